@@ -1,0 +1,203 @@
+#include "lan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+
+int lan_loopback_only = 0;
+
+namespace {
+
+struct Iface {
+  uint32_t ip;
+  uint32_t mask;
+  int radmin;
+};
+
+constexpr uint32_t kLoopback = 0x7F000001;
+
+PlatSocket as = PLAT_NO_SOCKET;  // announcer
+PlatSocket ls = PLAT_NO_SOCKET;  // listener
+bool wsa_up = false;
+Iface f[16];
+int c = 0;
+char name[32];
+uint32_t last = 0, last_scan = 0;
+lan_game games[LAN_MAX_GAMES];
+int ngames = 0;
+
+void startup() {
+  if (!wsa_up) wsa_up = plat_net_startup();
+}
+
+uint32_t maskOf(int prefix) {
+  if (prefix <= 0) return 0;
+  if (prefix >= 32) return 0xFFFFFFFFu;
+  return 0xFFFFFFFFu << (32 - prefix);
+}
+
+int ifaces(Iface* out, int max) {
+  startup();
+  PlatIface raw[16];
+  int n = plat_ifaces(raw, 16);
+  int count = 0;
+  for (int i = 0; i < n && count < max; i++) {
+    uint32_t first = raw[i].ip >> 24;
+    if (first == 169 || first == 127) continue;
+    out[count].ip = raw[i].ip;
+    out[count].mask = maskOf(raw[i].prefix);
+    out[count].radmin = strstr(raw[i].description, "Radmin") != nullptr || first == 26;
+    count++;
+  }
+  return count;
+}
+
+void formatIp(char* buf, int size, uint32_t ip) {
+  snprintf(buf, size, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+}
+
+int group(const lan_game& g) {
+  if (g.radmin) return 0;
+  if (strncmp(g.addr, "127.", 4) == 0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+int lan_best_address(char* buf, int size, int* radmin) {
+  Iface list[16];
+  int n = ifaces(list, 16);
+  if (n == 0) {
+    snprintf(buf, size, "127.0.0.1");
+    if (radmin) *radmin = 0;
+    return 0;
+  }
+  int pick = -1;
+  for (int i = 0; i < n && pick < 0; i++)
+    if (list[i].radmin) pick = i;
+  for (int i = 0; i < n && pick < 0; i++) {
+    uint32_t a = list[i].ip >> 24, b = (list[i].ip >> 16) & 255;
+    if (a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31)) pick = i;
+  }
+  if (pick < 0) pick = 0;
+  formatIp(buf, size, list[pick].ip);
+  if (radmin) *radmin = list[pick].radmin;
+  return 1;
+}
+
+void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
+  memset(out, 0, LAN_ANNOUNCE_SIZE);
+  memcpy(out, "QVZ3", 4);
+  out[4] = static_cast<uint8_t>(port);
+  out[5] = static_cast<uint8_t>(port >> 8);
+  out[6] = static_cast<uint8_t>(total);
+  out[7] = static_cast<uint8_t>(joined);
+  size_t len = strnlen(nm, 31);
+  memcpy(out + 8, nm, len);
+}
+
+void lan_announce(int port, int total, int joined) {
+  uint32_t now = plat_ticks();
+  if (as != PLAT_NO_SOCKET && now - last < 500) return;
+  if (as == PLAT_NO_SOCKET) {
+    startup();
+    as = plat_udp_socket();
+    if (as == PLAT_NO_SOCKET) return;
+    plat_set_broadcast(as);
+    plat_set_nonblocking(as, true);
+    plat_computer_name(name, sizeof name);
+    c = ifaces(f, 16);
+    last_scan = now;
+  }
+  last = now;
+  if (now - last_scan > 4999) {
+    c = ifaces(f, 16);
+    last_scan = now;
+  }
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, port, total, joined, name);
+  // With the loopback-only setting nothing leaves the machine.
+  if (!lan_loopback_only) {
+    plat_sendto(as, msg, sizeof msg, 0xFFFFFFFFu, LAN_PORT);
+    for (int i = 0; i < c; i++) plat_sendto(as, msg, sizeof msg, f[i].ip | ~f[i].mask, LAN_PORT);
+  }
+  plat_sendto(as, msg, sizeof msg, kLoopback, LAN_PORT);
+}
+
+void lan_announce_stop() {
+  plat_close(as);
+  as = PLAT_NO_SOCKET;
+}
+
+int lan_listen() {
+  startup();
+  if (ls != PLAT_NO_SOCKET) return 0;
+  ls = plat_udp_socket();
+  if (ls == PLAT_NO_SOCKET) return -1;
+  plat_set_reuse(ls);
+  plat_set_nonblocking(ls, true);
+  if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, LAN_PORT)) {
+    plat_close(ls);
+    ls = PLAT_NO_SOCKET;
+    return -1;
+  }
+  ngames = 0;
+  return 0;
+}
+
+void lan_sort(lan_game* list, int count) {
+  std::sort(list, list + count, [](const lan_game& a, const lan_game& b) {
+    int ga = group(a), gb = group(b);
+    if (ga != gb) return ga < gb;
+    return strcmp(a.addr, b.addr) < 0;
+  });
+}
+
+int lan_poll(lan_game* out, int max) {
+  uint32_t now = plat_ticks();
+  if (ls != PLAT_NO_SOCKET) {
+    uint8_t buf[256];
+    size_t got;
+    uint32_t from;
+    while (plat_recvfrom(ls, buf, sizeof buf, &got, &from)) {
+      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, "QVZ3", 4) != 0) continue;
+      char addr[32];
+      formatIp(addr, sizeof addr, from);
+      int port = buf[4] | buf[5] << 8;
+      lan_game* g = nullptr;
+      for (int i = 0; i < ngames; i++)
+        if (games[i].port == port && strcmp(games[i].addr, addr) == 0) g = &games[i];
+      if (!g) {
+        if (ngames >= LAN_MAX_GAMES) continue;
+        g = &games[ngames++];
+      }
+      snprintf(g->addr, sizeof g->addr, "%s", addr);
+      memcpy(g->name, buf + 8, 31);
+      g->name[31] = 0;
+      g->port = port;
+      g->total = buf[6];
+      g->joined = buf[7];
+      g->seen = now;
+      g->radmin = (from >> 24) == 26;
+    }
+  }
+  for (int i = 0; i < ngames;) {
+    if (now - games[i].seen > 4000) {
+      games[i] = games[--ngames];
+    } else {
+      i++;
+    }
+  }
+  int n = std::min(max, ngames);
+  if (n < 0) n = 0;
+  std::copy(games, games + n, out);
+  lan_sort(out, n);
+  return n;
+}
+
+void lan_listen_stop() {
+  plat_close(ls);
+  ls = PLAT_NO_SOCKET;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Finding hosted games: a waiting host announces itself twice a second by UDP
+// broadcast on port 7847; the Join dialog and find-hosts listen and list them.
+
+#include <cstdint>
+
+constexpr int LAN_PORT = 7847;
+constexpr int LAN_MAX_GAMES = 16;
+
+struct lan_game {
+  char addr[32];
+  char name[32];
+  int port;
+  int total;
+  int joined;
+  int radmin;
+  uint32_t seen;
+};
+
+extern int lan_loopback_only;
+
+int lan_best_address(char* buf, int size, int* radmin);
+void lan_announce(int port, int total, int joined);
+void lan_announce_stop();
+int lan_listen();
+int lan_poll(lan_game* out, int max);
+void lan_listen_stop();
+
+// The 40-byte announcement; exposed for tests.
+constexpr int LAN_ANNOUNCE_SIZE = 40;
+void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* name);
+// The order of the list: Radmin games, then ordinary ones, then loopback;
+// within a group by address text.
+void lan_sort(lan_game* games, int count);

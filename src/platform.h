@@ -1,0 +1,62 @@
+#pragma once
+// The small set of operating-system services the online and menu code needs:
+// sockets, the local IPv4 interfaces, a millisecond clock, sleeping, the
+// computer name and starting a new copy of this program. This file is the
+// whole interface; platform_posix.cpp implements it with POSIX calls, and a
+// Windows implementation can sit beside it.
+
+#include <cstddef>
+#include <cstdint>
+
+typedef int PlatSocket;
+constexpr PlatSocket PLAT_NO_SOCKET = -1;
+
+// Result of a non-blocking send or receive.
+enum PlatIo { PLAT_IO_OK = 0, PLAT_IO_WOULD_BLOCK = 1, PLAT_IO_CLOSED = 2, PLAT_IO_ERROR = 3 };
+
+bool plat_net_startup();
+PlatSocket plat_tcp_socket();
+PlatSocket plat_udp_socket();
+void plat_close(PlatSocket s);
+int plat_last_error();
+bool plat_set_reuse(PlatSocket s);
+bool plat_set_broadcast(PlatSocket s);
+bool plat_set_nonblocking(PlatSocket s, bool on);
+bool plat_set_nodelay(PlatSocket s);
+bool plat_set_recv_timeout(PlatSocket s, int ms);
+// ip in host byte order; 0 = any address.
+bool plat_bind(PlatSocket s, uint32_t ip, int port);
+bool plat_listen(PlatSocket s, int backlog);
+// Non-blocking accept: PLAT_NO_SOCKET when none is pending.
+PlatSocket plat_accept(PlatSocket s);
+// Resolves host and port text to an IPv4 address (host byte order).
+bool plat_resolve(const char* host, const char* port, uint32_t* ip, int* portOut);
+// Non-blocking connect that waits at most timeoutMs until the socket is
+// writable and its pending error (SO_ERROR) is clear.
+bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs);
+// Sends up to len bytes; *done receives the count sent.
+PlatIo plat_send(PlatSocket s, const void* data, size_t len, size_t* done);
+PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done);
+bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int port);
+// Receives one datagram; false when none is pending. *from = sender address.
+bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* from);
+// Waits up to ms for the socket to become readable.
+bool plat_wait_readable(PlatSocket s, int ms);
+
+struct PlatIface {
+  uint32_t ip;  // host byte order
+  int prefix;   // on-link prefix length
+  char description[256];
+};
+// The IPv4 unicast addresses of the adapters that are up and not loopback.
+int plat_ifaces(PlatIface* out, int max);
+
+uint32_t plat_ticks();  // milliseconds, wrapping
+void plat_sleep(int ms);
+void plat_computer_name(char* buf, size_t size);
+
+// Starts a new process of this executable with the given arguments (an
+// argument vector, never a shell command line). True when it started.
+bool plat_spawn_self(const char* const* args, int count);
+// Full path of this executable; empty when unknown.
+void plat_exe_path(char* buf, size_t size);

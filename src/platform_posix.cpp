@@ -1,0 +1,217 @@
+#include "platform.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+static sockaddr_in makeAddr(uint32_t ip, int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(ip);
+  return a;
+}
+
+bool plat_net_startup() { return true; }
+
+PlatSocket plat_tcp_socket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+PlatSocket plat_udp_socket() { return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+
+void plat_close(PlatSocket s) {
+  if (s != PLAT_NO_SOCKET) close(s);
+}
+
+int plat_last_error() { return errno; }
+
+bool plat_set_reuse(PlatSocket s) {
+  int on = 1;
+  return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
+}
+
+bool plat_set_broadcast(PlatSocket s) {
+  int on = 1;
+  return setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+}
+
+bool plat_set_nonblocking(PlatSocket s, bool on) {
+  int flags = fcntl(s, F_GETFL, 0);
+  if (flags < 0) return false;
+  flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return fcntl(s, F_SETFL, flags) == 0;
+}
+
+bool plat_set_nodelay(PlatSocket s) {
+  int on = 1;
+  return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
+bool plat_set_recv_timeout(PlatSocket s, int ms) {
+  timeval tv{};
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = (ms % 1000) * 1000;
+  return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+}
+
+bool plat_bind(PlatSocket s, uint32_t ip, int port) {
+  sockaddr_in a = makeAddr(ip, port);
+  return bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+bool plat_listen(PlatSocket s, int backlog) { return listen(s, backlog) == 0; }
+
+PlatSocket plat_accept(PlatSocket s) {
+  PlatSocket c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+  return c < 0 ? PLAT_NO_SOCKET : c;
+}
+
+bool plat_resolve(const char* host, const char* port, uint32_t* ip, int* portOut) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(host, port, &hints, &res) != 0 || !res) return false;
+  const sockaddr_in* a = reinterpret_cast<const sockaddr_in*>(res->ai_addr);
+  *ip = ntohl(a->sin_addr.s_addr);
+  *portOut = ntohs(a->sin_port);
+  freeaddrinfo(res);
+  return true;
+}
+
+bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs) {
+  if (!plat_set_nonblocking(s, true)) return false;
+  sockaddr_in a = makeAddr(ip, port);
+  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  pollfd p{s, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeoutMs);
+  } while (r < 0 && errno == EINTR);
+  if (r <= 0) return false;
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+PlatIo plat_send(PlatSocket s, const void* data, size_t len, size_t* done) {
+  *done = 0;
+  ssize_t n = send(s, data, len, MSG_NOSIGNAL);
+  if (n >= 0) {
+    *done = static_cast<size_t>(n);
+    return PLAT_IO_OK;
+  }
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PLAT_IO_WOULD_BLOCK;
+  return PLAT_IO_ERROR;
+}
+
+PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done) {
+  *done = 0;
+  ssize_t n = recv(s, data, len, 0);
+  if (n > 0) {
+    *done = static_cast<size_t>(n);
+    return PLAT_IO_OK;
+  }
+  if (n == 0) return PLAT_IO_CLOSED;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PLAT_IO_WOULD_BLOCK;
+  return PLAT_IO_ERROR;
+}
+
+bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int port) {
+  sockaddr_in a = makeAddr(ip, port);
+  return sendto(s, data, len, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&a), sizeof a) ==
+         static_cast<ssize_t>(len);
+}
+
+bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* from) {
+  sockaddr_in a{};
+  socklen_t alen = sizeof a;
+  ssize_t n = recvfrom(s, data, len, 0, reinterpret_cast<sockaddr*>(&a), &alen);
+  if (n < 0) return false;
+  *got = static_cast<size_t>(n);
+  *from = ntohl(a.sin_addr.s_addr);
+  return true;
+}
+
+bool plat_wait_readable(PlatSocket s, int ms) {
+  pollfd p{s, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+int plat_ifaces(PlatIface* out, int max) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return 0;
+  int n = 0;
+  for (ifaddrs* i = list; i && n < max; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    PlatIface& f = out[n++];
+    f.ip = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+    uint32_t mask =
+        i->ifa_netmask ? ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr) : 0;
+    f.prefix = __builtin_popcount(mask);
+    snprintf(f.description, sizeof f.description, "%s", i->ifa_name ? i->ifa_name : "");
+  }
+  freeifaddrs(list);
+  return n;
+}
+
+uint32_t plat_ticks() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + t.tv_nsec / 1000000);
+}
+
+void plat_sleep(int ms) {
+  if (ms <= 0) {
+    sched_yield();
+    return;
+  }
+  timespec t{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+void plat_computer_name(char* buf, size_t size) {
+  if (size == 0) return;
+  if (gethostname(buf, size) != 0) buf[0] = 0;
+  buf[size - 1] = 0;
+}
+
+void plat_exe_path(char* buf, size_t size) {
+  if (size == 0) return;
+  ssize_t n = readlink("/proc/self/exe", buf, size - 1);
+  buf[n > 0 ? n : 0] = 0;
+}
+
+bool plat_spawn_self(const char* const* args, int count) {
+  char exe[4096];
+  plat_exe_path(exe, sizeof exe);
+  if (!exe[0]) return false;
+  std::vector<char*> argv;
+  argv.push_back(exe);
+  for (int i = 0; i < count; i++) argv.push_back(const_cast<char*>(args[i]));
+  argv.push_back(nullptr);
+  pid_t pid;
+  return posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) == 0;
+}

@@ -1,0 +1,133 @@
+#include "lan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+lan_game game(const char* addr, int radmin) {
+  lan_game g{};
+  snprintf(g.addr, sizeof g.addr, "%s", addr);
+  g.radmin = radmin;
+  return g;
+}
+
+// Sends a datagram to the loopback listener from a fresh socket.
+void sendRaw(const uint8_t* data, size_t len) {
+  PlatSocket s = plat_udp_socket();
+  ASSERT_NE(s, PLAT_NO_SOCKET);
+  plat_sendto(s, data, len, 0x7F000001, LAN_PORT);
+  plat_close(s);
+}
+
+void sendAnnounce(int port, const char* name, int joined = 1) {
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, port, 2, joined, name);
+  sendRaw(msg, sizeof msg);
+}
+
+int pollFor(lan_game* out, int want, int ms = 1000) {
+  int n = 0;
+  for (int waited = 0; waited < ms; waited += 10) {
+    n = lan_poll(out, LAN_MAX_GAMES);
+    if (n >= want) break;
+    plat_sleep(10);
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(Lan, AnnouncementLayout) {
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, 0x1EA5, 2, 1, "a-computer-name-longer-than-thirty-one-chars");
+  EXPECT_EQ(memcmp(msg, "QVZ3", 4), 0);
+  EXPECT_EQ(msg[4], 0xA5);
+  EXPECT_EQ(msg[5], 0x1E);
+  EXPECT_EQ(msg[6], 2);
+  EXPECT_EQ(msg[7], 1);
+  EXPECT_EQ(strnlen(reinterpret_cast<char*>(msg + 8), 32), 31u);  // cut, zero-filled
+  EXPECT_EQ(msg[39], 0);
+}
+
+TEST(Lan, SortsRadminThenOrdinaryThenLoopbackByAddressText) {
+  lan_game g[5] = {game("127.0.0.1", 0), game("192.168.1.20", 0), game("26.1.2.3", 1),
+                   game("10.0.0.5", 0), game("192.168.1.3", 0)};
+  lan_sort(g, 5);
+  const char* want[5] = {"26.1.2.3", "10.0.0.5", "192.168.1.20", "192.168.1.3", "127.0.0.1"};
+  for (int i = 0; i < 5; i++) EXPECT_STREQ(g[i].addr, want[i]) << i;
+}
+
+TEST(Lan, BestAddressAlwaysGivesAnAddress) {
+  char buf[32];
+  int radmin = -1;
+  int found = lan_best_address(buf, sizeof buf, &radmin);
+  EXPECT_TRUE(found == 0 || found == 1);
+  if (!found) {
+    EXPECT_STREQ(buf, "127.0.0.1");
+  }
+  EXPECT_TRUE(radmin == 0 || radmin == 1);
+}
+
+// Everything below talks to 127.0.0.1 only.
+class LanLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lan_loopback_only = 1;
+    if (lan_listen() != 0) GTEST_SKIP() << "port 7847 is in use on this machine";
+  }
+  void TearDown() override {
+    lan_listen_stop();
+    lan_announce_stop();
+  }
+};
+
+TEST_F(LanLoopback, ListsGamesIgnoresBadDatagramsAndKeysByAddressAndPort) {
+  uint8_t shortMsg[39] = {'Q', 'V', 'Z', '3'};
+  sendRaw(shortMsg, sizeof shortMsg);
+  uint8_t bad[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(bad, 9000, 2, 1, "bad");
+  bad[0] = 'X';
+  sendRaw(bad, sizeof bad);
+  sendAnnounce(7850, "first");
+  sendAnnounce(7851, "second");
+  sendAnnounce(7850, "first-again", 2);  // same key: updates the entry
+  lan_game out[LAN_MAX_GAMES];
+  plat_sleep(50);
+  int n = pollFor(out, 2);
+  ASSERT_EQ(n, 2);
+  for (int i = 0; i < n; i++) {
+    EXPECT_STREQ(out[i].addr, "127.0.0.1");
+    if (out[i].port == 7850) {
+      EXPECT_STREQ(out[i].name, "first-again");
+      EXPECT_EQ(out[i].joined, 2);
+    } else {
+      EXPECT_EQ(out[i].port, 7851);
+    }
+  }
+  EXPECT_EQ(lan_poll(out, 1), 1);  // max limits the copy
+}
+
+TEST_F(LanLoopback, SeventeenthGameWaitsForRoom) {
+  for (int i = 0; i < 17; i++) sendAnnounce(8000 + i, "g");
+  lan_game out[LAN_MAX_GAMES];
+  plat_sleep(50);
+  EXPECT_EQ(pollFor(out, 16), 16);
+  bool sawLast = false;
+  for (int i = 0; i < 16; i++) sawLast |= out[i].port == 8016;
+  EXPECT_FALSE(sawLast);
+}
+
+TEST_F(LanLoopback, AnnouncerReachesTheListenerAndGamesExpire) {
+  lan_announce(7855, 2, 1);
+  lan_game out[LAN_MAX_GAMES];
+  ASSERT_EQ(pollFor(out, 1), 1);
+  EXPECT_EQ(out[0].port, 7855);
+  EXPECT_EQ(out[0].total, 2);
+  lan_announce_stop();
+  plat_sleep(4100);
+  EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 0);
+}
