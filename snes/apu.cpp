@@ -1,0 +1,192 @@
+#include "apu.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dsp.h"
+#include "spc.h"
+#include "statehandler.h"
+
+// The console's sound-unit IPL ROM. Disassembly (all 64 bytes are code
+// apart from the reset vector):
+//   FFC0  MOV X,#$EF / MOV SP,X / MOV A,#0     stack at $01EF
+//   FFC5  MOV (X),A / DEC X / BNE FFC5         clear $01-$EF
+//   FFC9  MOV $F4,#$AA / MOV $F5,#$BB          ready signature
+//   FFCF  CMP $F4,#$CC / BNE FFCF / BRA FFEF   wait for the first $CC
+//   FFD6  MOV Y,$F4 / BNE FFD6                 wait for index 0
+//   FFDA  CMP Y,$F4 / BNE FFE9                 next index?
+//   FFDE  MOV A,$F5 / MOV $F4,Y / MOV [$00]+Y,A / INC Y / BNE FFDA
+//   FFE7  INC $01                              next 256-byte page
+//   FFE9  BPL FFDA / CMP Y,$F4 / BPL FFDA      a jump of 2+ ends the block
+//   FFEF  MOVW YA,$F6 / MOVW $00,YA            destination from ports 2-3
+//   FFF3  MOVW YA,$F4 / MOV $F4,A / MOV A,Y / MOV X,A
+//   FFF9  BNE FFD6                             port 1 != 0: another block
+//   FFFB  JMP [$0000+X]                        port 1 == 0: start the code
+//   FFFE  reset vector $FFC0
+// The bytes are the documented IPL contents; the handshake test in
+// tests/apu drives this protocol exactly as a game's upload code does.
+const uint8_t apu_bootRom[64] = {
+    0xCD, 0xEF, 0xBD, 0xE8, 0x00, 0xC6, 0x1D, 0xD0, 0xFC, 0x8F, 0xAA, 0xF4, 0x8F, 0xBB, 0xF5, 0x78,
+    0xCC, 0xF4, 0xD0, 0xFB, 0x2F, 0x19, 0xEB, 0xF4, 0xD0, 0xFC, 0x7E, 0xF4, 0xD0, 0x0B, 0xE4, 0xF5,
+    0xCB, 0xF4, 0xD7, 0x00, 0xFC, 0xD0, 0xF3, 0xAB, 0x01, 0x10, 0xEF, 0x7E, 0xF4, 0x10, 0xEB, 0xBA,
+    0xF6, 0xDA, 0x00, 0xBA, 0xF4, 0xC4, 0xF4, 0xDD, 0x5D, 0xD0, 0xDB, 0x1F, 0x00, 0x00, 0xC0, 0xFF,
+};
+
+Apu* apu_init(Snes* snes) {
+  Apu* apu = static_cast<Apu*>(malloc(sizeof(Apu)));
+  if (!apu) return nullptr;
+  apu->snes = snes;
+  apu->spc = spc_init(apu, apu_spcRead, apu_spcWrite, apu_spcIdle);
+  apu->dsp = dsp_init(apu);
+  if (!apu->spc || !apu->dsp) {
+    apu_free(apu);
+    return nullptr;
+  }
+  return apu;
+}
+
+void apu_free(Apu* apu) {
+  if (!apu) return;
+  spc_free(apu->spc);
+  dsp_free(apu->dsp);
+  free(apu);
+}
+
+void apu_reset(Apu* apu) {
+  spc_reset(apu->spc, true);
+  dsp_reset(apu->dsp);
+  memset(apu->ram, 0, sizeof(apu->ram));
+  apu->cycles = 0;
+  apu->romReadable = true;
+  apu->dspAdr = 0;
+  memset(apu->inPorts, 0, sizeof(apu->inPorts));
+  memset(apu->outPorts, 0, sizeof(apu->outPorts));
+  memset(apu->timer, 0, sizeof(apu->timer));
+}
+
+int apu_runCycles(Apu* apu, int wantedCycles) {
+  if (wantedCycles <= 0) return 0;
+  uint32_t start = apu->cycles;
+  // the 32-bit counter is free running: the unsigned difference stays exact
+  while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(apu->spc);
+  return static_cast<int>(apu->cycles - start);
+}
+
+void apu_handleState(Apu* apu, StateHandler* sh) {
+  sh_handleBools(sh, &apu->romReadable, nullptr);
+  sh_handleBytes(sh, &apu->dspAdr, &apu->inPorts[0], &apu->inPorts[1], &apu->inPorts[2],
+                 &apu->inPorts[3], &apu->inPorts[4], &apu->inPorts[5], &apu->outPorts[0],
+                 &apu->outPorts[1], &apu->outPorts[2], &apu->outPorts[3], nullptr);
+  sh_handleInts(sh, &apu->cycles, nullptr);
+  for (Timer& t : apu->timer) {
+    sh_handleBools(sh, &t.enabled, nullptr);
+    sh_handleBytes(sh, &t.cycles, &t.divider, &t.target, &t.counter, nullptr);
+  }
+  sh_handleByteArray(sh, apu->ram, 0x10000);
+  spc_handleState(apu->spc, sh);
+  dsp_handleState(apu->dsp, sh);
+}
+
+void apu_cycle(Apu* apu) {
+  if ((apu->cycles & 31) == 0) dsp_cycle(apu->dsp);
+  for (int i = 0; i < 3; i++) {
+    Timer& t = apu->timer[i];
+    if (t.cycles == 0) {
+      t.cycles = i == 2 ? 16 : 128;
+      if (t.enabled) {
+        t.divider++;
+        if (t.divider == t.target) {  // 8-bit compare: target 0 after 256 ticks
+          t.divider = 0;
+          t.counter = (t.counter + 1) & 0x0F;
+        }
+      }
+    }
+    t.cycles--;
+  }
+  apu->cycles++;
+}
+
+uint8_t apu_read(Apu* apu, uint16_t adr) {
+  switch (adr) {
+    case 0xF0:
+    case 0xF1:
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+      return 0;
+    case 0xF2:
+      return apu->dspAdr;
+    case 0xF3:
+      return dsp_read(apu->dsp, apu->dspAdr & 0x7F);
+    case 0xF4:
+    case 0xF5:
+    case 0xF6:
+    case 0xF7:
+    case 0xF8:
+    case 0xF9:
+      return apu->inPorts[adr - 0xF4];
+    case 0xFD:
+    case 0xFE:
+    case 0xFF: {
+      uint8_t val = apu->timer[adr - 0xFD].counter;
+      apu->timer[adr - 0xFD].counter = 0;
+      return val;
+    }
+  }
+  if (adr >= 0xFFC0 && apu->romReadable) return apu_bootRom[adr - 0xFFC0];
+  return apu->ram[adr];
+}
+
+void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
+  switch (adr) {
+    case 0xF1:
+      for (int i = 0; i < 3; i++) {
+        bool on = (val >> i) & 1;
+        if (on && !apu->timer[i].enabled) {
+          apu->timer[i].divider = 0;
+          apu->timer[i].counter = 0;
+        }
+        apu->timer[i].enabled = on;
+      }
+      if (val & 0x10) apu->inPorts[0] = apu->inPorts[1] = 0;
+      if (val & 0x20) apu->inPorts[2] = apu->inPorts[3] = 0;
+      apu->romReadable = (val & 0x80) != 0;
+      break;
+    case 0xF2:
+      apu->dspAdr = val;
+      break;
+    case 0xF3:
+      if (apu->dspAdr < 0x80) dsp_write(apu->dsp, apu->dspAdr, val);
+      break;
+    case 0xF4:
+    case 0xF5:
+    case 0xF6:
+    case 0xF7:
+      apu->outPorts[adr - 0xF4] = val;
+      break;
+    case 0xF8:
+    case 0xF9:
+      apu->inPorts[adr - 0xF4] = val;
+      break;
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+      apu->timer[adr - 0xFA].target = val;
+      break;
+  }
+  apu->ram[adr] = val;
+}
+
+uint8_t apu_spcRead(void* mem, uint16_t adr) {
+  Apu* apu = static_cast<Apu*>(mem);
+  apu_cycle(apu);
+  return apu_read(apu, adr);
+}
+
+void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
+  Apu* apu = static_cast<Apu*>(mem);
+  apu_cycle(apu);
+  apu_write(apu, adr, val);
+}
+
+void apu_spcIdle(void* mem, bool) { apu_cycle(static_cast<Apu*>(mem)); }

@@ -1,0 +1,66 @@
+#pragma once
+// Apu: the sound unit. The SPC700 with 64 KiB of audio RAM, the boot ROM
+// overlay, the $F0-$FF registers, three timers, the four ports to the main
+// CPU and the S-DSP. It runs only when the machine asks it to catch up.
+//
+// Main-CPU side: the machine catches the APU up (apu_runCycles) and then
+// reads outPorts[adr & 3] or stores into inPorts[adr & 3] directly; it
+// touches no other field.
+
+#include <cstdint>
+
+struct Snes;
+struct Spc;
+struct Dsp;
+struct StateHandler;
+
+struct Timer {
+  uint8_t cycles;   // APU cycles left until the next tick
+  uint8_t divider;  // ticks since the last counter step
+  uint8_t target;   // ticks per counter step; 0 means 256
+  uint8_t counter;  // 4-bit output counter
+  bool enabled;
+};
+
+struct Apu {
+  Snes* snes;
+  Spc* spc;
+  Dsp* dsp;
+  uint8_t ram[0x10000];
+  bool romReadable;
+  uint8_t dspAdr;
+  uint32_t cycles;
+  uint8_t inPorts[6];  // [0..3] from the main CPU ($2140-$2143), [4..5] $F8, $F9
+  uint8_t outPorts[4];
+  Timer timer[3];
+};
+
+// APU cycles per second: 32,040 samples x 32 cycles, NTSC and PAL alike.
+constexpr int apu_cyclesPerSecond = 32040 * 32;
+
+// lifecycle
+Apu* apu_init(Snes* snes);
+void apu_free(Apu* apu);
+void apu_reset(Apu* apu);
+
+// catch-up: runs whole SPC700 instructions until at least wantedCycles APU
+// cycles have passed; returns the cycles actually run (0 when wanted <= 0)
+int apu_runCycles(Apu* apu, int wantedCycles);
+
+// serialization: the APU block, then the SPC700 and S-DSP blocks
+void apu_handleState(Apu* apu, StateHandler* sh);
+
+// SPC700 bus callbacks (mem is the Apu); each is one APU cycle
+uint8_t apu_spcRead(void* mem, uint16_t adr);
+void apu_spcWrite(void* mem, uint16_t adr, uint8_t val);
+void apu_spcIdle(void* mem, bool waiting);
+
+// the SPC700 address space without the clock
+uint8_t apu_read(Apu* apu, uint16_t adr);
+void apu_write(Apu* apu, uint16_t adr, uint8_t val);
+
+// one APU cycle: S-DSP sample every 32 cycles, timers
+void apu_cycle(Apu* apu);
+
+// the 64-byte IPL boot ROM, overlaid on $FFC0-$FFFF while romReadable
+extern const uint8_t apu_bootRom[64];
