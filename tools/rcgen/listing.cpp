@@ -1,0 +1,750 @@
+#include "listing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace rcgen {
+
+namespace fs = std::filesystem;
+
+std::string hex(uint32_t v, int digits) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%0*x", digits, v);
+  return buf;
+}
+
+std::string formatDiag(const Diag& d) {
+  if (d.line > 0) return d.file + ":" + std::to_string(d.line) + ": " + d.msg;
+  return d.file + ": " + d.msg;
+}
+
+static std::string adrText(uint32_t a) { return "$" + hex(a >> 16, 2) + ":" + hex(a & 0xFFFF, 4); }
+
+int Page::bodies() const {
+  int n = 0;
+  for (const Insn& in : insns) n += __builtin_popcount(in.modes);
+  return n;
+}
+
+int Page::bodiesIn(int mode) const {
+  int n = 0;
+  for (const Insn& in : insns) n += (in.modes >> mode) & 1;
+  return n;
+}
+
+int insnLength(const Insn& in, int mode) { return cpu_opLength(in.opcode, mode & 1, (mode >> 1) & 1); }
+
+uint16_t insnNext(const Insn& in, int mode) { return uint16_t(in.addr + insnLength(in, mode)); }
+
+bool inPage(const Page& p, uint32_t adr24) {
+  return (adr24 >> 16) == p.bank && ((adr24 & 0xFFFF) >> 10) == uint32_t(p.pageIndex());
+}
+
+bool changesMode(const Insn& in) {
+  return in.mn == cpu_mnREP || in.mn == cpu_mnSEP || in.mn == cpu_mnPLP || in.mn == cpu_mnXCE;
+}
+
+// P bit 5 (mf) is mode bit 0, P bit 4 (xf) mode bit 1.
+static int maskModeBits(uint32_t mask) { return (mask & 0x20 ? 1 : 0) | (mask & 0x10 ? 2 : 0); }
+
+int successorMode(const Insn& in, int mode) {
+  if (in.mn == cpu_mnREP) return mode & ~maskModeBits(in.value);
+  if (in.mn == cpu_mnSEP) return mode | maskModeBits(in.value);
+  if (in.mn == cpu_mnPLP || in.mn == cpu_mnXCE) return in.next;
+  return -1;
+}
+
+bool endsRun(const Insn& in) {
+  switch (in.mn) {
+    case cpu_mnJSR: case cpu_mnJSL: case cpu_mnRTS: case cpu_mnRTL: case cpu_mnRTI:
+    case cpu_mnJML: case cpu_mnBRK: case cpu_mnCOP: case cpu_mnWAI: case cpu_mnSTP:
+      return true;
+    case cpu_mnJMP:
+      return in.am != cpu_modeAbs;
+    default:
+      return false;
+  }
+}
+
+bool isBranch(const Insn& in) { return in.am == cpu_modeRel; }
+
+bool isJump(const Insn& in) { return (in.mn == cpu_mnJMP && in.am == cpu_modeAbs) || in.mn == cpu_mnBRL; }
+
+bool fallsThrough(const Insn& in) { return !endsRun(in) && !isJump(in) && in.mn != cpu_mnBRA; }
+
+uint16_t branchTarget(const Insn& in) { return uint16_t(in.value); }
+
+// ---- parsing ---------------------------------------------------------------
+
+namespace {
+
+struct Ctx {
+  Page* page;
+  std::vector<Diag>* diags;
+  int line = 0;
+  bool ok = true;
+  void err(const std::string& m) {
+    diags->push_back({page->path, line, m});
+    ok = false;
+  }
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream is(s);
+  std::string t;
+  while (is >> t) out.push_back(t);
+  return out;
+}
+
+// Hex number with optional '$'; digits returns the number of hex digits.
+bool parseHex(const std::string& s, uint32_t& v, int* digits = nullptr) {
+  size_t i = (!s.empty() && s[0] == '$') ? 1 : 0;
+  if (i >= s.size() || s.size() - i > 8) return false;
+  v = 0;
+  for (size_t j = i; j < s.size(); j++) {
+    if (!std::isxdigit(static_cast<unsigned char>(s[j]))) return false;
+    v = v * 16 + uint32_t(std::stoul(std::string(1, s[j]), nullptr, 16));
+  }
+  if (digits) *digits = int(s.size() - i);
+  return true;
+}
+
+// Decimal count (or $hex).
+bool parseCount(const std::string& s, int& v) {
+  if (!s.empty() && s[0] == '$') {
+    uint32_t h;
+    if (!parseHex(s, h)) return false;
+    v = int(h);
+    return true;
+  }
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  v = std::stoi(s);
+  return true;
+}
+
+// "b9:e0ec", "$b9:e0ec" or a bare offset "e0ec" in the page's bank.
+bool parseAdr(const Page& p, const std::string& s, uint32_t& a) {
+  size_t colon = s.find(':');
+  uint32_t off;
+  int digits;
+  if (colon == std::string::npos) {
+    if (!parseHex(s, off, &digits) || digits > 4) return false;
+    a = uint32_t(p.bank) << 16 | off;
+    return true;
+  }
+  uint32_t bank;
+  if (!parseHex(s.substr(0, colon), bank, &digits) || digits > 2) return false;
+  if (!parseHex(s.substr(colon + 1), off, &digits) || digits > 4) return false;
+  a = bank << 16 | off;
+  return true;
+}
+
+bool parseMode(const std::string& s, int& m) {
+  if (s.size() != 2 || s[0] != 'm' || s[1] < '0' || s[1] > '3') return false;
+  m = s[1] - '0';
+  return true;
+}
+
+void countMarks(Page& p, const std::string& comment) {
+  std::string c = trim(comment);
+  while (!c.empty() && c[0] == ';') c = trim(c.substr(1));
+  if (c.rfind("choice:", 0) == 0) p.choices++;
+  if (c.rfind("conflict:", 0) == 0) p.conflicts++;
+}
+
+// Operand syntax classes as written; the opcode table decides the mode.
+enum Syn { synNone, synAcc, synImm, synNum, synNumX, synNumY, synNumS, synInd, synIndX, synIndY,
+           synLong, synLongY, synIsy, synBlk };
+
+struct Operand {
+  Syn syn = synNone;
+  uint32_t value = 0;
+  int digits = 0;
+  bool hasValue = false;
+  uint32_t value2 = 0;  // block moves: destination bank
+};
+
+bool parseOperand(const Page& p, std::string s, Operand& o, std::string& why) {
+  s = lower(s);
+  if (s.empty()) return true;
+  if (s == "a") {
+    o.syn = synAcc;
+    return true;
+  }
+  auto num = [&](const std::string& t) -> bool {
+    if (t.find(':') != std::string::npos) {
+      uint32_t a;
+      if (!parseAdr(p, t, a)) return false;
+      o.value = a;
+      o.digits = 6;
+      o.hasValue = true;
+      return true;
+    }
+    if (!parseHex(t, o.value, &o.digits) || o.digits > 6) return false;
+    o.hasValue = true;
+    return true;
+  };
+  auto strip = [&](const std::string& suffix) {
+    if (s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      s = s.substr(0, s.size() - suffix.size());
+      return true;
+    }
+    return false;
+  };
+  if (s[0] == '#') {
+    o.syn = synImm;
+    std::string t = s.substr(1);
+    if (t == "imm") return true;
+    if (!num(t) || o.digits > 4) {
+      why = "bad immediate '" + s + "'";
+      return false;
+    }
+    return true;
+  }
+  if (s[0] == '(') {
+    if (strip(",s),y")) {
+      o.syn = synIsy;
+      if (!num(s.substr(1))) return why = "bad operand", false;
+      return true;
+    }
+    if (strip("),y")) o.syn = synIndY;
+    else if (strip(",x)")) o.syn = synIndX;
+    else if (strip(")")) o.syn = synInd;
+    else return why = "bad indirect operand '" + s + "'", false;
+    if (!num(s.substr(1))) return why = "bad indirect operand", false;
+    return true;
+  }
+  if (s[0] == '[') {
+    if (strip("],y")) o.syn = synLongY;
+    else if (strip("]")) o.syn = synLong;
+    else return why = "bad indirect long operand '" + s + "'", false;
+    if (!num(s.substr(1))) return why = "bad indirect long operand", false;
+    return true;
+  }
+  size_t comma = s.find(',');
+  if (comma != std::string::npos) {
+    std::string idx = s.substr(comma + 1);
+    std::string base = s.substr(0, comma);
+    if (idx == "x") o.syn = synNumX;
+    else if (idx == "y") o.syn = synNumY;
+    else if (idx == "s") o.syn = synNumS;
+    else {
+      // block move: source bank, destination bank
+      uint32_t src, dst;
+      int d1, d2;
+      if (!parseHex(base, src, &d1) || !parseHex(idx, dst, &d2) || d1 > 2 || d2 > 2)
+        return why = "bad operand '" + s + "'", false;
+      o.syn = synBlk;
+      o.value = src;
+      o.value2 = dst;
+      o.hasValue = true;
+      return true;
+    }
+    if (!num(base)) return why = "bad operand '" + s + "'", false;
+    return true;
+  }
+  o.syn = synNum;
+  if (!num(s)) return why = "bad operand '" + s + "'", false;
+  return true;
+}
+
+// Candidate addressing modes for a syntax class and operand size.
+std::vector<CpuMode> candidates(const Operand& o) {
+  int sz = o.digits <= 2 ? 1 : o.digits <= 4 ? 2 : 3;
+  switch (o.syn) {
+    case synNone: return {cpu_modeImp, cpu_modeAcc, cpu_modeImm};
+    case synAcc: return {cpu_modeAcc};
+    case synImm: return {cpu_modeImm};
+    case synNum:
+      if (sz == 1) return {cpu_modeDp};
+      if (sz == 2) return {cpu_modeAbs, cpu_modeRel, cpu_modeRll};
+      return {cpu_modeAbl, cpu_modeAbs, cpu_modeRel, cpu_modeRll};
+    case synNumX:
+      if (sz == 1) return {cpu_modeDpx};
+      if (sz == 2) return {cpu_modeAbx};
+      return {cpu_modeAlx};
+    case synNumY:
+      if (sz == 1) return {cpu_modeDpy};
+      if (sz == 2) return {cpu_modeAby};
+      return {};
+    case synNumS: return sz == 1 ? std::vector<CpuMode>{cpu_modeSr} : std::vector<CpuMode>{};
+    case synInd:
+      if (sz == 1) return {cpu_modeIdp, cpu_modeDp};
+      if (sz == 2) return {cpu_modeIab};
+      return {};
+    case synIndX:
+      if (sz == 1) return {cpu_modeIdx};
+      if (sz == 2) return {cpu_modeIax};
+      return {};
+    case synIndY: return sz == 1 ? std::vector<CpuMode>{cpu_modeIdy} : std::vector<CpuMode>{};
+    case synLong:
+      if (sz == 1) return {cpu_modeIdl};
+      if (sz == 2) return {cpu_modeIal};
+      return {};
+    case synLongY: return sz == 1 ? std::vector<CpuMode>{cpu_modeIly} : std::vector<CpuMode>{};
+    case synIsy: return sz == 1 ? std::vector<CpuMode>{cpu_modeIsy} : std::vector<CpuMode>{};
+    case synBlk: return {cpu_modeBlk};
+  }
+  return {};
+}
+
+bool findMnemonic(const std::string& m, CpuMnemonic& out) {
+  for (int i = 0; i < cpu_mnCount; i++) {
+    if (lower(cpu_mnemonicNames[i]) == m) {
+      out = CpuMnemonic(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool findOpcode(CpuMnemonic mn, CpuMode am, uint8_t& op) {
+  for (int i = 0; i < 256; i++) {
+    if (cpu_opTable[i].mnemonic == mn && cpu_opTable[i].mode == am) {
+      op = uint8_t(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isSignatureOp(CpuMnemonic mn) { return mn == cpu_mnBRK || mn == cpu_mnCOP || mn == cpu_mnWDM; }
+
+void parseInsn(Ctx& c, const std::vector<std::string>& tok, const std::string& body) {
+  Page& p = *c.page;
+  Insn in;
+  in.line = c.line;
+  uint32_t a;
+  if (!parseAdr(p, tok[0], a)) return c.err("bad address '" + tok[0] + "'");
+  if (!inPage(p, a)) return c.err(adrText(a) + " is not in this page");
+  in.addr = uint16_t(a);
+  if (tok.size() < 3) return c.err("instruction line needs address, modes and mnemonic");
+  std::stringstream ms(tok[1]);
+  std::string m;
+  while (std::getline(ms, m, ',')) {
+    int mode;
+    if (!parseMode(m, mode)) return c.err("bad mode '" + m + "' (m0..m3)");
+    if (in.modes & (1 << mode)) return c.err("mode " + m + " given twice");
+    in.modes |= uint8_t(1 << mode);
+  }
+  std::string mnText = lower(tok[2]);
+  if (!findMnemonic(mnText, in.mn)) return c.err("unknown mnemonic '" + tok[2] + "'");
+  std::string opText;
+  size_t i = 3;
+  for (; i < tok.size() && tok[i] != "->"; i++) opText += tok[i];
+  if (i < tok.size()) {
+    if (i + 2 != tok.size() || !parseMode(lower(tok[i + 1]), in.next))
+      return c.err("'->' needs one mode (m0..m3)");
+  }
+  Operand o;
+  std::string why;
+  if (!parseOperand(p, opText, o, why)) return c.err(why);
+  bool found = false;
+  for (CpuMode cm : candidates(o)) {
+    if (findOpcode(in.mn, cm, in.opcode)) {
+      in.am = cm;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return c.err("'" + mnText + (opText.empty() ? "" : " " + opText) + "' is no 65816 instruction");
+  in.hasValue = o.hasValue;
+  in.value = o.value;
+  if (o.syn == synImm && o.hasValue) in.valueBytes = o.digits <= 2 ? 1 : 2;
+  if (o.syn == synBlk) in.value = o.value << 8 | o.value2;
+  if (o.digits == 6 && (in.am == cpu_modeRel || in.am == cpu_modeRll || in.am == cpu_modeAbs ||
+                        in.am == cpu_modeIab || in.am == cpu_modeIax || in.am == cpu_modeIal)) {
+    // bank:offset written for an operand that names an address in bank k
+    if ((in.value >> 16) != p.bank && in.am != cpu_modeIab && in.am != cpu_modeIal)
+      return c.err("target " + adrText(in.value) + " is not in bank $" + hex(p.bank, 2));
+    in.value &= 0xFFFF;
+  }
+  // Values that are compiled in must be written.
+  if ((in.mn == cpu_mnREP || in.mn == cpu_mnSEP) && (!in.hasValue || in.value > 0xFF))
+    return c.err(mnText + " needs its mask as a literal byte (" + mnText + " #$30)");
+  if (in.mn == cpu_mnBIT && in.am == cpu_modeImm && !in.hasValue)
+    return c.err("bit # needs its value as a literal (bit #$4000)");
+  if (in.am == cpu_modeImm && in.hasValue && isSignatureOp(in.mn) && in.value > 0xFF)
+    return c.err("signature byte out of range");
+  if (in.mn == cpu_mnPLP || in.mn == cpu_mnXCE) {
+    if (in.next < 0) return c.err(mnText + " needs '-> MODE', the mode its following body was built for");
+  } else if (in.mn == cpu_mnREP || in.mn == cpu_mnSEP) {
+    for (int md = 0; md < 4; md++)
+      if ((in.modes >> md & 1) && in.next >= 0 && successorMode(in, md) != in.next)
+        return c.err("'-> m" + std::to_string(in.next) + "' disagrees with the mask from mode m" +
+                     std::to_string(md));
+  } else if (in.next >= 0) {
+    return c.err("'->' belongs only to plp and xce (rep and sep derive it)");
+  }
+  if (in.am == cpu_modeRel) {
+    int off = int(in.value) - int(uint16_t(in.addr + 2));
+    if (off > 0x7FFF) off -= 0x10000;
+    if (off < -0x8000) off += 0x10000;
+    if (off < -128 || off > 127) return c.err("branch target $" + hex(in.value, 4) + " out of reach");
+  }
+  in.text = mnText + (opText.empty() ? "" : " " + lower(opText));
+  (void)body;
+  p.insns.push_back(in);
+}
+
+void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
+  Page& p = *c.page;
+  const std::string d = lower(tok[0]);
+  auto adr = [&](size_t i, uint32_t& a) {
+    if (i >= tok.size() || !parseAdr(p, tok[i], a)) {
+      c.err(d + ": bad or missing address" + (i < tok.size() ? " '" + tok[i] + "'" : ""));
+      return false;
+    }
+    return true;
+  };
+  auto modeCounts = [&](size_t from, int* out) {
+    for (size_t i = from; i < tok.size(); i++) {
+      size_t eq = tok[i].find('=');
+      int m, n;
+      if (eq == std::string::npos || !parseMode(lower(tok[i].substr(0, eq)), m) ||
+          !parseCount(tok[i].substr(eq + 1), n)) {
+        c.err(d + ": bad mode count '" + tok[i] + "' (m0=N)");
+        return false;
+      }
+      out[m] = n;
+    }
+    return true;
+  };
+  if (d == ".page") {
+    uint32_t a;
+    if (tok.size() != 2 || !adr(1, a)) return c.err(".page needs one address");
+    if (tok[1].find(':') == std::string::npos) return c.err(".page needs bank:offset");
+    if ((a >> 16) != p.bank || (a & 0xFFFF) != p.start)
+      return c.err(".page " + adrText(a) + " does not match the file name " + p.name);
+    p.hasPageLine = true;
+  } else if (d == ".total") {
+    if (tok.size() != 2 || !parseCount(tok[1], p.total)) return c.err(".total needs one count");
+    p.totalLine = c.line;
+  } else if (d == ".modes") {
+    int counts[4] = {0, 0, 0, 0};
+    if (!modeCounts(1, counts)) return;
+    p.hasModes = true;
+    p.modesLine = c.line;
+    std::copy(counts, counts + 4, p.modeCount);
+  } else if (d == ".routine") {
+    Routine r;
+    r.line = c.line;
+    if (tok.size() < 5) return c.err(".routine NAME FIRST LAST COUNT [m0=N ...]");
+    r.name = tok[1];
+    if (!adr(2, r.first) || !adr(3, r.last)) return;
+    if (!parseCount(tok[4], r.count)) return c.err(".routine: bad count '" + tok[4] + "'");
+    if (!modeCounts(5, r.perMode)) return;
+    if (r.last < r.first) return c.err(".routine: LAST before FIRST");
+    p.routines.push_back(r);
+  } else if (d == ".inmode") {
+    InMode m;
+    m.line = c.line;
+    if (tok.size() != 4 || !parseMode(lower(tok[1]), m.mode)) return c.err(".inmode MODE FIRST LAST");
+    if (!adr(2, m.first) || !adr(3, m.last)) return;
+    if (m.last < m.first) return c.err(".inmode: LAST before FIRST");
+    p.inmodes.push_back(m);
+  } else if (d == ".insn" || d == ".operand") {
+    if (tok.size() < 2) return c.err(d + " needs at least one address");
+    for (size_t i = 1; i < tok.size(); i++) {
+      Pin pin;
+      pin.line = c.line;
+      if (!adr(i, pin.adr)) return;
+      (d == ".insn" ? p.insnPins : p.operandPins).push_back(pin);
+    }
+  } else if (d == ".data" || d == ".fill") {
+    Range r;
+    r.line = c.line;
+    if (tok.size() < 3) return c.err(d + " FIRST LAST ...");
+    if (!adr(1, r.first) || !adr(2, r.last)) return;
+    if (r.last < r.first) return c.err(d + ": LAST before FIRST");
+    if (d == ".data") {
+      if (tok.size() > 4) return c.err(".data FIRST LAST [NAME]");
+      if (tok.size() == 4) r.name = tok[3];
+      p.data.push_back(r);
+    } else {
+      uint32_t v;
+      int digits;
+      if (tok.size() != 4 || !parseHex(tok[3], v, &digits) || v > 0xFF)
+        return c.err(".fill FIRST LAST $xx");
+      r.fill = int(v);
+      p.fills.push_back(r);
+    }
+  } else {
+    c.err("unknown directive '" + tok[0] + "'");
+  }
+}
+
+}  // namespace
+
+bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) {
+  out = Page{};
+  out.path = path;
+  fs::path fp(path);
+  std::string bankName = fp.parent_path().filename().string();
+  std::string pageName = fp.stem().string();
+  out.name = bankName + "/" + fp.filename().string();
+  Ctx c{&out, &diags};
+  uint32_t bank, start;
+  int d1, d2;
+  if (fp.extension() != ".s" || !parseHex(bankName, bank, &d1) || d1 != 2 || !parseHex(pageName, start, &d2) ||
+      d2 != 4 || (start & 0x3FF) != 0 || lower(bankName) != bankName || lower(pageName) != pageName) {
+    c.err("listing names must be <bank>/<page start>.s in lower-case hex (b9/e000.s)");
+    return false;
+  }
+  out.bank = uint8_t(bank);
+  out.start = uint16_t(start);
+  std::ifstream f(path);
+  if (!f) {
+    c.err("can't read the listing");
+    return false;
+  }
+  std::string raw;
+  while (std::getline(f, raw)) {
+    c.line++;
+    std::string code = raw, comment;
+    size_t semi = raw.find(';');
+    if (semi != std::string::npos) {
+      code = raw.substr(0, semi);
+      comment = raw.substr(semi + 1);
+      countMarks(out, comment);
+    }
+    code = trim(code);
+    if (code.empty()) continue;
+    std::vector<std::string> tok = split(code);
+    if (tok[0][0] == '.') parseDirective(c, tok);
+    else parseInsn(c, tok, code);
+  }
+  c.line = 0;
+  if (!out.hasPageLine) c.err("missing .page");
+  std::stable_sort(out.insns.begin(), out.insns.end(),
+                   [](const Insn& a, const Insn& b) { return a.addr < b.addr; });
+  return c.ok;
+}
+
+bool loadListings(const std::string& dir, std::vector<Page>& pages, std::vector<Diag>& diags) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    diags.push_back({dir, 0, "not a directory"});
+    return false;
+  }
+  for (const auto& bankDir : fs::directory_iterator(dir, ec)) {
+    if (!bankDir.is_directory()) continue;
+    for (const auto& f : fs::directory_iterator(bankDir.path(), ec))
+      if (f.is_regular_file() && f.path().extension() == ".s") files.push_back(f.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  for (const std::string& f : files) {
+    Page p;
+    if (!parseListing(f, p, diags)) ok = false;
+    pages.push_back(std::move(p));
+  }
+  return ok;
+}
+
+// ---- checking --------------------------------------------------------------
+
+namespace {
+
+struct Checker {
+  const std::vector<Page>& pages;
+  std::vector<Diag>& diags;
+  bool ok = true;
+  // (bank << 16 | addr) -> insn, per page index in `pages`
+  std::map<uint32_t, const Page*> byBase;
+
+  void err(const Page& p, int line, const std::string& m) {
+    diags.push_back({p.path, line, m});
+    ok = false;
+  }
+
+  static const Insn* at(const Page& p, uint16_t addr) {
+    auto it = std::lower_bound(p.insns.begin(), p.insns.end(), addr,
+                               [](const Insn& i, uint16_t a) { return i.addr < a; });
+    return it != p.insns.end() && it->addr == addr ? &*it : nullptr;
+  }
+  static bool hasBody(const Page& p, uint16_t addr, int mode) {
+    for (auto it = std::lower_bound(p.insns.begin(), p.insns.end(), addr,
+                                    [](const Insn& i, uint16_t a) { return i.addr < a; });
+         it != p.insns.end() && it->addr == addr; ++it)
+      if (it->modes >> mode & 1) return true;
+    return false;
+  }
+  const Page* pageOf(uint32_t adr24) const {
+    auto it = byBase.find(adr24 & 0xFFFC00);
+    return it == byBase.end() ? nullptr : it->second;
+  }
+
+  void checkPage(const Page& p) {
+    uint16_t pageEnd = uint16_t(p.start + 0x3FF);
+    // one instruction per address; one body per (mode, address)
+    for (size_t i = 1; i < p.insns.size(); i++) {
+      const Insn& a = p.insns[i - 1];
+      const Insn& b = p.insns[i];
+      if (a.addr != b.addr) continue;
+      if (a.opcode != b.opcode || a.value != b.value || a.hasValue != b.hasValue)
+        err(p, b.line, "$" + hex(b.addr, 4) + " holds a different instruction on line " + std::to_string(a.line));
+      if (a.modes & b.modes) err(p, b.line, "a body for $" + hex(b.addr, 4) + " in this mode is already on line " +
+                                              std::to_string(a.line));
+    }
+    for (const Range& d : p.data) {
+      for (const Insn& in : p.insns) {
+        uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+        if (a >= d.first && a <= d.last)
+          err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside .data on line " + std::to_string(d.line));
+      }
+    }
+    // flow: fall-through and in-page targets
+    for (const Insn& in : p.insns) {
+      for (int m = 0; m < 4; m++) {
+        if (!(in.modes >> m & 1)) continue;
+        std::string where = " (m" + std::to_string(m) + ")";
+        int len = insnLength(in, m);
+        uint32_t nextLinear = uint32_t(in.addr) + uint32_t(len);
+        bool nextInPage = nextLinear <= pageEnd;
+        if (isBranch(in) || isJump(in)) {
+          uint16_t t = branchTarget(in);
+          if ((t >> 10) == uint32_t(p.pageIndex()) && !hasBody(p, t, m))
+            err(p, in.line, "target $" + hex(t, 4) + " is no instruction start with a body in m" +
+                                std::to_string(m));
+        }
+        if (!fallsThrough(in) || !nextInPage) continue;
+        int s = changesMode(in) ? successorMode(in, m) : m;
+        if (s < 0) continue;
+        if (!hasBody(p, uint16_t(nextLinear), s)) {
+          std::string what = changesMode(in) ? " in its following mode m" + std::to_string(s) : "";
+          err(p, in.line, "falls through to $" + hex(uint32_t(nextLinear), 4) + ", which has no body" +
+                              (what.empty() ? " in m" + std::to_string(m) : what) + where);
+        }
+      }
+    }
+    // stated figures
+    if (p.total >= 0 && p.total != p.bodies())
+      err(p, p.totalLine, ".total says " + std::to_string(p.total) + " bodies, the lines hold " + std::to_string(p.bodies()));
+    if (p.hasModes) {
+      for (int m = 0; m < 4; m++)
+        if (p.modeCount[m] != p.bodiesIn(m))
+          err(p, p.modesLine, ".modes says m" + std::to_string(m) + "=" + std::to_string(p.modeCount[m]) + ", the lines hold " +
+                        std::to_string(p.bodiesIn(m)));
+    }
+    for (const Routine& r : p.routines) checkRoutine(p, r);
+    for (const InMode& im : p.inmodes) {
+      if (!inPage(p, im.first) || !inPage(p, im.last)) {
+        err(p, im.line, ".inmode range is not in this page");
+        continue;
+      }
+      if (!at(p, uint16_t(im.first))) err(p, im.line, ".inmode: no instruction starts at " + adrText(im.first));
+      if (!at(p, uint16_t(im.last))) err(p, im.line, ".inmode: no instruction starts at " + adrText(im.last));
+      for (const Insn& in : p.insns) {
+        uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+        if (a >= im.first && a <= im.last && in.modes != (1 << im.mode))
+          err(p, in.line, "$" + hex(in.addr, 4) + " has bodies outside m" + std::to_string(im.mode) +
+                              " (.inmode on line " + std::to_string(im.line) + ")");
+      }
+    }
+    for (const Pin& pin : p.insnPins) {
+      const Page* q = pageOf(pin.adr);
+      if (!q) {
+        // Not an error of this page: no listing holds that page yet.
+        printf("%s:%d: note: no listing holds %s; pin not checked\n", p.path.c_str(), pin.line, adrText(pin.adr).c_str());
+        continue;
+      }
+      if (!at(*q, uint16_t(pin.adr))) err(p, pin.line, ".insn: no instruction starts at " + adrText(pin.adr));
+    }
+    for (const Pin& pin : p.operandPins) {
+      uint32_t op = (pin.adr & 0xFF0000) | ((pin.adr - 1) & 0xFFFF);
+      const Page* q = pageOf(op);
+      if (!q) {
+        printf("%s:%d: note: no listing holds %s; pin not checked\n", p.path.c_str(), pin.line, adrText(op).c_str());
+        continue;
+      }
+      const Insn* in = at(*q, uint16_t(op));
+      bool good = false;
+      if (in)
+        for (int m = 0; m < 4; m++)
+          if ((in->modes >> m & 1) && insnLength(*in, m) > 1) good = true;
+      if (!good) err(p, pin.line, ".operand: " + adrText(pin.adr) + " is not the first operand byte of an instruction");
+    }
+  }
+
+  void checkRoutine(const Page& p, const Routine& r) {
+    if (!inPage(p, r.first)) return err(p, r.line, ".routine " + r.name + ": FIRST is not in this page");
+    if ((r.last >> 16) != p.bank || (r.last & 0xFFFF) > uint32_t(p.start) + 0x3FF + 3)
+      return err(p, r.line, ".routine " + r.name + ": LAST is not in this page");
+    if (!at(p, uint16_t(r.first))) err(p, r.line, ".routine " + r.name + ": no instruction starts at " + adrText(r.first));
+    int count = 0, per[4] = {0, 0, 0, 0};
+    uint32_t maxEnd = 0;
+    uint32_t lo = r.first & 0xFFFF, hi = r.last & 0xFFFF;
+    std::vector<bool> covered(hi - lo + 1, false);
+    for (const Range& d : p.data)
+      for (uint32_t a = std::max(lo, d.first & 0xFFFF); a <= std::min(hi, d.last & 0xFFFF) && (d.first >> 16) == p.bank; a++)
+        covered[a - lo] = true;
+    for (const Insn& in : p.insns) {
+      if (in.addr < lo || in.addr > hi) continue;
+      for (int m = 0; m < 4; m++) {
+        if (!(in.modes >> m & 1)) continue;
+        count++;
+        per[m]++;
+        uint32_t end = uint32_t(in.addr) + uint32_t(insnLength(in, m)) - 1;
+        if (end > hi)
+          err(p, in.line, "$" + hex(in.addr, 4) + " (m" + std::to_string(m) + ") ends at $" + hex(end, 4) +
+                              ", past the routine's last byte $" + hex(hi, 4));
+        maxEnd = std::max(maxEnd, end);
+        for (uint32_t a = in.addr; a <= std::min(end, hi); a++) covered[a - lo] = true;
+      }
+    }
+    if (count != r.count)
+      err(p, r.line, ".routine " + r.name + " says " + std::to_string(r.count) + " bodies, the lines hold " +
+                         std::to_string(count));
+    for (int m = 0; m < 4; m++)
+      if (r.perMode[m] >= 0 && r.perMode[m] != per[m])
+        err(p, r.line, ".routine " + r.name + " says m" + std::to_string(m) + "=" + std::to_string(r.perMode[m]) +
+                           ", the lines hold " + std::to_string(per[m]));
+    if (count > 0 && maxEnd != hi)
+      err(p, r.line, ".routine " + r.name + ": the instructions end at $" + hex(maxEnd, 4) + ", not at LAST $" +
+                         hex(hi, 4));
+    for (uint32_t a = lo; a <= hi; a++) {
+      if (!covered[a - lo]) {
+        err(p, r.line, ".routine " + r.name + ": instruction lengths leave $" + hex(a, 4) +
+                           " uncovered (a length is off, a line is missing, or it is .data)");
+        break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool checkPages(const std::vector<Page>& pages, std::vector<Diag>& diags) {
+  Checker ck{pages, diags, true, {}};
+  for (const Page& p : pages) {
+    auto [it, fresh] = ck.byBase.emplace(p.base(), &p);
+    if (!fresh) ck.err(p, 0, "a second listing for the page of " + it->second->path);
+  }
+  for (const Page& p : pages) ck.checkPage(p);
+  return ck.ok;
+}
+
+}  // namespace rcgen

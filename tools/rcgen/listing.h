@@ -1,0 +1,121 @@
+#pragma once
+// The page listings as a model: what gen/asm/<bank>/<page>.s says, parsed and
+// resolved against the one 65816 opcode table (snes/cpu_optable.h). The
+// checker, the generator and the test assembler all work from this model.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cpu_optable.h"
+
+namespace rcgen {
+
+// One problem, reported as "file:line: message".
+struct Diag {
+  std::string file;
+  int line = 0;
+  std::string msg;
+};
+
+// One instruction line: one body per mode bit in `modes`.
+struct Insn {
+  int line = 0;
+  uint16_t addr = 0;         // opcode byte, in the page's bank
+  uint8_t modes = 0;         // bit m set: a body for mode m (m = xf * 2 + mf)
+  uint8_t opcode = 0;
+  CpuMnemonic mn = cpu_mnNOP;
+  CpuMode am = cpu_modeImp;
+  // The operand as written: dp / stack offset (8 bits), absolute address (16),
+  // long address (24), branch / PER target (16, the target address, not the
+  // offset), block move source << 8 | destination, an immediate literal, or
+  // the signature byte of BRK, COP and WDM.
+  uint32_t value = 0;
+  bool hasValue = false;     // false: `#imm` or a signature left to the seed
+  int valueBytes = 0;        // bytes of a literal immediate as written (1 or 2)
+  int next = -1;             // `-> MODE`: the mode the following body was built for
+  std::string text;          // the line's instruction text, for generated comments
+};
+
+struct Routine {
+  int line = 0;
+  std::string name;
+  uint32_t first = 0, last = 0;  // 24-bit
+  int count = 0;
+  int perMode[4] = {-1, -1, -1, -1};
+};
+
+struct InMode {
+  int line = 0;
+  int mode = 0;
+  uint32_t first = 0, last = 0;
+};
+
+struct Pin {
+  int line = 0;
+  uint32_t adr = 0;  // 24-bit
+};
+
+struct Range {
+  int line = 0;
+  uint32_t first = 0, last = 0;  // 24-bit, inclusive
+  std::string name;
+  int fill = -1;                 // .fill: the byte; .data: -1 (seeded)
+};
+
+struct Page {
+  std::string path;          // the file as opened
+  std::string name;          // "b9/e000.s"
+  uint8_t bank = 0;
+  uint16_t start = 0;        // page start offset (multiple of $400)
+  bool hasPageLine = false;
+  int total = -1;            // .total, -1 when not stated
+  int totalLine = 0, modesLine = 0;
+  bool hasModes = false;
+  int modeCount[4] = {0, 0, 0, 0};
+  std::vector<Insn> insns;   // sorted by address (stable for equal addresses)
+  std::vector<Routine> routines;
+  std::vector<InMode> inmodes;
+  std::vector<Pin> insnPins;
+  std::vector<Pin> operandPins;
+  std::vector<Range> data;
+  std::vector<Range> fills;
+  int choices = 0;           // comments starting with "choice:"
+  int conflicts = 0;         // comments starting with "conflict:"
+
+  uint32_t base() const { return uint32_t(bank) << 16 | start; }
+  int pageIndex() const { return start >> 10; }
+  int bodies() const;
+  int bodiesIn(int mode) const;
+};
+
+// Instruction length in bytes (opcode included) for a body in `mode`.
+int insnLength(const Insn& in, int mode);
+// The address after the instruction; 16-bit, wraps within the bank.
+uint16_t insnNext(const Insn& in, int mode);
+// Whether the address lies in the page.
+bool inPage(const Page& p, uint32_t adr24);
+
+// The mode after a REP or SEP with the listing's mask, or the `-> MODE` of
+// PLP and XCE; -1 for instructions that do not change the mode.
+int successorMode(const Insn& in, int mode);
+bool changesMode(const Insn& in);
+// Control flow classes the checker and the generator agree on.
+bool endsRun(const Insn& in);        // JSR, JSL, RTS, RTL, RTI, JML, indirect jumps, BRK, COP, WAI, STP
+bool isBranch(const Insn& in);       // conditional branches and BRA (8-bit offset)
+bool isJump(const Insn& in);         // JMP absolute and BRL: may continue at an in-page target
+bool fallsThrough(const Insn& in);   // the following instruction can run next in this run
+uint16_t branchTarget(const Insn& in);  // branches, BRL, JMP abs
+
+// Parses one listing. The path's last two components must be <bank>/<page>.s.
+bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags);
+// Parses every <dir>/*/*.s in sorted order.
+bool loadListings(const std::string& dir, std::vector<Page>& pages, std::vector<Diag>& diags);
+// Holds every listing to its stated figures and to the flow rules; diagnostics
+// for every failure. Cross-page figures (.insn, .operand) look in `pages`.
+bool checkPages(const std::vector<Page>& pages, std::vector<Diag>& diags);
+
+std::string formatDiag(const Diag& d);
+std::string hex(uint32_t v, int digits);
+
+}  // namespace rcgen

@@ -1,0 +1,73 @@
+// rcgen: checks the page listings and writes the page functions.
+//   rcgen --check DIR            check every DIR/*/*.s, print per-page results
+//   rcgen --gen DIR OUTDIR       check, then write OUTDIR/bank_XX.cpp and table.cpp
+// Exit status 0 when every listing passes, 1 otherwise.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "emit.h"
+#include "listing.h"
+
+using namespace rcgen;
+
+static void usage() {
+  fprintf(stderr,
+          "usage: rcgen --check DIR\n"
+          "       rcgen --gen DIR OUTDIR [--trace]\n");
+}
+
+static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verbose) {
+  std::vector<Diag> diags;
+  bool ok = loadListings(dir, pages, diags);
+  ok = checkPages(pages, diags) && ok;
+  int choices = 0, conflicts = 0, bodies = 0, failed = 0;
+  for (const Page& p : pages) {
+    int errs = 0;
+    for (const Diag& d : diags)
+      if (d.file == p.path) errs++;
+    choices += p.choices;
+    conflicts += p.conflicts;
+    bodies += p.bodies();
+    if (errs) failed++;
+    if (verbose || errs) {
+      printf("%-12s %s: %d bodies (m0=%d m1=%d m2=%d m3=%d), %d choice:, %d conflict:", p.name.c_str(),
+             errs ? "FAIL" : "ok", p.bodies(), p.bodiesIn(0), p.bodiesIn(1), p.bodiesIn(2), p.bodiesIn(3),
+             p.choices, p.conflicts);
+      if (errs) printf(", %d error%s", errs, errs == 1 ? "" : "s");
+      printf("\n");
+    }
+  }
+  for (const Diag& d : diags) printf("%s\n", formatDiag(d).c_str());
+  printf("rcgen: %zu pages, %d bodies, %d choice: marks, %d conflict: marks; %s\n", pages.size(), bodies, choices,
+         conflicts, ok ? "all pass" : (std::to_string(failed) + " failed, " + std::to_string(diags.size()) + " errors").c_str());
+  return ok;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "--check") == 0) {
+    std::vector<Page> pages;
+    return checkAll(argv[2], pages, true) ? 0 : 1;
+  }
+  if ((argc == 4 || argc == 5) && strcmp(argv[1], "--gen") == 0) {
+    bool trace = argc == 5 && strcmp(argv[4], "--trace") == 0;
+    if (argc == 5 && !trace) {
+      usage();
+      return 2;
+    }
+    std::vector<Page> pages;
+    if (!checkAll(argv[2], pages, false)) return 1;
+    EmitOptions opt;
+    opt.trace = trace;
+    std::string err;
+    if (!emitAll(pages, argv[3], opt, err)) {
+      fprintf(stderr, "rcgen: %s\n", err.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  usage();
+  return 2;
+}
