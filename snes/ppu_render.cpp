@@ -1,0 +1,598 @@
+// Ppu renderer: one line at a time, at hPos 512 of each visible line.
+//
+// Two forms of the same picture live here. The per-pixel functions
+// (ppu_getPixel, ppu_handlePixel and the fetches below them) compute one
+// screen position from the registers alone; they are the readable statement
+// of the rules and what the tests and developer tools call. ppu_runLine
+// renders the whole line at once: registers cannot change while it runs, so
+// it decodes each layer's line once, shares 8-pixel tile rows, and works
+// out the windows once per line. Its bytes must equal those of the per-pixel
+// form; the renderer tests compare the two over many random register states.
+
+#include <cstring>
+
+#include "ppu.h"
+
+// ---------------------------------------------------------------------------
+// tables
+
+// Effective modes 8 (mode 1 with the BG3 priority bit) and 9 (mode 7 with
+// EXTBG) extend the register mode. Front to back; layer 4 is the sprites.
+static const uint8_t layersPerMode[10][12] = {
+    {4, 0, 1, 4, 0, 1, 4, 2, 3, 4, 2, 3},
+    {4, 0, 1, 4, 0, 1, 4, 2, 4, 2, 5, 5},
+    {4, 0, 4, 1, 4, 0, 4, 1, 5, 5, 5, 5},
+    {4, 0, 4, 1, 4, 0, 4, 1, 5, 5, 5, 5},
+    {4, 0, 4, 1, 4, 0, 4, 1, 5, 5, 5, 5},
+    {4, 0, 4, 1, 4, 0, 4, 1, 5, 5, 5, 5},
+    {4, 0, 4, 4, 0, 4, 5, 5, 5, 5, 5, 5},
+    {4, 4, 4, 0, 4, 5, 5, 5, 5, 5, 5, 5},
+    {2, 4, 0, 1, 4, 0, 1, 4, 4, 2, 5, 5},
+    {4, 4, 1, 4, 0, 4, 1, 5, 5, 5, 5, 5},
+};
+static const uint8_t prioritysPerMode[10][12] = {
+    {3, 1, 1, 2, 0, 0, 1, 1, 1, 0, 0, 0},
+    {3, 1, 1, 2, 0, 0, 1, 1, 0, 0, 5, 5},
+    {3, 1, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5},
+    {3, 1, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5},
+    {3, 1, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5},
+    {3, 1, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5},
+    {3, 1, 2, 1, 0, 0, 5, 5, 5, 5, 5, 5},
+    {3, 2, 1, 0, 0, 5, 5, 5, 5, 5, 5, 5},
+    {1, 3, 1, 1, 2, 0, 0, 1, 0, 0, 5, 5},
+    {3, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5, 5},
+};
+static const uint8_t layerCountPerMode[10] = {12, 10, 8, 8, 8, 8, 6, 5, 10, 7};
+
+// 5: the mode does not show the layer; 7: EXTBG BG2 (7 bits plus priority)
+static const uint8_t bitDepthsPerMode[10][4] = {
+    {2, 2, 2, 2}, {4, 4, 2, 5}, {4, 4, 5, 5}, {8, 4, 5, 5}, {8, 2, 5, 5},
+    {4, 2, 5, 5}, {4, 5, 5, 5}, {8, 5, 5, 5}, {4, 4, 2, 5}, {8, 7, 5, 5},
+};
+
+// Sides of square sprites by objSize and size select. Sizes 6 and 7 are
+// 16x32 and 32x32 rectangles on the console; here they are squares, as the
+// game never selects them.
+static const uint8_t spriteSizes[8][2] = {
+    {8, 16}, {8, 32}, {8, 64}, {16, 32}, {16, 64}, {32, 64}, {16, 32}, {16, 32},
+};
+
+static inline int effectiveMode(const Ppu* ppu) {
+  if (ppu->mode == 1 && ppu->bg3priority) return 8;
+  if (ppu->mode == 7 && ppu->m7extBg) return 9;
+  return ppu->mode;
+}
+
+static inline bool hiresOutput(const Ppu* ppu) {
+  return ppu->pseudoHires || ppu->mode == 5 || ppu->mode == 6;
+}
+
+// low 13 bits as a signed number
+static inline int s13(int v) { return ((v & 0x1FFF) ^ 0x1000) - 0x1000; }
+
+// ---------------------------------------------------------------------------
+// windows
+
+bool ppu_getWindowState(Ppu* ppu, int layer, int x) {
+  const WindowLayer& wl = ppu->windowLayer[layer];
+  if (!wl.window1enabled && !wl.window2enabled) return false;
+  bool in1 = (x >= ppu->window1left && x <= ppu->window1right) != wl.window1inversed;
+  bool in2 = (x >= ppu->window2left && x <= ppu->window2right) != wl.window2inversed;
+  if (!wl.window2enabled) return in1;
+  if (!wl.window1enabled) return in2;
+  switch (wl.maskLogic) {
+    case 0: return in1 || in2;
+    case 1: return in1 && in2;
+    case 2: return in1 != in2;
+    default: return in1 == in2;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// backgrounds, modes 0-6
+
+uint16_t ppu_getOffsetValue(Ppu* ppu, int col, int row) {
+  const BgLayer& bg3 = ppu->bgLayer[2];
+  int ox = bg3.hScroll + 8 * col;
+  int oy = bg3.vScroll + 8 * row;
+  int shift = bg3.bigTiles ? 4 : 3;
+  int half = bg3.bigTiles ? 0x200 : 0x100;
+  int adr = bg3.tilemapAdr + (((oy >> shift) << 5) & 0x3E0) + ((ox >> shift) & 0x1F);
+  if ((ox & half) && bg3.tilemapWider) adr += 0x400;
+  if ((oy & half) && bg3.tilemapHigher) adr += bg3.tilemapWider ? 0x800 : 0x400;
+  return ppu->vram[adr & 0x7FFF];
+}
+
+void ppu_handleOPT(Ppu* ppu, int layer, int* lx, int* ly) {
+  const BgLayer& bg = ppu->bgLayer[layer];
+  int x = *lx;
+  int unscrolledY = *ly - bg.vScroll;
+  int c = ppu->mode == 6 ? ((x & ~15) - ((2 * bg.hScroll) & 0xFFF0)) >> 4
+                         : ((x & ~7) - (bg.hScroll & 0xFFF8)) >> 3;
+  if (c <= 0) return;  // the leftmost, partly scrolled column has no entry
+  int valid = layer == 0 ? 0x2000 : 0x4000;
+  int h = ppu_getOffsetValue(ppu, c - 1, 0);
+  if (ppu->mode == 4) {
+    if (h & 0x8000) {
+      if (h & valid) *ly = unscrolledY + (h & 0x3FF);
+    } else if (h & valid) {
+      *lx = ((h & 0x3F8) + 8 * c) | (x & 7);
+    }
+    return;
+  }
+  int v = ppu_getOffsetValue(ppu, c - 1, 1);
+  if (h & valid) {
+    *lx = ppu->mode == 6 ? (((h & 0x3F8) + 8 * c) * 2) | (x & 15) : ((h & 0x3F8) + 8 * c) | (x & 7);
+  }
+  if (v & valid) *ly = unscrolledY + (v & 0x3FF);
+}
+
+// Layer position after scroll, hi-res doubling and offset-per-tile, 10 bits.
+static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
+  const BgLayer& bg = ppu->bgLayer[l];
+  int x = *px + bg.hScroll;
+  int y = *py;
+  if (ppu->mode == 5 || ppu->mode == 6) {
+    x = bg.mosaicEnabled ? 2 * x : 2 * x + (sub ? 0 : 1);
+    if (ppu->interlace) y = bg.mosaicEnabled ? 2 * y : 2 * y + (ppu->evenFrame ? 0 : 1);
+  }
+  y += bg.vScroll;
+  if (ppu->mode == 2 || ppu->mode == 4 || ppu->mode == 6) ppu_handleOPT(ppu, l, &x, &y);
+  *px = x & 0x3FF;
+  *py = y & 0x3FF;
+}
+
+// The tile row that holds layer position (x, y): its 8 pixel values, each
+// the colour index plus palette times palette size with bit 15 the tile's
+// priority, or 0 where transparent. x only matters down to 8-pixel steps.
+static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
+  const BgLayer& bg = ppu->bgLayer[l];
+  bool wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
+  bool high = bg.bigTiles;
+  int sx = wide ? 4 : 3, hx = wide ? 0x200 : 0x100;
+  int sy = high ? 4 : 3, hy = high ? 0x200 : 0x100;
+  int adr = bg.tilemapAdr + (((y >> sy) << 5) & 0x3E0) + ((x >> sx) & 0x1F);
+  if ((x & hx) && bg.tilemapWider) adr += 0x400;
+  if ((y & hy) && bg.tilemapHigher) adr += bg.tilemapWider ? 0x800 : 0x400;
+  uint16_t e = ppu->vram[adr & 0x7FFF];
+  bool hflip = e & 0x4000, vflip = e & 0x8000;
+  int row = vflip ? 7 - (y & 7) : y & 7;
+  int t = e & 0x3FF;
+  if (wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
+  if (high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
+  int q = (e >> 10) & 7;
+  if (ppu->mode == 0) q += 8 * l;
+  int d = bitDepthsPerMode[ppu->mode][l];
+  int base = bg.tileAdr + row + (t & 0x3FF) * 4 * d;
+  uint32_t p01 = ppu->vram[base & 0x7FFF], p23 = 0, p45 = 0, p67 = 0;
+  if (d > 2) p23 = ppu->vram[(base + 8) & 0x7FFF];
+  if (d > 4) {
+    p45 = ppu->vram[(base + 16) & 0x7FFF];
+    p67 = ppu->vram[(base + 24) & 0x7FFF];
+  }
+  int paletteBase = q * (d == 2 ? 4 : d == 4 ? 16 : 256);
+  uint16_t prio = (e & 0x2000) ? 0x8000 : 0;
+  for (int k = 0; k < 8; k++) {
+    int s = hflip ? k : 7 - k;  // k is the pixel's column within the tile
+    int idx = ((p01 >> s) & 1) | ((p01 >> (s + 7)) & 2) | (((p23 >> s) & 1) << 2) |
+              (((p23 >> (s + 8)) & 1) << 3) | (((p45 >> s) & 1) << 4) |
+              (((p45 >> (s + 8)) & 1) << 5) | (((p67 >> s) & 1) << 6) |
+              (((p67 >> (s + 8)) & 1) << 7);
+    out[k] = idx ? static_cast<uint16_t>((idx + paletteBase) | prio) : 0;
+  }
+}
+
+int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
+  bgPosition(ppu, layer, &x, &y, sub);
+  uint16_t row[8];
+  bgTileRow(ppu, layer, x, y, row);
+  uint16_t v = row[x & 7];
+  if (((v & 0x8000) != 0) != priority) return 0;  // also 0 for transparent
+  return v & 0x7FFF;
+}
+
+// ---------------------------------------------------------------------------
+// mode 7
+
+void ppu_calculateMode7Starts(Ppu* ppu, int y) {
+  auto reduce = [](int v) { return (v & 0x2000) ? (v | ~0x3FF) : (v & 0x3FF); };
+  const int16_t* m = ppu->m7matrix;
+  int h = reduce(s13(m[6]) - s13(m[4]));
+  int v = reduce(s13(m[7]) - s13(m[5]));
+  int yy = y;
+  if (ppu->bgLayer[0].mosaicEnabled && ppu->mosaicSize > 1) {
+    yy = y - (y - ppu->mosaicStartLine) % ppu->mosaicSize;
+  }
+  yy &= 0xFF;
+  if (ppu->m7yFlip) yy = 255 - yy;
+  int a = m[0], b = m[1], c = m[2], d = m[3];
+  ppu->m7startX = (s13(m[4]) << 8) + ((a * h) & ~63) + ((b * v) & ~63) + ((b * yy) & ~63);
+  ppu->m7startY = (s13(m[5]) << 8) + ((c * h) & ~63) + ((d * v) & ~63) + ((d * yy) & ~63);
+}
+
+// The 8-bit mode 7 pixel at screen column x of the current line, or -1
+// where the large field leaves it transparent.
+static inline int mode7Pixel(const Ppu* ppu, int x) {
+  int xx = x & 0xFF;
+  if (ppu->m7xFlip) xx = 255 - xx;
+  int px = ppu->m7matrix[0] * xx + ppu->m7startX;
+  int py = ppu->m7matrix[2] * xx + ppu->m7startY;
+  int tx = px >> 8, ty = py >> 8;
+  int tile;
+  if ((tx | ty) >= 0 && tx < 1024 && ty < 1024) {
+    tile = ppu->vram[(py >> 11) * 128 + (px >> 11)] & 0xFF;
+  } else if (!ppu->m7largeField) {
+    tile = ppu->vram[((py >> 11) & 0x7F) * 128 + ((px >> 11) & 0x7F)] & 0xFF;
+  } else if (ppu->m7charFill) {
+    tile = 0;
+  } else {
+    return -1;
+  }
+  return ppu->vram[tile * 64 + (ty & 7) * 8 + (tx & 7)] >> 8;
+}
+
+int ppu_getPixelForMode7(Ppu* ppu, int x, int layer, bool priority) {
+  int p = mode7Pixel(ppu, x);
+  if (p < 0) return 0;
+  if (layer == 0) return p;
+  if (((p & 0x80) != 0) != priority) return 0;
+  return p & 0x7F;
+}
+
+// ---------------------------------------------------------------------------
+// sprites
+
+void ppu_evaluateSprites(Ppu* ppu, int line) {
+  uint8_t found[32];
+  int count = 0;
+  int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
+  for (int i = 0; i < 128; i++) {
+    int n = (first + i) & 0x7F;
+    int y = ppu->oam[2 * n] >> 8;
+    int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
+    int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
+    int height = ppu->objInterlace ? side / 2 : side;
+    int r = (line - 1 - y) & 0xFF;  // non-negative residue mod 256
+    if (r >= height) continue;
+    int x = (ppu->oam[2 * n] & 0xFF) | ((hi & 1) << 8);
+    if (x >= 256 && x - 512 <= -side) continue;
+    if (count == 32) {
+      ppu->rangeOver = true;
+      break;
+    }
+    found[count++] = static_cast<uint8_t>(n);
+  }
+  int slivers = 0;
+  for (int j = count - 1; j >= 0; j--) {
+    int n = found[j];
+    uint16_t w0 = ppu->oam[2 * n], attr = ppu->oam[2 * n + 1];
+    int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
+    int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
+    int x = (w0 & 0xFF) | ((hi & 1) << 8);
+    if (x > 255) x -= 512;
+    int r = (line - 1 - (w0 >> 8)) & 0xFF;
+    if (ppu->objInterlace) r = 2 * r + (ppu->evenFrame ? 0 : 1);
+    bool hflip = attr & 0x4000, vflip = attr & 0x8000;
+    if (vflip) r = side - 1 - r;
+    int tile = attr & 0xFF;
+    int tileRow = ((tile >> 4) + (r >> 3)) & 0xF;
+    int base = (attr & 0x100) ? ppu->objTileAdr2 : ppu->objTileAdr1;
+    uint8_t colourBase = static_cast<uint8_t>(0x80 + ((attr >> 9) & 7) * 16);
+    uint8_t prio = (attr >> 12) & 3;
+    for (int c = 0; c < side; c += 8) {
+      int sx = x + c;
+      if (sx < -7 || sx > 255) continue;
+      if (++slivers > 34) {
+        ppu->timeOver = true;
+        return;
+      }
+      int cc = hflip ? side - 1 - c : c;
+      int tileCol = ((tile & 0xF) + cc / 8) & 0xF;
+      int a = ((tileRow << 4) | tileCol) * 16 + (r & 7) + base;
+      uint16_t p01 = ppu->vram[a & 0x7FFF], p23 = ppu->vram[(a + 8) & 0x7FFF];
+      for (int k = 0; k < 8; k++) {
+        int px = sx + k;
+        if (px < 0 || px > 255) continue;
+        int s = hflip ? k : 7 - k;
+        int p = ((p01 >> s) & 1) | (((p01 >> (s + 8)) & 1) << 1) | (((p23 >> s) & 1) << 2) |
+                (((p23 >> (s + 8)) & 1) << 3);
+        if (p) {
+          ppu->objPixelBuffer[px] = static_cast<uint8_t>(colourBase + p);
+          ppu->objPriorityBuffer[px] = prio;
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// the pixel walk and the per-pixel stage
+
+static inline int pixelColour(const Ppu* ppu, int m, int l, int v, int* r, int* g, int* b) {
+  if (ppu->directColor && l < 4 && bitDepthsPerMode[m][l] == 8) {
+    *r = ((v & 0x07) << 2) | ((v >> 7) & 0x02);
+    *g = ((v >> 1) & 0x1C) | ((v >> 8) & 0x02);
+    *b = ((v >> 3) & 0x18) | ((v >> 8) & 0x04);
+  } else {
+    uint16_t c = ppu->cgram[v & 0xFF];
+    *r = c & 0x1F;
+    *g = (c >> 5) & 0x1F;
+    *b = (c >> 10) & 0x1F;
+  }
+  return (l == ppu_layerObj && v < 0xC0) ? ppu_layerObjNoMath : l;
+}
+
+int ppu_getPixel(Ppu* ppu, int x, int y, bool sub, int* r, int* g, int* b) {
+  int m = effectiveMode(ppu);
+  for (int i = 0; i < layerCountPerMode[m]; i++) {
+    int l = layersPerMode[m][i];
+    int p = prioritysPerMode[m][i];
+    const Layer& ly = ppu->layer[l];
+    if (!(sub ? ly.subScreenEnabled : ly.mainScreenEnabled)) continue;
+    if ((sub ? ly.subScreenWindowed : ly.mainScreenWindowed) && ppu_getWindowState(ppu, l, x)) {
+      continue;
+    }
+    int v;
+    if (l == ppu_layerObj) {
+      v = ppu->objPriorityBuffer[x] == p ? ppu->objPixelBuffer[x] : 0;
+    } else {
+      int lx = x, lyy = y;
+      if (ppu->bgLayer[l].mosaicEnabled && ppu->mosaicSize > 1) {
+        lx = x - x % ppu->mosaicSize;
+        lyy = y - (y - ppu->mosaicStartLine) % ppu->mosaicSize;
+      }
+      v = ppu->mode == 7 ? ppu_getPixelForMode7(ppu, lx, l, p != 0)
+                         : ppu_getPixelForBgLayer(ppu, lx, lyy, l, p != 0, sub);
+    }
+    if (v > 0) return pixelColour(ppu, m, l, v, r, g, b);
+  }
+  uint16_t c = ppu->cgram[0];
+  *r = c & 0x1F;
+  *g = (c >> 5) & 0x1F;
+  *b = (c >> 10) & 0x1F;
+  return ppu_layerBackdrop;
+}
+
+static inline uint8_t* pixelAt(Ppu* ppu, int x, int line) {
+  int row = ppu->evenFrame ? line - 1 : line + 238;
+  return ppu->pixelBuffer + ((row * 256) + x) * 8 + ppu->pixelOutputFormat;
+}
+
+static inline int expand5(int c) { return (c << 3) | (c >> 2); }
+
+// clip: clipMode 0 never, 1 outside, 2 inside the colour window, 3 always;
+// math allowed: preventMathMode 0 always, 1 inside, 2 outside, 3 never
+static inline bool clipApplies(int clipMode, bool w) {
+  return clipMode == 3 || (clipMode == 1 && !w) || (clipMode == 2 && w);
+}
+static inline bool mathAllowed(int preventMode, bool w) {
+  return preventMode == 0 || (preventMode == 1 && w) || (preventMode == 2 && !w);
+}
+
+static inline int mathComponent(int main, int operand, bool subtract, bool half) {
+  int v = subtract ? main - operand : main + operand;
+  if (half) v >>= 1;
+  return v < 0 ? 0 : v > 31 ? 31 : v;
+}
+
+void ppu_handlePixel(Ppu* ppu, int x, int y) {
+  int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
+  bool hires = hiresOutput(ppu);
+  if (!ppu->forcedBlank) {
+    int mainLayer = ppu_getPixel(ppu, x, y, false, &r, &g, &b);
+    bool w = ppu_getWindowState(ppu, 5, x);
+    if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
+    bool math = mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
+                mathAllowed(ppu->preventMathMode, w);
+    if (math) {
+      int or_ = ppu->fixedColorR, og = ppu->fixedColorG, ob = ppu->fixedColorB;
+      bool half = ppu->halfColor;
+      if (ppu->addSubscreen) {
+        int subLayer = ppu_getPixel(ppu, x, y, true, &r2, &g2, &b2);
+        if (subLayer == ppu_layerBackdrop) {
+          half = false;  // an empty sub screen adds the fixed colour, unhalved
+        } else {
+          or_ = r2, og = g2, ob = b2;
+        }
+      } else if (hires) {
+        ppu_getPixel(ppu, x, y, true, &r2, &g2, &b2);
+      }
+      r = mathComponent(r, or_, ppu->subtractColor, half);
+      g = mathComponent(g, og, ppu->subtractColor, half);
+      b = mathComponent(b, ob, ppu->subtractColor, half);
+    } else if (hires) {
+      ppu_getPixel(ppu, x, y, true, &r2, &g2, &b2);
+    }
+  }
+  if (!hires) r2 = r, g2 = g, b2 = b;
+  int bright = ppu->brightness;
+  uint8_t* p = pixelAt(ppu, x, y);
+  p[0] = static_cast<uint8_t>(expand5(b2) * bright / 15);
+  p[1] = static_cast<uint8_t>(expand5(g2) * bright / 15);
+  p[2] = static_cast<uint8_t>(expand5(r2) * bright / 15);
+  p[4] = static_cast<uint8_t>(expand5(b) * bright / 15);
+  p[5] = static_cast<uint8_t>(expand5(g) * bright / 15);
+  p[6] = static_cast<uint8_t>(expand5(r) * bright / 15);
+}
+
+// ---------------------------------------------------------------------------
+// the line renderer
+
+namespace {
+
+// One screen's walk for the line: the positions of the mode's order whose
+// layer is enabled on that screen, with their line buffers.
+struct Walk {
+  int count;
+  uint8_t layer[12];
+  uint8_t priority[12];
+  const uint8_t* window[12];     // null: not windowed on this screen
+  const uint16_t* bgLine[12];  // null for the sprite layer
+};
+
+struct LineRender {
+  int m;
+  uint16_t bgMain[4][256];  // value | bit 15 tile priority, 0 transparent
+  uint16_t bgSub[4][256];
+  uint8_t window[6][256];
+  Walk main, sub;
+};
+
+}  // namespace
+
+static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
+  // the state only changes at the four window edges, but the inclusive
+  // edges and inversions are simplest to get right position by position
+  for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
+}
+
+static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
+  const BgLayer& bg = ppu->bgLayer[l];
+  bool mosaic = bg.mosaicEnabled && ppu->mosaicSize > 1;
+  int size = mosaic ? ppu->mosaicSize : 1;
+  int ly = mosaic ? y - (y - ppu->mosaicStartLine) % size : y;
+  if (ppu->mode == 7) {
+    for (int x = 0; x < 256; x += size) {
+      int p = mode7Pixel(ppu, x);
+      uint16_t v;
+      if (p < 0) {
+        v = 0;
+      } else if (l == 0) {
+        v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
+      } else {
+        v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p & 0x80) << 8)) : 0;
+      }
+      for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+    }
+    return;
+  }
+  uint16_t row[8];
+  int lastKey = -1;
+  for (int x = 0; x < 256; x += size) {
+    int px = x, py = ly;
+    bgPosition(ppu, l, &px, &py, sub);
+    int key = (px & 0x3F8) | (py << 10);
+    if (key != lastKey) {
+      bgTileRow(ppu, l, px, py, row);
+      lastKey = key;
+    }
+    uint16_t v = row[px & 7];
+    for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+  }
+}
+
+static void buildWalk(Ppu* ppu, LineRender* lr, bool sub, Walk* w) {
+  int m = lr->m;
+  w->count = 0;
+  for (int i = 0; i < layerCountPerMode[m]; i++) {
+    int l = layersPerMode[m][i];
+    const Layer& ly = ppu->layer[l];
+    if (!(sub ? ly.subScreenEnabled : ly.mainScreenEnabled)) continue;
+    int n = w->count++;
+    w->layer[n] = static_cast<uint8_t>(l);
+    w->priority[n] = prioritysPerMode[m][i];
+    bool windowed = sub ? ly.subScreenWindowed : ly.mainScreenWindowed;
+    w->window[n] = windowed ? lr->window[l] : nullptr;
+    w->bgLine[n] = l == ppu_layerObj ? nullptr : (sub ? lr->bgSub[l] : lr->bgMain[l]);
+  }
+}
+
+static inline int walkPixel(const Ppu* ppu, const LineRender& lr, const Walk& w, int x, int* r,
+                            int* g, int* b) {
+  for (int i = 0; i < w.count; i++) {
+    if (w.window[i] && w.window[i][x]) continue;
+    int v;
+    if (!w.bgLine[i]) {
+      if (ppu->objPriorityBuffer[x] != w.priority[i]) continue;
+      v = ppu->objPixelBuffer[x];
+    } else {
+      uint16_t e = w.bgLine[i][x];
+      if ((e >> 15) != w.priority[i]) continue;
+      v = e & 0x7FFF;
+    }
+    if (v > 0) return pixelColour(ppu, lr.m, w.layer[i], v, r, g, b);
+  }
+  uint16_t c = ppu->cgram[0];
+  *r = c & 0x1F;
+  *g = (c >> 5) & 0x1F;
+  *b = (c >> 10) & 0x1F;
+  return ppu_layerBackdrop;
+}
+
+void ppu_runLine(Ppu* ppu, int line) {
+  std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
+  if (!ppu->forcedBlank) ppu_evaluateSprites(ppu, line);
+  if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
+
+  uint8_t* out = pixelAt(ppu, 0, line);
+  if (ppu->forcedBlank) {
+    for (int x = 0; x < 256; x++, out += 8) {
+      out[0] = out[1] = out[2] = out[4] = out[5] = out[6] = 0;
+    }
+    return;
+  }
+
+  LineRender lr;
+  lr.m = effectiveMode(ppu);
+  bool hires = hiresOutput(ppu);
+  bool splitSub = ppu->mode == 5 || ppu->mode == 6;  // only there does sub sample 2x
+  for (int l = 0; l < 4; l++) {
+    if (bitDepthsPerMode[lr.m][l] == 5) continue;
+    const Layer& ly = ppu->layer[l];
+    if (ly.mainScreenEnabled) bgLine(ppu, l, line, false, lr.bgMain[l]);
+    if (ly.subScreenEnabled) {
+      if (splitSub && !ppu->bgLayer[l].mosaicEnabled) {
+        bgLine(ppu, l, line, true, lr.bgSub[l]);
+      } else if (ly.mainScreenEnabled) {
+        std::memcpy(lr.bgSub[l], lr.bgMain[l], sizeof(lr.bgSub[l]));
+      } else {
+        bgLine(ppu, l, line, true, lr.bgSub[l]);
+      }
+    }
+  }
+  for (int l = 0; l < 5; l++) {
+    if ((ppu->layer[l].mainScreenEnabled && ppu->layer[l].mainScreenWindowed) ||
+        (ppu->layer[l].subScreenEnabled && ppu->layer[l].subScreenWindowed)) {
+      windowLine(ppu, l, lr.window[l]);
+    }
+  }
+  windowLine(ppu, 5, lr.window[5]);
+  buildWalk(ppu, &lr, false, &lr.main);
+  buildWalk(ppu, &lr, true, &lr.sub);
+
+  uint8_t bright[32];
+  for (int c = 0; c < 32; c++) bright[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+  const bool subtract = ppu->subtractColor;
+  for (int x = 0; x < 256; x++, out += 8) {
+    int r, g, b, r2 = 0, g2 = 0, b2 = 0;
+    int mainLayer = walkPixel(ppu, lr, lr.main, x, &r, &g, &b);
+    bool w = lr.window[5][x];
+    if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
+    if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
+        mathAllowed(ppu->preventMathMode, w)) {
+      int or_ = ppu->fixedColorR, og = ppu->fixedColorG, ob = ppu->fixedColorB;
+      bool half = ppu->halfColor;
+      if (ppu->addSubscreen) {
+        if (walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
+          half = false;
+        } else {
+          or_ = r2, og = g2, ob = b2;
+        }
+      } else if (hires) {
+        walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2);
+      }
+      r = mathComponent(r, or_, subtract, half);
+      g = mathComponent(g, og, subtract, half);
+      b = mathComponent(b, ob, subtract, half);
+    } else if (hires) {
+      walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2);
+    }
+    if (!hires) r2 = r, g2 = g, b2 = b;
+    out[0] = bright[b2];
+    out[1] = bright[g2];
+    out[2] = bright[r2];
+    out[4] = bright[b];
+    out[5] = bright[g];
+    out[6] = bright[r];
+  }
+}
