@@ -1,0 +1,303 @@
+#include "dma.h"
+
+#include <cstdlib>
+
+#include "snes.h"
+#include "statehandler.h"
+
+// Bytes per HDMA unit, by transfer mode.
+static const uint8_t transferLength[8] = {1, 2, 2, 4, 4, 4, 2, 4};
+// B-address offset of the n-th byte of a unit, by transfer mode.
+static const uint8_t bAdrOffsets[8][4] = {
+    {0, 0, 0, 0},  // 0: one register
+    {0, 1, 0, 1},  // 1: two registers (VMDATAL/VMDATAH)
+    {0, 0, 0, 0},  // 2: one register, written twice
+    {0, 0, 1, 1},  // 3: two registers, each twice
+    {0, 1, 2, 3},  // 4: four registers
+    {0, 1, 0, 1},  // 5
+    {0, 0, 0, 0},  // 6
+    {0, 0, 1, 1},  // 7
+};
+
+Dma* dma_init(Snes* snes) {
+  Dma* dma = static_cast<Dma*>(calloc(1, sizeof(Dma)));
+  if (!dma) return nullptr;
+  dma->snes = snes;
+  return dma;
+}
+
+void dma_free(Dma* dma) { free(dma); }
+
+void dma_reset(Dma* dma) {
+  for (DmaChannel& ch : dma->channel) {
+    ch.bAdr = 0xFF;
+    ch.aAdr = 0xFFFF;
+    ch.aBank = 0xFF;
+    ch.size = 0xFFFF;
+    ch.indBank = 0xFF;
+    ch.tableAdr = 0xFFFF;
+    ch.repCount = 0xFF;
+    ch.unusedByte = 0xFF;
+    ch.mode = 7;
+    ch.fixed = ch.decrement = ch.indirect = ch.fromB = ch.unusedBit = true;
+    ch.dmaActive = ch.hdmaActive = ch.doTransfer = ch.terminated = false;
+  }
+  dma->dmaState = 0;
+  dma->hdmaInitRequested = false;
+  dma->hdmaRunRequested = false;
+}
+
+uint8_t dma_read(Dma* dma, uint16_t adr) {
+  DmaChannel& ch = dma->channel[(adr >> 4) & 7];
+  switch (adr & 0xF) {
+    case 0x0:
+      return static_cast<uint8_t>(ch.mode | ch.fixed << 3 | ch.decrement << 4 | ch.unusedBit << 5 |
+                                  ch.indirect << 6 | ch.fromB << 7);
+    case 0x1: return ch.bAdr;
+    case 0x2: return ch.aAdr & 0xFF;
+    case 0x3: return ch.aAdr >> 8;
+    case 0x4: return ch.aBank;
+    case 0x5: return ch.size & 0xFF;
+    case 0x6: return ch.size >> 8;
+    case 0x7: return ch.indBank;
+    case 0x8: return ch.tableAdr & 0xFF;
+    case 0x9: return ch.tableAdr >> 8;
+    case 0xA: return ch.repCount;
+    case 0xB:
+    case 0xF: return ch.unusedByte;
+    default: return dma->snes->openBus;  // $43xC-$43xE
+  }
+}
+
+static uint16_t setLow(uint16_t v, uint8_t val) { return static_cast<uint16_t>((v & 0xFF00) | val); }
+static uint16_t setHigh(uint16_t v, uint8_t val) { return static_cast<uint16_t>((v & 0x00FF) | val << 8); }
+
+void dma_write(Dma* dma, uint16_t adr, uint8_t val) {
+  DmaChannel& ch = dma->channel[(adr >> 4) & 7];
+  switch (adr & 0xF) {
+    case 0x0:
+      ch.mode = val & 7;
+      ch.fixed = val & 0x08;
+      ch.decrement = val & 0x10;
+      ch.unusedBit = val & 0x20;
+      ch.indirect = val & 0x40;
+      ch.fromB = val & 0x80;
+      break;
+    case 0x1: ch.bAdr = val; break;
+    case 0x2: ch.aAdr = setLow(ch.aAdr, val); break;
+    case 0x3: ch.aAdr = setHigh(ch.aAdr, val); break;
+    case 0x4: ch.aBank = val; break;
+    case 0x5: ch.size = setLow(ch.size, val); break;
+    case 0x6: ch.size = setHigh(ch.size, val); break;
+    case 0x7: ch.indBank = val; break;
+    case 0x8: ch.tableAdr = setLow(ch.tableAdr, val); break;
+    case 0x9: ch.tableAdr = setHigh(ch.tableAdr, val); break;
+    case 0xA: ch.repCount = val; break;
+    case 0xB:
+    case 0xF: ch.unusedByte = val; break;
+    default: break;
+  }
+}
+
+void dma_startDma(Dma* dma, uint8_t val, bool hdma) {
+  for (int i = 0; i < 8; i++) {
+    bool on = (val >> i) & 1;
+    if (hdma) {
+      dma->channel[i].hdmaActive = on;
+    } else {
+      dma->channel[i].dmaActive = on;
+    }
+  }
+  if (!hdma) dma->dmaState = val != 0 ? 1 : 0;
+}
+
+static uint32_t longAdr(uint8_t bank, uint16_t adr) { return static_cast<uint32_t>(bank) << 16 | adr; }
+
+static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+  Snes* snes = dma->snes;
+  uint32_t a = longAdr(aBank, aAdr);
+  // The WRAM port cannot reach WRAM itself: the A side sees only the bus.
+  if (bAdr == 0x80 && (aBank == 0x7E || aBank == 0x7F)) {
+    if (fromB) {
+      snes_write(snes, a, snes->openBus);
+    } else {
+      snes_read(snes, a);
+    }
+    return;
+  }
+  if (aBank & 0x40) {
+    if (fromB) {
+      snes_write(snes, a, snes_readBBus(snes, bAdr));
+    } else {
+      snes_writeBBus(snes, bAdr, snes_read(snes, a));
+    }
+    return;
+  }
+  bool bUsable = !(bAdr == 0x80 && aAdr < 0x2000);  // WRAM port against the WRAM mirror
+  bool aBlocked = (aAdr >= 0x2100 && aAdr < 0x2200) || (aAdr >= 0x4300 && aAdr < 0x4380) || aAdr == 0x420B ||
+                  aAdr == 0x420C;
+  if (aBlocked) {
+    if (!bUsable) return;
+    if (fromB) {
+      snes_readBBus(snes, bAdr);
+    } else {
+      snes_writeBBus(snes, bAdr, snes->openBus);
+    }
+    return;
+  }
+  if (fromB) {
+    uint8_t v = bUsable ? snes_readBBus(snes, bAdr) : snes->openBus;
+    snes_write(snes, a, v);
+  } else {
+    uint8_t v = snes_read(snes, a);
+    if (bUsable) snes_writeBBus(snes, bAdr, v);
+  }
+}
+
+static bool anyHdmaActive(const Dma* dma) {
+  for (const DmaChannel& ch : dma->channel) {
+    if (ch.hdmaActive) return true;
+  }
+  return false;
+}
+
+static void dma_initHdma(Dma* dma, bool doSync, int cpuCycles) {
+  Snes* snes = dma->snes;
+  if (doSync) snes_syncCycles(snes, true, 8);
+  snes_runCycles(snes, 8);
+  for (DmaChannel& ch : dma->channel) {
+    if (!ch.hdmaActive) continue;
+    ch.dmaActive = false;
+    snes_runCycles(snes, 8);
+    ch.repCount = snes_read(snes, longAdr(ch.aBank, ch.aAdr));
+    ch.tableAdr = static_cast<uint16_t>(ch.aAdr + 1);
+    if (ch.repCount == 0) ch.terminated = true;
+    if (ch.indirect) {
+      snes_runCycles(snes, 8);
+      ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      snes_runCycles(snes, 8);
+      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+    }
+    ch.doTransfer = true;
+  }
+  if (doSync) snes_syncCycles(snes, false, cpuCycles);
+}
+
+// The frame's initialisation request: reset every channel's table state,
+// then read the first entries when any channel is enabled.
+static void dma_serveInitRequest(Dma* dma, bool doSync, int cpuCycles) {
+  dma->hdmaInitRequested = false;
+  for (DmaChannel& ch : dma->channel) {
+    ch.doTransfer = false;
+    ch.terminated = false;
+  }
+  if (anyHdmaActive(dma)) dma_initHdma(dma, doSync, cpuCycles);
+}
+
+static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
+  Snes* snes = dma->snes;
+  dma->hdmaRunRequested = false;
+  if (!anyHdmaActive(dma)) return;
+  int lastActive = 0;
+  for (int i = 0; i < 8; i++) {
+    if (dma->channel[i].hdmaActive && !dma->channel[i].terminated) lastActive = i;
+  }
+  if (doSync) snes_syncCycles(snes, true, 8);
+  snes_runCycles(snes, 8);
+  for (DmaChannel& ch : dma->channel) {
+    if (!ch.hdmaActive) continue;
+    ch.dmaActive = false;
+    if (ch.terminated || !ch.doTransfer) continue;
+    for (int n = 0; n < transferLength[ch.mode]; n++) {
+      snes_runCycles(snes, 8);
+      uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
+      if (ch.indirect) {
+        dma_transferByte(dma, ch.size++, ch.indBank, bAdr, ch.fromB);
+      } else {
+        dma_transferByte(dma, ch.tableAdr++, ch.aBank, bAdr, ch.fromB);
+      }
+    }
+  }
+  for (int i = 0; i < 8; i++) {
+    DmaChannel& ch = dma->channel[i];
+    if (!ch.hdmaActive || ch.terminated) continue;
+    ch.repCount--;
+    ch.doTransfer = ch.repCount & 0x80;
+    snes_runCycles(snes, 8);
+    uint8_t next = snes_read(snes, longAdr(ch.aBank, ch.tableAdr));
+    if (ch.repCount & 0x7F) continue;
+    ch.tableAdr++;
+    ch.repCount = next;
+    if (ch.indirect) {
+      // The last channel's final entry skips the low address byte.
+      if (ch.repCount != 0 || i != lastActive) {
+        snes_runCycles(snes, 8);
+        ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      } else {
+        ch.size = setLow(ch.size, 0);
+      }
+      snes_runCycles(snes, 8);
+      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+    }
+    if (ch.repCount == 0) ch.terminated = true;
+    ch.doTransfer = true;
+  }
+  if (doSync) snes_syncCycles(snes, false, cpuCycles);
+}
+
+// One 8-cycle slot of a general DMA; HDMA due meanwhile runs first.
+static void dma_waitCycle(Dma* dma) {
+  if (dma->hdmaInitRequested) dma_serveInitRequest(dma, false, 0);
+  if (dma->hdmaRunRequested) dma_doHdma(dma, false, 0);
+  snes_runCycles(dma->snes, 8);
+}
+
+static void dma_doDma(Dma* dma, int cpuCycles) {
+  Snes* snes = dma->snes;
+  snes_syncCycles(snes, true, 8);
+  dma_waitCycle(dma);
+  for (DmaChannel& ch : dma->channel) {
+    if (!ch.dmaActive) continue;
+    dma_waitCycle(dma);
+    if (!ch.dmaActive) continue;
+    int n = 0;
+    do {
+      dma_waitCycle(dma);
+      uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
+      dma_transferByte(dma, ch.aAdr, ch.aBank, bAdr, ch.fromB);
+      if (!ch.fixed) ch.aAdr = static_cast<uint16_t>(ch.decrement ? ch.aAdr - 1 : ch.aAdr + 1);
+      ch.size--;
+      if (ch.size == 0) {
+        ch.dmaActive = false;
+        break;
+      }
+      n = (n + 1) & 3;
+    } while (ch.dmaActive);  // an HDMA on this channel ends the transfer
+  }
+  snes_syncCycles(snes, false, cpuCycles);
+  dma->dmaState = 0;
+}
+
+void dma_handleDma(Dma* dma, int cpuCycles) {
+  if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, true, cpuCycles);
+  if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, true, cpuCycles);
+  if (dma->dmaState == 1) {
+    dma->dmaState = 2;
+    return;
+  }
+  if (dma->dmaState == 2) dma_doDma(dma, cpuCycles);
+}
+
+void dma_handleState(Dma* dma, StateHandler* sh) {
+  sh_handleBools(sh, &dma->hdmaInitRequested, &dma->hdmaRunRequested, nullptr);
+  sh_handleBytes(sh, &dma->dmaState, nullptr);
+  for (DmaChannel& ch : dma->channel) {
+    sh_handleBools(sh, &ch.dmaActive, &ch.hdmaActive, &ch.fixed, &ch.decrement, &ch.indirect, &ch.fromB,
+                   &ch.unusedBit, &ch.doTransfer, &ch.terminated, nullptr);
+    sh_handleBytes(sh, &ch.bAdr, &ch.aBank, &ch.indBank, &ch.repCount, &ch.unusedByte, &ch.mode, nullptr);
+    sh_handleWords(sh, &ch.aAdr, &ch.size, &ch.tableAdr, nullptr);
+  }
+  // Only modes 0-7 exist; a stream from elsewhere must not index past the
+  // mode tables.
+  for (DmaChannel& ch : dma->channel) ch.mode &= 7;
+}

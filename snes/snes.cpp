@@ -1,0 +1,456 @@
+#include "snes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "apu.h"
+#include "cart.h"
+#include "cpu.h"
+#include "dma.h"
+#include "input.h"
+#include "ppu.h"
+#include "snes_other.h"
+#include "spc.h"
+#include "statehandler.h"
+
+// ---- machine ----
+
+Snes* snes_init() {
+  Snes* snes = static_cast<Snes*>(calloc(1, sizeof(Snes)));
+  if (!snes) return nullptr;
+  snes->cpu = cpu_init(snes, snes_cpuRead, snes_cpuWrite, snes_cpuIdle);
+  snes->apu = apu_init(snes);
+  snes->dma = dma_init(snes);
+  snes->ppu = ppu_init(snes);
+  snes->cart = cart_init(snes);
+  snes->input1 = input_init(snes);
+  snes->input2 = input_init(snes);
+  snes->palTiming = false;
+  if (!snes->cpu || !snes->apu || !snes->dma || !snes->ppu || !snes->cart || !snes->input1 || !snes->input2) {
+    snes_free(snes);
+    return nullptr;
+  }
+  return snes;
+}
+
+void snes_free(Snes* snes) {
+  if (!snes) return;
+  if (snes->cpu) cpu_free(snes->cpu);
+  if (snes->apu) apu_free(snes->apu);
+  if (snes->dma) dma_free(snes->dma);
+  if (snes->ppu) ppu_free(snes->ppu);
+  if (snes->cart) cart_free(snes->cart);
+  if (snes->input1) input_free(snes->input1);
+  if (snes->input2) input_free(snes->input2);
+  free(snes);
+}
+
+void snes_reset(Snes* snes, bool hard) {
+  cpu_reset(snes->cpu, hard);
+  apu_reset(snes->apu);
+  dma_reset(snes->dma);
+  ppu_reset(snes->ppu);
+  input_reset(snes->input1);
+  input_reset(snes->input2);
+  cart_reset(snes->cart);
+  if (hard) memset(snes->ram, 0, sizeof(snes->ram));
+  snes->ramAdr = 0;
+  snes->hPos = 0;
+  snes->vPos = 0;
+  snes->frames = 0;
+  snes->cycles = 0;
+  snes->syncCycle = 0;
+  snes->apuCatchupCycles = 0.0;
+  snes->hIrqEnabled = false;
+  snes->vIrqEnabled = false;
+  snes->nmiEnabled = false;
+  snes->hTimer = 0x1FF;
+  snes->vTimer = 0x1FF;
+  snes->inNmi = false;
+  snes->irqCondition = false;
+  snes->inIrq = false;
+  snes->inVblank = false;
+  memset(snes->portAutoRead, 0, sizeof(snes->portAutoRead));
+  snes->autoJoyRead = false;
+  snes->autoJoyTimer = 0;
+  snes->ppuLatch = false;
+  snes->multiplyA = 0xFF;
+  snes->multiplyResult = 0xFE01;
+  snes->divideA = 0xFFFF;
+  snes->divideResult = 0x0101;
+  snes->fastMem = false;
+  snes->openBus = 0;
+}
+
+void snes_handleMachineState(Snes* snes, StateHandler* sh) {
+  sh_handleBools(sh, &snes->palTiming, &snes->hIrqEnabled, &snes->vIrqEnabled, &snes->nmiEnabled, &snes->inNmi,
+                 &snes->irqCondition, &snes->inIrq, &snes->inVblank, &snes->autoJoyRead, &snes->ppuLatch,
+                 &snes->fastMem, nullptr);
+  sh_handleBytes(sh, &snes->multiplyA, &snes->openBus, nullptr);
+  sh_handleWords(sh, &snes->hPos, &snes->vPos, &snes->hTimer, &snes->vTimer, &snes->portAutoRead[0],
+                 &snes->portAutoRead[1], &snes->portAutoRead[2], &snes->portAutoRead[3], &snes->autoJoyTimer,
+                 &snes->multiplyResult, &snes->divideA, &snes->divideResult, nullptr);
+  sh_handleInts(sh, &snes->ramAdr, &snes->frames, nullptr);
+  sh_handleLongLongs(sh, &snes->cycles, &snes->syncCycle, nullptr);
+  sh_handleDoubles(sh, &snes->apuCatchupCycles, nullptr);
+  sh_handleByteArray(sh, snes->ram, sizeof(snes->ram));
+  if (!sh->saving) {
+    // The port address is 17 bits wide; the timers 9.
+    snes->ramAdr &= 0x1FFFF;
+    snes->hTimer &= 0x1FF;
+    snes->vTimer &= 0x1FF;
+  }
+}
+
+void snes_handleState(Snes* snes, StateHandler* sh) {
+  snes_handleMachineState(snes, sh);
+  cpu_handleState(snes->cpu, sh);
+  dma_handleState(snes->dma, sh);
+  ppu_handleState(snes->ppu, sh);
+  apu_handleState(snes->apu, sh);
+  input_handleState(snes->input1, sh);
+  input_handleState(snes->input2, sh);
+  // Last, because its length depends on the cartridge.
+  cart_handleState(snes->cart, sh);
+}
+
+// ---- scheduler ----
+
+static void snes_startVblank(Snes* snes) {
+  ppu_handleVblank(snes->ppu);
+  snes->inVblank = true;
+  snes->inNmi = true;
+  if (snes->autoJoyRead) snes_doAutoJoypad(snes);
+  if (snes->nmiEnabled) cpu_nmi(snes->cpu);
+}
+
+void snes_doAutoJoypad(Snes* snes) {
+  memset(snes->portAutoRead, 0, sizeof(snes->portAutoRead));
+  snes->autoJoyTimer = 4224;
+  input_latch(snes->input1, true);
+  input_latch(snes->input2, true);
+  input_latch(snes->input1, false);
+  input_latch(snes->input2, false);
+  for (int b = 15; b >= 0; b--) {
+    uint8_t v = input_read(snes->input1);
+    uint8_t w = input_read(snes->input2);
+    snes->portAutoRead[0] |= static_cast<uint16_t>((v & 1) << b);
+    snes->portAutoRead[2] |= static_cast<uint16_t>(((v >> 1) & 1) << b);
+    snes->portAutoRead[1] |= static_cast<uint16_t>((w & 1) << b);
+    snes->portAutoRead[3] |= static_cast<uint16_t>(((w >> 1) & 1) << b);
+  }
+}
+
+static void snes_endFrame(Snes* snes) {
+  snes->frames++;
+  snes->vPos = 0;
+}
+
+// Applied to the new hPos at the end of a step.
+static void snes_lineEnd(Snes* snes) {
+  Ppu* ppu = snes->ppu;
+  uint16_t h = snes->hPos;
+  bool longFrame = ppu->frameInterlace && ppu->evenFrame;  // one extra line
+  if (!snes->palTiming) {
+    if (h == 1360) {
+      // Line 240 of odd non-interlaced frames is 4 cycles short.
+      if (snes->vPos == 240 && !ppu->evenFrame && !ppu->frameInterlace) {
+        snes->hPos = 0;
+        snes->vPos = 241;
+      }
+    } else if (h == 1364) {
+      snes->hPos = 0;
+      snes->vPos++;
+      if ((snes->vPos == 262 && !longFrame) || snes->vPos == 263) snes_endFrame(snes);
+    }
+    return;
+  }
+  if (h == 1364) {
+    if (snes->vPos == 311) {
+      // Line 311 of odd interlaced frames is 4 cycles long.
+      if (!ppu->evenFrame && ppu->frameInterlace) return;
+      snes->hPos = 0;
+      snes->vPos = 312;
+      if (!longFrame) snes_endFrame(snes);
+    } else {
+      snes->hPos = 0;
+      snes->vPos++;
+      if (snes->vPos == 313) snes_endFrame(snes);
+    }
+  } else if (h == 1368) {
+    snes->hPos = 0;
+    snes->vPos = 312;
+    if (!longFrame) snes_endFrame(snes);
+  }
+}
+
+static inline void snes_step(Snes* snes) {
+  snes->apuCatchupCycles += snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
+  snes->cycles += 2;
+  uint16_t h = snes->hPos;
+  if (snes->hIrqEnabled || snes->vIrqEnabled) {
+    bool condition = (!snes->vIrqEnabled || snes->vPos == snes->vTimer) &&
+                     (!snes->hIrqEnabled || h == snes->hTimer * 4);
+    if (condition && !snes->irqCondition) {
+      snes->inIrq = true;
+      cpu_setIrq(snes->cpu, true);
+    }
+    snes->irqCondition = condition;
+  } else {
+    snes->irqCondition = false;
+  }
+  if (h == 0) {
+    if (snes->vPos == 0) {
+      snes->inVblank = false;
+      snes->inNmi = false;
+      ppu_handleFrameStart(snes->ppu);
+    } else if (snes->vPos == 225) {
+      if (!ppu_checkOverscan(snes->ppu)) snes_startVblank(snes);
+    } else if (snes->vPos == 240) {
+      if (!snes->inVblank) snes_startVblank(snes);
+    }
+  } else if (h == 16) {
+    if (snes->vPos == 0) snes->dma->hdmaInitRequested = true;
+  } else if (h == 512) {
+    if (!snes->inVblank && snes->vPos != 0) ppu_runLine(snes->ppu, snes->vPos);
+  } else if (h == 1104) {
+    if (!snes->inVblank) snes->dma->hdmaRunRequested = true;
+  }
+  if (snes->autoJoyTimer != 0) snes->autoJoyTimer -= 2;
+  snes->hPos = static_cast<uint16_t>(h + 2);
+  if (snes->hPos >= 1360) snes_lineEnd(snes);
+}
+
+void snes_runCycle(Snes* snes) { snes_step(snes); }
+
+// cycles master cycles, plus the 40-cycle memory refresh when they cross
+// hPos 536.
+static inline void snes_runTimed(Snes* snes, int cycles) {
+  if (snes->hPos <= 535 && snes->hPos + cycles > 535) cycles += 40;
+  for (int i = 0; i < cycles; i += 2) snes_step(snes);
+}
+
+void snes_runCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+
+void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
+  uint64_t n = static_cast<uint64_t>(syncCycles);
+  uint64_t count;
+  if (start) {
+    snes->syncCycle = snes->cycles;
+    count = n - snes->cycles % n;
+  } else {
+    count = n - (snes->cycles - snes->syncCycle) % n;
+  }
+  snes_runTimed(snes, static_cast<int>(count));
+}
+
+void snes_runFrame(Snes* snes) {
+  while (snes->inVblank) cpu_runOpcode(snes->cpu);
+  uint32_t frame = snes->frames;
+  while (!snes->inVblank && snes->frames == frame) cpu_runOpcode(snes->cpu);
+  snes_catchupApu(snes);
+}
+
+void snes_runCpuCycle(Snes* snes) { cpu_runOpcode(snes->cpu); }
+
+void snes_runSpcCycle(Snes* snes) { spc_runOpcode(snes->apu->spc); }
+
+void snes_catchupApu(Snes* snes) {
+  int ran = apu_runCycles(snes->apu, static_cast<int>(snes->apuCatchupCycles));
+  snes->apuCatchupCycles -= ran;
+}
+
+// ---- memory map ----
+
+int snes_getAccessTime(Snes* snes, uint32_t adr) {
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  uint16_t offset = static_cast<uint16_t>(adr);
+  if ((bank & 0x40) || (offset & 0x8000)) return (snes->fastMem && bank >= 0x80) ? 6 : 8;
+  if (offset < 0x2000) return 8;
+  if (offset < 0x4000) return 6;
+  if (offset < 0x4200) return 12;
+  if (offset < 0x6000) return 6;
+  return 8;
+}
+
+uint8_t snes_readBBus(Snes* snes, uint8_t adr) {
+  if (adr < 0x40) return ppu_read(snes->ppu, adr);
+  if (adr < 0x80) {
+    snes_catchupApu(snes);
+    return snes->apu->outPorts[adr & 3];
+  }
+  if (adr == 0x80) {
+    uint8_t v = snes->ram[snes->ramAdr];
+    snes->ramAdr = (snes->ramAdr + 1) & 0x1FFFF;
+    return v;
+  }
+  return snes->openBus;
+}
+
+void snes_writeBBus(Snes* snes, uint8_t adr, uint8_t val) {
+  if (adr < 0x40) {
+    ppu_write(snes->ppu, adr, val);
+    return;
+  }
+  if (adr < 0x80) {
+    // The APU runs up to now first, so it sees the old value until this write.
+    snes_catchupApu(snes);
+    snes->apu->inPorts[adr & 3] = val;
+    return;
+  }
+  switch (adr) {
+    case 0x80:
+      snes->ram[snes->ramAdr] = val;
+      snes->ramAdr = (snes->ramAdr + 1) & 0x1FFFF;
+      break;
+    case 0x81: snes->ramAdr = (snes->ramAdr & 0x1FF00) | val; break;
+    case 0x82: snes->ramAdr = (snes->ramAdr & 0x100FF) | static_cast<uint32_t>(val) << 8; break;
+    case 0x83: snes->ramAdr = (snes->ramAdr & 0x0FFFF) | static_cast<uint32_t>(val & 1) << 16; break;
+    default: break;
+  }
+}
+
+uint8_t snes_readReg(Snes* snes, uint16_t adr) {
+  switch (adr) {
+    case 0x4210: {
+      // Bit 1: CPU version 2.
+      uint8_t v = static_cast<uint8_t>(snes->inNmi << 7 | (snes->openBus & 0x70) | 0x02);
+      snes->inNmi = false;
+      return v;
+    }
+    case 0x4211: {
+      uint8_t v = static_cast<uint8_t>(snes->inIrq << 7 | (snes->openBus & 0x7F));
+      snes->inIrq = false;
+      cpu_setIrq(snes->cpu, false);
+      return v;
+    }
+    case 0x4212: {
+      bool hblank = snes->hPos < 4 || snes->hPos > 1095;
+      return static_cast<uint8_t>(snes->inVblank << 7 | hblank << 6 | (snes->openBus & 0x3E) |
+                                  (snes->autoJoyTimer != 0 ? 1 : 0));
+    }
+    case 0x4213: return static_cast<uint8_t>(snes->ppuLatch << 7);
+    case 0x4214: return snes->divideResult & 0xFF;
+    case 0x4215: return snes->divideResult >> 8;
+    case 0x4216: return snes->multiplyResult & 0xFF;
+    case 0x4217: return snes->multiplyResult >> 8;
+    case 0x4218: case 0x4219: case 0x421A: case 0x421B:
+    case 0x421C: case 0x421D: case 0x421E: case 0x421F: {
+      uint16_t w = snes->portAutoRead[(adr - 0x4218) >> 1];
+      return (adr & 1) ? w >> 8 : w & 0xFF;
+    }
+    default: return snes->openBus;
+  }
+}
+
+void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
+  switch (adr) {
+    case 0x4200:
+      snes->autoJoyRead = val & 1;
+      if (!snes->autoJoyRead) snes->autoJoyTimer = 0;
+      snes->hIrqEnabled = val & 0x10;
+      snes->vIrqEnabled = val & 0x20;
+      if (!snes->hIrqEnabled && !snes->vIrqEnabled) {
+        snes->inIrq = false;
+        cpu_setIrq(snes->cpu, false);
+      }
+      // An NMI enabled inside vertical blank fires at once.
+      if ((val & 0x80) && !snes->nmiEnabled && snes->inNmi) cpu_nmi(snes->cpu);
+      snes->nmiEnabled = val & 0x80;
+      break;
+    case 0x4201:
+      if (!(val & 0x80) && snes->ppuLatch) ppu_read(snes->ppu, 0x37);  // latches the counters
+      snes->ppuLatch = val & 0x80;
+      break;
+    case 0x4202: snes->multiplyA = val; break;
+    case 0x4203: snes->multiplyResult = static_cast<uint16_t>(snes->multiplyA * val); break;
+    case 0x4204: snes->divideA = static_cast<uint16_t>((snes->divideA & 0xFF00) | val); break;
+    case 0x4205: snes->divideA = static_cast<uint16_t>((snes->divideA & 0x00FF) | val << 8); break;
+    case 0x4206:
+      if (val != 0) {
+        snes->divideResult = snes->divideA / val;
+        snes->multiplyResult = snes->divideA % val;
+      } else {
+        snes->divideResult = 0xFFFF;
+        snes->multiplyResult = snes->divideA;
+      }
+      break;
+    case 0x4207: snes->hTimer = static_cast<uint16_t>((snes->hTimer & 0x100) | val); break;
+    case 0x4208: snes->hTimer = static_cast<uint16_t>((snes->hTimer & 0xFF) | (val & 1) << 8); break;
+    case 0x4209: snes->vTimer = static_cast<uint16_t>((snes->vTimer & 0x100) | val); break;
+    case 0x420A: snes->vTimer = static_cast<uint16_t>((snes->vTimer & 0xFF) | (val & 1) << 8); break;
+    case 0x420B: dma_startDma(snes->dma, val, false); break;
+    case 0x420C: dma_startDma(snes->dma, val, true); break;
+    case 0x420D: snes->fastMem = val & 1; break;
+    default: break;  // $420E-$421F
+  }
+}
+
+static inline bool isWram(uint8_t bank) { return bank == 0x7E || bank == 0x7F; }
+
+uint8_t snes_rread(Snes* snes, uint32_t adr) {
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  uint16_t offset = static_cast<uint16_t>(adr);
+  if (isWram(bank)) return snes->ram[adr & 0x1FFFF];
+  if (bank & 0x40) return cart_read(snes->cart, bank, offset);
+  if (offset < 0x2000) return snes->ram[offset];
+  if (offset >= 0x2100 && offset < 0x2200) return snes_readBBus(snes, offset & 0xFF);
+  if (offset == 0x4016) return static_cast<uint8_t>(input_read(snes->input1) | (snes->openBus & 0xFC));
+  if (offset == 0x4017) return static_cast<uint8_t>(input_read(snes->input2) | (snes->openBus & 0xE0) | 0x1C);
+  if (offset >= 0x4200 && offset < 0x4220) return snes_readReg(snes, offset);
+  if (offset >= 0x4300 && offset < 0x4380) return dma_read(snes->dma, offset);
+  return cart_read(snes->cart, bank, offset);
+}
+
+uint8_t snes_read(Snes* snes, uint32_t adr) {
+  uint8_t v = snes_rread(snes, adr);
+  snes->openBus = v;
+  return v;
+}
+
+void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
+  snes->openBus = val;
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  uint16_t offset = static_cast<uint16_t>(adr);
+  if (isWram(bank)) {
+    snes->ram[adr & 0x1FFFF] = val;
+  } else if (!(bank & 0x40)) {
+    if (offset < 0x2000) {
+      snes->ram[offset] = val;
+    } else if (offset >= 0x2100 && offset < 0x2200) {
+      snes_writeBBus(snes, offset & 0xFF, val);
+    } else if (offset == 0x4016) {
+      input_latch(snes->input1, val & 1);
+      input_latch(snes->input2, val & 1);
+    } else if (offset >= 0x4200 && offset < 0x4220) {
+      snes_writeReg(snes, offset, val);
+    } else if (offset >= 0x4300 && offset < 0x4380) {
+      dma_write(snes->dma, offset, val);
+    }
+  }
+  // The cartridge sees every write and keeps only those to its RAM.
+  cart_write(snes->cart, bank, offset, val);
+}
+
+uint8_t snes_cpuRead(void* mem, uint32_t adr) {
+  Snes* snes = static_cast<Snes*>(mem);
+  int cycles = snes_getAccessTime(snes, adr);
+  if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
+  // The read happens at the end of its cycles and sees their events.
+  snes_runTimed(snes, cycles);
+  return snes_read(snes, adr);
+}
+
+void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
+  Snes* snes = static_cast<Snes*>(mem);
+  int cycles = snes_getAccessTime(snes, adr);
+  if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
+  snes_runTimed(snes, cycles);
+  snes_write(snes, adr, val);
+}
+
+void snes_cpuIdle(void* mem, bool) {
+  Snes* snes = static_cast<Snes*>(mem);
+  if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
+  snes_runTimed(snes, 6);
+}
