@@ -1,0 +1,95 @@
+// Resampler and WAV header (the parts that need no machine).
+#include "audio.h"
+
+#include <cstring>
+
+// Symmetric 7-tap approximation of the console's DAC output filter; the taps
+// sum to 0.999998, so a constant comes out one step nearer zero.
+static const double zohTaps[7] = {0.005946, -0.016621, 0.074294, 0.87276,
+                                  0.074294, -0.016621, 0.005946};
+
+void rs_initRing(Resampler* rs, uint16_t sampleOffset, int outRate) {
+  // read + 5 < write must hold before anything is produced, so that every
+  // filter tap reads a frame the S-DSP has already written.
+  rs->read = 5;
+  rs->write = 10;
+  rs->lastOffset = sampleOffset;
+  rs->frac = 0;
+  rs->step = 32040.0 / outRate;
+  rs->console = true;
+}
+
+static inline double sampleAt(const int16_t* ring, uint16_t pos, int ch) {
+  return ring[2 * (pos & (RS_RING_FRAMES - 1)) + ch];
+}
+
+static inline double filtered(const int16_t* ring, uint16_t pos, int ch) {
+  double sum = 0;
+  for (int k = 0; k < 7; k++) sum += zohTaps[k] * sampleAt(ring, (uint16_t)(pos + k - 3), ch);
+  return sum;
+}
+
+static inline double hermite(double y0, double y1, double y2, double y3, double t) {
+  double c1 = 0.5 * (y2 - y0);
+  double c2 = y0 - 2.5 * y1 + 2 * y2 - 0.5 * y3;
+  double c3 = 0.5 * (y3 - y0) + 1.5 * (y1 - y2);
+  return ((c3 * t + c2) * t + c1) * t + y1;
+}
+
+int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, double ratio,
+                int16_t* out, int maxOut) {
+  rs->write += (uint16_t)(sampleOffset - rs->lastOffset);
+  rs->lastOffset = sampleOffset;
+  if (rs->write - rs->read > RS_MAX_BACKLOG) rs->read = rs->write - RS_MAX_BACKLOG;
+  if (maxOut <= 0) return 0;
+  double inc = rs->step * ratio;
+  int n = 0;
+  while (rs->read + 5 < rs->write) {
+    uint16_t base = (uint16_t)(sampleOffset - (rs->write - rs->read));
+    for (int ch = 0; ch < 2; ch++) {
+      double y[4];
+      for (int j = 0; j < 4; j++) {
+        uint16_t pos = (uint16_t)(base + j - 1);
+        y[j] = rs->console ? filtered(ring, pos, ch) : sampleAt(ring, pos, ch);
+      }
+      double v = hermite(y[0], y[1], y[2], y[3], rs->frac);
+      int16_t s;
+      if (v > 32767) s = 32767;
+      else if (v < -32768) s = -32768;
+      else s = (int16_t)v;
+      out[2 * n + ch] = s;
+    }
+    rs->frac += inc;
+    while (rs->frac >= 1) {
+      rs->frac -= 1;
+      rs->read += 1;
+    }
+    if (++n == maxOut) break;
+  }
+  return n;
+}
+
+static void put16(uint8_t* p, uint16_t v) {
+  p[0] = (uint8_t)v;
+  p[1] = (uint8_t)(v >> 8);
+}
+static void put32(uint8_t* p, uint32_t v) {
+  put16(p, (uint16_t)v);
+  put16(p + 2, (uint16_t)(v >> 16));
+}
+
+void wavHeaderRate(uint8_t out[44], uint32_t frames, uint32_t rate) {
+  uint32_t bytes = frames * 4;
+  memcpy(out, "RIFF", 4);
+  put32(out + 4, bytes + 36);
+  memcpy(out + 8, "WAVEfmt ", 8);
+  put32(out + 16, 16);
+  put16(out + 20, 1);
+  put16(out + 22, 2);
+  put32(out + 24, rate);
+  put32(out + 28, rate * 4);
+  put16(out + 32, 4);
+  put16(out + 34, 16);
+  memcpy(out + 36, "data", 4);
+  put32(out + 40, bytes);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The host shell's process-wide values and the operations its modules share:
+// the command line, the settings file, the ROM and battery-RAM files, paths
+// beside the executable and the scripted bot input.
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- process-wide values (set by start-up, read by the modes) ----
+extern char g_base[1024];        // executable folder with trailing '/', or ""
+extern const char* g_romArg;     // --rom value (points into argv)
+extern const char* g_netHost;    // --host value, "" without one
+extern const char* g_netJoin;    // --join value
+extern int g_netDelay;           // --delay
+extern int g_mpStart;            // --mp: 1 host, 2 join
+extern int g_hiddenTest;         // --hidden-test frames
+extern int g_virtualPads;        // --virtual-pads count
+extern bool g_shots;             // --shots
+extern bool g_audioOld;          // --audio-old
+extern bool g_consoleFilter;     // cleared by --no-console-filter
+extern bool g_loopback;          // --loopback (handed to the online code)
+
+// ---- command line ----
+struct CmdLine {
+  const char* mode;        // "play" unless a mode option was given
+  int frames;              // count of the last counted option (never negative)
+  const char* romPath;     // --rom value, null without one
+  const char* importPath;  // --import value
+};
+// Puts every option value back to its default (start of the process).
+void resetOptions();
+// Reads argv[1..argc-1] strictly left to right; unknown arguments and options
+// whose value is missing are ignored.
+CmdLine parseCommandLine(int argc, const char* const* argv);
+// The play modes write their output to the log file beside the executable.
+bool isPlayMode(const char* mode);
+
+// ---- settings.ini ----
+extern int g_cfgPort;       // net_port, 1..65535
+extern int g_cfgDelay;      // net_delay, 1..30
+extern char g_lastHost[64]; // last_host
+void cfgDefaults();
+void cfgLoad();
+// Writes the whole file through a temporary file; false (and a message) when
+// it could not be written, the previous file then stays as it was.
+bool cfgSave();
+
+// ---- files beside the executable ----
+// out = g_base + name; false when it does not fit (nothing is truncated).
+bool basePath(char* out, size_t size, const char* name);
+// Writes data to path + ".tmp", flushes it to disk and renames it over path,
+// so a crash or a full disk leaves the previous file intact.
+bool writeFileAtomic(const char* path, const void* data, size_t size);
+
+// ---- ROM image ----
+constexpr size_t ROM_SIZE = 0x400000;
+constexpr size_t ROM_HEADERED = 0x400200;
+constexpr size_t ROM_BUFFER = 0x400201;
+extern uint8_t* g_rom;
+extern const uint32_t kRomDigest;  // CRC-32 the accepted image must have
+extern const char* const kRomName; // default file name beside the executable
+uint32_t crc32(const uint8_t* data, size_t size);
+bool loadRom(const char* path);
+bool importRom();
+
+// ---- scripted input ----
+extern uint32_t g_rng;
+// Puts the bot's random sequence back to its start with the given seed.
+void botReset(uint32_t seed);
+uint16_t botButtons(uint32_t frame);
