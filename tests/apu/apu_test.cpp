@@ -1,0 +1,345 @@
+// The sound unit around the SPC700: boot ROM and its upload protocol,
+// timers, ports, the $F0-$FF registers, catch-up and the save-state blocks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "apu.h"
+#include "dsp.h"
+#include "spc.h"
+#include "statehandler.h"
+
+namespace {
+
+struct ApuDeleter {
+  void operator()(Apu* apu) const { apu_free(apu); }
+};
+using ApuPtr = std::unique_ptr<Apu, ApuDeleter>;
+
+ApuPtr freshApu() {
+  ApuPtr apu(apu_init(nullptr));
+  apu_reset(apu.get());
+  return apu;
+}
+
+// Runs the APU until cond holds; false after a generous cycle budget.
+template <typename Cond>
+bool runUntil(Apu* apu, Cond cond, int budget = 200000) {
+  while (budget > 0) {
+    if (cond()) return true;
+    budget -= apu_runCycles(apu, 32);
+  }
+  return cond();
+}
+
+// The main CPU's side of the IPL protocol, as a game's upload code drives
+// it: wait for $AA/$BB, send $CC with the destination, then each byte with
+// its running index, and finally jump with port 1 = 0.
+bool uploadAndStart(Apu* apu, uint16_t dest, const std::vector<uint8_t>& data, uint16_t entry) {
+  uint8_t* in = apu->inPorts;
+  const uint8_t* out = apu->outPorts;
+  if (!runUntil(apu, [&] { return out[0] == 0xAA && out[1] == 0xBB; })) return false;
+  in[2] = dest & 0xFF;
+  in[3] = dest >> 8;
+  in[1] = 1;
+  in[0] = 0xCC;
+  if (!runUntil(apu, [&] { return out[0] == 0xCC; })) return false;
+  for (size_t i = 0; i < data.size(); i++) {
+    in[1] = data[i];
+    in[0] = i & 0xFF;
+    if (!runUntil(apu, [&] { return out[0] == (i & 0xFF); })) return false;
+  }
+  uint8_t last = static_cast<uint8_t>(data.size() - 1);
+  in[2] = entry & 0xFF;
+  in[3] = entry >> 8;
+  in[1] = 0;
+  in[0] = static_cast<uint8_t>(last + 2);
+  return runUntil(apu, [&] { return out[0] == static_cast<uint8_t>(last + 2); });
+}
+
+TEST(BootRom, ResetVectorClearsPageZeroAndSignalsReady) {
+  ApuPtr apu = freshApu();
+  EXPECT_EQ(apu_read(apu.get(), 0xFFFE), 0xC0);
+  EXPECT_EQ(apu_read(apu.get(), 0xFFFF), 0xFF);
+  for (int i = 0; i < 0x100; i++) apu->ram[i] = 0x55;
+  ASSERT_TRUE(runUntil(apu.get(), [&] { return apu->outPorts[0] == 0xAA; }));
+  EXPECT_EQ(apu->outPorts[1], 0xBB);
+  for (int i = 0x01; i <= 0xEF; i++) ASSERT_EQ(apu->ram[i], 0) << i;
+  EXPECT_EQ(apu->spc->sp, 0xEF);
+}
+
+TEST(BootRom, UploadsAProgramOverSeveralPagesAndStartsIt) {
+  ApuPtr apu = freshApu();
+  // at $0300: MOV $F6,#$5A; MOV $F7,$F8 ... then BRA to itself; padded past
+  // one 256-byte page so that the IPL's page step runs too
+  std::vector<uint8_t> prog = {0x8F, 0x5A, 0xF6,  // MOV $F6,#$5A
+                               0xE5, 0x2B, 0x04,  // MOV A,$042B
+                               0xC4, 0xF7,        // MOV $F7,A
+                               0x2F, 0xFE};       // BRA *
+  prog.resize(300, 0x00);
+  prog[0x12B] = 0x77;  // lands at $042B, in the second page
+  ASSERT_TRUE(uploadAndStart(apu.get(), 0x0300, prog, 0x0300));
+  for (size_t i = 0; i < prog.size(); i++) ASSERT_EQ(apu->ram[0x300 + i], prog[i]) << i;
+  ASSERT_TRUE(runUntil(apu.get(), [&] { return apu->outPorts[2] == 0x5A; }));
+  EXPECT_TRUE(runUntil(apu.get(), [&] { return apu->outPorts[3] == 0x77; }));
+}
+
+TEST(BootRom, OverlayHidesRamUntilDisabledAndWritesAlwaysReachRam) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  apu_write(a, 0xFFFE, 0x12);
+  apu_write(a, 0xFFC0, 0x34);
+  EXPECT_EQ(apu_read(a, 0xFFFE), 0xC0);  // ROM still visible
+  EXPECT_EQ(apu_read(a, 0xFFC0), 0xCD);
+  apu_write(a, 0xF1, 0x00);
+  EXPECT_EQ(apu_read(a, 0xFFFE), 0x12);
+  EXPECT_EQ(apu_read(a, 0xFFC0), 0x34);
+  apu_write(a, 0xF1, 0x80);
+  EXPECT_EQ(apu_read(a, 0xFFC0), 0xCD);
+}
+
+// Steps apu_cycle n times.
+void cycles(Apu* apu, int n) {
+  for (int i = 0; i < n; i++) apu_cycle(apu);
+}
+
+TEST(Timers, RatesAndTargetZero) {
+  struct Case {
+    int timer;
+    uint8_t target;
+    int cyclesPerStep;
+  } cases[] = {
+      {0, 1, 128}, {1, 3, 384}, {2, 1, 16}, {2, 10, 160}, {0, 0, 32768}, {1, 255, 32640},
+  };
+  for (const Case& c : cases) {
+    ApuPtr apu = freshApu();
+    apu_write(apu.get(), 0xFA + c.timer, c.target);
+    apu_write(apu.get(), 0xF1, static_cast<uint8_t>(1 << c.timer));
+    // the prescaler ticks on the very first cycle after reset, so the first
+    // step comes one prescaler period before a whole step period
+    int period = c.timer == 2 ? 16 : 128;
+    int first = c.cyclesPerStep - period + 1;
+    cycles(apu.get(), first - 1);
+    EXPECT_EQ(apu->timer[c.timer].counter, 0) << c.timer << "/" << int(c.target);
+    cycles(apu.get(), 1);
+    EXPECT_EQ(apu->timer[c.timer].counter, 1) << c.timer << "/" << int(c.target);
+    cycles(apu.get(), 15 * c.cyclesPerStep - 1);
+    EXPECT_EQ(apu->timer[c.timer].counter, 15) << c.timer << "/" << int(c.target);
+    cycles(apu.get(), 1);
+    EXPECT_EQ(apu->timer[c.timer].counter, 0) << "4-bit counter wraps";
+  }
+}
+
+TEST(Timers, PrescalerRunsWhileDisabled) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  apu_write(a, 0xFA, 1);
+  cycles(a, 100);  // disabled: the prescaler still counts down
+  apu_write(a, 0xF1, 0x01);
+  cycles(a, 28);  // the free-running prescaler next ticks at cycle 128
+  EXPECT_EQ(a->timer[0].counter, 0);
+  cycles(a, 1);
+  EXPECT_EQ(a->timer[0].counter, 1);
+}
+
+TEST(Timers, EnablingClearsOnlyFromOffAndReadingClears) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  apu_write(a, 0xFA, 1);
+  apu_write(a, 0xF1, 0x01);
+  cycles(a, 1 + 2 * 128);  // ticks at cycles 0, 128 and 256
+  EXPECT_EQ(a->timer[0].counter, 3);
+  apu_write(a, 0xF1, 0x01);  // already running: kept
+  EXPECT_EQ(a->timer[0].counter, 3);
+  apu_write(a, 0xF1, 0x00);
+  apu_write(a, 0xF1, 0x01);  // off to on: cleared
+  EXPECT_EQ(a->timer[0].counter, 0);
+  cycles(a, 128);
+  EXPECT_EQ(apu_read(a, 0xFD), 1);
+  EXPECT_EQ(apu_read(a, 0xFD), 0);
+}
+
+TEST(Timers, StoreToCounterReadsAndSoClearsIt) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  a->timer[0].counter = 5;
+  a->romReadable = false;
+  a->spc->resetWanted = false;
+  a->spc->pc = 0x0200;
+  a->ram[0x200] = 0xC4;  // MOV $FD,A
+  a->ram[0x201] = 0xFD;
+  apu_runCycles(a, 1);
+  EXPECT_EQ(a->timer[0].counter, 0);
+}
+
+TEST(Registers, PortsAndControl) {
+  struct Case {
+    uint8_t f1;
+    bool cleared[4];
+  } cases[] = {
+      {0x00, {false, false, false, false}},
+      {0x10, {true, true, false, false}},
+      {0x20, {false, false, true, true}},
+      {0x30, {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    ApuPtr apu = freshApu();
+    Apu* a = apu.get();
+    for (int i = 0; i < 4; i++) a->inPorts[i] = static_cast<uint8_t>(0x10 + i);
+    apu_write(a, 0xF1, c.f1);
+    for (int i = 0; i < 4; i++) {
+      EXPECT_EQ(apu_read(a, 0xF4 + i), c.cleared[i] ? 0 : 0x10 + i) << int(c.f1) << " port " << i;
+    }
+  }
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  apu_write(a, 0xF5, 0x99);  // SPC700 side writes go out, not back in
+  EXPECT_EQ(a->outPorts[1], 0x99);
+  EXPECT_EQ(apu_read(a, 0xF5), 0);
+  apu_write(a, 0xF8, 0x42);
+  EXPECT_EQ(apu_read(a, 0xF8), 0x42);
+  apu_write(a, 0xFA, 0x80);
+  EXPECT_EQ(apu_read(a, 0xFA), 0);  // targets are write-only
+  EXPECT_EQ(a->ram[0xFA], 0x80);    // but the store reaches RAM
+}
+
+TEST(Registers, DspAddressAboveRegisterFileIgnoredOnWrite) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  apu_write(a, 0xF2, 0x05);
+  apu_write(a, 0xF3, 0x8F);
+  EXPECT_EQ(a->dsp->ram[0x05], 0x8F);
+  apu_write(a, 0xF2, 0x85);
+  apu_write(a, 0xF3, 0x11);
+  EXPECT_EQ(a->dsp->ram[0x05], 0x8F);
+  EXPECT_EQ(a->ram[0xF3], 0x11);
+  EXPECT_EQ(apu_read(a, 0xF3), 0x8F);  // reads mirror $00-$7F
+  EXPECT_EQ(apu_read(a, 0xF2), 0x85);
+}
+
+TEST(CatchUp, WholeInstructionsAndOvershoot) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  EXPECT_EQ(apu_runCycles(a, 0), 0);
+  EXPECT_EQ(apu_runCycles(a, -5), 0);
+  EXPECT_EQ(a->cycles, 0u);
+  EXPECT_EQ(apu_runCycles(a, 1), 8);  // the reset sequence
+  a->romReadable = false;
+  a->spc->pc = 0x0200;
+  const uint8_t prog[] = {0x9E, 0x00, 0xEF};  // DIV YA,X (12); NOP (2); SLEEP (3)
+  for (int i = 0; i < 3; i++) a->ram[0x200 + i] = prog[i];
+  EXPECT_EQ(apu_runCycles(a, 1), 12);
+  EXPECT_EQ(apu_runCycles(a, 3), 5);  // NOP then SLEEP: 2 + 3
+  EXPECT_EQ(apu_runCycles(a, 1), 1);  // stopped: one waiting idle
+  EXPECT_EQ(a->cycles, 8u + 12 + 5 + 1);
+  // a machine-side balance repays the overshoot: owed 10.5 per round
+  double owed = 0;
+  uint32_t before = a->cycles;
+  for (int i = 0; i < 100; i++) {
+    owed += 10.5;
+    owed -= apu_runCycles(a, static_cast<int>(owed));
+  }
+  EXPECT_EQ(a->cycles - before, 1050u);
+}
+
+TEST(CatchUp, DspSampleEvery32Cycles) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  cycles(a, 1);
+  EXPECT_EQ(a->dsp->sampleOffset, 1);
+  cycles(a, 31);
+  EXPECT_EQ(a->dsp->sampleOffset, 1);
+  cycles(a, 1);
+  EXPECT_EQ(a->dsp->sampleOffset, 2);
+  cycles(a, 32 * 1000);
+  EXPECT_EQ(a->dsp->sampleOffset, 1002);
+}
+
+// ---- save state ------------------------------------------------------------
+
+std::vector<uint8_t> save(Apu* apu) {
+  StateHandler* sh = sh_init(true, nullptr, 0);
+  apu_handleState(apu, sh);
+  std::vector<uint8_t> out(sh->data, sh->data + sh->offset);
+  sh_free(sh);
+  return out;
+}
+
+void load(Apu* apu, const std::vector<uint8_t>& data) {
+  StateHandler* sh = sh_init(false, data.data(), static_cast<int>(data.size()));
+  apu_handleState(apu, sh);
+  sh_free(sh);
+}
+
+TEST(SaveState, BlockLayoutIsExact) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  a->romReadable = true;
+  a->dspAdr = 0x11;
+  for (int i = 0; i < 6; i++) a->inPorts[i] = static_cast<uint8_t>(0x20 + i);
+  for (int i = 0; i < 4; i++) a->outPorts[i] = static_cast<uint8_t>(0x30 + i);
+  a->cycles = 0x01020304;
+  a->timer[1] = {0x41, 0x42, 0x43, 0x44, true};
+  a->ram[0] = 0xA0;
+  a->ram[0xFFFF] = 0xAF;
+  a->spc->a = 0x51;
+  a->spc->pc = 0xBEEF;
+  a->spc->stopped = true;
+  a->dsp->evenCycle = false;
+  a->dsp->counter = 0x1234;
+  a->dsp->channel[7].sampleOut = -2;
+  a->dsp->ram[0x7F] = 0x66;
+  std::vector<uint8_t> s = save(a);
+  ASSERT_EQ(s.size(), 65567u + 16 + 681);
+  EXPECT_EQ(s[0], 1);
+  EXPECT_EQ(s[1], 0x11);
+  EXPECT_EQ(s[2], 0x20);
+  EXPECT_EQ(s[7], 0x25);
+  EXPECT_EQ(s[8], 0x30);
+  EXPECT_EQ(s[12], 0x04);  // cycles, little-endian
+  EXPECT_EQ(s[15], 0x01);
+  EXPECT_EQ(s[16 + 5], 1);  // timer 1: enabled, cycles, divider, target, counter
+  EXPECT_EQ(s[16 + 6], 0x41);
+  EXPECT_EQ(s[16 + 9], 0x44);
+  EXPECT_EQ(s[31], 0xA0);
+  EXPECT_EQ(s[31 + 0xFFFF], 0xAF);
+  const size_t spcAt = 65567;
+  EXPECT_EQ(s[spcAt + 8], 1);  // stopped
+  EXPECT_EQ(s[spcAt + 10], 0x51);
+  EXPECT_EQ(s[spcAt + 14], 0xEF);
+  EXPECT_EQ(s[spcAt + 15], 0xBE);
+  const size_t dspAt = spcAt + 16;
+  EXPECT_EQ(s[dspAt + 0], 0);  // evenCycle
+  EXPECT_EQ(s[dspAt + 19], 0x34);  // counter after 4 bools, 2 bytes, 13 signed bytes
+  EXPECT_EQ(s[dspAt + 20], 0x12);
+  const size_t voice7 = dspAt + 73 + 7 * 60;
+  EXPECT_EQ(s[voice7 + 58], 0xFE);  // sampleOut, the voice's last word
+  EXPECT_EQ(s[voice7 + 59], 0xFF);
+  EXPECT_EQ(s[dspAt + 680], 0x66);
+}
+
+TEST(SaveState, SaveLoadSaveAndContinueIdentically) {
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  std::vector<uint8_t> prog = {0xE8, 0x6C, 0xC4, 0xF2,  // MOV A,#$6C; MOV $F2,A
+                               0x8F, 0x20, 0xF3,        // MOV $F3,#$20 (unmute)
+                               0x8F, 0x01, 0xFA,        // timer 0 target 1
+                               0x8F, 0x01, 0xF1,        // start timer 0
+                               0xE4, 0xFD, 0xC4, 0xF4,  // loop: MOV A,$FD; MOV $F4,A
+                               0x3D, 0xD8, 0xF5,        // INC X; MOV $F5,X
+                               0x2F, 0xF7};             // BRA loop
+  ASSERT_TRUE(uploadAndStart(a, 0x0400, prog, 0x0400));
+  apu_runCycles(a, 5000);
+  std::vector<uint8_t> s1 = save(a);
+  ApuPtr other = freshApu();
+  load(other.get(), s1);
+  EXPECT_EQ(save(other.get()), s1);
+  apu_runCycles(a, 12345);
+  apu_runCycles(other.get(), 12345);
+  EXPECT_EQ(save(other.get()), save(a));
+  EXPECT_EQ(memcmp(other->outPorts, a->outPorts, 4), 0);
+}
+
+}  // namespace
