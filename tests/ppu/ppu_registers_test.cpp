@@ -1,0 +1,351 @@
+// Registers, memory ports, counters, open bus and the save-state block.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "ppu_test_util.h"
+
+TEST(PpuRegisters, ResetLeavesDisplayBlankedWithUnitSteps) {
+  PpuFixture f;
+  f.ppu->vram[5] = 0x1234;
+  f.ppu->brightness = 9;
+  f.ppu->pixelOutputFormat = ppu_pixelOutputFormatXRGB;
+  ppu_reset(f.ppu);
+  EXPECT_TRUE(f.ppu->forcedBlank);
+  EXPECT_EQ(f.ppu->brightness, 0);
+  EXPECT_EQ(f.ppu->vramIncrement, 1);
+  EXPECT_EQ(f.ppu->mosaicSize, 1);
+  EXPECT_EQ(f.ppu->mosaicStartLine, 1);
+  EXPECT_EQ(f.ppu->vram[5], 0);
+  EXPECT_EQ(f.ppu->snes, f.snes.get());
+  EXPECT_EQ(f.ppu->pixelOutputFormat, ppu_pixelOutputFormatXRGB);  // survives reset
+}
+
+TEST(PpuRegisters, VramReadPortPrefetchesThenSteps) {
+  struct Case {
+    int vmain;      // $2115
+    int readReg;    // the port that refills and steps
+    int otherReg;   // the port that only returns its byte
+  };
+  const Case cases[] = {{0x00, 0x2139, 0x213A}, {0x80, 0x213A, 0x2139}, {0x01, 0x2139, 0x213A}};
+  for (const Case& c : cases) {
+    PpuFixture f;
+    for (int i = 0; i < 0x8000; i++) f.ppu->vram[i] = static_cast<uint16_t>(i * 0x0101 ^ 0x5A00);
+    f.write(0x2115, c.vmain);
+    int step = f.ppu->vramIncrement;
+    f.writePair(0x2116, 0x1230);
+    uint16_t first = f.ppu->vram[0x1230];
+    bool low = c.readReg == 0x2139;
+    uint8_t expect = low ? first & 0xFF : first >> 8;
+    // both reads return the byte of the word prefetched at the address write
+    EXPECT_EQ(f.read(c.readReg), expect) << c.vmain;
+    EXPECT_EQ(f.ppu->vramPointer, 0x1230 + step);
+    EXPECT_EQ(f.read(c.readReg), expect) << c.vmain;
+    EXPECT_EQ(f.ppu->vramPointer, 0x1230 + 2 * step);
+    // the buffer now holds the word fetched at the first stepped address
+    uint16_t next = f.ppu->vram[0x1230 + step];
+    EXPECT_EQ(f.read(c.otherReg), low ? next >> 8 : next & 0xFF);
+    EXPECT_EQ(f.ppu->vramPointer, 0x1230 + 2 * step);
+  }
+}
+
+TEST(PpuRegisters, VramWritePortStepsAfterSelectedByteAndWraps) {
+  PpuFixture f;
+  f.write(0x2115, 0x80);
+  f.writePair(0x2116, 0x7FFF);
+  f.write(0x2118, 0x34);
+  EXPECT_EQ(f.ppu->vramPointer, 0x7FFF);
+  f.write(0x2119, 0x12);
+  EXPECT_EQ(f.ppu->vram[0x7FFF], 0x1234);
+  f.write(0x2118, 0x78);
+  f.write(0x2119, 0x56);
+  EXPECT_EQ(f.ppu->vram[0], 0x5678);
+  // address $FFFF indexes the same word as $7FFF
+  f.writePair(0x2116, 0xFFFF);
+  f.write(0x2118, 0xAA);
+  EXPECT_EQ(f.ppu->vram[0x7FFF], 0x12AA);
+}
+
+TEST(PpuRegisters, VramAddressRemapping) {
+  // address bits before and after translation, by hand: mode 1 rotates the
+  // low 8 bits left by 3 (bits 5-7 become 0-2), mode 2 the low 9, mode 3 the low 10
+  struct Case {
+    int mode;
+    uint16_t in, out;
+  };
+  const Case cases[] = {
+      {0, 0xABCD, 0xABCD}, {1, 0x00E0, 0x0007}, {1, 0x001F, 0x00F8}, {1, 0x12E1, 0x120F},
+      {2, 0x01C0, 0x0007}, {2, 0x003F, 0x01F8}, {2, 0xFE00, 0xFE00}, {3, 0x0380, 0x0007},
+      {3, 0x007F, 0x03F8}, {3, 0xFC00, 0xFC00},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    f.write(0x2115, 0x80 | (c.mode << 2));
+    f.writePair(0x2116, c.in);
+    f.write(0x2118, 0x11);
+    f.write(0x2119, 0x22);
+    EXPECT_EQ(f.ppu->vram[c.out & 0x7FFF], 0x2211) << c.mode << " " << c.in;
+    EXPECT_EQ(f.ppu->vramPointer, static_cast<uint16_t>(c.in + 1));
+  }
+}
+
+TEST(PpuRegisters, OamPortLowTableWrapsIntoHighTable) {
+  PpuFixture f;
+  f.write(0x2102, 0xFF);
+  f.write(0x2103, 0x00);
+  f.write(0x2104, 0x34);
+  EXPECT_EQ(f.ppu->oam[255], 0);  // the low byte waits in the latch
+  f.write(0x2104, 0x12);
+  EXPECT_EQ(f.ppu->oam[255], 0x1234);
+  EXPECT_TRUE(f.ppu->oamInHigh);
+  EXPECT_EQ(f.ppu->oamAdr, 0);
+  // the high table repeats every 16 words: word 16 addresses bytes 0 and 1
+  f.write(0x2102, 16);
+  f.write(0x2103, 0x01);
+  f.write(0x2104, 0xAA);
+  f.write(0x2104, 0xBB);
+  EXPECT_EQ(f.ppu->highOam[0], 0xAA);
+  EXPECT_EQ(f.ppu->highOam[1], 0xBB);
+  EXPECT_EQ(f.ppu->oamAdr, 17);
+  // reading back: high part at word 16, then low part word 255
+  f.write(0x2102, 16);
+  f.write(0x2103, 0x01);
+  EXPECT_EQ(f.read(0x2138), 0xAA);
+  EXPECT_EQ(f.read(0x2138), 0xBB);
+  f.write(0x2102, 0xFF);
+  f.write(0x2103, 0x00);
+  EXPECT_EQ(f.read(0x2138), 0x34);
+  EXPECT_EQ(f.read(0x2138), 0x12);
+  EXPECT_TRUE(f.ppu->oamInHigh);
+  EXPECT_EQ(f.ppu->ppu1openBus, 0x12);
+}
+
+TEST(PpuRegisters, OamHighTableWrapLeavesHighPart) {
+  PpuFixture f;
+  f.write(0x2102, 0xFF);
+  f.write(0x2103, 0x01);
+  f.write(0x2104, 0x01);
+  f.write(0x2104, 0x02);
+  EXPECT_EQ(f.ppu->highOam[30], 0x01);
+  EXPECT_EQ(f.ppu->highOam[31], 0x02);
+  EXPECT_FALSE(f.ppu->oamInHigh);
+  EXPECT_EQ(f.ppu->oamAdr, 0);
+}
+
+TEST(PpuRegisters, OamAddressReloadAtVblankUnlessBlanked) {
+  for (bool blank : {false, true}) {
+    PpuFixture f;
+    f.write(0x2100, blank ? 0x80 : 0x0F);
+    f.write(0x2102, 0x40);
+    f.write(0x2103, 0x01);
+    f.write(0x2104, 0x00);
+    f.write(0x2104, 0x00);
+    f.write(0x2104, 0x00);
+    ASSERT_EQ(f.ppu->oamAdr, 0x41);
+    f.write(0x2133, 0x01);
+    ppu_handleVblank(f.ppu);
+    EXPECT_EQ(f.ppu->oamAdr, blank ? 0x41 : 0x40);
+    EXPECT_EQ(f.ppu->oamSecondWrite, blank);
+    EXPECT_TRUE(f.ppu->frameInterlace);
+  }
+}
+
+TEST(PpuRegisters, CgramPortStoresSixteenBitsAndReadsBit7FromOpenBus) {
+  PpuFixture f;
+  f.write(0x2121, 0xFF);
+  f.write(0x2122, 0x34);
+  f.write(0x2122, 0xD2);
+  EXPECT_EQ(f.ppu->cgram[0xFF], 0xD234);
+  EXPECT_EQ(f.ppu->cgramPointer, 0);  // wrapped
+  // bit 7 of the second byte is whatever the first read left on the bus,
+  // whatever the entry's bit 15 holds
+  for (int low : {0x34, 0xB4}) {
+    for (int high : {0x52, 0xD2}) {
+      f.write(0x2121, 0x10);
+      f.write(0x2122, low);
+      f.write(0x2122, high);
+      f.write(0x2121, 0x10);
+      EXPECT_EQ(f.read(0x213B), low);
+      EXPECT_EQ(f.read(0x213B), (low & 0x80) | 0x52) << low << " " << high;
+      EXPECT_EQ(f.ppu->cgramPointer, 0x11);
+    }
+  }
+}
+
+TEST(PpuRegisters, MultiplierProduct) {
+  struct Case {
+    int a, b;
+    uint8_t lo, mid, hi;
+  };
+  const Case cases[] = {
+      {-1, 2, 0xFE, 0xFF, 0xFF},
+      {0x7FFF, 0x7F, 0x81, 0x7F, 0x3F},
+      {-32768, -128, 0x00, 0x00, 0x40},
+      {0x1234, 0x00, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    f.write16(0x211B, c.a & 0xFFFF);
+    f.write(0x211C, c.b & 0xFF);  // the 8-bit factor is the byte last written
+    EXPECT_EQ(f.read(0x2134), c.lo) << c.a << "*" << c.b;
+    EXPECT_EQ(f.read(0x2135), c.mid);
+    EXPECT_EQ(f.read(0x2136), c.hi);
+    EXPECT_EQ(f.ppu->ppu1openBus, c.hi);
+  }
+}
+
+TEST(PpuRegisters, CountersLatchAndReadBack) {
+  for (bool pal : {false, true}) {
+    PpuFixture f;
+    f.snes->palTiming = pal;
+    f.snes->hPos = 4 * 0x155;
+    f.snes->vPos = 0x106;
+    f.snes->openBus = 0x5C;
+    EXPECT_EQ(f.read(0x2137), 0x5C);
+    EXPECT_EQ(f.read(0x213C), 0x55);
+    f.ppu->ppu2openBus = 0xFE;
+    EXPECT_EQ(f.read(0x213C), 0xFF);
+    EXPECT_EQ(f.read(0x213D), 0x06);
+    uint8_t stat = f.read(0x213F);
+    EXPECT_EQ((stat >> 4) & 1, pal ? 1 : 0);
+    EXPECT_EQ(stat & 0x40, 0x40);  // latched since the last read
+    EXPECT_EQ(stat & 0x0F, 0x03);
+    EXPECT_FALSE(f.ppu->countersLatched);
+    // the flip-flops are clear again: the next reads start with the low byte
+    EXPECT_EQ(f.read(0x213C), 0x55);
+    EXPECT_EQ(f.read(0x213D), 0x06);
+    EXPECT_EQ(f.read(0x213F) & 0x40, 0);
+  }
+}
+
+TEST(PpuRegisters, StatusBitsAndOpenBusSources) {
+  PpuFixture f;
+  f.snes->openBus = 0x77;
+  f.ppu->ppu1openBus = 0xFF;
+  f.ppu->ppu2openBus = 0xFF;
+  f.ppu->timeOver = true;
+  ppu_handleFrameStart(f.ppu);  // clears both flags and sets evenFrame
+  f.ppu->rangeOver = true;
+  EXPECT_EQ(f.read(0x213E), 0x40 | 0x10 | 0x01);
+  EXPECT_EQ(f.read(0x213F), 0x80 | 0x20 | 0x03);
+  f.ppu->ppu1openBus = 0xA5;
+  const int chip1[] = {0x2104, 0x2105, 0x2106, 0x2108, 0x2109, 0x210A, 0x2114, 0x2115, 0x2116,
+                       0x2118, 0x2119, 0x211A, 0x2124, 0x2125, 0x2126, 0x2128, 0x2129, 0x212A};
+  for (int reg : chip1) EXPECT_EQ(f.read(reg), 0xA5) << std::hex << reg;
+  const int cpuBus[] = {0x2100, 0x2101, 0x2102, 0x2103, 0x2107, 0x2117, 0x2121, 0x2133, 0x2130};
+  for (int reg : cpuBus) EXPECT_EQ(f.read(reg), 0x77) << std::hex << reg;
+}
+
+TEST(PpuRegisters, ScrollLatches) {
+  PpuFixture f;
+  f.write(0x210F, 0xAB);
+  f.write(0x210F, 0x01);
+  EXPECT_EQ(f.ppu->bgLayer[1].hScroll, 0x1AB);
+  // the horizontal rule takes bits 3-7 from the shared latch, 0-2 from its own
+  f.write(0x2110, 0xF5);  // vertical write: only scrollPrev
+  f.write(0x2111, 0x02);
+  EXPECT_EQ(f.ppu->bgLayer[2].hScroll, 0x200 | 0xF0 | 0x01);
+  f.write(0x2112, 0x3C);
+  f.write(0x2112, 0x03);
+  EXPECT_EQ(f.ppu->bgLayer[2].vScroll, 0x33C);
+  // BG1 scroll and the mode 7 offsets share the registers, not the latches
+  f.write(0x211B, 0x99);  // sets the mode 7 latch only
+  f.write(0x210D, 0x10);
+  EXPECT_EQ(f.ppu->m7matrix[6], 0x1099);
+  EXPECT_EQ(f.ppu->bgLayer[0].hScroll, 0x002);  // latch bits of the last scroll writes
+  f.write(0x210D, 0x1F);
+  EXPECT_EQ(f.ppu->m7matrix[6], 0x1F10);
+  EXPECT_EQ(f.ppu->bgLayer[0].hScroll, 0x310);
+}
+
+TEST(PpuRegisters, LayoutRegisters) {
+  PpuFixture f;
+  f.write(0x2101, 0xA3 | (2 << 3));
+  EXPECT_EQ(f.ppu->objSize, 5);
+  EXPECT_EQ(f.ppu->objTileAdr1, 0x6000);
+  EXPECT_EQ(f.ppu->objTileAdr2, 0x9000);
+  f.write(0x2101, 0x07 | (3 << 3));
+  EXPECT_EQ(f.ppu->objTileAdr1, 0xE000);
+  EXPECT_EQ(f.ppu->objTileAdr2, 0x2000);  // 16-bit wrap
+  f.write(0x2109, 0x7B);
+  EXPECT_EQ(f.ppu->bgLayer[2].tilemapAdr, 0x7800);
+  EXPECT_TRUE(f.ppu->bgLayer[2].tilemapWider);
+  EXPECT_TRUE(f.ppu->bgLayer[2].tilemapHigher);
+  f.write(0x210C, 0x5A);
+  EXPECT_EQ(f.ppu->bgLayer[2].tileAdr, 0xA000);
+  EXPECT_EQ(f.ppu->bgLayer[3].tileAdr, 0x5000);
+  f.snes->vPos = 0x123;
+  f.write(0x2106, 0x35);
+  EXPECT_EQ(f.ppu->mosaicSize, 4);
+  EXPECT_EQ(f.ppu->mosaicStartLine, 0x23);
+  EXPECT_TRUE(f.ppu->bgLayer[0].mosaicEnabled);
+  EXPECT_FALSE(f.ppu->bgLayer[1].mosaicEnabled);
+  EXPECT_TRUE(f.ppu->bgLayer[2].mosaicEnabled);
+  f.write(0x2132, 0xA7);
+  f.write(0x2132, 0x5F);
+  EXPECT_EQ(f.ppu->fixedColorB, 7);
+  EXPECT_EQ(f.ppu->fixedColorG, 0x1F);
+  EXPECT_EQ(f.ppu->fixedColorR, 7);
+  f.write(0x2124, 0x9C);
+  EXPECT_TRUE(f.ppu->windowLayer[2].window2enabled);
+  EXPECT_TRUE(f.ppu->windowLayer[2].window2inversed);
+  EXPECT_FALSE(f.ppu->windowLayer[2].window1enabled);
+  EXPECT_TRUE(f.ppu->windowLayer[3].window1inversed);
+  EXPECT_TRUE(f.ppu->windowLayer[3].window2enabled);
+  f.write(0x2120, 0xFF);
+  f.write(0x2120, 0xFF);
+  EXPECT_EQ(f.ppu->m7matrix[5], 0x1FFF);  // centre values keep 13 bits
+}
+
+// A PPU with random memories and random register writes.
+static void randomise(PpuFixture& f, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (auto& w : f.ppu->vram) w = static_cast<uint16_t>(rng());
+  for (auto& w : f.ppu->cgram) w = static_cast<uint16_t>(rng());
+  for (auto& w : f.ppu->oam) w = static_cast<uint16_t>(rng());
+  for (auto& b : f.ppu->highOam) b = static_cast<uint8_t>(rng());
+  for (int i = 0; i < 300; i++) {
+    int reg = 0x2100 + static_cast<int>(rng() % 0x34);
+    if (reg == 0x2104 || reg == 0x2118 || reg == 0x2119 || reg == 0x2122) continue;
+    f.write(reg, static_cast<int>(rng() & 0xFF));
+  }
+  f.write(0x2100, 0x0F);
+}
+
+TEST(PpuState, BlockSizeAndRoundTrip) {
+  PpuFixture a;
+  EXPECT_EQ(saveState(a.ppu).size(), 67300u);
+  randomise(a, 7);
+  for (int line = 1; line <= 224; line++) ppu_runLine(a.ppu, line);
+  std::vector<uint8_t> s1 = saveState(a.ppu);
+  ASSERT_EQ(s1.size(), 67300u);
+  PpuFixture b;
+  loadState(b.ppu, s1);
+  EXPECT_EQ(saveState(b.ppu), s1);
+  // the next frame renders identically on both
+  for (PpuFixture* f : {&a, &b}) {
+    ppu_handleFrameStart(f->ppu);
+    for (int line = 1; line <= 224; line++) ppu_runLine(f->ppu, line);
+  }
+  int first = a.ppu->evenFrame ? 0 : 239;
+  EXPECT_EQ(std::memcmp(a.ppu->pixelBuffer + first * 2048, b.ppu->pixelBuffer + first * 2048, 224 * 2048), 0);
+}
+
+TEST(PpuState, LoadKeepsRendererIndicesInRange) {
+  // a corrupt stream must not leave a mode, size or divisor the renderer
+  // would index or divide by out of range
+  PpuFixture f;
+  std::vector<uint8_t> s = saveState(f.ppu);
+  for (size_t i = 35; i < 35 + 25; i++) s[i] = 0xFF;  // every byte field
+  s[35 + 9] = 0;                                       // mosaicSize 0
+  loadState(f.ppu, s);
+  EXPECT_LE(f.ppu->mode, 7);
+  EXPECT_LE(f.ppu->objSize, 7);
+  EXPECT_GE(f.ppu->mosaicSize, 1);
+  EXPECT_LE(f.ppu->brightness, 15);
+  f.ppu->forcedBlank = false;
+  for (int i = 0; i < 5; i++) f.ppu->layer[i].mainScreenEnabled = true;
+  for (int line = 1; line <= 224; line++) ppu_runLine(f.ppu, line);
+}

@@ -1,0 +1,682 @@
+// Background layers, mode 7, the pixel walk and the line renderer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ppu_test_util.h"
+
+namespace {
+
+struct Pos {
+  int layer;  // 0-3 BG1-BG4, 4 sprites
+  int prio;
+};
+
+// "O3" is the sprite layer at priority 3, "21" BG2 at priority 1
+std::vector<Pos> parseOrder(const std::string& s) {
+  std::vector<Pos> out;
+  std::istringstream in(s);
+  std::string tok;
+  while (in >> tok) {
+    if (tok[0] == 'O') {
+      out.push_back({4, tok[1] - '0'});
+    } else {
+      out.push_back({tok[0] - '1', tok[1] - '0'});
+    }
+  }
+  return out;
+}
+
+struct ModeCase {
+  const char* name;
+  int bgmode;  // $2105
+  int setini;  // $2133
+  const char* order;
+};
+
+const ModeCase modeCases[] = {
+    {"mode 0", 0x00, 0, "O3 11 21 O2 10 20 O1 31 41 O0 30 40"},
+    {"mode 1", 0x01, 0, "O3 11 21 O2 10 20 O1 31 O0 30"},
+    {"mode 1 BG3 priority", 0x09, 0, "31 O3 11 21 O2 10 20 O1 O0 30"},
+    {"mode 2", 0x02, 0, "O3 11 O2 21 O1 10 O0 20"},
+    {"mode 3", 0x03, 0, "O3 11 O2 21 O1 10 O0 20"},
+    {"mode 4", 0x04, 0, "O3 11 O2 21 O1 10 O0 20"},
+    {"mode 5", 0x05, 0, "O3 11 O2 21 O1 10 O0 20"},
+    {"mode 6", 0x06, 0, "O3 11 O2 O1 10 O0"},
+    {"mode 7", 0x07, 0, "O3 O2 O1 10 O0"},
+    {"mode 7 EXTBG", 0x07, 0x40, "O3 O2 21 O1 10 O0 20"},
+};
+
+const int bgDepth[8][4] = {{2, 2, 2, 2}, {4, 4, 2, 0}, {4, 4, 0, 0}, {8, 4, 0, 0},
+                           {8, 2, 0, 0}, {4, 2, 0, 0}, {4, 0, 0, 0}, {8, 0, 0, 0}};
+
+// Tilemaps at word $0000/$0400/$0800/$0C00, character data at
+// $2000/$4000/$5000/$6000 for BG1-BG4.
+void standardLayout(PpuFixture& f) {
+  f.write(0x2107, 0x00);
+  f.write(0x2108, 0x04);
+  f.write(0x2109, 0x08);
+  f.write(0x210A, 0x0C);
+  f.write(0x210B, 0x42);
+  f.write(0x210C, 0x65);
+}
+
+const int tileBase[4] = {0x2000, 0x4000, 0x5000, 0x6000};
+
+// Every position of BG layer l shows an opaque tile of colour index 1 whose
+// tilemap priority bit is prio.
+void opaqueBg(PpuFixture& f, int mode, int l, int prio) {
+  int d = bgDepth[mode][l];
+  putSolidTile(f.ppu, tileBase[l] + 4 * d, d, 1);
+  for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 * l + i] = static_cast<uint16_t>(1 | (prio << 13));
+}
+
+// Mode 7: the whole plane is tile 0 filled with pixel value px.
+void opaqueMode7(PpuFixture& f, int px) {
+  for (int i = 0; i < 64; i++) f.ppu->vram[i] = static_cast<uint16_t>(px << 8);
+}
+
+void opaqueSprite(PpuFixture& f, int x, int value, int prio) {
+  f.ppu->objPixelBuffer[x] = static_cast<uint8_t>(value);
+  f.ppu->objPriorityBuffer[x] = static_cast<uint8_t>(prio);
+}
+
+// What the walk finds at (10, 5) on either screen with only the given
+// layers enabled.
+void setupPositions(PpuFixture& f, const ModeCase& mc, const std::vector<Pos>& shown) {
+  f.displayOn();
+  standardLayout(f);
+  f.write(0x2105, mc.bgmode);
+  f.write(0x2133, mc.setini);
+  int mode = mc.bgmode & 7;
+  int enable = 0;
+  int m7px = 0;
+  for (const Pos& p : shown) {
+    enable |= 1 << p.layer;
+    if (p.layer == 4) {
+      opaqueSprite(f, 10, 0xC1, p.prio);
+    } else if (mode == 7) {
+      m7px |= 0x01 | (p.layer == 1 ? p.prio << 7 : 0);
+    } else {
+      opaqueBg(f, mode, p.layer, p.prio);
+    }
+  }
+  if (mode == 7) opaqueMode7(f, m7px);
+  f.write(0x212C, enable);
+  f.write(0x212D, enable);
+}
+
+}  // namespace
+
+TEST(PpuWalk, PriorityOrderOfEveryMode) {
+  for (const ModeCase& mc : modeCases) {
+    std::vector<Pos> order = parseOrder(mc.order);
+    for (size_t i = 0; i < order.size(); i++) {
+      for (size_t j = i; j < order.size(); j++) {
+        if (i != j && order[i].layer == order[j].layer) continue;
+        // mode 7 BG1 and EXTBG BG2 draw the same pixel; BG1 shows it at any priority
+        PpuFixture f;
+        std::vector<Pos> shown = {order[i]};
+        if (j != i) shown.push_back(order[j]);
+        setupPositions(f, mc, shown);
+        for (bool sub : {false, true}) {
+          int r, g, b;
+          int got = ppu_getPixel(f.ppu, 10, 5, sub, &r, &g, &b);
+          EXPECT_EQ(got, order[i].layer)
+              << mc.name << ": position " << i << " against " << j << (sub ? " (sub)" : "");
+        }
+      }
+    }
+  }
+}
+
+TEST(PpuWalk, LayersOutsideTheOrderNeverShow) {
+  for (const ModeCase& mc : modeCases) {
+    std::vector<Pos> order = parseOrder(mc.order);
+    int mode = mc.bgmode & 7;
+    for (int l = 0; l < 4; l++) {
+      for (int prio = 0; prio < 2; prio++) {
+        bool listed = false;
+        for (const Pos& p : order) listed |= p.layer == l && p.prio == prio;
+        if (listed || (mode == 7 && l == 0)) continue;  // mode 7 BG1 has no priority
+        if (mode != 7 && bgDepth[mode][l] == 0 && prio == 1) continue;
+        PpuFixture f;
+        if (mode != 7 && bgDepth[mode][l] == 0) {
+          // a layer the mode does not show: fill its map with any opaque tile
+          setupPositions(f, mc, {});
+          putSolidTile(f.ppu, tileBase[l] + 16, 4, 1);
+          for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 * l + i] = 1;
+          f.write(0x212C, 1 << l);
+        } else {
+          setupPositions(f, mc, {{l, prio}});
+        }
+        int r, g, b;
+        EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, false, &r, &g, &b), ppu_layerBackdrop)
+            << mc.name << " BG" << l + 1 << "/" << prio;
+      }
+    }
+  }
+}
+
+TEST(PpuWalk, BackdropScreensAndSpritePalettes) {
+  PpuFixture f;
+  const ModeCase& mc = modeCases[1];
+  setupPositions(f, mc, {{0, 0}});
+  f.ppu->cgram[0] = 0x7C1F;
+  f.ppu->cgram[1] = 0x03E0;
+  int r, g, b;
+  // BG1 on the main screen only: the sub screen shows the backdrop
+  f.write(0x212D, 0x00);
+  EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, false, &r, &g, &b), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(g, 31);
+  EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, true, &r, &g, &b), ppu_layerBackdrop);
+  EXPECT_EQ(r, 31);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 31);
+  struct Case {
+    int value;
+    int layer;
+  };
+  const Case sprites[] = {{0x81, 6}, {0xA5, 6}, {0xBF, 6}, {0xC0 + 1, 4}, {0xCF, 4}, {0xFF, 4}};
+  for (const Case& c : sprites) {
+    f.write(0x212C, 0x10);
+    f.ppu->cgram[c.value] = 0x1234;
+    opaqueSprite(f, 10, c.value, 2);
+    EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, false, &r, &g, &b), c.layer) << c.value;
+    EXPECT_EQ(r, 0x14);
+    EXPECT_EQ(g, 0x11);
+    EXPECT_EQ(b, 0x04);
+  }
+}
+
+TEST(PpuWalk, WindowedLayerIsSkippedInsideItsWindow) {
+  PpuFixture f;
+  setupPositions(f, modeCases[1], {{0, 1}, {1, 0}});
+  f.write(0x2126, 8);
+  f.write(0x2127, 12);
+  f.write(0x2123, 0x02);  // BG1 window 1
+  f.write(0x212E, 0x01);  // BG1 windowed on the main screen only
+  int r, g, b;
+  EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, false, &r, &g, &b), 1);
+  EXPECT_EQ(ppu_getPixel(f.ppu, 13, 5, false, &r, &g, &b), 0);
+  EXPECT_EQ(ppu_getPixel(f.ppu, 10, 5, true, &r, &g, &b), 0);
+}
+
+// ---------------------------------------------------------------------------
+// tile addressing
+
+namespace {
+
+// A tileset of 32 tiles whose pixels say where they came from: in the row
+// set the colour index is 8 t + row + 8, in the column set 8 t + col + 8
+// (masked to the depth; modes with fewer bits use the palette as well).
+enum class Code { Row, Col };
+
+int encode(Code code, int depth, int t, int row, int col) {
+  int v = code == Code::Row ? row : col;
+  if (depth == 8) return 8 * t + v + 8;
+  // 4 bpp: the position and which half of a big tile (t bit 0 or bit 4)
+  int half = code == Code::Row ? (t >> 4) & 1 : t & 1;
+  return v + 8 * half;  // 0 at the first pixel of an even tile: transparent
+}
+
+void putTileset(Ppu* ppu, int adr, int depth, Code code) {
+  for (int t = 0; t < 32; t++) {
+    uint8_t px[8][8];
+    for (int row = 0; row < 8; row++)
+      for (int col = 0; col < 8; col++) px[row][col] = static_cast<uint8_t>(encode(code, depth, t, row, col));
+    putTile(ppu, adr + t * 4 * depth, depth, px);
+  }
+}
+
+struct MapCfg {
+  bool wide, high, big;
+};
+
+// Map cell contents: even tile 0-12 (so t+1, t+16, t+17 stay in the set),
+// palette and flips from a hash of the cell.
+uint16_t cellEntry(int cx, int cy) {
+  int h = cx * 131 + cy * 71 + ((cx * cy) >> 2);
+  int t = 2 * ((cx * 7 + cy * 3) % 7);
+  int q = (cx + 2 * cy) & 7;
+  return static_cast<uint16_t>(t | (q << 10) | (((h >> 1) & 1) << 14) | (((h >> 2) & 1) << 15));
+}
+
+// Writes the map in the console's layout: 32 x 32 screens, the right one
+// after the left, the lower pair after the upper.
+void putMap(Ppu* ppu, int base, MapCfg m) {
+  int cw = m.wide ? 64 : 32, ch = m.high ? 64 : 32;
+  for (int cy = 0; cy < ch; cy++) {
+    for (int cx = 0; cx < cw; cx++) {
+      int screen = (cx >= 32 ? 1 : 0) + (cy >= 32 ? (m.wide ? 2 : 1) : 0);
+      ppu->vram[base + screen * 0x400 + (cy & 31) * 32 + (cx & 31)] = cellEntry(cx, cy);
+    }
+  }
+}
+
+// The value the layer must show at layer coordinates (lx, ly).
+int expectedValue(MapCfg m, int tw, int th, int depth, Code code, int lx, int ly) {
+  int cw = m.wide ? 64 : 32, ch = m.high ? 64 : 32;
+  lx %= cw * tw;
+  ly %= ch * th;
+  uint16_t e = cellEntry(lx / tw, ly / th);
+  int px = lx % tw, py = ly % th;
+  if (e & 0x4000) px = tw - 1 - px;
+  if (e & 0x8000) py = th - 1 - py;
+  int t = (e & 0x3FF) + px / 8 + 16 * (py / 8);
+  int idx = encode(code, depth, t, py % 8, px % 8);
+  int q = (e >> 10) & 7;
+  return idx ? idx + q * (1 << depth) : 0;
+}
+
+}  // namespace
+
+TEST(PpuBackground, TileAddressingUnderScroll) {
+  struct ModeCfg {
+    int mode, depth;
+    bool hires;
+  };
+  const ModeCfg modes[] = {{3, 8, false}, {1, 4, false}, {5, 4, true}};
+  const int scrolls[] = {0, 1, 7, 8, 255, 256, 511, 1023};
+  const int lines[] = {1, 8, 100, 224};
+  for (const ModeCfg& mc : modes) {
+    for (int cfg = 0; cfg < 8; cfg++) {
+      MapCfg m{(cfg & 1) != 0, (cfg & 2) != 0, (cfg & 4) != 0};
+      for (Code code : {Code::Row, Code::Col}) {
+        PpuFixture f;
+        f.write(0x2105, mc.mode | (m.big ? 0x10 : 0));
+        f.write(0x2107, (m.wide ? 1 : 0) | (m.high ? 2 : 0));
+        f.write(0x210B, 0x02);
+        putMap(f.ppu, 0, m);
+        putTileset(f.ppu, 0x2000, mc.depth, code);
+        int tw = (m.big || mc.hires) ? 16 : 8, th = m.big ? 16 : 8;
+        for (int hs : scrolls) {
+          int vs = scrolls[(hs * 7 + cfg) % 8];
+          f.write16(0x210D, hs);
+          f.write16(0x210E, vs);
+          for (int y : lines) {
+            for (int x = 0; x < 256; x++) {
+              for (bool sub : {false, true}) {
+                if (sub && !mc.hires) continue;
+                int lx = mc.hires ? 2 * (x + hs) + (sub ? 0 : 1) : x + hs;
+                int want = expectedValue(m, tw, th, mc.depth, code, lx, y + vs);
+                int prio = 0;
+                int got = ppu_getPixelForBgLayer(f.ppu, x, y, 0, prio, sub);
+                ASSERT_EQ(got, want) << "mode " << mc.mode << " cfg " << cfg << " code "
+                                     << int(code) << " hs " << hs << " vs " << vs << " x " << x
+                                     << " y " << y << " sub " << sub;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PpuBackground, PriorityBitSelectsThePass) {
+  PpuFixture f;
+  standardLayout(f);
+  f.write(0x2105, 0x01);
+  opaqueBg(f, 1, 0, 1);
+  EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, 3, 3, 0, true, false), 1);
+  EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, 3, 3, 0, false, false), 0);
+}
+
+TEST(PpuBackground, ColourDepthsAndPalettes) {
+  // each pixel's index uses every plane of its depth: idx = 37 (r*8+c) + 5 masked
+  struct Case {
+    int mode, layer, depth, paletteSize, paletteOffset;
+  };
+  const Case cases[] = {
+      {0, 0, 2, 4, 0},  {0, 1, 2, 4, 32}, {0, 2, 2, 4, 64}, {0, 3, 2, 4, 96}, {1, 0, 4, 16, 0},
+      {1, 2, 2, 4, 0},  {3, 0, 8, 256, 0}, {3, 1, 4, 16, 0}, {4, 1, 2, 4, 0},  {2, 1, 4, 16, 0},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    standardLayout(f);
+    f.write(0x2105, c.mode);
+    uint8_t px[8][8];
+    int mask = (1 << c.depth) - 1;
+    for (int r = 0; r < 8; r++)
+      for (int col = 0; col < 8; col++) px[r][col] = static_cast<uint8_t>((37 * (r * 8 + col) + 5) & mask);
+    putTile(f.ppu, tileBase[c.layer] + 3 * 4 * c.depth, c.depth, px);
+    for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 * c.layer + i] = 3 | (5 << 10);
+    for (int y = 1; y < 9; y++) {
+      for (int x = 0; x < 8; x++) {
+        int idx = px[y & 7][x];
+        int want = idx ? idx + 5 * c.paletteSize + c.paletteOffset : 0;
+        ASSERT_EQ(ppu_getPixelForBgLayer(f.ppu, x, y, c.layer, false, false), want)
+            << "mode " << c.mode << " BG" << c.layer + 1 << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(PpuBackground, DirectColour) {
+  PpuFixture f;
+  f.displayOn();
+  standardLayout(f);
+  f.write(0x2105, 0x03);
+  f.write(0x2130, 0x01);
+  f.write(0x212C, 0x01);
+  putSolidTile(f.ppu, 0x2000 + 32, 8, 0xFF);
+  for (int i = 0; i < 0x400; i++) f.ppu->vram[i] = 1 | (2 << 10);
+  int r, g, b;
+  EXPECT_EQ(ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b), 0);
+  EXPECT_EQ(r, 28);
+  EXPECT_EQ(g, 30);
+  EXPECT_EQ(b, 24);
+  // the same value through CGRAM when direct colour is off
+  f.write(0x2130, 0x00);
+  f.ppu->cgram[0xFF] = 0x0421;
+  ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(g, 1);
+  EXPECT_EQ(b, 1);
+  // BG2 of mode 3 has 4 bits: never direct
+  f.write(0x2130, 0x01);
+  f.write(0x212C, 0x02);
+  putSolidTile(f.ppu, 0x4000 + 16, 4, 0x3);
+  for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 + i] = 1 | (2 << 10);
+  f.ppu->cgram[0x23] = 0x7FFF;
+  EXPECT_EQ(ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b), 1);
+  EXPECT_EQ(r, 31);
+}
+
+// ---------------------------------------------------------------------------
+// offset-per-tile
+
+TEST(PpuBackground, OffsetPerTile) {
+  struct Case {
+    const char* what;
+    int mode, layer;
+    int hs, bg3hs;
+    int x;
+    uint16_t row0, row1;  // offset-table entries used by the column
+    int wantLx, wantDy;   // layer x, and the line offset (-1: the layer's vScroll)
+  };
+  // BG1 scroll 3, vScroll 20; offset entries in BG3's map at column (c - 1)
+  const Case cases[] = {
+      {"first column untouched", 2, 0, 3, 0, 4, 0x2010, 0x2005, 7, -1},
+      {"second column, both", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5},
+      {"fine bits kept", 2, 0, 3, 0, 11, 0x2010, 0x2005, 30, 5},
+      {"BG2 ignores BG1 bits", 2, 1, 3, 0, 6, 0x2010, 0x2005, 9, -1},
+      {"BG2 valid bit", 2, 1, 3, 0, 6, 0x4010, 0x4005, 25, 5},
+      {"vertical only", 2, 0, 3, 0, 6, 0x0010, 0x2005, 9, 5},
+      {"BG3 scroll picks the entry", 2, 0, 3, 8, 6, 0x2010, 0x2005, 25, 5},
+      {"mode 4 horizontal", 4, 0, 3, 0, 6, 0x2010, 0x2005, 25, -1},
+      {"mode 4 vertical", 4, 0, 3, 0, 6, 0xA007, 0x2005, 9, 7},
+      {"mode 4 vertical, invalid", 4, 0, 3, 0, 6, 0x8007, 0x2005, 9, -1},
+      {"mode 6 wide columns", 6, 0, 3, 0, 6, 0x2010, 0x2005, 51, 5},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    standardLayout(f);
+    f.write(0x2105, c.mode);
+    MapCfg m{false, false, false};
+    int depth = c.mode == 4 && c.layer == 0 ? 8 : c.layer == 1 && c.mode == 4 ? 2 : 4;
+    if (depth == 2) continue;
+    putMap(f.ppu, 0x400 * c.layer, m);
+    putTileset(f.ppu, tileBase[c.layer], depth, Code::Col);
+    int reg = 0x210D + 2 * c.layer;
+    f.write16(reg, c.hs);
+    f.write16(reg + 1, 20);
+    f.write16(0x2111, c.bg3hs);
+    int col = c.bg3hs / 8;  // the entry the first offset column reads
+    f.ppu->vram[0x800 + col] = c.row0;
+    f.ppu->vram[0x800 + 32 + col] = c.row1;
+    int y = 9;
+    int ly = c.wantDy < 0 ? y + 20 : y + c.wantDy;
+    if (c.mode == 6) ly = y + c.wantDy;
+    int tw = c.mode == 6 ? 16 : 8;
+    int want = expectedValue(m, tw, 8, depth, Code::Col, c.wantLx, ly);
+    // and the same with the row-coded tileset, so the line is checked too
+    EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, c.x, y, c.layer, false, false), want) << c.what;
+    putTileset(f.ppu, tileBase[c.layer], depth, Code::Row);
+    want = expectedValue(m, tw, 8, depth, Code::Row, c.wantLx, ly);
+    EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, c.x, y, c.layer, false, false), want) << c.what;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// mosaic
+
+TEST(PpuBackground, MosaicRepeatsTheTopLeftPixelOfEachBlock) {
+  for (int mode : {1, 5, 7}) {
+    for (int size : {2, 4, 16}) {
+      PpuFixture mosaic, plain;
+      for (PpuFixture* f : {&mosaic, &plain}) {
+        std::mt19937 rng(99);
+        for (auto& w : f->ppu->vram) w = static_cast<uint16_t>(rng());
+        f->displayOn();
+        standardLayout(*f);
+        f->write(0x2105, mode);
+        f->write16(0x211B, 0x0120);
+        f->write16(0x211C, 0x0030);
+        f->write16(0x211D, 0xFFD0);
+        f->write16(0x211E, 0x0110);
+        f->write(0x212C, 0x01);
+        f->write(0x212D, 0x01);
+        f->write16(0x210D, 37);
+      }
+      mosaic.snes->vPos = 3;  // blocks counted from line 3
+      mosaic.write(0x2106, ((size - 1) << 4) | 0x01);
+      for (int y = 3; y < 3 + 2 * size; y++) {
+        int y0 = y - (y - 3) % size;
+        if (mode == 7) {
+          ppu_calculateMode7Starts(mosaic.ppu, y);
+          ppu_calculateMode7Starts(plain.ppu, y0);
+        }
+        for (int x = 0; x < 256; x++) {
+          int r1, g1, b1, r2, g2, b2;
+          int l1 = ppu_getPixel(mosaic.ppu, x, y, false, &r1, &g1, &b1);
+          // in mode 5 a mosaic block samples the even column, as the sub screen does
+          int l2 = ppu_getPixel(plain.ppu, x - x % size, y0, mode == 5, &r2, &g2, &b2);
+          ASSERT_EQ(l1, l2) << mode << " " << size << " " << x << "," << y;
+          ASSERT_EQ((r1 << 10) | (g1 << 5) | b1, (r2 << 10) | (g2 << 5) | b2)
+              << mode << " " << size << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// mode 7
+
+namespace {
+
+// Map cells hold tile (cx & 31) in the u pass and 32 + (cy & 31) in the v
+// pass; tile t < 32 has pixel 8 t + px, tile 32 + t pixel 8 t + py, so a
+// pixel reads back as the map coordinate modulo 256.
+void putMode7(Ppu* ppu, bool vPass) {
+  for (int cy = 0; cy < 128; cy++)
+    for (int cx = 0; cx < 128; cx++)
+      ppu->vram[cy * 128 + cx] = static_cast<uint16_t>((ppu->vram[cy * 128 + cx] & 0xFF00) |
+                                                       (vPass ? 32 + (cy & 31) : cx & 31));
+  for (int t = 0; t < 64; t++)
+    for (int py = 0; py < 8; py++)
+      for (int px = 0; px < 8; px++) {
+        int v = t < 32 ? 8 * t + px : 8 * (t - 32) + py;
+        uint16_t& w = ppu->vram[t * 64 + py * 8 + px];
+        w = static_cast<uint16_t>((w & 0xFF) | (v << 8));
+      }
+}
+
+}  // namespace
+
+TEST(PpuMode7, PlaneTransforms) {
+  struct Case {
+    const char* what;
+    int a, b, c, d, cx, cy, h, v;
+    int flip;  // $211A bits 0-1
+    // expected map coordinate as a function of screen (x, y)
+    int (*u)(int x, int y);
+    int (*vv)(int x, int y);
+  };
+  const Case cases[] = {
+      {"identity", 0x100, 0, 0, 0x100, 0, 0, 0, 0, 0, [](int x, int) { return x; },
+       [](int, int y) { return y; }},
+      {"scroll", 0x100, 0, 0, 0x100, 0, 0, 100, 300, 0, [](int x, int) { return x + 100; },
+       [](int, int y) { return y + 300; }},
+      {"shrink by 2", 0x200, 0, 0, 0x200, 0, 0, 0, 0, 0, [](int x, int) { return 2 * x; },
+       [](int, int y) { return 2 * y; }},
+      {"zoom by 2", 0x80, 0, 0, 0x80, 0, 0, 0, 0, 0, [](int x, int) { return x / 2; },
+       [](int, int y) { return y / 2; }},
+      {"quarter turn about (128,112)", 0, 0x100, -0x100, 0, 128, 112, 0, 0, 0,
+       [](int, int y) { return 128 + y - 112; }, [](int x, int) { return 112 - (x - 128); }},
+      {"x flip", 0x100, 0, 0, 0x100, 0, 0, 0, 0, 1, [](int x, int) { return 255 - x; },
+       [](int, int y) { return y; }},
+      {"y flip", 0x100, 0, 0, 0x100, 0, 0, 0, 0, 2, [](int x, int) { return x; },
+       [](int, int y) { return 255 - y; }},
+  };
+  for (const Case& c : cases) {
+    for (bool vPass : {false, true}) {
+      PpuFixture f;
+      putMode7(f.ppu, vPass);
+      f.write(0x2105, 0x07);
+      f.write(0x211A, c.flip);
+      f.write16(0x211B, c.a & 0xFFFF);
+      f.write16(0x211C, c.b & 0xFFFF);
+      f.write16(0x211D, c.c & 0xFFFF);
+      f.write16(0x211E, c.d & 0xFFFF);
+      f.write16(0x211F, c.cx);
+      f.write16(0x2120, c.cy);
+      f.write16(0x210D, c.h);
+      f.write16(0x210E, c.v);
+      for (int y : {1, 50, 112, 224}) {
+        ppu_calculateMode7Starts(f.ppu, y);
+        for (int x = 0; x < 256; x++) {
+          int want = (vPass ? c.vv(x, y) : c.u(x, y)) & 0xFF;  // the map wraps
+          ASSERT_EQ(ppu_getPixelForMode7(f.ppu, x, 0, false), want)
+              << c.what << (vPass ? " v" : " u") << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(PpuMode7, OutsideTheMap) {
+  // identity scrolled 16 left and 8 up: columns 0-15 and line 1-7 lie outside
+  struct Case {
+    int sel;       // $211A
+    int expectOut; // -1 wrap, -2 tile 0, -3 transparent
+  };
+  const Case cases[] = {{0x00, -1}, {0x40, -1}, {0xC0, -2}, {0x80, -3}};
+  for (const Case& c : cases) {
+    PpuFixture f;
+    putMode7(f.ppu, false);
+    // tile 0 in the u pass shows 8*0 + px; make it distinctive
+    for (int i = 0; i < 64; i++) f.ppu->vram[i] = static_cast<uint16_t>((f.ppu->vram[i] & 0xFF) | ((0xE0 | (i & 7)) << 8));
+    f.displayOn();
+    f.write(0x2105, 0x07);
+    f.write(0x211A, c.sel);
+    f.write16(0x211B, 0x100);
+    f.write16(0x211E, 0x100);
+    f.write16(0x210D, 0x1FF0);  // -16
+    f.write(0x212C, 0x01);
+    f.ppu->cgram[0] = 0x1111;
+    ppu_calculateMode7Starts(f.ppu, 20);
+    for (int x = 0; x < 32; x++) {
+      int u = x - 16;
+      int want;
+      if (u >= 0) {
+        want = (u & 0xFF);
+        if ((u >> 3) % 32 == 0) want = 0xE0 | (u & 7);  // cells of tile 0
+      } else if (c.expectOut == -1) {
+        want = ((u & 1023) >> 3) % 32 == 0 ? 0xE0 | (u & 7) : (u & 0xFF);
+      } else if (c.expectOut == -2) {
+        want = 0xE0 | (u & 7);
+      } else {
+        want = 0;
+      }
+      EXPECT_EQ(ppu_getPixelForMode7(f.ppu, x, 0, false), want) << c.sel << " x " << x;
+      int r, g, b;
+      int layer = ppu_getPixel(f.ppu, x, 20, false, &r, &g, &b);
+      EXPECT_EQ(layer, want ? 0 : ppu_layerBackdrop) << c.sel << " x " << x;
+    }
+  }
+}
+
+TEST(PpuMode7, ExtBgSplitsThePriorityBit) {
+  PpuFixture f;
+  opaqueMode7(f, 0x85);
+  f.write(0x2105, 0x07);
+  f.write(0x2133, 0x40);
+  ppu_calculateMode7Starts(f.ppu, 1);
+  EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 0, 0, false), 0x85);
+  EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 0, 0, true), 0x85);
+  EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 0, 1, true), 0x05);
+  EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 0, 1, false), 0);
+  opaqueMode7(f, 0x80);  // priority set but no colour: transparent
+  EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 0, 1, true), 0);
+  // direct colour applies to the 8-bit BG1 only
+  f.displayOn();
+  f.write(0x2130, 0x01);
+  opaqueMode7(f, 0x07);
+  f.write(0x212C, 0x01);
+  int r, g, b;
+  EXPECT_EQ(ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b), 0);
+  EXPECT_EQ(r, 28);
+  f.write(0x212C, 0x02);
+  f.ppu->cgram[7] = 0x0001;
+  EXPECT_EQ(ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b), 1);
+  EXPECT_EQ(r, 1);
+}
+
+// ---------------------------------------------------------------------------
+// the line renderer against the per-pixel stage
+
+namespace {
+
+void randomState(PpuFixture& f, std::mt19937& rng) {
+  for (auto& w : f.ppu->vram) w = static_cast<uint16_t>(rng());
+  for (auto& w : f.ppu->cgram) w = static_cast<uint16_t>(rng());
+  for (auto& w : f.ppu->oam) w = static_cast<uint16_t>(rng());
+  for (auto& b : f.ppu->highOam) b = static_cast<uint8_t>(rng());
+  // sparse tiles so that rear layers show through
+  for (int i = 0; i < 0x8000; i += 1 + static_cast<int>(rng() % 3)) f.ppu->vram[i] &= rng();
+  for (int i = 0; i < 400; i++) {
+    int reg = 0x2101 + static_cast<int>(rng() % 0x33);
+    if (reg == 0x2104 || reg == 0x2118 || reg == 0x2119 || reg == 0x2122) continue;
+    f.write(reg, static_cast<int>(rng() & 0xFF));
+  }
+  if (rng() % 4 == 0) f.write(0x2106, static_cast<int>(rng() & 0xFF));
+  f.write(0x2100, rng() % 8 == 0 ? 0x80 : static_cast<int>(rng() & 0x0F));
+  f.ppu->evenFrame = rng() & 1;
+  f.ppu->pixelOutputFormat = rng() & 1;
+}
+
+}  // namespace
+
+TEST(PpuLine, LineRendererMatchesPerPixelStage) {
+  std::mt19937 rng(2024);
+  std::vector<uint8_t> fast(2048);
+  for (int seed = 0; seed < 300; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    for (int k = 0; k < 4; k++) {
+      int line = 1 + static_cast<int>(rng() % 239);
+      ppu_runLine(f.ppu, line);
+      int row = f.ppu->evenFrame ? line - 1 : line + 238;
+      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+      std::memcpy(fast.data(), p, 2048);
+      std::memset(p, 0xEE, 2048);
+      for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+      // the fourth byte of each pixel is written by neither
+      for (int i = 0; i < 2048; i++) {
+        int fmt = f.ppu->pixelOutputFormat;
+        if ((i & 3) == (fmt ? 0 : 3)) p[i] = fast[i];
+      }
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0)
+          << "seed " << seed << " line " << line << " mode " << int(f.ppu->mode);
+    }
+  }
+}
