@@ -8,3 +8,22 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   target_include_directories(qvz3_net PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(qvz3_net PUBLIC qvz3_platform qvz3_core)
 endif()
+
+# Dear ImGui from Debian: the library plus its SDL2 and SDL_Renderer backends,
+# which the package ships as sources.
+find_package(PkgConfig QUIET)
+find_package(SDL2 QUIET)
+set(QVZ_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
+if(SDL2_FOUND AND EXISTS ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp AND
+   EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/controls.h)
+  add_library(qvz3_imgui STATIC ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
+                                ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+  target_include_directories(qvz3_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
+  target_link_libraries(qvz3_imgui PUBLIC imgui SDL2::SDL2)
+  target_compile_options(qvz3_imgui PRIVATE -w)
+
+  add_library(qvz3_mpmenu STATIC ${CMAKE_CURRENT_SOURCE_DIR}/mpmenu.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/mpmenu_ui.cpp)
+  target_include_directories(qvz3_mpmenu PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(qvz3_mpmenu PUBLIC qvz3_platform qvz3_imgui qvz3_shellbase SDL2::SDL2)
+endif()

@@ -215,7 +215,7 @@ bool net_host_listen(Net* n, int port, int delay) {
   plat_set_nonblocking(s, true);
   n->listen_sock = s;
   n->state = NET_HOST_WAITING;
-  char addr[64];
+  char addr[20];  // dotted IPv4
   lan_best_address(addr, sizeof addr, nullptr);
   snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr,
            port);

@@ -1,0 +1,106 @@
+#pragma once
+// Menus and dialogs of the game window: the menu bar (Multiplayer,
+// Controllers), the Host and Join dialogs, the ROM picker, message boxes,
+// relaunching and the console/log set-up. The models here hold every item,
+// id, text, tick and grey state; mpmenu_ui.cpp draws them inside the SDL
+// window and turns clicks into the same command values.
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "lan.h"
+
+enum MpCommand { MP_NONE = 0, MP_HOST = 1, MP_JOIN = 2, MP_LEAVE = 3, MP_CONTROLLER = 4, MP_TESTCMD = 5 };
+
+// Command ids of the menu items.
+constexpr int MP_ID_HOST = 2001;
+constexpr int MP_ID_JOIN = 2002;
+constexpr int MP_ID_LEAVE = 2003;
+constexpr int MP_ID_CONTROLLER_BASE = 2100;  // + 32 * player + choice
+constexpr int MP_ID_TESTCMD = 2999;
+
+struct MpMenuItem {
+  std::string text;
+  int id = 0;
+  bool separator = false;
+  bool ticked = false;
+  bool grey = false;
+  std::vector<MpMenuItem> submenu;
+};
+
+// The native window the menu is attached to (an SDL window with its drawing
+// state); null when there is none.
+struct MpWindow;
+
+// SDL event type of menu commands; code = command id, data1 = non-null for a
+// command from a dialog control (which is not a menu command).
+Uint32 mp_command_event_type();
+void mp_post_command(int id, bool fromControl);
+
+MpWindow* mp_attach(SDL_Window* window, bool online);
+void mp_show_menu(MpWindow* w, bool show);
+int mp_event_command(const SDL_Event* ev, int* player, int* choice);
+void mp_refresh_controllers(MpWindow* w);
+void dump_menu(const std::vector<MpMenuItem>& menu, int depth);
+void mp_post_testcmd(MpWindow* w, int player, int choice);
+// Drawing and input of the attached menu bar: the play loop passes every
+// event and draws the bar before presenting. mp_menu_event returns true when
+// the event was taken by the menu.
+bool mp_menu_event(MpWindow* w, const SDL_Event* ev);
+void mp_menu_draw(MpWindow* w);
+void mp_detach(MpWindow* w);
+
+// The menu bar model (built by mp_attach; exposed for tests).
+std::vector<MpMenuItem> mp_build_menu(bool online);
+std::vector<MpMenuItem> mp_controllers_menu();
+
+// Host and Join dialogs.
+struct mp_choice {
+  int mode;
+  int port;
+  int delay;
+  char addr[64];
+};
+
+int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* lasthost,
+              mp_choice* out);
+void choiceArgs(const mp_choice* choice, char* args, size_t size);
+int mp_relaunch(const char* args);
+// The argument vector a relaunch passes (split as the command line will be
+// read; an address never holds blanks, a ROM path may).
+std::vector<std::string> mp_relaunch_argv(const char* args);
+
+// The dialog's controls and behaviour, without any drawing: the self-test and
+// the tests drive these directly.
+struct MpDialog {
+  int resource;  // 100 host, 101 join
+  std::string title;
+  std::string box1003, box1004, box1005, note1006, text1009;
+  std::vector<std::string> list1008;
+  int selection = -1;
+  bool timer = false;
+  bool ended = false;
+  int result = 0;  // 1 OK
+  std::string lastMessage, lastCaption;  // the validation box shown last
+};
+void mp_dialog_open(MpDialog* d, bool join);
+void mp_dialog_command(MpDialog* d, int id);  // 1 OK, 2 Cancel, 1007 Copy
+void mp_dialog_timer(MpDialog* d);
+void mp_dialog_select(MpDialog* d, int line, bool doubleClick);
+void mp_dialog_address_typed(MpDialog* d, const std::string& text);
+// Resets the choice being edited (mode 0, port, delay, empty address).
+void mp_dialog_prepare(int port, int delay, const char* lasthost);
+const mp_choice& mp_dialog_result();
+
+int mp_ask_rom(char* buf, int size);
+void mp_message(SDL_Window* owner, const char* text);
+bool has_stdout();
+void mp_console();
+void mp_logfile(const char* path);
+int mp_selftest(int port, int delay);
+
+// Message boxes are shown only when this is true (tests and hidden runs turn
+// it off); the text is always printed.
+extern bool mp_boxes_enabled;

@@ -1,0 +1,440 @@
+// Drawing of the menu bar, the dialogs and the ROM picker inside SDL windows,
+// with Dear ImGui on the SDL renderer. The behaviour lives in mpmenu.cpp; this
+// file only shows its models and turns clicks into the same commands.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backends/imgui_impl_sdl.h"
+#include "backends/imgui_impl_sdlrenderer.h"
+#include "imgui.h"
+#include "mpmenu.h"
+#include "platform.h"
+
+struct MpWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ImGuiContext* imgui = nullptr;
+  bool ownsWindow = false;
+  bool online = false;
+  bool shown = true;
+  std::vector<MpMenuItem> bar;
+};
+
+namespace {
+
+MpWindow* g_attached = nullptr;
+
+bool initImgui(MpWindow* w) {
+  w->renderer = SDL_GetRenderer(w->window);
+  if (!w->renderer) return false;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  w->imgui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(w->imgui);
+  ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the program
+  ImGui::StyleColorsDark();
+  bool ok = ImGui_ImplSDL2_InitForSDLRenderer(w->window) && ImGui_ImplSDLRenderer_Init(w->renderer);
+  if (previous) ImGui::SetCurrentContext(previous);
+  return ok;
+}
+
+void shutdownImgui(MpWindow* w) {
+  if (!w->imgui) return;
+  ImGui::SetCurrentContext(w->imgui);
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(w->imgui);
+  w->imgui = nullptr;
+}
+
+// ImGui draws in window pixels; the game picture uses a logical size, which
+// is lifted for the overlay and put back afterwards.
+struct WindowPixels {
+  SDL_Renderer* r;
+  int lw = 0, lh = 0;
+  explicit WindowPixels(SDL_Renderer* renderer) : r(renderer) {
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    if (lw) SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+  }
+  ~WindowPixels() {
+    if (lw) SDL_RenderSetLogicalSize(r, lw, lh);
+  }
+};
+
+void beginFrame(MpWindow* w) {
+  ImGui::SetCurrentContext(w->imgui);
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void endFrame(MpWindow* w) {
+  ImGui::Render();
+  WindowPixels px(w->renderer);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+// Menu labels keep their '&' accelerator marks in the model; ImGui shows the
+// text without them.
+std::string label(const std::string& text, int uniq) {
+  std::string out;
+  for (char c : text)
+    if (c != '&') out += c;
+  return out + "##" + std::to_string(uniq);
+}
+
+void drawItems(const std::vector<MpMenuItem>& items, int& uniq) {
+  for (const MpMenuItem& it : items) {
+    uniq++;
+    if (it.separator) {
+      ImGui::Separator();
+    } else if (!it.submenu.empty()) {
+      if (ImGui::BeginMenu(label(it.text, uniq).c_str(), !it.grey)) {
+        drawItems(it.submenu, uniq);
+        ImGui::EndMenu();
+      }
+    } else if (ImGui::MenuItem(label(it.text, uniq).c_str(), nullptr, it.ticked, !it.grey) &&
+               it.id != 0) {
+      mp_post_command(it.id, false);
+    }
+  }
+}
+
+bool runModal(MpWindow* w, MpDialog* d);
+
+MpWindow* tempWindow(const char* title, int width, int height) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  MpWindow* w = new MpWindow;
+  w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (w->window) {
+    SDL_Renderer* r = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+    (void)r;
+  }
+  w->ownsWindow = true;
+  if (!w->window || !initImgui(w)) {
+    mp_detach(w);
+    return nullptr;
+  }
+  return w;
+}
+
+void inputText(const char* id, std::string& value, size_t max, ImGuiInputTextFlags flags,
+               bool* typed = nullptr) {
+  char buf[256];
+  snprintf(buf, sizeof buf, "%s", value.c_str());
+  if (ImGui::InputText(id, buf, std::min(max + 1, sizeof buf), flags)) {
+    value = buf;
+    if (typed) *typed = true;
+  }
+}
+
+void drawDialog(MpDialog* d) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin(d->title.c_str(), nullptr,
+               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+  if (d->resource == 100) {
+    ImGui::TextWrapped("You are player 1. Your partner joins as player 2 (the game's own 2-player Team mode).");
+    ImGui::Text("Your address (give it to your partner):");
+    inputText("##1003", d->box1003, 63, ImGuiInputTextFlags_ReadOnly);
+    ImGui::SameLine();
+    if (ImGui::Button("Copy")) mp_dialog_command(d, 1007);
+    ImGui::TextWrapped("%s", d->note1006.c_str());
+    ImGui::Text("Port:");
+    ImGui::SameLine();
+    inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+    ImGui::Text("Input delay (frames):");
+    ImGui::SameLine();
+    inputText("##1005", d->box1005, 5, ImGuiInputTextFlags_CharsDecimal);
+    if (ImGui::Button("Host") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
+      mp_dialog_command(d, 1);
+  } else {
+    ImGui::Text("%s", d->text1009.c_str());
+    if (ImGui::BeginListBox("##1008", ImVec2(-1, 90))) {
+      for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
+        bool selected = i == d->selection;
+        if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
+                              ImGuiSelectableFlags_AllowDoubleClick)) {
+          mp_dialog_select(d, i, ImGui::IsMouseDoubleClicked(0));
+        }
+      }
+      ImGui::EndListBox();
+    }
+    ImGui::TextWrapped("Host address (filled in when a game is found, you can type another):");
+    bool typed = false;
+    std::string addr = d->box1003;
+    inputText("##1003", addr, 63, 0, &typed);
+    if (typed) mp_dialog_address_typed(d, addr);
+    ImGui::Text("Port:");
+    ImGui::SameLine();
+    inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+    if (ImGui::Button("Join") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
+      mp_dialog_command(d, 1);
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+    mp_dialog_command(d, 2);
+  ImGui::End();
+}
+
+bool runModal(MpWindow* w, MpDialog* d) {
+  uint32_t lastTimer = plat_ticks();
+  while (!d->ended) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      ImGui::SetCurrentContext(w->imgui);
+      ImGui_ImplSDL2_ProcessEvent(&ev);
+      if (ev.type == SDL_QUIT) {
+        mp_dialog_command(d, 2);
+        SDL_PushEvent(&ev);  // the play loop still sees the quit
+        break;
+      }
+    }
+    if (d->ended) break;
+    if (plat_ticks() - lastTimer >= 300) {
+      lastTimer = plat_ticks();
+      mp_dialog_timer(d);
+    }
+    beginFrame(w);
+    drawDialog(d);
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    endFrame(w);
+    SDL_RenderPresent(w->renderer);
+    SDL_Delay(16);
+  }
+  return d->result == 1;
+}
+
+}  // namespace
+
+MpWindow* mp_attach(SDL_Window* window, bool online) {
+  if (!window) return nullptr;
+  MpWindow* w = new MpWindow;
+  w->window = window;
+  w->online = online;
+  if (!initImgui(w)) {
+    mp_detach(w);
+    return nullptr;
+  }
+  w->bar = mp_build_menu(online);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  g_attached = w;
+  return w;
+}
+
+void mp_detach(MpWindow* w) {
+  if (!w) return;
+  shutdownImgui(w);
+  if (w->ownsWindow) {
+    if (w->renderer) SDL_DestroyRenderer(w->renderer);
+    if (w->window) SDL_DestroyWindow(w->window);
+  }
+  if (g_attached == w) g_attached = nullptr;
+  delete w;
+}
+
+void mp_show_menu(MpWindow* w, bool show) {
+  if (w) w->shown = show;
+}
+
+void mp_refresh_controllers(MpWindow* w) {
+  MpWindow* target = w ? w : g_attached;
+  if (!target || target->bar.size() < 2) return;
+  target->bar[1].submenu = mp_controllers_menu();
+}
+
+bool mp_menu_event(MpWindow* w, const SDL_Event* ev) {
+  if (!w || !w->shown) return false;
+  ImGui::SetCurrentContext(w->imgui);
+  ImGui_ImplSDL2_ProcessEvent(ev);
+  ImGuiIO& io = ImGui::GetIO();
+  bool mouse = ev->type == SDL_MOUSEBUTTONDOWN || ev->type == SDL_MOUSEBUTTONUP ||
+               ev->type == SDL_MOUSEWHEEL;
+  return mouse && io.WantCaptureMouse;
+}
+
+void mp_menu_draw(MpWindow* w) {
+  if (!w || !w->shown) return;
+  beginFrame(w);
+  if (ImGui::BeginMainMenuBar()) {
+    int uniq = 0;
+    for (const MpMenuItem& top : w->bar) {
+      uniq++;
+      if (ImGui::BeginMenu(label(top.text, uniq).c_str())) {
+        drawItems(top.submenu, uniq);
+        ImGui::EndMenu();
+      }
+    }
+    ImGui::EndMainMenuBar();
+  }
+  endFrame(w);
+}
+
+void mp_post_testcmd(MpWindow* w, int player, int choice) {
+  bool attached = w && w->shown && !w->bar.empty();
+  int width = 0, height = 0;
+  if (w) SDL_GetWindowSize(w->window, &width, &height);
+  printf("window: menu bar %s, client area %ldx%ld\n", attached ? "attached" : "MISSING",
+         static_cast<long>(width), static_cast<long>(height));
+  if (attached) dump_menu(w->bar, 0);
+  mp_post_command(MP_ID_TESTCMD, false);
+  if (player >= 0) mp_post_command(MP_ID_CONTROLLER_BASE + 32 * player + choice, false);
+}
+
+int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* lasthost,
+              mp_choice* out) {
+  mp_dialog_prepare(port, delay, lasthost);
+  MpWindow* w = (g_attached && owner && g_attached->window == owner) ? g_attached : nullptr;
+  MpWindow* temp = nullptr;
+  if (!w) {
+    temp = tempWindow(join ? "Multiplayer - Join a game" : "Multiplayer - Host a game", 560, 340);
+    w = temp;
+  }
+  MpDialog d;
+  mp_dialog_open(&d, join != 0);
+  bool ok = false;
+  if (w) {
+    ok = runModal(w, &d);
+  } else {
+    puts("window: cannot show the dialog");
+    mp_dialog_command(&d, 2);
+  }
+  mp_detach(temp);
+  if (ok) *out = mp_dialog_result();
+  return ok ? 1 : 0;
+}
+
+// ---- ROM picker -------------------------------------------------------------
+
+namespace {
+
+struct Entry {
+  std::string name;
+  bool dir;
+};
+
+bool hasRomSuffix(const std::string& n) {
+  if (n.size() < 4) return false;
+  std::string ext = n.substr(n.size() - 4);
+  for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return ext == ".sfc" || ext == ".smc";
+}
+
+std::vector<Entry> listFolder(const std::string& folder) {
+  std::vector<Entry> out;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return out;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    if (n == ".") continue;
+    struct stat st;
+    if (stat((folder + "/" + n).c_str(), &st) != 0) continue;
+    bool isDir = S_ISDIR(st.st_mode);
+    if (isDir || hasRomSuffix(n)) out.push_back({n, isDir});
+  }
+  closedir(dir);
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    if (a.dir != b.dir) return a.dir;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+bool isFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int mp_ask_rom(char* buf, int size) {
+  const char* text =
+      "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
+      "It is checked and copied into the game folder.";
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Quillmoor 3", text, 2, buttons, nullptr};
+  int pressed = 0;
+  if (!mp_boxes_enabled || SDL_ShowMessageBox(&box, &pressed) != 0) {
+    puts(text);
+    return 0;  // without a way to ask, nothing can be picked
+  }
+  if (pressed != 1) return 0;
+  if (size > 0) buf[0] = 0;
+  MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
+  if (!w) return 0;
+  char cwd[PATH_MAX];
+  std::string folder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  std::string path;
+  std::vector<Entry> entries = listFolder(folder);
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      ImGui::SetCurrentContext(w->imgui);
+      ImGui_ImplSDL2_ProcessEvent(&ev);
+      if (ev.type == SDL_QUIT) result = 0;
+      if (ev.type == SDL_DROPFILE) {
+        path = ev.drop.file;
+        SDL_free(ev.drop.file);
+        if (isFile(path)) result = 1;
+      }
+    }
+    if (result >= 0) break;
+    beginFrame(w);
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
+                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+    ImGui::TextWrapped("Folder: %s", folder.c_str());
+    ImGui::Text("SNES ROM (*.sfc;*.smc) - or drop a file on this window");
+    if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
+      for (const Entry& e : entries) {
+        std::string shown = e.dir ? "[" + e.name + "]" : e.name;
+        if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
+          std::string full = folder + "/" + e.name;
+          if (e.dir) {
+            if (ImGui::IsMouseDoubleClicked(0)) {
+              char resolved[PATH_MAX];
+              folder = realpath(full.c_str(), resolved) ? resolved : full;
+              entries = listFolder(folder);
+              break;
+            }
+          } else {
+            path = full;
+            if (ImGui::IsMouseDoubleClicked(0) && isFile(path)) result = 1;
+          }
+        }
+      }
+      ImGui::EndListBox();
+    }
+    inputText("File", path, 1023, 0);
+    if (ImGui::Button("Open") && isFile(path)) result = 1;
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) result = 0;
+    ImGui::End();
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    endFrame(w);
+    SDL_RenderPresent(w->renderer);
+    SDL_Delay(16);
+  }
+  mp_detach(w);
+  if (result != 1 || static_cast<int>(path.size()) >= size) return 0;
+  snprintf(buf, size, "%s", path.c_str());
+  return 1;
+}

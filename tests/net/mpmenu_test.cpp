@@ -1,0 +1,212 @@
+#include "mpmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "controls.h"
+#include "lan.h"
+#include "platform.h"
+#include "shell.h"
+
+namespace {
+
+class MpMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mp_boxes_enabled = false;
+    lan_loopback_only = 1;
+    g_base[0] = 0;  // settings.ini goes to the working directory of the test
+    cfgDefaults();
+    SDL_Init(SDL_INIT_EVENTS);
+  }
+  void TearDown() override {
+    lan_listen_stop();
+    SDL_Quit();
+  }
+};
+
+SDL_Event commandEvent(int id, bool fromControl) {
+  SDL_Event ev{};
+  ev.type = mp_command_event_type();
+  ev.user.code = id;
+  ev.user.data1 = fromControl ? reinterpret_cast<void*>(1) : nullptr;
+  return ev;
+}
+
+}  // namespace
+
+TEST_F(MpMenu, DecodesMenuCommandsOnly) {
+  struct Case {
+    int id;
+    bool control;
+    int command, player, choice;
+  } cases[] = {
+      {2001, false, MP_HOST, -1, -1},       {2002, false, MP_JOIN, -1, -1},
+      {2003, false, MP_LEAVE, -1, -1},      {2999, false, MP_TESTCMD, -1, -1},
+      {2100, false, MP_CONTROLLER, 0, 0},   {2100 + 32 + 3, false, MP_CONTROLLER, 1, 3},
+      {2163, false, MP_CONTROLLER, 1, 31},  {2164, false, MP_NONE, -1, -1},
+      {2099, false, MP_NONE, -1, -1},       {2001, true, MP_NONE, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SDL_Event ev = commandEvent(c.id, c.control);
+    int player = -1, choice = -1;
+    EXPECT_EQ(mp_event_command(&ev, &player, &choice), c.command) << c.id;
+    EXPECT_EQ(player, c.player) << c.id;
+    EXPECT_EQ(choice, c.choice) << c.id;
+  }
+  SDL_Event other{};
+  other.type = SDL_KEYDOWN;
+  EXPECT_EQ(mp_event_command(&other, nullptr, nullptr), MP_NONE);
+}
+
+TEST_F(MpMenu, LeaveItemOnlyWhenStartedOnline) {
+  auto has = [](const std::vector<MpMenuItem>& bar) {
+    for (const MpMenuItem& it : bar[0].submenu)
+      if (it.id == MP_ID_LEAVE) return true;
+    return false;
+  };
+  EXPECT_FALSE(has(mp_build_menu(false)));
+  EXPECT_TRUE(has(mp_build_menu(true)));
+}
+
+TEST_F(MpMenu, ControllersMenuWithoutControllers) {
+  g_playerInput[0] = {SRC_AUTO, 0};
+  g_playerInput[1] = {SRC_PAD, 1};
+  testing::internal::CaptureStdout();
+  dump_menu(mp_controllers_menu(), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("  [x] Automatic: keyboard + the first free controller\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("      (no controller connected)  (grey)\n"), std::string::npos) << out;
+  // A chosen but unplugged controller stays listed, ticked.
+  EXPECT_NE(out.find("    [x] Controller 2: (not connected)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Player &2:  Controller 2 (not connected)"), std::string::npos) << out;
+  EXPECT_NE(out.find("     Online: both choices control your own player  (grey)\n"), std::string::npos);
+  g_playerInput[1] = {SRC_AUTO, 0};
+}
+
+TEST_F(MpMenu, HostDialogClampsDelayAndRefusesBadPorts) {
+  struct Case {
+    const char* port;
+    const char* delay;
+    bool ok;
+    int wantPort, wantDelay;
+  } cases[] = {
+      {"7845", "0", true, 7845, 1},  {"7845", "99", true, 7845, 30}, {"9000", "30", true, 9000, 30},
+      {"0", "3", false, 0, 0},       {"65536", "3", false, 0, 0},    {"", "3", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    mp_dialog_prepare(7845, 3, "");
+    MpDialog d;
+    mp_dialog_open(&d, false);
+    EXPECT_FALSE(d.box1003.empty());
+    EXPECT_EQ(d.box1004, "7845");
+    EXPECT_EQ(d.box1005, "3");
+    d.box1004 = c.port;
+    d.box1005 = c.delay;
+    mp_dialog_command(&d, 1);
+    EXPECT_EQ(d.ended, c.ok) << c.port << " " << c.delay;
+    if (c.ok) {
+      EXPECT_EQ(mp_dialog_result().mode, MP_HOST);
+      EXPECT_EQ(mp_dialog_result().port, c.wantPort);
+      EXPECT_EQ(mp_dialog_result().delay, c.wantDelay);
+    } else {
+      EXPECT_EQ(d.lastMessage, "The port must be between 1 and 65535.");
+      EXPECT_EQ(d.lastCaption, "Host a game");
+    }
+  }
+}
+
+TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
+  struct Case {
+    const char* addr;
+    const char* port;
+    const char* args;  // null: refused
+    const char* message;
+  } cases[] = {
+      {"192.168.1.5", "7845", "--join 192.168.1.5:7845", nullptr},
+      {"example.org:9000", "7845", "--join example.org:9000", nullptr},
+      {"", "7845", nullptr, "Type the host's address, or wait for the game to appear in the list."},
+      {"a b", "7845", nullptr, "Type the host's address, or wait for the game to appear in the list."},
+      {"a\"b", "7845", nullptr, "Type the host's address, or wait for the game to appear in the list."},
+      {"10.0.0.1", "0", nullptr, "The port must be between 1 and 65535."},
+  };
+  for (const Case& c : cases) {
+    mp_dialog_prepare(7845, 3, "old.host");
+    MpDialog d;
+    mp_dialog_open(&d, true);
+    EXPECT_EQ(d.box1003, "old.host");
+    mp_dialog_address_typed(&d, c.addr);
+    d.box1004 = c.port;
+    mp_dialog_command(&d, 1);
+    if (!c.args) {
+      EXPECT_FALSE(d.ended) << c.addr;
+      EXPECT_EQ(d.lastMessage, c.message);
+      EXPECT_EQ(d.lastCaption, "Join a game");
+      mp_dialog_command(&d, 2);
+      continue;
+    }
+    ASSERT_TRUE(d.ended) << c.addr;
+    char args[256];
+    choiceArgs(&mp_dialog_result(), args, sizeof args);
+    EXPECT_STREQ(args, c.args);
+    EXPECT_STREQ(g_lastHost, c.addr);
+  }
+  mp_choice host{MP_HOST, 9001, 5, ""};
+  char args[256];
+  choiceArgs(&host, args, sizeof args);
+  EXPECT_STREQ(args, "--host 9001 --delay 5");
+  EXPECT_EQ(g_cfgPort, 9001);
+  EXPECT_EQ(g_cfgDelay, 5);
+}
+
+TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  if (d.text1009 != "Games found on your network and Radmin VPN:") GTEST_SKIP() << "port 7847 busy";
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, 7860, 2, 1, "box");
+  PlatSocket s = plat_udp_socket();
+  plat_sendto(s, msg, sizeof msg, 0x7F000001, LAN_PORT);
+  for (int i = 0; i < 50 && d.list1008.empty(); i++) {
+    plat_sleep(10);
+    mp_dialog_timer(&d);
+  }
+  ASSERT_EQ(d.list1008.size(), 1u);
+  char host[64];
+  plat_computer_name(host, sizeof host);
+  EXPECT_EQ(d.box1003, "127.0.0.1");
+  EXPECT_EQ(d.box1004, "7860");
+  EXPECT_NE(d.list1008[0].find("  -  127.0.0.1  -  1 of 2 players"), std::string::npos);
+  mp_dialog_address_typed(&d, "typed.host");
+  lan_build_announce(msg, 7861, 2, 1, "second");  // a new game rebuilds the list
+  plat_sendto(s, msg, sizeof msg, 0x7F000001, LAN_PORT);
+  for (int i = 0; i < 50 && d.list1008.size() < 2; i++) {
+    plat_sleep(10);
+    mp_dialog_timer(&d);
+  }
+  EXPECT_EQ(d.list1008.size(), 2u);
+  EXPECT_EQ(d.box1003, "typed.host");  // typed text is kept
+  mp_dialog_select(&d, 1, false);     // a click fills it again
+  EXPECT_EQ(d.box1003, "127.0.0.1");
+  plat_close(s);
+  mp_dialog_command(&d, 2);
+}
+
+TEST_F(MpMenu, RelaunchArgumentsKeepBlanksInsideQuotes) {
+  std::vector<std::string> argv = mp_relaunch_argv("--host 7845 --delay 3 --rom \"/games/my roms/q3.sfc\"");
+  std::vector<std::string> want = {"--host", "7845", "--delay", "3", "--rom", "/games/my roms/q3.sfc"};
+  EXPECT_EQ(argv, want);
+  EXPECT_TRUE(mp_relaunch_argv("").empty());
+}
+
+TEST_F(MpMenu, SelfTestPassesWithoutHostedGames) {
+  testing::internal::CaptureStdout();
+  int status = mp_selftest(7845, 3);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("  Host pressed: mode 1 (1 = host), port 7845, delay 3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("join dialog: "), std::string::npos);
+}
