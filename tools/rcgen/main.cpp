@@ -1,6 +1,7 @@
 // rcgen: checks the page listings and writes the page functions.
 //   rcgen --check DIR            check every DIR/*/*.s, print per-page results
-//   rcgen --gen DIR OUTDIR       check, then write OUTDIR/bank_XX.cpp and table.cpp
+//   rcgen --gen DIR OUTDIR [--trace] [--namespace NAME]
+//                                check, then write OUTDIR/bank_XX.cpp and table.cpp
 // Exit status 0 when every listing passes, 1 otherwise.
 
 #include <cstdio>
@@ -16,7 +17,7 @@ using namespace rcgen;
 static void usage() {
   fprintf(stderr,
           "usage: rcgen --check DIR\n"
-          "       rcgen --gen DIR OUTDIR [--trace]\n");
+          "       rcgen --gen DIR OUTDIR [--trace] [--namespace NAME]\n");
 }
 
 static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verbose) {
@@ -51,16 +52,20 @@ int main(int argc, char** argv) {
     std::vector<Page> pages;
     return checkAll(argv[2], pages, true) ? 0 : 1;
   }
-  if ((argc == 4 || argc == 5) && strcmp(argv[1], "--gen") == 0) {
-    bool trace = argc == 5 && strcmp(argv[4], "--trace") == 0;
-    if (argc == 5 && !trace) {
-      usage();
-      return 2;
+  if (argc >= 4 && strcmp(argv[1], "--gen") == 0) {
+    EmitOptions opt;
+    for (int i = 4; i < argc; i++) {
+      if (strcmp(argv[i], "--trace") == 0) {
+        opt.trace = true;
+      } else if (strcmp(argv[i], "--namespace") == 0 && i + 1 < argc) {
+        opt.ns = argv[++i];
+      } else {
+        usage();
+        return 2;
+      }
     }
     std::vector<Page> pages;
     if (!checkAll(argv[2], pages, false)) return 1;
-    EmitOptions opt;
-    opt.trace = trace;
     std::string err;
     if (!emitAll(pages, argv[3], opt, err)) {
       fprintf(stderr, "rcgen: %s\n", err.c_str());

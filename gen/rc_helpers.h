@@ -1,0 +1,553 @@
+#pragma once
+// The helper family of the recompiled pages, included by every generated bank
+// file. Each helper makes exactly the bus reads, writes and idle cycles of its
+// interpreter twin, with the interrupt poll (cpu_checkInt) in the same place:
+// just before the instruction's last bus cycle. The one difference from the
+// interpreter is that operand values are compiled into the page: addressing
+// helpers take the operand value as an argument and read the operand bytes
+// only for their timing. Immediates are the exception: their value comes from
+// the ROM at run time, through the memory operation's own reads.
+//
+// Everything here has internal linkage; the copies in the bank files are
+// identical and inlined.
+
+#include <cstdint>
+
+#include "cpu_primitives.h"
+#include "rc_rt.h"
+#include "snes.h"
+
+// ---- per-body switch of the image guard (table.cpp) ------------------------
+// rc_bodyOff[i] is set for a body whose bytes differ from the loaded image;
+// such a body behaves as if it had no entry.
+extern uint8_t rc_bodyOff[];
+// Called before every body when the pages were generated with --trace.
+extern void (*rc_traceHook)(Cpu* cpu, uint32_t adr, int mode);
+
+// ---- operand fetches and branches ------------------------------------------
+
+// Address of the i-th byte after fa, wrapping within the bank like pc.
+static inline uint32_t rc_fa(uint32_t fa, uint32_t i) { return (fa & 0xFF0000) | ((fa + i) & 0xFFFF); }
+
+static inline uint8_t rc_f8(Cpu* cpu, uint32_t fa, uint8_t v) {
+  cpu_read(cpu, fa);
+  return v;
+}
+
+static inline uint16_t rc_f16(Cpu* cpu, uint32_t fa, uint16_t v, bool intCheck) {
+  cpu_read(cpu, fa);
+  if (intCheck) cpu_checkInt(cpu);
+  cpu_read(cpu, rc_fa(fa, 1));
+  return v;
+}
+
+// pc is already at the following instruction, so pc + off is the target.
+static inline void rc_branch(Cpu* cpu, bool check, uint32_t fa, int8_t off) {
+  if (!check) {
+    cpu_checkInt(cpu);
+    cpu_read(cpu, fa);
+    return;
+  }
+  cpu_read(cpu, fa);
+  cpu_checkInt(cpu);
+  cpu_idle(cpu);
+  cpu->pc = uint16_t(cpu->pc + off);
+}
+
+// The run ends after an instruction at which an interrupt is due, the CPU
+// waits or stops, or snes_runFrame would stop (vertical blank or frame moved).
+static inline bool rc_exit(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
+  return cpu->intWanted | cpu->waiting | cpu->stopped | (s->inVblank != v0) | (s->frames != f0);
+}
+
+static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
+
+// ---- addressing ------------------------------------------------------------
+// Each returns the address of the operand's high byte and stores that of its
+// low byte in *low. Direct-page and stack addresses are in bank 0 and wrap at
+// $FFFF; data-bank and long addresses are 24-bit and wrap at $FFFFFF.
+
+static inline void rc_dpCycle(Cpu* cpu) {
+  if (cpu->dp & 0xFF) cpu_idle(cpu);
+}
+
+static inline uint32_t rc_adrImm(Cpu* cpu, uint32_t fa, uint32_t* low, bool xFlag) {
+  *low = fa;
+  return (xFlag ? cpu->xf : cpu->mf) ? 0 : rc_fa(fa, 1);
+}
+
+static inline uint32_t rc_adrDp(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  *low = (cpu->dp + (v & 0xFF)) & 0xFFFF;
+  return (cpu->dp + (v & 0xFF) + 1) & 0xFFFF;
+}
+
+static inline uint32_t rc_adrDpx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  cpu_idle(cpu);
+  *low = (cpu->dp + (v & 0xFF) + cpu->x) & 0xFFFF;
+  return (cpu->dp + (v & 0xFF) + cpu->x + 1) & 0xFFFF;
+}
+
+static inline uint32_t rc_adrDpy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  cpu_idle(cpu);
+  *low = (cpu->dp + (v & 0xFF) + cpu->y) & 0xFFFF;
+  return (cpu->dp + (v & 0xFF) + cpu->y + 1) & 0xFFFF;
+}
+
+static inline uint32_t rc_adrIdp(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  uint32_t p = cpu->dp + (v & 0xFF);
+  uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
+  *low = (uint32_t(cpu->db) << 16) + ptr;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrIdx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  cpu_idle(cpu);
+  uint32_t p = cpu->dp + (v & 0xFF) + cpu->x;
+  uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
+  *low = (uint32_t(cpu->db) << 16) + ptr;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrIdy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  uint32_t p = cpu->dp + (v & 0xFF);
+  uint32_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
+  if (write || !cpu->xf || (ptr >> 8) != ((ptr + cpu->y) >> 8)) cpu_idle(cpu);
+  *low = ((uint32_t(cpu->db) << 16) + ptr + cpu->y) & 0xFFFFFF;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_readLongPtr(Cpu* cpu, uint32_t v) {
+  uint32_t p = cpu->dp + (v & 0xFF);
+  uint32_t ptr = cpu_read(cpu, p & 0xFFFF);
+  ptr |= uint32_t(cpu_read(cpu, (p + 1) & 0xFFFF)) << 8;
+  ptr |= uint32_t(cpu_read(cpu, (p + 2) & 0xFFFF)) << 16;
+  return ptr;
+}
+
+static inline uint32_t rc_adrIdl(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  *low = rc_readLongPtr(cpu, v);
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrIly(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  rc_dpCycle(cpu);
+  *low = (rc_readLongPtr(cpu, v) + cpu->y) & 0xFFFFFF;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrSr(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  cpu_idle(cpu);
+  *low = (cpu->sp + (v & 0xFF)) & 0xFFFF;
+  return (cpu->sp + (v & 0xFF) + 1) & 0xFFFF;
+}
+
+static inline uint32_t rc_adrIsy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  cpu_idle(cpu);
+  uint32_t p = cpu->sp + (v & 0xFF);
+  uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
+  cpu_idle(cpu);
+  *low = ((uint32_t(cpu->db) << 16) + ptr + cpu->y) & 0xFFFFFF;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrAbs(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  cpu_read(cpu, rc_fa(fa, 1));
+  *low = (uint32_t(cpu->db) << 16) + (v & 0xFFFF);
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrAbx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  cpu_read(cpu, fa);
+  cpu_read(cpu, rc_fa(fa, 1));
+  v &= 0xFFFF;
+  if (write || !cpu->xf || (v >> 8) != ((v + cpu->x) >> 8)) cpu_idle(cpu);
+  *low = ((uint32_t(cpu->db) << 16) + v + cpu->x) & 0xFFFFFF;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrAby(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  cpu_read(cpu, fa);
+  cpu_read(cpu, rc_fa(fa, 1));
+  v &= 0xFFFF;
+  if (write || !cpu->xf || (v >> 8) != ((v + cpu->y) >> 8)) cpu_idle(cpu);
+  *low = ((uint32_t(cpu->db) << 16) + v + cpu->y) & 0xFFFFFF;
+  return (*low + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrAbl(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  cpu_read(cpu, rc_fa(fa, 1));
+  cpu_read(cpu, rc_fa(fa, 2));
+  *low = v & 0xFFFFFF;
+  return (v + 1) & 0xFFFFFF;
+}
+
+static inline uint32_t rc_adrAlx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  cpu_read(cpu, fa);
+  cpu_read(cpu, rc_fa(fa, 1));
+  cpu_read(cpu, rc_fa(fa, 2));
+  *low = (v + cpu->x) & 0xFFFFFF;
+  return (v + cpu->x + 1) & 0xFFFFFF;
+}
+
+// ---- memory operations -----------------------------------------------------
+// (low, high): the operand's two addresses; high is unused at 8 bits.
+
+static inline uint16_t rc_readOperand(Cpu* cpu, uint32_t low, uint32_t high, bool byte) {
+  if (byte) {
+    cpu_checkInt(cpu);
+    return cpu_read(cpu, low);
+  }
+  uint8_t l = cpu_read(cpu, low);
+  cpu_checkInt(cpu);
+  return uint16_t(l | cpu_read(cpu, high) << 8);
+}
+
+static inline void rc_storeOperand(Cpu* cpu, uint32_t low, uint32_t high, uint16_t v, bool byte) {
+  if (byte) {
+    cpu_checkInt(cpu);
+    cpu_write(cpu, low, uint8_t(v));
+  } else {
+    cpu_writeWord(cpu, low, high, v, false, true);
+  }
+}
+
+static inline void cpu_and(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) {
+    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+    cpu->a = (cpu->a & 0xFF00) | ((cpu->a & v) & 0xFF);
+  } else {
+    cpu->a &= rc_readOperand(cpu, low, high, false);
+  }
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+
+static inline void cpu_ora(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) {
+    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+    cpu->a = (cpu->a & 0xFF00) | ((cpu->a | v) & 0xFF);
+  } else {
+    cpu->a |= rc_readOperand(cpu, low, high, false);
+  }
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+
+static inline void cpu_eor(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) {
+    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+    cpu->a = (cpu->a & 0xFF00) | ((cpu->a ^ v) & 0xFF);
+  } else {
+    cpu->a ^= rc_readOperand(cpu, low, high, false);
+  }
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+
+// Binary and decimal addition of v (already complemented for SBC's binary
+// path) with the carry; the decimal digit steps follow the CPU core.
+static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) {
+    int v = rc_readOperand(cpu, low, high, true);
+    int a = cpu->a & 0xFF;
+    int r;
+    if (cpu->d) {
+      r = (a & 0x0F) + (v & 0x0F) + cpu->c;
+      if (r > 0x09) r = ((r + 0x06) & 0x0F) + 0x10;
+      r = (a & 0xF0) + (v & 0xF0) + r;
+    } else {
+      r = a + v + cpu->c;
+    }
+    cpu->v = (a & 0x80) == (v & 0x80) && (v & 0x80) != (r & 0x80);
+    if (cpu->d && r > 0x9F) r += 0x60;
+    cpu->c = r > 0xFF;
+    cpu->a = (cpu->a & 0xFF00) | (r & 0xFF);
+  } else {
+    int v = rc_readOperand(cpu, low, high, false);
+    int a = cpu->a;
+    int r;
+    if (cpu->d) {
+      r = (a & 0x000F) + (v & 0x000F) + cpu->c;
+      if (r > 0x0009) r = ((r + 0x0006) & 0x000F) + 0x0010;
+      r = (a & 0x00F0) + (v & 0x00F0) + r;
+      if (r > 0x009F) r = ((r + 0x0060) & 0x00FF) + 0x0100;
+      r = (a & 0x0F00) + (v & 0x0F00) + r;
+      if (r > 0x09FF) r = ((r + 0x0600) & 0x0FFF) + 0x1000;
+      r = (a & 0xF000) + (v & 0xF000) + r;
+    } else {
+      r = a + v + cpu->c;
+    }
+    cpu->v = (a & 0x8000) == (v & 0x8000) && (v & 0x8000) != (r & 0x8000);
+    if (cpu->d && r > 0x9FFF) r += 0x6000;
+    cpu->c = r > 0xFFFF;
+    cpu->a = uint16_t(r);
+  }
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+
+static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) {
+    int v = rc_readOperand(cpu, low, high, true) ^ 0xFF;
+    int a = cpu->a & 0xFF;
+    int r;
+    if (cpu->d) {
+      r = (a & 0x0F) + (v & 0x0F) + cpu->c;
+      if (r < 0x10) r = (r - 0x06) & 0x0F;
+      r = (a & 0xF0) + (v & 0xF0) + r;
+    } else {
+      r = a + v + cpu->c;
+    }
+    cpu->v = (a & 0x80) == (v & 0x80) && (v & 0x80) != (r & 0x80);
+    if (cpu->d && r < 0x100) r -= 0x60;
+    cpu->c = r > 0xFF;
+    cpu->a = (cpu->a & 0xFF00) | (r & 0xFF);
+  } else {
+    int v = rc_readOperand(cpu, low, high, false) ^ 0xFFFF;
+    int a = cpu->a;
+    int r;
+    if (cpu->d) {
+      r = (a & 0x000F) + (v & 0x000F) + cpu->c;
+      if (r < 0x0010) r = (r - 0x0006) & 0x000F;
+      r = (a & 0x00F0) + (v & 0x00F0) + r;
+      if (r < 0x0100) r = (r - 0x0060) & 0x00FF;
+      r = (a & 0x0F00) + (v & 0x0F00) + r;
+      if (r < 0x1000) r = (r - 0x0600) & 0x0FFF;
+      r = (a & 0xF000) + (v & 0xF000) + r;
+    } else {
+      r = a + v + cpu->c;
+    }
+    cpu->v = (a & 0x8000) == (v & 0x8000) && (v & 0x8000) != (r & 0x8000);
+    if (cpu->d && r < 0x10000) r -= 0x6000;
+    cpu->c = r > 0xFFFF;
+    cpu->a = uint16_t(r);
+  }
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+
+static inline void rc_compare(Cpu* cpu, uint32_t low, uint32_t high, uint16_t reg, bool byte) {
+  int v = rc_readOperand(cpu, low, high, byte);
+  int r = byte ? (reg & 0xFF) + (v ^ 0xFF) + 1 : reg + (v ^ 0xFFFF) + 1;
+  cpu->c = r > (byte ? 0xFF : 0xFFFF);
+  cpu_setZN(cpu, uint16_t(r), byte);
+}
+
+static inline void cpu_cmp(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->a, cpu->mf); }
+static inline void cpu_cpx(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->x, cpu->xf); }
+static inline void cpu_cpy(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->y, cpu->xf); }
+
+static inline void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
+  uint16_t v = rc_readOperand(cpu, low, high, cpu->mf);
+  if (cpu->mf) {
+    cpu->z = ((cpu->a & 0xFF) & v) == 0;
+    cpu->n = v & 0x80;
+    cpu->v = v & 0x40;
+  } else {
+    cpu->z = (cpu->a & v) == 0;
+    cpu->n = v & 0x8000;
+    cpu->v = v & 0x4000;
+  }
+}
+
+static inline void cpu_lda(Cpu* cpu, uint32_t low, uint32_t high) {
+  uint16_t v = rc_readOperand(cpu, low, high, cpu->mf);
+  cpu->a = cpu->mf ? uint16_t((cpu->a & 0xFF00) | v) : v;
+  cpu_setZN(cpu, v, cpu->mf);
+}
+
+static inline void cpu_ldx(Cpu* cpu, uint32_t low, uint32_t high) {
+  cpu->x = rc_readOperand(cpu, low, high, cpu->xf);
+  cpu_setZN(cpu, cpu->x, cpu->xf);
+}
+
+static inline void cpu_ldy(Cpu* cpu, uint32_t low, uint32_t high) {
+  cpu->y = rc_readOperand(cpu, low, high, cpu->xf);
+  cpu_setZN(cpu, cpu->y, cpu->xf);
+}
+
+static inline void cpu_sta(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->a, cpu->mf); }
+static inline void cpu_stx(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->x, cpu->xf); }
+static inline void cpu_sty(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->y, cpu->xf); }
+static inline void cpu_stz(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, 0, cpu->mf); }
+
+// Read-modify-write: 8-bit R I U W; 16-bit R R I W(high) U W(low).
+template <typename Op>
+static inline void rc_rmw(Cpu* cpu, uint32_t low, uint32_t high, Op op) {
+  if (cpu->mf) {
+    uint16_t v = cpu_read(cpu, low);
+    cpu_idle(cpu);
+    uint16_t r = op(v, true);
+    cpu_checkInt(cpu);
+    cpu_write(cpu, low, uint8_t(r));
+  } else {
+    uint16_t v = cpu_read(cpu, low);
+    v |= uint16_t(cpu_read(cpu, high) << 8);
+    cpu_idle(cpu);
+    uint16_t r = op(v, false);
+    cpu_writeWord(cpu, low, high, r, true, true);
+  }
+}
+
+// Register-and-memory shift and step operations, shared by the memory forms
+// and the accumulator forms; they set c, z and n.
+static inline uint16_t rc_asl(Cpu* cpu, uint16_t v, bool byte) {
+  cpu->c = v & (byte ? 0x80 : 0x8000);
+  uint16_t r = uint16_t((v << 1) & (byte ? 0xFF : 0xFFFF));
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+static inline uint16_t rc_lsr(Cpu* cpu, uint16_t v, bool byte) {
+  cpu->c = v & 1;
+  uint16_t r = uint16_t(v >> 1);
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+static inline uint16_t rc_rol(Cpu* cpu, uint16_t v, bool byte) {
+  uint16_t r = uint16_t(((v << 1) | cpu->c) & (byte ? 0xFF : 0xFFFF));
+  cpu->c = v & (byte ? 0x80 : 0x8000);
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+static inline uint16_t rc_ror(Cpu* cpu, uint16_t v, bool byte) {
+  uint16_t r = uint16_t((v >> 1) | (cpu->c ? (byte ? 0x80 : 0x8000) : 0));
+  cpu->c = v & 1;
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+static inline uint16_t rc_incv(Cpu* cpu, uint16_t v, bool byte) {
+  uint16_t r = uint16_t((v + 1) & (byte ? 0xFF : 0xFFFF));
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+static inline uint16_t rc_decv(Cpu* cpu, uint16_t v, bool byte) {
+  uint16_t r = uint16_t((v - 1) & (byte ? 0xFF : 0xFFFF));
+  cpu_setZN(cpu, r, byte);
+  return r;
+}
+
+static inline void cpu_asl(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_asl(cpu, v, b); });
+}
+static inline void cpu_lsr(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_lsr(cpu, v, b); });
+}
+static inline void cpu_rol(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_rol(cpu, v, b); });
+}
+static inline void cpu_ror(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_ror(cpu, v, b); });
+}
+static inline void cpu_inc(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_incv(cpu, v, b); });
+}
+static inline void cpu_dec(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_decv(cpu, v, b); });
+}
+static inline void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) {
+    uint16_t a = b ? (cpu->a & 0xFF) : cpu->a;
+    cpu->z = (v & a) == 0;
+    return uint16_t(v | a);
+  });
+}
+static inline void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) {
+    uint16_t a = b ? (cpu->a & 0xFF) : cpu->a;
+    cpu->z = (v & a) == 0;
+    return uint16_t(v & ~a);
+  });
+}
+
+// ---- register changes of the implied instructions (after cpu_adrImp) ------
+
+static inline void rc_setA(Cpu* cpu, uint16_t v) {
+  if (cpu->mf) cpu->a = (cpu->a & 0xFF00) | (v & 0xFF);
+  else cpu->a = v;
+}
+static inline void rc_aslA(Cpu* cpu) { rc_setA(cpu, rc_asl(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+static inline void rc_lsrA(Cpu* cpu) { rc_setA(cpu, rc_lsr(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+static inline void rc_rolA(Cpu* cpu) { rc_setA(cpu, rc_rol(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+static inline void rc_rorA(Cpu* cpu) { rc_setA(cpu, rc_ror(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+static inline void rc_incA(Cpu* cpu) { rc_setA(cpu, rc_incv(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+static inline void rc_decA(Cpu* cpu) { rc_setA(cpu, rc_decv(cpu, cpu->mf ? cpu->a & 0xFF : cpu->a, cpu->mf)); }
+
+// Index-width destination: 8-bit values have a zero high byte.
+static inline uint16_t rc_index(Cpu* cpu, uint16_t v) {
+  v = cpu->xf ? (v & 0xFF) : v;
+  cpu_setZN(cpu, v, cpu->xf);
+  return v;
+}
+static inline void rc_inx(Cpu* cpu) { cpu->x = rc_index(cpu, uint16_t(cpu->x + 1)); }
+static inline void rc_iny(Cpu* cpu) { cpu->y = rc_index(cpu, uint16_t(cpu->y + 1)); }
+static inline void rc_dex(Cpu* cpu) { cpu->x = rc_index(cpu, uint16_t(cpu->x - 1)); }
+static inline void rc_dey(Cpu* cpu) { cpu->y = rc_index(cpu, uint16_t(cpu->y - 1)); }
+static inline void rc_tax(Cpu* cpu) { cpu->x = rc_index(cpu, cpu->a); }
+static inline void rc_tay(Cpu* cpu) { cpu->y = rc_index(cpu, cpu->a); }
+static inline void rc_txy(Cpu* cpu) { cpu->y = rc_index(cpu, cpu->x); }
+static inline void rc_tyx(Cpu* cpu) { cpu->x = rc_index(cpu, cpu->y); }
+static inline void rc_tsx(Cpu* cpu) { cpu->x = rc_index(cpu, cpu->sp); }
+static inline void rc_txa(Cpu* cpu) {
+  rc_setA(cpu, cpu->x);
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+static inline void rc_tya(Cpu* cpu) {
+  rc_setA(cpu, cpu->y);
+  cpu_setZN(cpu, cpu->a, cpu->mf);
+}
+static inline void rc_tcs(Cpu* cpu) { cpu->sp = cpu->a; }
+static inline void rc_txs(Cpu* cpu) { cpu->sp = cpu->x; }
+static inline void rc_tsc(Cpu* cpu) {
+  cpu->a = cpu->sp;
+  cpu_setZN(cpu, cpu->a, false);
+}
+static inline void rc_tdc(Cpu* cpu) {
+  cpu->a = cpu->dp;
+  cpu_setZN(cpu, cpu->a, false);
+}
+static inline void rc_tcd(Cpu* cpu) {
+  cpu->dp = cpu->a;
+  cpu_setZN(cpu, cpu->dp, false);
+}
+static inline void rc_xce(Cpu* cpu) {
+  bool t = cpu->c;
+  cpu->c = cpu->e;
+  cpu->e = t;
+  cpu_setFlags(cpu, cpu_getFlags(cpu));
+}
+
+// ---- block moves -----------------------------------------------------------
+// One byte per pass, as the interpreter's step; pc goes back to the
+// instruction (at `self`) while A has not wrapped to $FFFF.
+static inline void rc_blockMove(Cpu* cpu, uint32_t fa, uint8_t srcBank, uint8_t dstBank, int step, uint16_t self) {
+  cpu_read(cpu, fa);
+  cpu->db = dstBank;
+  cpu_read(cpu, rc_fa(fa, 1));
+  uint8_t v = cpu_read(cpu, (uint32_t(srcBank) << 16) | cpu->x);
+  cpu_write(cpu, (uint32_t(dstBank) << 16) | cpu->y, v);
+  cpu->a--;
+  cpu->x = uint16_t(cpu->x + step);
+  cpu->y = uint16_t(cpu->y + step);
+  if (cpu->a != 0xFFFF) cpu->pc = self;
+  if (cpu->xf) {
+    cpu->x &= 0xFF;
+    cpu->y &= 0xFF;
+  }
+  cpu_idle(cpu);
+  cpu_checkInt(cpu);
+  cpu_idle(cpu);
+}
