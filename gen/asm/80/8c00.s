@@ -319,10 +319,10 @@
 8e74  m0          eor $04ca
 8e77  m0          and $1a
 8e79  m0          sta $04ce              ; pad 2's pressed word is computed against pad 1's held word
-8e7c  m0          sta $04d0
-8e7f  m0          lda $1a
-8e81  m0          sta $04ca
-8e84  m0          sta $04cc
+8e7c  m0          ldx $1a                ; choice: b kept in X so the stores run pad 1 then pad 2
+8e7e  m0          stx $04ca
+8e81  m0          sta $04d0
+8e84  m0          stx $04cc
 8e87  m0          rts
 8e88  m0          lda #imm
 8e8b  m0          sta $052f
