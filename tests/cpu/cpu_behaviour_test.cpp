@@ -464,6 +464,46 @@ TEST(CpuJumps, JsrIndirectIndexedPushesBeforeTheHighOperandByte) {
   EXPECT_EQ(b.cpu->pc, 0x8003);
 }
 
+// What the stack instructions and calls push, in write order.
+struct PushCase {
+  const char* name;
+  bool e;
+  std::vector<uint8_t> code;  // at $05:8000
+  const char* writes;
+};
+
+const PushCase pushCases[] = {
+    {"JSR abs pushes the address of its last byte", false, {0x20, 0x34, 0x12}, "w001FF0=80 w001FEF=02"},
+    {"JSL pushes K, then its last byte's address", false, {0x22, 0x34, 0x12, 0x7E}, "w001FF0=05 w001FEF=80 w001FEE=03"},
+    {"PER pushes the target relative to the next instruction", false, {0x62, 0xFD, 0xFF}, "w001FF0=80 w001FEF=00"},
+    {"PEA", false, {0xF4, 0x34, 0x12}, "w001FF0=12 w001FEF=34"},
+    {"PEI reads the word at dp", false, {0xD4, 0x40}, "w001FF0=BE w001FEF=EF"},
+    {"BRK pushes K, the address after the signature, P", false, {0x00, 0xEE}, "w001FF0=05 w001FEF=80 w001FEE=02 w001FED=31"},
+    {"COP in emulation mode", true, {0x02, 0xEE}, "w0001F0=05 w0001EF=80 w0001EE=02 w0001ED=31"},
+    {"PHP", false, {0x08}, "w001FF0=31"},
+    {"PHD", false, {0x0B}, "w001FF0=03 w001FEF=00"},
+    {"PHB", false, {0x8B}, "w001FF0=7E"},
+    {"PHK", false, {0x4B}, "w001FF0=05"},
+};
+
+TEST(CpuStack, PushedValues) {
+  for (const PushCase& c : pushCases) {
+    Bus b;
+    b.native();
+    b.cpu->k = 0x05;
+    b.cpu->dp = 0x0300;
+    b.cpu->c = true;
+    testbus_setMode(b.cpu, c.e, true, true);
+    b.code(0x058000, c.code);
+    b.code(0x000340, {0xEF, 0xBE});
+    b.step();
+    std::vector<TestBusCycle> writes;
+    for (const TestBusCycle& cycle : b.bus->cycles)
+      if (cycle.kind == testbus_write) writes.push_back(cycle);
+    EXPECT_EQ(testbus_format(writes, true), c.writes) << c.name;
+  }
+}
+
 TEST(CpuState, RoundTripInTheFixedFieldOrder) {
   Bus b;
   Cpu* cpu = b.cpu;
