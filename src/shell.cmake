@@ -3,14 +3,46 @@
 find_package(SDL2 REQUIRED)
 
 
-# What needs no machine: command line, settings, ROM check, resampler,
-# controls, bot input.
-add_library(qvz3_shellbase STATIC
+# What needs no machine: command line, settings, resampler, controls, bot
+# input; qvz3_shellbase adds the ROM check with the shipped digest.
+add_library(qvz3_shellcore STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/options.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/settings.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/audio.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot.cpp)
-target_include_directories(qvz3_shellbase PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(qvz3_shellbase PUBLIC SDL2::SDL2)
+target_include_directories(qvz3_shellcore PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(qvz3_shellcore PUBLIC SDL2::SDL2)
+add_library(qvz3_shellbase STATIC ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+target_link_libraries(qvz3_shellbase PUBLIC qvz3_shellcore)
+
+# The program itself, once the core and the recompiled-code runtime exist.
+# The online modules join when the build has them.
+if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
+  add_library(qvz3_program OBJECT
+    ${CMAKE_CURRENT_SOURCE_DIR}/frame.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/play.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/devmodes.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/testmodes.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/online_glue.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(qvz3_program PUBLIC qvz3_shellcore qvz3_rc qvz3_core SDL2::SDL2)
+  option(QVZ_ONLINE "build the program with online play and the menu bar (when present)" ON)
+  if(QVZ_ONLINE)
+    target_link_libraries(qvz3_program PUBLIC
+      $<TARGET_NAME_IF_EXISTS:qvz3_net> $<TARGET_NAME_IF_EXISTS:qvz3_mpmenu>)
+    target_compile_definitions(qvz3_program PRIVATE
+      $<$<TARGET_EXISTS:qvz3_net>:QVZ_WITH_NET> $<$<TARGET_EXISTS:qvz3_mpmenu>:QVZ_WITH_MPMENU>)
+  endif()
+  # qvz3 is the shipped program. qvz3_testcfg is the same program expecting
+  # the digest of tools/mkrom's image instead, in a folder of its own since
+  # the program keeps its files beside the executable.
+  add_executable(qvz3 ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+  add_executable(qvz3_testcfg ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+  target_compile_definitions(qvz3_testcfg PRIVATE QVZ_TEST_DIGEST=${QVZ_TEST_DIGEST})
+  set_target_properties(qvz3_testcfg PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testcfg
+                                                OUTPUT_NAME qvz3)
+  foreach(exe qvz3 qvz3_testcfg)
+    target_link_libraries(${exe} PRIVATE qvz3_program)
+  endforeach()
+endif()

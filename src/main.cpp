@@ -1,0 +1,110 @@
+// Start-up: the executable's folder, the command line, standard output, the
+// settings, the ROM, the coverage bitmap, and then exactly one mode.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "modes.h"
+#include "online_glue.h"
+#include "rc_runtime.h"
+#include "shell.h"
+
+namespace {
+
+// The modes chosen by the command line; "play" when none was named.
+struct Mode {
+  const char* name;
+  int (*run)(const CmdLine& cl);
+};
+
+const Mode kModes[] = {
+    {"play", [](const CmdLine&) { return modePlay(false, false); }},
+    {"interp", [](const CmdLine&) { return modePlay(true, false); }},
+    {"bot", [](const CmdLine&) { return modePlay(false, true); }},
+    {"trace", [](const CmdLine& c) { return modeTrace((uint32_t)c.frames); }},
+    {"verify", [](const CmdLine& c) { return modeVerify((uint32_t)c.frames); }},
+    {"bench", [](const CmdLine& c) { return modeBench((uint32_t)c.frames); }},
+    {"wav", [](const CmdLine& c) { return modeWav((uint32_t)c.frames); }},
+    {"sprites", [](const CmdLine& c) { return modeSprites((uint32_t)c.frames); }},
+    {"test-controls", [](const CmdLine&) { return modeTestControls(); }},
+    // g_netJoin holds the role and g_netHost the target of a nettest.
+    {"nettest", [](const CmdLine& c) { return modeNetTest(g_netJoin, g_netHost, c.frames); }},
+};
+
+// The picker of the play modes, until an accepted file has been copied
+// beside the executable. Returns false when the user gives up.
+bool pickRom() {
+  for (;;) {
+    char picked[1200];
+    if (!askRom(picked, sizeof picked)) return false;
+    if (!loadRom(picked)) {
+      showWarning(nullptr, "That file is not Quillmoor 3 (USA).\nPick another file.");
+      continue;
+    }
+    if (importRom()) return true;
+    // The image is right but the game folder cannot take the copy: asking
+    // for another file would not help. Play from memory this time.
+    char text[1600];
+    snprintf(text, sizeof text,
+             "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
+             "The game runs now; it will ask for the file again next time.",
+             g_base);
+    showWarning(nullptr, text);
+    return true;
+  }
+}
+
+bool acquireRom(const CmdLine& cl) {
+  if (cl.romPath) return loadRom(cl.romPath);
+  char path[1200];
+  if (basePath(path, sizeof path, kRomName) && loadRom(path)) return true;
+  char parent[1200];
+  snprintf(parent, sizeof parent, "../%s", kRomName);
+  return basePath(path, sizeof path, parent) && loadRom(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (char* base = SDL_GetBasePath()) {
+    snprintf(g_base, sizeof g_base, "%s", base);
+    SDL_free(base);
+  }
+  CmdLine cl = parseCommandLine(argc, argv);
+
+  if (isPlayMode(cl.mode)) {
+    char log[1200];
+    if (basePath(log, sizeof log, "qvz3.log")) openLogFile(log);
+  } else {
+    attachConsole();
+  }
+  setvbuf(stdout, nullptr, _IONBF, 0);
+
+  cfgLoad();
+  if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;
+  onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
+  if (g_hiddenTest) setMessageBoxes(false);
+
+  if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
+  if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
+  if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
+
+  if (!acquireRom(cl)) {
+    if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
+    if (!pickRom()) return 1;
+  }
+  onlineSetRomDigest(kRomDigest);
+  // Recompiled bodies whose bytes differ from this image stay interpreted.
+  rcGuardImage(rcActiveTables(), g_rom, (uint32_t)ROM_SIZE);
+  if (!covAlloc()) {
+    puts("out of memory for the coverage bitmap");
+    return 1;
+  }
+
+  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
+
+  for (const Mode& m : kModes)
+    if (!strcmp(cl.mode, m.name)) return m.run(cl);
+  return modePlay(false, false);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// What the shell uses of online play and the native menus, in one place.
+// Built against the online modules (netplay, lan, mpmenu) when they are part
+// of the build; otherwise the program plays offline, has no menu bar, and the
+// online modes say so and fail.
+
+#include <cstddef>
+#include <cstdint>
+
+struct Snes;
+struct SDL_Window;
+union SDL_Event;
+
+// ---- start-up ----
+void onlineSetLoopback(bool on);       // net_loopback_only, lan_loopback_only
+void onlineSetRomDigest(uint32_t d);   // net_rom_crc (the handshake's ROM check)
+int modeFindHosts(int seconds);
+int modeMpSelftest(int port, int delay);
+int modeNetTest(const char* role, const char* where, int frames);
+// The ROM picker: true and the path when the user picked a file.
+bool askRom(char* buf, int size);
+void showWarning(SDL_Window* owner, const char* text);
+void setMessageBoxes(bool on);
+bool stdoutUsable();
+void attachConsole();
+void openLogFile(const char* path);
+// The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
+// g_netJoin and g_netDelay.
+void startDialog();
+
+// ---- the online game of the play loop ----
+enum OnlineState { ONLINE_OFF = 0, ONLINE_WAITING = 1, ONLINE_PLAYING = 2, ONLINE_LOST = 3 };
+// Starts hosting or joining as g_netHost / g_netJoin ask; fail receives the
+// message to show when that did not work. Returns true for a guest that joined.
+bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize);
+OnlineState onlineState();
+bool onlineIsHost();
+void onlineHostPoll(Snes* snes);
+// False when the frame must wait for the partner's input.
+bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2);
+void onlineAfterFrame(Snes* snes);
+const char* onlineStatus();
+// The closing statistics line and the goodbye.
+void onlineFinish(Snes* snes);
+
+// ---- the menu bar ----
+enum MenuCommand { MENU_NONE = 0, MENU_HOST = 1, MENU_JOIN = 2, MENU_LEAVE = 3, MENU_CONTROLLER = 4, MENU_TESTCMD = 5 };
+struct MenuBar;
+MenuBar* menuAttach(SDL_Window* win, bool online);
+void menuShow(MenuBar* m, bool show);
+// The menu command an event carries (MENU_NONE for any other event).
+int menuCommand(const SDL_Event* e, int* player, int* choice);
+// True when the menu bar took the event (a click on it).
+bool menuEvent(MenuBar* m, const SDL_Event* e);
+void menuDraw(MenuBar* m);
+void menuRefreshControllers(MenuBar* m);
+void menuPostTestCmd(MenuBar* m, int player, int choice);
+// The Host (join false) or Join dialog from the menu: true on OK with the
+// relaunch arguments in args (the settings are saved).
+bool menuDialog(SDL_Window* owner, bool join, char* args, size_t size);
+bool relaunchSelf(const char* args);
+void menuDetach(MenuBar* m);
