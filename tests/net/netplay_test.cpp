@@ -1,0 +1,452 @@
+#include "netplay.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lan.h"
+#include "platform.h"
+#include "snes.h"
+
+namespace {
+
+// A 64 KiB LoROM image whose program just spins: enough for a machine that
+// can be saved, loaded and run.
+std::vector<uint8_t> tinyRom() {
+  std::vector<uint8_t> rom(0x10000, 0);
+  const uint8_t code[] = {0x18, 0xFB, 0x80, 0xFE};  // CLC; XCE; BRA *
+  memcpy(rom.data(), code, sizeof code);
+  memcpy(rom.data() + 0x7FC0, "NETPLAY TEST         ", 21);
+  rom[0x7FD5] = 0x20;
+  rom[0x7FD7] = 0x06;
+  rom[0x7FDC] = 0xFF;
+  rom[0x7FDD] = 0xFF;
+  rom[0x7FFC] = 0x00;
+  rom[0x7FFD] = 0x80;
+  return rom;
+}
+
+Snes* newMachine() {
+  static std::vector<uint8_t> rom = tinyRom();
+  Snes* s = snes_init();
+  EXPECT_TRUE(snes_loadRom(s, rom.data(), static_cast<int>(rom.size())));
+  return s;
+}
+
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void sendBytes(PlatSocket s, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  ASSERT_EQ(plat_send(s, bytes.data(), bytes.size(), &done), PLAT_IO_OK);
+  ASSERT_EQ(done, bytes.size());
+}
+
+std::vector<uint8_t> message(uint8_t type, std::vector<uint8_t> payload) {
+  std::vector<uint8_t> m(5);
+  m[0] = type;
+  put32(m.data() + 1, static_cast<uint32_t>(payload.size()));
+  for (uint8_t b : payload) m.push_back(b);
+  return m;
+}
+
+std::vector<uint8_t> inputMsg(uint32_t frame, uint16_t mask) {
+  std::vector<uint8_t> p(6);
+  put32(p.data(), frame);
+  p[4] = static_cast<uint8_t>(mask);
+  p[5] = static_cast<uint8_t>(mask >> 8);
+  return message(MSG_INPUT, p);
+}
+
+// Two lockstep ends joined by a socket pair.
+struct Pair {
+  Net* host = new Net{};
+  Net* guest = new Net{};
+  Pair(int delay) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    host->listen_sock = guest->listen_sock = PLAT_NO_SOCKET;
+    net_begin_lockstep(host, sv[0], true, delay);
+    net_begin_lockstep(guest, sv[1], false, delay);
+  }
+  ~Pair() {
+    net_close(host);
+    net_close(guest);
+    delete host;
+    delete guest;
+  }
+  // Runs one frame on both sides; returns false when one side held it back too long.
+  bool step(uint16_t hostButtons, uint16_t guestButtons, uint16_t out[4]) {
+    bool h = false, g = false;
+    for (int i = 0; i < 1000 && !(h && g); i++) {
+      if (!h) h = net_next_frame(host, hostButtons, &out[0], &out[1]);
+      if (!g) g = net_next_frame(guest, guestButtons, &out[2], &out[3]);
+      if (host->state != NET_PLAYING || guest->state != NET_PLAYING) return false;
+      if (!(h && g)) plat_sleep(1);
+    }
+    return h && g;
+  }
+};
+
+// A raw peer that talks to one end of a pair by hand.
+struct RawPeer {
+  Net* n = new Net{};
+  PlatSocket peer;
+  explicit RawPeer(bool is_host = false, int delay = 2) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    n->listen_sock = PLAT_NO_SOCKET;
+    net_begin_lockstep(n, sv[0], is_host, delay);
+    peer = sv[1];
+  }
+  ~RawPeer() {
+    net_close(n);
+    plat_close(peer);
+    delete n;
+  }
+};
+
+}  // namespace
+
+TEST(Netplay, DelayThreeRunsThreeEmptyFramesThenTheFirstButtons) {
+  Pair p(3);
+  uint16_t out[4];
+  for (uint32_t f = 0; f < 8; f++) {
+    // Host presses 0x100 + f, guest 0x200 + f at the frame they are asked for.
+    ASSERT_TRUE(p.step(static_cast<uint16_t>(0x100 + f), static_cast<uint16_t>(0x200 + f), out)) << f;
+    uint16_t want1 = f < 3 ? 0 : static_cast<uint16_t>(0x100 + f - 3);
+    uint16_t want2 = f < 3 ? 0 : static_cast<uint16_t>(0x200 + f - 3);
+    EXPECT_EQ(out[0], want1) << f;  // host's p1
+    EXPECT_EQ(out[1], want2) << f;  // host's p2
+    EXPECT_EQ(out[2], want1) << f;  // guest's p1
+    EXPECT_EQ(out[3], want2) << f;
+  }
+  EXPECT_EQ(p.host->frame, 8u);
+  EXPECT_EQ(p.guest->frame, 8u);
+}
+
+TEST(Netplay, ParserSkipsUnknownTypesAndWrongLengths) {
+  RawPeer r(true);
+  std::vector<uint8_t> junk = message(9, {1, 2, 3});
+  std::vector<uint8_t> shortInput = message(MSG_INPUT, {2, 0, 0, 0, 0x55});
+  std::vector<uint8_t> good = inputMsg(2, 0x0ABC);
+  std::vector<uint8_t> all;
+  for (auto* m : {&junk, &shortInput, &good}) all.insert(all.end(), m->begin(), m->end());
+  sendBytes(r.peer, all);
+  uint16_t p1, p2;
+  for (int f = 0; f < 3; f++) {
+    bool ran = false;
+    for (int i = 0; i < 100 && !ran; i++) {
+      ran = net_next_frame(r.n, 0x11, &p1, &p2);
+      if (!ran) plat_sleep(1);
+    }
+    ASSERT_TRUE(ran) << f;
+  }
+  EXPECT_EQ(p2, 0x0ABC);  // frame 2 carries the partner's mask
+  EXPECT_EQ(r.n->state, NET_PLAYING);
+}
+
+TEST(Netplay, LossReasons) {
+  uint16_t p1, p2;
+  {
+    RawPeer r;
+    sendBytes(r.peer, message(MSG_BYE, {}));
+    plat_sleep(5);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2) && r.n->state == NET_PLAYING);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "online: connection lost (partner left) - continuing single-player\n");
+    EXPECT_EQ(r.n->state, NET_LOST);
+    EXPECT_STREQ(r.n->status, "partner disconnected");
+  }
+  {
+    RawPeer r;
+    plat_close(r.peer);
+    r.peer = PLAT_NO_SOCKET;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) net_next_frame(r.n, 0, &p1, &p2);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("(partner closed the game)"), std::string::npos);
+  }
+  {
+    // A header whose length does not fit: the buffer fills and the
+    // connection is dropped; a length near 2^32 must not wrap the parser.
+    for (uint32_t len : {0x4000001u, 0xFFFFFFFFu}) {
+      RawPeer r;
+      std::vector<uint8_t> head(5);
+      head[0] = MSG_STATE;
+      put32(head.data() + 1, len);
+      std::vector<uint8_t> filler(NET_RX_SIZE, 0xAA);
+      std::thread writer([&] {
+        sendBytes(r.peer, head);
+        size_t sent = 0;
+        while (sent < filler.size()) {
+          size_t done = 0;
+          if (plat_send(r.peer, filler.data() + sent, filler.size() - sent, &done) != PLAT_IO_OK) break;
+          sent += done;
+        }
+      });
+      testing::internal::CaptureStdout();
+      for (int i = 0; i < 2000 && r.n->state == NET_PLAYING; i++) {
+        net_next_frame(r.n, 0, &p1, &p2);
+        plat_sleep(1);
+      }
+      writer.join();
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("(receive buffer full)"), std::string::npos) << len;
+    }
+  }
+  {
+    // The host keeps its listening socket: a lost guest sends it back to waiting.
+    RawPeer r(true);
+    r.n->listen_sock = plat_tcp_socket();
+    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    sendBytes(r.peer, message(MSG_BYE, {}));
+    plat_sleep(5);
+    testing::internal::CaptureStdout();
+    net_next_frame(r.n, 0, &p1, &p2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_HOST_WAITING);
+    EXPECT_STREQ(r.n->status, "partner left - hosting at 1.2.3.4:7845 - waiting for player 2");
+  }
+}
+
+TEST(Netplay, SilentPartnerIsDroppedAfterTheWait) {
+  RawPeer r(false, 1);
+  uint16_t p1, p2;
+  ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));  // frame 0 needs nothing from the partner
+  r.n->last_rx_ms = plat_ticks() - NET_SILENCE_MS - 1;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("(partner not responding)"), std::string::npos);
+  EXPECT_EQ(r.n->state, NET_LOST);
+}
+
+TEST(Netplay, OneDifferingByteAfterFrame120GivesOneDesync) {
+  Pair p(2);
+  Snes* a = newMachine();
+  Snes* b = newMachine();
+  uint16_t out[4];
+  testing::internal::CaptureStdout();
+  for (uint32_t f = 0; f < 300; f++) {
+    ASSERT_TRUE(p.step(0, 0, out)) << f;
+    if (f == 120) b->ram[0x1234] ^= 0x40;  // differs in the hash of frame 120 only
+    net_after_frame(p.host, a);
+    net_after_frame(p.guest, b);
+    if (f == 120) b->ram[0x1234] ^= 0x40;
+  }
+  // Let the last hashes arrive.
+  for (int i = 0; i < 5; i++) {
+    p.step(0, 0, out);
+    net_after_frame(p.host, a);
+    net_after_frame(p.guest, b);
+  }
+  std::string out_text = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(p.host->desyncs, 1u) << out_text;
+  EXPECT_EQ(p.guest->desyncs, 1u);
+  EXPECT_NE(out_text.find("online: DESYNC at frame 120 (game RAM differs between the two PCs)\n"),
+            std::string::npos);
+  EXPECT_STREQ(p.host->status, "online - DESYNC at frame 120");
+  EXPECT_EQ(p.host->hash_frame, 240u);
+  snes_free(a);
+  snes_free(b);
+}
+
+TEST(Netplay, RamHashIsFnv1a) {
+  std::vector<uint8_t> ram(0x20000, 0);
+  uint32_t h = 0x811C9DC5u;
+  for (int i = 0; i < 0x20000; i++) h *= 16777619u;
+  EXPECT_EQ(ram_hash(ram.data()), h);
+  ram[5] = 1;
+  EXPECT_NE(ram_hash(ram.data()), h);
+}
+
+TEST(Netplay, JoinAddressSplitting) {
+  struct Case {
+    const char* in;
+    const char* host;
+    const char* port;
+  } cases[] = {{"192.168.1.4", "192.168.1.4", "7845"},
+               {"example.org:9000", "example.org", "9000"},
+               {"a:b:9001", "a:b", "9001"}};
+  for (const Case& c : cases) {
+    char host[256], port[64];
+    ASSERT_TRUE(net_split_address(c.in, host, sizeof host, port, sizeof port));
+    EXPECT_STREQ(host, c.host);
+    EXPECT_STREQ(port, c.port);
+  }
+  std::string longText(300, 'x');
+  char host[256], port[64];
+  EXPECT_FALSE(net_split_address(longText.c_str(), host, sizeof host, port, sizeof port));
+}
+
+// ---- a real host on the loopback address ----------------------------------
+
+namespace {
+
+constexpr int kPort = 17851;
+
+class Hosting : public ::testing::Test {
+ protected:
+  Net* n = new Net{};
+  Snes* snes = nullptr;
+  void SetUp() override {
+    net_loopback_only = true;
+    lan_loopback_only = 1;
+    net_rom_crc = 0x12345678;
+    snes = newMachine();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, kPort, 3));
+    testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    net_close(n);
+    snes_free(snes);
+    delete n;
+  }
+  PlatSocket connectRaw() {
+    PlatSocket s = plat_tcp_socket();
+    EXPECT_TRUE(plat_connect(s, 0x7F000001, kPort, 1000));
+    plat_set_nonblocking(s, false);
+    return s;
+  }
+};
+
+std::vector<uint8_t> hello(const char* magic, uint32_t crc) {
+  std::vector<uint8_t> p(12);
+  memcpy(p.data(), magic, 8);
+  put32(p.data() + 8, crc);
+  return message(MSG_HELLO, p);
+}
+
+}  // namespace
+
+TEST_F(Hosting, RejectsHostilePeersWithinTheDeadline) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"wrong magic", hello("QVZ3NET2", 0x12345678), "not this game"},
+      {"wrong digest", hello("QVZ3NET1", 0x12345679), "different ROM"},
+      {"huge length", [] { std::vector<uint8_t> m(5); m[0] = MSG_HELLO; put32(m.data() + 1, 0x4000001); return m; }(), "not this game"},
+      {"length 2^32-1", [] { std::vector<uint8_t> m(5); m[0] = MSG_HELLO; put32(m.data() + 1, 0xFFFFFFFF); return m; }(), "not this game"},
+      {"wrong type", message(MSG_INPUT, std::vector<uint8_t>(12, 0)), "not this game"},
+  };
+  for (const Case& c : cases) {
+    PlatSocket s = connectRaw();
+    sendBytes(s, c.bytes);
+    // The connection is complete in the backlog, so one poll accepts and
+    // judges it.
+    testing::internal::CaptureStdout();
+    bool playing = net_host_poll(n, snes);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(playing) << c.what;
+    EXPECT_EQ(out, std::string("online: rejected a connection (") + c.reason + ")\n") << c.what;
+    EXPECT_EQ(n->state, NET_HOST_WAITING);
+    plat_close(s);
+  }
+}
+
+TEST_F(Hosting, SilentAndDribblingClientsStallAtMostTheDeadline) {
+  for (bool dribble : {false, true}) {
+    PlatSocket s = connectRaw();
+    std::atomic<bool> stop{false};
+    std::thread t([&] {
+      std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+      for (size_t i = 0; dribble && i < h.size() && !stop; i++) {
+        size_t done;
+        plat_send(s, &h[i], 1, &done);
+        plat_sleep(700);  // 17 bytes at this pace take 12 s
+      }
+    });
+    plat_sleep(20);
+    testing::internal::CaptureStdout();
+    uint32_t t0 = plat_ticks();
+    bool ok = net_host_poll(n, snes);
+    uint32_t ms = plat_ticks() - t0;
+    std::string out = testing::internal::GetCapturedStdout();
+    stop = true;
+    t.join();
+    plat_close(s);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out, "online: rejected a connection (not this game)\n") << dribble;
+    EXPECT_LE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS + 500)) << dribble;
+    EXPECT_GE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS - 100)) << dribble;
+  }
+}
+
+TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
+  // Move the host's machine on so the state it sends is not a fresh one.
+  for (int i = 0; i < 3; i++) snes_runFrame(snes);
+  snes->ram[0x100] = 0x5A;
+  Snes* guestMachine = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> hostDone{false};
+  std::thread hostSide([&] {
+    for (int i = 0; i < 2000 && !net_host_poll(n, snes); i++) plat_sleep(2);
+    hostDone = true;
+  });
+  char where[32];
+  snprintf(where, sizeof where, "127.0.0.1:%d", kPort);
+  bool joined = net_join(g, where, guestMachine, 2000);
+  hostSide.join();
+  ASSERT_TRUE(joined);
+  ASSERT_TRUE(hostDone);
+  EXPECT_EQ(n->state, NET_PLAYING);
+  EXPECT_EQ(g->delay, 3);
+  EXPECT_STREQ(g->status, "online guest - player 2");
+  EXPECT_EQ(ram_hash(guestMachine->ram), ram_hash(snes->ram));
+  int size = snes_saveState(snes, nullptr);
+  std::vector<uint8_t> a(size), b(size);
+  snes_saveState(snes, a.data());
+  snes_saveState(guestMachine, b.data());
+  EXPECT_EQ(a, b);
+  for (int f = 0; f < 130; f++) {
+    uint16_t hp1 = 0, hp2 = 0, gp1 = 0, gp2 = 0;
+    bool h = false, gg = false;
+    for (int i = 0; i < 2000 && !(h && gg); i++) {
+      if (!h) h = net_next_frame(n, static_cast<uint16_t>(f & 0xFFF), &hp1, &hp2);
+      if (!gg) gg = net_next_frame(g, static_cast<uint16_t>((f * 7) & 0xFFF), &gp1, &gp2);
+      if (!(h && gg)) plat_sleep(1);
+    }
+    ASSERT_TRUE(h && gg) << f;
+    EXPECT_EQ(hp1, gp1);
+    EXPECT_EQ(hp2, gp2);
+    snes_runFrame(snes);
+    snes_runFrame(guestMachine);
+    net_after_frame(n, snes);
+    net_after_frame(g, guestMachine);
+  }
+  EXPECT_EQ(n->desyncs, 0u);
+  EXPECT_EQ(g->desyncs, 0u);
+  // The guest leaves: the host goes back to waiting for a new partner.
+  testing::internal::CaptureStdout();
+  net_close(g);
+  uint16_t p1, p2;
+  for (int i = 0; i < 200 && n->state == NET_PLAYING; i++) {
+    net_next_frame(n, 0, &p1, &p2);
+    plat_sleep(1);
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n->state, NET_HOST_WAITING);
+  delete g;
+  snes_free(guestMachine);
+}
+
+TEST(NetJoin, RefusedConnectAndUnknownHost) {
+  Net* g = new Net{};
+  Snes* s = newMachine();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(net_join(g, "127.0.0.1:1", s, 500));  // nothing listens on port 1
+  EXPECT_FALSE(net_join(g, "no-such-host.invalid", s, 500));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("online: no answer from 127.0.0.1:1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: cannot find no-such-host.invalid\n"), std::string::npos) << out;
+  snes_free(s);
+  delete g;
+}
