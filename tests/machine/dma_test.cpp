@@ -1,0 +1,306 @@
+// DMA and HDMA: the dmaState sequence, transfer patterns, the blocked
+// combinations, cycle costs and HDMA tables.
+
+#include "machine_test_util.h"
+
+namespace {
+
+// Programs channel ch for a general DMA.
+void setupDma(Snes* snes, int ch, uint8_t dmap, uint8_t bAdr, uint32_t src, uint16_t size) {
+  uint16_t base = static_cast<uint16_t>(0x4300 + ch * 0x10);
+  snes_write(snes, base + 0, dmap);
+  snes_write(snes, base + 1, bAdr);
+  snes_write(snes, base + 2, src & 0xFF);
+  snes_write(snes, base + 3, (src >> 8) & 0xFF);
+  snes_write(snes, base + 4, (src >> 16) & 0xFF);
+  snes_write(snes, base + 5, size & 0xFF);
+  snes_write(snes, base + 6, size >> 8);
+}
+
+// Starts the DMA with a timed write of $420B and lets it run at the second
+// following access, as the CPU would.
+void runDma(Snes* snes, uint8_t channels) {
+  snes_cpuWrite(snes, 0x00420B, channels);
+  snes_cpuIdle(snes, false);
+  snes_cpuIdle(snes, false);
+}
+
+void setWramPort(Snes* snes, uint32_t adr) {
+  snes_writeBBus(snes, 0x81, adr & 0xFF);
+  snes_writeBBus(snes, 0x82, (adr >> 8) & 0xFF);
+  snes_writeBBus(snes, 0x83, (adr >> 16) & 1);
+}
+
+TEST(Dma, StateSequenceRunsAtTheSecondAccess) {
+  Machine m(makeLoRom(0x8000));
+  setupDma(m, 0, 0x00, 0x80, 0x008000, 4);
+  setWramPort(m, 0x100);
+  snes_cpuWrite(m, 0x00420B, 0x01);
+  EXPECT_EQ(m->dma->dmaState, 1);
+  snes_cpuRead(m, 0x7E0000);
+  EXPECT_EQ(m->dma->dmaState, 2);
+  EXPECT_EQ(m->ramAdr, 0x100u) << "nothing moved yet";
+  snes_cpuRead(m, 0x7E0000);
+  EXPECT_EQ(m->dma->dmaState, 0);
+  EXPECT_EQ(m->ramAdr, 0x104u);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(m->ram[0x100 + i], m->cart->rom[i]);
+  EXPECT_FALSE(m->dma->channel[0].dmaActive);
+  EXPECT_EQ(m->dma->channel[0].size, 0);
+  EXPECT_EQ(m->dma->channel[0].aAdr, 0x8004);
+}
+
+TEST(Dma, SecondWriteOfZeroCancels) {
+  Machine m(makeLoRom(0x8000));
+  setupDma(m, 3, 0x00, 0x80, 0x008000, 4);
+  snes_cpuWrite(m, 0x00420B, 0x08);
+  snes_cpuWrite(m, 0x00420B, 0x00);
+  EXPECT_EQ(m->dma->dmaState, 0);
+  for (int i = 0; i < 4; i++) snes_cpuIdle(m, false);
+  EXPECT_EQ(m->ramAdr, 0u);
+  for (const DmaChannel& ch : m->dma->channel) EXPECT_FALSE(ch.dmaActive);
+}
+
+TEST(Dma, SizeZeroMovesFullBankAndFixedFills) {
+  Machine m(makeLoRom(0x8000));
+  setupDma(m, 0, 0x08, 0x80, 0x008010, 0);  // fixed source
+  m->ram[0x10000] = 0xEE;
+  runDma(m, 0x01);
+  uint8_t fill = m->cart->rom[0x10];
+  int wrong = 0;
+  for (int i = 0; i < 0x10000; i++) wrong += m->ram[i] != fill;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(m->ram[0x10000], 0xEE);
+  EXPECT_EQ(m->ramAdr, 0x10000u);
+  EXPECT_EQ(m->dma->channel[0].aAdr, 0x8010);
+}
+
+TEST(Dma, DecrementAndBankWrap) {
+  Machine m(makeLoRom(0x8000));
+  setupDma(m, 0, 0x10, 0x80, 0x008005, 4);  // decrement
+  runDma(m, 0x01);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(m->ram[i], m->cart->rom[5 - i]);
+  EXPECT_EQ(m->dma->channel[0].aAdr, 0x8001);
+  // The A address wraps within its bank.
+  m->ram[0xFFFE] = 0xA1;
+  m->ram[0xFFFF] = 0xA2;
+  m->ram[0x0000] = 0xA3;
+  // WRAM to $2140 (an APU port), since the WRAM port cannot take WRAM.
+  setupDma(m, 1, 0x00, 0x40, 0x7EFFFE, 3);
+  runDma(m, 0x02);
+  EXPECT_EQ(m->dma->channel[1].aAdr, 0x0001);
+  EXPECT_EQ(m->dma->channel[1].aBank, 0x7E);
+  EXPECT_EQ(m->apu->inPorts[0], 0xA3) << "last byte came from $7E:0000";
+}
+
+TEST(Dma, BAddressPatternsByMode) {
+  // Four bytes to $2140-$2143 (the APU input ports): the last byte that
+  // reached each port shows the pattern.
+  struct Case {
+    uint8_t mode;
+    uint8_t ports[4];
+  } cases[] = {
+      {0, {0x44, 0, 0, 0}},       {1, {0x33, 0x44, 0, 0}}, {2, {0x44, 0, 0, 0}},    {3, {0x22, 0x44, 0, 0}},
+      {4, {0x11, 0x22, 0x33, 0x44}}, {5, {0x33, 0x44, 0, 0}}, {6, {0x44, 0, 0, 0}}, {7, {0x22, 0x44, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    const uint8_t data[4] = {0x11, 0x22, 0x33, 0x44};
+    std::copy(data, data + 4, m->ram + 0x400);
+    setupDma(m, 2, c.mode, 0x40, 0x7E0400, 4);
+    runDma(m, 0x04);
+    for (int p = 0; p < 4; p++) EXPECT_EQ(m->apu->inPorts[p], c.ports[p]) << "mode " << int(c.mode) << " port " << p;
+  }
+}
+
+TEST(Dma, BlockedCombinations) {
+  struct Case {
+    const char* what;
+    uint8_t dmap;
+    uint8_t bAdr;
+    uint32_t aAdr;
+    uint32_t checkAdr;  // WRAM index to check
+    bool expectOpenBus; // the byte there is the open-bus value
+    uint32_t ramAdrAfter;
+  } cases[] = {
+      {"WRAM to WRAM port moves nothing", 0x00, 0x80, 0x7E0600, 0x0800, false, 0x800},
+      {"WRAM port to WRAM writes open bus", 0x80, 0x80, 0x7E0600, 0x0600, true, 0x800},
+      {"DMA registers as source give open bus", 0x00, 0x80, 0x004300, 0x0800, true, 0x801},
+      {"PPU registers as source give open bus", 0x00, 0x80, 0x002100, 0x0800, true, 0x801},
+      {"WRAM mirror against WRAM port is not usable", 0x80, 0x80, 0x000600, 0x0600, true, 0x800},
+  };
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    m->ram[0x600] = 0x5A;
+    m->ram[0x800] = 0x5B;
+    m->ram[0x50] = 0xC3;  // becomes the open-bus value before the DMA
+    setupDma(m, 0, c.dmap, c.bAdr, c.aAdr, 1);
+    setWramPort(m, 0x800);
+    snes_cpuWrite(m, 0x00420B, 0x01);
+    snes_cpuRead(m, 0x000050);
+    snes_cpuIdle(m, false);
+    EXPECT_EQ(m->dma->dmaState, 0) << c.what;
+    EXPECT_EQ(m->ramAdr, c.ramAdrAfter) << c.what;
+    uint8_t before = c.checkAdr == 0x600 ? 0x5A : 0x5B;
+    EXPECT_EQ(m->ram[c.checkAdr], c.expectOpenBus ? 0xC3 : before) << c.what;
+  }
+}
+
+TEST(Dma, CycleCosts) {
+  // Master cycles of the access that runs the DMA, from the alignment to
+  // the end of the access itself. Far from the refresh point and from HDMA.
+  struct Case {
+    int channels;
+    int bytes;  // per channel
+    int residue;  // cycles mod 8 before the access
+    int access;   // 0 read $7E0000 (8), 1 idle (6), 2 read $004000 (12)
+    uint64_t cycles;
+  } cases[] = {
+      {1, 1, 0, 0, 48}, {1, 1, 2, 0, 40}, {1, 3, 0, 1, 60}, {1, 2, 4, 1, 48},
+      {2, 1, 0, 0, 64}, {1, 1, 6, 2, 48}, {3, 2, 0, 0, 104},
+  };
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    uint8_t mask = 0;
+    for (int ch = 0; ch < c.channels; ch++) {
+      setupDma(m, ch, 0x00, 0x40, 0x7E0000, static_cast<uint16_t>(c.bytes));
+      mask |= static_cast<uint8_t>(1 << ch);
+    }
+    snes_writeReg(m, 0x420B, mask);
+    snes_cpuIdle(m, false);
+    ASSERT_EQ(m->dma->dmaState, 2);
+    m->vPos = 20;
+    m->hPos = 600;
+    m->cycles = 8000 + static_cast<uint64_t>(c.residue);
+    uint64_t c0 = m->cycles;
+    switch (c.access) {
+      case 0: snes_cpuRead(m, 0x7E0000); break;
+      case 1: snes_cpuIdle(m, false); break;
+      default: snes_cpuRead(m, 0x004000); break;
+    }
+    EXPECT_EQ(m->cycles - c0, c.cycles) << c.channels << " x " << c.bytes << " residue " << c.residue;
+    EXPECT_EQ(m->dma->dmaState, 0);
+  }
+}
+
+TEST(Dma, RegistersReadBack) {
+  Machine m(makeLoRom(0x8000));
+  // Reset values.
+  EXPECT_EQ(snes_read(m, 0x004370), 0xFF);
+  EXPECT_EQ(snes_read(m, 0x004375), 0xFF);
+  EXPECT_EQ(m->dma->channel[7].mode, 7);
+  for (int reg = 0; reg < 16; reg++) snes_write(m, static_cast<uint16_t>(0x4350 + reg), static_cast<uint8_t>(0x10 + reg));
+  m->openBus = 0x99;
+  uint8_t expected[16] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
+                          0x18, 0x19, 0x1A, 0x1F, 0x99, 0x99, 0x99, 0x1F};
+  for (int reg = 0; reg < 16; reg++) {
+    m->openBus = 0x99;
+    EXPECT_EQ(snes_rread(m, static_cast<uint16_t>(0x4350 + reg)), expected[reg]) << "$435" << std::hex << reg;
+  }
+  snes_write(m, 0x004350, 0xE5);
+  const DmaChannel& ch = m->dma->channel[5];
+  EXPECT_EQ(ch.mode, 5);
+  EXPECT_FALSE(ch.fixed);
+  EXPECT_FALSE(ch.decrement);
+  EXPECT_TRUE(ch.unusedBit);
+  EXPECT_TRUE(ch.indirect);
+  EXPECT_TRUE(ch.fromB);
+  EXPECT_EQ(snes_rread(m, 0x004350), 0xE5);
+}
+
+// ---- HDMA ----
+
+void setupHdma(Snes* snes, int ch, uint8_t dmap, uint8_t bAdr, uint32_t table, uint8_t indBank = 0) {
+  uint16_t base = static_cast<uint16_t>(0x4300 + ch * 0x10);
+  snes_write(snes, base + 0, dmap);
+  snes_write(snes, base + 1, bAdr);
+  snes_write(snes, base + 2, table & 0xFF);
+  snes_write(snes, base + 3, (table >> 8) & 0xFF);
+  snes_write(snes, base + 4, (table >> 16) & 0xFF);
+  snes_write(snes, base + 7, indBank);
+}
+
+// Runs lines 0 to lines-1 and records, per line, what the line's HDMA wrote
+// to APU port p (0 when nothing).
+std::vector<uint8_t> portPerLine(Machine& m, int port, int lines) {
+  std::vector<uint8_t> seen;
+  for (int v = 0; v < lines; v++) {
+    m.idleUntil(v, 600);
+    m->apu->inPorts[port] = 0;
+    m.idleUntil(v, 1200);
+    seen.push_back(m->apu->inPorts[port]);
+  }
+  return seen;
+}
+
+TEST(Hdma, DirectTableWithPlainAndRepeatEntries) {
+  Machine m(makeLoRom(0x8000));
+  const uint8_t table[] = {0x02, 0xA1, 0x83, 0xB1, 0xB2, 0xB3, 0x01, 0xC1, 0x00};
+  std::copy(std::begin(table), std::end(table), m->ram + 0x2000);
+  setupHdma(m, 1, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x02);
+  std::vector<uint8_t> expected = {0xA1, 0x00, 0xB1, 0xB2, 0xB3, 0xC1, 0x00, 0x00};
+  EXPECT_EQ(portPerLine(m, 0, 8), expected);
+  EXPECT_TRUE(m->dma->channel[1].terminated);
+  EXPECT_EQ(m->dma->channel[1].tableAdr, 0x2009);
+  // The next frame starts the table again.
+  while (m->vPos != 0) snes_cpuIdle(m, false);
+  EXPECT_EQ(portPerLine(m, 0, 3), (std::vector<uint8_t>{0xA1, 0x00, 0xB1}));
+}
+
+TEST(Hdma, IndirectTable) {
+  Machine m(makeLoRom(0x8000));
+  const uint8_t table[] = {0x82, 0x00, 0x31, 0x01, 0x10, 0x31, 0x00};
+  const uint8_t data[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+  std::copy(std::begin(table), std::end(table), m->ram + 0x3000);
+  std::copy(std::begin(data), std::end(data), m->ram + 0x3100);
+  m->ram[0x3110] = 0x77;
+  m->ram[0x3111] = 0x88;
+  setupHdma(m, 2, 0x41, 0x42, 0x7E3000, 0x7E);  // indirect, mode 1: ports 2 and 3
+  snes_write(m, 0x00420C, 0x04);
+  std::vector<uint8_t> expected = {0x11, 0x33, 0x77, 0x00};
+  EXPECT_EQ(portPerLine(m, 2, 4), expected);
+  EXPECT_TRUE(m->dma->channel[2].terminated);
+  // The last active channel's terminator skips the address's low byte.
+  EXPECT_EQ(m->dma->channel[2].tableAdr, 0x3007 + 1);
+  EXPECT_EQ(m->dma->channel[2].size & 0xFF, 0);
+}
+
+TEST(Hdma, EmptyTableTerminatesAtInitialisation) {
+  Machine m(makeLoRom(0x8000));
+  m->ram[0x2000] = 0x00;
+  m->ram[0x2001] = 0x99;
+  setupHdma(m, 0, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x01);
+  EXPECT_EQ(portPerLine(m, 0, 3), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_TRUE(m->dma->channel[0].terminated);
+}
+
+TEST(Hdma, TakesOverAChannelEnabledForDma) {
+  Machine m(makeLoRom(0x8000));
+  m->ram[0x2000] = 0x01;
+  setupHdma(m, 4, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x10);
+  m->dma->channel[4].dmaActive = true;
+  m.idleUntil(0, 100);  // past the initialisation at hPos 16
+  EXPECT_FALSE(m->dma->channel[4].dmaActive);
+}
+
+TEST(Hdma, LineCost) {
+  // One channel, one byte per line from a repeat entry, triggered by an idle
+  // cycle with cycles aligned to 8: align 8, 8, one byte 8, table step 8,
+  // then align the 32 cycles to the 6-cycle access (4), then the access.
+  Machine m(makeLoRom(0x8000));
+  const uint8_t table[] = {0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::copy(std::begin(table), std::end(table), m->ram + 0x2000);
+  setupHdma(m, 0, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x01);
+  m.idleUntil(3, 0);
+  while (!m->dma->hdmaRunRequested) snes_cpuIdle(m, false);
+  m->cycles = (m->cycles + 7) & ~7ull;
+  uint64_t c0 = m->cycles;
+  snes_cpuIdle(m, false);
+  EXPECT_EQ(m->cycles - c0, 8u + 8 + 8 + 8 + 4 + 6);
+  EXPECT_EQ(m->apu->inPorts[0], 4) << "line 3's byte";
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The master-cycle scheduler: frame and line lengths, vertical blank, NMI,
+// H/V IRQ edges, the automatic joypad read and the frame loop.
+
+#include "machine_test_util.h"
+
+namespace {
+
+// Runs whole steps until the frame counter moves; returns the master cycles
+// the frame took and the PPU field parity seen during it.
+uint64_t runOneFrame(Snes* snes, bool* evenFrame) {
+  uint32_t start = snes->frames;
+  uint64_t c0 = snes->cycles;
+  snes_runCycle(snes);  // the first step at line 0 toggles the field
+  *evenFrame = snes->ppu->evenFrame;
+  while (snes->frames == start) snes_runCycle(snes);
+  return snes->cycles - c0;
+}
+
+TEST(Scheduler, FrameLengthsByTimingInterlaceAndField) {
+  struct Case {
+    bool pal, interlace, even;
+    uint64_t cycles;
+  } cases[] = {
+      {false, false, true, 262 * 1364},      // 357,368
+      {false, false, false, 262 * 1364 - 4},  // line 240 is short
+      {false, true, true, 263 * 1364},       // extra line
+      {false, true, false, 262 * 1364},
+      {true, false, true, 312 * 1364},
+      {true, false, false, 312 * 1364},
+      {true, true, true, 313 * 1364},
+      {true, true, false, 312 * 1364 + 4},  // line 311 is long
+  };
+  for (bool pal : {false, true}) {
+    for (bool interlace : {false, true}) {
+      Machine m(makeLoRom(0x8000));
+      m->palTiming = pal;
+      m->ppu->interlace = interlace;
+      // The first frame latches interlace only at its vertical blank; it
+      // already counts, since the line ends come after that.
+      for (int f = 0; f < 4; f++) {
+        bool even = false;
+        uint64_t got = runOneFrame(m, &even);
+        for (const Case& c : cases) {
+          if (c.pal == pal && c.interlace == interlace && c.even == even) {
+            EXPECT_EQ(got, c.cycles) << "pal " << pal << " interlace " << interlace << " even " << even;
+          }
+        }
+        EXPECT_EQ(m->vPos, 0);
+        EXPECT_EQ(m->hPos, 0);
+      }
+    }
+  }
+}
+
+TEST(Scheduler, VblankStartsAtLine225Or240WithOverscan) {
+  for (bool overscan : {false, true}) {
+    Machine m(makeLoRom(0x8000));
+    m->ppu->overscan = overscan;
+    while (!m->inVblank) snes_runCycle(m);
+    EXPECT_EQ(m->vPos, overscan ? 240 : 225);
+    EXPECT_EQ(m->hPos, 2) << "within the step that begins at hPos 0";
+    EXPECT_TRUE(m->inNmi);
+    EXPECT_FALSE(m->cpu->nmiWanted) << "NMI disabled";
+    // The flag drops in the first step of the next frame, one step after
+    // the frame count moves.
+    uint32_t frames = m->frames;
+    while (m->frames == frames) snes_runCycle(m);
+    EXPECT_TRUE(m->inVblank);
+    snes_runCycle(m);
+    EXPECT_FALSE(m->inVblank);
+  }
+}
+
+TEST(Scheduler, NmiAtVblankAndWhenEnabledInsideIt) {
+  Machine m(makeLoRom(0x8000));
+  snes_writeReg(m, 0x4200, 0x80);
+  while (!m->inVblank) snes_runCycle(m);
+  EXPECT_TRUE(m->cpu->nmiWanted);
+
+  // Enabling NMI inside vertical blank (flag still set) fires at once;
+  // enabling again while already enabled does not.
+  Machine n(makeLoRom(0x8000));
+  while (!n->inVblank) snes_runCycle(n);
+  EXPECT_FALSE(n->cpu->nmiWanted);
+  snes_writeReg(n, 0x4200, 0x80);
+  EXPECT_TRUE(n->cpu->nmiWanted);
+  n->cpu->nmiWanted = false;
+  snes_writeReg(n, 0x4200, 0x80);
+  EXPECT_FALSE(n->cpu->nmiWanted);
+  // After $4210 has been read the flag is gone and enabling does nothing.
+  snes_writeReg(n, 0x4200, 0x00);
+  EXPECT_EQ(snes_readReg(n, 0x4210) & 0x80, 0x80);
+  EXPECT_EQ(snes_readReg(n, 0x4210) & 0x82, 0x02) << "bit 7 once per vblank, bit 1 always";
+  snes_writeReg(n, 0x4200, 0x80);
+  EXPECT_FALSE(n->cpu->nmiWanted);
+}
+
+// Position (line, hPos at the start of the step) at which the IRQ first
+// fires within two frames, or (-1, -1).
+std::pair<int, int> firstIrq(Snes* snes) {
+  for (int i = 0; i < 2 * 262 * 682; i++) {
+    int v = snes->vPos, h = snes->hPos;
+    snes_runCycle(snes);
+    if (snes->inIrq) return {v, h};
+  }
+  return {-1, -1};
+}
+
+TEST(Scheduler, HvIrqPositions) {
+  struct Case {
+    uint8_t enables;  // $4200 bits 4 (H) and 5 (V)
+    uint16_t hTimer, vTimer;
+    int line, hPos;  // -1: never
+  } cases[] = {
+      {0x20, 0x1FF, 100, 100, 0},     // V only: first step of the line
+      {0x30, 50, 100, 100, 200},      // H and V: hPos = 4 x hTimer on that line
+      {0x10, 80, 0x1FF, 0, 320},      // H only: every line, first at line 0
+      {0x10, 0x1FF, 0, -1, -1},       // compare position 2044 never comes
+      {0x20, 0x1FF, 300, -1, -1},     // beyond the last NTSC line
+      {0x00, 10, 10, -1, -1},         // disabled
+  };
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    m->hTimer = c.hTimer;
+    m->vTimer = c.vTimer;
+    snes_writeReg(m, 0x4200, c.enables);
+    auto [line, h] = firstIrq(m);
+    EXPECT_EQ(line, c.line) << "enables " << int(c.enables) << " h " << c.hTimer << " v " << c.vTimer;
+    EXPECT_EQ(h, c.hPos);
+    if (c.line >= 0) {
+      EXPECT_TRUE(m->cpu->irqWanted);
+    }
+  }
+}
+
+TEST(Scheduler, VIrqIsEdgeTriggeredAndReadingTimeupClearsIt) {
+  Machine m(makeLoRom(0x8000));
+  m->vTimer = 10;
+  snes_writeReg(m, 0x4200, 0x20);
+  firstIrq(m);
+  ASSERT_EQ(m->vPos, 10);
+  EXPECT_EQ(snes_readReg(m, 0x4211) & 0x80, 0x80);
+  EXPECT_FALSE(m->cpu->irqWanted);
+  EXPECT_FALSE(m->inIrq);
+  // The condition holds for the rest of the line without a new edge.
+  while (m->vPos == 10) {
+    snes_runCycle(m);
+    ASSERT_FALSE(m->inIrq) << "hPos " << m->hPos;
+  }
+  // Disabling both enables drops the line.
+  m->vTimer = 12;
+  while (!m->inIrq) snes_runCycle(m);
+  snes_writeReg(m, 0x4200, 0x00);
+  EXPECT_FALSE(m->inIrq);
+  EXPECT_FALSE(m->cpu->irqWanted);
+}
+
+TEST(Scheduler, AutoJoypadReadBitOrderAndBusyPeriod) {
+  Machine m(makeLoRom(0x8000));
+  // B (bit 0 of the mask) ends in bit 15, R (bit 11) in bit 4.
+  snes_setButtonState(m, 1, 0, true);   // B
+  snes_setButtonState(m, 1, 11, true);  // R
+  snes_setButtonState(m, 2, 7, true);   // port 2: Right
+  snes_setButtonState(m, 3, 8, true);   // any other player is port 2: A
+  snes_writeReg(m, 0x4200, 0x01);
+  while (!m->inVblank) snes_runCycle(m);
+  EXPECT_EQ(m->portAutoRead[0], 0x8010);
+  EXPECT_EQ(m->portAutoRead[1], 0x0180);
+  EXPECT_EQ(m->portAutoRead[2], 0);
+  EXPECT_EQ(m->portAutoRead[3], 0);
+  EXPECT_EQ(snes_readReg(m, 0x4218), 0x10);
+  EXPECT_EQ(snes_readReg(m, 0x4219), 0x80);
+  EXPECT_EQ(snes_readReg(m, 0x421A), 0x80);
+  EXPECT_EQ(snes_readReg(m, 0x421B), 0x01);
+  // Busy (bit 0 of $4212) for 4224 master cycles, counted in steps of 2.
+  uint64_t start = m->cycles;
+  while (snes_readReg(m, 0x4212) & 1) snes_runCycle(m);
+  EXPECT_EQ(m->cycles - start, 4224u - 2) << "the start step already counted down once";
+  // Clearing bit 0 of $4200 ends the busy period at once.
+  Machine n(makeLoRom(0x8000));
+  snes_writeReg(n, 0x4200, 0x01);
+  while (!n->inVblank) snes_runCycle(n);
+  EXPECT_EQ(snes_readReg(n, 0x4212) & 1, 1);
+  snes_writeReg(n, 0x4200, 0x00);
+  EXPECT_EQ(snes_readReg(n, 0x4212) & 1, 0);
+}
+
+TEST(Scheduler, HblankAndVblankBitsOf4212) {
+  Machine m(makeLoRom(0x8000));
+  m->openBus = 0;
+  struct Case {
+    int hPos;
+    uint8_t bit6;
+  } cases[] = {{0, 0x40}, {2, 0x40}, {4, 0}, {1094, 0}, {1096, 0x40}, {1362, 0x40}};
+  for (const Case& c : cases) {
+    m->hPos = static_cast<uint16_t>(c.hPos);
+    EXPECT_EQ(snes_readReg(m, 0x4212) & 0x40, c.bit6) << c.hPos;
+  }
+}
+
+TEST(Scheduler, RunCyclesAddsRefreshOnceWhenCrossing536) {
+  struct Case {
+    int hPos, cycles, expected;
+  } cases[] = {{530, 8, 48}, {528, 8, 48}, {526, 8, 8}, {536, 8, 8}, {534, 2, 42}, {400, 200, 240}, {536, 100, 100}};
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    m->vPos = 5;
+    m->hPos = static_cast<uint16_t>(c.hPos);
+    uint64_t c0 = m->cycles;
+    snes_runCycles(m, c.cycles);
+    EXPECT_EQ(m->cycles - c0, static_cast<uint64_t>(c.expected)) << c.hPos << "+" << c.cycles;
+  }
+}
+
+TEST(Scheduler, SyncCyclesAlignsToGrid) {
+  Machine m(makeLoRom(0x8000));
+  m->vPos = 5;
+  m->hPos = 700;
+  struct Case {
+    uint64_t cycles;
+    int n;
+    uint64_t ran;
+  } cases[] = {{1000, 8, 8}, {1002, 8, 6}, {1006, 8, 2}, {1000, 6, 2}, {1002, 6, 6}};
+  for (const Case& c : cases) {
+    m->hPos = 700;
+    m->cycles = c.cycles;
+    snes_syncCycles(m, true, c.n);
+    EXPECT_EQ(m->cycles - c.cycles, c.ran) << c.cycles << " mod " << c.n;
+    EXPECT_EQ(m->syncCycle, c.cycles);
+  }
+  // The closing alignment counts from syncCycle.
+  m->hPos = 700;
+  m->syncCycle = 1000;
+  m->cycles = 1010;
+  snes_syncCycles(m, false, 6);
+  EXPECT_EQ(m->cycles, 1012u);
+}
+
+// ---- frame loop (needs the interpreter) ----
+
+// A program that enables NMI, then loops forever; the NMI handler counts
+// frames in $0100 and starts a 16-byte DMA from ROM to WRAM each frame.
+std::vector<uint8_t> frameLoopRom() {
+  std::vector<uint8_t> rom = makeLoRom(0x8000);
+  const uint8_t reset[] = {
+      0x78,              // 8000 SEI
+      0x18,              // CLC
+      0xFB,              // XCE            native mode
+      0xE2, 0x30,        // SEP #$30       8-bit A, X, Y
+      0xA9, 0x80,        // LDA #$80
+      0x8D, 0x00, 0x42,  // STA $4200      NMI on
+      0x80, 0xFE,        // 800A BRA $800A
+  };
+  const uint8_t nmi[] = {
+      0xEE, 0x00, 0x01,  // 8100 INC $0100
+      0xA9, 0x00,        // LDA #$00
+      0x8D, 0x00, 0x43,  // STA $4300      mode 0, A to B
+      0xA9, 0x80,        // LDA #$80
+      0x8D, 0x01, 0x43,  // STA $4301      $2180 WRAM port
+      0x9C, 0x02, 0x43,  // STZ $4302
+      0xA9, 0x90,        // LDA #$90
+      0x8D, 0x03, 0x43,  // STA $4303      source $00:9000
+      0x9C, 0x04, 0x43,  // STZ $4304
+      0xA9, 0x10,        // LDA #$10
+      0x8D, 0x05, 0x43,  // STA $4305
+      0x9C, 0x06, 0x43,  // STZ $4306      16 bytes
+      0xA9, 0x01,        // LDA #$01
+      0x8D, 0x0B, 0x42,  // STA $420B
+      0xAD, 0x10, 0x42,  // LDA $4210      acknowledge
+      0x40,              // RTI
+  };
+  std::copy(std::begin(reset), std::end(reset), rom.begin());
+  std::copy(std::begin(nmi), std::end(nmi), rom.begin() + 0x100);
+  rom[0x7FEA] = 0x00;  // native NMI vector $8100
+  rom[0x7FEB] = 0x81;
+  return rom;
+}
+
+bool interpreterAvailable() {
+  Machine m(frameLoopRom());
+  uint64_t c0 = m->cycles;
+  cpu_runOpcode(m->cpu);
+  return m->cycles != c0;
+}
+
+TEST(FrameLoop, FirstCallRunsToTheFirstVblank) {
+  if (!interpreterAvailable()) GTEST_SKIP() << "CPU interpreter not built yet";
+  Machine m(frameLoopRom());
+  snes_runFrame(m);
+  EXPECT_TRUE(m->inVblank);
+  EXPECT_EQ(m->vPos, 225);
+  EXPECT_EQ(m->frames, 0u);
+  EXPECT_TRUE(m->cpu->nmiWanted) << "returns before the NMI is taken";
+  // Every further call runs one whole frame: NMI, DMA, the visible lines.
+  for (int f = 1; f <= 3; f++) {
+    snes_runFrame(m);
+    EXPECT_EQ(m->frames, static_cast<uint32_t>(f));
+    EXPECT_EQ(m->vPos, 225);
+    EXPECT_EQ(m->ram[0x100], f);
+  }
+  EXPECT_EQ(m->ramAdr, 3u * 16) << "three 16-byte DMAs through the WRAM port";
+  EXPECT_EQ(m->ram[0], m->cart->rom[0x1000]);
+  EXPECT_LT(m->apuCatchupCycles, 20.0) << "the APU is caught up at the end of the frame";
+}
+
+TEST(FrameLoop, LoadedStateRunsLikeTheOriginal) {
+  if (!interpreterAvailable()) GTEST_SKIP() << "CPU interpreter not built yet";
+  Machine a(frameLoopRom());
+  for (int f = 0; f < 3; f++) snes_runFrame(a);
+  // Take the state with the DMA armed mid-frame, not only between frames.
+  while (a->dma->dmaState == 0) cpu_runOpcode(a->cpu);
+  std::vector<uint8_t> state = a.save();
+  Machine b(frameLoopRom());
+  ASSERT_TRUE(b.loadState(state));
+  for (int f = 0; f < 5; f++) {
+    snes_runFrame(a);
+    snes_runFrame(b);
+  }
+  EXPECT_EQ(a.save(), b.save());
+}
+
+}  // namespace
