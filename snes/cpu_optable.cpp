@@ -1,5 +1,7 @@
 #include "cpu_optable.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr CpuOpInfo rd(CpuMnemonic m, CpuMode md, CpuWidth w = cpu_widthM) { return {m, md, w, cpu_kindRead, false}; }
@@ -142,4 +144,47 @@ int cpu_opLength(uint8_t opcode, bool mf, bool xf) {
   if (op.width == cpu_widthM) immBytes = mf ? 1 : 2;
   if (op.width == cpu_widthX) immBytes = xf ? 1 : 2;
   return 1 + cpu_modeOperandLength(op.mode, immBytes);
+}
+
+int cpu_disassemble(char* out, int size, uint32_t adr, const uint8_t* bytes, bool mf, bool xf) {
+  const CpuOpInfo& op = cpu_opTable[bytes[0]];
+  int length = cpu_opLength(bytes[0], mf, xf);
+  const char* name = cpu_mnemonicNames[op.mnemonic];
+  unsigned b1 = length > 1 ? bytes[1] : 0, b2 = length > 2 ? bytes[2] : 0, b3 = length > 3 ? bytes[3] : 0;
+  unsigned w = b1 | (b2 << 8), l = w | (b3 << 16);
+  uint32_t next = (adr & 0xFF0000) | ((adr + length) & 0xFFFF);
+  switch (op.mode) {
+    case cpu_modeImp: snprintf(out, size, "%s", name); break;
+    case cpu_modeAcc: snprintf(out, size, "%s A", name); break;
+    case cpu_modeImm:
+      if (length == 3) {
+        snprintf(out, size, "%s #$%04X", name, w);
+      } else {
+        snprintf(out, size, "%s #$%02X", name, b1);
+      }
+      break;
+    case cpu_modeDp: snprintf(out, size, "%s $%02X", name, b1); break;
+    case cpu_modeDpx: snprintf(out, size, "%s $%02X,X", name, b1); break;
+    case cpu_modeDpy: snprintf(out, size, "%s $%02X,Y", name, b1); break;
+    case cpu_modeIdp: snprintf(out, size, "%s ($%02X)", name, b1); break;
+    case cpu_modeIdx: snprintf(out, size, "%s ($%02X,X)", name, b1); break;
+    case cpu_modeIdy: snprintf(out, size, "%s ($%02X),Y", name, b1); break;
+    case cpu_modeIdl: snprintf(out, size, "%s [$%02X]", name, b1); break;
+    case cpu_modeIly: snprintf(out, size, "%s [$%02X],Y", name, b1); break;
+    case cpu_modeSr: snprintf(out, size, "%s $%02X,S", name, b1); break;
+    case cpu_modeIsy: snprintf(out, size, "%s ($%02X,S),Y", name, b1); break;
+    case cpu_modeAbs: snprintf(out, size, "%s $%04X", name, w); break;
+    case cpu_modeAbx: snprintf(out, size, "%s $%04X,X", name, w); break;
+    case cpu_modeAby: snprintf(out, size, "%s $%04X,Y", name, w); break;
+    case cpu_modeAbl: snprintf(out, size, "%s $%06X", name, l); break;
+    case cpu_modeAlx: snprintf(out, size, "%s $%06X,X", name, l); break;
+    case cpu_modeIab: snprintf(out, size, "%s ($%04X)", name, w); break;
+    case cpu_modeIax: snprintf(out, size, "%s ($%04X,X)", name, w); break;
+    case cpu_modeIal: snprintf(out, size, "%s [$%04X]", name, w); break;
+    case cpu_modeRel: snprintf(out, size, "%s $%04X", name, unsigned(uint16_t(next + int8_t(b1)))); break;
+    case cpu_modeRll: snprintf(out, size, "%s $%04X", name, unsigned(uint16_t(next + w))); break;
+    case cpu_modeBlk: snprintf(out, size, "%s $%02X,$%02X", name, b2, b1); break;
+    case cpu_modeCount: snprintf(out, size, "???"); break;
+  }
+  return length;
 }

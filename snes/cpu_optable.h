@@ -89,3 +89,10 @@ int cpu_opLength(uint8_t opcode, bool mf, bool xf);
 // Operand bytes of an addressing mode with the given data width in bytes
 // (1 or 2, used only by cpu_modeImm).
 int cpu_modeOperandLength(CpuMode mode, int immBytes);
+
+// Writes one instruction in the data sheet's syntax ("LDA $12,X", "BNE $8012",
+// "MVN $7E,$7F" with the source bank first, as the data sheet writes it,
+// although the object code holds the destination bank first) and returns its
+// length. adr is the 24-bit address of the opcode (for branch targets),
+// bytes the opcode and at least cpu_opLength bytes after it.
+int cpu_disassemble(char* out, int size, uint32_t adr, const uint8_t* bytes, bool mf, bool xf);
