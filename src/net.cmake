@@ -19,11 +19,17 @@ if(SDL2_FOUND AND EXISTS ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp AND
   add_library(qvz3_imgui STATIC ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
                                 ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
   target_include_directories(qvz3_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-  target_link_libraries(qvz3_imgui PUBLIC imgui SDL2::SDL2)
+  target_link_libraries(qvz3_imgui PUBLIC imgui stb SDL2::SDL2)
   target_compile_options(qvz3_imgui PRIVATE -w)
 
   add_library(qvz3_mpmenu STATIC ${CMAKE_CURRENT_SOURCE_DIR}/mpmenu.cpp
                                  ${CMAKE_CURRENT_SOURCE_DIR}/mpmenu_ui.cpp)
   target_include_directories(qvz3_mpmenu PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(qvz3_mpmenu PUBLIC qvz3_platform qvz3_imgui qvz3_shellbase SDL2::SDL2)
+  target_link_libraries(qvz3_mpmenu PUBLIC qvz3_platform qvz3_imgui qvz3_shellcore SDL2::SDL2)
+endif()
+
+# The nettest and find-hosts modes belong to the program.
+if(TARGET qvz3_program AND TARGET qvz3_net)
+  target_sources(qvz3_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/netmodes.cpp)
+  target_compile_definitions(qvz3_program PRIVATE QVZ_WITH_ONLINE_MODES)
 endif()

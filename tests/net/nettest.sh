@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Two processes of the test configuration play N lockstep frames over the
+# loopback network; a third lists the waiting host with find-hosts first.
+# Both must end with the same RAM hash and N frames.
+set -u
+exe=$1 mkrom=$2 work=$3 port=$4 frames=300
+mkdir -p "$work"
+"$mkrom" "$work/syn.sfc" >/dev/null || exit 1
+
+"$exe" --rom "$work/syn.sfc" --find-hosts 0 >"$work/none.log" 2>&1
+grep -q "^no games found$" "$work/none.log" || { echo "find-hosts 0:"; cat "$work/none.log"; exit 1; }
+
+"$exe" --rom "$work/syn.sfc" --nettest host "$port" "$frames" >"$work/host.log" 2>&1 &
+host=$!
+sleep 1
+"$exe" --loopback --find-hosts 2 >"$work/find.log" 2>&1
+"$exe" --rom "$work/syn.sfc" --nettest join "127.0.0.1:$port" "$frames" >"$work/join.log" 2>&1
+jrc=$?
+wait $host
+hrc=$?
+cat "$work/find.log" "$work/host.log" "$work/join.log"
+grep -q "^found: .* at 127.0.0.1:$port, 1 of 2 players$" "$work/find.log" || { echo "FAIL: host not found"; exit 1; }
+[ $jrc -eq 0 ] && [ $hrc -eq 0 ] || { echo "FAIL: exit statuses $hrc $jrc"; exit 1; }
+h=$(sed -n "s/^nettest host: $frames lockstep frames, 0 desyncs, final RAM hash \([0-9a-f]*\)$/\1/p" "$work/host.log")
+j=$(sed -n "s/^nettest join: $frames lockstep frames, 0 desyncs, final RAM hash \([0-9a-f]*\)$/\1/p" "$work/join.log")
+[ -n "$h" ] && [ "$h" = "$j" ] || { echo "FAIL: hashes '$h' '$j'"; exit 1; }
+
+# A guest whose host vanished mid-game must not report success.
+"$exe" --rom "$work/syn.sfc" --nettest host "$((port + 1))" 100000 >"$work/host2.log" 2>&1 &
+host=$!
+sleep 1
+( sleep 3; kill $host ) &
+"$exe" --rom "$work/syn.sfc" --nettest join "127.0.0.1:$((port + 1))" 100000 >"$work/join2.log" 2>&1
+jrc=$?
+wait $host 2>/dev/null
+[ $jrc -ne 0 ] || { echo "FAIL: cut-short nettest returned 0"; cat "$work/join2.log"; exit 1; }
+echo "nettest pair OK ($h)"
