@@ -457,6 +457,22 @@ void dsp_getSamples(Dsp* dsp, int16_t* sampleData, int samplesPerFrame) {
   }
 }
 
+// A loaded state may come from a peer over the network: keep every value
+// that indexes a table or buffer inside its range. A state this code saved
+// is never changed by this.
+static void sanitizeLoaded(Dsp* dsp) {
+  dsp->firBufferIndex &= 7;
+  dsp->noiseRate &= 0x1F;
+  for (DspChannel& c : dsp->channel) {
+    if (c.bufferOffset != 4 && c.bufferOffset != 8) c.bufferOffset = 0;
+    c.adsrState &= 3;
+    for (uint8_t& r : c.adsrRates) r &= 0x1F;
+    c.gainMode &= 3;
+    c.sustainLevel &= 7;
+    c.gainSustainLevel &= 7;
+  }
+}
+
 void dsp_handleState(Dsp* dsp, StateHandler* sh) {
   sh_handleBools(sh, &dsp->evenCycle, &dsp->mute, &dsp->reset, &dsp->echoWrites, nullptr);
   sh_handleBytes(sh, &dsp->noiseRate, &dsp->firBufferIndex, nullptr);
@@ -483,4 +499,5 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
     sh_handleWordsS(sh, &c.sampleOut, nullptr);
   }
   sh_handleByteArray(sh, dsp->ram, 0x80);
+  if (!sh->saving) sanitizeLoaded(dsp);
 }

@@ -342,4 +342,27 @@ TEST(SaveState, SaveLoadSaveAndContinueIdentically) {
   EXPECT_EQ(memcmp(other->outPorts, a->outPorts, 4), 0);
 }
 
+TEST(SaveState, HostileBlockIsKeptInRange) {
+  // a state received from a peer: every byte 0xFF
+  ApuPtr apu = freshApu();
+  std::vector<uint8_t> junk(65567 + 16 + 681, 0xFF);
+  load(apu.get(), junk);
+  const Dsp* d = apu->dsp;
+  EXPECT_LT(d->firBufferIndex, 8);
+  EXPECT_LT(d->noiseRate, 32);
+  for (const DspChannel& c : d->channel) {
+    EXPECT_TRUE(c.bufferOffset == 0 || c.bufferOffset == 4 || c.bufferOffset == 8);
+    EXPECT_LT(c.adsrState, 4);
+    for (uint8_t r : c.adsrRates) EXPECT_LT(r, 32);
+    EXPECT_LT(c.gainMode, 4);
+  }
+  apu_runCycles(apu.get(), 100000);  // and it runs
+  // a state this code saved loads unchanged
+  ApuPtr b = freshApu();
+  apu_runCycles(b.get(), 50000);
+  std::vector<uint8_t> s = save(b.get());
+  load(apu.get(), s);
+  EXPECT_EQ(save(apu.get()), s);
+}
+
 }  // namespace

@@ -80,6 +80,47 @@ TEST(DspTables, RatesNeverDivideByZero) {
   EXPECT_EQ(c.gain, 0x400);
 }
 
+TEST(DspRegisters, WritesDecodeIntoTheirFields) {
+  struct Case {
+    uint8_t reg, val;
+    int (*field)(const Dsp*);
+    int want;
+  } cases[] = {
+      {0x31, 0x80, [](const Dsp* d) { return int(d->channel[3].volumeR); }, -128},
+      {0x22, 0xAB, [](const Dsp* d) { return int(d->channel[2].pitch); }, 0x00AB},
+      {0x23, 0xFF, [](const Dsp* d) { return int(d->channel[2].pitch); }, 0x3F00},  // 14 bits
+      {0x45, 0xDA, [](const Dsp* d) { return int(d->channel[4].adsrRates[0]); }, 0x0A * 2 + 1},
+      {0x45, 0xDA, [](const Dsp* d) { return int(d->channel[4].adsrRates[1]); }, 5 * 2 + 16},
+      {0x45, 0xDA, [](const Dsp* d) { return int(d->channel[4].useGain); }, 0},
+      {0x46, 0xB3, [](const Dsp* d) { return int(d->channel[4].sustainLevel); }, 5},
+      {0x46, 0xB3, [](const Dsp* d) { return int(d->channel[4].adsrRates[2]); }, 0x13},
+      {0x57, 0xC5, [](const Dsp* d) { return int(d->channel[5].directGain); }, 0},
+      {0x57, 0xC5, [](const Dsp* d) { return int(d->channel[5].gainMode); }, 2},
+      {0x57, 0xC5, [](const Dsp* d) { return int(d->channel[5].adsrRates[3]); }, 5},
+      {0x57, 0x45, [](const Dsp* d) { return int(d->channel[5].gainValue); }, 0x450},
+      {0x6F, 0x90, [](const Dsp* d) { return int(d->firValues[6]); }, -112},
+      {0x4C, 0x81, [](const Dsp* d) { return d->channel[7].keyOn + 2 * d->channel[0].keyOn; }, 3},
+      {0x5C, 0x02, [](const Dsp* d) { return int(d->channel[1].keyOff); }, 1},
+      {0x3D, 0x10, [](const Dsp* d) { return int(d->channel[4].useNoise); }, 1},
+      {0x5D, 0x3C, [](const Dsp* d) { return int(d->dirPage); }, 0x3C00},
+      {0x6D, 0xE0, [](const Dsp* d) { return int(d->echoBufferAdr); }, 0xE000},
+      {0x7D, 0xFF, [](const Dsp* d) { return int(d->echoDelay); }, 15 * 512},
+      {0x6C, 0xDF, [](const Dsp* d) { return d->reset * 8 + d->mute * 4 + d->echoWrites * 2; }, 12 + 2},
+      {0x6C, 0xDF, [](const Dsp* d) { return int(d->noiseRate); }, 0x1F},
+      {0x7C, 0x55, [](const Dsp* d) { return int(d->ram[0x7C]); }, 0},  // clears every end flag
+      {0x1D, 0x77, [](const Dsp* d) { return int(d->ram[0x1D]); }, 0x77},  // stored only
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.w(c.reg, c.val);
+    EXPECT_EQ(c.field(rig.d), c.want) << std::hex << "reg " << int(c.reg) << " = " << int(c.val);
+  }
+  Rig rig;
+  apu_reset(rig.apu.get());
+  EXPECT_EQ(dsp_read(rig.d, 0x7C), 0xFF);  // every voice ended after reset
+  EXPECT_TRUE(rig.d->mute && rig.d->reset);
+}
+
 // One decode of four samples from the voice's current block pair.
 struct BrrCase {
   const char* what;
