@@ -1,0 +1,395 @@
+// The test configuration of the program, run as a user would run it: in a
+// fresh folder of its own, headless, on the synthetic image of tools/mkrom.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mkrom.h"
+
+namespace {
+
+const std::vector<uint8_t>& image() {
+  static const std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  return rom;
+}
+
+bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+const char* const kRomFile = "Quillmoor 3 (USA).sfc";
+
+// A game folder: <tmp>/<n>/game/ with the program copied in; the parent
+// folder <tmp>/<n>/ is the place of the "../" fallback.
+struct Folder {
+  std::string parent, dir;
+  explicit Folder(const char* exe = QVZ_TESTCFG_EXE) {
+    char tmpl[] = "/tmp/qvz3e2eXXXXXX";
+    parent = std::string(mkdtemp(tmpl)) + "/";
+    dir = parent + "game/";
+    mkdir(dir.c_str(), 0755);
+    std::string cmd = std::string("cp '") + exe + "' '" + dir + "qvz3'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  ~Folder() {
+    if (parent.rfind("/tmp/qvz3e2e", 0) == 0) {
+      EXPECT_EQ(system(("rm -rf '" + parent + "'").c_str()), 0);
+    }
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  void rom(const std::string& where, const std::vector<uint8_t>& bytes = image()) const { writeBytes(where, bytes); }
+  void sub(const char* name) const { mkdir((dir + name).c_str(), 0755); }
+};
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the program in its folder with the SDL dummy drivers; extra shell
+// text (redirections) may follow the arguments.
+Result run(const Folder& f, const std::string& args, const std::string& tail = " 2>&1") {
+  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 " + args + tail;
+  Result r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// ---------------------------------------------------------------- start-up
+
+TEST(Program, FindsChecksOrRejectsTheRom) {
+  std::vector<uint8_t> changed = image();
+  changed[0x123456] ^= 0x40;
+  std::vector<uint8_t> headered(512 + image().size(), 0);
+  memcpy(headered.data() + 512, image().data(), image().size());
+  enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
+  struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
+      {"no ROM anywhere", NONE, "--bench 1", 1,
+       {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "can't open ROM: @game/../Quillmoor 3 (USA).sfc\n"}},
+      {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "1 frames in "}},
+      {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
+      {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc\n"}},
+      {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM\n"}},
+      {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
+      {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    if (c.where == BESIDE) f.rom(f.dir + kRomFile);
+    if (c.where == PARENT) f.rom(f.parent + kRomFile);
+    if (c.where == ELSEWHERE) f.rom(f.parent + "elsewhere.smc", headered);
+    if (c.where == WRONG_BESIDE) f.rom(f.dir + kRomFile, changed);
+    if (c.where == HEADERED_BESIDE) f.rom(f.dir + kRomFile, headered);
+    Result r = run(f, c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    for (std::string want : c.out) {
+      size_t at = want.find('@');
+      if (at != std::string::npos) want.replace(at, 1, f.parent);
+      EXPECT_TRUE(has(r.out, want)) << "missing: " << want << "\nin:\n" << r.out;
+    }
+  }
+}
+
+TEST(Program, TheShippedBinaryRejectsTheSyntheticImage) {
+  Folder f(QVZ_SHIPPED_EXE);
+  f.rom(f.dir + kRomFile);
+  Result r = run(f, "--bench 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.out, "is not the Quillmoor 3 (USA) ROM")) << r.out;
+}
+
+TEST(Program, ImportCopiesTheImageWithoutHeader) {
+  std::vector<uint8_t> headered(512 + image().size(), 0xAB);
+  memcpy(headered.data() + 512, image().data(), image().size());
+  std::vector<uint8_t> wrong = image();
+  wrong.pop_back();
+  struct { const char* name; const std::vector<uint8_t>* bytes; bool blockTarget; int status; const char* out; } cases[] = {
+      {"headered image", &headered, false, 0, "ROM copied to @game/Quillmoor 3 (USA).sfc\n"},
+      {"wrong size", &wrong, false, 1, "../in.smc is not the Quillmoor 3 (USA) ROM\n"},
+      {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.parent + "in.smc", *c.bytes);
+    if (c.blockTarget) mkdir((f.dir + kRomFile + ".tmp").c_str(), 0755);
+    Result r = run(f, "--import ../in.smc");
+    EXPECT_EQ(r.status, c.status) << r.out;
+    std::string want = c.out;
+    size_t at = want.find('@');
+    if (at != std::string::npos) want.replace(at, 1, f.parent);
+    EXPECT_TRUE(has(r.out, want)) << r.out;
+    if (c.status == 0) {
+      std::string copied = readFile(f.dir + kRomFile);
+      ASSERT_EQ(copied.size(), image().size());
+      EXPECT_EQ(memcmp(copied.data(), image().data(), image().size()), 0);
+    } else {
+      EXPECT_FALSE(exists(f.dir + kRomFile) && readFile(f.dir + kRomFile).size() == image().size());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- play loop
+
+TEST(Program, HiddenTestWithVirtualPadsRunsItsFramesAndWritesNothing) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("coverage");
+  Result r = run(f, "--hidden-test 90 --virtual-pads 2");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "joystick device(s) at start\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "controller 1 connected: ")) << r.out;
+  EXPECT_TRUE(has(r.out, "controller 2 connected: ")) << r.out;
+  EXPECT_TRUE(has(r.out, "audio (new): 0 underruns, 0 dropped blocks in 90 frames\n")) << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
+  EXPECT_EQ(system(("test -z \"$(ls '" + f.dir + "coverage')\"").c_str()), 0) << "coverage list written";
+}
+
+TEST(Program, PlayModesWriteTheLogFileWhenStandardOutputIsClosed) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  struct { const char* args; bool log; } cases[] = {
+      {"--hidden-test 10 --audio-old", true},
+      {"--hidden-test 10 --interp", true},
+      {"--bench 1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    remove((f.dir + "qvz3.log").c_str());
+    Result r = run(f, c.args, " >&- 2>/dev/null");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(exists(f.dir + "qvz3.log"), c.log);
+    if (c.log) {
+      EXPECT_TRUE(has(readFile(f.dir + "qvz3.log"), "dropped blocks in 10 frames")) << readFile(f.dir + "qvz3.log");
+    }
+  }
+}
+
+// Plays in the bot mode until SIGTERM (which SDL turns into a quit event).
+Result playAndQuit(const Folder& f, double seconds) {
+  std::string cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; sleep " +
+                    std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
+  int st = system(cmd.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt")};
+}
+
+TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string srm = f.dir + "qvz3.srm";
+  struct { const char* name; int fileSize; uint8_t startsBefore; uint8_t startsAfter; } cases[] = {
+      {"no file yet", -1, 0, 1},
+      {"the file of the last run", (int)MKROM_SRAM_SIZE, 41, 42},
+      {"a file of the wrong size is ignored", 100, 41, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    if (c.fileSize >= 0) {
+      std::vector<uint8_t> ram((size_t)c.fileSize, 0);
+      ram[MKROM_SRAM_STARTS] = c.startsBefore;
+      writeBytes(srm, ram);
+    }
+    Result r = playAndQuit(f, 1.5);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string saved = readFile(srm);
+    ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE) << r.out;
+    EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], c.startsAfter);
+    int frames = (uint8_t)saved[MKROM_SRAM_FRAMES] | (uint8_t)saved[MKROM_SRAM_FRAMES + 1] << 8;
+    EXPECT_GT(frames, 30) << "the game's frame count reached battery RAM";
+    EXPECT_FALSE(exists(srm + ".tmp"));
+  }
+}
+
+TEST(Program, TestControlsPasses) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = run(f, "--test-controls");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "controls test passed\n")) << r.out;
+  EXPECT_FALSE(has(r.out, "FAIL")) << r.out;
+}
+
+// ---------------------------------------------------------------- developer modes
+
+TEST(Program, TraceAndBenchWriteCoverageLists) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("coverage");
+  Result r = run(f, "--trace 200");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "frame 0, ")) << r.out;
+  EXPECT_TRUE(has(r.out, "traced 200 frames in ")) << r.out;
+  const std::string to = " coverage entries to ";
+  size_t at = r.out.find(to);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::string path = r.out.substr(at + to.size(), r.out.find('\n', at) - at - to.size());
+  EXPECT_EQ(path.rfind(f.dir + "coverage/trace_bot_", 0), 0u) << path;
+  std::string list = readFile(path);
+  // "%06x %d" lines in address order; the reset code starts at $00:8000 in
+  // emulation mode (7), then runs native with 16-bit index registers.
+  ASSERT_GE(list.size(), 9u);
+  EXPECT_EQ(list.substr(0, 9), "008000 7\n");
+  unsigned prev = 0;
+  std::istringstream lines(list);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    unsigned adr = 0, mode = 9;
+    ASSERT_EQ(sscanf(line.c_str(), "%6x %u", &adr, &mode), 2) << line;
+    ASSERT_LE(mode, 7u);
+    ASSERT_GE(adr * 8 + mode, prev) << line;
+    prev = adr * 8 + mode;
+    count++;
+  }
+  EXPECT_TRUE(has(r.out, "wrote " + std::to_string(count) + " coverage entries")) << r.out;
+
+  Result b = run(f, "--bench 120");
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_TRUE(has(b.out, "120 frames in ")) << b.out;
+  EXPECT_TRUE(has(b.out, "instructions recompiled\nexecuted: ")) << b.out;
+}
+
+TEST(Program, VerifyReportsIdenticalStates) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  for (int n : {0, 150}) {
+    Result r = run(f, "--verify " + std::to_string(n));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "verify OK: " + std::to_string(n) + " frames identical to the interpreter (full machine state)\n"))
+        << r.out;
+  }
+}
+
+uint32_t le32(const std::string& s, size_t at) {
+  return (uint8_t)s[at] | (uint8_t)s[at + 1] << 8 | (uint8_t)s[at + 2] << 16 | (uint32_t)(uint8_t)s[at + 3] << 24;
+}
+
+TEST(Program, WavCapturesTheThreeAudioPaths) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result missing = run(f, "--wav 10");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(has(missing.out, "can't write wav files\n")) << missing.out;
+
+  f.sub("build");
+  Result r = run(f, "--wav 120");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "wrote " + f.dir + "build/audio_old.wav (96000 samples) and " + f.dir + "build/audio_new.wav (")) << r.out;
+  struct { const char* name; uint32_t rate; uint32_t minFrames, maxFrames; } files[] = {
+      {"audio_old.wav", 48000, 96000, 96000}, {"audio_new.wav", 48000, 95000, 96500}, {"audio_raw.wav", 32040, 63500, 64500}};
+  for (const auto& w : files) {
+    SCOPED_TRACE(w.name);
+    std::string data = readFile(f.dir + "build/" + w.name);
+    ASSERT_GE(data.size(), 44u);
+    EXPECT_EQ(data.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(data, 24), w.rate);
+    uint32_t bytes = le32(data, 40);
+    EXPECT_EQ(bytes, data.size() - 44);
+    EXPECT_EQ(le32(data, 4), bytes + 36);
+    EXPECT_GE(bytes / 4, w.minFrames);
+    EXPECT_LE(bytes / 4, w.maxFrames);
+    // The sound program plays a square wave: not silent.
+    int peak = 0;
+    for (size_t i = 44; i + 1 < data.size(); i += 2) {
+      int v = (int16_t)((uint8_t)data[i] | (uint8_t)data[i + 1] << 8);
+      peak = std::max(peak, v < 0 ? -v : v);
+    }
+    EXPECT_GT(peak, 1000);
+  }
+}
+
+// Share of pixels of a BMP with the given RGB value.
+double share(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
+  SDL_Surface* s = SDL_LoadBMP(path.c_str());
+  if (!s) return -1;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!c) return -1;
+  long hits = 0;
+  for (int y = 0; y < c->h; y++) {
+    const uint8_t* row = (const uint8_t*)c->pixels + y * c->pitch;
+    for (int x = 0; x < c->w; x++)
+      hits += row[4 * x] >= r - 8 && row[4 * x] <= r + 8 && row[4 * x + 1] >= g - 8 && row[4 * x + 1] <= g + 8 &&
+              row[4 * x + 2] >= b - 8 && row[4 * x + 2] <= b + 8;
+  }
+  double total = (double)c->w * c->h;
+  EXPECT_EQ(c->w, 512);
+  EXPECT_EQ(c->h, 480);
+  SDL_FreeSurface(c);
+  return hits / total;
+}
+
+TEST(Program, SpritesModeShotsFromFrame600) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("build");
+  f.sub("build/shots_full");
+  f.sub("build/shots_obj");
+  Result r = run(f, "--sprites 661");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* tag : {"full", "obj"}) {
+    std::string dir = f.dir + "build/shots_" + tag + "/";
+    EXPECT_TRUE(exists(dir + "f000600.bmp")) << tag;
+    EXPECT_TRUE(exists(dir + "f000660.bmp")) << tag;
+    EXPECT_FALSE(exists(dir + "f000540.bmp")) << tag;
+    EXPECT_EQ(system(("test $(ls '" + dir + "' | wc -l) -eq 2").c_str()), 0) << tag;
+  }
+  // Full picture: the dark blue backdrop with the sprites; sprites alone: the
+  // same sprites over magenta. Four 16 x 16 sprites take ~1,024 of 61,440
+  // visible pixels (each shown 2 x 2 in the 512 x 480 frame).
+  std::string full = f.dir + "build/shots_full/f000600.bmp", obj = f.dir + "build/shots_obj/f000600.bmp";
+  EXPECT_GT(share(full, 0, 0, 0xA5), 0.8);
+  EXPECT_GT(share(obj, 0xFF, 0, 0xFF), 0.8);
+  for (const std::string& shot : {full, obj}) {
+    double red = share(shot, 0xFF, 0, 0);
+    EXPECT_GT(red, 0.002) << shot;
+    EXPECT_LT(red, 0.01) << shot;
+  }
+}
+
+TEST(Program, TraceShotsGoToTheRunFolder) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result quiet = run(f, "--trace 2 --shots");  // no folder: silently no file
+  EXPECT_EQ(quiet.status, 0) << quiet.out;
+  f.sub("build");
+  f.sub("build/shots_run");
+  Result r = run(f, "--trace 601 --shots");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists(f.dir + "build/shots_run/f000000.bmp"));
+  EXPECT_TRUE(exists(f.dir + "build/shots_run/f000600.bmp"));
+}
+
+}  // namespace
