@@ -51,6 +51,12 @@ void mp_post_testcmd(MpWindow* w, int player, int choice);
 bool mp_menu_event(MpWindow* w, const SDL_Event* ev);
 void mp_menu_draw(MpWindow* w);
 void mp_detach(MpWindow* w);
+// For pictures of the menus without a user: a pointer position and button
+// state that replace the mouse from the next drawing on, and one frame of a
+// dialog drawn into the window.
+void mp_set_pointer(MpWindow* w, float x, float y, bool down);
+struct MpDialog;
+void mp_dialog_render(MpWindow* w, MpDialog* d);
 
 // The menu bar model (built by mp_attach; exposed for tests).
 std::vector<MpMenuItem> mp_build_menu(bool online);

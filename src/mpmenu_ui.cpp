@@ -27,6 +27,10 @@ struct MpWindow {
   bool online = false;
   bool shown = true;
   std::vector<MpMenuItem> bar;
+  // A pointer set by a tool that takes pictures of the menus (no real mouse).
+  bool pointerSet = false;
+  float pointerX = 0, pointerY = 0;
+  bool pointerDown = false;
 };
 
 namespace {
@@ -74,6 +78,11 @@ void beginFrame(MpWindow* w) {
   ImGui::SetCurrentContext(w->imgui);
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (w->pointerSet) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(w->pointerX, w->pointerY);
+    io.MouseDown[0] = w->pointerDown;
+  }
   ImGui::NewFrame();
 }
 
@@ -279,6 +288,20 @@ void mp_menu_draw(MpWindow* w) {
     }
     ImGui::EndMainMenuBar();
   }
+  endFrame(w);
+}
+
+void mp_set_pointer(MpWindow* w, float x, float y, bool down) {
+  if (!w) return;
+  w->pointerSet = true;
+  w->pointerX = x;
+  w->pointerY = y;
+  w->pointerDown = down;
+}
+
+void mp_dialog_render(MpWindow* w, MpDialog* d) {
+  beginFrame(w);
+  drawDialog(d);
   endFrame(w);
 }
 

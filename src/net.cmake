@@ -33,3 +33,10 @@ if(TARGET qvz3_program AND TARGET qvz3_net)
   target_sources(qvz3_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/netmodes.cpp)
   target_compile_definitions(qvz3_program PRIVATE QVZ_WITH_ONLINE_MODES)
 endif()
+
+# Pictures of the menu bar, its menus and the dialogs (tools/menushot).
+if(TARGET qvz3_mpmenu)
+  add_executable(menushot ${CMAKE_SOURCE_DIR}/tools/menushot/menushot.cpp)
+  target_link_libraries(menushot PRIVATE qvz3_mpmenu "$<LINK_GROUP:RESCAN,qvz3_shellcore,qvz3_shellbase>")
+  set_target_properties(menushot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/menushot)
+endif()

@@ -210,3 +210,36 @@ TEST_F(MpMenu, SelfTestPassesWithoutHostedGames) {
   EXPECT_NE(out.find("  Host pressed: mode 1 (1 = host), port 7845, delay 3\n"), std::string::npos) << out;
   EXPECT_NE(out.find("join dialog: "), std::string::npos);
 }
+
+TEST(MenuBarPicture, IsDrawnOverTheGamePicture) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* win = SDL_CreateWindow("menu", 0, 0, 1024, 896, 0);
+  ASSERT_NE(win, nullptr);
+  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(r, nullptr);
+  SDL_RenderSetLogicalSize(r, 512, 448);
+  MpWindow* w = mp_attach(win, false);
+  ASSERT_NE(w, nullptr);
+  for (int frame = 0; frame < 3; frame++) {
+    SDL_SetRenderDrawColor(r, 200, 40, 40, 255);  // the stand-in game picture
+    SDL_RenderClear(r);
+    mp_menu_draw(w);
+    if (frame < 2) SDL_RenderPresent(r);
+  }
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  auto pixel = [&](int x, int y) {
+    uint32_t px = 0;
+    SDL_Rect rect{x, y, 1, 1};
+    SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    return px & 0xFFFFFF;
+  };
+  uint32_t bar = pixel(900, 4);
+  EXPECT_NE(bar, 0xC82828u) << "no menu bar at the top of the window";
+  EXPECT_LT((bar >> 16) & 0xFF, 80u);  // a dark bar
+  EXPECT_EQ(pixel(900, 400), 0xC82828u);  // the picture below it is untouched
+  mp_detach(w);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(win);
+  SDL_Quit();
+}
