@@ -101,13 +101,13 @@
 8517  m1          bne $8548
 8519  m1          stz $04ee
 851c  m1          inc $04ec
-851f  m1          lda #imm               ; maximum brightness
+851f  m1          lda #$0f               ; maximum brightness
 8521  m1          cmp $04ec
 8524  m1          bcs $8548              ; still at or below the maximum
 8526  m1          sta $04ec
 8529  m1          stz $04ed
 852c  m1          bra $8548
-852e  m1          and #imm               ; period of the fade down
+852e  m1          and #$7f               ; period of the fade down
 8530  m1          inc $04ee
 8533  m1          cmp $04ee
 8536  m1          bne $8548
@@ -373,11 +373,11 @@
 87a6  m0          tax
 87a7  m0          lda $e6
 87a9  m0          inc a
-87aa  m0          and #imm               ; ring mask
+87aa  m0          and #$000f             ; ring mask
 87ad  m0          sta $e6
-87af  m0          lda #imm
+87af  m0          lda #$2200
 87b2  m0          sta $4300              ; DMAP0 / BBAD0
-87b5  m0          lda #imm
+87b5  m0          lda #$0020
 87b8  m0          sta $4305              ; byte count, the same for every entry
 87bb  m0          lda $06fc,x
 87be  m0          sta $4302
@@ -386,7 +386,7 @@
 87c6  m1          sta $4304              ; source bank
 87c9  m1          xba
 87ca  m1          sta $2121              ; CGADD: first colour
-87cd  m1          lda #imm
+87cd  m1          lda #$01
 87cf  m1          sta $420b
 87d2  m1          rep #$20
 87d4  m0          rtl
@@ -402,11 +402,11 @@
 .inmode m3 80:87ee 80:87f6
 87e0  m0          sta $4302
 87e3  m0          sty $4305
-87e6  m0          lda #imm
+87e6  m0          lda #$1801
 87e9  m0          sta $4300
 87ec  m0          sep #$30               ; clears the high bytes of X and Y
 87ee  m3          stx $4304
-87f1  m3          lda #imm
+87f1  m3          lda #$01
 87f3  m3          sta $420b
 87f6  m3          rep #$30
 87f8  m0          rtl

@@ -360,9 +360,9 @@
 8ec6  m0          lda $06af,x
 8ec9  m0          bit #$0080             ; the drawn marker
 8ecc  m0          bne $8ebe
-8ece  m0          ora #imm
+8ece  m0          ora #$0080
 8ed1  m0          sta $06af,x            ; word store: the byte after the entry too
-8ed4  m0          and #imm
+8ed4  m0          and #$007f
 8ed7  m0          tay
 8ed8  m0          dec $06ad
 8edb  m0          bmi $8ee0
