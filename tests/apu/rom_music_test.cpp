@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "apu.h"
@@ -79,6 +80,42 @@ TEST(RomMusic, Snes13PlaysWithEchoNeitherSilentNorClipped) {
     nonZero += apu->ram[static_cast<uint16_t>(dsp->echoBufferAdr + i)] != 0;
   EXPECT_GT(nonZero, dsp->echoLength / 4);
   snes_free(snes);
+}
+
+// Collects the frames the S-DSP produced during one machine frame.
+void runFrameCollect(Snes* snes, std::vector<int16_t>* out) {
+  const Dsp* dsp = snes->apu->dsp;
+  uint16_t last = dsp->sampleOffset;
+  snes_runFrame(snes);
+  uint16_t fresh = static_cast<uint16_t>(dsp->sampleOffset - last);
+  for (uint16_t k = 0; k < fresh; k++) {
+    int slot = (last + k) & 0x3FF;
+    out->push_back(dsp->sampleBuffer[slot * 2]);
+    out->push_back(dsp->sampleBuffer[slot * 2 + 1]);
+  }
+}
+
+TEST(RomMusic, SaveStateMidSongContinuesWithTheSameSound) {
+  std::vector<uint8_t> rom = readRom(QVZ_TESTDATA "/roms/SNES_13.sfc");
+  ASSERT_FALSE(rom.empty());
+  Snes* a = snes_init();
+  Snes* b = snes_init();
+  ASSERT_TRUE(snes_loadRom(a, rom.data(), static_cast<int>(rom.size())));
+  ASSERT_TRUE(snes_loadRom(b, rom.data(), static_cast<int>(rom.size())));
+  for (int f = 0; f < 180; f++) snes_runFrame(a);
+  std::vector<uint8_t> state(snes_saveState(a, nullptr));
+  snes_saveState(a, state.data());
+  ASSERT_TRUE(snes_loadState(b, state.data(), static_cast<int>(state.size())));
+  std::vector<int16_t> soundA, soundB;
+  for (int f = 0; f < 90; f++) {
+    runFrameCollect(a, &soundA);
+    runFrameCollect(b, &soundB);
+  }
+  ASSERT_GT(soundA.size(), 80 * 534u);
+  EXPECT_EQ(soundA, soundB);
+  EXPECT_EQ(memcmp(a->apu->ram, b->apu->ram, 0x10000), 0);
+  snes_free(a);
+  snes_free(b);
 }
 
 }  // namespace
