@@ -9,6 +9,7 @@
 // out the windows once per line. Its bytes must equal those of the per-pixel
 // form; the renderer tests compare the two over many random register states.
 
+#include <array>
 #include <cstring>
 
 #include "ppu.h"
@@ -127,6 +128,20 @@ void ppu_handleOPT(Ppu* ppu, int layer, int* lx, int* ly) {
   if (v & valid) *ly = unscrolledY + (v & 0x3FF);
 }
 
+// A line entry of a transparent position: its priority field (15) never
+// matches a walk position.
+constexpr uint16_t lineNone = 0xF000;
+
+// One bit plane byte (bit 7 the leftmost pixel) spread to bit 0 of bytes
+// 0-7 of a word, so that the planes of a tile row combine with shifts.
+static constexpr std::array<uint64_t, 256> planeSpread = [] {
+  std::array<uint64_t, 256> t{};
+  for (int v = 0; v < 256; v++)
+    for (int k = 0; k < 8; k++)
+      if (v & (0x80 >> k)) t[v] |= 1ull << (8 * k);
+  return t;
+}();
+
 // Layer position after scroll, hi-res doubling and offset-per-tile, 10 bits.
 static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
   const BgLayer& bg = ppu->bgLayer[l];
@@ -142,9 +157,10 @@ static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
   *py = y & 0x3FF;
 }
 
-// The tile row that holds layer position (x, y): its 8 pixel values, each
-// the colour index plus palette times palette size with bit 15 the tile's
-// priority, or 0 where transparent. x only matters down to 8-pixel steps.
+// The tile row that holds layer position (x, y): its 8 pixels as line
+// entries (see the line renderer below): the colour index plus palette times
+// palette size, with the tile's priority bit at bit 12, or lineNone where
+// transparent. x only matters down to 8-pixel steps.
 static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
   const BgLayer& bg = ppu->bgLayer[l];
   bool wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
@@ -164,21 +180,25 @@ static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
   if (ppu->mode == 0) q += 8 * l;
   int d = bitDepthsPerMode[ppu->mode][l];
   int base = bg.tileAdr + row + (t & 0x3FF) * 4 * d;
-  uint32_t p01 = ppu->vram[base & 0x7FFF], p23 = 0, p45 = 0, p67 = 0;
-  if (d > 2) p23 = ppu->vram[(base + 8) & 0x7FFF];
-  if (d > 4) {
-    p45 = ppu->vram[(base + 16) & 0x7FFF];
-    p67 = ppu->vram[(base + 24) & 0x7FFF];
+  // colour indices of columns 0-7 in bytes 0-7
+  uint16_t p01 = ppu->vram[base & 0x7FFF];
+  uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
+  if (d > 2) {
+    uint16_t p23 = ppu->vram[(base + 8) & 0x7FFF];
+    idx |= (planeSpread[p23 & 0xFF] << 2) | (planeSpread[p23 >> 8] << 3);
   }
+  if (d > 4) {
+    uint16_t p45 = ppu->vram[(base + 16) & 0x7FFF];
+    uint16_t p67 = ppu->vram[(base + 24) & 0x7FFF];
+    idx |= (planeSpread[p45 & 0xFF] << 4) | (planeSpread[p45 >> 8] << 5) |
+           (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
+  }
+  if (hflip) idx = __builtin_bswap64(idx);
   int paletteBase = q * (d == 2 ? 4 : d == 4 ? 16 : 256);
-  uint16_t prio = (e & 0x2000) ? 0x8000 : 0;
+  uint16_t prio = (e & 0x2000) ? 0x1000 : 0;
   for (int k = 0; k < 8; k++) {
-    int s = hflip ? k : 7 - k;  // k is the pixel's column within the tile
-    int idx = ((p01 >> s) & 1) | ((p01 >> (s + 7)) & 2) | (((p23 >> s) & 1) << 2) |
-              (((p23 >> (s + 8)) & 1) << 3) | (((p45 >> s) & 1) << 4) |
-              (((p45 >> (s + 8)) & 1) << 5) | (((p67 >> s) & 1) << 6) |
-              (((p67 >> (s + 8)) & 1) << 7);
-    out[k] = idx ? static_cast<uint16_t>((idx + paletteBase) | prio) : 0;
+    int c = static_cast<int>((idx >> (8 * k)) & 0xFF);
+    out[k] = c ? static_cast<uint16_t>((c + paletteBase) | prio) : lineNone;
   }
 }
 
@@ -187,8 +207,8 @@ int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, boo
   uint16_t row[8];
   bgTileRow(ppu, layer, x, y, row);
   uint16_t v = row[x & 7];
-  if (((v & 0x8000) != 0) != priority) return 0;  // also 0 for transparent
-  return v & 0x7FFF;
+  if ((v >> 12) != (priority ? 1 : 0)) return 0;  // also 0 for transparent
+  return v & 0x0FFF;
 }
 
 // ---------------------------------------------------------------------------
@@ -417,25 +437,25 @@ void ppu_handlePixel(Ppu* ppu, int x, int y) {
 
 // ---------------------------------------------------------------------------
 // the line renderer
+//
+// Each layer's line is decoded once per screen into entries of
+// value | priority << 12, with value the pixel value (at most 11 bits) and
+// priority 0-3; positions where the layer is transparent or masked by its
+// window hold lineNone, whose priority never matches. A walk position then
+// costs one load and one compare.
 
 namespace {
 
-// One screen's walk for the line: the positions of the mode's order whose
-// layer is enabled on that screen, with their line buffers.
-struct Walk {
-  int count;
-  uint8_t layer[12];
-  uint8_t priority[12];
-  const uint8_t* window[12];     // null: not windowed on this screen
-  const uint16_t* bgLine[12];  // null for the sprite layer
-};
-
 struct LineRender {
   int m;
-  uint16_t bgMain[4][256];  // value | bit 15 tile priority, 0 transparent
-  uint16_t bgSub[4][256];
+  uint16_t bg[2][4][256];  // [sub][layer]
+  uint16_t obj[2][256];
   uint8_t window[6][256];
-  Walk main, sub;
+  // per screen: the enabled positions of the mode's order
+  int count[2];
+  uint8_t layer[2][12];
+  uint8_t priority[2][12];
+  const uint16_t* line[2][12];
 };
 
 }  // namespace
@@ -455,12 +475,12 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     for (int x = 0; x < 256; x += size) {
       int p = mode7Pixel(ppu, x);
       uint16_t v;
-      if (p < 0) {
-        v = 0;
+      if (p <= 0) {
+        v = lineNone;
       } else if (l == 0) {
         v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
       } else {
-        v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p & 0x80) << 8)) : 0;
+        v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
       }
       for (int k = x; k < x + size && k < 256; k++) out[k] = v;
     }
@@ -468,6 +488,29 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
   }
   uint16_t row[8];
   int lastKey = -1;
+  bool opt = ppu->mode == 2 || ppu->mode == 4 || ppu->mode == 6;
+  if (!opt) {
+    // without offset-per-tile the layer position moves by a fixed step
+    // (2 in the 512-wide modes) along a line
+    int px0 = 0, py = ly;
+    bgPosition(ppu, l, &px0, &py, sub);
+    int step = (ppu->mode == 5 || ppu->mode == 6) ? 2 : 1;
+    for (int x = 0; x < 256; x += size) {
+      int px = (px0 + step * x) & 0x3FF;
+      int key = px & 0x3F8;
+      if (key != lastKey) {
+        bgTileRow(ppu, l, px, py, row);
+        lastKey = key;
+      }
+      uint16_t v = row[px & 7];
+      if (size == 1) {
+        out[x] = v;
+      } else {
+        for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+      }
+    }
+    return;
+  }
   for (int x = 0; x < 256; x += size) {
     int px = x, py = ly;
     bgPosition(ppu, l, &px, &py, sub);
@@ -481,36 +524,52 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
   }
 }
 
-static void buildWalk(Ppu* ppu, LineRender* lr, bool sub, Walk* w) {
+static void maskLine(uint16_t* line, const uint8_t* window) {
+  for (int x = 0; x < 256; x++)
+    if (window[x]) line[x] = lineNone;
+}
+
+static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
+  bool sub = s == 1;
   int m = lr->m;
-  w->count = 0;
+  bool decoded[5] = {};
+  lr->count[s] = 0;
   for (int i = 0; i < layerCountPerMode[m]; i++) {
     int l = layersPerMode[m][i];
     const Layer& ly = ppu->layer[l];
     if (!(sub ? ly.subScreenEnabled : ly.mainScreenEnabled)) continue;
-    int n = w->count++;
-    w->layer[n] = static_cast<uint8_t>(l);
-    w->priority[n] = prioritysPerMode[m][i];
-    bool windowed = sub ? ly.subScreenWindowed : ly.mainScreenWindowed;
-    w->window[n] = windowed ? lr->window[l] : nullptr;
-    w->bgLine[n] = l == ppu_layerObj ? nullptr : (sub ? lr->bgSub[l] : lr->bgMain[l]);
+    uint16_t* buf = l == ppu_layerObj ? lr->obj[s] : lr->bg[s][l];
+    if (!decoded[l]) {
+      decoded[l] = true;
+      if (l == ppu_layerObj) {
+        for (int x = 0; x < 256; x++) {
+          uint8_t v = ppu->objPixelBuffer[x];
+          buf[x] = v ? static_cast<uint16_t>(v | (ppu->objPriorityBuffer[x] << 12)) : lineNone;
+        }
+      } else if (sub && ly.mainScreenEnabled && !ly.mainScreenWindowed &&
+                 !((ppu->mode == 5 || ppu->mode == 6) && !ppu->bgLayer[l].mosaicEnabled)) {
+        // outside the 512-wide modes both screens sample the same columns
+        std::memcpy(buf, lr->bg[0][l], sizeof(lr->bg[0][l]));
+      } else {
+        bgLine(ppu, l, line, sub, buf);
+      }
+      if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
+    }
+    int n = lr->count[s]++;
+    lr->layer[s][n] = static_cast<uint8_t>(l);
+    lr->priority[s][n] = prioritysPerMode[m][i];
+    lr->line[s][n] = buf;
   }
 }
 
-static inline int walkPixel(const Ppu* ppu, const LineRender& lr, const Walk& w, int x, int* r,
-                            int* g, int* b) {
-  for (int i = 0; i < w.count; i++) {
-    if (w.window[i] && w.window[i][x]) continue;
-    int v;
-    if (!w.bgLine[i]) {
-      if (ppu->objPriorityBuffer[x] != w.priority[i]) continue;
-      v = ppu->objPixelBuffer[x];
-    } else {
-      uint16_t e = w.bgLine[i][x];
-      if ((e >> 15) != w.priority[i]) continue;
-      v = e & 0x7FFF;
+static inline int walkLine(const Ppu* ppu, const LineRender& lr, int s, int x, int* r, int* g,
+                           int* b) {
+  const int count = lr.count[s];
+  for (int i = 0; i < count; i++) {
+    uint16_t e = lr.line[s][i][x];
+    if ((e >> 12) == lr.priority[s][i]) {
+      return pixelColour(ppu, lr.m, lr.layer[s][i], e & 0x0FFF, r, g, b);
     }
-    if (v > 0) return pixelColour(ppu, lr.m, w.layer[i], v, r, g, b);
   }
   uint16_t c = ppu->cgram[0];
   *r = c & 0x1F;
@@ -534,38 +593,26 @@ void ppu_runLine(Ppu* ppu, int line) {
 
   LineRender lr;
   lr.m = effectiveMode(ppu);
-  bool hires = hiresOutput(ppu);
-  bool splitSub = ppu->mode == 5 || ppu->mode == 6;  // only there does sub sample 2x
-  for (int l = 0; l < 4; l++) {
-    if (bitDepthsPerMode[lr.m][l] == 5) continue;
-    const Layer& ly = ppu->layer[l];
-    if (ly.mainScreenEnabled) bgLine(ppu, l, line, false, lr.bgMain[l]);
-    if (ly.subScreenEnabled) {
-      if (splitSub && !ppu->bgLayer[l].mosaicEnabled) {
-        bgLine(ppu, l, line, true, lr.bgSub[l]);
-      } else if (ly.mainScreenEnabled) {
-        std::memcpy(lr.bgSub[l], lr.bgMain[l], sizeof(lr.bgSub[l]));
-      } else {
-        bgLine(ppu, l, line, true, lr.bgSub[l]);
-      }
-    }
-  }
+  const bool hires = hiresOutput(ppu);
   for (int l = 0; l < 5; l++) {
-    if ((ppu->layer[l].mainScreenEnabled && ppu->layer[l].mainScreenWindowed) ||
-        (ppu->layer[l].subScreenEnabled && ppu->layer[l].subScreenWindowed)) {
+    const Layer& ly = ppu->layer[l];
+    if ((ly.mainScreenEnabled && ly.mainScreenWindowed) ||
+        (ly.subScreenEnabled && ly.subScreenWindowed)) {
       windowLine(ppu, l, lr.window[l]);
     }
   }
   windowLine(ppu, 5, lr.window[5]);
-  buildWalk(ppu, &lr, false, &lr.main);
-  buildWalk(ppu, &lr, true, &lr.sub);
+  prepareScreen(ppu, &lr, line, 0);
+  // the sub screen is needed for hi-res output and for colour math with it
+  bool needSub = hires || ppu->addSubscreen;
+  if (needSub) prepareScreen(ppu, &lr, line, 1);
 
   uint8_t bright[32];
   for (int c = 0; c < 32; c++) bright[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
   const bool subtract = ppu->subtractColor;
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
-    int mainLayer = walkPixel(ppu, lr, lr.main, x, &r, &g, &b);
+    int mainLayer = walkLine(ppu, lr, 0, x, &r, &g, &b);
     bool w = lr.window[5][x];
     if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
     if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
@@ -573,19 +620,19 @@ void ppu_runLine(Ppu* ppu, int line) {
       int or_ = ppu->fixedColorR, og = ppu->fixedColorG, ob = ppu->fixedColorB;
       bool half = ppu->halfColor;
       if (ppu->addSubscreen) {
-        if (walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
+        if (walkLine(ppu, lr, 1, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
           half = false;
         } else {
           or_ = r2, og = g2, ob = b2;
         }
       } else if (hires) {
-        walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2);
+        walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
       }
       r = mathComponent(r, or_, subtract, half);
       g = mathComponent(g, og, subtract, half);
       b = mathComponent(b, ob, subtract, half);
     } else if (hires) {
-      walkPixel(ppu, lr, lr.sub, x, &r2, &g2, &b2);
+      walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
     }
     if (!hires) r2 = r, g2 = g, b2 = b;
     out[0] = bright[b2];
