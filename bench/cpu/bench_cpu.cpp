@@ -1,6 +1,7 @@
 // Interpreter speed on tight synthetic loops over the flat test bus (no
 // cycle recording): the baseline the recompiled path is measured against.
-// items_per_second is instructions per second.
+// items_per_second is instructions per second, bus_cycles the callback
+// cycles (reads, writes, idles) per second.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,7 @@ void runLoop(benchmark::State& state, const Program& program) {
   }
   benchmark::DoNotOptimize(cpu->a);
   state.SetItemsProcessed(instructions);
+  state.counters["bus_cycles"] = benchmark::Counter(double(bus->cycleCount), benchmark::Counter::kIsRate);
   testbus_destroy(bus);
 }
 

@@ -6,6 +6,7 @@ static uint8_t testbus_readCb(void* mem, uint32_t adr) {
   TestBus* bus = static_cast<TestBus*>(mem);
   adr &= 0xFFFFFF;
   uint8_t val = bus->mem[adr];
+  bus->cycleCount++;
   if (bus->record) bus->cycles.push_back({testbus_read, adr, val, false});
   if (bus->onCycle) bus->onCycle(*bus, {testbus_read, adr, val, false});
   return val;
@@ -15,12 +16,14 @@ static void testbus_writeCb(void* mem, uint32_t adr, uint8_t val) {
   TestBus* bus = static_cast<TestBus*>(mem);
   adr &= 0xFFFFFF;
   bus->mem[adr] = val;
+  bus->cycleCount++;
   if (bus->record) bus->cycles.push_back({testbus_write, adr, val, false});
   if (bus->onCycle) bus->onCycle(*bus, {testbus_write, adr, val, false});
 }
 
 static void testbus_idleCb(void* mem, bool waiting) {
   TestBus* bus = static_cast<TestBus*>(mem);
+  bus->cycleCount++;
   if (bus->record) bus->cycles.push_back({testbus_idle, 0, 0, waiting});
   if (bus->onCycle) bus->onCycle(*bus, {testbus_idle, 0, 0, waiting});
 }

@@ -23,6 +23,7 @@ struct TestBus {
   std::vector<uint8_t> mem;
   std::vector<TestBusCycle> cycles;
   bool record = true;
+  uint64_t cycleCount = 0;  // every cycle, recorded or not
   // Called after each cycle has been recorded (and after a write has landed);
   // lets a test raise an interrupt at an exact cycle.
   std::function<void(TestBus&, const TestBusCycle&)> onCycle;
