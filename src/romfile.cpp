@@ -1,7 +1,5 @@
 // The user's ROM image: read, check against the one expected digest, copy it
-// beside the executable. Also the atomic file writer the shell's files share.
-#include <unistd.h>
-
+// beside the executable.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,26 +17,6 @@ const uint32_t kRomDigest = 0x448EEC19;
 const char* const kRomName = "Quillmoor 3 (USA).sfc";
 
 uint8_t* g_rom;
-
-bool basePath(char* out, size_t size, const char* name) {
-  int n = snprintf(out, size, "%s%s", g_base, name);
-  return n >= 0 && (size_t)n < size;
-}
-
-bool writeFileAtomic(const char* path, const void* data, size_t size) {
-  char tmp[1300];
-  int n = snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  if (n < 0 || (size_t)n >= sizeof tmp) return false;
-  FILE* f = fopen(tmp, "wb");
-  if (!f) return false;
-  bool ok = fwrite(data, 1, size, f) == size;
-  ok = fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (ok) ok = rename(tmp, path) == 0;
-  if (!ok) remove(tmp);
-  return ok;
-}
 
 // Reflected polynomial 0xEDB88320, initial value and final complement
 // 0xFFFFFFFF; a byte table gives the same result as the bitwise loop.

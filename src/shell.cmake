@@ -7,6 +7,7 @@ find_package(SDL2 REQUIRED)
 # input; qvz3_shellbase adds the ROM check with the shipped digest.
 add_library(qvz3_shellcore STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/options.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/settings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/audio.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls.cpp
