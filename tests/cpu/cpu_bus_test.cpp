@@ -178,28 +178,32 @@ TEST(CpuPoll, EveryOpcodePollsBeforeItsLastCycle) {
   const struct {
     bool e, mf, xf;
   } modes[] = {{false, false, false}, {false, true, false}, {false, false, true}, {false, true, true}, {true, true, true}};
+  TestBus* bus = testbus_create();
+  Cpu* cpu = bus->cpu;
+  int cycle = 0, raiseAt = -1;
+  bus->onCycle = [&](TestBus& b, const TestBusCycle&) {
+    if (cycle++ == raiseAt) cpu_nmi(b.cpu);
+  };
   for (int op = 0; op < 256; op++) {
     if (op == 0xCB || op == 0xDB) continue;
     for (auto m : modes) {
-      auto run = [&](int raiseAt) {
-        TestBus* bus = testbus_create();
-        Cpu* cpu = bus->cpu;
+      auto run = [&](int at) {
+        testbus_clearWritten(bus);
         cpu->pc = 0x8000;
         cpu->sp = 0x01F0;
         cpu->dp = 0x0001;  // take the optional direct-page cycle too
         cpu->x = 0x00F0;
         cpu->y = 0x00F0;
         cpu->a = 0x0001;  // block moves: two bytes left
+        cpu->db = cpu->k = 0;
+        cpu->nmiWanted = cpu->irqWanted = false;
+        cpu->i = cpu->d = false;
         testbus_setMode(cpu, m.e, m.mf, m.xf);
         testbus_load(bus, 0x8000, {uint8_t(op), 0x20, 0x30, 0x40});
-        int n = 0;
-        bus->onCycle = [&](TestBus& b, const TestBusCycle&) {
-          if (n++ == raiseAt) cpu_nmi(b.cpu);
-        };
+        cycle = 0;
+        raiseAt = at;
         cpu_runOpcode(cpu);
-        std::pair<int, bool> result{int(bus->cycles.size()), cpu->intWanted};
-        testbus_destroy(bus);
-        return result;
+        return std::pair<int, bool>{int(bus->cycles.size()), cpu->intWanted};
       };
       int total = run(-1).first;
       ASSERT_GE(total, 2) << "opcode " << op << " makes no cycle after its fetch";
@@ -207,6 +211,7 @@ TEST(CpuPoll, EveryOpcodePollsBeforeItsLastCycle) {
       EXPECT_FALSE(run(total - 1).second) << "opcode " << std::hex << op << ": NMI in the last cycle seen";
     }
   }
+  testbus_destroy(bus);
 }
 
 // The opcode table's operand lengths agree with how far the interpreter

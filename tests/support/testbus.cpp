@@ -41,6 +41,12 @@ void testbus_destroy(TestBus* bus) {
   delete bus;
 }
 
+void testbus_clearWritten(TestBus* bus) {
+  for (const TestBusCycle& c : bus->cycles)
+    if (c.kind == testbus_write) bus->mem[c.adr] = 0;
+  bus->cycles.clear();
+}
+
 void testbus_load(TestBus* bus, uint32_t adr, const std::vector<uint8_t>& bytes) {
   for (size_t n = 0; n < bytes.size(); n++) bus->mem[(adr + n) & 0xFFFFFF] = bytes[n];
 }

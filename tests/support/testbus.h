@@ -35,6 +35,10 @@ struct TestBus {
 TestBus* testbus_create();
 void testbus_destroy(TestBus* bus);
 
+// Zeroes every address the recorded cycles wrote and clears the record, so
+// one bus can serve many runs from zeroed memory without reallocating it.
+void testbus_clearWritten(TestBus* bus);
+
 void testbus_load(TestBus* bus, uint32_t adr, const std::vector<uint8_t>& bytes);
 
 // Puts the CPU at a running instruction boundary with the given mode:
