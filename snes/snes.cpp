@@ -212,7 +212,9 @@ static inline void snes_step(Snes* snes) {
   } else if (h == 16) {
     if (snes->vPos == 0) snes->dma->hdmaInitRequested = true;
   } else if (h == 512) {
-    if (!snes->inVblank && snes->vPos != 0) ppu_runLine(snes->ppu, snes->vPos);
+    // Lines 1-224, or 1-239 with overscan; the bound only matters for a
+    // loaded state that claims to be outside vertical blank further down.
+    if (!snes->inVblank && snes->vPos != 0 && snes->vPos < 240) ppu_runLine(snes->ppu, snes->vPos);
   } else if (h == 1104) {
     if (!snes->inVblank) snes->dma->hdmaRunRequested = true;
   }

@@ -216,6 +216,8 @@ static bool machineFieldsPlausible(const Snes* s, const Dma* d) {
   uint16_t lineEnd = (s->palTiming && s->vPos == 311) ? 1368 : 1364;
   if (s->hPos >= lineEnd) return false;
   if (s->vPos > (s->palTiming ? 312 : 262)) return false;
+  // Vertical blank starts at line 240 at the latest.
+  if (!s->inVblank && s->vPos > 240) return false;
   if (!std::isfinite(s->apuCatchupCycles)) return false;
   // The balance stays within about one frame of APU time; a second's worth
   // is far beyond anything real.
@@ -241,9 +243,10 @@ bool snes_loadState(Snes* snes, const uint8_t* data, int size) {
   if (ok) {
     // Dry run of the machine, CPU and DMA blocks into scratch copies, so that
     // a refused stream leaves the machine exactly as it was.
-    Snes* scratch = static_cast<Snes*>(malloc(sizeof(Snes)));
-    Cpu* scratchCpu = static_cast<Cpu*>(malloc(sizeof(Cpu)));
-    Dma* scratchDma = static_cast<Dma*>(malloc(sizeof(Dma)));
+    // Zeroed: the handler looks at the old value of every field it fills.
+    Snes* scratch = static_cast<Snes*>(calloc(1, sizeof(Snes)));
+    Cpu* scratchCpu = static_cast<Cpu*>(calloc(1, sizeof(Cpu)));
+    Dma* scratchDma = static_cast<Dma*>(calloc(1, sizeof(Dma)));
     ok = scratch && scratchCpu && scratchDma;
     if (ok) {
       snes_handleMachineState(scratch, sh);

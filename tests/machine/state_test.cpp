@@ -14,6 +14,7 @@ namespace {
 
 // Offsets in the stream, from the field sizes of each block.
 constexpr int kMachine = 12 + 9;              // after header and cartridge type
+constexpr int kInVblank = kMachine + 7;
 constexpr int kHPos = kMachine + 11 + 2;      // after 11 bools and 2 bytes
 constexpr int kVPos = kHPos + 2;
 constexpr int kAutoJoyTimer = kHPos + 2 * 8;
@@ -155,6 +156,7 @@ TEST(SaveState, PendingDmaAndHdmaResume) {
 TEST(SaveState, PalTimingComesWithTheState) {
   Machine a(batteryRom());
   a->palTiming = true;
+  a->inVblank = true;
   a->vPos = 300;
   Machine b(batteryRom());
   ASSERT_FALSE(b->palTiming);
@@ -187,6 +189,7 @@ TEST(SaveState, RefusedStreamsLeaveTheMachineUnchanged) {
       {"hPos far out", [](auto& s) { put<uint16_t>(s, kHPos, 0xFFFE); }},
       {"vPos past NTSC frame", [](auto& s) { put<uint16_t>(s, kVPos, 263); }},
       {"vPos past PAL frame", [](auto& s) { s[kMachine] = 1; put<uint16_t>(s, kVPos, 313); }},
+      {"outside vblank past line 240", [](auto& s) { s[kInVblank] = 0; put<uint16_t>(s, kVPos, 241); }},
       {"PAL long line elsewhere", [](auto& s) { s[kMachine] = 1; put<uint16_t>(s, kVPos, 310); put<uint16_t>(s, kHPos, 1366); }},
       {"NaN APU balance", [nan](auto& s) { put<double>(s, kApuCatchup, nan); }},
       {"infinite APU balance", [inf](auto& s) { put<double>(s, kApuCatchup, -inf); }},
@@ -223,6 +226,7 @@ TEST(SaveState, BoundaryPositionsAreAccepted) {
   for (const Case& c : cases) {
     std::vector<uint8_t> s = good;
     s[kMachine] = c.pal;
+    s[kInVblank] = c.vPos > 224;
     put<uint16_t>(s, kVPos, c.vPos);
     put<uint16_t>(s, kHPos, c.hPos);
     Machine m(batteryRom());
@@ -284,7 +288,7 @@ TEST(SaveState, RandomCorruptionNeverEscapes) {
     if (!m.loadState(s)) continue;
     accepted++;
     for (int i = 0; i < 3000; i++) snes_cpuIdle(m, false);
-    snes_cpuWrite(m, 0x00420B, 0xFF);
+    snes_cpuWrite(m, 0x00420B, 0x01);
     for (int i = 0; i < 20; i++) snes_cpuRead(m, 0x7E0000 + static_cast<uint32_t>(i));
     EXPECT_EQ(m->hPos & 1, 0);
     EXPECT_LE(m->ramAdr, 0x1FFFFu);
