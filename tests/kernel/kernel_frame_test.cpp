@@ -9,31 +9,16 @@
 #include <functional>
 
 #include "cpu.h"
-#include "kernel_rig.h"
+#include "kernel_paths.h"
 #include "rc_rt.h"
 #include "rc_runtime.h"
 #include "snes.h"
 
+using kern::bothPaths;
 using kern::Rig;
 
 namespace {
 
-// Runs the scenario on an interpreter rig and on a page-function rig, checks
-// the scenario's own expectations on each, and then that both machines agree.
-void bothPaths(const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
 
 // Enters kern_start_mode through its slot with the continuation in A and the
 // frame routine in frame_handler_ptr, then runs frames until pred holds.
@@ -161,9 +146,8 @@ TEST(KernelFrame, StartModePollsRdnmiUntilBit7Clear) {
 }
 
 TEST(KernelFrame, OverrunningFrameCallsHookOncePerNmi) {
+  auto image = [](Rig& r) { kern::setImm16(r, 0x8083A1, kern::STUB_HOOK_COUNT); };  // kern_start_mode's hook
   bothPaths([](Rig& r) {
-    r.poke16(0x8083A2, kern::STUB_HOOK_COUNT);  // kern_start_mode's hook address
-    ASSERT_TRUE(r.boot());
     r.setRam16(0x00, 0);
     r.setRam16(0x5A, 0);
     r.setRam16(0x102, 0);
@@ -180,7 +164,7 @@ TEST(KernelFrame, OverrunningFrameCallsHookOncePerNmi) {
     EXPECT_EQ(r.ram16(0x104), nmis + 5 - 1) << "every NMI after the frame start runs the hook once";
     EXPECT_EQ(r.ram16(0x00), 1) << "frame_tick counts only the frame start";
     EXPECT_EQ(r.mode(), kern::M16);
-  });
+  }, image);
 }
 
 TEST(KernelFrame, NmiInAnyModeRunsEntryAndPrologueNatively) {

@@ -11,28 +11,15 @@
 
 #include "cpu.h"
 #include "dma.h"
-#include "kernel_rig.h"
+#include "kernel_paths.h"
 #include "ppu.h"
 #include "snes.h"
 
+using kern::bothPaths;
 using kern::Rig;
 
 namespace {
 
-void bothPaths(const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
 
 constexpr uint32_t kRandom = 0x808C60;
 constexpr uint32_t kRandomPick = 0x808EBA;
