@@ -1,5 +1,6 @@
 #include "dsp.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +11,7 @@
 // ---- tables ---------------------------------------------------------------
 
 // Period and phase of each envelope/noise rate against the global counter.
-const uint16_t dsp_rateValues[32] = {0,   2048, 1536, 1280, 1024, 768, 640, 512, 384, 320, 256,
+constexpr uint16_t dsp_rateValues[32] = {0,   2048, 1536, 1280, 1024, 768, 640, 512, 384, 320, 256,
                                      192, 160,  128,  96,   80,   64,  48,  40,  32,  24,  20,
                                      16,  12,   10,   8,    6,    5,   4,   3,   2,   1};
 const uint16_t dsp_rateOffsets[32] = {0,    0,   1040, 536, 0,    1040, 536, 0,    1040, 536, 0,
@@ -65,11 +66,36 @@ static inline uint16_t ramWord(const uint8_t* ram, uint16_t adr) {
   return static_cast<uint16_t>(ram[adr] | ram[static_cast<uint16_t>(adr + 1)] << 8);
 }
 
+// Divisibility by each rate's period without a division (up to nine tests
+// per sample): period = odd << shift; x is a multiple when its low `shift`
+// bits are 0 and (x >> shift) times the odd part's inverse mod 2^32 is at
+// most 0xFFFFFFFF / odd.
+struct RateTest {
+  uint32_t shift, lowMask, inverse, limit;
+};
+static constexpr RateTest makeRateTest(uint32_t period) {
+  uint32_t shift = 0;
+  while (!(period & 1)) {
+    period >>= 1;
+    shift++;
+  }
+  uint32_t inv = period;  // Newton's iteration: each step doubles the correct bits
+  for (int i = 0; i < 5; i++) inv *= 2 - period * inv;
+  return {shift, (1u << shift) - 1, inv, 0xFFFFFFFFu / period};
+}
+static constexpr auto rateTests = [] {
+  std::array<RateTest, 32> t{};
+  for (int r = 1; r < 32; r++) t[r] = makeRateTest(dsp_rateValues[r]);
+  return t;
+}();
+
 // A rate fires when the global counter, shifted by the rate's phase, is a
 // multiple of its period. Rate 0 never fires (and never divides).
 static bool dsp_checkCounter(const Dsp* dsp, int rate) {
   if (rate == 0) return false;
-  return (dsp->counter + dsp_rateOffsets[rate]) % dsp_rateValues[rate] == 0;
+  uint32_t x = dsp->counter + dsp_rateOffsets[rate];
+  const RateTest& t = rateTests[rate];
+  return (x & t.lowMask) == 0 && (x >> t.shift) * t.inverse <= t.limit;
 }
 
 // ---- voices ---------------------------------------------------------------
