@@ -65,19 +65,35 @@ TEST(DspTables, GaussianTableProperties) {
   for (const auto& l : landmarks) EXPECT_EQ(g[l[0]], l[1]) << l[0];
 }
 
-TEST(DspTables, RatesNeverDivideByZero) {
-  EXPECT_EQ(dsp_rateValues[0], 0);
-  for (int r = 1; r < 32; r++) EXPECT_GT(dsp_rateValues[r], 0) << r;
-  // rate 0 on a voice's sustain never fires: the envelope holds
-  Rig rig;
-  rig.block(0x300, 0x00, 0x00);
-  DspChannel& c = rig.ch(0);
-  c.decodeOffset = 0x300;
-  rig.w(0x05, 0x80);  // ADSR, sustain rate 0
-  c.adsrState = 2;
-  c.gain = 0x400;
-  rig.sample(4096);
-  EXPECT_EQ(c.gain, 0x400);
+TEST(DspTables, RatesFireOnTheirPeriodAndPhase) {
+  // A GAIN linear increase from 0 shows on every sample whether the rate
+  // fired (gain 32) or not (gain 0), against the counter the voice saw.
+  for (int rate = 0; rate < 32; rate++) {
+    Rig rig;
+    rig.block(0x300, 0x00, 0x00);
+    DspChannel& ch = rig.ch(0);
+    ch.decodeOffset = 0x300;
+    rig.w(0x05, 0x00);
+    rig.w(0x07, static_cast<uint8_t>(0xC0 | rate));
+    rig.d->counter = 40;  // runs through the wrap to 0x7800
+    int fired = 0, wrong = 0;
+    for (int i = 0; i < 3000; i++) {
+      ch.adsrState = 0;
+      ch.gain = 0;
+      uint16_t counter = rig.d->counter;
+      rig.sample();
+      bool want = rate != 0 && (counter + dsp_rateOffsets[rate]) % dsp_rateValues[rate] == 0;
+      fired += ch.gain == 32;
+      wrong += (ch.gain == 32) != want;
+    }
+    EXPECT_EQ(wrong, 0) << "rate " << rate;
+    if (rate == 0) {
+      EXPECT_EQ(fired, 0);
+    }
+    if (rate == 31) {
+      EXPECT_EQ(fired, 3000);
+    }
+  }
 }
 
 TEST(DspRegisters, WritesDecodeIntoTheirFields) {
