@@ -450,3 +450,53 @@ TEST(NetJoin, RefusedConnectAndUnknownHost) {
   snes_free(s);
   delete g;
 }
+
+TEST(NetJoin, HostileStateFromTheHostIsRefusedAndChangesNothing) {
+  Snes* host = newMachine();
+  snes_runFrame(host);
+  int size = snes_saveState(host, nullptr);
+  std::vector<uint8_t> state(size);
+  snes_saveState(host, state.data());
+  // Stream layout: 12 header bytes, 9 cartridge bytes, 11 bools, 2 bytes, then hPos.
+  state[12 + 9 + 11 + 2] |= 1;  // an odd hPos cannot happen
+  std::vector<uint8_t> payload(state.size() + 1);
+  payload[0] = 3;
+  memcpy(payload.data() + 1, state.data(), state.size());
+
+  PlatSocket ls = plat_tcp_socket();
+  plat_set_reuse(ls);
+  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17853) && plat_listen(ls, 1));
+  std::thread fakeHost([&] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    uint8_t hello[17];
+    size_t got = 0, done = 0;
+    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+    std::vector<uint8_t> m = message(MSG_STATE, payload);
+    size_t sent = 0;
+    while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
+    plat_sleep(200);
+    plat_close(c);
+  });
+  Snes* guest = newMachine();
+  uint32_t before = ram_hash(guest->ram);
+  std::vector<uint8_t> guestBefore(snes_saveState(guest, nullptr));
+  snes_saveState(guest, guestBefore.data());
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(net_join(g, "127.0.0.1:17853", guest, 2000));
+  std::string out = testing::internal::GetCapturedStdout();
+  fakeHost.join();
+  plat_close(ls);
+  EXPECT_NE(out.find("online: could not load the host's game state\n"), std::string::npos) << out;
+  EXPECT_EQ(g->state, NET_OFF);
+  EXPECT_EQ(ram_hash(guest->ram), before);
+  std::vector<uint8_t> guestAfter(snes_saveState(guest, nullptr));
+  snes_saveState(guest, guestAfter.data());
+  EXPECT_EQ(guestAfter, guestBefore);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
