@@ -225,11 +225,65 @@ static inline void snes_step(Snes* snes) {
 
 void snes_runCycle(Snes* snes) { snes_step(snes); }
 
+// The first step start position at or after h at which a step can do more
+// than count: the four event positions, the line end (a step from 1358 on
+// reaches 1360) and, with the H IRQ on, its compare position.
+static inline int snes_nextSpecialStep(const Snes* snes, int h) {
+  int next = h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
+  if (snes->hIrqEnabled) {
+    int compare = snes->hTimer * 4;
+    if (compare >= h && compare < next) next = compare;
+  }
+  return next;
+}
+
+// count steps that cross no special position: the same effect as count
+// calls of snes_step, with the machine's fields kept in registers.
+static inline void snes_plainSteps(Snes* snes, int count) {
+  double owed = snes->apuCatchupCycles;
+  const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
+  // One addition per step, as in snes_step: the rounding must match.
+  for (int i = 0; i < count; i++) owed += perStep;
+  snes->apuCatchupCycles = owed;
+  snes->cycles += static_cast<uint64_t>(2 * count);
+  if (snes->hIrqEnabled || snes->vIrqEnabled) {
+    // No step here starts at the H compare position, so with the H IRQ on
+    // the condition is false throughout; with V alone it is constant.
+    bool condition = !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+    if (condition && !snes->irqCondition) {
+      snes->inIrq = true;
+      cpu_setIrq(snes->cpu, true);
+    }
+    snes->irqCondition = condition;
+  } else {
+    snes->irqCondition = false;
+  }
+  if (snes->autoJoyTimer != 0) {
+    snes->autoJoyTimer = snes->autoJoyTimer > 2 * count ? static_cast<uint16_t>(snes->autoJoyTimer - 2 * count) : 0;
+  }
+  snes->hPos = static_cast<uint16_t>(snes->hPos + 2 * count);
+}
+
+static inline void snes_runSteps(Snes* snes, int steps) {
+  while (steps > 0) {
+    int h = snes->hPos;
+    int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
+    if (plain <= 0) {
+      snes_step(snes);
+      steps--;
+    } else {
+      if (plain > steps) plain = steps;
+      snes_plainSteps(snes, plain);
+      steps -= plain;
+    }
+  }
+}
+
 // cycles master cycles, plus the 40-cycle memory refresh when they cross
 // hPos 536.
 static inline void snes_runTimed(Snes* snes, int cycles) {
   if (snes->hPos <= 535 && snes->hPos + cycles > 535) cycles += 40;
-  for (int i = 0; i < cycles; i += 2) snes_step(snes);
+  snes_runSteps(snes, (cycles + 1) >> 1);
 }
 
 void snes_runCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }

@@ -1,6 +1,9 @@
 // The master-cycle scheduler: frame and line lengths, vertical blank, NMI,
 // H/V IRQ edges, the automatic joypad read and the frame loop.
 
+#include <random>
+#include <tuple>
+
 #include "machine_test_util.h"
 
 namespace {
@@ -317,6 +320,52 @@ TEST(FrameLoop, LoadedStateRunsLikeTheOriginal) {
     snes_runFrame(b);
   }
   EXPECT_EQ(a.save(), b.save());
+}
+
+}  // namespace
+
+namespace {
+
+// The cycle runners take runs of steps without events in one go; they must
+// end in exactly the state of the same number of single steps.
+TEST(Scheduler, RunCyclesMatchesSingleSteps) {
+  struct Case {
+    bool pal, interlace;
+    uint8_t nmitimen;
+    uint16_t hTimer, vTimer;
+  } cases[] = {
+      {false, false, 0x81, 0x1FF, 0x1FF}, {false, false, 0x31, 100, 30}, {false, true, 0x11, 200, 0},
+      {true, false, 0x21, 0, 250},         {true, true, 0x30, 339, 311},  {false, false, 0x10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Machine a(makeLoRom(0x8000)), b(makeLoRom(0x8000));
+    for (Machine* m : {&a, &b}) {
+      (*m)->palTiming = c.pal;
+      (*m)->ppu->interlace = c.interlace;
+      (*m)->hTimer = c.hTimer;
+      (*m)->vTimer = c.vTimer;
+      snes_writeReg(*m, 0x4200, c.nmitimen);
+    }
+    std::mt19937 rng(7);
+    for (int chunk = 0; chunk < 6000; chunk++) {
+      int cycles = 2 * static_cast<int>(1 + rng() % 300);
+      bool refresh = b->hPos <= 535 && b->hPos + cycles > 535;
+      snes_runCycles(b, cycles);
+      for (int i = 0; i < (cycles + (refresh ? 40 : 0)) / 2; i++) snes_runCycle(a);
+      auto visible = [](Snes* s) {
+        return std::make_tuple(s->hPos, s->vPos, s->frames, s->cycles, s->apuCatchupCycles, s->inIrq,
+                               s->irqCondition, s->inNmi, s->inVblank, s->autoJoyTimer, s->cpu->irqWanted,
+                               s->cpu->nmiWanted, s->dma->hdmaInitRequested, s->dma->hdmaRunRequested);
+      };
+      ASSERT_EQ(visible(a), visible(b)) << "chunk " << chunk;
+      if ((chunk & 7) == 0 && a->inIrq) {
+        snes_readReg(a, 0x4211);
+        snes_readReg(b, 0x4211);
+      }
+    }
+    EXPECT_GT(a->frames, 2u);
+    EXPECT_EQ(a.save(), b.save()) << "pal " << c.pal << " nmitimen " << int(c.nmitimen);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// Headless machine on a synthetic LoROM: a CPU loop over work RAM and the
+// multiplier, an NMI handler that uploads 2 KiB to VRAM and 512 bytes to
+// WRAM by DMA every frame, and HDMA on one channel. Reports emulated frames
+// per second, plus the bus callback and save-state costs.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cpu.h"
+#include "snes.h"
+
+namespace {
+
+std::vector<uint8_t> benchRom() {
+  std::vector<uint8_t> rom(0x20000);
+  for (size_t i = 0; i < rom.size(); i++) rom[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
+  uint8_t* h = rom.data() + 0x7FC0;
+  memcpy(h, "QVZ MACHINE BENCH    ", 21);
+  h[21] = 0x20;
+  h[22] = 0x00;
+  h[23] = 0x07;
+  h[24] = 0x00;
+  h[25] = 0x01;
+  h[28] = 0xFF;
+  h[29] = 0xFF;
+  h[30] = 0x00;
+  h[31] = 0x00;
+  h[60] = 0x00;  // reset $8000
+  h[61] = 0x80;
+  h[42] = 0x00;  // native NMI $8100
+  h[43] = 0x81;
+  const uint8_t reset[] = {
+      0x78, 0x18, 0xFB,  // SEI; CLC; XCE
+      0xC2, 0x30,        // REP #$30
+      0xA9, 0x00, 0x0F,  // LDA #$0F00
+      0x8D, 0x00, 0x21,  // STA $2100     screen on, full brightness
+      0xA9, 0x00, 0x0D,  // LDA #$0D00    HDMA channel 1: mode 0 to $210D
+      0x8D, 0x10, 0x43,  // STA $4310
+      0xA9, 0x00, 0xA0,  // LDA #$A000    table at $00:A000
+      0x8D, 0x12, 0x43,  // STA $4312
+      0xE2, 0x20,        // SEP #$20
+      0x9C, 0x14, 0x43,  // STZ $4314
+      0xA9, 0x02,        // LDA #$02
+      0x8D, 0x0C, 0x42,  // STA $420C
+      0xA9, 0x81,        // LDA #$81      NMI and auto joypad
+      0x8D, 0x00, 0x42,  // STA $4200
+      0xC2, 0x20,        // REP #$20
+      // loop:
+      0xAD, 0x00, 0x02,  // LDA $0200
+      0x18,              // CLC
+      0x69, 0x03, 0x00,  // ADC #$0003
+      0x8D, 0x00, 0x02,  // STA $0200
+      0xE2, 0x20,        // SEP #$20
+      0x8D, 0x02, 0x42,  // STA $4202
+      0x8D, 0x03, 0x42,  // STA $4203
+      0xC2, 0x20,        // REP #$20
+      0xAD, 0x16, 0x42,  // LDA $4216
+      0x9F, 0x00, 0x10, 0x7E,  // STA $7E1000,X
+      0xE8,              // INX
+      0xE8,              // INX
+      0x80, 0xE4,        // BRA loop
+  };
+  memcpy(rom.data(), reset, sizeof reset);
+  const uint8_t nmi[] = {
+      0xC2, 0x30,        // REP #$30
+      0x48,              // PHA
+      0xA9, 0x01, 0x18,  // LDA #$1801    mode 1 to $2118
+      0x8D, 0x00, 0x43,  // STA $4300
+      0xA9, 0x00, 0x90,  // LDA #$9000
+      0x8D, 0x02, 0x43,  // STA $4302
+      0xA9, 0x00, 0x08,  // LDA #$0800    2 KiB
+      0x8D, 0x05, 0x43,  // STA $4305
+      0xA9, 0x00, 0x80,  // LDA #$8000    channel 2: mode 0 to $2180
+      0x8D, 0x20, 0x43,  // STA $4320
+      0xA9, 0x00, 0xB0,  // LDA #$B000
+      0x8D, 0x22, 0x43,  // STA $4322
+      0xA9, 0x00, 0x02,  // LDA #$0200    512 bytes
+      0x8D, 0x25, 0x43,  // STA $4325
+      0xE2, 0x20,        // SEP #$20
+      0x9C, 0x04, 0x43,  // STZ $4304
+      0x9C, 0x24, 0x43,  // STZ $4324
+      0xA9, 0x80,        // LDA #$80
+      0x8D, 0x15, 0x21,  // STA $2115
+      0xA9, 0x05,        // LDA #$05      channels 0 and 2
+      0x8D, 0x0B, 0x42,  // STA $420B
+      0xAD, 0x10, 0x42,  // LDA $4210
+      0xC2, 0x20,        // REP #$20
+      0x68,              // PLA
+      0x40,              // RTI
+  };
+  memcpy(rom.data() + 0x100, nmi, sizeof nmi);
+  // HDMA table at $A000: 100 lines of 2, then a repeat block, then end.
+  uint8_t* table = rom.data() + 0x2000;
+  const uint8_t entries[] = {0x64, 0x10, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x00};
+  memcpy(table, entries, sizeof entries);
+  return rom;
+}
+
+Snes* newMachine() {
+  std::vector<uint8_t> rom = benchRom();
+  Snes* snes = snes_init();
+  fflush(stdout);
+  FILE* keep = stdout;
+  (void)keep;
+  snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()));
+  snes_setPixelFormat(snes, pixelFormatRGBX);
+  return snes;
+}
+
+void BM_RunFrame(benchmark::State& state) {
+  Snes* snes = newMachine();
+  for (int i = 0; i < 5; i++) snes_runFrame(snes);
+  for (auto _ : state) snes_runFrame(snes);
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  snes_free(snes);
+}
+BENCHMARK(BM_RunFrame)->Unit(benchmark::kMillisecond);
+
+// The same program in forced blank: machine, CPU, DMA and APU without the
+// renderer.
+void BM_RunFrameForcedBlank(benchmark::State& state) {
+  Snes* snes = newMachine();
+  for (int i = 0; i < 5; i++) {
+    snes_runFrame(snes);
+    snes_writeBBus(snes, 0x00, 0x80);
+  }
+  for (auto _ : state) {
+    snes_runFrame(snes);
+    snes_writeBBus(snes, 0x00, 0x80);
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  snes_free(snes);
+}
+BENCHMARK(BM_RunFrameForcedBlank)->Unit(benchmark::kMillisecond);
+
+// One bus callback: a ROM read of 8 master cycles (four scheduler steps).
+void BM_CpuReadRom(benchmark::State& state) {
+  Snes* snes = newMachine();
+  uint32_t adr = 0x008000;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(snes_cpuRead(snes, adr));
+    adr = 0x008000 | ((adr + 1) & 0x7FFF);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  snes_free(snes);
+}
+BENCHMARK(BM_CpuReadRom);
+
+void BM_SaveState(benchmark::State& state) {
+  Snes* snes = newMachine();
+  std::vector<uint8_t> buffer(static_cast<size_t>(snes_saveState(snes, nullptr)));
+  for (auto _ : state) benchmark::DoNotOptimize(snes_saveState(snes, buffer.data()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
+  snes_free(snes);
+}
+BENCHMARK(BM_SaveState)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadState(benchmark::State& state) {
+  Snes* snes = newMachine();
+  std::vector<uint8_t> buffer(static_cast<size_t>(snes_saveState(snes, nullptr)));
+  snes_saveState(snes, buffer.data());
+  for (auto _ : state) benchmark::DoNotOptimize(snes_loadState(snes, buffer.data(), static_cast<int>(buffer.size())));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
+  snes_free(snes);
+}
+BENCHMARK(BM_LoadState)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
