@@ -1,0 +1,476 @@
+// Overlay timers, VRAM and sprite services, palette tables, colour adjust,
+// angle scaling, game and scene start, the restart path and the stray pages,
+// on images built from the kernel listings. Routines of other subsystems
+// that these call are replaced by small stand-ins written into the image.
+
+#include <gtest/gtest.h>
+
+#include "cpu.h"
+#include "kernel_paths.h"
+#include "ppu.h"
+#include "snes.h"
+
+using kern::bothPaths;
+using kern::Rig;
+
+namespace {
+
+void putBytes(Rig& r, uint32_t at, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t b : bytes) r.poke8(at++, b);
+}
+
+// ---- kern_overlay_frame ----
+
+void overlayImage(Rig& r) { putBytes(r, 0xBBC80F, {0x6B}); }  // colour blend: RTL
+
+void overlayRecord(Rig& r) {
+  r.setRam16(0x76, 0x1000);                    // slot_ptr
+  r.setRam16(0x1002, kern::STUB_STOP - 1);     // handler - 1
+  r.setRam16(0x1004, 0x8080);                  // handler_db, handler_bank
+  r.setRam16(0x1006, 0x2468);                  // data_ptr
+  r.setRam16(0x1038, 0x0003);                  // state
+}
+
+TEST(KernelOverlay, FrameTimersCountDownWhileBit15IsSet) {
+  struct Case {
+    const char* name;
+    uint16_t a, b;
+    std::vector<uint16_t> seqA, seqB;
+  };
+  const Case cases[] = {
+      {"$8003 lasts three frames", 0x8003, 0, {0x8002, 0x8001, 0x8000, 0, 0}, {0, 0, 0, 0, 0}},
+      {"by three: $8004 gives $8001, then $7FFE stored as 0", 0, 0x8004, {0, 0, 0}, {0x8001, 0, 0}},
+      {"without bit 15 a timer lasts one frame", 0x0005, 0x0005, {0, 0}, {0, 0}},
+      {"below three the second timer goes negative and keeps counting", 0, 0x0002, {0, 0}, {0xFFFF, 0xFFFC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([&](Rig& r) {
+      overlayRecord(r);
+      r.setRam16(0x1D8B, c.a);
+      r.setRam16(0x1D8F, c.b);
+      for (size_t i = 0; i < c.seqA.size(); i++) {
+        ASSERT_TRUE(r.call(0x8086C9, kern::M16));
+        EXPECT_EQ(r.ram16(0x1D8B), c.seqA[i]) << "frame " << i;
+        EXPECT_EQ(r.ram16(0x1D8F), c.seqB[i]) << "frame " << i;
+        // the object's handler was entered like the object walk enters it
+        EXPECT_EQ(r.ram16(0x70), 0x1000);
+        EXPECT_EQ(r.ram16(0x6A), 0x2468);
+        EXPECT_EQ(r.cpu->db, 0x80);
+        r.cpu->sp = 0x1FF0;
+      }
+    }, overlayImage);
+  }
+}
+
+// ---- kern_vram_dma, kern_clear_unused_sprites ----
+
+TEST(KernelVram, DmaWritesBackTheWordAtItsAddress) {
+  auto image = [](Rig& r) {
+    kern::setImm8(r, 0x808CF9, 0x18);     // B-bus: VMDATA
+    kern::setImm8(r, 0x808CFE, 0x80);     // VMAIN: increment after the high byte
+    kern::setImm16(r, 0x808D08, 0x0001);  // enable value
+    kern::setImm16(r, 0x808D0B, 0x1000);  // VRAM word address
+  };
+  bothPaths([](Rig& r) {
+    r.snes->ppu->vram[0x1000] = 0xBEEF;
+    r.snes->ppu->vram[0x1001] = 0x1357;
+    r.cpu->a = 0x0010;
+    r.cpu->x = 0x2000;
+    r.cpu->y = 0x007E;
+    ASSERT_TRUE(r.call(0x808CEC, kern::M16));
+    EXPECT_EQ(r.snes->ppu->vram[0x1000], 0xBEEF);
+    EXPECT_EQ(r.cpu->x, 0xBEEF) << "the word read before the transfer";
+    EXPECT_EQ(r.cpu->y, 0x1000);
+    EXPECT_EQ(r.cpu->a, 0x0001);
+    EXPECT_EQ(r.mode(), kern::M16);
+  }, image);
+}
+
+TEST(KernelSprites, FillFromTheFillPointerToTheEnd) {
+  auto image = [](Rig& r) {
+    kern::setImm16(r, 0x808996, 0x0600);
+    kern::setImm16(r, 0x80899B, 0xF0E0);
+    kern::setImm16(r, 0x8089A4, 0x0600);
+  };
+  struct Case {
+    uint16_t fill;
+    int slots;
+  };
+  for (Case c : {Case{0x0600, 0}, Case{0x05FC, 1}, Case{0x05F0, 4}}) {
+    SCOPED_TRACE(c.slots);
+    bothPaths([&](Rig& r) {
+      for (uint32_t a = 0x5E0; a < 0x600; a++) r.setRam8(a, static_cast<uint8_t>(a));
+      r.setRam16(0x82, c.fill);
+      r.cpu->a = 0x1234;
+      r.cpu->y = 0x4321;
+      r.cpu->db = 0x00;
+      ASSERT_TRUE(r.call(0x80898C, kern::M16));
+      for (uint32_t a = 0x5E0; a < 0x600; a += 4) {
+        bool filled = a >= c.fill;
+        auto pattern = [](uint32_t b) { return static_cast<uint16_t>((b + 1) << 8 & 0xFF00) | (b & 0xFF); };
+        EXPECT_EQ(r.ram16(a), filled ? 0xF0E0 : pattern(a)) << std::hex << a;
+        EXPECT_EQ(r.ram16(a + 2), pattern(a + 2)) << "tile and attribute bytes stay";
+      }
+      EXPECT_EQ(r.cpu->a, c.slots ? 0xF0E0 : 0x1234);
+      EXPECT_EQ(r.cpu->x, 0x0600);
+      EXPECT_EQ(r.cpu->y, 0x4321);
+      EXPECT_EQ(r.cpu->db, 0x00) << "caller's DB restored";
+    }, image);
+  }
+}
+
+// ---- palette_slot_ids ----
+
+TEST(KernelPalette, IdsFillOnlyEmptyAndClearOnlyBit15) {
+  auto image = [](Rig& r) {
+    kern::setImm16(r, 0x80C0F1, 0x000E);  // fill: start offset (8 entries)
+    kern::setImm16(r, 0x80C0F9, 0x8005);  // fill value
+    kern::setImm16(r, 0x80C104, 0x000E);  // clear: start offset
+  };
+  bothPaths([](Rig& r) {
+    const uint16_t before[9] = {0, 3, 0, 0x8001, 0, 0x7FFF, 7, 0, 0};
+    for (int i = 0; i < 9; i++) r.setRam16(0x73C + 2u * i, before[i]);
+    ASSERT_TRUE(r.call(0x80C0F1, kern::M16));
+    const uint16_t filled[9] = {0x8005, 3, 0x8005, 0x8001, 0x8005, 0x7FFF, 7, 0x8005, 0};
+    for (int i = 0; i < 9; i++) EXPECT_EQ(r.ram16(0x73C + 2u * i), filled[i]) << "fill " << i;
+    ASSERT_TRUE(r.call(0x80C104, kern::M16));
+    const uint16_t cleared[9] = {0, 3, 0, 0, 0, 0x7FFF, 7, 0, 0};
+    for (int i = 0; i < 9; i++) EXPECT_EQ(r.ram16(0x73C + 2u * i), cleared[i]) << "clear " << i;
+  }, image);
+}
+
+// ---- kern_cgram_colour_adjust ----
+
+void colourImage(Rig& r) {
+  kern::setImm16(r, 0x80C05D, 0x000C);  // component field of $1C5F
+  kern::setImm16(r, 0x80C068, 0x7FFF);  // rest-of-colour mask = component XOR this
+  kern::setImm16(r, 0x80C070, 0x0003);  // routine field of $1C5F
+  kern::setImm16(r, 0x80C0BE, 0xFFFF);  // reduce: c - (c >> 2)
+  const uint16_t masks[4] = {0x001F, 0x03E0, 0x7C00, 0x001F};
+  for (int i = 0; i < 4; i++) r.poke16(0x80C0A8 + 2u * i, masks[i]);
+}
+
+TEST(KernelColour, ComponentRoutines) {
+  struct Case {
+    const char* name;
+    uint16_t selector;  // $1C5F: component index * 4 + routine
+    uint16_t before, after;
+  };
+  const Case cases[] = {
+      {"reduce red", 0x0, 0x7FF4, 0x7FEF},
+      {"add half, below the maximum", 0x1, 0x0294, 0x029E},
+      {"add half saturates", 0x1, 0x0296, 0x029F},
+      {"add half at the maximum stays", 0x1, 0x029F, 0x029F},
+      {"add quarter saturates in green", 0x4 | 0x2, 0x7F9F, 0x7FFF},
+      {"add quarter, below the maximum in green", 0x4 | 0x2, 0x0100, 0x0140},
+      {"halve blue", 0x8 | 0x3, 0x24AB, 0x10AB},
+      {"halve: 1 becomes 0", 0x3, 0x7FE1, 0x7FE0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = [](Rig& r) {
+      colourImage(r);
+      kern::setImm16(r, 0x80C075, 0x0010);  // first colour
+      kern::setImm8(r, 0x80C0A1, 0x12);     // end, exclusive
+    };
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x1C5F, c.selector);
+      for (int i = 0; i < 256; i++) r.snes->ppu->cgram[i] = 0x1111;
+      r.snes->ppu->cgram[0x10] = c.before;
+      r.snes->ppu->cgram[0x11] = c.before;
+      ASSERT_TRUE(r.call(0x80C05A, kern::M16));
+      EXPECT_EQ(r.snes->ppu->cgram[0x10], c.after);
+      EXPECT_EQ(r.snes->ppu->cgram[0x11], c.after);
+      EXPECT_EQ(r.snes->ppu->cgram[0x0F], 0x1111);
+      EXPECT_EQ(r.snes->ppu->cgram[0x12], 0x1111);
+      EXPECT_EQ(r.mode(), kern::M16);
+    }, image);
+  }
+}
+
+TEST(KernelColour, StartEqualToEndRewritesAllColours) {
+  auto image = [](Rig& r) {
+    colourImage(r);
+    kern::setImm16(r, 0x80C075, 0x0040);
+    kern::setImm8(r, 0x80C0A1, 0x40);
+  };
+  bothPaths([](Rig& r) {
+    r.setRam16(0x1C5F, 0x3);  // halve red
+    for (int i = 0; i < 256; i++) r.snes->ppu->cgram[i] = 0x0014;
+    ASSERT_TRUE(r.call(0x80C05A, kern::M16));
+    for (int i = 0; i < 256; i++) EXPECT_EQ(r.snes->ppu->cgram[i], 0x000A) << i;
+  }, image);
+}
+
+// ---- kern_angle_scale ----
+
+constexpr uint16_t kBound = 0x0100, kReplace = 0x00FF, kMirror = 0x3F;
+constexpr uint8_t kSpecial = 0x40;
+
+uint8_t table(int n) { return static_cast<uint8_t>(n * 3 + 1); }
+
+void angleImage(Rig& r) {
+  kern::setImm16(r, 0x808D63, kBound);
+  kern::setImm16(r, 0x808D68, kReplace);
+  kern::setImm8(r, 0x808D6F, kSpecial);
+  kern::setImm16(r, 0x808D86, 0x00FF);
+  kern::setImm8(r, 0x808D94, kMirror);
+  kern::setImm16(r, 0x808DAB, 0x00FF);
+  kern::setImm16(r, 0x808DC1, 0x0003);
+  kern::setImm16(r, 0x808DC6, 0x0001);
+  kern::setImm16(r, 0x808DCB, 0x0002);
+  for (uint32_t a : {0x808DD4u, 0x808DE2u, 0x808DE9u, 0x808DF1u}) kern::setImm16(r, a, 0xFFFF);
+  for (int n = 0; n < 256; n++) r.poke8(0xB4FCD2 + uint32_t(n), table(n));
+}
+
+TEST(KernelAngle, ScalesByTheTableAndRotatesByQuadrant) {
+  struct Case {
+    uint16_t length, angle;
+  };
+  const Case cases[] = {
+      {0x0200, 0x0005}, {0x0200, 0x0105}, {0x0200, 0x0205}, {0x0200, 0x0305},
+      {0x1234, 0x00C0},  // i XOR mirror = $FF: the partner index wraps to 0
+      {0x0080, 0x0010},  // below the bound: p1 uses the replacement, p2 the length
+      {0x0300, 0x0040},  // the special index: no multiplier
+      {0x0050, 0x0340},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.length << " " << c.angle);
+    uint16_t l1 = static_cast<int16_t>(c.length - kBound) < 0 ? kReplace : c.length;
+    int i = c.angle & 0xFF, q = c.angle >> 8 & 3;
+    int partner = ((i ^ kMirror) + 1) & 0xFF;
+    uint16_t p1 = i == kSpecial ? 0 : static_cast<uint16_t>(table(i) * l1 / 256);
+    uint16_t p2 = i == kSpecial ? l1 : static_cast<uint16_t>(table(partner) * c.length / 256);
+    auto neg = [](uint16_t v) { return static_cast<uint16_t>(-v); };
+    const uint16_t wantA[4] = {p2, neg(p2), p1, neg(p1)};
+    const uint16_t wantX[4] = {p1, neg(p1), neg(p2), p2};
+    bothPaths([&](Rig& r) {
+      r.cpu->a = c.length;
+      r.cpu->x = c.angle;
+      r.cpu->y = 0x7777;
+      r.cpu->db = 0x12;
+      ASSERT_TRUE(r.call(0x808D5A, kern::M16));
+      EXPECT_EQ(r.ram16(0x1A), p1);
+      EXPECT_EQ(r.ram16(0x1C), p2);
+      EXPECT_EQ(r.cpu->a, wantA[q]);
+      EXPECT_EQ(r.cpu->x, wantX[q]);
+      EXPECT_EQ(r.cpu->y, 0x7777);
+      EXPECT_EQ(r.cpu->db, 0x12);
+      EXPECT_EQ(r.cpu->sp, 0x1FF0) << "three words pushed and pulled, and the return";
+    }, angleImage);
+  }
+}
+
+// ---- game and scene start ----
+
+TEST(KernelGameState, BlockClearIsOneByteLonger) {
+  for (uint16_t count : {1, 4}) {
+    SCOPED_TRACE(count);
+    auto image = [&](Rig& r) {
+      putBytes(r, 0x80912F, {0x60});  // kern_reset_05d5_count: RTS
+      putBytes(r, 0xB4800C, {0x6B});  // mode_mark_all_entries: RTL
+      kern::setImm16(r, 0x808411, 0x0300);
+      kern::setImm16(r, 0x808414, count);
+    };
+    bothPaths([&](Rig& r) {
+      for (uint32_t a = 0x2FE; a < 0x310; a++) r.setRam8(a, 0xAA);
+      r.setRam32(0xC2, 0x12345678);
+      r.setRam16(0x53B, 0x4242);
+      ASSERT_TRUE(r.call(0x808411, kern::M16));
+      EXPECT_EQ(r.ram8(0x2FF), 0xAA);
+      for (uint32_t a = 0x300; a <= 0x300u + count; a++) EXPECT_EQ(r.ram8(a), 0) << std::hex << a;
+      EXPECT_EQ(r.ram8(0x301 + count), 0xAA);
+      EXPECT_EQ(r.ram32(0xC2), 0u);
+      EXPECT_EQ(r.ram16(0x6A1), 0x4242);
+      EXPECT_EQ(r.ram16(0x5B9), r.ram16(0xC0));
+    }, image);
+  }
+}
+
+TEST(KernelGameState, LeadSpawnChoosesTheAllocatorByFlagBits) {
+  struct Case {
+    uint16_t word;
+    int allocator;  // 1 obj_spawn, 2 multiblock_n, 3 noblock, 4 noblock_reset
+    uint16_t state;
+  };
+  const Case cases[] = {
+      {0x6012, 1, 0x0001}, {0xE012, 2, 0x0001}, {0xC012, 3, 0x8004}, {0x8012, 4, 0x0001},
+      {0xA012, 2, 0x8004},
+  };
+  auto image = [](Rig& r) {
+    const uint32_t entries[4] = {0xBB8585, 0xBB85F7, 0xBB85B8, 0xBB85B5};
+    for (int n = 0; n < 4; n++) {  // slot: JMP to STY $0124; LDA #n; STA $0120; RTL
+      uint8_t lo = static_cast<uint8_t>(0x10 * n);
+      putBytes(r, entries[n], {0x4C, lo, 0x90});
+      putBytes(r, 0xBB9000 + lo, {0x8C, 0x24, 0x01, 0xA9, uint8_t(n + 1), 0x00, 0x8D, 0x20, 0x01, 0x6B});
+    }
+    // gfx_load_frame_set: records A, leaves DB at $7F
+    putBytes(r, 0xBB85E2, {0x8D, 0x22, 0x01, 0xE2, 0x20, 0xA9, 0x7F, 0x48, 0xAB, 0xC2, 0x20, 0x6B});
+    kern::setImm16(r, 0x80867A, 0x00FF);  // object kind mask
+    kern::setImm16(r, 0x8086AC, 0x1111);  // companion block of player 1
+    kern::setImm16(r, 0x8086B4, 0x2222);  // the other one
+    kern::setImm16(r, 0x8086BE, 0xFFFF);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.word);
+    auto img = [&](Rig& r) {
+      image(r);
+      r.poke16(0x80C67B + 8 * 2, c.word);
+    };
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x5E3, 2);  // lead_record_index
+      r.setRam16(0x76, 0x1000);
+      r.setRam16(0x1038, c.state);
+      r.setRam16(0x501, 0x1000);
+      r.setRam16(0x5B5, 9);
+      r.setRam16(0x120, 0);
+      r.setRam16(0x122, 0);
+      r.cpu->db = 0x80;
+      ASSERT_TRUE(r.call(0x808669, kern::M16));
+      EXPECT_EQ(r.ram16(0x120), c.allocator);
+      EXPECT_EQ(r.ram16(0x124), c.word & 0xFF) << "object kind in Y";
+      EXPECT_EQ(r.ram16(0x5B5), 0);
+      EXPECT_EQ(r.ram16(0x4F9), 0x1000);
+      EXPECT_EQ(r.ram16(0x72), 0x1111);
+      bool frames = c.state & 0x8000;
+      EXPECT_EQ(r.ram16(0x122), frames ? static_cast<uint16_t>(-c.state) : 0);
+      EXPECT_EQ(r.cpu->db, 0x80) << (frames ? "set again after the frame set" : "as the allocator left it");
+    }, img);
+  }
+}
+
+TEST(KernelGameState, StartSceneCopiesSelectorLowBytes) {
+  auto image = [](Rig& r) {
+    putBytes(r, 0xBB8576, {0x6B});  // scene_setup_run: RTL
+    kern::setImm16(r, 0x8084BA, 0xE010);
+    kern::setImm16(r, 0x8084BD, 0x0080);
+    kern::setImm16(r, 0x8084A5, 0x010F);
+  };
+  bothPaths([](Rig& r) {
+    r.setRam16(0x771, 0x0103);
+    r.setRam16(0x773, 0x0205);
+    r.setRam16(0x56, 0xEEEE);
+    r.setRam16(0x58, 0xDDDD);
+    r.setRam16(0x4C, 0x8362);
+    r.cpu->k = 0x80;
+    r.cpu->pc = 0x8493;
+    r.cpu->db = 0x00;
+    ASSERT_TRUE(r.stepUntil([&] { return r.cpu->waiting; }, 20000));
+    EXPECT_EQ(r.ram16(0x56), 0xEE03) << "DP $57 keeps its byte";
+    EXPECT_EQ(r.ram16(0x58), 0xDD05);
+    EXPECT_EQ(r.ram16(0x4E), 0xE010);
+    EXPECT_EQ(r.ram16(0x50), 0x0080);
+    EXPECT_EQ(r.ram8(0x4EC), 0x0F);
+    EXPECT_EQ(r.ram8(0x4ED), 0x01);
+    EXPECT_EQ(r.cpu->pc, 0x839B);
+  }, image);
+}
+
+// ---- restart and boot ----
+
+TEST(KernelRestart, KeepsTheCallersDataBank) {
+  auto image = [](Rig& r) {
+    putBytes(r, 0xBB8564, {0x6B});  // gfx_reset_display: RTL
+    kern::setImm8(r, 0x8081C7, 0x33);
+    kern::setImm8(r, 0x8081D0, 0x00);
+    kern::setImm8(r, 0x8081D4, 0x0B);
+    kern::setImm8(r, 0x8081DA, 0xFF);
+    kern::setImm16(r, 0x808237, 0x000A);
+    kern::setImm16(r, 0x808313, 0xE010);  // frame routine
+    kern::setImm16(r, 0x808316, 0x0080);
+    kern::setImm16(r, 0x808319, 0x8348);  // continuation
+    kern::setImm16(r, 0x808308, 0x0003);  // random_pick_mask
+  };
+  for (uint8_t db : {0x00, 0x80, 0xBF}) {
+    SCOPED_TRACE(db);
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x4C8, 0x5555);
+      r.cpu->db = db;
+      r.cpu->k = 0x80;
+      r.cpu->pc = 0x82EC;
+      ASSERT_TRUE(r.stepUntil([&] { return r.cpu->waiting; }, 200000));
+      EXPECT_EQ(r.cpu->db, db);
+      EXPECT_EQ(r.cpu->pc, 0x83C1) << "waits in kern_start_mode";
+      EXPECT_EQ(r.ram16(0x4E), 0xE010);
+      EXPECT_EQ(r.ram16(0x4A), 0x8348);
+      EXPECT_EQ(r.ram16(0x4C8), 0);
+      EXPECT_EQ(r.ram16(0x6CF), 3);
+      EXPECT_EQ(r.ram16(0x6AD), 3);
+      EXPECT_EQ(r.ram32(0x6AF), 0x03020100u);
+      EXPECT_EQ(r.cpu->sp, 0x1FFF) << "the stack kern_boot_vram_init leaves";
+    }, image);
+  }
+}
+
+TEST(KernelRestart, BootVramInitReturnsPastTheCallThroughDp1A) {
+  struct Case {
+    uint16_t ret;   // the address the long call pushed (its last byte)
+    uint16_t stop;  // where the STP that ends the test sits
+  };
+  for (Case c : {Case{0xE07F, 0xE080}, Case{0xFFFF, 0x0000}}) {
+    SCOPED_TRACE(c.ret);
+    auto image = [](Rig& r) { putBytes(r, 0x80E080, {0xDB}); };
+    bothPaths([&](Rig& r) {
+      r.setRam8(0x0000, 0xDB);  // $80:0000 is work RAM: STP there for the wrapped case
+      r.setRam8(0x1FF0, 0x80);
+      r.setRam16(0x1FEE, c.ret);
+      r.cpu->sp = 0x1FED;
+      r.cpu->k = 0x80;
+      r.cpu->pc = 0x8C77;
+      r.cpu->stopped = false;
+      ASSERT_TRUE(r.stepUntil([&] { return r.cpu->stopped; }, 200000));
+      EXPECT_EQ(r.cpu->k, 0x80);
+      EXPECT_EQ(r.cpu->pc, static_cast<uint16_t>(c.stop + 1));
+      EXPECT_EQ(r.ram16(0x1A), c.stop);
+      EXPECT_EQ(r.ram8(0x1C), 0x80);
+      EXPECT_EQ(r.cpu->sp, 0x1FFF);
+    }, image);
+  }
+}
+
+// ---- stray pages ----
+
+TEST(KernelStray, F6bbPushesAHundredBytesStoresOnceAndBreaks) {
+  bothPaths([](Rig& r) {
+    r.cpu->sp = 0x1F00;
+    r.cpu->db = 0x7E;
+    r.cpu->a = 0xC0DE;
+    r.cpu->k = 0x80;
+    r.cpu->pc = 0xF6BB;
+    r.cpu->d = true;
+    ASSERT_TRUE(r.stepUntil([&] { return r.cpu->stopped; }, 1000));
+    EXPECT_EQ(r.cpu->sp, 0x1F00 - 104);
+    EXPECT_EQ(r.ram16(0xF4F4), 0xC0DE) << "the store lands in work RAM through DB $7E";
+    EXPECT_EQ(r.cpu->k, 0x00);
+    EXPECT_FALSE(r.cpu->d);
+    EXPECT_TRUE(r.cpu->i);
+    EXPECT_EQ(r.ram8(0x1F00 - 100), 0x80) << "program bank pushed by the break";
+    EXPECT_EQ(r.ram16(0x1F00 - 102), 0xF756);
+  });
+}
+
+TEST(KernelStray, F800InEveryModeAndsSetsDecimalAndBreaks) {
+  for (int mode : {kern::M16, kern::M8A, kern::M8X, kern::M8}) {
+    SCOPED_TRACE(mode);
+    bothPaths([&](Rig& r) {
+      r.cpu->sp = 0x1F00;
+      r.cpu->k = 0x00;
+      r.cpu->pc = 0xF800;
+      r.setMode(mode);
+      r.cpu->a = 0xFFFF;
+      r.cpu->x = 0x0002;
+      r.cpu->d = false;
+      r.setRam16(0x25, 0x5A3C);
+      ASSERT_TRUE(r.stepUntil([&] { return r.cpu->stopped; }, 1000));
+      EXPECT_EQ(r.cpu->sp, 0x1F00 - 10) << "three PEA and the break";
+      EXPECT_EQ(r.ram16(0x1F00 - 5), 0xF4F4);
+      EXPECT_EQ(r.cpu->a, (mode & 1) ? 0xFF3C : 0x5A3C);
+      EXPECT_TRUE(r.ram8(0x1F00 - 9) & 0x08) << "decimal set when the break pushed P";
+      EXPECT_FALSE(r.cpu->d) << "the break clears it again";
+      EXPECT_EQ(r.ram16(0x1F00 - 8), 0xF80E);
+    });
+  }
+}
+
+}  // namespace
