@@ -17,7 +17,12 @@
 #include "shell.h"
 #include "snes.h"
 
-static double cpuSeconds(clock_t start) { return (double)(clock() - start) / CLOCKS_PER_SEC; }
+// Processor seconds since start; never 0, since the run report divides by it
+// (a run of no frames can take less than the clock's resolution).
+static double cpuSeconds(clock_t start) {
+  double s = (double)(clock() - start) / CLOCKS_PER_SEC;
+  return s > 1e-6 ? s : 1e-6;
+}
 
 static void writeCoverage(const char* kind) {
   if (g_covNew == 0) return;

@@ -289,6 +289,8 @@ TEST(Program, VerifyReportsIdenticalStates) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "verify OK: " + std::to_string(n) + " frames identical to the interpreter (full machine state)\n"))
         << r.out;
+    EXPECT_TRUE(has(r.out, std::to_string(n) + " frames in ")) << r.out;
+    EXPECT_FALSE(has(r.out, "inf") || has(r.out, "nan")) << "a run of no time divided by zero:\n" << r.out;
   }
 }
 
