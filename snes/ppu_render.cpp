@@ -396,6 +396,7 @@ static inline int mathComponent(int main, int operand, bool subtract, bool half)
 }
 
 void ppu_handlePixel(Ppu* ppu, int x, int y) {
+  if (x < 0 || x > 255 || y < 1 || y > 239) return;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -482,7 +483,11 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
       } else {
         v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
       }
-      for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+      if (size == 1) {
+        out[x] = v;
+      } else {
+        for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+      }
     }
     return;
   }
@@ -579,6 +584,7 @@ static inline int walkLine(const Ppu* ppu, const LineRender& lr, int s, int x, i
 }
 
 void ppu_runLine(Ppu* ppu, int line) {
+  if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
   if (!ppu->forcedBlank) ppu_evaluateSprites(ppu, line);
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
@@ -601,7 +607,13 @@ void ppu_runLine(Ppu* ppu, int line) {
       windowLine(ppu, l, lr.window[l]);
     }
   }
-  windowLine(ppu, 5, lr.window[5]);
+  // the colour window matters only to the region-dependent clip and math settings
+  int cm = ppu->clipMode, pm = ppu->preventMathMode;
+  if (cm == 1 || cm == 2 || pm == 1 || pm == 2) {
+    windowLine(ppu, 5, lr.window[5]);
+  } else {
+    std::memset(lr.window[5], 0, sizeof(lr.window[5]));
+  }
   prepareScreen(ppu, &lr, line, 0);
   // the sub screen is needed for hi-res output and for colour math with it
   bool needSub = hires || ppu->addSubscreen;
