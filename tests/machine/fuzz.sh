@@ -5,12 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-30}"
-build=build-fuzz
+build="${FUZZ_BUILD:-build-fuzz}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVZ_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target fuzz_machine_loadstate fuzz_machine_loadrom -j"$(nproc)"
+cmake --build "$build" --target fuzz_machine_loadstate fuzz_machine_loadrom -j"${JOBS:-$(nproc)}"
 for target in loadstate loadrom; do
   corpus="$build/fuzz_corpus_$target"
   mkdir -p "$corpus"
