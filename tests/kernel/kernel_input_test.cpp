@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cpu.h"
 #include "input.h"
 #include "kernel_paths.h"
@@ -192,6 +194,79 @@ TEST(KernelHold, StartStepAndRelease) {
       EXPECT_EQ(r.ram32(0x424), released ? 0u : 0x44332211u);
       EXPECT_EQ(r.ram16(0x1947), c.flags2 ? 0 : 7) << "only the hold start resets the sequence position";
     }, joypadImage);
+  }
+}
+
+
+// player_flag_event stand-in: counts its calls in $0112.
+void putAction(Rig& r) {
+  const uint8_t action[] = {0xEE, 0x12, 0x01, 0x6B};  // INC $0112; RTL
+  for (int i = 0; i < 4; i++) r.poke8(0xB8807E + uint32_t(i), action[i]);
+}
+
+// Button sequences during a hold: entry 1 of button_sequence_table is the
+// case's combination, entry 2 is X, then the $FFFF end.
+constexpr uint16_t kB = 0x8000, kY = 0x4000, kA = 0x0080, kX = 0x0040;
+
+struct SequenceCase {
+  const char* name;
+  uint16_t entry;
+  std::vector<uint16_t> frames;  // JOY1 word of each frame
+  uint16_t pos, acc;
+  int actions;
+};
+
+const SequenceCase kSequenceCases[] = {
+    {"all buttons of each entry on one frame", kB | kA, {kB | kA, 0, kX}, 3, kX, 1},
+    {"two frames, the first still held", kB | kA, {kB, kB | kA, 0, kX}, 3, kX, 1},
+    {"frames without new presses change nothing", kB | kA, {kB, kB, kB, kB | kA, kX}, 3, kX, 1},
+    {"first buttons let go: no completion", kB | kA, {kB, kA}, 1, kA, 0},
+    {"three frames do not combine", kB | kA | kX, {kB, kB | kA, kB | kA | kX}, 1, kX, 0},
+    {"extra buttons are ignored", kB | kA, {kB | kA | kY, kX | kY}, 3, kX, 1},
+    {"a press with none of the entry's buttons is wrong", kB | kA, {kY, kB | kA, kX}, 1, 0xFFFF, 0},
+};
+
+void sequenceImage(Rig& r, uint16_t entry) {
+  joypadImage(r);
+  kern::setImm16(r, 0x808B9B, 0xFFF0);  // any button starts a sequence
+  kern::setImm16(r, 0x808BAA, 0x0001);  // immediate action not allowed ($0632 word is 0)
+  kern::setImm16(r, 0x808BCF, 0x0000);
+  kern::setImm16(r, 0x808BC9, 0x4321);  // $195B value when a sequence completes
+  kern::setImm16(r, 0x808BD3, 0x0001);  // first position
+  kern::setImm16(r, 0x808BEA, 0x0000);  // no held combination required
+  kern::setImm16(r, 0x808BED, 0x0000);
+  kern::setImm16(r, 0x808C2B, 0xFFFF);  // a wrong press ends matching for this hold
+  r.poke16(0x808C35, entry);
+  r.poke16(0x808C37, kX);
+  r.poke16(0x808C39, 0xFFFF);
+  putAction(r);
+}
+
+TEST(KernelHold, ButtonSequence) {
+  for (const SequenceCase& c : kSequenceCases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([&](Rig& r) {
+      setPads(r, Pads{0, 0, 0, 0});
+      r.setRam16(0x4C4, 0);
+      r.setRam16(0x4C, kBusyIdle);  // presses do not end the hold
+      r.setRam16(0x5B1, kHoldRequest);
+      r.setRam16(0x5B9, 0);
+      r.setRam16(0x632, 0);
+      r.setRam16(0x112, 0);
+      r.setRam16(0x195B, 0);
+      // the hold starts on a frame without presses
+      ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
+      EXPECT_EQ(r.ram16(0x1947), 0);
+      for (uint16_t joy : c.frames) {
+        r.snes->portAutoRead[0] = joy;
+        ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
+        EXPECT_EQ(r.cpu->a, kHoldBit);
+      }
+      EXPECT_EQ(r.ram16(0x1947), c.pos);
+      EXPECT_EQ(r.ram16(0x1949), c.acc);
+      EXPECT_EQ(r.ram16(0x112), c.actions);
+      EXPECT_EQ(r.ram16(0x195B), c.actions ? 0x4321 : 0);
+    }, [&](Rig& r) { sequenceImage(r, c.entry); });
   }
 }
 
