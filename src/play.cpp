@@ -190,6 +190,8 @@ int modePlay(bool interp, bool bot) {
     acc = std::min(kMaxOwed, acc + (double)(now - last) / (double)freq);
     int ran = 0;
     for (int k = 0; k < 4; k++) {
+      // A hidden test runs exactly its N frames, not up to three more.
+      if (hidden && (int64_t)frame >= g_hiddenTest) break;
       int queued = audio ? (int)(SDL_GetQueuedAudioSize(audio) / 4) : 0;
       if (!audioPaced) {
         if (acc < kFrameSeconds - kEarlySlack) break;

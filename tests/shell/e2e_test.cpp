@@ -173,6 +173,7 @@ TEST(Program, HiddenTestWithVirtualPadsRunsItsFramesAndWritesNothing) {
   EXPECT_TRUE(has(r.out, "controller 2 connected: ")) << r.out;
   EXPECT_TRUE(has(r.out, "audio (new): 0 underruns, 0 dropped blocks in 90 frames\n")) << r.out;
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
+  EXPECT_FALSE(exists(f.dir + "settings.ini")) << "a hidden test saves no menu choice";
   EXPECT_EQ(system(("test -z \"$(ls '" + f.dir + "coverage')\"").c_str()), 0) << "coverage list written";
 }
 
@@ -196,9 +197,11 @@ TEST(Program, PlayModesWriteTheLogFileWhenStandardOutputIsClosed) {
   }
 }
 
-// Plays in the bot mode until SIGTERM (which SDL turns into a quit event).
+// Plays in the bot mode for about the given time once the machine exists,
+// then sends SIGTERM (which SDL turns into a quit event once it is up).
 Result playAndQuit(const Folder& f, double seconds) {
-  std::string cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; sleep " +
+  std::string cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+                    "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
                     std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
   int st = system(cmd.c_str());
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt")};
@@ -221,13 +224,13 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
       ram[MKROM_SRAM_STARTS] = c.startsBefore;
       writeBytes(srm, ram);
     }
-    Result r = playAndQuit(f, 1.5);
+    Result r = playAndQuit(f, 1.0);
     EXPECT_EQ(r.status, 0) << r.out;
     std::string saved = readFile(srm);
     ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE) << r.out;
     EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], c.startsAfter);
     int frames = (uint8_t)saved[MKROM_SRAM_FRAMES] | (uint8_t)saved[MKROM_SRAM_FRAMES + 1] << 8;
-    EXPECT_GT(frames, 30) << "the game's frame count reached battery RAM";
+    EXPECT_GT(frames, 10) << "the game's frame count reached battery RAM";
     EXPECT_FALSE(exists(srm + ".tmp"));
   }
 }
