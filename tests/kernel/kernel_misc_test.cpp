@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cpu.h"
 #include "kernel_paths.h"
 #include "ppu.h"
@@ -60,6 +62,97 @@ TEST(KernelOverlay, FrameTimersCountDownWhileBit15IsSet) {
         r.cpu->sp = 0x1FF0;
       }
     }, overlayImage);
+  }
+}
+
+// ---- overlay display path (kern_cgram_queue_step with overlay_timer_a set) ----
+
+// The last value written to every CPU-side address of banks $00-$3F/$80-$BF
+// below $8000, and how many register writes there were.
+struct WriteLog {
+  std::vector<int> last = std::vector<int>(0x8000, -1);
+  int regWrites = 0;
+};
+WriteLog* g_log = nullptr;
+
+void logWrite(void* mem, uint32_t adr, uint8_t val) {
+  uint16_t a = adr & 0xFFFF;
+  if (g_log && !(adr & 0x400000) && a < 0x8000) {
+    g_log->last[a] = val;
+    if ((a >= 0x2100 && a < 0x2200) || (a >= 0x4200 && a < 0x4400)) g_log->regWrites++;
+  }
+  snes_cpuWrite(mem, adr, val);
+}
+
+constexpr uint16_t kAreaA = 0x0021, kAreaB = 0x0022;
+
+void displayImage(Rig& r) {
+  kern::setImm16(r, 0x8087F9, 0x0010);  // overlay request in state_flags_2
+  kern::setImm16(r, 0x80882A, 0x0020);  // the set-up's own mark
+  kern::setImm16(r, 0x808832, kAreaA);
+  kern::setImm16(r, 0x808837, kAreaB);
+  kern::setImm16(r, 0x80883C, 0x2211);  // w1
+  kern::setImm16(r, 0x808845, 0x4433);  // w2
+  kern::setImm16(r, 0x80884B, 0x6655);  // w3
+  kern::setImm16(r, 0x808890, 0x0080);  // dma_enable_mirror bits
+  kern::setImm16(r, 0x808898, 0x1713);  // TM / TS
+  for (int k = 0; k < 12; k++) {
+    uint32_t base = 0x80889E + 19u * uint32_t(k);
+    kern::setImm16(r, base, static_cast<uint16_t>(0x1000 * k));  // VMADD
+    kern::setImm16(r, base + 6, 0x007E);
+    kern::setImm16(r, base + 9, 0x2000);
+    kern::setImm16(r, base + 12, 0x0010);
+  }
+}
+
+TEST(KernelOverlay, DisplayPathSetUpOncePerRequest) {
+  struct Case {
+    const char* name;
+    uint16_t flags2, area;
+    bool setup, windows;
+  };
+  const Case cases[] = {
+      {"no request: only the CGRAM upload", 0x0000, 0x0005, false, false},
+      {"request, ordinary area: windows, HDMA table and channel 7", 0x0010, 0x0005, true, true},
+      {"request, first listed area: screen designations", 0x0010, kAreaA, true, false},
+      {"request, second listed area: screen designations", 0x0010, kAreaB, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([&](Rig& r) {
+      WriteLog log;
+      r.setRam16(0x1D8B, 0x8000);
+      r.setRam16(0x5B1, c.flags2);
+      r.setRam16(0xC0, c.area);
+      r.setRam16(0x4E4, 0x0001);
+      r.setRam16(0xE6, 1);
+      r.setRam16(0xE8, 4);
+      for (uint32_t a = 0xA15A; a <= 0xA162; a++) r.setRam8(a, 0xEE);
+      g_log = &log;
+      r.cpu->write = logWrite;
+      bool ok = r.call(0x808799, kern::M16);
+      r.cpu->write = snes_cpuWrite;
+      g_log = nullptr;
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(r.ram16(0x5B1), c.setup ? 0x0020 : 0x0000) << "request taken, set-up mark set";
+      EXPECT_EQ(r.ram16(0xE6), 1) << "the queue waits";
+      if (!c.setup) {
+        EXPECT_EQ(log.regWrites, 9) << "three word stores and three byte stores";
+      }
+      EXPECT_EQ(log.last[0x2116] >= 0, c.setup) << "the twelve VRAM transfers";
+      EXPECT_EQ(log.last[0x2117], c.setup ? 0xB0 : -1) << "the last transfer's VMADD";
+      EXPECT_EQ(log.last[0x212C], c.setup && !c.windows ? 0x13 : -1);
+      EXPECT_EQ(log.last[0x212D], c.setup && !c.windows ? 0x17 : -1);
+      EXPECT_EQ(log.last[0x2123], c.windows ? 0x11 : -1);
+      EXPECT_EQ(log.last[0x2124], c.windows ? 0x11 : -1) << "W34SEL written twice, low byte of w1 last";
+      EXPECT_EQ(log.last[0x2125], c.windows ? 0x33 : -1) << "WOBJSEL written twice, low byte of w2 last";
+      EXPECT_EQ(log.last[0x2126], c.windows ? 0x44 : -1);
+      EXPECT_EQ(log.last[0x212E], c.windows ? 0x55 : -1);
+      EXPECT_EQ(log.last[0x212F], c.windows ? 0x66 : -1);
+      EXPECT_EQ(r.ram16(0x4E4), c.windows ? 0x0081 : 0x0001);
+      EXPECT_EQ(r.ram8(0xA15A) != 0xEE, c.windows) << "hdma_table_buffer only in the window variant";
+      EXPECT_GE(log.last[0x420B], 0) << "the fixed CGRAM upload runs every time";
+    }, displayImage);
   }
 }
 
