@@ -43,6 +43,7 @@ static const uint8_t prioritysPerMode[10][12] = {
     {1, 3, 1, 1, 2, 0, 0, 1, 0, 0, 5, 5},
     {3, 2, 1, 1, 0, 0, 0, 5, 5, 5, 5, 5},
 };
+// positions used per row; the rest hold the backdrop (5) and are never reached
 static const uint8_t layerCountPerMode[10] = {12, 10, 8, 8, 8, 8, 6, 5, 10, 7};
 
 // 5: the mode does not show the layer; 7: EXTBG BG2 (7 bits plus priority)
@@ -51,9 +52,9 @@ static const uint8_t bitDepthsPerMode[10][4] = {
     {4, 2, 5, 5}, {4, 5, 5, 5}, {8, 5, 5, 5}, {4, 4, 2, 5}, {8, 7, 5, 5},
 };
 
-// Sides of square sprites by objSize and size select. Sizes 6 and 7 are
-// 16x32 and 32x32 rectangles on the console; here they are squares, as the
-// game never selects them.
+// Sides of square sprites by objSize and size select. On the console sizes
+// 6 and 7 select rectangular sprites; they are kept square here on purpose.
+// Unverified: whether the game ever selects them.
 static const uint8_t spriteSizes[8][2] = {
     {8, 16}, {8, 32}, {8, 64}, {16, 32}, {16, 64}, {32, 64}, {16, 32}, {16, 32},
 };

@@ -145,6 +145,33 @@ TEST(PpuSprites, TimeOverCutsTheFirstCollectedSprite) {
   EXPECT_NE(f.px(20), 0);
 }
 
+TEST(PpuSprites, SliverCountAtTheEdges) {
+  // fillers of known sliver counts bring the line to exactly 34 with the
+  // probe's expected count (no time over) and then to 35 (time over)
+  struct Case {
+    int x;
+    bool big;  // 16 pixels
+    int slivers;
+  };
+  const Case cases[] = {
+      {250, true, 1}, {248, true, 1}, {0x1F8, true, 1}, {0x1F9, true, 2},
+      {0, true, 2},   {255, false, 1}, {0x1F9, false, 1},
+  };
+  for (const Case& c : cases) {
+    for (int extra : {0, 1}) {
+      Fixture f;
+      putSprite(f.ppu, 0, c.x, 0, 0x00, c.big);
+      int fill = 34 - c.slivers + extra;
+      int n = 1;
+      for (; fill >= 2; fill -= 2) putSprite(f.ppu, n++, 100, 0, 0x00, true);
+      if (fill) putSprite(f.ppu, n++, 100, 0, 0x00, false);
+      f.line(1);
+      EXPECT_FALSE(f.ppu->rangeOver);
+      EXPECT_EQ(f.ppu->timeOver, extra == 1) << "x " << c.x << " big " << c.big;
+    }
+  }
+}
+
 TEST(PpuSprites, SliversOffScreenAreNotCounted) {
   Fixture f;
   f.write(0x2101, 0xA0);  // 32 / 64
