@@ -301,8 +301,13 @@ int modePlay(bool interp, bool bot) {
       printf("can't relaunch with --rom %s\n", g_romArg);
       return 0;
     }
-    if (g_romArg) snprintf(args, sizeof args, "%s --rom \"%s\"", relaunchArgs, g_romArg);
-    else snprintf(args, sizeof args, "%s", relaunchArgs);
+    int n = g_romArg ? snprintf(args, sizeof args, "%s --rom \"%s\"", relaunchArgs, g_romArg)
+                     : snprintf(args, sizeof args, "%s", relaunchArgs);
+    // A cut-off line would name another ROM file.
+    if (n < 0 || n >= (int)sizeof args) {
+      printf("can't relaunch: the arguments are longer than %d characters\n", (int)sizeof args - 1);
+      return 0;
+    }
     relaunchSelf(args);
   }
   return 0;
