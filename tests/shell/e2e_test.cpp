@@ -235,6 +235,22 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
   }
 }
 
+TEST(Program, RealWindowUnderXvfb) {
+  if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  // The X11 video driver with a visible window; quit by SIGTERM once running.
+  std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' "
+                    "sh -c 'SDL_VIDEODRIVER=x11 ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+                    "for i in $(seq 300); do grep -q \"Loaded \" run.txt && break; sleep 0.1; done; "
+                    "sleep 1; kill -TERM $pid; wait $pid'";
+  int st = system(cmd.c_str());
+  std::string out = readFile(f.dir + "run.txt");
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  EXPECT_TRUE(has(out, "dropped blocks in ")) << out;
+  EXPECT_EQ(readFile(f.dir + "qvz3.srm").size(), MKROM_SRAM_SIZE) << out;
+}
+
 TEST(Program, TestControlsPasses) {
   Folder f;
   f.rom(f.dir + kRomFile);
