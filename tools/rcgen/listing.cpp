@@ -626,9 +626,10 @@ struct Checker {
         bool nextInPage = nextLinear <= pageEnd;
         if (isBranch(in) || isJump(in)) {
           uint16_t t = branchTarget(in);
-          if ((t >> 10) == uint32_t(p.pageIndex()) && !hasBody(p, t, m))
-            err(p, in.line, "target $" + hex(t, 4) + " is no instruction start with a body in m" +
-                                std::to_string(m));
+          // In the page the target must be an instruction start; a start
+          // without a body in this mode is legal (the run ends there).
+          if ((t >> 10) == uint32_t(p.pageIndex()) && !at(p, t))
+            err(p, in.line, "target $" + hex(t, 4) + " is no instruction start");
         }
         if (!fallsThrough(in) || !nextInPage) continue;
         int s = changesMode(in) ? successorMode(in, m) : m;

@@ -1,0 +1,137 @@
+// The checker fails a listing on every figure or flow fault it can see, with
+// the listing's file and line; the assembler reports two listings that fix
+// one image byte differently.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "listing.h"
+#include "rcasm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempAsm {
+  fs::path dir = fs::temp_directory_path() / ("qvz3_rc_check_" + std::to_string(::getpid()));
+  TempAsm() { fs::remove_all(dir); }
+  ~TempAsm() { fs::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name) << text;
+  }
+  std::vector<rcgen::Diag> check(std::vector<rcgen::Page>* out = nullptr) {
+    std::vector<rcgen::Page> pages;
+    std::vector<rcgen::Diag> diags;
+    rcgen::loadListings(dir.string(), pages, diags);
+    rcgen::checkPages(pages, diags);
+    if (out) *out = pages;
+    return diags;
+  }
+};
+
+const char* good =
+    ".page b9:e000\n"
+    ".total 8\n"
+    ".modes m0=6 m1=2\n"
+    ".routine r b9:e0ec b9:e0f9 8 m0=6 m1=2\n"
+    ".operand b9:e0ed\n"
+    ".insn e0f5\n"
+    "e0ec  m0  ldx #imm\n"
+    "e0ef  m0  lda $002a,y\n"
+    "e0f2  m0  bpl $e0f5\n"
+    "e0f4  m0  dex\n"
+    "e0f5  m0  sep #$20      ; choice: 8-bit store\n"
+    "e0f7  m1  sta $12\n"
+    "e0f9  m0,m1  rts       ; conflict: the stated count is one more\n"
+    ".data e0fa e0fd\n";
+
+}  // namespace
+
+TEST(Checker, AGoodListingPassesAndCountsItsMarks) {
+  TempAsm t;
+  t.write("b9/e000.s", std::string(good));
+  std::vector<rcgen::Page> pages;
+  auto diags = t.check(&pages);
+  for (const auto& d : diags) ADD_FAILURE() << rcgen::formatDiag(d);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].choices, 1);
+  EXPECT_EQ(pages[0].conflicts, 1);
+}
+
+TEST(Checker, FaultsAreReportedWithFileAndLine) {
+  struct Fault {
+    const char* what;
+    std::string from, to;  // replace in the good listing
+    int line;
+    const char* says;
+  } faults[] = {
+      {"stated total", ".total 8", ".total 9", 2, ".total says 9 bodies, the lines hold 8"},
+      {"per-mode count", ".modes m0=6 m1=2", ".modes m0=7 m1=1", 3, ".modes says m0=7, the lines hold 6"},
+      {"routine count", "e0f9 8 m0=6", "e0f9 7 m0=6", 4, "says 7 bodies"},
+      {"lengths do not close on LAST", "b9:e0f9 8", "b9:e0fa 8", 4, "not at LAST $e0fa"},
+      {"a length is off (abs written as dp)", "lda $002a,y", "lda $2a,x", 4, "uncovered"},
+      {"pinned operand is none", ".operand b9:e0ed", ".operand b9:e0ee", 5, "is not the first operand byte"},
+      {"pinned instruction start is none", ".insn e0f5", ".insn e0f6", 6, "no instruction starts at $b9:e0f6"},
+      {"branch target inside an instruction", "bpl $e0f5", "bpl $e0f0", 9, "target $e0f0 is no instruction start"},
+      {"fall-through onto no body", "e0f4  m0  dex", "e0f4  m1  dex", 9, "falls through to $e0f4"},
+      {"mode changer's successor in another mode", "sep #$20", "sep #$10", 11, "following mode m2"},
+      {"rep/sep without a literal", "sep #$20", "sep #imm", 11, "needs its mask"},
+      {"plp without its mode", "e0f4  m0  dex", "e0f4  m0  plp", 10, "needs '-> MODE'"},
+      {"no such instruction", "dex", "dex a", 10, "is no 65816 instruction"},
+      {"unknown mnemonic", "dex", "dez", 10, "unknown mnemonic"},
+      {"instruction inside .data", ".data e0fa e0fd", ".data e0f9 e0fd", 13, "starts inside .data"},
+      {"page line that does not match the file", ".page b9:e000", ".page b9:e400", 1, "does not match"},
+      {"address outside the page", "e0f4  m0  dex", "e4f4  m0  dex", 10, "is not in this page"},
+      {"two bodies for one mode and address", "e0f9  m0,m1  rts", "e0f9  m0,m0  rts", 13, "given twice"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    TempAsm t;
+    std::string text = good;
+    size_t at = text.find(f.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, f.from.size(), f.to);
+    t.write("b9/e000.s", text);
+    auto diags = t.check();
+    bool found = false;
+    for (const auto& d : diags)
+      if (d.msg.find(f.says) != std::string::npos && (d.line == f.line || d.line == 0)) found = true;
+    std::string all;
+    for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+    EXPECT_TRUE(found) << all;
+  }
+}
+
+TEST(Checker, InModeAndCrossPagePins) {
+  TempAsm t;
+  t.write("b9/e000.s", std::string(good) + ".inmode m1 e0f7 e0f9\n.insn b9:e400\n");
+  t.write("b9/e400.s", ".page b9:e400\ne401  m0  rts\n");
+  auto diags = t.check();
+  int inmode = 0, pin = 0;
+  for (const auto& d : diags) {
+    inmode += d.msg.find("has bodies outside m1") != std::string::npos;
+    pin += d.msg.find("no instruction starts at $b9:e400") != std::string::npos;
+  }
+  EXPECT_EQ(inmode, 1);  // $e0f9 also has an m0 body
+  EXPECT_EQ(pin, 1);
+}
+
+TEST(Assembler, ListingsOfOneRomPageMustAgree) {
+  TempAsm t;
+  t.write("00/c800.s", ".page 00:c800\nc800  m0  lda $1234\nc803  m0  rts\n");
+  t.write("80/c800.s", ".page 80:c800\nc800  m0  lda $1234\nc803  m0  rts\n");
+  rcgen::AsmImage img;
+  std::vector<rcgen::Diag> diags;
+  EXPECT_TRUE(rcgen::assembleDir(t.dir.string(), img, diags));
+  EXPECT_EQ(img.rom[rcgen::asmRomOffset(0x80C800, img.size)], 0xAD);
+  EXPECT_EQ(img.rom[rcgen::asmRomOffset(0x80C801, img.size)], 0x34);
+  EXPECT_EQ(img.rom[rcgen::asmRomOffset(0x80C802, img.size)], 0x12);
+  t.write("80/c800.s", ".page 80:c800\nc800  m0  lda $1235\nc803  m0  rts\n");
+  diags.clear();
+  EXPECT_FALSE(rcgen::assembleDir(t.dir.string(), img, diags));
+  ASSERT_FALSE(diags.empty());
+  EXPECT_NE(diags[0].msg.find("image byte $80:c801 is $35 here but $34"), std::string::npos) << diags[0].msg;
+}
