@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "ppu_test_util.h"
 
@@ -138,15 +139,18 @@ TEST(PpuRegisters, OamAddressReloadAtVblankUnlessBlanked) {
   for (bool blank : {false, true}) {
     PpuFixture f;
     f.write(0x2100, blank ? 0x80 : 0x0F);
-    f.write(0x2102, 0x40);
-    f.write(0x2103, 0x01);
+    f.write(0x2102, 0xFF);
+    f.write(0x2103, 0x00);
+    // a word at 255 wraps the port into the high table, a third byte waits
     f.write(0x2104, 0x00);
     f.write(0x2104, 0x00);
     f.write(0x2104, 0x00);
-    ASSERT_EQ(f.ppu->oamAdr, 0x41);
+    ASSERT_EQ(f.ppu->oamAdr, 0);
+    ASSERT_TRUE(f.ppu->oamInHigh);
     f.write(0x2133, 0x01);
     ppu_handleVblank(f.ppu);
-    EXPECT_EQ(f.ppu->oamAdr, blank ? 0x41 : 0x40);
+    EXPECT_EQ(f.ppu->oamAdr, blank ? 0 : 0xFF);
+    EXPECT_EQ(f.ppu->oamInHigh, blank);
     EXPECT_EQ(f.ppu->oamSecondWrite, blank);
     EXPECT_TRUE(f.ppu->frameInterlace);
   }
@@ -331,6 +335,61 @@ TEST(PpuState, BlockSizeAndRoundTrip) {
   }
   int first = a.ppu->evenFrame ? 0 : 239;
   EXPECT_EQ(std::memcmp(a.ppu->pixelBuffer + first * 2048, b.ppu->pixelBuffer + first * 2048, 224 * 2048), 0);
+}
+
+TEST(PpuState, FieldOffsetsInTheBlock) {
+  // the block is an untagged stream: each field's position is the format
+  struct Case {
+    const char* field;
+    int offset;
+    void (*set)(Ppu*);
+    std::vector<uint8_t> bytes;  // expected from offset on, little-endian
+  };
+  const Case cases[] = {
+      {"vramIncrementOnHigh", 0, [](Ppu* p) { p->vramIncrementOnHigh = true; }, {1}},
+      {"m7xFlip", 11, [](Ppu* p) { p->m7xFlip = true; }, {1}},
+      {"m7yFlip", 12, [](Ppu* p) { p->m7yFlip = true; }, {1}},
+      {"mathEnabled[0]", 17, [](Ppu* p) { p->mathEnabled[0] = true; }, {1}},
+      {"directColor", 31, [](Ppu* p) { p->directColor = true; }, {1}},
+      {"countersLatched", 34, [](Ppu* p) { p->countersLatched = true; }, {1}},
+      {"vramRemapMode", 35, [](Ppu* p) { p->vramRemapMode = 3; }, {3}},
+      {"mosaicSize", 44, [](Ppu* p) { p->mosaicSize = 9; }, {9}},
+      {"ppu2openBus", 59, [](Ppu* p) { p->ppu2openBus = 0xA7; }, {0xA7}},
+      {"vramPointer", 60, [](Ppu* p) { p->vramPointer = 0x1234; }, {0x34, 0x12}},
+      {"vCount", 72, [](Ppu* p) { p->vCount = 0x0105; }, {0x05, 0x01}},
+      {"m7matrix[0]", 74, [](Ppu* p) { p->m7matrix[0] = -2; }, {0xFE, 0xFF}},
+      {"m7matrix[7]", 88, [](Ppu* p) { p->m7matrix[7] = 0x1ABC; }, {0xBC, 0x1A}},
+      {"m7startX", 90, [](Ppu* p) { p->m7startX = -2; }, {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"m7startY", 94, [](Ppu* p) { p->m7startY = 0x7F000001; }, {0x01, 0, 0, 0x7F}},
+      {"bgLayer[0].bigTiles", 100, [](Ppu* p) { p->bgLayer[0].bigTiles = true; }, {1}},
+      {"bgLayer[0].tileAdr", 108, [](Ppu* p) { p->bgLayer[0].tileAdr = 0x6001; }, {0x01, 0x60}},
+      {"bgLayer[3].mosaicEnabled", 137, [](Ppu* p) { p->bgLayer[3].mosaicEnabled = true; }, {1}},
+      {"layer[0].mainScreenEnabled", 146, [](Ppu* p) { p->layer[0].mainScreenEnabled = true; }, {1}},
+      {"layer[4].subScreenWindowed", 165, [](Ppu* p) { p->layer[4].subScreenWindowed = true; }, {1}},
+      {"windowLayer[0].window1inversed", 167, [](Ppu* p) { p->windowLayer[0].window1inversed = true; }, {1}},
+      {"windowLayer[0].window2enabled", 168, [](Ppu* p) { p->windowLayer[0].window2enabled = true; }, {1}},
+      {"windowLayer[5].maskLogic", 195, [](Ppu* p) { p->windowLayer[5].maskLogic = 2; }, {2}},
+      {"vram[0]", 196, [](Ppu* p) { p->vram[0] = 0x12AB; }, {0xAB, 0x12}},
+      {"cgram[0]", 196 + 65536, [](Ppu* p) { p->cgram[0] = 0x7C01; }, {0x01, 0x7C}},
+      {"oam[255]", 196 + 65536 + 512 + 510, [](Ppu* p) { p->oam[255] = 0xEE01; }, {0x01, 0xEE}},
+      {"highOam[31]", 66756 + 31, [](Ppu* p) { p->highOam[31] = 0x5A; }, {0x5A}},
+      {"objPriorityBuffer[255]", 67299, [](Ppu* p) { p->objPriorityBuffer[255] = 3; }, {3}},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    std::memset(static_cast<void*>(f.ppu), 0, sizeof(Ppu));
+    c.set(f.ppu);
+    std::vector<uint8_t> s = saveState(f.ppu);
+    ASSERT_EQ(s.size(), 67300u);
+    std::vector<uint8_t> want(s.size(), 0);
+    for (size_t i = 0; i < c.bytes.size(); i++) want[c.offset + i] = c.bytes[i];
+    for (size_t i = 0; i < s.size(); i++) {
+      if (s[i] != want[i]) {
+        ADD_FAILURE() << c.field << ": byte " << i << " is " << int(s[i]) << ", expected " << int(want[i]);
+        break;
+      }
+    }
+  }
 }
 
 TEST(PpuState, LoadKeepsRendererIndicesInRange) {

@@ -320,6 +320,38 @@ TEST(PpuBackground, TileAddressingUnderScroll) {
   }
 }
 
+TEST(PpuBackground, InterlacedHiresSamplesFieldLines) {
+  // modes 5 and 6 with interlace: layer line 2y + 1 on odd fields, 2y on
+  // even ones, and 2y (with column 2x) whenever the layer's mosaic is on
+  struct Case {
+    bool even, mosaic;
+    int dy;  // layer line - 2 y
+  };
+  const Case cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}, {true, true, 0}};
+  for (const Case& c : cases) {
+    for (Code code : {Code::Row, Code::Col}) {
+      PpuFixture f;
+      MapCfg m{false, false, false};
+      f.write(0x2105, 0x05);
+      f.write(0x2133, 0x01);
+      f.write(0x210B, 0x02);
+      putMap(f.ppu, 0, m);
+      putTileset(f.ppu, 0x2000, 4, code);
+      f.ppu->evenFrame = c.even;
+      if (c.mosaic) f.write(0x2106, 0x01);  // size 1: the layer flag alone
+      f.write16(0x210E, 3);
+      for (int y : {1, 2, 50, 111}) {
+        for (int x = 0; x < 256; x += 3) {
+          int lx = c.mosaic ? 2 * x : 2 * x + 1;
+          int want = expectedValue(m, 16, 8, 4, code, lx, 2 * y + c.dy + 3);
+          ASSERT_EQ(ppu_getPixelForBgLayer(f.ppu, x, y, 0, false, false), want)
+              << c.even << " " << c.mosaic << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(PpuBackground, PriorityBitSelectsThePass) {
   PpuFixture f;
   standardLayout(f);
