@@ -34,34 +34,37 @@ std::vector<uint8_t> benchRom() {
   h[43] = 0x81;
   const uint8_t reset[] = {
       0x78, 0x18, 0xFB,  // SEI; CLC; XCE
-      0xC2, 0x30,        // REP #$30
-      0xA9, 0x00, 0x0F,  // LDA #$0F00
+      0xC2, 0x10,        // REP #$10      16-bit X
+      0xE2, 0x20,        // SEP #$20      8-bit A
+      0xA9, 0x0F,        // LDA #$0F
       0x8D, 0x00, 0x21,  // STA $2100     screen on, full brightness
-      0xA9, 0x00, 0x0D,  // LDA #$0D00    HDMA channel 1: mode 0 to $210D
-      0x8D, 0x10, 0x43,  // STA $4310
-      0xA9, 0x00, 0xA0,  // LDA #$A000    table at $00:A000
-      0x8D, 0x12, 0x43,  // STA $4312
-      0xE2, 0x20,        // SEP #$20
+      0x9C, 0x10, 0x43,  // STZ $4310     HDMA channel 1: mode 0
+      0xA9, 0x0D,        // LDA #$0D
+      0x8D, 0x11, 0x43,  // STA $4311     to $210D (BG1 horizontal scroll)
+      0x9C, 0x12, 0x43,  // STZ $4312
+      0xA9, 0xA0,        // LDA #$A0
+      0x8D, 0x13, 0x43,  // STA $4313     table at $00:A000
       0x9C, 0x14, 0x43,  // STZ $4314
       0xA9, 0x02,        // LDA #$02
       0x8D, 0x0C, 0x42,  // STA $420C
-      0xA9, 0x81,        // LDA #$81      NMI and auto joypad
+      0xA9, 0x81,        // LDA #$81      NMI and automatic joypad read
       0x8D, 0x00, 0x42,  // STA $4200
       0xC2, 0x20,        // REP #$20
+      0xA2, 0x00, 0x00,  // LDX #$0000
       // loop:
-      0xAD, 0x00, 0x02,  // LDA $0200
-      0x18,              // CLC
-      0x69, 0x03, 0x00,  // ADC #$0003
-      0x8D, 0x00, 0x02,  // STA $0200
-      0xE2, 0x20,        // SEP #$20
-      0x8D, 0x02, 0x42,  // STA $4202
-      0x8D, 0x03, 0x42,  // STA $4203
-      0xC2, 0x20,        // REP #$20
-      0xAD, 0x16, 0x42,  // LDA $4216
+      0xAD, 0x00, 0x02,        // LDA $0200
+      0x18,                    // CLC
+      0x69, 0x03, 0x00,        // ADC #$0003
+      0x8D, 0x00, 0x02,        // STA $0200
+      0xE2, 0x20,              // SEP #$20
+      0x8D, 0x02, 0x42,        // STA $4202
+      0x8D, 0x03, 0x42,        // STA $4203
+      0xC2, 0x20,              // REP #$20
+      0xAD, 0x16, 0x42,        // LDA $4216
       0x9F, 0x00, 0x10, 0x7E,  // STA $7E1000,X
-      0xE8,              // INX
-      0xE8,              // INX
-      0x80, 0xE4,        // BRA loop
+      0xE8,                    // INX
+      0xE8,                    // INX
+      0x80, 0xE1,              // BRA loop (-31)
   };
   memcpy(rom.data(), reset, sizeof reset);
   const uint8_t nmi[] = {
@@ -82,6 +85,10 @@ std::vector<uint8_t> benchRom() {
       0xE2, 0x20,        // SEP #$20
       0x9C, 0x04, 0x43,  // STZ $4304
       0x9C, 0x24, 0x43,  // STZ $4324
+      0x9C, 0x81, 0x21,  // STZ $2181     WRAM port to $7E:4000, clear of the stack
+      0xA9, 0x40,        // LDA #$40
+      0x8D, 0x82, 0x21,  // STA $2182
+      0x9C, 0x83, 0x21,  // STZ $2183
       0xA9, 0x80,        // LDA #$80
       0x8D, 0x15, 0x21,  // STA $2115
       0xA9, 0x05,        // LDA #$05      channels 0 and 2
@@ -92,10 +99,14 @@ std::vector<uint8_t> benchRom() {
       0x40,              // RTI
   };
   memcpy(rom.data() + 0x100, nmi, sizeof nmi);
-  // HDMA table at $A000: 100 lines of 2, then a repeat block, then end.
+  // HDMA table at $A000: one plain entry of 100 lines, one repeat entry
+  // of 112 lines with a byte per line, then the end.
   uint8_t* table = rom.data() + 0x2000;
-  const uint8_t entries[] = {0x64, 0x10, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x00};
-  memcpy(table, entries, sizeof entries);
+  table[0] = 100;
+  table[1] = 0x10;
+  table[2] = 0x80 | 112;
+  for (int i = 0; i < 112; i++) table[3 + i] = static_cast<uint8_t>(i);
+  table[115] = 0x00;
   return rom;
 }
 
@@ -103,16 +114,23 @@ Snes* newMachine() {
   std::vector<uint8_t> rom = benchRom();
   Snes* snes = snes_init();
   fflush(stdout);
-  FILE* keep = stdout;
-  (void)keep;
   snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()));
   snes_setPixelFormat(snes, pixelFormatRGBX);
   return snes;
 }
 
+// The program must be running as written: its NMI moves 512 bytes
+// through the WRAM port to $7E:4000 every frame.
+bool programRuns(Snes* snes) {
+  snes->ramAdr = 0;
+  snes_runFrame(snes);
+  return !snes->cpu->stopped && snes->ramAdr == 0x4200;
+}
+
 void BM_RunFrame(benchmark::State& state) {
   Snes* snes = newMachine();
   for (int i = 0; i < 5; i++) snes_runFrame(snes);
+  if (!programRuns(snes)) state.SkipWithError("benchmark program does not run");
   for (auto _ : state) snes_runFrame(snes);
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   snes_free(snes);
@@ -127,6 +145,7 @@ void BM_RunFrameForcedBlank(benchmark::State& state) {
     snes_runFrame(snes);
     snes_writeBBus(snes, 0x00, 0x80);
   }
+  if (!programRuns(snes)) state.SkipWithError("benchmark program does not run");
   for (auto _ : state) {
     snes_runFrame(snes);
     snes_writeBBus(snes, 0x00, 0x80);
