@@ -114,10 +114,10 @@ TEST(CartLoad, RefusesUnusableSizes) {
 }
 
 TEST(Battery, RoundTripAndWrongSizes) {
-  HeaderSpec spec;
-  spec.chipsByte = 0x02;
-  spec.ramByte = 0x03;  // 8 KiB
-  Machine m(makeLoRom(0x8000, spec));
+  HeaderFields fields;
+  fields.chipsByte = 0x02;
+  fields.ramByte = 0x03;  // 8 KiB
+  Machine m(makeLoRom(0x8000, fields));
   ASSERT_EQ(snes_saveBattery(m, nullptr), 0x2000);
   std::vector<uint8_t> image(0x2000);
   for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(i ^ 0x5A);
@@ -167,17 +167,17 @@ LoadResult loadImage(const std::vector<uint8_t>& image) {
 }
 
 TEST(RomLoad, Messages) {
-  HeaderSpec spec;
-  spec.title = "QUILL\x01TEST";
-  spec.chipsByte = 0x02;
-  spec.ramByte = 0x03;
-  LoadResult lo = loadImage(makeLoRom(0x20000, spec));
+  HeaderFields fields;
+  fields.title = "QUILL\x01TEST";
+  fields.chipsByte = 0x02;
+  fields.ramByte = 0x03;
+  LoadResult lo = loadImage(makeLoRom(0x20000, fields));
   EXPECT_TRUE(lo.ok);
   EXPECT_EQ(lo.out, "Loaded LoROM rom (NTSC)\n\"QUILL.TEST           \"\n32K banks: 4, ramsize: 8192\n");
 
-  spec.region = 2;
-  spec.chipsByte = 0x00;  // no RAM chip: the RAM byte does not count
-  LoadResult hi = loadImage(makeHiRom(0x400000, spec));
+  fields.region = 2;
+  fields.chipsByte = 0x00;  // no RAM chip: the RAM byte does not count
+  LoadResult hi = loadImage(makeHiRom(0x400000, fields));
   EXPECT_EQ(hi.out, "Loaded HiROM rom (PAL)\n\"QUILL.TEST           \"\n64K banks: 64, ramsize: 0\n");
   EXPECT_TRUE(hi.pal);
   EXPECT_EQ(hi.ramSize, 0u);
@@ -197,7 +197,7 @@ TEST(RomLoad, CandidateChoice) {
     uint8_t type;
     uint32_t romSize;
   };
-  HeaderSpec bad;
+  HeaderFields bad;
   bad.mapByte = 0xFF;
   bad.chipsByte = 0xFF;
   bad.region = 0xFF;
@@ -210,7 +210,7 @@ TEST(RomLoad, CandidateChoice) {
   {
     // Equal scores at $7FC0 and $FFC0: the higher candidate wins.
     std::vector<uint8_t> image = makeLoRom(0x20000);
-    HeaderSpec hi;
+    HeaderFields hi;
     hi.mapByte = 0x21;
     writeHeader(image, 0xFFC0, hi);
     cases.push_back({"tie goes to the higher candidate", image, cart_typeHirom, 0x20000});
@@ -234,10 +234,12 @@ TEST(RomLoad, CandidateChoice) {
     std::vector<uint8_t> image = patternImage(0x600000);
     writeHeader(image, 0x7FC0, bad);
     writeHeader(image, 0xFFC0, bad);
-    HeaderSpec ex;
+    HeaderFields ex;
     ex.mapByte = 0x25;
     writeHeader(image, 0x40FFC0, ex);
     cases.push_back({"ExHiROM at $40FFC0", image, cart_typeExHirom, 0x800000});
+    image.insert(image.begin(), 512, 0x00);
+    cases.push_back({"ExHiROM with copier header: candidate 5", image, cart_typeExHirom, 0x800000});
   }
   for (const Case& c : cases) {
     LoadResult r = loadImage(c.image);
@@ -294,10 +296,10 @@ TEST(RomLoad, RamSizeFromHeader) {
       {0x01, 0xFF, 0x80000},
   };
   for (const Case& c : cases) {
-    HeaderSpec spec;
-    spec.chipsByte = c.chips;
-    spec.ramByte = c.ramByte;
-    LoadResult r = loadImage(makeLoRom(0x8000, spec));
+    HeaderFields fields;
+    fields.chipsByte = c.chips;
+    fields.ramByte = c.ramByte;
+    LoadResult r = loadImage(makeLoRom(0x8000, fields));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.ramSize, c.ramSize) << int(c.chips) << " " << int(c.ramByte);
     EXPECT_NE(r.out.find("ramsize: " + std::to_string(c.ramSize) + "\n"), std::string::npos) << r.out;
@@ -308,7 +310,7 @@ TEST(RomLoad, ReloadReplacesTheCartridgeAndResets) {
   Machine m(makeLoRom(0x8000));
   m->ram[0x1234] = 0x77;
   m->frames = 99;
-  std::vector<uint8_t> pal = makeHiRom(0x10000, [] { HeaderSpec s; s.region = 17; return s; }());
+  std::vector<uint8_t> pal = makeHiRom(0x10000, [] { HeaderFields s; s.region = 17; return s; }());
   ASSERT_TRUE(m.load(pal));
   EXPECT_EQ(m->ram[0x1234], 0) << "hard reset clears work RAM";
   EXPECT_EQ(m->frames, 0u);

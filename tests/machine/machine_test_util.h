@@ -17,7 +17,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-struct HeaderSpec {
+struct HeaderFields {
   uint8_t mapByte = 0x20;   // speed 2, type 0 (LoROM); 0x21 for HiROM
   uint8_t chipsByte = 0x00; // 0x02: ROM + RAM + battery
   uint8_t romByte = 0x08;
@@ -31,27 +31,27 @@ struct HeaderSpec {
 
 // Writes a header at location (the title's offset) of image. The first
 // opcode goes where a loader that trusts this header would fetch it.
-inline void writeHeader(std::vector<uint8_t>& image, int location, const HeaderSpec& spec) {
+inline void writeHeader(std::vector<uint8_t>& image, int location, const HeaderFields& fields) {
   uint8_t* h = image.data() + location;
   for (int i = 0; i < 21; i++) h[i] = ' ';
-  for (int i = 0; spec.title[i] && i < 21; i++) h[i] = static_cast<uint8_t>(spec.title[i]);
-  h[21] = spec.mapByte;
-  h[22] = spec.chipsByte;
-  h[23] = spec.romByte;
-  h[24] = spec.ramByte;
-  h[25] = spec.region;
+  for (int i = 0; fields.title[i] && i < 21; i++) h[i] = static_cast<uint8_t>(fields.title[i]);
+  h[21] = fields.mapByte;
+  h[22] = fields.chipsByte;
+  h[23] = fields.romByte;
+  h[24] = fields.ramByte;
+  h[25] = fields.region;
   h[26] = 0x01;
   h[27] = 0x00;
   uint16_t sum = 0x1234;
-  uint16_t complement = spec.goodChecksum ? static_cast<uint16_t>(sum ^ 0xFFFF) : 0x0000;
+  uint16_t complement = fields.goodChecksum ? static_cast<uint16_t>(sum ^ 0xFFFF) : 0x0000;
   h[28] = complement & 0xFF;
   h[29] = complement >> 8;
   h[30] = sum & 0xFF;
   h[31] = sum >> 8;
-  h[60] = spec.resetVector & 0xFF;
-  h[61] = spec.resetVector >> 8;
-  size_t opcodeAt = static_cast<size_t>(location - 0x7FC0 + (spec.resetVector & 0x7FFF));
-  if (opcodeAt < image.size()) image[opcodeAt] = spec.firstOpcode;
+  h[60] = fields.resetVector & 0xFF;
+  h[61] = fields.resetVector >> 8;
+  size_t opcodeAt = static_cast<size_t>(location - 0x7FC0 + (fields.resetVector & 0x7FFF));
+  if (opcodeAt < image.size()) image[opcodeAt] = fields.firstOpcode;
 }
 
 // An image filled with a pattern that tells offsets apart.
@@ -61,16 +61,16 @@ inline std::vector<uint8_t> patternImage(size_t size) {
   return image;
 }
 
-inline std::vector<uint8_t> makeLoRom(size_t size, HeaderSpec spec = {}) {
+inline std::vector<uint8_t> makeLoRom(size_t size, HeaderFields fields = {}) {
   std::vector<uint8_t> image = patternImage(size);
-  writeHeader(image, 0x7FC0, spec);
+  writeHeader(image, 0x7FC0, fields);
   return image;
 }
 
-inline std::vector<uint8_t> makeHiRom(size_t size, HeaderSpec spec = {}) {
-  spec.mapByte = 0x21;
+inline std::vector<uint8_t> makeHiRom(size_t size, HeaderFields fields = {}) {
+  fields.mapByte = 0x21;
   std::vector<uint8_t> image = patternImage(size);
-  writeHeader(image, 0xFFC0, spec);
+  writeHeader(image, 0xFFC0, fields);
   return image;
 }
 

@@ -243,7 +243,7 @@ TEST(Scheduler, SyncCyclesAlignsToGrid) {
 
 // A program that enables NMI, then loops forever; the NMI handler counts
 // frames in $0100 and starts a 16-byte DMA from ROM to WRAM each frame.
-std::vector<uint8_t> frameLoopRom() {
+std::vector<uint8_t> frameLoopRom(bool wait = false) {
   std::vector<uint8_t> rom = makeLoRom(0x8000);
   const uint8_t reset[] = {
       0x78,              // 8000 SEI
@@ -273,6 +273,11 @@ std::vector<uint8_t> frameLoopRom() {
       0x40,              // RTI
   };
   std::copy(std::begin(reset), std::end(reset), rom.begin());
+  if (wait) {
+    rom[0x0A] = 0xCB;  // 800A WAI
+    rom[0x0B] = 0x80;  // BRA $800A
+    rom[0x0C] = 0xFD;
+  }
   std::copy(std::begin(nmi), std::end(nmi), rom.begin() + 0x100);
   rom[0x7FEA] = 0x00;  // native NMI vector $8100
   rom[0x7FEB] = 0x81;
@@ -308,18 +313,28 @@ TEST(FrameLoop, FirstCallRunsToTheFirstVblank) {
 
 TEST(FrameLoop, LoadedStateRunsLikeTheOriginal) {
   if (!interpreterAvailable()) GTEST_SKIP() << "CPU interpreter not built yet";
-  Machine a(frameLoopRom());
-  for (int f = 0; f < 3; f++) snes_runFrame(a);
-  // Take the state with the DMA armed mid-frame, not only between frames.
-  while (a->dma->dmaState == 0) cpu_runOpcode(a->cpu);
-  std::vector<uint8_t> state = a.save();
-  Machine b(frameLoopRom());
-  ASSERT_TRUE(b.loadState(state));
-  for (int f = 0; f < 5; f++) {
-    snes_runFrame(a);
-    snes_runFrame(b);
+  // States taken with a DMA armed, inside a WAI and between frames.
+  for (int point = 0; point < 3; point++) {
+    bool wait = point == 1;
+    Machine a(frameLoopRom(wait));
+    for (int f = 0; f < 3; f++) snes_runFrame(a);
+    if (point == 0) {
+      while (a->dma->dmaState == 0) cpu_runOpcode(a->cpu);
+    } else if (point == 1) {
+      while (!a->cpu->waiting) cpu_runOpcode(a->cpu);
+    }
+    std::vector<uint8_t> state = a.save();
+    Machine b(frameLoopRom(wait));
+    ASSERT_TRUE(b.loadState(state));
+    EXPECT_EQ(b->dma->dmaState, a->dma->dmaState);
+    EXPECT_EQ(b->cpu->waiting, a->cpu->waiting);
+    for (int f = 0; f < 5; f++) {
+      snes_runFrame(a);
+      snes_runFrame(b);
+    }
+    EXPECT_EQ(a->ram[0x100], 7) << "point " << point;  // the first call ends before any NMI
+    EXPECT_EQ(a.save(), b.save()) << "point " << point;
   }
-  EXPECT_EQ(a.save(), b.save());
 }
 
 }  // namespace

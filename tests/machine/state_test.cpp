@@ -30,10 +30,10 @@ constexpr int kPpu = kDma + 171;
 static_assert(kPpu == 131362);
 
 std::vector<uint8_t> batteryRom() {
-  HeaderSpec spec;
-  spec.chipsByte = 0x02;
-  spec.ramByte = 0x03;  // 8 KiB
-  return makeLoRom(0x10000, spec);
+  HeaderFields fields;
+  fields.chipsByte = 0x02;
+  fields.ramByte = 0x03;  // 8 KiB
+  return makeLoRom(0x10000, fields);
 }
 
 int blockSize(void (*fn)(void*, StateHandler*), void* component) {
