@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "cpu.h"
@@ -62,6 +63,100 @@ TEST(KernelOverlay, FrameTimersCountDownWhileBit15IsSet) {
         r.cpu->sp = 0x1FF0;
       }
     }, overlayImage);
+  }
+}
+
+// ---- kern_overlay_start, reached from kern_fade_step ----
+
+struct OverlayStartCase {
+  const char* name;
+  const char* text;          // in bank $80 at $E100
+  uint16_t textStart;        // X before the copy: the first byte lands at $7E:FFE0 + X + 1
+  uint16_t slotStart, slotLimit;  // the loop runs while X >= the limit (unsigned)
+  int slotCopies;
+};
+
+void overlayStartImage(Rig& r, const OverlayStartCase& c) {
+  putBytes(r, 0xB28018, {0x6B});  // snd_send_effect: RTL
+  // obj_spawn_multiblock: no free record, the fallback $1000 in slot_ptr, carry set
+  putBytes(r, 0xBB8588, {0xA9, 0x00, 0x10, 0x85, 0x76, 0x38, 0x6B});
+  r.poke16(0x80C679 + 8 * 1, 0xE100);  // lead_record_table record 1: the text
+  for (int i = 0; c.text[i] || i == 0; i++) r.poke8(0x80E100 + uint32_t(i), static_cast<uint8_t>(c.text[i]));
+  r.poke8(0x80E100 + uint32_t(strlen(c.text)), 0);
+  r.poke8(0x80E101 + uint32_t(strlen(c.text)), 0x99);
+  kern::setImm16(r, 0x8085C0, c.textStart);
+  kern::setImm16(r, 0x8085C9, 0x00FF);  // one byte per position
+  kern::setImm16(r, 0x8085D6, 0x0002);  // overlay_palette_buffer words 0-1
+  kern::setImm16(r, 0x8085D9, 0x1234);  // overlay_colour_a
+  kern::setImm16(r, 0x8085ED, c.slotStart);
+  kern::setImm16(r, 0x8085F0, 0x3000);  // first destination
+  kern::setImm16(r, 0x8085F5, 0x007E);  // destination and source bank
+  kern::setImm16(r, 0x808608, 0x0000);
+  kern::setImm16(r, 0x80860C, 0x0000);
+  kern::setImm16(r, 0x808617, 0x0020);  // next destination 32 bytes lower
+  kern::setImm16(r, 0x80861E, c.slotLimit);
+  kern::setImm16(r, 0x808623, 0x0000);
+  kern::setImm16(r, 0x80862E, 0x007E);
+  kern::setImm16(r, 0x808633, 0x4000);
+  kern::setImm16(r, 0x80863B, 0x0002);
+  kern::setImm16(r, 0x808646, 0x007E);
+  kern::setImm16(r, 0x80864B, 0x4100);
+  kern::setImm16(r, 0x80865A, 0x0002);  // kern_copy_palette: words 2 down to 2
+  kern::setImm16(r, 0x808653, 0x0004);  // the display request in state_flags_2
+  r.poke16(0xFD3201, 0x5000);           // palette 0 data at $7E:5000
+  r.poke16(0xFD3203, 0x5100);           // palette 1
+}
+
+TEST(KernelOverlay, StartCopiesTextAndPalettes) {
+  const OverlayStartCase cases[] = {
+      {"text of two bytes", "AB", 0x0010, 0x0002, 0x0004, 1},
+      {"empty text: one zero word", "", 0x0010, 0x0006, 0x0002, 3},
+      {"text running into bank $7F", "XYZ", 0x001E, 0x0004, 0x0002, 2},
+  };
+  for (const OverlayStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([&](Rig& r) {
+      r.setRam8(0x4ED, 0);  // no fade
+      r.setRam16(0x1D89, 1);
+      r.setRam16(0x5E3, 1);
+      r.setRam16(0x5B1, 0);
+      for (uint32_t a = 0; a < 8; a++) r.setRam16(0x73C + 2 * a, static_cast<uint16_t>(a & 1));
+      for (uint32_t a = 0x1FF80; a < 0x1FFFF; a++) r.setRam8(a - 0x10000, 0xEE);  // $7E:FF80-$7E:FFFE
+      for (uint32_t a = 0x10000; a < 0x10010; a++) r.setRam8(a, 0xEE);
+      for (uint32_t a = 0x2F00; a < 0x3010; a++) r.setRam8(a, 0xEE);
+      r.setRam16(0x5000, 0xCCCC);
+      r.setRam16(0x5002, 0xAAAA);
+      r.setRam16(0x5100, 0xDDDD);
+      r.setRam16(0x5102, 0xBBBB);
+      r.cpu->db = 0x00;
+      ASSERT_TRUE(r.call(0x808508, kern::M16));
+      EXPECT_EQ(r.ram16(0x1D89), 0) << "request taken";
+      EXPECT_EQ(r.ram16(0x5E3), 2) << "next record next time";
+      EXPECT_EQ(r.cpu->db, 0x00) << "caller's DB restored";
+      EXPECT_EQ(r.ram16(0x5B1), 4);
+      uint32_t first = 0xFFE0u + c.textStart + 1;
+      size_t n = strlen(c.text);
+      for (size_t i = 0; i < n; i++) EXPECT_EQ(r.ram8(first + i), static_cast<uint8_t>(c.text[i])) << i;
+      EXPECT_EQ(r.ram16(first + n), 0) << "the final zero word is stored too";
+      EXPECT_EQ(r.ram8(first + n + 2), 0xEE) << "and nothing after it";
+      EXPECT_EQ(r.ram8(first - 1), 0xEE);
+      // slot copies: destination $3000 - $20 * k gets word 0 := 0 and word 2 from the palette
+      for (int k = 0; k < 4; k++) {
+        uint32_t d = 0x3000u - 0x20u * uint32_t(k);
+        bool copied = k < c.slotCopies;
+        EXPECT_EQ(r.ram16(d), copied ? 0 : 0xEEEE) << "slot copy " << k;
+        if (copied) {
+          uint16_t slot = static_cast<uint16_t>(c.slotStart - 2 * k);
+          EXPECT_EQ(r.ram16(d + 2), (slot >> 1 & 1) ? 0xBBBB : 0xAAAA);
+        }
+      }
+      EXPECT_EQ(r.ram16(0x4000), 0);
+      EXPECT_EQ(r.ram16(0x4002), 0xCCCC) << "fixed copy: the palette's first word lands at offset 2";
+      EXPECT_EQ(r.ram16(0x4102), 0xDDDD);
+      EXPECT_EQ(r.ram16(0x1D8D), 0x1234);
+      EXPECT_EQ(r.ram16(0x2F80), 0x1234);
+      EXPECT_EQ(r.ram16(0x2F82), 0x1234);
+    }, [&](Rig& r) { overlayStartImage(r, c); });
   }
 }
 
