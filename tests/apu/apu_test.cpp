@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,46 @@ TEST(Registers, PortsAndControl) {
   apu_write(a, 0xFA, 0x80);
   EXPECT_EQ(apu_read(a, 0xFA), 0);  // targets are write-only
   EXPECT_EQ(a->ram[0xFA], 0x80);    // but the store reaches RAM
+}
+
+// Reads of $F0-$FF and the overlay against the sources they come from;
+// the I/O page is the exact addresses $00F0-$00FF only.
+TEST(Registers, EveryIoAddressReadsItsSource) {
+  struct Case {
+    uint16_t adr;
+    int want;
+  } cases[] = {
+      {0x00F0, 0x00},   {0x00F1, 0x00},   {0x00F2, 0x2C},   {0x00F3, 0x9C},   {0x00F4, 0x11},
+      {0x00F5, 0x12},   {0x00F6, 0x13},   {0x00F7, 0x14},   {0x00F8, 0x15},   {0x00F9, 0x16},
+      {0x00FA, 0x00},   {0x00FB, 0x00},   {0x00FC, 0x00},   {0x00FD, 0x03},   {0x00FE, 0x04},
+      {0x00FF, 0x05},   {0x00EF, 0xEE},   {0x0100, 0xEE},   {0x01F4, 0xEE},   {0x01FD, 0xEE},
+      {0xFFBF, 0xEE},   {0xFFC0, 0xCD},   {0xFFFF, 0xFF},
+  };
+  ApuPtr apu = freshApu();
+  Apu* a = apu.get();
+  memset(a->ram, 0xEE, sizeof(a->ram));
+  a->dspAdr = 0x2C;
+  a->dsp->ram[0x2C] = 0x9C;
+  for (int i = 0; i < 6; i++) a->inPorts[i] = static_cast<uint8_t>(0x11 + i);
+  for (int i = 0; i < 3; i++) a->timer[i].counter = static_cast<uint8_t>(3 + i);
+  for (const Case& c : cases) EXPECT_EQ(apu_read(a, c.adr), c.want) << std::hex << c.adr;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(apu_read(a, static_cast<uint16_t>(0xFD + i)), 0) << "read clears";
+  a->dspAdr = 0xAC;  // the read mirrors the register file
+  EXPECT_EQ(apu_read(a, 0xF3), 0x9C);
+}
+
+// Every write, whatever its effect, also lands in audio RAM.
+TEST(Registers, EveryWriteReachesRam) {
+  for (int adr = 0xF0; adr <= 0x1FF; adr++) {
+    ApuPtr apu = freshApu();
+    apu_write(apu.get(), static_cast<uint16_t>(adr), 0xA7);
+    EXPECT_EQ(apu->ram[adr], 0xA7) << std::hex << adr;
+  }
+  for (int adr : {0xFFC0, 0xFFFE, 0xFFFF}) {
+    ApuPtr apu = freshApu();
+    apu_write(apu.get(), static_cast<uint16_t>(adr), 0xA7);
+    EXPECT_EQ(apu->ram[adr], 0xA7) << std::hex << adr;
+  }
 }
 
 TEST(Registers, DspAddressAboveRegisterFileIgnoredOnWrite) {

@@ -8,6 +8,7 @@
 
 #include "apu.h"
 #include "dsp.h"
+#include "snes.h"
 
 namespace {
 
@@ -421,6 +422,52 @@ TEST(DspNoise, StepsAtTheRateAndHasMaximalPeriod) {
   EXPECT_EQ(changes, 3);
 }
 
+// The noise steps against the counter as it is after this sample's
+// decrement, while the envelopes of the same sample saw it before.
+TEST(DspNoise, StepsOnTheDecrementedCounter) {
+  struct Case {
+    int rate;
+    uint16_t counterBefore;
+    bool steps;
+  } cases[] = {
+      {4, 1025, true},     // period 1024: the new value 1024 fires
+      {4, 1024, false},    // 1024 fires only before the decrement
+      {2, 497, true},      // period 1536, phase 1040: 496 + 1040 = 1536
+      {2, 496, false},
+      {3, 745, true},      // period 1280, phase 536: 744 + 536 = 1280
+      {19, 0, true},       // 0 wraps to 0x7800 (a multiple of 32) first
+      {19, 33, true},
+      {19, 32, false},
+      {0, 1, false},       // rate 0 never steps
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.w(0x6C, static_cast<uint8_t>(0x20 | c.rate));
+    rig.d->counter = c.counterBefore;
+    int16_t before = rig.d->noiseSample;
+    rig.sample();
+    EXPECT_EQ(rig.d->noiseSample != before, c.steps) << "rate " << c.rate << " counter " << c.counterBefore;
+  }
+}
+
+// A noise voice plays the generator state doubled in 16 bits: the reset
+// state 0x4000 becomes -32768.
+TEST(DspNoise, VoicePlaysTheDoubledState) {
+  Rig rig;
+  rig.block(0x300, 0x00, 0x00);
+  DspChannel& ch = rig.ch(0);
+  ch.decodeOffset = 0x300;
+  rig.w(0x05, 0x00);
+  rig.w(0x07, 0x7F);  // direct gain 0x7F0
+  rig.w(0x3D, 0x01);
+  ch.adsrState = 0;
+  ch.gain = 0x7F0;
+  rig.sample();
+  EXPECT_EQ(ch.sampleOut, ((0x7F0 * -32768) >> 11) & ~1);
+  EXPECT_EQ(rig.d->ram[0x08], 0x7F);  // ENVX
+  EXPECT_EQ(rig.d->ram[0x09], 0x81);  // OUTX: -32512 >> 8
+}
+
 // ---- echo -----------------------------------------------------------------
 
 void echoVoice(Rig& rig) {
@@ -547,28 +594,39 @@ TEST(DspRing, MutedFramesStillAdvanceAndTheRingWraps) {
 
 TEST(DspRing, GetSamplesStretchesTheLastFrame) {
   struct Case {
+    bool pal;
     uint16_t offset;
     int count;
     int firstSlot, secondSlot, lastSlot;
   } cases[] = {
-      {2000, 534, (2000 - 534) & 0x3FF, (2001 - 534) & 0x3FF, 1999 & 0x3FF},
-      {2000, 267, (2000 - 534) & 0x3FF, (2002 - 534) & 0x3FF, 1998 & 0x3FF},
-      {2000, 800, (2000 - 534) & 0x3FF, (2000 - 534) & 0x3FF, 1999 & 0x3FF},
-      {0, 534, (0 - 534) & 0x3FF, (1 - 534) & 0x3FF, 1023},  // right after reset
+      {false, 2000, 534, (2000 - 534) & 0x3FF, (2001 - 534) & 0x3FF, 1999 & 0x3FF},
+      {false, 2000, 267, (2000 - 534) & 0x3FF, (2002 - 534) & 0x3FF, 1998 & 0x3FF},
+      {false, 2000, 800, (2000 - 534) & 0x3FF, (2000 - 534) & 0x3FF, 1999 & 0x3FF},
+      {false, 0, 534, (0 - 534) & 0x3FF, (1 - 534) & 0x3FF, 1023},  // right after reset
+      // a PAL machine's frame holds 641 samples
+      {true, 2000, 641, (2000 - 641) & 0x3FF, (2001 - 641) & 0x3FF, 1999 & 0x3FF},
+      // stretched: 641 / 534 per output frame; a location before frame 0
+      // truncates toward zero (-539.8 reads slot -539)
+      {true, 100, 534, (100 - 641) & 0x3FF, -539 & 0x3FF, 98},
   };
   for (const Case& c : cases) {
-    Rig rig;
+    // the frame length comes from the machine the sound unit belongs to
+    Snes* snes = snes_init();
+    ASSERT_NE(snes, nullptr);
+    snes->palTiming = c.pal;
+    Dsp* d = snes->apu->dsp;
     for (int i = 0; i < 1024; i++) {
-      rig.d->sampleBuffer[i * 2] = static_cast<int16_t>(i);
-      rig.d->sampleBuffer[i * 2 + 1] = static_cast<int16_t>(-i);
+      d->sampleBuffer[i * 2] = static_cast<int16_t>(i);
+      d->sampleBuffer[i * 2 + 1] = static_cast<int16_t>(-i);
     }
-    rig.d->sampleOffset = c.offset;
+    d->sampleOffset = c.offset;
     std::vector<int16_t> out(c.count * 2 + 2, 0x5555);
-    dsp_getSamples(rig.d, out.data(), c.count);
-    EXPECT_EQ(out[0], c.firstSlot) << c.count;
-    EXPECT_EQ(out[1], -c.firstSlot) << c.count;
-    EXPECT_EQ(out[2], c.secondSlot) << c.count;
-    EXPECT_EQ(out[(c.count - 1) * 2], c.lastSlot) << c.count;
+    dsp_getSamples(d, out.data(), c.count);
+    snes_free(snes);
+    EXPECT_EQ(out[0], c.firstSlot) << c.pal << " " << c.count;
+    EXPECT_EQ(out[1], -c.firstSlot) << c.pal << " " << c.count;
+    EXPECT_EQ(out[2], c.secondSlot) << c.pal << " " << c.count;
+    EXPECT_EQ(out[(c.count - 1) * 2], c.lastSlot) << c.pal << " " << c.count;
     EXPECT_EQ(out[c.count * 2], 0x5555) << "wrote past the end";
   }
   Rig rig;
