@@ -52,6 +52,17 @@ TEST(PpuRegisters, VramReadPortPrefetchesThenSteps) {
   }
 }
 
+TEST(PpuRegisters, VramReadPortRemapsItsAddress) {
+  PpuFixture f;
+  for (int i = 0; i < 0x8000; i++) f.ppu->vram[i] = static_cast<uint16_t>(i);
+  f.write(0x2115, 0x04);  // remap mode 1, step after the low byte
+  f.writePair(0x2116, 0x1230);
+  EXPECT_EQ(f.read(0x2139), 0x81);  // $1230 reads word $1281
+  EXPECT_EQ(f.read(0x213A), 0x12);
+  f.read(0x2139);
+  EXPECT_EQ(f.read(0x2139), 0x89);  // $1231 reads word $1289
+}
+
 TEST(PpuRegisters, VramWritePortStepsAfterSelectedByteAndWraps) {
   PpuFixture f;
   f.write(0x2115, 0x80);

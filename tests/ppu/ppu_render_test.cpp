@@ -433,6 +433,7 @@ TEST(PpuBackground, OffsetPerTile) {
     int x;
     uint16_t row0, row1;  // offset-table entries used by the column
     int wantLx, wantDy;   // layer x, and the line offset (-1: the layer's vScroll)
+    int bg3vs = 0;        // BG3 vertical scroll, with BG3's map 64 high
   };
   // BG1 scroll 3, vScroll 20; offset entries in BG3's map at column (c - 1)
   const Case cases[] = {
@@ -447,6 +448,8 @@ TEST(PpuBackground, OffsetPerTile) {
       {"mode 4 vertical", 4, 0, 3, 0, 6, 0xA007, 0x2005, 9, 7},
       {"mode 4 vertical, invalid", 4, 0, 3, 0, 6, 0x8007, 0x2005, 9, -1},
       {"mode 6 wide columns", 6, 0, 3, 0, 6, 0x2010, 0x2005, 51, 5},
+      {"mode 6 keeps four fine bits", 6, 0, 3, 0, 10, 0x2010, 0x2005, 59, 5},
+      {"offset table in BG3's lower half", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 256},
   };
   for (const Case& c : cases) {
     PpuFixture f;
@@ -461,9 +464,12 @@ TEST(PpuBackground, OffsetPerTile) {
     f.write16(reg, c.hs);
     f.write16(reg + 1, 20);
     f.write16(0x2111, c.bg3hs);
+    f.write16(0x2112, c.bg3vs);
+    f.write(0x2109, 0x08 | 0x02);
     int col = c.bg3hs / 8;  // the entry the first offset column reads
-    f.ppu->vram[0x800 + col] = c.row0;
-    f.ppu->vram[0x800 + 32 + col] = c.row1;
+    int rows = 0x800 + (c.bg3vs & 0x100 ? 0x400 : 0) + ((c.bg3vs >> 3) & 31) * 32;
+    f.ppu->vram[rows + col] = c.row0;
+    f.ppu->vram[rows + 32 + col] = c.row1;
     int y = 9;
     int ly = c.wantDy < 0 ? y + 20 : y + c.wantDy;
     if (c.mode == 6) ly = y + c.wantDy;
@@ -564,6 +570,9 @@ TEST(PpuMode7, PlaneTransforms) {
        [](int, int y) { return y / 2; }},
       {"quarter turn about (128,112)", 0, 0x100, -0x100, 0, 128, 112, 0, 0, 0,
        [](int, int y) { return 128 + y - 112; }, [](int x, int) { return 112 - (x - 128); }},
+      // products are cut to multiples of 64: C H = 100 counts as 64
+      {"shear with truncated products", 0x100, 0, 1, 0x100, 0, 0, 100, 0, 0,
+       [](int x, int) { return x + 100; }, [](int x, int y) { return y + (x >= 192 ? 1 : 0); }},
       {"x flip", 0x100, 0, 0, 0x100, 0, 0, 0, 0, 1, [](int x, int) { return 255 - x; },
        [](int, int y) { return y; }},
       {"y flip", 0x100, 0, 0, 0x100, 0, 0, 0, 0, 2, [](int x, int) { return x; },
@@ -635,6 +644,19 @@ TEST(PpuMode7, OutsideTheMap) {
       EXPECT_EQ(layer, want ? 0 : ppu_layerBackdrop) << c.sel << " x " << x;
     }
   }
+}
+
+TEST(PpuMode7, ScrollMinusCentreKeepsTenBits) {
+  // H = 1500 - 0 reduces to 476: inside the map even with the large field
+  PpuFixture f;
+  putMode7(f.ppu, false);
+  f.write(0x2105, 0x07);
+  f.write(0x211A, 0x80);
+  f.write16(0x211B, 0x100);
+  f.write16(0x211E, 0x100);
+  f.write16(0x210D, 1500);
+  ppu_calculateMode7Starts(f.ppu, 10);
+  for (int x = 0; x < 256; x++) ASSERT_EQ(ppu_getPixelForMode7(f.ppu, x, 0, false), (x + 476) & 0xFF) << x;
 }
 
 TEST(PpuMode7, ExtBgSplitsThePriorityBit) {
