@@ -118,7 +118,10 @@ bool cart_handleBattery(Cart* cart, bool save, uint8_t* data, int* size) {
     return true;
   }
   if (*size < 0 || static_cast<uint32_t>(*size) != cart->ramSize) return false;
-  if (cart->ram) memcpy(cart->ram, data, cart->ramSize);
+  if (cart->ram) {
+    if (!data) return false;
+    memcpy(cart->ram, data, cart->ramSize);
+  }
   return true;
 }
 

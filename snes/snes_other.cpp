@@ -100,6 +100,7 @@ void snes_readHeader(const uint8_t* data, int length, int location, CartHeader* 
 static const char* const typeNames[4] = {"(none)", "LoROM", "HiROM", "ExHiROM"};
 
 bool snes_loadRom(Snes* snes, const uint8_t* data, int length) {
+  if (!data) length = 0;
   if (length < 0x8000) {
     printf("Failed to load rom: rom to small (%d bytes)\n", length);
     return false;
