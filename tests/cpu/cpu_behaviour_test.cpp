@@ -327,6 +327,8 @@ const OpCase opCases[] = {
     {"XBA flags from the new low byte", false, true, false, 0x8000, 0, {0xEB}, 0, 0x0080, 0, 0, "n"},
     {"DEX 8-bit wraps", true, true, false, 0, 0x0000, {0xCA}, 0, 0, 0x00FF, 0, "n"},
     {"TDC 16-bit flags in 8-bit mode", true, true, false, 0x1234, 0, {0x7B}, 0, 0x0000, 0, 0, "z"},
+    {"SEP #$10 drops the index high bytes", false, false, false, 0x1234, 0xBEEF, {0xE2, 0x10}, 0, 0x1234, 0x00EF, 0, ""},
+    {"REP #$10 keeps the cleared high bytes", false, true, false, 0x1234, 0x00EF, {0xC2, 0x10}, 0, 0x1234, 0x00EF, 0, ""},
 };
 
 TEST(CpuOperations, Results) {

@@ -14,7 +14,8 @@
 //     emulation mode too.
 //   - Taken branches never take an extra cycle for a page crossing.
 //   - Read-modify-write instructions make an idle cycle where the hardware
-//     repeats a write (8 bits) or a read.
+//     in emulation mode writes the unmodified byte back (in native mode the
+//     hardware's cycle is internal too, so only emulation mode differs).
 //   - Direct page wraps across bank 0, never within a page.
 //   - Word pushes and pulls in emulation mode wrap in page 1.
 // Only the first two can show up in the files available (implied, immediate
