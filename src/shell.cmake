@@ -28,13 +28,10 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
     ${CMAKE_CURRENT_SOURCE_DIR}/online_glue.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_link_libraries(qvz3_program PUBLIC qvz3_shellcore qvz3_rc qvz3_core SDL2::SDL2)
-  option(QVZ_ONLINE "build the program with online play and the menu bar (when present)" ON)
-  if(QVZ_ONLINE)
-    target_link_libraries(qvz3_program PUBLIC
-      $<TARGET_NAME_IF_EXISTS:qvz3_net> $<TARGET_NAME_IF_EXISTS:qvz3_mpmenu>)
-    target_compile_definitions(qvz3_program PRIVATE
-      $<$<TARGET_EXISTS:qvz3_net>:QVZ_WITH_NET> $<$<TARGET_EXISTS:qvz3_mpmenu>:QVZ_WITH_MPMENU>)
-  endif()
+  target_link_libraries(qvz3_program PUBLIC
+    $<TARGET_NAME_IF_EXISTS:qvz3_net> $<TARGET_NAME_IF_EXISTS:qvz3_mpmenu>)
+  target_compile_definitions(qvz3_program PRIVATE
+    $<$<TARGET_EXISTS:qvz3_net>:QVZ_WITH_NET> $<$<TARGET_EXISTS:qvz3_mpmenu>:QVZ_WITH_MPMENU>)
   # qvz3 is the shipped program. qvz3_testcfg is the same program expecting
   # the digest of tools/mkrom's image instead, in a folder of its own since
   # the program keeps its files beside the executable.
