@@ -25,8 +25,7 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
     ${CMAKE_CURRENT_SOURCE_DIR}/play.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/devmodes.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/testmodes.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/online_glue.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/online_glue.cpp)
   target_link_libraries(qvz3_program PUBLIC qvz3_shellcore qvz3_rc qvz3_core SDL2::SDL2)
   target_link_libraries(qvz3_program PUBLIC
     $<TARGET_NAME_IF_EXISTS:qvz3_net> $<TARGET_NAME_IF_EXISTS:qvz3_mpmenu>)
@@ -35,8 +34,8 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   # qvz3 is the shipped program. qvz3_testcfg is the same program expecting
   # the digest of tools/mkrom's image instead, in a folder of its own since
   # the program keeps its files beside the executable.
-  add_executable(qvz3 ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
-  add_executable(qvz3_testcfg ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+  add_executable(qvz3 ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+  add_executable(qvz3_testcfg ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
   target_compile_definitions(qvz3_testcfg PRIVATE QVZ_TEST_DIGEST=${QVZ_TEST_DIGEST})
   set_target_properties(qvz3_testcfg PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testcfg
                                                 OUTPUT_NAME qvz3)
