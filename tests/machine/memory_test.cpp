@@ -133,6 +133,24 @@ TEST(MemoryMap, WramPort) {
   EXPECT_EQ(m->ramAdr, 0x10012u);
 }
 
+TEST(MemoryMap, ApuPortsCatchTheApuUpFirst) {
+  Machine m(makeLoRom(0x8000));
+  for (int i = 0; i < 2000; i++) snes_cpuIdle(m, false);
+  ASSERT_GT(m->apuCatchupCycles, 500.0);
+  uint32_t apuBefore = m->apu->cycles;
+  snes_cpuWrite(m, 0x002141, 0x5E);
+  EXPECT_LT(m->apuCatchupCycles, 1.0) << "owed cycles run before the port changes";
+  EXPECT_GT(m->apu->cycles - apuBefore, 500u);
+  EXPECT_EQ(m->apu->inPorts[1], 0x5E);
+  // $2140-$217F mirror the four ports.
+  snes_write(m, 0x00217E, 0x6F);
+  EXPECT_EQ(m->apu->inPorts[2], 0x6F);
+  for (int i = 0; i < 200; i++) snes_cpuIdle(m, false);
+  m->apu->outPorts[3] = 0x71;
+  EXPECT_EQ(snes_cpuRead(m, 0x00217F), 0x71);
+  EXPECT_LT(m->apuCatchupCycles, 1.0);
+}
+
 TEST(CpuRegisters, MultiplyAndDivide) {
   struct Case {
     bool divide;
