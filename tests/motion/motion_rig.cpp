@@ -138,6 +138,7 @@ bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
   }
   logging = false;
   nativeInsns = rc_icount - before;
+  steps = i;
   return cpu->stopped;
 }
 

@@ -35,6 +35,7 @@ struct Rig {
   bool logging = false;
   std::vector<Access> log;
   uint64_t nativeInsns = 0;  // rc_icount gained during call()
+  long steps = 0;            // cpu_runOpcode calls of call()
 
   explicit Rig(bool recompiled);
   ~Rig();
