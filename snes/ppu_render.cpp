@@ -623,36 +623,59 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint8_t bright[32];
   for (int c = 0; c < 32; c++) bright[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
   const bool subtract = ppu->subtractColor;
+  // math with the fixed colour, unhalved [0] and halved [1], straight to
+  // output bytes: [half][component: blue, green, red][main component]
+  uint8_t fixedOut[2][3][32];
+  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+  const int fixedHalf = ppu->halfColor ? 1 : 0;
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
     int mainLayer = walkLine(ppu, lr, 0, x, &r, &g, &b);
     bool w = lr.window[5][x];
     if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
+    uint8_t outB, outG, outR;
     if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
         mathAllowed(ppu->preventMathMode, w)) {
-      int or_ = ppu->fixedColorR, og = ppu->fixedColorG, ob = ppu->fixedColorB;
-      bool half = ppu->halfColor;
+      int half = fixedHalf;
+      bool withSub = false;
       if (ppu->addSubscreen) {
         if (walkLine(ppu, lr, 1, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
-          half = false;
+          half = 0;  // an empty sub screen adds the fixed colour, unhalved
         } else {
-          or_ = r2, og = g2, ob = b2;
+          withSub = true;
         }
       } else if (hires) {
         walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
       }
-      r = mathComponent(r, or_, subtract, half);
-      g = mathComponent(g, og, subtract, half);
-      b = mathComponent(b, ob, subtract, half);
-    } else if (hires) {
-      walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+      if (withSub) {
+        outB = bright[mathComponent(b, b2, subtract, ppu->halfColor)];
+        outG = bright[mathComponent(g, g2, subtract, ppu->halfColor)];
+        outR = bright[mathComponent(r, r2, subtract, ppu->halfColor)];
+      } else {
+        outB = fixedOut[half][0][b];
+        outG = fixedOut[half][1][g];
+        outR = fixedOut[half][2][r];
+      }
+    } else {
+      if (hires) walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+      outB = bright[b];
+      outG = bright[g];
+      outR = bright[r];
     }
-    if (!hires) r2 = r, g2 = g, b2 = b;
-    out[0] = bright[b2];
-    out[1] = bright[g2];
-    out[2] = bright[r2];
-    out[4] = bright[b];
-    out[5] = bright[g];
-    out[6] = bright[r];
+    if (hires) {
+      out[0] = bright[b2];
+      out[1] = bright[g2];
+      out[2] = bright[r2];
+    } else {
+      out[0] = outB;
+      out[1] = outG;
+      out[2] = outR;
+    }
+    out[4] = outB;
+    out[5] = outG;
+    out[6] = outR;
   }
 }
