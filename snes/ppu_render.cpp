@@ -143,6 +143,13 @@ static constexpr std::array<uint64_t, 256> planeSpread = [] {
   return t;
 }();
 
+// Byte order reversed: a tile row's columns mirrored (compilers emit bswap).
+static inline uint64_t reverseBytes(uint64_t v) {
+  v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+  v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+  return (v << 32) | (v >> 32);
+}
+
 // Layer position after scroll, hi-res doubling and offset-per-tile, 10 bits.
 static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
   const BgLayer& bg = ppu->bgLayer[l];
@@ -194,7 +201,7 @@ static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
     idx |= (planeSpread[p45 & 0xFF] << 4) | (planeSpread[p45 >> 8] << 5) |
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
-  if (hflip) idx = __builtin_bswap64(idx);
+  if (hflip) idx = reverseBytes(idx);
   int paletteBase = q * (d == 2 ? 4 : d == 4 ? 16 : 256);
   uint16_t prio = (e & 0x2000) ? 0x1000 : 0;
   for (int k = 0; k < 8; k++) {
