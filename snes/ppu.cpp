@@ -16,7 +16,7 @@ Ppu* ppu_init(Snes* snes) {
   Ppu* ppu = static_cast<Ppu*>(std::malloc(sizeof(Ppu)));
   if (!ppu) return nullptr;
   ppu->snes = snes;
-  ppu->pixelOutputFormat = ppu_pixelOutputFormatRGBX;
+  ppu->pixelOutputFormat = ppu_pixelOutputFormatBGRX;
   return ppu;
 }
 
@@ -381,7 +381,7 @@ uint8_t ppu_read(Ppu* ppu, uint8_t adr) {
 // frame output
 
 void ppu_setPixelOutputFormat(Ppu* ppu, int format) {
-  ppu->pixelOutputFormat = format ? ppu_pixelOutputFormatRGBX : ppu_pixelOutputFormatXRGB;
+  ppu->pixelOutputFormat = format ? ppu_pixelOutputFormatBGRX : ppu_pixelOutputFormatXBGR;
 }
 
 void ppu_putPixels(Ppu* ppu, uint8_t* pixels) {

@@ -42,9 +42,9 @@ struct WindowLayer {
 };
 
 // Byte offset of blue within each 4-byte output pixel; green and red follow.
-// Named after the 32-bit little-endian word each produces.
-constexpr uint8_t ppu_pixelOutputFormatXRGB = 0;  // bytes B G R x
-constexpr uint8_t ppu_pixelOutputFormatRGBX = 1;  // bytes x B G R
+// Format 1 (bytes x B G R) reads as an RGBX8888 word on a little-endian host.
+constexpr uint8_t ppu_pixelOutputFormatXBGR = 0;  // bytes B G R x
+constexpr uint8_t ppu_pixelOutputFormatBGRX = 1;  // bytes x B G R
 
 constexpr int ppu_pixelBufferRows = 478;  // two fields of 239 lines
 constexpr int ppu_outputWidth = 512;

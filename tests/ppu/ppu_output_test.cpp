@@ -54,7 +54,7 @@ namespace {
 // sprite layer shows spriteValue at x 0 when non-zero. Format 0 (B G R x).
 struct MathFixture : PpuFixture {
   MathFixture() {
-    ppu->pixelOutputFormat = ppu_pixelOutputFormatXRGB;
+    ppu->pixelOutputFormat = ppu_pixelOutputFormatXBGR;
     displayOn();
     write(0x2105, 0x01);
     write(0x2107, 0x00);

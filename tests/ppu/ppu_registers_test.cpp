@@ -12,7 +12,7 @@ TEST(PpuRegisters, ResetLeavesDisplayBlankedWithUnitSteps) {
   PpuFixture f;
   f.ppu->vram[5] = 0x1234;
   f.ppu->brightness = 9;
-  f.ppu->pixelOutputFormat = ppu_pixelOutputFormatXRGB;
+  f.ppu->pixelOutputFormat = ppu_pixelOutputFormatXBGR;
   ppu_reset(f.ppu);
   EXPECT_TRUE(f.ppu->forcedBlank);
   EXPECT_EQ(f.ppu->brightness, 0);
@@ -21,7 +21,7 @@ TEST(PpuRegisters, ResetLeavesDisplayBlankedWithUnitSteps) {
   EXPECT_EQ(f.ppu->mosaicStartLine, 1);
   EXPECT_EQ(f.ppu->vram[5], 0);
   EXPECT_EQ(f.ppu->snes, f.snes.get());
-  EXPECT_EQ(f.ppu->pixelOutputFormat, ppu_pixelOutputFormatXRGB);  // survives reset
+  EXPECT_EQ(f.ppu->pixelOutputFormat, ppu_pixelOutputFormatXBGR);  // survives reset
 }
 
 TEST(PpuRegisters, VramReadPortPrefetchesThenSteps) {
