@@ -19,10 +19,22 @@
 
 namespace {
 
+// Folders of this process, removed when it ends.
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    for (const std::string& d : dirs)
+      if (system(("rm -rf '" + d + "'").c_str()) != 0) fprintf(stderr, "could not remove %s\n", d.c_str());
+  }
+};
+
 std::string tempDir() {
+  static TempDirs temps;
   char tmpl[] = "/tmp/qvz3shellXXXXXX";
   const char* d = mkdtemp(tmpl);
-  return d ? std::string(d) + "/" : std::string();
+  if (!d) return std::string();
+  temps.dirs.push_back(d);
+  return std::string(d) + "/";
 }
 
 void setBase(const std::string& dir) { snprintf(g_base, sizeof g_base, "%s", dir.c_str()); }
