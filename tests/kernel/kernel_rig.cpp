@@ -4,6 +4,7 @@
 
 #include "cpu.h"
 #include "listing.h"
+#include "rcasm.h"
 #include "rc_runtime.h"
 #include "snes.h"
 #include "statehandler.h"
@@ -18,44 +19,24 @@ const char* const kListings[] = {
     "80/8800.s", "80/8c00.s", "80/c000.s", "80/c800.s", "80/f400.s",
 };
 
-uint32_t romOffset(uint32_t adr24) { return ((adr24 >> 16 & 0x7F) << 15) | (adr24 & 0x7FFF); }
-
-// Deterministic filler for immediates and table bytes the listing leaves open.
-uint8_t seedByte(uint32_t adr24) {
-  uint32_t h = adr24 * 2654435761u;
-  return static_cast<uint8_t>(h >> 24);
-}
-
 }  // namespace
 
-Rig::Rig(bool recompiled_) : rom(0x400000, 0), recompiled(recompiled_) {
+Rig::Rig(bool recompiled_) : recompiled(recompiled_) {
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
   for (const char* name : kListings) {
-    rcgen::Page page;
-    std::vector<rcgen::Diag> diags;
-    if (!rcgen::parseListing(std::string(QVZ_KERNEL_ASM_DIR) + "/" + name, page, diags)) {
+    pages.emplace_back();
+    if (!rcgen::parseListing(std::string(QVZ_KERNEL_ASM_DIR) + "/" + name, pages.back(), diags)) {
       error = std::string(name) + ": " + (diags.empty() ? "unreadable" : rcgen::formatDiag(diags.front()));
       return;
     }
-    for (const rcgen::Range& d : page.data)
-      for (uint32_t a = d.first; a <= d.last; a++) poke8(a, seedByte(a));
-    for (const rcgen::Range& f : page.fills)
-      for (uint32_t a = f.first; a <= f.last; a++) poke8(a, static_cast<uint8_t>(f.fill));
-    for (const rcgen::Insn& in : page.insns) {
-      int mode = 0;
-      while (!(in.modes >> mode & 1)) mode++;
-      uint32_t at = uint32_t(page.bank) << 16 | in.addr;
-      int len = rcgen::insnLength(in, mode);
-      uint32_t operand = in.value;
-      if (in.am == cpu_modeRel) operand = uint32_t(in.value - (in.addr + 2)) & 0xFF;
-      if (in.am == cpu_modeRll) operand = uint32_t(in.value - (in.addr + 3)) & 0xFFFF;
-      if (in.am == cpu_modeBlk) operand = (in.value >> 8 & 0xFF) << 8 | (in.value & 0xFF);
-      poke8(at, in.opcode);
-      for (int i = 1; i < len; i++) {
-        uint32_t a = (at & 0xFF0000) | ((at + uint32_t(i)) & 0xFFFF);
-        poke8(a, in.hasValue ? static_cast<uint8_t>(operand >> (8 * (i - 1))) : seedByte(a));
-      }
-    }
   }
+  rcgen::AsmImage img;
+  if (!rcgen::assemble(pages, img, diags)) {
+    error = diags.empty() ? "assembler failed" : rcgen::formatDiag(diags.front());
+    return;
+  }
+  rom = std::move(img.rom);
   // Test stubs (bank $80; bank $00 reads the same bytes).
   const uint8_t stop[] = {0xDB};                                            // STP
   const uint8_t frameCount[] = {0xEE, 0x00, 0x01, 0x5C, 0x06, 0x80, 0x80};  // INC $0100; JML $808006
@@ -97,12 +78,16 @@ Rig::~Rig() {
   cpu_execHook = nullptr;
 }
 
-void Rig::poke8(uint32_t adr24, uint8_t v) { rom[romOffset(adr24)] = v; }
+void Rig::poke8(uint32_t adr24, uint8_t v) {
+  if (!rom.empty()) rom[rcgen::asmRomOffset(adr24, uint32_t(rom.size()))] = v;
+}
 void Rig::poke16(uint32_t adr24, uint16_t v) {
   poke8(adr24, static_cast<uint8_t>(v));
   poke8((adr24 & 0xFF0000) | ((adr24 + 1) & 0xFFFF), static_cast<uint8_t>(v >> 8));
 }
-uint8_t Rig::peek8(uint32_t adr24) const { return rom[romOffset(adr24)]; }
+uint8_t Rig::peek8(uint32_t adr24) const {
+  return rom.empty() ? 0 : rom[rcgen::asmRomOffset(adr24, uint32_t(rom.size()))];
+}
 
 bool Rig::boot() {
   if (!error.empty()) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // A machine with the kernel pages in a synthetic 4 MiB LoROM image: the
-// bytes come from the kernel listings (seeded immediates, literal test
-// values where the listing gives them), a header with the NMI, IRQ and BRK
-// vectors, and a few test stubs at $80:E000. Every scenario runs either in
+// test assembler's bytes of the kernel listings (seeded immediates, literal
+// test values where the listing gives them), a header with the NMI, IRQ and
+// BRK vectors, and a few test stubs at $80:E000. Every scenario runs either in
 // the interpreter or through the generated page functions (hookRecomp).
 
 #include <cstdint>
