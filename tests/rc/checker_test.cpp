@@ -93,7 +93,7 @@ TEST(Checker, FaultsAreReportedWithFileAndLine) {
     std::string text = good;
     size_t at = text.find(f.from);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, f.from.size(), f.to);
+    text = text.substr(0, at) + f.to + text.substr(at + f.from.size());
     t.write("b9/e000.s", text);
     auto diags = t.check();
     bool found = false;
