@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cpu.h"
+#include "cpu_primitives.h"
 #include "testbus.h"
 
 namespace {
@@ -278,6 +279,9 @@ const ArithCase arithCases[] = {
     {0x69, false, false, true, 0xFFFF, 0x0000, 0x0000, true, false},
     {0xE9, true, false, true, 0x80, 0x01, 0x7F, true, true},
     {0xE9, false, false, false, 0x0000, 0x0000, 0xFFFF, false, false},
+    // Overflow is taken before the final decimal adjustment.
+    {0x69, true, true, false, 0x50, 0x50, 0x00, true, true},
+    {0xE9, true, true, true, 0x00, 0x80, 0x20, false, true},
 };
 
 TEST(CpuArithmetic, AdcSbcBinaryAndDecimal) {
@@ -312,6 +316,7 @@ const OpCase opCases[] = {
     {"LDA 8-bit keeps B", true, true, false, 0x12FF, 0, {0xAD, 0x34, 0x12}, 0x0000, 0x1200, 0, 0x0000, "z"},
     {"CMP equal", false, true, false, 0x4000, 0, {0xCD, 0x34, 0x12}, 0x4000, 0x4000, 0, 0x4000, "zc"},
     {"CMP smaller", true, true, false, 0x0010, 0, {0xCD, 0x34, 0x12}, 0x0020, 0x0010, 0, 0x0020, "n"},
+    {"CMP 16-bit one smaller", false, true, false, 0x3FFF, 0, {0xCD, 0x34, 0x12}, 0x4000, 0x3FFF, 0, 0x4000, "n"},
     {"CPX 8-bit ignores the high byte", true, true, false, 0, 0x0080, {0xEC, 0x34, 0x12}, 0xFF7F, 0, 0x0080, 0xFF7F, "c"},
     {"INC 16-bit $FFFF", false, true, false, 0, 0, {0xEE, 0x34, 0x12}, 0xFFFF, 0, 0, 0x0000, "z"},
     {"LSR clears n", true, true, true, 0, 0, {0x4E, 0x34, 0x12}, 0x00FF, 0, 0, 0x007F, "c"},
@@ -319,8 +324,12 @@ const OpCase opCases[] = {
     {"ROL 16-bit", false, true, true, 0, 0, {0x2E, 0x34, 0x12}, 0x8000, 0, 0, 0x0001, "c"},
     {"ASL A 8-bit keeps B", true, true, false, 0x5581, 0, {0x0A}, 0, 0x5502, 0, 0, "c"},
     {"TSB", true, true, false, 0x000F, 0, {0x0C, 0x34, 0x12}, 0x00F0, 0x000F, 0, 0x00FF, "z"},
+    {"TSB 16-bit", false, true, false, 0x0F0F, 0, {0x0C, 0x34, 0x12}, 0xF000, 0x0F0F, 0, 0xFF0F, "z"},
     {"TRB", false, true, false, 0x0F0F, 0, {0x1C, 0x34, 0x12}, 0x0FF0, 0x0F0F, 0, 0x00F0, ""},
+    {"TRB clearing every bit: z from m AND A, not the result", true, true, false, 0x00FF, 0, {0x1C, 0x34, 0x12}, 0x000F,
+     0x00FF, 0, 0x0000, ""},
     {"BIT abs takes n and v from memory", true, true, false, 0x0001, 0, {0x2C, 0x34, 0x12}, 0x00C0, 0x0001, 0, 0x00C0, "nvz"},
+    {"BIT abs 16-bit takes v from bit 14", false, true, false, 0x0001, 0, {0x2C, 0x34, 0x12}, 0x4000, 0x0001, 0, 0x4000, "vz"},
     {"BIT #imm changes only z", true, true, true, 0x0001, 0, {0x89, 0xC0}, 0, 0x0001, 0, 0, "zc"},
     {"TAX 8-bit index clears the high byte", false, true, false, 0x8180, 0, {0xAA}, 0, 0x8180, 0x0080, 0, "n"},
     {"TXA 8-bit keeps B", true, false, false, 0x1200, 0x3456, {0x8A}, 0, 0x1256, 0x3456, 0, ""},
@@ -503,6 +512,71 @@ TEST(CpuStack, PushedValues) {
     for (const TestBusCycle& cycle : b.bus->cycles)
       if (cycle.kind == testbus_write) writes.push_back(cycle);
     EXPECT_EQ(testbus_format(writes, true), c.writes) << c.name;
+  }
+}
+
+// What the pulls load, in which width, and which flags they set.
+struct PullCase {
+  const char* name;
+  bool e, mf, xf;
+  uint8_t opcode;
+  uint8_t first, second;  // the bytes above sp
+  char reg;               // 'a', 'x', 'b' (db), 'd' (dp), 'p'
+  uint16_t value;         // the register afterwards (a starts as $ABCD, x as $1234)
+  const char* flags;      // "nz" letters that must be set; the others clear
+};
+
+const PullCase pullCases[] = {
+    {"PLB sets n and z from the byte", false, true, true, 0xAB, 0x80, 0x00, 'b', 0x80, "n"},
+    {"PLB of zero", false, true, true, 0xAB, 0x00, 0xFF, 'b', 0x00, "z"},
+    {"PLA 8-bit keeps B", false, true, true, 0x68, 0x00, 0xFF, 'a', 0xAB00, "z"},
+    {"PLA 16-bit", false, false, true, 0x68, 0x00, 0x80, 'a', 0x8000, "n"},
+    {"PLX 8-bit: flags from the byte", false, false, true, 0xFA, 0x80, 0x00, 'x', 0x0080, "n"},
+    {"PLX 16-bit", false, false, false, 0xFA, 0x00, 0x80, 'x', 0x8000, "n"},
+    {"PLD always 16-bit", false, true, true, 0x2B, 0x00, 0x01, 'd', 0x0100, ""},
+    {"PLP in emulation mode keeps 8-bit widths", true, true, true, 0x28, 0x02, 0x00, 'p', 0x32, "z"},
+};
+
+TEST(CpuStack, PulledValues) {
+  for (const PullCase& c : pullCases) {
+    Bus b;
+    b.native(c.mf, c.xf);
+    b.cpu->sp = 0x01F0;
+    testbus_setMode(b.cpu, c.e, c.mf, c.xf);
+    b.cpu->a = 0xABCD;
+    b.cpu->x = c.xf || c.e ? 0x0034 : 0x1234;
+    b.cpu->n = b.cpu->z = false;
+    b.code(0x8000, {c.opcode});
+    b.code(0x01F1, {c.first, c.second});
+    b.step();
+    uint16_t got = c.reg == 'a' ? b.cpu->a : c.reg == 'x' ? b.cpu->x : c.reg == 'b' ? b.cpu->db
+                 : c.reg == 'd' ? b.cpu->dp : cpu_getFlags(b.cpu);
+    EXPECT_EQ(got, c.value) << c.name;
+    std::string flags = c.flags;
+    EXPECT_EQ(b.cpu->n, flags.find('n') != std::string::npos) << c.name;
+    EXPECT_EQ(b.cpu->z, flags.find('z') != std::string::npos) << c.name;
+  }
+}
+
+// BRK and COP enter like an interrupt: bank 0, i set, d clear, in either mode.
+TEST(CpuInterrupt, SoftwareInterruptsSetIAndClearD) {
+  for (bool e : {false, true}) {
+    for (uint8_t opcode : {uint8_t(0x00), uint8_t(0x02)}) {
+      Bus b;
+      b.native();
+      testbus_setMode(b.cpu, e, true, true);
+      b.cpu->k = 0x05;
+      b.cpu->i = false;
+      b.cpu->d = true;
+      b.code(0x058000, {opcode, 0x00});
+      b.step();
+      std::string what = std::string(opcode ? "COP" : "BRK") + (e ? " emulation" : " native");
+      EXPECT_EQ(b.cpu->pc, opcode ? 0xC000 : 0xB000) << what;
+      EXPECT_EQ(b.cpu->k, 0) << what;
+      EXPECT_TRUE(b.cpu->i) << what;
+      EXPECT_FALSE(b.cpu->d) << what;
+      EXPECT_EQ(b.cpu->e, e) << what;
+    }
   }
 }
 

@@ -37,7 +37,9 @@ const ModeState modeStates[] = {
      {0x10, 0x20, 0x30}},
     {"emulation mode, stack offsets leave page 1", true, true, true, 0x01FF, 0x00FF, 0x00FF, 0x01F0, 0x00, 0x00,
      {0xFF, 0xFF, 0x00}},
-    {"code in bank $7F at the end of the bank", false, false, true, 0x0000, 0x0080, 0x0090, 0x1FF0, 0x80, 0x7F,
+    {"emulation mode, page-aligned dp still leaves the page", true, true, true, 0x0100, 0x00FF, 0x00FF, 0x01FF, 0x00, 0x00,
+     {0xFF, 0x80, 0x00}},
+    {"code in bank $7E at the end of the bank", false, false, true, 0x0000, 0x0080, 0x0090, 0x1FF0, 0x80, 0x7E,
      {0x80, 0x80, 0x80}},
 };
 
@@ -188,7 +190,7 @@ TEST(CpuModes, EveryMemoryOpcodeFollowsItsModeArithmetic) {
       const CpuOpInfo& op = cpu_opTable[code];
       if (op.kind != cpu_kindRead && op.kind != cpu_kindStore && op.kind != cpu_kindRmw) continue;
       Cpu* cpu = bus->cpu;
-      uint16_t pcStart = s.k == 0x7F ? 0xFFFE : 0x8000;  // operand bytes wrap to $7F:0000
+      uint16_t pcStart = s.k == 0x7E ? 0xFFFE : 0x8000;  // operand bytes wrap to $7E:0000
       uint32_t opAdr = (uint32_t(s.k) << 16) | pcStart;
       bus->mem[opAdr] = uint8_t(code);
       for (int n = 0; n < 3; n++) bus->mem[(uint32_t(s.k) << 16) | uint16_t(pcStart + 1 + n)] = s.operand[n];
@@ -226,7 +228,7 @@ TEST(CpuModes, EveryMemoryOpcodeFollowsItsModeArithmetic) {
       bus->mem[opAdr] = 0;
     }
   }
-  EXPECT_GT(checked, 8 * 170);
+  EXPECT_GT(checked, 9 * 170);
   testbus_destroy(bus);
 }
 
