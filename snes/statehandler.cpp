@@ -30,13 +30,21 @@ void sh_free(StateHandler* sh) {
   free(sh);
 }
 
+// Makes room for n more bytes; false when memory is exhausted.
+static bool reserve(StateHandler* sh, int n) {
+  if (sh->offset + n <= sh->allocSize) return true;
+  int size = sh->allocSize;
+  while (size < sh->offset + n) size *= 2;
+  uint8_t* grown = static_cast<uint8_t*>(realloc(sh->data, size));
+  if (!grown) return false;
+  sh->data = grown;
+  sh->allocSize = size;
+  return true;
+}
+
 void sh_writeByte(StateHandler* sh, uint8_t val) {
-  if (sh->offset >= sh->allocSize) {
-    uint8_t* grown = static_cast<uint8_t*>(realloc(sh->data, sh->allocSize * 2));
-    if (!grown) return;  // out of memory: the byte is dropped
-    sh->data = grown;
-    sh->allocSize *= 2;
-  }
+  // Out of memory: the stream keeps what it has and the byte is dropped.
+  if (!reserve(sh, 1)) return;
   sh->data[sh->offset++] = val;
 }
 
@@ -58,7 +66,8 @@ static uint64_t handleValue(StateHandler* sh, uint64_t val, int bytes) {
 void sh_handleBools(StateHandler* sh, ...) {
   va_list args;
   va_start(args, sh);
-  while (bool* p = va_arg(args, bool*)) *p = handleValue(sh, *p ? 1 : 0, 1) != 0;
+  // When loading, the old value is never read: it may not be a valid bool yet.
+  while (bool* p = va_arg(args, bool*)) *p = handleValue(sh, sh->saving && *p ? 1 : 0, 1) != 0;
   va_end(args);
 }
 
@@ -70,7 +79,7 @@ void sh_handleBools(StateHandler* sh, ...) {
     va_start(args, sh);                                                            \
     while (type* p = va_arg(args, type*)) {                                        \
       *p = static_cast<type>(static_cast<utype>(                                   \
-          handleValue(sh, static_cast<utype>(*p), sizeof(type))));                \
+          handleValue(sh, sh->saving ? static_cast<utype>(*p) : 0, sizeof(type)))); \
     }                                                                              \
     va_end(args);                                                                  \
   }
@@ -109,7 +118,19 @@ void sh_handleDoubles(StateHandler* sh, ...) {
 }
 
 void sh_handleByteArray(StateHandler* sh, uint8_t* data, int size) {
-  for (int i = 0; i < size; i++) data[i] = static_cast<uint8_t>(handleValue(sh, data[i], 1));
+  if (size <= 0) return;
+  if (sh->saving) {
+    if (!reserve(sh, size)) return;
+    memcpy(sh->data + sh->offset, data, size);
+    sh->offset += size;
+    return;
+  }
+  // A stream that ends early loads the missing bytes as 0.
+  int have = sh->allocSize - sh->offset;
+  int n = have < size ? (have > 0 ? have : 0) : size;
+  memcpy(data, sh->data + sh->offset, n);
+  memset(data + n, 0, size - n);
+  sh->offset += n;
 }
 
 void sh_handleWordArray(StateHandler* sh, uint16_t* data, int size) {
@@ -117,6 +138,11 @@ void sh_handleWordArray(StateHandler* sh, uint16_t* data, int size) {
 }
 
 void sh_placeInt(StateHandler* sh, int location, uint32_t value) {
-  while (sh->offset < location + 4) sh_writeByte(sh, 0);
+  if (location < 0) return;
+  if (sh->offset < location + 4) {
+    if (!reserve(sh, location + 4 - sh->offset)) return;
+    memset(sh->data + sh->offset, 0, location + 4 - sh->offset);
+    sh->offset = location + 4;
+  }
   for (int i = 0; i < 4; i++) sh->data[location + i] = static_cast<uint8_t>(value >> (8 * i));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 TEST(StateHandler, RoundTripsEveryFieldKindLittleEndian) {
@@ -112,5 +113,28 @@ TEST(StateHandler, ShortStreamLoadsMissingBytesAsZero) {
   sh = sh_init(false, &two, 1);
   sh_handleBools(sh, &b, nullptr);  // any non-zero byte is true
   EXPECT_TRUE(b);
+  sh_free(sh);
+}
+
+TEST(StateHandler, ByteArraysCopyWholeAndShortStreamsZeroFill) {
+  uint8_t big[3000];
+  for (int i = 0; i < 3000; i++) big[i] = static_cast<uint8_t>(i * 7);
+  StateHandler* sh = sh_init(true, nullptr, 0);
+  sh_writeByte(sh, 0x42);
+  sh_handleByteArray(sh, big, 3000);  // grows past the first buffer in one go
+  ASSERT_EQ(sh->offset, 3001);
+  EXPECT_EQ(sh->data[0], 0x42);
+  EXPECT_EQ(sh->data[3000], static_cast<uint8_t>(2999 * 7));
+  sh_free(sh);
+
+  const uint8_t in[4] = {9, 8, 7, 6};
+  sh = sh_init(false, in, 4);
+  uint8_t out[6];
+  memset(out, 0xEE, sizeof out);
+  sh_readByte(sh);
+  sh_handleByteArray(sh, out, 6);
+  const uint8_t want[6] = {8, 7, 6, 0, 0, 0};
+  EXPECT_EQ(memcmp(out, want, 6), 0);
+  EXPECT_EQ(sh->offset, 4);
   sh_free(sh);
 }
