@@ -557,6 +557,69 @@ TEST(KernelGameState, StartSceneCopiesSelectorLowBytes) {
 
 // ---- restart and boot ----
 
+// ---- register reset and VRAM clear ----
+
+void resetImage(Rig& r) {
+  kern::setImm8(r, 0x8081C7, 0x33);  // PPU registers $2102-$2134 (two zero bytes each)
+  kern::setImm8(r, 0x8081D0, 0x00);
+  kern::setImm8(r, 0x8081D4, 0x0B);  // CPU-side registers $4202-$420D
+  kern::setImm8(r, 0x8081DA, 0xFF);
+  kern::setImm8(r, 0x8081DE, 0x8F);  // INIDISP
+  kern::setImm8(r, 0x8081E3, 0x80);  // VMAIN, M7SEL
+  kern::setImm8(r, 0x80821F, 0x4C);  // the vertical scroll, both halves
+  kern::setImm16(r, 0x808237, 0x000A);
+}
+
+TEST(KernelRestart, RegisterResetClearsMathScreenAndInterruptSettings) {
+  bothPaths([](Rig& r) {
+    snes_write(r.snes, 0x002131, 0xFF);  // CGADSUB
+    snes_write(r.snes, 0x002133, 0x0D);  // SETINI
+    snes_write(r.snes, 0x004200, 0x31);  // NMITIMEN: IRQs (masked) and auto-read
+    for (uint16_t reg : {0x210D, 0x210E, 0x210F, 0x2110, 0x2111, 0x2112})
+      for (int i = 0; i < 2; i++) snes_write(r.snes, reg, 0x77);
+    ASSERT_TRUE(r.call(0x808258, kern::M16));
+    Ppu* ppu = r.snes->ppu;
+    for (int i = 0; i < 6; i++) EXPECT_FALSE(ppu->mathEnabled[i]) << i;
+    EXPECT_FALSE(ppu->subtractColor);
+    EXPECT_FALSE(ppu->halfColor);
+    EXPECT_FALSE(ppu->interlace);
+    EXPECT_FALSE(ppu->overscan);
+    EXPECT_FALSE(ppu->pseudoHires);
+    EXPECT_FALSE(r.snes->nmiEnabled);
+    EXPECT_FALSE(r.snes->hIrqEnabled);
+    EXPECT_FALSE(r.snes->vIrqEnabled);
+    EXPECT_FALSE(r.snes->autoJoyRead);
+    for (int l = 0; l < 3; l++) {
+      EXPECT_EQ(ppu->bgLayer[l].hScroll, 0) << l;
+      EXPECT_EQ(ppu->bgLayer[l].vScroll, ppu->bgLayer[0].vScroll) << l;
+    }
+    EXPECT_NE(ppu->bgLayer[0].vScroll, 0);
+    EXPECT_TRUE(ppu->forcedBlank);
+    EXPECT_EQ(r.mode(), kern::M16);
+  }, resetImage);
+}
+
+TEST(KernelRestart, VramClearWritesAll64KiBFromWordZero) {
+  auto image = [](Rig& r) {
+    kern::setImm16(r, 0x808261, 0x3000);  // A1T0 and A2A0
+    kern::setImm16(r, 0x80826D, 0x1809);  // fixed source, two registers, to VMDATA
+    kern::setImm8(r, 0x808275, 0x7E);     // A1B0
+    kern::setImm8(r, 0x80827A, 0x01);     // MDMAEN
+  };
+  bothPaths([](Rig& r) {
+    snes_write(r.snes, 0x002115, 0x80);  // the caller's port mode
+    snes_write(r.snes, 0x002116, 0x34);
+    snes_write(r.snes, 0x002117, 0x12);
+    for (int i = 0; i < 0x8000; i++) r.snes->ppu->vram[i] = static_cast<uint16_t>(i * 7 + 1);
+    r.setRam8(0x3000, 0x5A);
+    ASSERT_TRUE(r.call(0x808282, kern::M16));
+    int wrong = 0;
+    for (int i = 0; i < 0x8000; i++) wrong += r.snes->ppu->vram[i] != 0x5A5A;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(r.snes->ppu->vramPointer, 0x8000) << "32,768 word steps from word address 0";
+  }, image);
+}
+
 TEST(KernelRestart, KeepsTheCallersDataBank) {
   auto image = [](Rig& r) {
     putBytes(r, 0xBB8564, {0x6B});  // gfx_reset_display: RTL
