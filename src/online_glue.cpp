@@ -158,7 +158,17 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
     return false;
   }
   if (g_netHost) {
-    int port = g_netHost[0] ? atoi(g_netHost) : g_cfgPort;
+    int port = g_cfgPort;
+    if (g_netHost[0]) {
+      char* end = nullptr;
+      long value = strtol(g_netHost, &end, 10);
+      if (*end || value < 1 || value > 65535) {
+        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (1 to 65535).\nPlaying offline.",
+                 g_netHost);
+        return false;
+      }
+      port = static_cast<int>(value);
+    }
     g_host = true;
     if (!net_host_listen(&g_net, port, g_netDelay))
       snprintf(fail, failSize, "Could not host: port %d is already in use (is another copy hosting?).\nPlaying offline.", port);

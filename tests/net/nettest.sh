@@ -34,4 +34,12 @@ sleep 1
 jrc=$?
 wait $host 2>/dev/null
 [ $jrc -ne 0 ] || { echo "FAIL: cut-short nettest returned 0"; cat "$work/join2.log"; exit 1; }
+# A --host value that is not a port is refused with a clear message; the game plays offline.
+"$exe" --rom "$work/syn.sfc" --hidden-test 20 --host 70000x >"$work/badport.log" 2>&1
+brc=$?
+grep -q 'Could not host: "70000x" is not a port number (1 to 65535).' "$work/badport.log" &&
+  [ $brc -eq 0 ] || { echo "FAIL: bad --host value"; cat "$work/badport.log"; exit 1; }
+"$exe" --rom "$work/syn.sfc" --nettest host 0 10 >"$work/badport2.log" 2>&1 &&
+  { echo "FAIL: nettest on port 0 succeeded"; exit 1; }
+grep -q "is not a port number" "$work/badport2.log" || { cat "$work/badport2.log"; exit 1; }
 echo "nettest pair OK ($h)"
