@@ -149,6 +149,31 @@ TEST(KernelJoypads, ControllerCheckClearsAFailingPort) {
   }
 }
 
+TEST(KernelJoypads, OneShotRemapTakesMaskedBitsFromTheTable) {
+  auto image = [](Rig& r) {
+    joypadImage(r);
+    kern::setImm16(r, 0x808A88, 0x0003);  // index: low two bits of the held high byte
+    kern::setImm16(r, 0x808A94, 0x00F0);  // bits taken from the table entry
+    kern::setImm16(r, 0x808AA0, 0x0003);
+    kern::setImm16(r, 0x808AAC, 0x0F00);
+    const uint16_t table[4] = {0x1111, 0x2222, 0x3333, 0x4444};
+    for (int i = 0; i < 4; i++) r.poke16(0x808B8B + 2u * i, table[i]);
+  };
+  bothPaths([](Rig& r) {
+    setPads(r, Pads{0x8D80, 0, 0x0C00, 0});  // held $8D80, pressed $8180
+    r.setRam16(0x4C4, 0);
+    r.setRam16(0x5AF, 0x0080);  // remap request
+    ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
+    // held: index ($8D AND 3) = 1, bits 4-7 from $2222
+    EXPECT_EQ(r.ram16(0x4D6), 0x8D20);
+    // pressed: $8180, index ($81 AND 3) = 1, bits 8-11 from $2222
+    EXPECT_EQ(r.ram16(0x4DA), 0x8280);
+    EXPECT_EQ(r.ram16(0x5AF), 0) << "the request is taken";
+    ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
+    EXPECT_EQ(r.ram16(0x4D6), 0x8D80) << "once per request";
+  }, image);
+}
+
 struct HoldCase {
   const char* name;
   uint16_t flags, flags2, idle, joy1, brightness;
