@@ -211,7 +211,8 @@ static inline uint32_t rc_adrAlx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
 // ---- memory operations -----------------------------------------------------
 // (low, high): the operand's two addresses; high is unused at 8 bits.
 
-static inline uint16_t rc_readOperand(Cpu* cpu, uint32_t low, uint32_t high, bool byte) {
+template <bool byte>
+static inline uint16_t rc_readOperandW(Cpu* cpu, uint32_t low, uint32_t high) {
   if (byte) {
     cpu_checkInt(cpu);
     return cpu_read(cpu, low);
@@ -221,7 +222,8 @@ static inline uint16_t rc_readOperand(Cpu* cpu, uint32_t low, uint32_t high, boo
   return uint16_t(l | cpu_read(cpu, high) << 8);
 }
 
-static inline void rc_storeOperand(Cpu* cpu, uint32_t low, uint32_t high, uint16_t v, bool byte) {
+template <bool byte>
+static inline void rc_storeOperandW(Cpu* cpu, uint32_t low, uint32_t high, uint16_t v) {
   if (byte) {
     cpu_checkInt(cpu);
     cpu_write(cpu, low, uint8_t(v));
@@ -230,41 +232,57 @@ static inline void rc_storeOperand(Cpu* cpu, uint32_t low, uint32_t high, uint16
   }
 }
 
-static inline void cpu_and(Cpu* cpu, uint32_t low, uint32_t high) {
-  if (cpu->mf) {
-    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+template <bool byte>
+static inline void rc_opAnd(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (byte) {
+    uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a & v) & 0xFF);
   } else {
-    cpu->a &= rc_readOperand(cpu, low, high, false);
+    cpu->a &= rc_readOperandW<false>(cpu, low, high);
   }
-  cpu_setZN(cpu, cpu->a, cpu->mf);
+  cpu_setZN(cpu, cpu->a, byte);
+}
+static inline void cpu_and(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opAnd<true>(cpu, low, high);
+  else rc_opAnd<false>(cpu, low, high);
 }
 
-static inline void cpu_ora(Cpu* cpu, uint32_t low, uint32_t high) {
-  if (cpu->mf) {
-    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+template <bool byte>
+static inline void rc_opOra(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (byte) {
+    uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a | v) & 0xFF);
   } else {
-    cpu->a |= rc_readOperand(cpu, low, high, false);
+    cpu->a |= rc_readOperandW<false>(cpu, low, high);
   }
-  cpu_setZN(cpu, cpu->a, cpu->mf);
+  cpu_setZN(cpu, cpu->a, byte);
+}
+static inline void cpu_ora(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opOra<true>(cpu, low, high);
+  else rc_opOra<false>(cpu, low, high);
 }
 
-static inline void cpu_eor(Cpu* cpu, uint32_t low, uint32_t high) {
-  if (cpu->mf) {
-    uint8_t v = uint8_t(rc_readOperand(cpu, low, high, true));
+template <bool byte>
+static inline void rc_opEor(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (byte) {
+    uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a ^ v) & 0xFF);
   } else {
-    cpu->a ^= rc_readOperand(cpu, low, high, false);
+    cpu->a ^= rc_readOperandW<false>(cpu, low, high);
   }
-  cpu_setZN(cpu, cpu->a, cpu->mf);
+  cpu_setZN(cpu, cpu->a, byte);
+}
+static inline void cpu_eor(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opEor<true>(cpu, low, high);
+  else rc_opEor<false>(cpu, low, high);
 }
 
 // Binary and decimal addition of v (already complemented for SBC's binary
 // path) with the carry; the decimal digit steps follow the CPU core.
-static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
-  if (cpu->mf) {
-    int v = rc_readOperand(cpu, low, high, true);
+template <bool byte>
+static inline void rc_opAdc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (byte) {
+    int v = rc_readOperandW<true>(cpu, low, high);
     int a = cpu->a & 0xFF;
     int r;
     if (cpu->d) {
@@ -279,7 +297,7 @@ static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->c = r > 0xFF;
     cpu->a = (cpu->a & 0xFF00) | (r & 0xFF);
   } else {
-    int v = rc_readOperand(cpu, low, high, false);
+    int v = rc_readOperandW<false>(cpu, low, high);
     int a = cpu->a;
     int r;
     if (cpu->d) {
@@ -298,12 +316,17 @@ static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->c = r > 0xFFFF;
     cpu->a = uint16_t(r);
   }
-  cpu_setZN(cpu, cpu->a, cpu->mf);
+  cpu_setZN(cpu, cpu->a, byte);
+}
+static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opAdc<true>(cpu, low, high);
+  else rc_opAdc<false>(cpu, low, high);
 }
 
-static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
-  if (cpu->mf) {
-    int v = rc_readOperand(cpu, low, high, true) ^ 0xFF;
+template <bool byte>
+static inline void rc_opSbc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (byte) {
+    int v = rc_readOperandW<true>(cpu, low, high) ^ 0xFF;
     int a = cpu->a & 0xFF;
     int r;
     if (cpu->d) {
@@ -318,7 +341,7 @@ static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->c = r > 0xFF;
     cpu->a = (cpu->a & 0xFF00) | (r & 0xFF);
   } else {
-    int v = rc_readOperand(cpu, low, high, false) ^ 0xFFFF;
+    int v = rc_readOperandW<false>(cpu, low, high) ^ 0xFFFF;
     int a = cpu->a;
     int r;
     if (cpu->d) {
@@ -337,23 +360,44 @@ static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->c = r > 0xFFFF;
     cpu->a = uint16_t(r);
   }
-  cpu_setZN(cpu, cpu->a, cpu->mf);
+  cpu_setZN(cpu, cpu->a, byte);
+}
+static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opSbc<true>(cpu, low, high);
+  else rc_opSbc<false>(cpu, low, high);
 }
 
-static inline void rc_compare(Cpu* cpu, uint32_t low, uint32_t high, uint16_t reg, bool byte) {
-  int v = rc_readOperand(cpu, low, high, byte);
+template <bool byte>
+static inline void rc_compare(Cpu* cpu, uint32_t low, uint32_t high, uint16_t reg) {
+  int v = rc_readOperandW<byte>(cpu, low, high);
   int r = byte ? (reg & 0xFF) + (v ^ 0xFF) + 1 : reg + (v ^ 0xFFFF) + 1;
   cpu->c = r > (byte ? 0xFF : 0xFFFF);
   cpu_setZN(cpu, uint16_t(r), byte);
 }
 
-static inline void cpu_cmp(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->a, cpu->mf); }
-static inline void cpu_cpx(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->x, cpu->xf); }
-static inline void cpu_cpy(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare(cpu, low, high, cpu->y, cpu->xf); }
+template <bool byte>
+static inline void rc_opCmp(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->a); }
+static inline void cpu_cmp(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opCmp<true>(cpu, low, high);
+  else rc_opCmp<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opCpx(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->x); }
+static inline void cpu_cpx(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->xf) rc_opCpx<true>(cpu, low, high);
+  else rc_opCpx<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opCpy(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->y); }
+static inline void cpu_cpy(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->xf) rc_opCpy<true>(cpu, low, high);
+  else rc_opCpy<false>(cpu, low, high);
+}
 
-static inline void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
-  uint16_t v = rc_readOperand(cpu, low, high, cpu->mf);
-  if (cpu->mf) {
+template <bool byte>
+static inline void rc_opBit(Cpu* cpu, uint32_t low, uint32_t high) {
+  uint16_t v = rc_readOperandW<byte>(cpu, low, high);
+  if (byte) {
     cpu->z = ((cpu->a & 0xFF) & v) == 0;
     cpu->n = v & 0x80;
     cpu->v = v & 0x40;
@@ -363,42 +407,81 @@ static inline void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->v = v & 0x4000;
   }
 }
+static inline void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opBit<true>(cpu, low, high);
+  else rc_opBit<false>(cpu, low, high);
+}
 
+template <bool byte>
+static inline void rc_opLda(Cpu* cpu, uint32_t low, uint32_t high) {
+  uint16_t v = rc_readOperandW<byte>(cpu, low, high);
+  cpu->a = byte ? uint16_t((cpu->a & 0xFF00) | v) : v;
+  cpu_setZN(cpu, v, byte);
+}
 static inline void cpu_lda(Cpu* cpu, uint32_t low, uint32_t high) {
-  uint16_t v = rc_readOperand(cpu, low, high, cpu->mf);
-  cpu->a = cpu->mf ? uint16_t((cpu->a & 0xFF00) | v) : v;
-  cpu_setZN(cpu, v, cpu->mf);
+  if (cpu->mf) rc_opLda<true>(cpu, low, high);
+  else rc_opLda<false>(cpu, low, high);
 }
 
+template <bool byte>
+static inline void rc_opLdx(Cpu* cpu, uint32_t low, uint32_t high) {
+  cpu->x = rc_readOperandW<byte>(cpu, low, high);
+  cpu_setZN(cpu, cpu->x, byte);
+}
 static inline void cpu_ldx(Cpu* cpu, uint32_t low, uint32_t high) {
-  cpu->x = rc_readOperand(cpu, low, high, cpu->xf);
-  cpu_setZN(cpu, cpu->x, cpu->xf);
+  if (cpu->xf) rc_opLdx<true>(cpu, low, high);
+  else rc_opLdx<false>(cpu, low, high);
 }
 
+template <bool byte>
+static inline void rc_opLdy(Cpu* cpu, uint32_t low, uint32_t high) {
+  cpu->y = rc_readOperandW<byte>(cpu, low, high);
+  cpu_setZN(cpu, cpu->y, byte);
+}
 static inline void cpu_ldy(Cpu* cpu, uint32_t low, uint32_t high) {
-  cpu->y = rc_readOperand(cpu, low, high, cpu->xf);
-  cpu_setZN(cpu, cpu->y, cpu->xf);
+  if (cpu->xf) rc_opLdy<true>(cpu, low, high);
+  else rc_opLdy<false>(cpu, low, high);
 }
 
-static inline void cpu_sta(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->a, cpu->mf); }
-static inline void cpu_stx(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->x, cpu->xf); }
-static inline void cpu_sty(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, cpu->y, cpu->xf); }
-static inline void cpu_stz(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperand(cpu, low, high, 0, cpu->mf); }
+template <bool byte>
+static inline void rc_opSta(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->a); }
+static inline void cpu_sta(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opSta<true>(cpu, low, high);
+  else rc_opSta<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opStx(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->x); }
+static inline void cpu_stx(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->xf) rc_opStx<true>(cpu, low, high);
+  else rc_opStx<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opSty(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->y); }
+static inline void cpu_sty(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->xf) rc_opSty<true>(cpu, low, high);
+  else rc_opSty<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opStz(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, 0); }
+static inline void cpu_stz(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opStz<true>(cpu, low, high);
+  else rc_opStz<false>(cpu, low, high);
+}
 
 // Read-modify-write: 8-bit R I U W; 16-bit R R I W(high) U W(low).
-template <typename Op>
+template <bool byte, typename Op>
 static inline void rc_rmw(Cpu* cpu, uint32_t low, uint32_t high, Op op) {
-  if (cpu->mf) {
+  if (byte) {
     uint16_t v = cpu_read(cpu, low);
     cpu_idle(cpu);
-    uint16_t r = op(v, true);
+    uint16_t r = op(v);
     cpu_checkInt(cpu);
     cpu_write(cpu, low, uint8_t(r));
   } else {
     uint16_t v = cpu_read(cpu, low);
     v |= uint16_t(cpu_read(cpu, high) << 8);
     cpu_idle(cpu);
-    uint16_t r = op(v, false);
+    uint16_t r = op(v);
     cpu_writeWord(cpu, low, high, r, true, true);
   }
 }
@@ -440,37 +523,77 @@ static inline uint16_t rc_decv(Cpu* cpu, uint16_t v, bool byte) {
   return r;
 }
 
+template <bool byte>
+static inline void rc_opAsl(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_asl(cpu, v, byte); });
+}
 static inline void cpu_asl(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_asl(cpu, v, b); });
+  if (cpu->mf) rc_opAsl<true>(cpu, low, high);
+  else rc_opAsl<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opLsr(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_lsr(cpu, v, byte); });
 }
 static inline void cpu_lsr(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_lsr(cpu, v, b); });
+  if (cpu->mf) rc_opLsr<true>(cpu, low, high);
+  else rc_opLsr<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opRol(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_rol(cpu, v, byte); });
 }
 static inline void cpu_rol(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_rol(cpu, v, b); });
+  if (cpu->mf) rc_opRol<true>(cpu, low, high);
+  else rc_opRol<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opRor(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_ror(cpu, v, byte); });
 }
 static inline void cpu_ror(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_ror(cpu, v, b); });
+  if (cpu->mf) rc_opRor<true>(cpu, low, high);
+  else rc_opRor<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opInc(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_incv(cpu, v, byte); });
 }
 static inline void cpu_inc(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_incv(cpu, v, b); });
+  if (cpu->mf) rc_opInc<true>(cpu, low, high);
+  else rc_opInc<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opDec(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_decv(cpu, v, byte); });
 }
 static inline void cpu_dec(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) { return rc_decv(cpu, v, b); });
+  if (cpu->mf) rc_opDec<true>(cpu, low, high);
+  else rc_opDec<false>(cpu, low, high);
 }
-static inline void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) {
-    uint16_t a = b ? (cpu->a & 0xFF) : cpu->a;
+template <bool byte>
+static inline void rc_opTsb(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) {
+    uint16_t a = byte ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
     return uint16_t(v | a);
   });
 }
-static inline void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
-  rc_rmw(cpu, low, high, [cpu](uint16_t v, bool b) {
-    uint16_t a = b ? (cpu->a & 0xFF) : cpu->a;
+static inline void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opTsb<true>(cpu, low, high);
+  else rc_opTsb<false>(cpu, low, high);
+}
+template <bool byte>
+static inline void rc_opTrb(Cpu* cpu, uint32_t low, uint32_t high) {
+  rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) {
+    uint16_t a = byte ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
     return uint16_t(v & ~a);
   });
+}
+static inline void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
+  if (cpu->mf) rc_opTrb<true>(cpu, low, high);
+  else rc_opTrb<false>(cpu, low, high);
 }
 
 // ---- register changes of the implied instructions (after cpu_adrImp) ------

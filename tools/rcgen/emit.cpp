@@ -69,6 +69,15 @@ const char* adrHelper(CpuMode am) {
   }
 }
 
+// The memory operation at the width the body was built for: cpu_lda is
+// rc_opLda<mf>, and the mode fixes mf (xf for the index operations).
+std::string opCall(const Insn& in, int mode) {
+  std::string n = lowerName(in.mn);
+  n[0] = char(n[0] - 'a' + 'A');
+  bool byte = cpu_opTable[in.opcode].width == cpu_widthX ? (mode & 2) : (mode & 1);
+  return "rc_op" + n + (byte ? "<true>" : "<false>");
+}
+
 bool takesWriteFlag(CpuMode am) { return am == cpu_modeIdy || am == cpu_modeAbx || am == cpu_modeAby; }
 
 // Whether the immediate of this instruction is compiled in (and so guarded).
@@ -405,7 +414,7 @@ struct Emitter {
         }
         return;
       }
-      line("cpu_" + name + "(cpu, " + FA + ", " + (wide ? FA1 : std::string("0")) + ");");
+      line(opCall(in, m) + "(cpu, " + FA + ", " + (wide ? FA1 : std::string("0")) + ");");
       return;
     }
     if (isData(in.am)) {
@@ -413,7 +422,7 @@ struct Emitter {
       line("  uint32_t lo;");
       std::string w = takesWriteFlag(in.am) ? (info.writeFlag ? ", true" : ", false") : "";
       line("  uint32_t hi = " + std::string(adrHelper(in.am)) + "(cpu, " + FA + ", " + hx(v) + ", &lo" + w + ");");
-      line("  cpu_" + name + "(cpu, lo, hi);");
+      line("  " + opCall(in, m) + "(cpu, lo, hi);");
       line("}");
       return;
     }
