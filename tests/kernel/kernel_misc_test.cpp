@@ -275,6 +275,27 @@ TEST(KernelVram, DmaWritesBackTheWordAtItsAddress) {
   }, image);
 }
 
+TEST(KernelVram, ClearRegionsRestoresTheCallersDataBank) {
+  auto image = [](Rig& r) {
+    for (int k = 0; k < 4; k++) {  // four small transfers
+      uint32_t base = 0x808CB6 + 13u * uint32_t(k);
+      kern::setImm16(r, base, 0x3000);      // source address
+      kern::setImm16(r, base + 3, 0x007E);  // source bank
+      kern::setImm16(r, base + 6, 0x0020);  // byte count
+    }
+  };
+  for (uint8_t db : {0x00, 0x3F, 0xB4}) {
+    SCOPED_TRACE(db);
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x44A, 0x8000);  // sound_mute
+      r.cpu->db = db;
+      ASSERT_TRUE(r.call(0x808CB0, kern::M16));
+      EXPECT_EQ(r.cpu->db, db);
+      EXPECT_EQ(r.ram16(0x44A), 0);
+    }, image);
+  }
+}
+
 TEST(KernelSprites, FillFromTheFillPointerToTheEnd) {
   auto image = [](Rig& r) {
     kern::setImm16(r, 0x808996, 0x0600);
