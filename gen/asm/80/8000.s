@@ -3,6 +3,9 @@
 ; end of frame, start of mode, change of frame routine).
 ; The reset entry $80:80C4 and the work-RAM clear $80:8286-$80:82E9 are not here:
 ; they run in the interpreter.
+; choice: where a range is known only up to the start of its last instruction (the
+; service table to $808A, kern_restart to $8320, the frame routines), LAST is that
+; instruction's last byte.
 .page 80:8000
 .total 201
 .modes m0=123 m1=35 m3=43

@@ -2,6 +2,9 @@
 ; fade, the overlay start and frame, the lead-object spawn, the CGRAM queue and
 ; the channel-0 transfer. Callers run with D = 0 and a DB that maps low work RAM
 ; and the I/O registers; the routines that need DB = $80 set it themselves.
+; choice: where a range is known only up to the start of its last instruction
+; (kern_start_scene to $84C4, the display-step head to $87FF), LAST is that
+; instruction's last byte.
 .page 80:8400
 .total 373
 .modes m0=330 m1=39 m3=4
