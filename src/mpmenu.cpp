@@ -228,10 +228,11 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  puts(text);
-  if (mp_boxes_enabled &&
+  // Where no box can be shown (no display, or boxes turned off) the text
+  // still reaches the log.
+  if (!mp_boxes_enabled ||
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner) != 0)
-    return;
+    puts(text);
 }
 
 bool has_stdout() {

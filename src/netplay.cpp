@@ -267,12 +267,12 @@ bool net_host_poll(Net* n, Snes* snes) {
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   memset(n, 0, sizeof *n);
   n->sock = n->listen_sock = PLAT_NO_SOCKET;
-  char host[256], port[64];
+  char host[256] = "", port[64] = "";
   uint32_t ip = 0;
   int portNum = 0;
   if (!net_split_address(address, host, sizeof host, port, sizeof port) ||
       !plat_resolve(host, port, &ip, &portNum)) {
-    printf("online: cannot find %s\n", host);
+    printf("online: cannot find %s\n", host[0] ? host : address);
     return false;
   }
   PlatSocket s = plat_tcp_socket();
