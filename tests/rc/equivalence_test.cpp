@@ -8,6 +8,7 @@
 
 #include "harness.h"
 #include "listing.h"
+#include "rcasm.h"
 #include "samples.h"
 
 namespace {
@@ -55,4 +56,56 @@ TEST(Equivalence, GamePagesMatchTheInterpreter) {
 TEST(Equivalence, InstructionCountIsTheSumOfTheBodies) {
   EXPECT_EQ(bodies(load(QVZ_ASM_DIR)), rc_insn_count);
   EXPECT_EQ(bodies(load(QVZ_SAMPLE_DIR)), rc_samples::rc_insn_count);
+}
+
+// The helpers against the interpreter on a fixed grid rather than random
+// states: every opcode in every mode (listings/c0), native and emulation,
+// direct page with low byte zero and not (and wrapping at $FFFF), index
+// values that stay in the page or cross it with the samples' operands
+// ($12f0,x / $80f0,y / ($fe),y / $f0,x), and the stack at both ends of page 1.
+TEST(Equivalence, EveryOpcodeOverModeEmulationDirectPageAndPageCross) {
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
+  ASSERT_TRUE(rcgen::loadListings(QVZ_SAMPLE_DIR, pages, diags));
+  HMemory mem(31);
+  rcgen::AsmImage img;
+  img.seed = 31;
+  ASSERT_TRUE(rcgen::assemble(pages, img, diags));
+  for (const auto& p : pages) mem.loadPage(p, img.rom);
+  rcUseTables(sampleTables());
+  const uint16_t dps[] = {0x0000, 0x0001, 0x1200, 0xFFF0};
+  const uint16_t indexes[] = {0x0000, 0x000F, 0x0010, 0x00FF, 0xFFFF};
+  const uint16_t stacks[] = {0x01FF, 0x0100};
+  int cases = 0, failures = 0;
+  for (const auto& p : pages) {
+    if (p.bank != 0xC0) continue;
+    for (const auto& in : p.insns) {
+      for (int m = 0; m < 4; m++) {
+        if (!(in.modes >> m & 1)) continue;
+        for (int e = 0; e < (m == 3 ? 2 : 1); e++)
+          for (uint16_t dp : dps)
+            for (uint16_t ix : indexes)
+              for (uint16_t sp : stacks) {
+                HState st;
+                st.e = e;
+                st.dp = dp;
+                st.x = ix;
+                st.y = uint16_t(ix ^ 0x0001);
+                st.sp = sp;
+                st.a = 0x8001;
+                st.c = ix & 1;
+                st.d = dp == 0x0001;
+                st.memKey = uint8_t(ix);
+                HResult r = harnessRun(mem, p.bank, in.addr, m, st, HInject{});
+                cases++;
+                if ((!r.ran || !r.mismatch.empty()) && ++failures < 6)
+                  ADD_FAILURE() << p.name << ":" << in.line << " " << in.text << " from " << harnessFormat(st, m)
+                                << "\n  " << r.mismatch;
+              }
+      }
+    }
+  }
+  printf("%d cases\n", cases);
+  EXPECT_EQ(failures, 0);
+  rcUseTables(rcGameTables());
 }

@@ -11,6 +11,7 @@
 
 #include "emit.h"
 #include "listing.h"
+#include "rcasm.h"
 
 using namespace rcgen;
 
@@ -24,6 +25,10 @@ static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verb
   std::vector<Diag> diags;
   bool ok = loadListings(dir, pages, diags);
   ok = checkPages(pages, diags) && ok;
+  // One ROM image holds every page: listings that fix one byte differently
+  // (a page seen through banks $00 and $80, say) cannot both be right.
+  AsmImage img;
+  ok = assemble(pages, img, diags) && ok;
   int choices = 0, conflicts = 0, bodies = 0, failed = 0;
   for (const Page& p : pages) {
     int errs = 0;
