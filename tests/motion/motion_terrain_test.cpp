@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint16_t REC = 0x0A00;
 constexpr uint16_t NO_GROUND = 0x7777, AIR_DISTANCE = 0x0055, LEVEL_LANDING = 0x0011, TABLE_LANDING = 0x0040;
+constexpr uint16_t WALL_BIT = 0x0001, INSIDE_BIT = 0x0002, SIDE_BIT = 0x0008, BLOCKED_VEL = 0x0033;
 constexpr uint16_t LANDED_BIT = 0x0040, CELL_FLAGS = 0x0034, POINT_FLAGS = 0x1200, FLAG_MASK = 0xFF00;
 
 void terrainImage(Rig& r) {
@@ -30,7 +31,11 @@ void terrainImage(Rig& r) {
     uint32_t at;
     uint16_t v;
   } const imm[] = {
-      {0xB9EEBC, 0x0000},  // branch B of the horizontal phase
+      {0xB9EEBC, 0x0080},  // branch A for an old contact bit 7
+      {0xB9EECE, 0xFFF8},  // a rise of up to 8 pixels is climbed
+      {0xB9EED5, 0x0000},  // no point flag lets a wall through
+      {0xB9F194, WALL_BIT}, {0xB9F19B, 0x0000},
+      {0xB9F0B6, INSIDE_BIT}, {0xB9F0E4, SIDE_BIT}, {0xB9F0F1, 0xFFFF}, {0xB9F0FA, BLOCKED_VEL},
       {0xB9F1E5, 0x0000}, {0xB9F1EA, 0x0000},  // not carried; X extension
       {0xB9F22B, 0x0000}, {0xB9F230, 0x0000},  // not carried; Y extension
       {0xB9F13F, 0x0000},  // answers with bit 15 set mean no ground
@@ -125,6 +130,41 @@ TEST(MotionTerrain, FallingBranch) {
       EXPECT_EQ(r.cpu->db, 0x80) << "the caller's data bank comes back";
     });
   }
+}
+
+// A surface 16 pixels above the feet after the X move: a wall. The object is
+// put back to its previous X, its horizontal speeds are saved and cleared,
+// and the blocked vertical phase finds it inside the ground.
+TEST(MotionTerrain, WallStopInBranchA) {
+  bothPaths([](Rig& r) {
+    probeAnswers(r, 0x00F0);
+    r.setRam16(0x70, REC);
+    r.setRam16(0x050F, 0xFFFF);
+    r.setRam8(REC + 0x10, 0x77);
+    r.setRam8(REC + 0x11, 0x80);
+    r.setRam16(REC + 0x12, 0x0200);
+    r.setRam16(REC + 0x16, 0x0100);
+    r.setRam8(REC + 0x28, 0x80);
+    r.setRam16(REC + 0x2A, 0x0300);
+    r.setRam16(REC + 0x30, 0x0400);
+    r.setRam16(REC + 0x2E, 0x0000);
+    r.setRam16(0xAE, 0x1111);
+    r.setRam16(0xB0, 0x2222);
+    r.cpu->db = 0x80;
+    ASSERT_TRUE(r.call(0xB9EEA0, true));
+    EXPECT_EQ(r.ram16(REC + 0x12), 0x0200) << "back at prev_x";
+    EXPECT_EQ(r.ram16(REC + 0x10), 0x0000) << "field_10 and the X fraction cleared";
+    EXPECT_EQ(r.ram16(REC + 0x2A), 0x0000);
+    EXPECT_EQ(r.ram16(REC + 0x30), 0x0000);
+    EXPECT_EQ(r.ram16(0xAE), 0x0400) << "wall_saved_target_vel_x";
+    EXPECT_EQ(r.ram16(0xB0), 0x0300) << "wall_saved_vel_x";
+    EXPECT_EQ(r.ram8(REC + 0x28), 0x08 | WALL_BIT | INSIDE_BIT | SIDE_BIT);
+    EXPECT_EQ(r.ram16(REC + 0x16), 0x0100);
+    EXPECT_EQ(r.ram16(REC + 0x18), 0x0100);
+    EXPECT_EQ(r.ram16(REC + 0x1A), 0x0000);
+    EXPECT_EQ(r.ram16(REC + 0x2E), BLOCKED_VEL);
+    EXPECT_EQ(r.cpu->db, 0x80);
+  });
 }
 
 struct SlowCase {
