@@ -105,6 +105,17 @@ TEST(Checker, FaultsAreReportedWithFileAndLine) {
   }
 }
 
+TEST(Checker, PagesOutsideRomAreRefused) {
+  TempAsm t;
+  t.write("80/1000.s", ".page 80:1000\n1000  m0  rts\n");
+  t.write("7e/8000.s", ".page 7e:8000\n8000  m0  rts\n");
+  t.write("55/5800.s", ".page 55:5800\n5800  m0  rts\n");
+  auto diags = t.check();
+  ASSERT_EQ(diags.size(), 2u);
+  EXPECT_NE(diags[0].msg.find("$7e:8000 is not ROM"), std::string::npos) << diags[0].msg;
+  EXPECT_NE(diags[1].msg.find("$80:1000 is not ROM"), std::string::npos) << diags[1].msg;
+}
+
 TEST(Checker, InModeAndCrossPagePins) {
   TempAsm t;
   t.write("b9/e000.s", std::string(good) + ".inmode m1 e0f7 e0f9\n.insn b9:e400\n");

@@ -514,6 +514,13 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
   }
   out.bank = uint8_t(bank);
   out.start = uint16_t(start);
+  // Below $8000 banks $00-$3F and $80-$BF show work RAM and I/O, and $7E/$7F
+  // are work RAM: no ROM page lives there.
+  bool rom = bank != 0x7E && bank != 0x7F && ((bank >= 0x40 && bank <= 0x7D) || bank >= 0xC0 || start >= 0x8000);
+  if (!rom) {
+    c.err("$" + hex(bank, 2) + ":" + hex(start, 4) + " is not ROM: no page function can live there");
+    return false;
+  }
   std::ifstream f(path);
   if (!f) {
     c.err("can't read the listing");
