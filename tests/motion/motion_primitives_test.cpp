@@ -196,6 +196,69 @@ TEST(MotionPatrol, TurningPointsOnBothAxes) {
   }
 }
 
+// ---- terrain patrol, phase 1 ----
+
+struct PatrolRunCase {
+  const char* name;
+  uint16_t contact, speed, target, pos;
+  uint16_t anchorAfter, speedAfter, targetAfter;
+  uint8_t phaseAfter;
+};
+
+// Anchor $0400; extents $20 on the positive and $30 on the negative side; a
+// wall is contact bit 0; the negative-side wall anchor may not go below $0420.
+const PatrolRunCase kPatrolRunCases[] = {
+    {"wall while walking right: its positive bound moves onto the wall", 0x0001, 0x0100, 0x0000, 0x0500, 0x04E0,
+     0xFF00, 0xFF00, 1},
+    {"wall with the saved speed 0: the not-negative side", 0x0001, 0x0000, 0x0000, 0x0500, 0x04E0, 0x0000, 0x0000,
+     1},
+    {"wall while walking left: its negative bound moves onto the wall", 0x0001, 0xFF00, 0x0000, 0x0500, 0x0530,
+     0x0100, 0x0100, 1},
+    {"wall on the left below the anchor floor", 0x0001, 0xFF00, 0x0000, 0x03E0, 0x0420, 0x0100, 0x0100, 1},
+    {"negative bound reached exactly: turns", 0x0000, 0xFF00, 0xFF00, 0x03D0, 0x0400, 0x0100, 0x0100, 1},
+    {"positive bound reached exactly: no turn", 0x0000, 0x0100, 0x0100, 0x0420, 0x0400, 0x0100, 0x0100, 1},
+    {"on the tested surface: phase 2, nothing else", 0x0001, 0x0100, 0x0100, 0x0420, 0x0400, 0x0100, 0x0100, 2},
+};
+
+TEST(MotionTerrainPatrol, BoundsWallsAndSurface) {
+  for (const PatrolRunCase& c : kPatrolRunCases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          struct {
+            uint32_t at;
+            uint16_t v;
+          } const imm[] = {
+              {0xB9EC76, 0x00F0}, {0xB9EC79, 0x0050},  // surface: field_1c & $F0 == $50
+              {0xB9EC81, 0x0001},                      // wall: contact bit 0
+              {0xB9EC8E, 0x00FF}, {0xB9EC91, NEG}, {0xB9ECA0, NEG}, {0xB9ECAE, 0x00FF},
+              {0xB9ECC6, 0xFF00}, {0xB9ECCD, 0x0420}, {0xB9ECD2, 0x0420}, {0xB9ECD9, NEG},
+              {0xB9ECE0, 0x00FF}, {0xB9ECE3, NEG}, {0xB9ECF2, NEG},
+          };
+          for (const auto& i : imm) r.poke16(i.at, i.v);
+        },
+        [&](Rig& r) {
+          bool surface = std::string(c.name).find("surface") != std::string::npos;
+          r.setRam16(REC + 0x1C, surface ? 0x0057 : 0x0007);
+          r.setRam16(REC + 0x28, c.contact);
+          r.setRam16(REC + 0x12, c.pos);
+          r.setRam16(REC + 0x30, c.target);
+          r.setRam16(REC + 0x5B, 0x0001);
+          r.setRam8(REC + 0x5D, 0x04);  // anchor $0400 (its low byte is the phase word's high byte)
+          r.setRam8(REC + 0x60, 0x20);
+          r.setRam8(REC + 0x61, 0x30);
+          r.setRam16(REC + 0x62, c.speed);
+          r.cpu->y = REC;
+          r.cpu->db = DATA;
+          ASSERT_TRUE(r.call(0xB9EC72, false));
+          EXPECT_EQ(r.ram16(REC + 0x5C), c.anchorAfter);
+          EXPECT_EQ(r.ram16(REC + 0x62), c.speedAfter);
+          EXPECT_EQ(r.ram16(REC + 0x30), c.targetAfter);
+          EXPECT_EQ(r.ram8(REC + 0x5B), c.phaseAfter);
+        });
+  }
+}
+
 // ---- drift limits ----
 
 struct LimitCase {
