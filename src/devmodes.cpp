@@ -194,8 +194,11 @@ int modeWav(uint32_t frames) {
   }
   double perFrame = snes->frames ? (double)snes->cycles / snes->frames : 0;
   double rawPerFrame = snes->frames ? (double)wav[2].frames / snes->frames : 0;
+  // S-DSP frames a real console makes in that many master cycles; none
+  // without a video frame.
+  double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
   printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
-         snes->frames, frames, perFrame, rawPerFrame, 32040 / (21477272.7 / (perFrame ? perFrame : 1)));
+         snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
   printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", paths[0], frames * 800, paths[1],
          wav[1].frames, frames ? (double)wav[1].frames / frames : 0.0);
   return 0;

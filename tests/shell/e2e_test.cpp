@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -348,6 +349,38 @@ TEST(Program, WavCapturesTheThreeAudioPaths) {
       peak = std::max(peak, v < 0 ? -v : v);
     }
     EXPECT_GT(peak, 1000);
+  }
+
+  // The statistics line: per video frame, the machine's master cycles and
+  // S-DSP frames, and what a real console's S-DSP makes in that many cycles;
+  // all of them 0 when no video frame ran.
+  const std::regex stats(
+      "([0-9]+) video frames in ([0-9]+) runFrame calls; per video frame: ([0-9.]+) master cycles "
+      "\\(real NTSC ~357366\\), ([0-9.]+) S-DSP samples \\(real ([0-9.]+)\\)\n");
+  const uint32_t rawFrames = (uint32_t)(readFile(f.dir + "build/audio_raw.wav").size() - 44) / 4;
+  struct { int frames; const std::string* out; uint32_t raw; } lines[] = {
+      {120, &r.out, rawFrames},
+      {0, nullptr, 0},
+  };
+  Result none = run(f, "--wav 0");
+  EXPECT_EQ(none.status, 0) << none.out;
+  lines[1].out = &none.out;
+  for (const auto& l : lines) {
+    SCOPED_TRACE("--wav " + std::to_string(l.frames));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(*l.out, m, stats)) << *l.out;
+    uint32_t video = (uint32_t)std::stoul(m[1]);
+    double cycles = std::stod(m[3]), samples = std::stod(m[4]), real = std::stod(m[5]);
+    EXPECT_EQ(std::stoi(m[2]), l.frames);
+    if (l.frames == 0) {
+      EXPECT_EQ(m[0].str(), "0 video frames in 0 runFrame calls; per video frame: 0.0 master cycles (real NTSC ~357366), "
+                            "0.000 S-DSP samples (real 0.000)\n");
+      EXPECT_TRUE(has(*l.out, "(0 samples, 0.00 per frame)\n")) << *l.out;
+      continue;
+    }
+    ASSERT_GT(video, 0u);
+    EXPECT_NEAR(samples, (double)l.raw / video, 0.0006);
+    EXPECT_NEAR(real, 32040 * cycles / 21477272.7, 0.0006);
   }
 }
 
