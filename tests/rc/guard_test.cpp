@@ -49,6 +49,20 @@ TEST(Guard, MatchingImageKeepsEveryBody) {
                      std::to_string(r.insns) + " of " + std::to_string(r.insns) + " instructions agree with the image\n");
 }
 
+TEST(Guard, NoUsableImageSwitchesEveryBodyOff) {
+  Image im;
+  testing::internal::CaptureStdout();
+  RcGuardResult r = rcGuardImage(sampleTables(), im.img.rom.data(), im.img.size - 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "rc: no usable image; all " + std::to_string(rc_samples::rc_insn_count) + " bodies disabled\n");
+  EXPECT_EQ(r.bodiesAgree, 0);
+  EXPECT_EQ(offCount(), rc_samples::rc_insn_count);
+  testing::internal::CaptureStdout();
+  rcGuardImage(sampleTables(), im.img.rom.data(), im.img.size);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(offCount(), 0);
+}
+
 TEST(Guard, DifferingBytesSwitchBodiesOffAndTheInterpreterRunsThem) {
   struct FlipCase {
     const char* what;
