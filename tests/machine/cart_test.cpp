@@ -354,4 +354,73 @@ TEST(RomLoad, HeaderFields) {
   EXPECT_EQ(header.score, 19);
 }
 
+
+TEST(RomLoad, HeaderScoreByField) {
+  // One field changed at a time against a header that passes every test
+  // (47 points): each row of the score table with its pass and fail values.
+  struct Case {
+    const char* what;
+    void (*change)(HeaderFields&);
+    int score;
+  } cases[] = {
+      {"all pass", [](HeaderFields&) {}, 47},
+      {"speed 3", [](HeaderFields& f) { f.mapByte = 0x30; }, 47},
+      {"speed 1", [](HeaderFields& f) { f.mapByte = 0x10; }, 38},
+      {"type 3", [](HeaderFields& f) { f.mapByte = 0x23; }, 47},
+      {"type 5", [](HeaderFields& f) { f.mapByte = 0x25; }, 47},
+      {"type 4", [](HeaderFields& f) { f.mapByte = 0x24; }, 40},
+      {"coprocessor 5", [](HeaderFields& f) { f.chipsByte = 0x50; }, 47},
+      {"coprocessor 6", [](HeaderFields& f) { f.chipsByte = 0x60; }, 40},
+      {"coprocessor 13", [](HeaderFields& f) { f.chipsByte = 0xD0; }, 40},
+      {"coprocessor 14", [](HeaderFields& f) { f.chipsByte = 0xE0; }, 47},
+      {"chips 6", [](HeaderFields& f) { f.chipsByte = 0x06; }, 47},
+      {"chips 7", [](HeaderFields& f) { f.chipsByte = 0x07; }, 40},
+      {"chips 9", [](HeaderFields& f) { f.chipsByte = 0x09; }, 47},
+      {"chips 10", [](HeaderFields& f) { f.chipsByte = 0x0A; }, 47},
+      {"chips 11", [](HeaderFields& f) { f.chipsByte = 0x0B; }, 40},
+      {"region 20", [](HeaderFields& f) { f.region = 20; }, 47},
+      {"region 21", [](HeaderFields& f) { f.region = 21; }, 40},
+      {"checksum pair wrong", [](HeaderFields& f) { f.goodChecksum = false; }, 33},
+      {"first byte CLC", [](HeaderFields& f) { f.firstOpcode = 0x18; }, 47},
+      {"first byte JMP", [](HeaderFields& f) { f.firstOpcode = 0x4C; }, 44},
+      {"first byte JML", [](HeaderFields& f) { f.firstOpcode = 0x5C; }, 44},
+      {"first byte STZ", [](HeaderFields& f) { f.firstOpcode = 0x9C; }, 44},
+      {"first byte BRK", [](HeaderFields& f) { f.firstOpcode = 0x00; }, 35},
+      {"first byte $FF", [](HeaderFields& f) { f.firstOpcode = 0xFF; }, 35},
+      {"first byte STP", [](HeaderFields& f) { f.firstOpcode = 0xDB; }, 35},
+      {"first byte NOP", [](HeaderFields& f) { f.firstOpcode = 0xEA; }, 41},
+      {"vector $7FFF", [](HeaderFields& f) { f.resetVector = 0x7FFF; }, 19},
+  };
+  for (const Case& c : cases) {
+    HeaderFields fields;
+    c.change(fields);
+    std::vector<uint8_t> image = makeLoRom(0x8000, fields);
+    CartHeader header;
+    snes_readHeader(image.data(), static_cast<int>(image.size()), 0x7FC0, &header);
+    EXPECT_EQ(header.score, c.score) << c.what;
+  }
+}
+
+TEST(RomLoad, RegionsAndHeaderVersions) {
+  struct Case {
+    uint8_t region, maker, lastTitleByte;
+    bool pal;
+    int version;
+  } cases[] = {
+      {0, 0x01, ' ', false, 1}, {1, 0x01, ' ', false, 1}, {2, 0x01, ' ', true, 1},  {12, 0x01, ' ', true, 1},
+      {13, 0x01, ' ', false, 1}, {16, 0x01, 0, false, 2},  {17, 0x01, 0, true, 2},  {18, 0x33, 0, false, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image = makeLoRom(0x8000);
+    uint8_t* h = image.data() + 0x7FC0;
+    h[20] = c.lastTitleByte;
+    h[25] = c.region;
+    h[26] = c.maker;
+    CartHeader header;
+    snes_readHeader(image.data(), static_cast<int>(image.size()), 0x7FC0, &header);
+    EXPECT_EQ(header.pal, c.pal) << "region " << int(c.region);
+    EXPECT_EQ(header.headerVersion, c.version) << "region " << int(c.region);
+  }
+}
+
 }  // namespace

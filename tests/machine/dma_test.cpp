@@ -1,6 +1,8 @@
 // DMA and HDMA: the dmaState sequence, transfer patterns, the blocked
 // combinations, cycle costs and HDMA tables.
 
+#include <cstring>
+
 #include "machine_test_util.h"
 
 namespace {
@@ -301,6 +303,98 @@ TEST(Hdma, LineCost) {
   snes_cpuIdle(m, false);
   EXPECT_EQ(m->cycles - c0, 8u + 8 + 8 + 8 + 4 + 6);
   EXPECT_EQ(m->apu->inPorts[0], 4) << "line 3's byte";
+}
+
+
+TEST(Hdma, IndirectTerminatorsAndTheLastActiveChannel) {
+  // Two indirect channels whose tables end on the same line. Only the
+  // highest-numbered channel still running skips the low address byte of
+  // its terminator; the other reads both bytes. Cycles from an aligned idle
+  // access: align 8, 8, two bytes 8 + 8, table steps 8 + 8 + 8 (channel 1)
+  // and 8 + 8 (channel 3), close the 72 cycles on the 6-cycle grid (6), then
+  // the access.
+  Machine m(makeLoRom(0x8000));
+  const uint8_t table[] = {0x01, 0x00, 0x31, 0x00, 0xAB, 0xCD};
+  std::copy(std::begin(table), std::end(table), m->ram + 0x3000);
+  std::copy(std::begin(table), std::end(table), m->ram + 0x3040);
+  m->ram[0x3041] = 0x10;
+  m->ram[0x3100] = 0x11;
+  m->ram[0x3110] = 0x22;
+  setupHdma(m, 1, 0x40, 0x40, 0x7E3000, 0x7E);
+  setupHdma(m, 3, 0x40, 0x41, 0x7E3040, 0x7E);
+  // Channel 5's table is empty: it ended at the frame's start and does not
+  // count as the last active channel.
+  m->ram[0x3080] = 0x00;
+  setupHdma(m, 5, 0x40, 0x42, 0x7E3080, 0x7E);
+  snes_write(m, 0x00420C, 0x2A);
+  m.idleUntil(0, 200);
+  while (!m->dma->hdmaRunRequested) snes_cpuIdle(m, false);
+  m->cycles = (m->cycles + 7) & ~7ull;
+  uint64_t c0 = m->cycles;
+  snes_cpuIdle(m, false);
+  EXPECT_EQ(m->cycles - c0, 8u + 8 + 8 + 8 + 24 + 16 + 6 + 6);
+  EXPECT_EQ(m->apu->inPorts[0], 0x11);
+  EXPECT_EQ(m->apu->inPorts[1], 0x22);
+  struct Expect {
+    int ch;
+    uint16_t tableAdr, size;
+  } expects[] = {{1, 0x3006, 0xCDAB}, {3, 0x3045, 0xAB00}};
+  for (const Expect& e : expects) {
+    const DmaChannel& ch = m->dma->channel[e.ch];
+    EXPECT_TRUE(ch.terminated) << "channel " << e.ch;
+    EXPECT_EQ(ch.tableAdr, e.tableAdr) << "channel " << e.ch;
+    EXPECT_EQ(ch.size, e.size) << "channel " << e.ch;
+  }
+}
+
+TEST(Hdma, LineTransferInsideADmaServesHdmaAndEndsTheDmaOnItsChannel) {
+  // A general DMA long enough to cross hPos 1104: the HDMA line transfer
+  // runs in one of its wait cycles, and since channel 0 is also enabled for
+  // HDMA it clears dmaActive, ending the DMA after the byte in progress.
+  Machine m(makeLoRom(0x8000));
+  m->ram[0x2000] = 0x8A;  // channel 1: repeat entry, one byte for each of 10 lines
+  for (int n = 0; n < 10; n++) m->ram[0x2001 + n] = static_cast<uint8_t>(0x50 + n);
+  setupHdma(m, 1, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x02);
+  m.idleUntil(5, 100);
+  snes_write(m, 0x00420C, 0x03);  // channel 0 joins after the frame's start
+  setupDma(m, 0, 0x00, 0x80, 0x008000, 0x2000);
+  m->apu->inPorts[0] = 0;
+  runDma(m, 0x01);
+  const DmaChannel& ch = m->dma->channel[0];
+  EXPECT_EQ(m->dma->dmaState, 0);
+  EXPECT_FALSE(ch.dmaActive);
+  EXPECT_EQ(m->vPos, 5) << "stopped at the first line transfer, not after 8 KiB";
+  EXPECT_GT(m->hPos, 1104);
+  ASSERT_GT(ch.size, 0);
+  uint32_t moved = 0x2000u - ch.size;
+  EXPECT_EQ(m->ramAdr, moved);
+  EXPECT_GT(moved, 50u);
+  EXPECT_EQ(memcmp(m->ram, m->cart->rom, moved), 0);
+  EXPECT_EQ(m->apu->inPorts[0], 0x55) << "channel 1's line transfer ran during the DMA";
+}
+
+TEST(Dma, FromBBusIntoCartridgeRam) {
+  // The WRAM port read out into cartridge RAM, in a system bank (HiROM
+  // $20:6000) and in a bank with bit 6 set (LoROM $70:0010).
+  struct Case {
+    bool hirom;
+    uint32_t aAdr;
+    uint32_t ramIndex;
+  } cases[] = {{true, 0x206000, 0x0000}, {true, 0xBF7FF0, 0x1FF0}, {false, 0x700010, 0x0010}};
+  HeaderFields fields;
+  fields.chipsByte = 0x02;
+  fields.ramByte = 0x03;  // 8 KiB
+  for (const Case& c : cases) {
+    Machine m(c.hirom ? makeHiRom(0x10000, fields) : makeLoRom(0x10000, fields));
+    const uint8_t data[4] = {0x91, 0x92, 0x93, 0x94};
+    std::copy(data, data + 4, m->ram + 0x1234);
+    setWramPort(m, 0x1234);
+    setupDma(m, 0, 0x80, 0x80, c.aAdr, 4);
+    runDma(m, 0x01);
+    EXPECT_EQ(m->ramAdr, 0x1238u) << std::hex << c.aAdr;
+    EXPECT_EQ(memcmp(m->cart->ram + c.ramIndex, data, 4), 0) << std::hex << c.aAdr;
+  }
 }
 
 }  // namespace
