@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "crcforce.h"
 #include "mkrom.h"
 
 namespace {
@@ -211,6 +212,7 @@ Result playAndQuit(const Folder& f, double seconds) {
 TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
   Folder f;
   f.rom(f.dir + kRomFile);
+  f.sub("coverage");
   std::string srm = f.dir + "qvz3.srm";
   struct { const char* name; int fileSize; uint8_t startsBefore; uint8_t startsAfter; } cases[] = {
       {"no file yet", -1, 0, 1},
@@ -234,6 +236,24 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
     EXPECT_GT(frames, 10) << "the game's frame count reached battery RAM";
     EXPECT_FALSE(exists(srm + ".tmp"));
   }
+  // Every one of those runs interpreted ROM code, so each left a list.
+  EXPECT_EQ(system(("test $(ls '" + f.dir + "coverage' | grep -c '^play_[0-9]*\\.txt$') -ge 1").c_str()), 0)
+      << "no coverage list after a play run";
+}
+
+TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
+  // The same program with a header that declares no cartridge RAM.
+  std::vector<uint8_t> noRam = image();
+  noRam[0xFFD6] = 0x00;  // ROM only
+  noRam[0xFFD8] = 0;
+  mkrom_forceCrc(noRam.data(), noRam.size(), noRam.size() - 4, QVZ_TEST_DIGEST);
+  Folder f;
+  f.rom(f.dir + kRomFile, noRam);
+  Result r = playAndQuit(f, 0.5);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "dropped blocks in ")) << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm")) << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp"));
 }
 
 TEST(Program, RealWindowUnderXvfb) {
@@ -267,6 +287,13 @@ TEST(Program, TraceAndBenchWriteCoverageLists) {
   Folder f;
   f.rom(f.dir + kRomFile);
   f.sub("coverage");
+  // No instruction ran, so no new entry: no list and no line about one.
+  for (const char* none : {"--trace 0", "--bench 0"}) {
+    Result z = run(f, none);
+    EXPECT_EQ(z.status, 0) << z.out;
+    EXPECT_FALSE(has(z.out, "coverage entries to")) << none << "\n" << z.out;
+    EXPECT_EQ(system(("test -z \"$(ls '" + f.dir + "coverage')\"").c_str()), 0) << none << ": a list was written";
+  }
   Result r = run(f, "--trace 200");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "frame 0, ")) << r.out;
