@@ -176,14 +176,21 @@ TEST(PpuOutput, HiresHalvesAndBrightness) {
     const char* what;
     int bgmode, setini, cgwsel;
     int wantLeft, wantRight;
+    int ts = 0x02;     // $212D
+    int cgadsub = 0;   // $2131
   };
-  // main BG1 red 20, sub BG2 red 10 (BG2 is 2 bpp in mode 5: colour 2 still)
+  // main BG1 red 20, sub BG2 red 10 (BG2 is 2 bpp in mode 5: colour 2 still),
+  // backdrop red 5, fixed red 9. A sub screen with nothing on it shows the
+  // backdrop entry CGRAM 0 in the left halves, never the fixed colour.
   const Case cases[] = {
       {"mode 1", 0x01, 0x00, 0x00, 20, 20},
       {"mode 1 pseudo hi-res", 0x01, 0x08, 0x00, 10, 20},
       {"mode 5", 0x05, 0x00, 0x00, 10, 20},
       {"mode 5 clipped", 0x05, 0x00, 0xC0, 10, 0},
       {"mode 1 clipped", 0x01, 0x00, 0xC0, 0, 0},
+      {"mode 5, empty sub screen", 0x05, 0x00, 0x00, 5, 20, 0x00},
+      {"pseudo hi-res, add with an empty sub screen", 0x01, 0x08, 0x02, 5, 29, 0x00, 0x01},
+      {"mode 5, add the sub screen", 0x05, 0x00, 0x02, 10, 30, 0x02, 0x01},
   };
   for (const Case& c : cases) {
     MathFixture f;
@@ -196,8 +203,10 @@ TEST(PpuOutput, HiresHalvesAndBrightness) {
     f.write(0x2133, c.setini);
     f.write(0x2130, c.cgwsel);
     f.write(0x212C, 0x01);
-    f.write(0x212D, 0x02);
-    f.colours(20, 0, 10, 0, 0);
+    f.write(0x212D, c.ts);
+    f.write(0x2131, c.cgadsub);
+    f.write(0x2132, 0x20 | 9);
+    f.colours(20, 0, 10, 0, 5);
     int l, r, g;
     f.pixel(7, &l, &r, &g);
     EXPECT_EQ(l, c.wantLeft) << c.what;

@@ -487,7 +487,14 @@ TEST(PpuBackground, OffsetPerTile) {
 // mosaic
 
 TEST(PpuBackground, MosaicRepeatsTheTopLeftPixelOfEachBlock) {
-  for (int mode : {1, 5, 7}) {
+  // mode 7 with both flips as well: the block's first line and column are
+  // taken before the flips mirror them
+  struct Case {
+    int mode, m7sel;
+  };
+  const Case cases[] = {{1, 0}, {5, 0}, {7, 0}, {7, 0x03}};
+  for (const Case& c : cases) {
+    const int mode = c.mode;
     for (int size : {2, 4, 16}) {
       PpuFixture mosaic, plain;
       for (PpuFixture* f : {&mosaic, &plain}) {
@@ -496,6 +503,7 @@ TEST(PpuBackground, MosaicRepeatsTheTopLeftPixelOfEachBlock) {
         f->displayOn();
         standardLayout(*f);
         f->write(0x2105, mode);
+        f->write(0x211A, c.m7sel);
         f->write16(0x211B, 0x0120);
         f->write16(0x211C, 0x0030);
         f->write16(0x211D, 0xFFD0);
@@ -517,9 +525,9 @@ TEST(PpuBackground, MosaicRepeatsTheTopLeftPixelOfEachBlock) {
           int l1 = ppu_getPixel(mosaic.ppu, x, y, false, &r1, &g1, &b1);
           // in mode 5 a mosaic block samples the even column, as the sub screen does
           int l2 = ppu_getPixel(plain.ppu, x - x % size, y0, mode == 5, &r2, &g2, &b2);
-          ASSERT_EQ(l1, l2) << mode << " " << size << " " << x << "," << y;
+          ASSERT_EQ(l1, l2) << mode << "/" << c.m7sel << " " << size << " " << x << "," << y;
           ASSERT_EQ((r1 << 10) | (g1 << 5) | b1, (r2 << 10) | (g2 << 5) | b2)
-              << mode << " " << size << " " << x << "," << y;
+              << mode << "/" << c.m7sel << " " << size << " " << x << "," << y;
         }
       }
     }

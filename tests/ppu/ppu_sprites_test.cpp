@@ -262,20 +262,26 @@ TEST(PpuSprites, InterlaceDrawsHalfHeightWithFieldRows) {
     bool even;
     int line;
     int row;  // sprite row shown, -1: none
+    bool vflip = false;
   };
-  // 16-pixel sprite at Y 0: 8 lines tall, rows 2r or 2r + 1 by field
-  const Case cases[] = {{true, 1, 0}, {false, 1, 1}, {true, 4, 6}, {false, 8, 15}, {true, 9, -1}};
+  // 16-pixel sprite at Y 0: 8 lines tall, rows 2r or 2r + 1 by field; a
+  // vertical flip mirrors the field row over the full 16 rows (15 - (2r + 1)),
+  // not the line over the 8 lines it covers
+  const Case cases[] = {{true, 1, 0},        {false, 1, 1},       {true, 4, 6},
+                        {false, 8, 15},      {true, 9, -1},       {true, 1, 15, true},
+                        {false, 1, 14, true}, {false, 8, 0, true}, {true, 5, 7, true}};
   for (const Case& c : cases) {
     Fixture f;
     f.write(0x2133, 0x02);
     f.ppu->evenFrame = c.even;
-    putSprite(f.ppu, 0, 0, 0, 0x00, true);
+    putSprite(f.ppu, 0, 0, 0, 0x00, true, 4, 0, false, c.vflip);
     f.line(c.line);
     if (c.row < 0) {
       EXPECT_EQ(f.px(0), 0);
     } else {
       int tile = (c.row >> 3) << 4;
-      EXPECT_EQ(f.px(0), 0x80 + 64 + tileColour(tile, c.row & 7)) << c.even << " " << c.line;
+      EXPECT_EQ(f.px(0), 0x80 + 64 + tileColour(tile, c.row & 7))
+          << c.even << " " << c.line << " " << c.vflip;
     }
   }
 }
