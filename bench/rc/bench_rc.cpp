@@ -1,10 +1,12 @@
 // Recompiled against interpreted: the same synthetic image (assembled from
 // listings/), the same flat bus, the same number of bus accesses per
-// "frame"; one run with hookRecomp, one with no hook. The ratio counter of
+// "frame"; one run with hookRecomp, one with no hook; then the same on the
+// whole machine. The ratio counter of
 // the recompiled run is its instructions per second over the interpreter's.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -102,9 +104,67 @@ void run(benchmark::State& state, bool recompiled) {
 void BM_Interpreted(benchmark::State& state) { run(state, false); }
 void BM_Recompiled(benchmark::State& state) { run(state, true); }
 
+// The same loop on the whole machine (scheduler, PPU, APU catch-up behind the
+// bus callbacks): a LoROM image whose reset code enters native mode with
+// 16-bit registers and jumps to the loop at $C2:8000; one iteration is one
+// snes_runFrame.
+std::vector<uint8_t> machineImage() {
+  std::vector<rcgen::Diag> diags;
+  rcgen::AsmImage img;
+  if (!rcgen::assembleDir(QVZ_BENCH_DIR, img, diags)) abort();
+  std::vector<uint8_t> rom = img.rom;
+  const uint8_t reset[] = {0x18, 0xFB, 0xC2, 0x30, 0x5C, 0x00, 0x80, 0xC2};  // clc; xce; rep #$30; jml $c28000
+  std::copy(std::begin(reset), std::end(reset), rom.begin());
+  uint8_t* h = &rom[0x7FC0];
+  const char title[] = "QVZ3 RC BENCH        ";
+  std::copy(title, title + 21, h);
+  h[21] = 0x20;  // LoROM, slow
+  h[22] = 0;
+  h[23] = 0x0C;  // 4 MiB
+  h[24] = 0;
+  h[25] = 1;
+  h[26] = h[27] = 0;
+  h[28] = h[29] = 0x00;  // complement
+  h[30] = h[31] = 0xFF;  // checksum
+  rom[0x7FFC] = 0x00;
+  rom[0x7FFD] = 0x80;
+  return rom;
+}
+
+double g_machineInterpretedFrame = 0;
+
+void runMachine(benchmark::State& state, bool recompiled) {
+  std::vector<uint8_t> rom = machineImage();
+  Snes* snes = snes_init();
+  if (!snes || !snes_loadRom(snes, rom.data(), int(rom.size()))) {
+    state.SkipWithError("machine not available");
+    return;
+  }
+  rcUseTables(RcTables{rc_bench::rc_banks, rc_bench::rc_insn_count, rc_bench::rc_bodyBytes, rc_bench::rc_bodyOff});
+  snes_runFrame(snes);  // reset and reach the loop
+  uint64_t native0 = rc_icount;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    cpu_execHook = recompiled ? hookRecomp : nullptr;
+    snes_runFrame(snes);
+    cpu_execHook = nullptr;
+  }
+  double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                    double(state.iterations());
+  state.counters["native insn/frame"] = double(rc_icount - native0) / double(state.iterations());
+  if (!recompiled) g_machineInterpretedFrame = perFrame;
+  else if (g_machineInterpretedFrame > 0) state.counters["speedup"] = g_machineInterpretedFrame / perFrame;
+  snes_free(snes);
+}
+
+void BM_MachineInterpreted(benchmark::State& state) { runMachine(state, false); }
+void BM_MachineRecompiled(benchmark::State& state) { runMachine(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_Interpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recompiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachineInterpreted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachineRecompiled)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
