@@ -176,6 +176,14 @@ TEST(Runtime, PageThatRunsCountsNoMiss) {
   EXPECT_EQ(g_missRam, ram);
   EXPECT_EQ(rc_icount - icount, 1u);
   EXPECT_EQ(cpu->pc, 0x9400);
+  // pc $8000 is page $20: the all-opcodes sample's brk there runs natively
+  cpu->k = 0xC0;
+  cpu->pc = 0x8000;
+  rom = g_missRom;
+  EXPECT_TRUE(hookRecomp(cpu));
+  EXPECT_EQ(g_missRom, rom);
+  EXPECT_EQ(cpu->k, 0x00);
+  EXPECT_EQ(cpu->pc, 0xEAEA);  // the vector as this bus reads it
   cpu_free(cpu);
   rcUseTables(rcGameTables());
 }
