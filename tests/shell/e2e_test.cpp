@@ -460,6 +460,33 @@ TEST(Program, SpritesModeShotsFromFrame600) {
   }
 }
 
+TEST(Program, SpritesModeLayerMaskInAnyBase) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("build");
+  f.sub("build/shots_full");
+  f.sub("build/shots_obj");
+  // Bit 4 is the sprite layer; the synthetic picture has nothing else, so
+  // the sprites-only shot shows them exactly when the mask holds bit 4.
+  struct { const char* mask; bool sprites; } cases[] = {
+      {nullptr, true}, {"16", true}, {"0x10", true}, {"017", false}, {"0", false}, {"15", false}, {"0x1F", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask ? c.mask : "(unset)");
+    if (c.mask) setenv("QVZ_SHOT_LAYERS", c.mask, 1);
+    else unsetenv("QVZ_SHOT_LAYERS");
+    Result r = run(f, "--sprites 601");
+    unsetenv("QVZ_SHOT_LAYERS");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string obj = f.dir + "build/shots_obj/f000600.bmp";
+    double red = share(obj, 0xFF, 0, 0);
+    if (c.sprites) EXPECT_GT(red, 0.002);
+    else EXPECT_EQ(red, 0.0);
+    EXPECT_GT(share(obj, 0xFF, 0, 0xFF), 0.8) << "backdrop";
+    EXPECT_GT(share(f.dir + "build/shots_full/f000600.bmp", 0xFF, 0, 0), 0.002) << "the full shot keeps every layer";
+  }
+}
+
 TEST(Program, TraceShotsGoToTheRunFolder) {
   Folder f;
   f.rom(f.dir + kRomFile);
