@@ -216,6 +216,15 @@ TEST(RomLoad, CandidateChoice) {
     cases.push_back({"tie goes to the higher candidate", image, cart_typeHirom, 0x20000});
   }
   {
+    // A weaker but positive header at $FFC0 loses to a better one at $7FC0.
+    std::vector<uint8_t> image = makeLoRom(0x20000);
+    HeaderFields hi;
+    hi.mapByte = 0x21;
+    hi.goodChecksum = false;
+    writeHeader(image, 0xFFC0, hi);
+    cases.push_back({"higher score wins over the higher candidate", image, cart_typeLorom, 0x20000});
+  }
+  {
     std::vector<uint8_t> image = patternImage(0x20000);
     for (int at : {0x7FC0, 0x81C0, 0xFFC0, 0x101C0}) writeHeader(image, at, bad);
     cases.push_back({"no positive score: LoROM", image, cart_typeLorom, 0x20000});
