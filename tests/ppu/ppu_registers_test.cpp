@@ -174,6 +174,18 @@ TEST(PpuRegisters, CgramPortStoresSixteenBitsAndReadsBit7FromOpenBus) {
   f.write(0x2122, 0xD2);
   EXPECT_EQ(f.ppu->cgram[0xFF], 0xD234);
   EXPECT_EQ(f.ppu->cgramPointer, 0);  // wrapped
+  // an address write drops a waiting low byte: the next byte is a low byte again
+  f.write(0x2121, 0x20);
+  f.write(0x2122, 0x11);
+  f.write(0x2121, 0x21);
+  f.write(0x2122, 0x78);
+  f.write(0x2122, 0x56);
+  EXPECT_EQ(f.ppu->cgram[0x20], 0);
+  EXPECT_EQ(f.ppu->cgram[0x21], 0x5678);
+  f.write(0x2121, 0x21);
+  f.read(0x213B);
+  f.write(0x2121, 0x21);
+  EXPECT_EQ(f.read(0x213B), 0x78);  // and a read-back starts at the low byte
   // bit 7 of the second byte is whatever the first read left on the bus,
   // whatever the entry's bit 15 holds
   for (int low : {0x34, 0xB4}) {

@@ -434,6 +434,7 @@ TEST(PpuBackground, OffsetPerTile) {
     uint16_t row0, row1;  // offset-table entries used by the column
     int wantLx, wantDy;   // layer x, and the line offset (-1: the layer's vScroll)
     int bg3vs = 0;        // BG3 vertical scroll, with BG3's map 64 high
+    bool bg3wide = false;  // BG3's map also 64 wide: its lower half follows at +0x800
   };
   // BG1 scroll 3, vScroll 20; offset entries in BG3's map at column (c - 1)
   const Case cases[] = {
@@ -450,6 +451,7 @@ TEST(PpuBackground, OffsetPerTile) {
       {"mode 6 wide columns", 6, 0, 3, 0, 6, 0x2010, 0x2005, 51, 5},
       {"mode 6 keeps four fine bits", 6, 0, 3, 0, 10, 0x2010, 0x2005, 59, 5},
       {"offset table in BG3's lower half", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 256},
+      {"lower half of a 64 x 64 offset table", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 256, true},
   };
   for (const Case& c : cases) {
     PpuFixture f;
@@ -465,11 +467,16 @@ TEST(PpuBackground, OffsetPerTile) {
     f.write16(reg + 1, 20);
     f.write16(0x2111, c.bg3hs);
     f.write16(0x2112, c.bg3vs);
-    f.write(0x2109, 0x08 | 0x02);
+    f.write(0x2109, 0x08 | 0x02 | (c.bg3wide ? 0x01 : 0));
     int col = c.bg3hs / 8;  // the entry the first offset column reads
-    int rows = 0x800 + (c.bg3vs & 0x100 ? 0x400 : 0) + ((c.bg3vs >> 3) & 31) * 32;
+    int lowerHalf = c.bg3wide ? 0x800 : 0x400;
+    int rows = 0x800 + (c.bg3vs & 0x100 ? lowerHalf : 0) + ((c.bg3vs >> 3) & 31) * 32;
     f.ppu->vram[rows + col] = c.row0;
     f.ppu->vram[rows + 32 + col] = c.row1;
+    // the column before it holds valid offsets that the leftmost, partly
+    // scrolled screen column must never read
+    f.ppu->vram[rows + ((col + 31) & 31)] = 0x63F8;
+    f.ppu->vram[rows + 32 + ((col + 31) & 31)] = 0x63F8;
     int y = 9;
     int ly = c.wantDy < 0 ? y + 20 : y + c.wantDy;
     if (c.mode == 6) ly = y + c.wantDy;
@@ -665,6 +672,32 @@ TEST(PpuMode7, ScrollMinusCentreKeepsTenBits) {
   f.write16(0x210D, 1500);
   ppu_calculateMode7Starts(f.ppu, 10);
   for (int x = 0; x < 256; x++) ASSERT_EQ(ppu_getPixelForMode7(f.ppu, x, 0, false), (x + 476) & 0xFF) << x;
+}
+
+TEST(PpuMode7, LargeFieldEdgesOfTheMap) {
+  // identity plane scrolled so that screen (100, line 100) lands on map
+  // pixel (u, v): 0-1023 on both axes is the map, one pixel beyond is outside
+  // (the scroll offsets themselves keep 10 bits, so the screen position
+  // carries the rest)
+  struct Case {
+    int u, v;
+    bool inside;
+  };
+  const Case cases[] = {{0, 0, true},    {1023, 1023, true}, {1023, 0, true},  {0, 1023, true},
+                        {1024, 0, false}, {0, 1024, false},  {-1, 500, false}, {500, -1, false}};
+  for (const Case& c : cases) {
+    PpuFixture f;
+    for (int i = 0; i < 0x4000; i++) f.ppu->vram[i] = 0x0001;  // every cell tile 1
+    for (int i = 0; i < 64; i++) f.ppu->vram[64 + i] |= 0x2200;  // tile 1: pixel 0x22
+    f.write(0x2105, 0x07);
+    f.write(0x211A, 0x80);  // large field, no fill: outside is transparent
+    f.write16(0x211B, 0x100);
+    f.write16(0x211E, 0x100);
+    f.write16(0x210D, (c.u - 100) & 0x1FFF);
+    f.write16(0x210E, (c.v - 100) & 0x1FFF);
+    ppu_calculateMode7Starts(f.ppu, 100);
+    EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 100, 0, false), c.inside ? 0x22 : 0) << c.u << "," << c.v;
+  }
 }
 
 TEST(PpuMode7, ExtBgSplitsThePriorityBit) {
