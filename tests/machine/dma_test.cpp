@@ -129,6 +129,9 @@ TEST(Dma, BlockedCombinations) {
       {"DMA registers as source give open bus", 0x00, 0x80, 0x004300, 0x0800, true, 0x801},
       {"PPU registers as source give open bus", 0x00, 0x80, 0x002100, 0x0800, true, 0x801},
       {"WRAM mirror against WRAM port is not usable", 0x80, 0x80, 0x000600, 0x0600, true, 0x800},
+      {"MDMAEN as destination takes nothing", 0x80, 0x80, 0x00420B, 0x0800, false, 0x801},
+      {"HDMAEN as destination takes nothing", 0x80, 0x80, 0x80420C, 0x0800, false, 0x801},
+      {"PPU registers as destination: the B side is still read", 0x80, 0x80, 0x0021FF, 0x0800, false, 0x801},
   };
   for (const Case& c : cases) {
     Machine m(makeLoRom(0x8000));
@@ -137,13 +140,18 @@ TEST(Dma, BlockedCombinations) {
     m->ram[0x50] = 0xC3;  // becomes the open-bus value before the DMA
     setupDma(m, 0, c.dmap, c.bAdr, c.aAdr, 1);
     setWramPort(m, 0x800);
+    uint64_t c0 = m->cycles;
     snes_cpuWrite(m, 0x00420B, 0x01);
     snes_cpuRead(m, 0x000050);
     snes_cpuIdle(m, false);
     EXPECT_EQ(m->dma->dmaState, 0) << c.what;
+    EXPECT_LT(m->cycles - c0, 200u) << c.what << ": one byte, no further transfers";
     EXPECT_EQ(m->ramAdr, c.ramAdrAfter) << c.what;
     uint8_t before = c.checkAdr == 0x600 ? 0x5A : 0x5B;
     EXPECT_EQ(m->ram[c.checkAdr], c.expectOpenBus ? 0xC3 : before) << c.what;
+    for (const DmaChannel& ch : m->dma->channel) {
+      EXPECT_FALSE(ch.hdmaActive) << c.what << ": no channel enabled by the transfer";
+    }
   }
 }
 
