@@ -73,10 +73,17 @@ Bench* makeBench() {
 // first); the recompiled run reports its speed-up over it.
 double g_interpretedFrame = 0;
 
-void run(benchmark::State& state, bool recompiled) {
+const RcChunkFn* const g_noBanks[256] = {};
+
+void run(benchmark::State& state, bool recompiled, bool hookOnly = false) {
   Bench* b = makeBench();
-  rcUseTables(RcTables{rc_bench::rc_banks, rc_bench::rc_insn_count, rc_bench::rc_bodyBytes, rc_bench::rc_bodyOff});
-  cpu_execHook = recompiled ? hookRecomp : nullptr;
+  if (hookOnly) {
+    covAlloc();
+    rcUseTables(RcTables{g_noBanks, 0, rc_bench::rc_bodyBytes, rc_bench::rc_bodyOff});
+  } else {
+    rcUseTables(RcTables{rc_bench::rc_banks, rc_bench::rc_insn_count, rc_bench::rc_bodyBytes, rc_bench::rc_bodyOff});
+  }
+  cpu_execHook = recompiled || hookOnly ? hookRecomp : nullptr;
   uint64_t steps = 0, native0 = rc_icount;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -93,7 +100,7 @@ void run(benchmark::State& state, bool recompiled) {
   state.counters["native"] = double(rc_icount - native0) / double(insns ? insns : 1);
   double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                     double(state.iterations());
-  if (!recompiled) g_interpretedFrame = perFrame;
+  if (!recompiled && !hookOnly) g_interpretedFrame = perFrame;
   else if (g_interpretedFrame > 0) state.counters["speedup"] = g_interpretedFrame / perFrame;
   state.counters["insn/frame"] = double(insns) / double(state.iterations());
   cpu_free(b->cpu);
@@ -103,6 +110,9 @@ void run(benchmark::State& state, bool recompiled) {
 
 void BM_Interpreted(benchmark::State& state) { run(state, false); }
 void BM_Recompiled(benchmark::State& state) { run(state, true); }
+// Every instruction a miss: the cost of the hook's lookup, classification
+// and coverage on interpreted code.
+void BM_InterpretedThroughTheHook(benchmark::State& state) { run(state, false, true); }
 
 // The same loop on the whole machine (scheduler, PPU, APU catch-up behind the
 // bus callbacks): a LoROM image whose reset code enters native mode with
@@ -164,6 +174,7 @@ void BM_MachineRecompiled(benchmark::State& state) { runMachine(state, true); }
 
 BENCHMARK(BM_Interpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recompiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterpretedThroughTheHook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MachineInterpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MachineRecompiled)->Unit(benchmark::kMicrosecond);
 

@@ -69,7 +69,7 @@ Snes* machineAt(const std::vector<uint8_t>& rom, uint8_t bank, uint16_t pc, int 
   c->z = st.z;
   c->v = st.v;
   c->n = st.n;
-  c->i = true;  // the game's pages run with IRQs masked unless they say otherwise
+  c->i = true;  // as the game's frame routines start, inside the NMI
   c->d = false;
   return s;
 }
