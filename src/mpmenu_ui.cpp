@@ -31,6 +31,7 @@ struct MpWindow {
   bool pointerSet = false;
   float pointerX = 0, pointerY = 0;
   bool pointerDown = false;
+  int barHeight = 0;  // window pixels, measured when the bar is drawn
 };
 
 namespace {
@@ -278,6 +279,7 @@ void mp_menu_draw(MpWindow* w) {
   if (!w || !w->shown) return;
   beginFrame(w);
   if (ImGui::BeginMainMenuBar()) {
+    w->barHeight = static_cast<int>(ImGui::GetWindowSize().y + 0.5f);
     int uniq = 0;
     for (const MpMenuItem& top : w->bar) {
       uniq++;
@@ -290,6 +292,8 @@ void mp_menu_draw(MpWindow* w) {
   }
   endFrame(w);
 }
+
+int mp_menu_height(MpWindow* w) { return w && w->shown ? w->barHeight : 0; }
 
 void mp_set_pointer(MpWindow* w, float x, float y, bool down) {
   if (!w) return;
@@ -307,8 +311,10 @@ void mp_dialog_render(MpWindow* w, MpDialog* d) {
 
 void mp_post_testcmd(MpWindow* w, int player, int choice) {
   bool attached = w && w->shown && !w->bar.empty();
+  // Like a native menu bar, the bar is not part of the client area.
   int width = 0, height = 0;
   if (w) SDL_GetWindowSize(w->window, &width, &height);
+  height -= mp_menu_height(w);
   printf("window: menu bar %s, client area %ldx%ld\n", attached ? "attached" : "MISSING",
          static_cast<long>(width), static_cast<long>(height));
   if (attached) dump_menu(w->bar, 0);

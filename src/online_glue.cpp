@@ -242,6 +242,7 @@ void menuDraw(MenuBar* m) {
 void menuRefreshControllers(MenuBar* m) {
   if (m) mp_refresh_controllers(m->w);
 }
+int menuHeight(MenuBar* m) { return m ? mp_menu_height(m->w) : 0; }
 void menuPostTestCmd(MenuBar* m, int player, int choice) {
   if (m) mp_post_testcmd(m->w, player, choice);
 }
@@ -261,6 +262,7 @@ void menuShow(MenuBar*, bool) {}
 int menuCommand(const SDL_Event*, int*, int*) { return MENU_NONE; }
 bool menuEvent(MenuBar*, const SDL_Event*) { return false; }
 void menuDraw(MenuBar*) {}
+int menuHeight(MenuBar*) { return 0; }
 void menuRefreshControllers(MenuBar*) {}
 void menuPostTestCmd(MenuBar*, int, int) {}
 bool menuDialog(SDL_Window*, bool, char*, size_t) { return false; }

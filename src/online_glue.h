@@ -53,6 +53,8 @@ int menuCommand(const SDL_Event* e, int* player, int* choice);
 // True when the menu bar took the event (a click on it).
 bool menuEvent(MenuBar* m, const SDL_Event* e);
 void menuDraw(MenuBar* m);
+// Window pixels the shown menu bar takes at the top (0 without one).
+int menuHeight(MenuBar* m);
 void menuRefreshControllers(MenuBar* m);
 void menuPostTestCmd(MenuBar* m, int player, int choice);
 // The Host (join false) or Join dialog from the menu: true on OK with the

@@ -276,7 +276,22 @@ int modePlay(bool interp, bool bot) {
 
     SDL_RenderClear(ren);
     SDL_Rect src{0, 16, 512, 448};
-    SDL_RenderCopy(ren, tex, &src, nullptr);
+    if (int bar = menuHeight(menu)) {
+      // The menu bar takes the top of the window, as a native menu bar takes
+      // it from the client area: the picture is fitted into the rest.
+      int ww = 0, wh = 0, winW = 0, winH = 0;
+      SDL_GetRendererOutputSize(ren, &ww, &wh);
+      SDL_GetWindowSize(win, &winW, &winH);
+      if (winW > 0) bar = bar * ww / winW;  // window points to renderer pixels
+      SDL_RenderSetLogicalSize(ren, 0, 0);
+      double scale = std::min(ww / 512.0, (wh - bar) / 448.0);
+      int dw = (int)(512 * scale), dh = (int)(448 * scale);
+      SDL_Rect dst{(ww - dw) / 2, bar + (wh - bar - dh) / 2, dw, dh};
+      SDL_RenderCopy(ren, tex, &src, &dst);
+      SDL_RenderSetLogicalSize(ren, 512, 448);
+    } else {
+      SDL_RenderCopy(ren, tex, &src, nullptr);
+    }
     menuDraw(menu);
     SDL_RenderPresent(ren);
     last = now;
