@@ -191,11 +191,12 @@ TEST(PpuOutput, HiresHalvesAndBrightness) {
       {"mode 5, empty sub screen", 0x05, 0x00, 0x00, 5, 20, 0x00},
       {"pseudo hi-res, add with an empty sub screen", 0x01, 0x08, 0x02, 5, 29, 0x00, 0x01},
       {"mode 5, add the sub screen", 0x05, 0x00, 0x02, 10, 30, 0x02, 0x01},
+      {"mode 6 is hi-res too", 0x06, 0x00, 0x00, 5, 20, 0x00},
   };
   for (const Case& c : cases) {
     MathFixture f;
     f.write(0x2105, c.bgmode);
-    if ((c.bgmode & 7) == 5) {  // 16-wide tiles: tiles 1 and 2, BG2 at 2 bpp
+    if ((c.bgmode & 7) >= 5) {  // 16-wide tiles: tiles 1 and 2, BG2 at 2 bpp
       putSolidTile(f.ppu, 0x2000 + 32, 4, 1);
       putSolidTile(f.ppu, 0x4000 + 8, 2, 2);
       putSolidTile(f.ppu, 0x4000 + 16, 2, 2);

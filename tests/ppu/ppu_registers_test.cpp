@@ -29,13 +29,18 @@ TEST(PpuRegisters, VramReadPortPrefetchesThenSteps) {
     int vmain;      // $2115
     int readReg;    // the port that refills and steps
     int otherReg;   // the port that only returns its byte
+    int step;
   };
-  const Case cases[] = {{0x00, 0x2139, 0x213A}, {0x80, 0x213A, 0x2139}, {0x01, 0x2139, 0x213A}};
+  const Case cases[] = {{0x00, 0x2139, 0x213A, 1},
+                        {0x80, 0x213A, 0x2139, 1},
+                        {0x01, 0x2139, 0x213A, 32},
+                        {0x82, 0x213A, 0x2139, 128},
+                        {0x03, 0x2139, 0x213A, 128}};
   for (const Case& c : cases) {
     PpuFixture f;
     for (int i = 0; i < 0x8000; i++) f.ppu->vram[i] = static_cast<uint16_t>(i * 0x0101 ^ 0x5A00);
     f.write(0x2115, c.vmain);
-    int step = f.ppu->vramIncrement;
+    const int step = c.step;
     f.writePair(0x2116, 0x1230);
     uint16_t first = f.ppu->vram[0x1230];
     bool low = c.readReg == 0x2139;
@@ -61,6 +66,12 @@ TEST(PpuRegisters, VramReadPortRemapsItsAddress) {
   EXPECT_EQ(f.read(0x213A), 0x12);
   f.read(0x2139);
   EXPECT_EQ(f.read(0x2139), 0x89);  // $1231 reads word $1289
+  // either address byte prefetches, whichever is written last
+  f.write(0x2115, 0x00);
+  f.write(0x2117, 0x34);
+  f.write(0x2116, 0x56);
+  EXPECT_EQ(f.read(0x2139), 0x56);
+  EXPECT_EQ(f.read(0x213A), 0x34);
 }
 
 TEST(PpuRegisters, VramWritePortStepsAfterSelectedByteAndWraps) {
@@ -113,6 +124,20 @@ TEST(PpuRegisters, OamPortLowTableWrapsIntoHighTable) {
   EXPECT_EQ(f.ppu->oam[255], 0x1234);
   EXPECT_TRUE(f.ppu->oamInHigh);
   EXPECT_EQ(f.ppu->oamAdr, 0);
+  // $2102 returns the port to the part last chosen through $2103
+  f.write(0x2102, 0x05);
+  EXPECT_FALSE(f.ppu->oamInHigh);
+  EXPECT_EQ(f.ppu->oamAdr, 5);
+  // and $2103 returns it to the word last written to $2102, first byte
+  f.write(0x2104, 0x01);
+  f.write(0x2104, 0x02);
+  f.write(0x2104, 0x03);
+  f.write(0x2103, 0x00);
+  EXPECT_EQ(f.ppu->oamAdr, 5);
+  EXPECT_FALSE(f.ppu->oamSecondWrite);
+  f.write(0x2104, 0x44);
+  f.write(0x2104, 0x33);
+  EXPECT_EQ(f.ppu->oam[5], 0x3344);
   // the high table repeats every 16 words: word 16 addresses bytes 0 and 1
   f.write(0x2102, 16);
   f.write(0x2103, 0x01);

@@ -674,29 +674,42 @@ TEST(PpuMode7, ScrollMinusCentreKeepsTenBits) {
   for (int x = 0; x < 256; x++) ASSERT_EQ(ppu_getPixelForMode7(f.ppu, x, 0, false), (x + 476) & 0xFF) << x;
 }
 
-TEST(PpuMode7, LargeFieldEdgesOfTheMap) {
+TEST(PpuMode7, EdgesOfTheMap) {
   // identity plane scrolled so that screen (100, line 100) lands on map
   // pixel (u, v): 0-1023 on both axes is the map, one pixel beyond is outside
   // (the scroll offsets themselves keep 10 bits, so the screen position
-  // carries the rest)
+  // carries the rest). Every cell holds tile 1 (pixel 0x22) except cell
+  // (127, 127) with tile 2 (0x33) and cell (63, 127) with tile 3 (0x44);
+  // tile 0, the fill tile, has pixel 0x11.
   struct Case {
+    int sel;  // $211A
     int u, v;
-    bool inside;
+    int want;
   };
-  const Case cases[] = {{0, 0, true},    {1023, 1023, true}, {1023, 0, true},  {0, 1023, true},
-                        {1024, 0, false}, {0, 1024, false},  {-1, 500, false}, {500, -1, false}};
+  const Case cases[] = {
+      {0x80, 0, 0, 0x22},    {0x80, 1023, 1023, 0x33}, {0x80, 1023, 0, 0x22}, {0x80, 0, 1023, 0x22},
+      {0x80, 1024, 0, 0},    {0x80, 0, 1024, 0},       {0x80, -1, 500, 0},    {0x80, 500, -1, 0},
+      {0xC0, 1024, 0, 0x11}, {0xC0, -1, -1, 0x11},     {0xC0, 1023, 1023, 0x33},
+      // without the large field the map repeats on both axes
+      {0x00, -1, -1, 0x33},  {0x00, 1024, 1024, 0x22}, {0x00, -513, -1, 0x44}, {0x40, -513, -1, 0x44},
+  };
   for (const Case& c : cases) {
     PpuFixture f;
-    for (int i = 0; i < 0x4000; i++) f.ppu->vram[i] = 0x0001;  // every cell tile 1
-    for (int i = 0; i < 64; i++) f.ppu->vram[64 + i] |= 0x2200;  // tile 1: pixel 0x22
+    for (int i = 0; i < 0x4000; i++) f.ppu->vram[i] = 0x0001;
+    f.ppu->vram[127 * 128 + 127] = 0x0002;
+    f.ppu->vram[127 * 128 + 63] = 0x0003;
+    const int pixels[4] = {0x11, 0x22, 0x33, 0x44};
+    for (int t = 0; t < 4; t++)
+      for (int i = 0; i < 64; i++) f.ppu->vram[t * 64 + i] |= static_cast<uint16_t>(pixels[t] << 8);
     f.write(0x2105, 0x07);
-    f.write(0x211A, 0x80);  // large field, no fill: outside is transparent
+    f.write(0x211A, c.sel);
     f.write16(0x211B, 0x100);
     f.write16(0x211E, 0x100);
     f.write16(0x210D, (c.u - 100) & 0x1FFF);
     f.write16(0x210E, (c.v - 100) & 0x1FFF);
     ppu_calculateMode7Starts(f.ppu, 100);
-    EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 100, 0, false), c.inside ? 0x22 : 0) << c.u << "," << c.v;
+    EXPECT_EQ(ppu_getPixelForMode7(f.ppu, 100, 0, false), c.want)
+        << std::hex << c.sel << std::dec << " " << c.u << "," << c.v;
   }
 }
 

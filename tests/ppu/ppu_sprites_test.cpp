@@ -64,6 +64,9 @@ TEST(PpuSprites, VerticalRangeAndWrap) {
       {0x00, 0, false, 1, 0},    {0x00, 0, false, 8, 7},    {0x00, 0, false, 9, -1},
       {0x00, 10, false, 10, -1}, {0x00, 10, false, 11, 0},  {0x60, 0xF0, true, 1, 16},
       {0x60, 0xF0, true, 16, 31}, {0x60, 0xF0, true, 17, -1}, {0x60, 0xE0, true, 225 + 0, 0},
+      // sizes 6 and 7 are square here: 16 / 32 like size 3
+      {0xC0, 0, true, 32, 31},   {0xC0, 0, true, 33, -1},   {0xE0, 0, false, 16, 15},
+      {0xE0, 0, false, 17, -1},  {0xE0, 0, true, 32, 31},   {0xE0, 0, true, 33, -1},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -120,6 +123,12 @@ TEST(PpuSprites, ThirtyThirdSpriteSetsRangeOverAndIsDropped) {
   EXPECT_FALSE(f.ppu->timeOver);
   EXPECT_NE(f.px(31 * 7), 0);
   EXPECT_EQ(f.px(32 * 7 + 2), 0);  // sprite 32 (x 224..231) is not drawn
+  // during forced blank the line's sprites are not evaluated at all
+  f.ppu->rangeOver = false;
+  f.write(0x2100, 0x80);
+  ppu_runLine(f.ppu, 1);
+  EXPECT_FALSE(f.ppu->rangeOver);
+  EXPECT_EQ(f.px(0), 0);
 }
 
 TEST(PpuSprites, TimeOverCutsTheFirstCollectedSprite) {
