@@ -94,6 +94,9 @@ TEST(MemoryMap, OpenBus) {
       {0x004017, 0x00, 0x1C},
       {0x004211, 0x55, 0x55},  // bits 0-6 from the bus
       {0x004210, 0xFF, 0x72},
+      {0x004212, 0xFF, 0x7E},  // hblank at hPos 0; bits 1-5 from the bus
+      {0x004212, 0x00, 0x40},
+      {0x004213, 0xFF, 0x00},  // the latch line, not the bus
   };
   for (const Case& c : cases) {
     m->openBus = c.bus;
@@ -138,9 +141,14 @@ TEST(MemoryMap, ApuPortsCatchTheApuUpFirst) {
   for (int i = 0; i < 2000; i++) snes_cpuIdle(m, false);
   ASSERT_GT(m->apuCatchupCycles, 500.0);
   uint32_t apuBefore = m->apu->cycles;
+  double owedBefore = m->apuCatchupCycles;
+  uint64_t masterBefore = m->cycles;
   snes_cpuWrite(m, 0x002141, 0x5E);
   EXPECT_LT(m->apuCatchupCycles, 1.0) << "owed cycles run before the port changes";
   EXPECT_GT(m->apu->cycles - apuBefore, 500u);
+  // Whatever the APU ran beyond or short of the debt stays in the balance.
+  double owed = owedBefore + static_cast<double>(m->cycles - masterBefore) * apuCyclesPerMaster;
+  EXPECT_NEAR(static_cast<double>(m->apu->cycles - apuBefore) + m->apuCatchupCycles, owed, 1e-6);
   EXPECT_EQ(m->apu->inPorts[1], 0x5E);
   // $2140-$217F mirror the four ports.
   snes_write(m, 0x00217E, 0x6F);
@@ -218,10 +226,12 @@ TEST(CpuRegisters, TimersAndFastRom) {
 TEST(CpuRegisters, CounterLatchOnFallingEdgeOf4201) {
   Machine m(makeLoRom(0x8000));
   snes_write(m, 0x004201, 0x80);
+  m->openBus = 0x11;
   EXPECT_EQ(snes_read(m, 0x004213), 0x80);
   m->vPos = 50;
   m->hPos = 400;
   snes_write(m, 0x004201, 0x00);
+  m->openBus = 0xFF;
   EXPECT_EQ(snes_read(m, 0x004213), 0x00);
   EXPECT_TRUE(m->ppu->countersLatched);
 }
