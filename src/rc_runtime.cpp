@@ -106,7 +106,8 @@ void report(Snes* snes, double secs, uint32_t frames) {
   printf(
       "%u frames in %.2fs (%.1f fps); %d instructions recompiled\nexecuted: %.3f%% recompiled, %.3f%% interpreted "
       "from ROM, %.3f%% interpreted from RAM; %llu new coverage entries\n",
-      frames, secs, frames / secs, int(rc_insn_count), rc, rom, ram, (unsigned long long)g_covNew);
+      frames, secs, secs > 0 ? frames / secs : 0.0, int(rc_insn_count), rc, rom, ram,
+      (unsigned long long)g_covNew);
 }
 
 RcGuardResult rcGuardImage(const RcTables& t, const uint8_t* rom, uint32_t size) {

@@ -156,6 +156,10 @@ TEST(Runtime, ReportWithNothingExecutedShowsZeroShares) {
   EXPECT_NE(out.find("executed: 75.000% recompiled, 25.000% interpreted from ROM, 0.000% interpreted from RAM"),
             std::string::npos)
       << out;
+  testing::internal::CaptureStdout();
+  report(nullptr, 0.0, 10);  // a run too short to time: no division by zero
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("10 frames in 0.00s (0.0 fps);", 0), 0u) << out;
   rc_icount = i;
   g_missRom = r;
   g_missRam = m;
