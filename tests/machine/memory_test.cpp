@@ -225,6 +225,9 @@ TEST(CpuRegisters, TimersAndFastRom) {
 
 TEST(CpuRegisters, CounterLatchOnFallingEdgeOf4201) {
   Machine m(makeLoRom(0x8000));
+  // Bit 7 low without a preceding high is no falling edge.
+  snes_write(m, 0x004201, 0x00);
+  EXPECT_FALSE(m->ppu->countersLatched);
   snes_write(m, 0x004201, 0x80);
   m->openBus = 0x11;
   EXPECT_EQ(snes_read(m, 0x004213), 0x80);

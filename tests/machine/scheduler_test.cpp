@@ -69,8 +69,29 @@ TEST(Scheduler, VblankStartsAtLine225Or240WithOverscan) {
     uint32_t frames = m->frames;
     while (m->frames == frames) snes_runCycle(m);
     EXPECT_TRUE(m->inVblank);
+    EXPECT_TRUE(m->inNmi) << "$4210 never read";
     snes_runCycle(m);
     EXPECT_FALSE(m->inVblank);
+    EXPECT_FALSE(m->inNmi) << "the NMI flag ends with the frame";
+  }
+}
+
+TEST(Scheduler, ResetKeepsWorkRamAndTimingUnlessHard) {
+  struct Case {
+    bool hard;
+    uint8_t ramAfter;
+  } cases[] = {{false, 0x5A}, {true, 0x00}};
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    m->palTiming = true;
+    m->ram[0x1ABCD] = 0x5A;
+    m->frames = 7;
+    m->ramAdr = 0x123;
+    snes_reset(m, c.hard);
+    EXPECT_EQ(m->ram[0x1ABCD], c.ramAfter) << "hard " << c.hard;
+    EXPECT_TRUE(m->palTiming) << "hard " << c.hard;
+    EXPECT_EQ(m->frames, 0u);
+    EXPECT_EQ(m->ramAdr, 0u);
   }
 }
 
@@ -133,6 +154,16 @@ TEST(Scheduler, HvIrqPositions) {
     if (c.line >= 0) {
       EXPECT_TRUE(m->cpu->irqWanted);
     }
+  }
+}
+
+TEST(Scheduler, TimerResetValuesNeverFire) {
+  // After a reset both compare values are 0x1FF: H position 2044 is beyond
+  // every line and line 511 beyond every frame.
+  for (uint8_t enables : {0x10, 0x20, 0x30}) {
+    Machine m(makeLoRom(0x8000));
+    snes_writeReg(m, 0x4200, enables);
+    EXPECT_EQ(firstIrq(m), std::make_pair(-1, -1)) << "enables " << int(enables);
   }
 }
 
