@@ -351,6 +351,32 @@ TEST(PpuRegisters, LayoutRegisters) {
   EXPECT_EQ(f.ppu->m7matrix[5], 0x1FFF);  // centre values keep 13 bits
 }
 
+TEST(PpuRegisters, ScreenDesignationBits) {
+  // $212C-$212F: bit i sets one flag of layer i (BG1-BG4, sprites) and no other
+  struct Case {
+    int reg;
+    bool Layer::*flag;
+  };
+  const Case cases[] = {{0x212C, &Layer::mainScreenEnabled},
+                        {0x212D, &Layer::subScreenEnabled},
+                        {0x212E, &Layer::mainScreenWindowed},
+                        {0x212F, &Layer::subScreenWindowed}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 5; i++) {
+      PpuFixture f;
+      f.write(c.reg, 1 << i);
+      for (int l = 0; l < 5; l++) {
+        const Layer& ly = f.ppu->layer[l];
+        int set = ly.mainScreenEnabled + ly.subScreenEnabled + ly.mainScreenWindowed + ly.subScreenWindowed;
+        EXPECT_EQ(set, l == i ? 1 : 0) << std::hex << c.reg << " bit " << i << " layer " << l;
+        if (l == i) {
+          EXPECT_TRUE(ly.*c.flag) << std::hex << c.reg << " bit " << i;
+        }
+      }
+    }
+  }
+}
+
 // A PPU with random memories and random register writes.
 static void randomise(PpuFixture& f, uint32_t seed) {
   std::mt19937 rng(seed);

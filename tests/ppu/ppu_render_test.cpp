@@ -365,10 +365,12 @@ TEST(PpuBackground, ColourDepthsAndPalettes) {
   // each pixel's index uses every plane of its depth: idx = 37 (r*8+c) + 5 masked
   struct Case {
     int mode, layer, depth, paletteSize, paletteOffset;
+    int tile = 3;  // all ten bits of the number count
   };
   const Case cases[] = {
       {0, 0, 2, 4, 0},  {0, 1, 2, 4, 32}, {0, 2, 2, 4, 64}, {0, 3, 2, 4, 96}, {1, 0, 4, 16, 0},
       {1, 2, 2, 4, 0},  {3, 0, 8, 256, 0}, {3, 1, 4, 16, 0}, {4, 1, 2, 4, 0},  {2, 1, 4, 16, 0},
+      {1, 0, 4, 16, 0, 0x203}, {0, 3, 2, 4, 96, 0x3F1},
   };
   for (const Case& c : cases) {
     PpuFixture f;
@@ -378,14 +380,14 @@ TEST(PpuBackground, ColourDepthsAndPalettes) {
     int mask = (1 << c.depth) - 1;
     for (int r = 0; r < 8; r++)
       for (int col = 0; col < 8; col++) px[r][col] = static_cast<uint8_t>((37 * (r * 8 + col) + 5) & mask);
-    putTile(f.ppu, tileBase[c.layer] + 3 * 4 * c.depth, c.depth, px);
-    for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 * c.layer + i] = 3 | (5 << 10);
+    putTile(f.ppu, tileBase[c.layer] + c.tile * 4 * c.depth, c.depth, px);
+    for (int i = 0; i < 0x400; i++) f.ppu->vram[0x400 * c.layer + i] = static_cast<uint16_t>(c.tile | (5 << 10));
     for (int y = 1; y < 9; y++) {
       for (int x = 0; x < 8; x++) {
         int idx = px[y & 7][x];
         int want = idx ? idx + 5 * c.paletteSize + c.paletteOffset : 0;
         ASSERT_EQ(ppu_getPixelForBgLayer(f.ppu, x, y, c.layer, false, false), want)
-            << "mode " << c.mode << " BG" << c.layer + 1 << " " << x << "," << y;
+            << "mode " << c.mode << " BG" << c.layer + 1 << " tile " << c.tile << " " << x << "," << y;
       }
     }
   }
@@ -405,6 +407,17 @@ TEST(PpuBackground, DirectColour) {
   EXPECT_EQ(r, 28);
   EXPECT_EQ(g, 30);
   EXPECT_EQ(b, 24);
+  // each palette bit is the lowest bit of one component: 0 red, 1 green, 2 blue
+  struct Case {
+    int palette, r, g, b;
+  };
+  const Case palettes[] = {{0, 28, 28, 24}, {1, 30, 28, 24}, {4, 28, 28, 28}, {5, 30, 28, 28}, {7, 30, 30, 28}};
+  for (const Case& c : palettes) {
+    for (int i = 0; i < 0x400; i++) f.ppu->vram[i] = static_cast<uint16_t>(1 | (c.palette << 10));
+    ppu_getPixel(f.ppu, 0, 1, false, &r, &g, &b);
+    EXPECT_EQ((r << 10) | (g << 5) | b, (c.r << 10) | (c.g << 5) | c.b) << "palette " << c.palette;
+  }
+  for (int i = 0; i < 0x400; i++) f.ppu->vram[i] = 1 | (2 << 10);
   // the same value through CGRAM when direct colour is off
   f.write(0x2130, 0x00);
   f.ppu->cgram[0xFF] = 0x0421;
@@ -435,6 +448,7 @@ TEST(PpuBackground, OffsetPerTile) {
     int wantLx, wantDy;   // layer x, and the line offset (-1: the layer's vScroll)
     int bg3vs = 0;        // BG3 vertical scroll, with BG3's map 64 high
     bool bg3wide = false;  // BG3's map also 64 wide: its lower half follows at +0x800
+    bool bg3big = false;   // BG3 16 x 16 tiles: offset entries are read 16 pixels apart
   };
   // BG1 scroll 3, vScroll 20; offset entries in BG3's map at column (c - 1)
   const Case cases[] = {
@@ -452,11 +466,13 @@ TEST(PpuBackground, OffsetPerTile) {
       {"mode 6 keeps four fine bits", 6, 0, 3, 0, 10, 0x2010, 0x2005, 59, 5},
       {"offset table in BG3's lower half", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 256},
       {"lower half of a 64 x 64 offset table", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 256, true},
+      // 264 = 16.5 big rows, still in the upper half of a 64-high map
+      {"BG3 big tiles", 2, 0, 3, 0, 6, 0x2010, 0x2005, 25, 5, 264, false, true},
   };
   for (const Case& c : cases) {
     PpuFixture f;
     standardLayout(f);
-    f.write(0x2105, c.mode);
+    f.write(0x2105, c.mode | (c.bg3big ? 0x40 : 0));
     MapCfg m{false, false, false};
     int depth = c.mode == 4 && c.layer == 0 ? 8 : c.layer == 1 && c.mode == 4 ? 2 : 4;
     if (depth == 2) continue;
@@ -468,9 +484,10 @@ TEST(PpuBackground, OffsetPerTile) {
     f.write16(0x2111, c.bg3hs);
     f.write16(0x2112, c.bg3vs);
     f.write(0x2109, 0x08 | 0x02 | (c.bg3wide ? 0x01 : 0));
-    int col = c.bg3hs / 8;  // the entry the first offset column reads
+    const int shift = c.bg3big ? 4 : 3;
+    int col = c.bg3hs >> shift;  // the entry the first offset column reads
     int lowerHalf = c.bg3wide ? 0x800 : 0x400;
-    int rows = 0x800 + (c.bg3vs & 0x100 ? lowerHalf : 0) + ((c.bg3vs >> 3) & 31) * 32;
+    int rows = 0x800 + (c.bg3vs & (0x20 << shift) ? lowerHalf : 0) + ((c.bg3vs >> shift) & 31) * 32;
     f.ppu->vram[rows + col] = c.row0;
     f.ppu->vram[rows + 32 + col] = c.row1;
     // the column before it holds valid offsets that the leftmost, partly
@@ -487,6 +504,36 @@ TEST(PpuBackground, OffsetPerTile) {
     putTileset(f.ppu, tileBase[c.layer], depth, Code::Row);
     want = expectedValue(m, tw, 8, depth, Code::Row, c.wantLx, ly);
     EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, c.x, y, c.layer, false, false), want) << c.what;
+  }
+}
+
+TEST(PpuBackground, OffsetPerTileMode4Bg2) {
+  // BG2 of mode 4 (2 bpp): one solid tile whose palette names the map cell,
+  // (cx + 3 cy) & 7, so the value 1 + 4 palette shows where the fetch went.
+  // Screen x 6 with scroll 3 is in the second column: offset entry 0 applies.
+  struct Case {
+    const char* what;
+    uint16_t entry;
+    int cx, cy;
+  };
+  const Case cases[] = {
+      {"horizontal, BG2's bit", 0x4010, 3, 1},
+      {"horizontal, BG1's bit only", 0x2010, 1, 1},
+      {"vertical, BG2's bit", 0xC008, 1, 2},
+      {"vertical, BG1's bit only", 0xA008, 1, 1},
+  };
+  for (const Case& c : cases) {
+    PpuFixture f;
+    standardLayout(f);
+    f.write(0x2105, 0x04);
+    putSolidTile(f.ppu, tileBase[1] + 8, 2, 1);
+    for (int cy = 0; cy < 32; cy++)
+      for (int cx = 0; cx < 32; cx++)
+        f.ppu->vram[0x400 + cy * 32 + cx] = static_cast<uint16_t>(1 | (((cx + 3 * cy) & 7) << 10));
+    f.write16(0x210F, 3);
+    f.ppu->vram[0x800] = c.entry;
+    int want = 1 + 4 * ((c.cx + 3 * c.cy) & 7);
+    EXPECT_EQ(ppu_getPixelForBgLayer(f.ppu, 6, 9, 1, false, false), want) << c.what;
   }
 }
 
