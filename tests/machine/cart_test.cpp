@@ -98,6 +98,9 @@ TEST(CartMapping, WritesReachOnlyMappedRam) {
   EXPECT_EQ(m->cart->ram[0], 0) << "a new load brings fresh RAM";
   snes_write(m, 0x717FFF, 0x77);  // bank 1 of 2 mirrored pieces
   snes_write(m, 0x006000, 0x88);  // HiROM RAM area: nothing in LoROM
+  snes_write(m, 0x708000, 0x89);  // ROM half of a RAM bank
+  snes_write(m, 0xFF8000, 0x8A);
+  EXPECT_EQ(m->cart->ram[0], 0);
   EXPECT_EQ(m->cart->ram[0x7FFF], 0x77);
   EXPECT_EQ(snes_read(m, 0xF17FFF), 0x77);
 }
