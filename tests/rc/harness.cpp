@@ -178,9 +178,9 @@ static std::string compare(const std::vector<HEvent>& la, const std::vector<HEve
   if (k < n || la.size() != lb.size()) {
     msg = "bus differs at access " + std::to_string(k) + " (recompiled " + std::to_string(la.size()) +
           " accesses, interpreted " + std::to_string(lb.size()) + ")\n  recompiled:";
-    for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(la.size(), k + 4); j++) msg += " " + eventText(la[j]);
+    for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(la.size(), k + 4); j++) msg.append(" ").append(eventText(la[j]));
     msg += "\n  interpreted:";
-    for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(lb.size(), k + 4); j++) msg += " " + eventText(lb[j]);
+    for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(lb.size(), k + 4); j++) msg.append(" ").append(eventText(lb[j]));
   }
   if (!sameCpu(ra->cpu, ib->cpu)) {
     if (!msg.empty()) msg += "\n";
