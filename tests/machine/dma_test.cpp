@@ -405,4 +405,53 @@ TEST(Dma, FromBBusIntoCartridgeRam) {
   }
 }
 
+TEST(Hdma, InitialisationCost) {
+  // Cycles of the idle access that serves the frame's initialisation
+  // request, with cycles aligned to 8: align 8, 8, then 8 per enabled
+  // channel and 16 more for each indirect one, closed on the 6-cycle grid,
+  // then the access. Without an enabled channel the request costs nothing.
+  struct Case {
+    uint8_t direct, indirect;  // channel masks
+    uint64_t cycles;
+  } cases[] = {
+      {0x00, 0x00, 6},                      // nothing enabled
+      {0x01, 0x00, 8 + 8 + 8 + 6 + 6},      // 24, closed to 30
+      {0x00, 0x04, 8 + 8 + 24 + 2 + 6},     // 40, closed to 42
+      {0x81, 0x10, 8 + 8 + 8 + 8 + 24 + 4 + 6},  // 56, closed to 60
+  };
+  for (const Case& c : cases) {
+    Machine m(makeLoRom(0x8000));
+    m->ram[0x2000] = 0x01;
+    for (int ch = 0; ch < 8; ch++) {
+      if ((c.direct | c.indirect) >> ch & 1) setupHdma(m, ch, (c.indirect >> ch & 1) ? 0x40 : 0x00, 0x40, 0x7E2000, 0x7E);
+    }
+    snes_write(m, 0x00420C, c.direct | c.indirect);
+    while (!m->dma->hdmaInitRequested) snes_runCycle(m);
+    m->cycles = (m->cycles + 7) & ~7ull;
+    uint64_t c0 = m->cycles;
+    snes_cpuIdle(m, false);
+    EXPECT_EQ(m->cycles - c0, c.cycles) << "direct " << int(c.direct) << " indirect " << int(c.indirect);
+    EXPECT_FALSE(m->dma->hdmaInitRequested);
+  }
+}
+
+TEST(Hdma, FrameInitialisationInsideADma) {
+  // An 8 KiB DMA started late in the frame runs across line 0: the
+  // initialisation and line 0's transfer happen in its wait cycles.
+  Machine m(makeLoRom(0x8000));
+  const uint8_t table[] = {0x01, 0x77, 0x00};
+  std::copy(std::begin(table), std::end(table), m->ram + 0x2000);
+  m.idleUntil(250, 100);
+  setupHdma(m, 1, 0x00, 0x40, 0x7E2000);
+  snes_write(m, 0x00420C, 0x02);
+  setupDma(m, 0, 0x00, 0x80, 0x008000, 0x2000);
+  runDma(m, 0x01);
+  EXPECT_EQ(m->frames, 1u);
+  EXPECT_GT(m->vPos, 0);
+  EXPECT_EQ(m->ramAdr, 0x2000u) << "the DMA ran to its end";
+  EXPECT_EQ(m->apu->inPorts[0], 0x77);
+  EXPECT_TRUE(m->dma->channel[1].terminated);
+  EXPECT_EQ(m->dma->channel[1].tableAdr, 0x2003);
+}
+
 }  // namespace
