@@ -169,6 +169,23 @@ TEST(PpuColourMath, SpritePalettesBelowFourAreExempt) {
     f.pixel(3, &l, &r, &g);
     EXPECT_EQ(r, value >= 0xC0 ? 15 : 10) << value;
   }
+  // on the sub screen the same sprites are an ordinary operand (halved), not
+  // an empty sub screen
+  for (int value : {0x95, 0xD5}) {
+    MathFixture f;
+    f.write(0x212C, 0x01);
+    f.write(0x212D, 0x10);
+    f.write(0x2130, 0x02);
+    f.write(0x2131, 0x41);
+    f.write(0x2132, 0x20 | 5);
+    f.colours(20, 0, 0, 0, 0);
+    f.ppu->cgram[value] = 10;
+    f.ppu->objPixelBuffer[3] = static_cast<uint8_t>(value);
+    f.ppu->objPriorityBuffer[3] = 2;
+    int l, r, g;
+    f.pixel(3, &l, &r, &g);
+    EXPECT_EQ(r, 15) << value;
+  }
 }
 
 TEST(PpuOutput, HiresHalvesAndBrightness) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -462,6 +463,108 @@ TEST(PpuState, FieldOffsetsInTheBlock) {
         ADD_FAILURE() << c.field << ": byte " << i << " is " << int(s[i]) << ", expected " << int(want[i]);
         break;
       }
+    }
+  }
+}
+
+namespace {
+
+// The block's fields in stream order, each with its width in bytes; bool
+// fields hold only 0 or 1.
+struct StateField {
+  int size;
+  bool isBool;
+  std::function<void*(Ppu*)> at;
+};
+
+std::vector<StateField> stateOrder() {
+  std::vector<StateField> v;
+  auto add = [&](int size, bool isBool, std::function<void*(Ppu*)> at) { v.push_back({size, isBool, at}); };
+#define QVZ_BOOL(f) add(1, true, [](Ppu* p) -> void* { return &p->f; })
+#define QVZ_FIELD(f) add(static_cast<int>(sizeof(Ppu::f)), false, [](Ppu* p) -> void* { return &p->f; })
+  QVZ_BOOL(vramIncrementOnHigh); QVZ_BOOL(cgramSecondWrite); QVZ_BOOL(oamInHigh);
+  QVZ_BOOL(oamInHighWritten); QVZ_BOOL(oamSecondWrite); QVZ_BOOL(objPriority); QVZ_BOOL(timeOver);
+  QVZ_BOOL(rangeOver); QVZ_BOOL(objInterlace); QVZ_BOOL(m7largeField); QVZ_BOOL(m7charFill);
+  QVZ_BOOL(m7xFlip); QVZ_BOOL(m7yFlip); QVZ_BOOL(m7extBg); QVZ_BOOL(addSubscreen);
+  QVZ_BOOL(subtractColor); QVZ_BOOL(halfColor);
+  for (int i = 0; i < 6; i++) add(1, true, [i](Ppu* p) -> void* { return &p->mathEnabled[i]; });
+  QVZ_BOOL(forcedBlank); QVZ_BOOL(bg3priority); QVZ_BOOL(evenFrame); QVZ_BOOL(pseudoHires);
+  QVZ_BOOL(overscan); QVZ_BOOL(frameOverscan); QVZ_BOOL(interlace); QVZ_BOOL(frameInterlace);
+  QVZ_BOOL(directColor); QVZ_BOOL(hCountSecond); QVZ_BOOL(vCountSecond); QVZ_BOOL(countersLatched);
+  QVZ_FIELD(vramRemapMode); QVZ_FIELD(cgramPointer); QVZ_FIELD(cgramBuffer); QVZ_FIELD(oamAdr);
+  QVZ_FIELD(oamAdrWritten); QVZ_FIELD(oamBuffer); QVZ_FIELD(objSize); QVZ_FIELD(scrollPrev);
+  QVZ_FIELD(scrollPrev2); QVZ_FIELD(mosaicSize); QVZ_FIELD(mosaicStartLine); QVZ_FIELD(m7prev);
+  QVZ_FIELD(window1left); QVZ_FIELD(window1right); QVZ_FIELD(window2left); QVZ_FIELD(window2right);
+  QVZ_FIELD(clipMode); QVZ_FIELD(preventMathMode); QVZ_FIELD(fixedColorR); QVZ_FIELD(fixedColorG);
+  QVZ_FIELD(fixedColorB); QVZ_FIELD(brightness); QVZ_FIELD(mode); QVZ_FIELD(ppu1openBus);
+  QVZ_FIELD(ppu2openBus);
+  QVZ_FIELD(vramPointer); QVZ_FIELD(vramIncrement); QVZ_FIELD(vramReadBuffer); QVZ_FIELD(objTileAdr1);
+  QVZ_FIELD(objTileAdr2); QVZ_FIELD(hCount); QVZ_FIELD(vCount);
+  for (int i = 0; i < 8; i++) add(2, false, [i](Ppu* p) -> void* { return &p->m7matrix[i]; });
+  QVZ_FIELD(m7startX); QVZ_FIELD(m7startY);
+#undef QVZ_BOOL
+#undef QVZ_FIELD
+  for (int i = 0; i < 4; i++) {
+    add(1, true, [i](Ppu* p) -> void* { return &p->bgLayer[i].tilemapWider; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->bgLayer[i].tilemapHigher; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->bgLayer[i].bigTiles; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->bgLayer[i].mosaicEnabled; });
+    add(2, false, [i](Ppu* p) -> void* { return &p->bgLayer[i].hScroll; });
+    add(2, false, [i](Ppu* p) -> void* { return &p->bgLayer[i].vScroll; });
+    add(2, false, [i](Ppu* p) -> void* { return &p->bgLayer[i].tilemapAdr; });
+    add(2, false, [i](Ppu* p) -> void* { return &p->bgLayer[i].tileAdr; });
+  }
+  for (int i = 0; i < 5; i++) {
+    add(1, true, [i](Ppu* p) -> void* { return &p->layer[i].mainScreenEnabled; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->layer[i].subScreenEnabled; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->layer[i].mainScreenWindowed; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->layer[i].subScreenWindowed; });
+  }
+  for (int i = 0; i < 6; i++) {
+    add(1, true, [i](Ppu* p) -> void* { return &p->windowLayer[i].window1enabled; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->windowLayer[i].window1inversed; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->windowLayer[i].window2enabled; });
+    add(1, true, [i](Ppu* p) -> void* { return &p->windowLayer[i].window2inversed; });
+    add(1, false, [i](Ppu* p) -> void* { return &p->windowLayer[i].maskLogic; });
+  }
+  for (int i = 0; i < 0x8000; i++) add(2, false, [i](Ppu* p) -> void* { return &p->vram[i]; });
+  for (int i = 0; i < 256; i++) add(2, false, [i](Ppu* p) -> void* { return &p->cgram[i]; });
+  for (int i = 0; i < 256; i++) add(2, false, [i](Ppu* p) -> void* { return &p->oam[i]; });
+  for (int i = 0; i < 32; i++) add(1, false, [i](Ppu* p) -> void* { return &p->highOam[i]; });
+  for (int i = 0; i < 256; i++) add(1, false, [i](Ppu* p) -> void* { return &p->objPixelBuffer[i]; });
+  for (int i = 0; i < 256; i++) add(1, false, [i](Ppu* p) -> void* { return &p->objPriorityBuffer[i]; });
+  return v;
+}
+
+}  // namespace
+
+TEST(PpuState, EveryFieldAtItsPlace) {
+  // Field k holds a value made from k, and bool k bit j of k + 1, so any two
+  // fields swapped in the stream differ in at least one of the patterns.
+  // The values are in range for every field, so loading keeps them.
+  const std::vector<StateField> order = stateOrder();
+  for (int pattern = 0; pattern < 9; pattern++) {
+    PpuFixture f;
+    std::memset(static_cast<void*>(f.ppu), 0, sizeof(Ppu));
+    std::vector<uint8_t> want;
+    for (size_t k = 0; k < order.size(); k++) {
+      const StateField& field = order[k];
+      uint32_t value = field.isBool ? (((k + 1) >> pattern) & 1)
+                                    : static_cast<uint32_t>((k * 2654435761u) >> (3 * pattern));
+      if (field.size == 1 && !field.isBool) value = 1 + value % 3;  // 1-3 fits every byte field
+      std::memcpy(field.at(f.ppu), &value, field.size);
+      for (int b = 0; b < field.size; b++) want.push_back(static_cast<uint8_t>(value >> (8 * b)));
+    }
+    std::vector<uint8_t> got = saveState(f.ppu);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) {
+      ASSERT_EQ(got[i], want[i]) << "pattern " << pattern << ", byte " << i;
+    }
+    PpuFixture g;
+    loadState(g.ppu, want);
+    for (size_t k = 0; k < order.size(); k++) {
+      ASSERT_EQ(std::memcmp(order[k].at(g.ppu), order[k].at(f.ppu), order[k].size), 0)
+          << "pattern " << pattern << ", field " << k << " loaded wrong";
     }
   }
 }
