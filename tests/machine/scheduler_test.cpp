@@ -184,6 +184,12 @@ TEST(Scheduler, VIrqIsEdgeTriggeredAndReadingTimeupClearsIt) {
   // Disabling both enables drops the line.
   m->vTimer = 12;
   while (!m->inIrq) snes_runCycle(m);
+  // Rewriting with one enable still set keeps the pending IRQ.
+  snes_writeReg(m, 0x4200, 0x20);
+  EXPECT_TRUE(m->inIrq);
+  EXPECT_TRUE(m->cpu->irqWanted);
+  snes_writeReg(m, 0x4200, 0x10);
+  EXPECT_TRUE(m->inIrq);
   snes_writeReg(m, 0x4200, 0x00);
   EXPECT_FALSE(m->inIrq);
   EXPECT_FALSE(m->cpu->irqWanted);
