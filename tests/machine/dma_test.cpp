@@ -215,6 +215,10 @@ TEST(Dma, RegistersReadBack) {
   EXPECT_TRUE(ch.indirect);
   EXPECT_TRUE(ch.fromB);
   EXPECT_EQ(snes_rread(m, 0x004350), 0xE5);
+  // The last register of the block, in a mirror bank.
+  snes_write(m, 0xBF437F, 0x3C);
+  EXPECT_EQ(m->dma->channel[7].unusedByte, 0x3C);
+  EXPECT_EQ(snes_rread(m, 0x80437B), 0x3C);
 }
 
 // ---- HDMA ----
