@@ -9,6 +9,7 @@
 #include "apu.h"
 #include "audio.h"
 #include "dsp.h"
+#include "fnv.h"
 #include "shell.h"
 #include "snes.h"
 
@@ -37,14 +38,7 @@ void applyBot(Snes* snes, uint32_t frame) {
   applyButtons(snes, 2, mask);
 }
 
-uint32_t ramHash(const Snes* snes) {
-  uint32_t h = 0x811C9DC5u;
-  for (uint8_t b : snes->ram) {
-    h ^= b;
-    h *= 16777619u;
-  }
-  return h;
-}
+uint32_t ramHash(const Snes* snes) { return fnv1a32(snes->ram, sizeof snes->ram); }
 
 bool sramPath(char* out, int size) { return basePath(out, (size_t)size, "qvz3.srm"); }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fnv.h"
 #include "lan.h"
 #include "snes.h"
 
@@ -149,14 +150,7 @@ void pump(Net* n) {
 
 }  // namespace
 
-uint32_t ram_hash(const uint8_t* ram) {
-  uint32_t h = 0x811C9DC5u;
-  for (int i = 0; i < 0x20000; i++) {
-    h ^= ram[i];
-    h *= 16777619u;
-  }
-  return h;
-}
+uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
 bool net_startup() { return plat_net_startup(); }
 
