@@ -42,4 +42,8 @@ grep -q 'Could not host: "70000x" is not a port number (1 to 65535).' "$work/bad
 "$exe" --rom "$work/syn.sfc" --nettest host 0 10 >"$work/badport2.log" 2>&1 &&
   { echo "FAIL: nettest on port 0 succeeded"; exit 1; }
 grep -q "is not a port number" "$work/badport2.log" || { cat "$work/badport2.log"; exit 1; }
+# The dialog self-test from the command line, headless.
+"$exe" --mp-selftest >"$work/selftest.log" 2>&1 &&
+  grep -q "^  Host pressed: mode 1 (1 = host), port [0-9]*, delay [0-9]*$" "$work/selftest.log" ||
+  { echo "FAIL: --mp-selftest"; cat "$work/selftest.log"; exit 1; }
 echo "nettest pair OK ($h)"
