@@ -47,24 +47,7 @@ void pathImage(Rig& r) {
   for (const auto& i : imm) r.poke16(i.at, i.v);
 }
 
-void bothPaths(const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  pathImage(interp);
-  pathImage(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u);
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
+void bothPaths(const std::function<void(Rig&)>& scenario) { motion::bothPaths(pathImage, scenario); }
 
 void startPath(Rig& r, uint16_t cursor, uint16_t end) {
   const uint16_t stream[] = {0xF000, 0x1234,   // command 1: state := $1234

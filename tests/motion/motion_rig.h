@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 struct Snes;
@@ -58,5 +59,11 @@ struct Rig {
   bool call(uint32_t target, bool longCall, long maxSteps = 100000);
   std::vector<uint8_t> state() const;
 };
+
+// Builds the same image twice (image runs before boot), then runs the
+// scenario once in the interpreter and once through the page functions; both
+// must end in the same machine state, and the page functions must have run
+// natively.
+void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario);
 
 }  // namespace motion

@@ -52,24 +52,7 @@ void terrainImage(Rig& r) {
   for (const auto& i : imm) r.poke16(i.at, i.v);
 }
 
-void bothPaths(const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  terrainImage(interp);
-  terrainImage(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u);
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
+void bothPaths(const std::function<void(Rig&)>& scenario) { motion::bothPaths(terrainImage, scenario); }
 
 void probeAnswers(Rig& r, uint16_t answer) {
   r.setRam16(0x1F00, answer);

@@ -15,6 +15,7 @@
 #include "snes.h"
 
 using motion::Rig;
+using motion::bothPaths;
 
 namespace {
 
@@ -24,24 +25,6 @@ constexpr uint32_t DATA = 0x80;     // data bank: maps the records at $0000-$1FF
 
 // Image changes (immediates, table words) happen before boot; the scenario
 // then sets up RAM and registers, calls, and checks.
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  image(interp);
-  image(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u) << "no instruction ran natively";
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
 
 int countAccess(const Rig& r, char kind, uint32_t adr) {
   int n = 0;
