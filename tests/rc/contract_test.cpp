@@ -59,6 +59,8 @@ TEST(Contract, RunsEndWhereThePagesSay) {
       {"block move interrupted in its second pass ends after that pass", 0x9021, 0, false, false, 2, 10, true, 2,
        0x9021},
       {"operand bytes wrap within the bank", 0xfffe, 0, false, false, 0, -1, true, 1, 0x0001},
+      {"jmp to a body of this page goes on there", 0x9017, 1, false, false, 0, 4, true, 2, 0x9012},
+      {"jmp to a body of this page runs the exit test first", 0x9017, 1, false, false, 0, 1, true, 1, 0x9010},
   };
   rcUseTables(sampleTables());
   for (const FlowCase& c : cases) {
