@@ -25,6 +25,40 @@ void cart_reset(Cart*) {}
 
 static bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+static bool isSystemBank(uint8_t bank) { return (bank & 0x40) == 0; }  // $00-$3F, $80-$BF
+
+static bool isLoromRamBank(uint8_t bank) { return (bank >= 0x70 && bank < 0x7E) || bank >= 0xF0; }
+
+// The ROM index of offset 0 of each half bank that maps only ROM under the
+// read functions below, or -1; work RAM ($7E, $7F) belongs to the machine.
+static int64_t romPageIndex(const Cart* cart, uint8_t bank, bool upperHalf) {
+  if (bank == 0x7E || bank == 0x7F) return -1;
+  uint32_t adr = upperHalf ? 0x8000 : 0;
+  uint32_t mask = cart->romSize - 1;
+  switch (cart->type) {
+    case cart_typeLorom:
+      if (!upperHalf && ((cart->ram && isLoromRamBank(bank)) || isSystemBank(bank))) return -1;
+      return (static_cast<uint32_t>(bank & 0x7F) << 15) & mask;
+    case cart_typeHirom:
+      if (!upperHalf && isSystemBank(bank)) return -1;
+      return ((static_cast<uint32_t>(bank & 0x3F) << 16) | adr) & mask;
+    case cart_typeExHirom: {
+      if (!upperHalf && isSystemBank(bank)) return -1;
+      uint32_t upper = bank < 0x80 ? 0x400000 : 0;
+      return ((static_cast<uint32_t>(bank & 0x3F) << 16) | upper | adr) & mask;
+    }
+    default: return -1;
+  }
+}
+
+static void buildRomPages(Cart* cart) {
+  cart->romPageMask = (cart->romSize - 1) & 0x7FFF;
+  for (int page = 0; page < 512; page++) {
+    int64_t index = romPageIndex(cart, static_cast<uint8_t>(page >> 1), page & 1);
+    cart->romPages[page] = index < 0 ? nullptr : cart->rom + index;
+  }
+}
+
 bool cart_load(Cart* cart, uint8_t type, const uint8_t* rom, uint32_t romSize, uint32_t ramSize) {
   // The masks below need power-of-two sizes, and RAM beyond what the
   // layouts address would only be dead weight in every save state.
@@ -45,14 +79,13 @@ bool cart_load(Cart* cart, uint8_t type, const uint8_t* rom, uint32_t romSize, u
   cart->romSize = romSize;
   cart->ram = newRam;
   cart->ramSize = ramSize;
+  buildRomPages(cart);
   return true;
 }
 
-static bool isSystemBank(uint8_t bank) { return (bank & 0x40) == 0; }  // $00-$3F, $80-$BF
-
 static uint8_t cart_readLorom(Cart* cart, uint8_t bank, uint16_t adr) {
   if (adr < 0x8000) {
-    if (cart->ram && ((bank >= 0x70 && bank < 0x7E) || bank >= 0xF0)) {
+    if (cart->ram && isLoromRamBank(bank)) {
       return cart->ram[((static_cast<uint32_t>(bank & 0x0F) << 15) | adr) & (cart->ramSize - 1)];
     }
     if (isSystemBank(bank)) return cart->snes->openBus;
@@ -92,7 +125,7 @@ uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t adr) {
 }
 
 static void cart_writeLorom(Cart* cart, uint8_t bank, uint16_t adr, uint8_t val) {
-  if (adr < 0x8000 && ((bank >= 0x70 && bank < 0x7E) || bank >= 0xF0)) {
+  if (adr < 0x8000 && isLoromRamBank(bank)) {
     cart->ram[((static_cast<uint32_t>(bank & 0x0F) << 15) | adr) & (cart->ramSize - 1)] = val;
   }
 }

@@ -27,6 +27,12 @@ struct Cart {
   uint32_t romSize;
   uint8_t* ram;  // null when there is none
   uint32_t ramSize;
+  // Read shortcut, rebuilt by cart_load: for each 32 KiB half bank
+  // (CPU address >> 15) that holds nothing but ROM, the ROM byte its offset
+  // 0 reads, else null; a byte of such a half bank is
+  // romPages[adr >> 15][adr & romPageMask]. Not part of the save state.
+  const uint8_t* romPages[512];
+  uint32_t romPageMask;
 };
 
 Cart* cart_init(Snes* snes);
@@ -41,6 +47,12 @@ bool cart_load(Cart* cart, uint8_t type, const uint8_t* rom, uint32_t romSize, u
 // bank = bits 16-23 of the CPU address, adr = bits 0-15. The memory map
 // passes every write here; only mapped RAM changes.
 uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t adr);
+// The ROM byte at a CPU address through romPages, or null when its half
+// bank is not plain ROM and cart_read must decide.
+inline const uint8_t* cart_romByte(const Cart* cart, uint32_t adr) {
+  const uint8_t* page = cart->romPages[(adr >> 15) & 0x1FF];
+  return page ? page + (adr & cart->romPageMask) : nullptr;
+}
 void cart_write(Cart* cart, uint8_t bank, uint16_t adr, uint8_t val);
 
 // save: *size = ramSize and, when data is not null, the RAM is copied out.

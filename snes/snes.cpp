@@ -448,6 +448,7 @@ uint8_t snes_rread(Snes* snes, uint32_t adr) {
   uint8_t bank = static_cast<uint8_t>(adr >> 16);
   uint16_t offset = static_cast<uint16_t>(adr);
   if (isWram(bank)) return snes->ram[adr & 0x1FFFF];
+  if (const uint8_t* rom = cart_romByte(snes->cart, adr)) return *rom;
   if ((bank & 0x40) || (offset & 0x8000)) return cart_read(snes->cart, bank, offset);
   if (offset < 0x2000) return snes->ram[offset];
   if (offset >= 0x2100 && offset < 0x2200) return snes_readBBus(snes, offset & 0xFF);
