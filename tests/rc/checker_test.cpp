@@ -105,6 +105,40 @@ TEST(Checker, FaultsAreReportedWithFileAndLine) {
   }
 }
 
+TEST(Checker, ABodyWithoutACaseNeedsABodyThatRunsOnToIt) {
+  struct {
+    const char* what;
+    std::string from, to;
+    bool ok;
+  } cases[] = {
+      {"reached from the sep before it", "e0f7  m1  sta $12", "e0f7  m1*  sta $12", true},
+      {"reached by a branch", "e0f5  m0  sep", "e0f5  m0*  sep", true},
+      {"the routine's first instruction: nothing runs on to it", "e0ec  m0  ldx", "e0ec  m0*  ldx", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAsm t;
+    std::string text = good;
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    t.write("b9/e000.s", text.substr(0, at) + c.to + text.substr(at + c.from.size()));
+    std::vector<rcgen::Page> pages;
+    auto diags = t.check(&pages);
+    std::string all;
+    for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+    if (c.ok) {
+      EXPECT_TRUE(diags.empty()) << all;
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_EQ(pages[0].bodies(), 8);  // still counted as bodies
+    } else {
+      ASSERT_EQ(diags.size(), 1u) << all;
+      EXPECT_EQ(diags[0].line, 7);
+      EXPECT_NE(diags[0].msg.find("$e0ec m0 has no case of its own and no body runs on to it"), std::string::npos)
+          << all;
+    }
+  }
+}
+
 TEST(Checker, PagesOutsideRomAreRefused) {
   TempAsm t;
   t.write("80/1000.s", ".page 80:1000\n1000  m0  rts\n");

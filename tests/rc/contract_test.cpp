@@ -61,6 +61,8 @@ TEST(Contract, RunsEndWhereThePagesSay) {
       {"operand bytes wrap within the bank", 0xfffe, 0, false, false, 0, -1, true, 1, 0x0001},
       {"jmp to a body of this page goes on there", 0x9017, 1, false, false, 0, 4, true, 2, 0x9012},
       {"jmp to a body of this page runs the exit test first", 0x9017, 1, false, false, 0, 1, true, 1, 0x9010},
+      {"bodies without a case run on from the sep before them", 0xa400, 0, false, false, 0, -1, true, 4, 0x9000},
+      {"a body without a case, entered at its address: declined", 0xa402, 1, false, false, 0, -1, false, 0, 0xa402},
   };
   rcUseTables(sampleTables());
   for (const FlowCase& c : cases) {

@@ -604,9 +604,12 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
     for (auto [in, m] : pm.order) {
       uint32_t key = keyOf(m, in->addr);
       int gi = pm.index.at(key);
-      o << "    // $" << hex(in->addr, 4) << " m" << m << ": " << in->text << "\n";
-      o << "    case " << hx(key) << ":\n";
-      o << "      if (rc_bodyOff[" << gi << "]) return false;\n";
+      bool keyless = in->keyless >> m & 1;
+      o << "    // $" << hex(in->addr, 4) << " m" << m << ": " << in->text << (keyless ? " (no case)" : "") << "\n";
+      if (!keyless) {
+        o << "    case " << hx(key) << ":\n";
+        o << "      if (rc_bodyOff[" << gi << "]) return false;\n";
+      }
       if (pm.labelled.count(key)) o << "    " << e.label(m, in->addr) << ":\n";
       o << "    {\n";
       e.body(*in, m);

@@ -344,9 +344,12 @@ void parseInsn(Ctx& c, const std::vector<std::string>& tok, const std::string& b
   std::string m;
   while (std::getline(ms, m, ',')) {
     int mode;
-    if (!parseMode(m, mode)) return c.err("bad mode '" + m + "' (m0..m3)");
+    bool keyless = !m.empty() && m.back() == '*';
+    if (keyless) m.pop_back();
+    if (!parseMode(m, mode)) return c.err("bad mode '" + m + "' (m0..m3, m1* for a body without a case)");
     if (in.modes & (1 << mode)) return c.err("mode " + m + " given twice");
     in.modes |= uint8_t(1 << mode);
+    if (keyless) in.keyless |= uint8_t(1 << mode);
   }
   std::string mnText = lower(tok[2]);
   if (!findMnemonic(mnText, in.mn)) return c.err("unknown mnemonic '" + tok[2] + "'");
@@ -623,7 +626,9 @@ struct Checker {
           err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside .data on line " + std::to_string(d.line));
       }
     }
-    // flow: fall-through and in-page targets
+    // flow: fall-through and in-page targets; `reached` collects the bodies
+    // some other body continues at, which a body without a case needs
+    std::set<uint32_t> reached;
     for (const Insn& in : p.insns) {
       for (int m = 0; m < 4; m++) {
         if (!(in.modes >> m & 1)) continue;
@@ -637,10 +642,12 @@ struct Checker {
           // without a body in this mode is legal (the run ends there).
           if ((t >> 10) == uint32_t(p.pageIndex()) && !at(p, t))
             err(p, in.line, "target $" + hex(t, 4) + " is no instruction start");
+          if (isJump(in) || nextInPage) reached.insert(uint32_t(m) << 16 | t);
         }
         if (!fallsThrough(in) || !nextInPage) continue;
         int s = changesMode(in) ? successorMode(in, m) : m;
         if (s < 0) continue;
+        reached.insert(uint32_t(s) << 16 | uint16_t(nextLinear));
         if (!hasBody(p, uint16_t(nextLinear), s)) {
           std::string what = changesMode(in) ? " in its following mode m" + std::to_string(s) : "";
           err(p, in.line, "falls through to $" + hex(uint32_t(nextLinear), 4) + ", which has no body" +
@@ -648,6 +655,11 @@ struct Checker {
         }
       }
     }
+    for (const Insn& in : p.insns)
+      for (int m = 0; m < 4; m++)
+        if ((in.keyless >> m & 1) && !reached.count(uint32_t(m) << 16 | in.addr))
+          err(p, in.line, "$" + hex(in.addr, 4) + " m" + std::to_string(m) +
+                              " has no case of its own and no body runs on to it");
     // stated figures
     if (p.total >= 0 && p.total != p.bodies())
       err(p, p.totalLine, ".total says " + std::to_string(p.total) + " bodies, the lines hold " + std::to_string(p.bodies()));

@@ -23,6 +23,8 @@ struct Insn {
   int line = 0;
   uint16_t addr = 0;         // opcode byte, in the page's bank
   uint8_t modes = 0;         // bit m set: a body for mode m (m = xf * 2 + mf)
+  uint8_t keyless = 0;       // bit m set: that body has no case of its own (`m1*`); it is
+                             // reached only by running on from a body before it
   uint8_t opcode = 0;
   CpuMnemonic mn = cpu_mnNOP;
   CpuMode am = cpu_modeImp;
