@@ -30,11 +30,14 @@ void set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_recv_timeout(s, timeoutMs);
 }
 
-bool send_all(PlatSocket s, const uint8_t* data, size_t len) {
+// With a deadline (a tick count, deadline != 0) on a non-blocking socket, a
+// peer that stops reading cannot hold the sender past it.
+bool send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0) {
   while (len > 0) {
     size_t done = 0;
     PlatIo r = plat_send(s, data, len, &done);
     if (r == PLAT_IO_WOULD_BLOCK) {
+      if (deadline && static_cast<int32_t>(deadline - plat_ticks()) <= 0) return false;
       plat_sleep(1);
       continue;
     }
@@ -45,11 +48,12 @@ bool send_all(PlatSocket s, const uint8_t* data, size_t len) {
   return true;
 }
 
-bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len) {
+bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len,
+              uint32_t deadline = 0) {
   uint8_t head[5];
   head[0] = type;
   put32(head + 1, len);
-  return send_all(s, head, 5) && (len == 0 || send_all(s, payload, len));
+  return send_all(s, head, 5, deadline) && (len == 0 || send_all(s, payload, len, deadline));
 }
 
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
@@ -248,7 +252,11 @@ bool net_host_poll(Net* n, Snes* snes) {
   }
   payload[0] = static_cast<uint8_t>(n->delay);
   snes_saveState(snes, payload + 1);
-  bool sent = send_msg(c, MSG_STATE, payload, static_cast<uint32_t>(size) + 1);
+  // A guest that sends a good hello and then stops reading would block a
+  // blocking send for ever; the state goes out non-blocking, within a bound.
+  plat_set_nonblocking(c, true);
+  bool sent = send_msg(c, MSG_STATE, payload, static_cast<uint32_t>(size) + 1,
+                       plat_ticks() + NET_STATE_SEND_MS);
   free(payload);
   if (!sent) {
     plat_close(c);

@@ -20,8 +20,12 @@ constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // A partner that sends nothing for this long while we wait for its input is
 // treated as gone, so a silent peer cannot freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
-// The whole host-side handshake with one connecting guest must finish in this.
+// The hello of one connecting guest must arrive whole within this.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
+// Sending the state to an accepted guest must finish in this (as long as the
+// guest itself waits for it), so a guest that stops reading cannot stall the
+// host's game.
+constexpr uint32_t NET_STATE_SEND_MS = 15000;
 
 struct Net {
   NetState state;

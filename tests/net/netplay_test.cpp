@@ -380,6 +380,42 @@ TEST_F(Hosting, SilentAndDribblingClientsStallAtMostTheDeadline) {
   }
 }
 
+TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
+  // A good hello, then nothing is read: with tiny socket buffers the state
+  // cannot fit into them, so only a bounded send lets the poll
+  // return. The guest hangs up on its own a few seconds after the bound, so a
+  // send without one shows up as a long stall instead of a hung test.
+  for (int i = 0; i < 5; i++) snes_runFrame(snes);
+  PlatSocket s = plat_tcp_socket();
+  int small = 2048;
+  ASSERT_EQ(setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  // The accepted connection takes its send buffer size from the listener.
+  ASSERT_EQ(setsockopt(n->listen_sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  ASSERT_TRUE(plat_connect(s, 0x7F000001, kPort, 1000));
+  plat_set_nonblocking(s, false);
+  sendBytes(s, hello("QVZ3NET1", 0x12345678));
+  std::atomic<bool> stop{false};
+  std::thread guest([&] {
+    uint32_t t0 = plat_ticks();
+    while (!stop && plat_ticks() - t0 < NET_STATE_SEND_MS + 3000) plat_sleep(10);
+    linger hard{1, 0};  // a reset, which ends even a blocked send on the host
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    plat_close(s);
+  });
+  testing::internal::CaptureStdout();
+  uint32_t t0 = plat_ticks();
+  bool ok = net_host_poll(n, snes);
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  stop = true;
+  guest.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(n->state, NET_HOST_WAITING);
+  EXPECT_LE(ms, NET_STATE_SEND_MS + 1000);
+  EXPECT_GE(ms, NET_STATE_SEND_MS - 100);
+}
+
 TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
   // Move the host's machine on so the state it sends is not a fresh one.
   for (int i = 0; i < 3; i++) snes_runFrame(snes);
