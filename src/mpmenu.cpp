@@ -26,8 +26,19 @@ lan_game found[LAN_MAX_GAMES];
 int nfound = 0;
 bool edited = false;
 
+// A number box reads as its unsigned value after leading blanks; text that is
+// not all digits, or a value beyond 32 bits, reads as 0 (so it cannot wrap
+// round into a valid port).
 unsigned parseUnsigned(const std::string& s) {
-  return static_cast<unsigned>(strtoul(s.c_str(), nullptr, 10));
+  size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return 0;
+  uint64_t v = 0;
+  for (; i < s.size(); i++) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    v = v * 10 + static_cast<unsigned>(s[i] - '0');
+    if (v > 0xFFFFFFFFu) return 0;
+  }
+  return static_cast<unsigned>(v);
 }
 
 void box(MpDialog* d, const char* text, const char* caption) {

@@ -138,11 +138,22 @@ MpWindow* tempWindow(const char* title, int width, int height) {
   return w;
 }
 
+// The number boxes take digits only (ImGui's decimal filter would also let
+// '.', '+', '-', '*' and '/' through, typed or pasted).
+int digitsOnly(ImGuiInputTextCallbackData* data) {
+  return data->EventChar >= '0' && data->EventChar <= '9' ? 0 : 1;
+}
+
 void inputText(const char* id, std::string& value, size_t max, ImGuiInputTextFlags flags,
                bool* typed = nullptr) {
   char buf[256];
   snprintf(buf, sizeof buf, "%s", value.c_str());
-  if (ImGui::InputText(id, buf, std::min(max + 1, sizeof buf), flags)) {
+  ImGuiInputTextCallback filter = nullptr;
+  if (flags & ImGuiInputTextFlags_CharsDecimal) {
+    flags = (flags & ~ImGuiInputTextFlags_CharsDecimal) | ImGuiInputTextFlags_CallbackCharFilter;
+    filter = digitsOnly;
+  }
+  if (ImGui::InputText(id, buf, std::min(max + 1, sizeof buf), flags, filter)) {
     value = buf;
     if (typed) *typed = true;
   }

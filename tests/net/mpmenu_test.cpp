@@ -95,6 +95,9 @@ TEST_F(MpMenu, HostDialogClampsDelayAndRefusesBadPorts) {
   } cases[] = {
       {"7845", "0", true, 7845, 1},  {"7845", "99", true, 7845, 30}, {"9000", "30", true, 9000, 30},
       {"0", "3", false, 0, 0},       {"65536", "3", false, 0, 0},    {"", "3", false, 0, 0},
+      // Values that only a wrap-around or a partial reading would turn into a port.
+      {"4294967297", "3", false, 0, 0}, {"1.5", "3", false, 0, 0}, {"-1", "3", false, 0, 0},
+      {"7845", "4294967326", true, 7845, 1},
   };
   for (const Case& c : cases) {
     mp_dialog_prepare(7845, 3, "");
@@ -131,6 +134,7 @@ TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
       {"a b", "7845", nullptr, "Type the host's address, or wait for the game to appear in the list."},
       {"a\"b", "7845", nullptr, "Type the host's address, or wait for the game to appear in the list."},
       {"10.0.0.1", "0", nullptr, "The port must be between 1 and 65535."},
+      {"10.0.0.1", "4294967297", nullptr, "The port must be between 1 and 65535."},
   };
   for (const Case& c : cases) {
     mp_dialog_prepare(7845, 3, "old.host");
