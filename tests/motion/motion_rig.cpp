@@ -1,7 +1,5 @@
 #include "motion_rig.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "cpu.h"
@@ -149,25 +147,6 @@ std::vector<uint8_t> Rig::state() const {
   std::vector<uint8_t> s(static_cast<size_t>(n));
   snes_saveState(snes, s.data());
   return s;
-}
-
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  image(interp);
-  image(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u) << "no instruction ran natively";
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
 }
 
 }  // namespace motion
