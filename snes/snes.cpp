@@ -225,11 +225,24 @@ static inline void snes_step(Snes* snes) {
 
 void snes_runCycle(Snes* snes) { snes_step(snes); }
 
+static constexpr int snes_fixedSpecialStep(int h) {
+  return h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
+}
+
+// snes_fixedSpecialStep for every even h a line can hold (up to 1366).
+struct SpecialStepTable {
+  uint16_t next[684];
+  constexpr SpecialStepTable() : next() {
+    for (int i = 0; i < 684; i++) next[i] = static_cast<uint16_t>(snes_fixedSpecialStep(2 * i));
+  }
+};
+static constexpr SpecialStepTable specialSteps;
+
 // The first step start position at or after h at which a step can do more
 // than count: the four event positions, the line end (a step from 1358 on
 // reaches 1360) and, with the H IRQ on, its compare position.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
-  int next = h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
+  int next = (h >= 0 && h < 1367) ? specialSteps.next[(h + 1) >> 1] : snes_fixedSpecialStep(h);
   if (snes->hIrqEnabled) {
     int compare = snes->hTimer * 4;
     if (compare >= h && compare < next) next = compare;
@@ -246,18 +259,14 @@ static inline void snes_plainSteps(Snes* snes, int count) {
   for (int i = 0; i < count; i++) owed += perStep;
   snes->apuCatchupCycles = owed;
   snes->cycles += static_cast<uint64_t>(2 * count);
-  if (snes->hIrqEnabled || snes->vIrqEnabled) {
-    // No step here starts at the H compare position, so with the H IRQ on
-    // the condition is false throughout; with V alone it is constant.
-    bool condition = !snes->hIrqEnabled && snes->vPos == snes->vTimer;
-    if (condition && !snes->irqCondition) {
-      snes->inIrq = true;
-      cpu_setIrq(snes->cpu, true);
-    }
-    snes->irqCondition = condition;
-  } else {
-    snes->irqCondition = false;
+  // No step here starts at the H compare position, so with the H IRQ on
+  // the condition is false throughout; with V alone it is constant.
+  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  if (condition && !snes->irqCondition) {
+    snes->inIrq = true;
+    cpu_setIrq(snes->cpu, true);
   }
+  snes->irqCondition = condition;
   if (snes->autoJoyTimer != 0) {
     snes->autoJoyTimer = snes->autoJoyTimer > 2 * count ? static_cast<uint16_t>(snes->autoJoyTimer - 2 * count) : 0;
   }
@@ -318,16 +327,30 @@ void snes_catchupApu(Snes* snes) {
 
 // ---- memory map ----
 
-int snes_getAccessTime(Snes* snes, uint32_t adr) {
+static inline bool isWram(uint8_t bank) { return bank == 0x7E || bank == 0x7F; }
+
+static constexpr uint8_t snes_systemAccessTime(int page) {
+  return page < 0x20 ? 8 : page < 0x40 ? 6 : page < 0x42 ? 12 : page < 0x60 ? 6 : 8;
+}
+
+// Access times of $0000-$7FFF in banks $00-$3F and $80-$BF by 256-byte
+// page: every boundary falls on a page.
+struct SystemAccessTimes {
+  uint8_t cycles[0x80];
+  constexpr SystemAccessTimes() : cycles() {
+    for (int page = 0; page < 0x80; page++) cycles[page] = snes_systemAccessTime(page);
+  }
+};
+static constexpr SystemAccessTimes systemAccessTimes;
+
+static inline int snes_accessTime(const Snes* snes, uint32_t adr) {
   uint8_t bank = static_cast<uint8_t>(adr >> 16);
   uint16_t offset = static_cast<uint16_t>(adr);
   if ((bank & 0x40) || (offset & 0x8000)) return (snes->fastMem && bank >= 0x80) ? 6 : 8;
-  if (offset < 0x2000) return 8;
-  if (offset < 0x4000) return 6;
-  if (offset < 0x4200) return 12;
-  if (offset < 0x6000) return 6;
-  return 8;
+  return systemAccessTimes.cycles[offset >> 8];
 }
+
+int snes_getAccessTime(Snes* snes, uint32_t adr) { return snes_accessTime(snes, adr); }
 
 uint8_t snes_readBBus(Snes* snes, uint8_t adr) {
   if (adr < 0x40) return ppu_read(snes->ppu, adr);
@@ -442,8 +465,6 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
   }
 }
 
-static inline bool isWram(uint8_t bank) { return bank == 0x7E || bank == 0x7F; }
-
 uint8_t snes_rread(Snes* snes, uint32_t adr) {
   uint8_t bank = static_cast<uint8_t>(adr >> 16);
   uint16_t offset = static_cast<uint16_t>(adr);
@@ -491,16 +512,29 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
 
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
-  int cycles = snes_getAccessTime(snes, adr);
+  int cycles = snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
-  return snes_read(snes, adr);
+  // Work RAM and plain ROM without the call into the full map.
+  uint8_t v;
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  if (isWram(bank)) {
+    v = snes->ram[adr & 0x1FFFF];
+  } else if (const uint8_t* rom = cart_romByte(snes->cart, adr)) {
+    v = *rom;
+  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
+    v = snes->ram[adr & 0x1FFF];
+  } else {
+    v = snes_rread(snes, adr);
+  }
+  snes->openBus = v;
+  return v;
 }
 
 void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   Snes* snes = static_cast<Snes*>(mem);
-  int cycles = snes_getAccessTime(snes, adr);
+  int cycles = snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
   snes_write(snes, adr, val);
