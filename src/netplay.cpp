@@ -321,7 +321,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     put32(msg, f);
     msg[4] = static_cast<uint8_t>(local);
     msg[5] = static_cast<uint8_t>(local >> 8);
-    if (!send_msg(n->sock, MSG_INPUT, msg, 6)) {
+    // A partner that keeps sending but stops reading fills our send buffer;
+    // waiting for room is bounded like waiting for its input.
+    if (!send_msg(n->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) {
       lose(n, "send failed");
       return false;
     }
@@ -354,7 +356,7 @@ void net_after_frame(Net* n, Snes* snes) {
     uint8_t msg[8];
     put32(msg, f);
     put32(msg + 4, h);
-    send_msg(n->sock, MSG_HASH, msg, 8);
+    send_msg(n->sock, MSG_HASH, msg, 8, plat_ticks() + NET_SILENCE_MS);
   }
   for (int s = 0; s < 64; s++) {
     if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
@@ -373,7 +375,10 @@ void net_close(Net* n) {
   if (n->sock != PLAT_NO_SOCKET) {
     if (n->state == NET_PLAYING) {
       set_mode(n->sock, false, 1000);
-      send_msg(n->sock, MSG_BYE, nullptr, 0);
+      // The goodbye gets as long as a reply would: a blocking send to a
+      // partner that reads nothing would otherwise never return.
+      plat_set_send_timeout(n->sock, 1000);
+      send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000);
     }
     plat_close(n->sock);
   }

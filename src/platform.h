@@ -24,6 +24,8 @@ bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
+// A blocking send that finds no room for this long reports PLAT_IO_WOULD_BLOCK.
+bool plat_set_send_timeout(PlatSocket s, int ms);
 // ip in host byte order; 0 = any address.
 bool plat_bind(PlatSocket s, uint32_t ip, int port);
 bool plat_listen(PlatSocket s, int backlog);

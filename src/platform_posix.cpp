@@ -69,6 +69,13 @@ bool plat_set_recv_timeout(PlatSocket s, int ms) {
   return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool plat_set_send_timeout(PlatSocket s, int ms) {
+  timeval tv{};
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = (ms % 1000) * 1000;
+  return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
+}
+
 bool plat_bind(PlatSocket s, uint32_t ip, int port) {
   sockaddr_in a = makeAddr(ip, port);
   return bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;

@@ -226,6 +226,53 @@ TEST(Netplay, SilentPartnerIsDroppedAfterTheWait) {
   EXPECT_EQ(r.n->state, NET_LOST);
 }
 
+TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
+  // The partner reads nothing, so once the socket buffers are full no send
+  // can go through. Each case must give up within its bound; the partner
+  // hangs up on its own a few seconds later, so an unbounded send shows up
+  // as a long stall instead of a hung test.
+  struct Case {
+    const char* what;
+    uint32_t boundMs;
+    const char* printed;
+  } cases[] = {
+      {"input of the next frame", NET_SILENCE_MS, "(send failed)"},
+      {"goodbye when leaving", 1000, nullptr},
+  };
+  for (const Case& c : cases) {
+    RawPeer r(false, 1);
+    std::vector<uint8_t> junk(4096, 0);
+    size_t done = 0;
+    while (plat_send(r.n->sock, junk.data(), junk.size(), &done) == PLAT_IO_OK) {
+    }
+    std::atomic<bool> stop{false};
+    std::thread partner([&] {
+      uint32_t t0 = plat_ticks();
+      while (!stop && plat_ticks() - t0 < c.boundMs + 3000) plat_sleep(10);
+      plat_close(r.peer);
+      r.peer = PLAT_NO_SOCKET;
+    });
+    testing::internal::CaptureStdout();
+    uint32_t t0 = plat_ticks();
+    uint16_t p1, p2;
+    if (c.printed) {
+      EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // the input for frame 1 finds no room
+    } else {
+      net_close(r.n);
+    }
+    uint32_t ms = plat_ticks() - t0;
+    std::string out = testing::internal::GetCapturedStdout();
+    stop = true;
+    partner.join();
+    EXPECT_LE(ms, c.boundMs + 500) << c.what;
+    EXPECT_GE(ms, c.boundMs - 100) << c.what;
+    EXPECT_NE(r.n->state, NET_PLAYING) << c.what;
+    if (c.printed) {
+      EXPECT_NE(out.find(c.printed), std::string::npos) << c.what << ": " << out;
+    }
+  }
+}
+
 TEST(Netplay, OneDifferingByteAfterFrame120GivesOneDesync) {
   Pair p(2);
   Snes* a = newMachine();
