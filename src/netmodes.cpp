@@ -72,8 +72,10 @@ int modeFindHosts(int seconds) {
   }
   lan_game games[LAN_MAX_GAMES];
   int n = 0;
-  // A negative count listens not at all rather than wrapping into a long wait.
-  for (int i = 0; i < (seconds > 0 ? seconds : 0) * 10; i++) {
+  // A negative count listens not at all rather than wrapping into a long wait;
+  // a huge one is counted wide enough not to wrap into a short one.
+  long long polls = seconds > 0 ? seconds * 10LL : 0;
+  for (long long i = 0; i < polls; i++) {
     plat_sleep(100);
     n = lan_poll(games, LAN_MAX_GAMES);
   }

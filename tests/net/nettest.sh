@@ -9,6 +9,11 @@ mkdir -p "$work"
 
 "$exe" --rom "$work/syn.sfc" --find-hosts 0 >"$work/none.log" 2>&1
 grep -q "^no games found$" "$work/none.log" || { echo "find-hosts 0:"; cat "$work/none.log"; exit 1; }
+# A negative count ends at once; a count whose tenths pass 2^31 still listens.
+"$exe" --loopback --find-hosts -5 >"$work/neg.log" 2>&1 &&
+  grep -q "^no games found$" "$work/neg.log" || { echo "find-hosts -5:"; cat "$work/neg.log"; exit 1; }
+timeout 2 "$exe" --loopback --find-hosts 429496730 >"$work/huge.log" 2>&1
+[ $? -eq 124 ] || { echo "find-hosts 429496730 ended early:"; cat "$work/huge.log"; exit 1; }
 
 "$exe" --rom "$work/syn.sfc" --nettest host "$port" "$frames" >"$work/host.log" 2>&1 &
 host=$!
