@@ -537,7 +537,17 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   int cycles = snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
-  snes_write(snes, adr, val);
+  // Work RAM, where no cartridge layout maps its RAM, without the full map.
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  if (isWram(bank)) {
+    snes->openBus = val;
+    snes->ram[adr & 0x1FFFF] = val;
+  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
+    snes->openBus = val;
+    snes->ram[adr & 0x1FFF] = val;
+  } else {
+    snes_write(snes, adr, val);
+  }
 }
 
 void snes_cpuIdle(void* mem, bool) {
