@@ -284,7 +284,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
     plat_close(s);
     return false;
   }
-  set_mode(s, false, 15000);
+  set_mode(s, false, NET_STATE_WAIT_MS);
   uint8_t hello[12];
   memcpy(hello, kMagic, 8);
   put32(hello + 8, net_rom_crc);
@@ -292,7 +292,8 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   uint32_t len = 0;
   uint8_t* state = nullptr;
   if (send_msg(s, MSG_HELLO, hello, 12))
-    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, 0);
+    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD,
+                     plat_ticks() + NET_STATE_WAIT_MS);
   if (!state) {
     puts("online: the host did not send the game (is it running this same ROM?)");
     plat_close(s);

@@ -26,6 +26,9 @@ constexpr int NET_HELLO_DEADLINE_MS = 5000;
 // guest itself waits for it), so a guest that stops reading cannot stall the
 // host's game.
 constexpr uint32_t NET_STATE_SEND_MS = 15000;
+// A guest waits this long in all for the host's state, so a host that
+// dribbles bytes (or announces a game it never sends) cannot hold it longer.
+constexpr int NET_STATE_WAIT_MS = 15000;
 
 struct Net {
   NetState state;

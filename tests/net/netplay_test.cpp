@@ -583,3 +583,50 @@ TEST(NetJoin, HostileStateFromTheHostIsRefusedAndChangesNothing) {
   snes_free(guest);
   snes_free(host);
 }
+
+TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
+  // The host answers the hello with a state header and then one byte every
+  // 0.7 s: each byte is well inside a single receive's time-out, so only an
+  // overall wait ends the join. The host stops on its own later, so a join
+  // without one shows up as a long stall instead of a hung test.
+  PlatSocket ls = plat_tcp_socket();
+  plat_set_reuse(ls);
+  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17854) && plat_listen(ls, 1));
+  std::atomic<bool> stop{false};
+  std::thread fakeHost([&] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    uint8_t hello[17];
+    size_t got = 0, done = 0;
+    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+    std::vector<uint8_t> head = message(MSG_STATE, {});
+    put32(head.data() + 1, 100000);
+    plat_send(c, head.data(), head.size(), &done);
+    uint32_t t0 = plat_ticks();
+    uint8_t b = 0;
+    while (!stop && plat_ticks() - t0 < NET_STATE_WAIT_MS + 3000 &&
+           plat_send(c, &b, 1, &done) == PLAT_IO_OK)
+      plat_sleep(700);
+    plat_close(c);
+  });
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  uint32_t t0 = plat_ticks();
+  EXPECT_FALSE(net_join(g, "127.0.0.1:17854", guest, 2000));
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  stop = true;
+  fakeHost.join();
+  plat_close(ls);
+  EXPECT_NE(out.find("online: the host did not send the game (is it running this same ROM?)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 500));
+  EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
+  EXPECT_EQ(g->state, NET_OFF);
+  delete g;
+  snes_free(guest);
+}
