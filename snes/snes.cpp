@@ -1,5 +1,6 @@
 #include "snes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -242,7 +243,8 @@ static constexpr SpecialStepTable specialSteps;
 // than count: the four event positions, the line end (a step from 1358 on
 // reaches 1360) and, with the H IRQ on, its compare position.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
-  int next = (h >= 0 && h < 1367) ? specialSteps.next[(h + 1) >> 1] : snes_fixedSpecialStep(h);
+  // Past the table every h is at or after its last entry, 1358.
+  int next = specialSteps.next[std::min((h + 1) >> 1, 683)];
   if (snes->hIrqEnabled) {
     int compare = snes->hTimer * 4;
     if (compare >= h && compare < next) next = compare;
@@ -273,7 +275,9 @@ static inline void snes_plainSteps(Snes* snes, int count) {
   snes->hPos = static_cast<uint16_t>(snes->hPos + 2 * count);
 }
 
-static inline void snes_runSteps(Snes* snes, int steps) {
+// Out of line: with the event steps inlined, every bus callback would
+// save and restore all registers for the rare line events.
+[[gnu::noinline]] static void snes_runSteps(Snes* snes, int steps) {
   while (steps > 0) {
     int h = snes->hPos;
     int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
@@ -291,8 +295,15 @@ static inline void snes_runSteps(Snes* snes, int steps) {
 // cycles master cycles, plus the 40-cycle memory refresh when they cross
 // hPos 536.
 static inline void snes_runTimed(Snes* snes, int cycles) {
-  if (snes->hPos <= 535 && snes->hPos + cycles > 535) cycles += 40;
-  snes_runSteps(snes, (cycles + 1) >> 1);
+  int h = snes->hPos;
+  if (h <= 535 && h + cycles > 535) cycles += 40;
+  int steps = (cycles + 1) >> 1;
+  // Most accesses end before the next event position.
+  if (steps > 0 && steps <= (snes_nextSpecialStep(snes, h) - h) >> 1) {
+    snes_plainSteps(snes, steps);
+  } else {
+    snes_runSteps(snes, steps);
+  }
 }
 
 void snes_runCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
