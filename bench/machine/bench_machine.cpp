@@ -168,6 +168,29 @@ void BM_CpuReadRom(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuReadRom);
 
+// A work RAM read through the low mirror (8 master cycles).
+void BM_CpuReadWram(benchmark::State& state) {
+  Snes* snes = newMachine();
+  uint32_t adr = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(snes_cpuRead(snes, adr));
+    adr = (adr + 1) & 0x1FFF;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  snes_free(snes);
+}
+BENCHMARK(BM_CpuReadWram);
+
+// An internal operation cycle (6 master cycles), as in a waiting CPU.
+void BM_CpuIdle(benchmark::State& state) {
+  Snes* snes = newMachine();
+  for (auto _ : state) snes_cpuIdle(snes, true);
+  benchmark::DoNotOptimize(snes->cycles);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  snes_free(snes);
+}
+BENCHMARK(BM_CpuIdle);
+
 void BM_SaveState(benchmark::State& state) {
   Snes* snes = newMachine();
   std::vector<uint8_t> buffer(static_cast<size_t>(snes_saveState(snes, nullptr)));
