@@ -257,8 +257,11 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
 static inline void snes_plainSteps(Snes* snes, int count) {
   double owed = snes->apuCatchupCycles;
   const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
-  // One addition per step, as in snes_step: the rounding must match.
-  for (int i = 0; i < count; i++) owed += perStep;
+  // One addition per step, as in snes_step: the rounding must match. Four
+  // at a time, since an access is three or four steps.
+  int left = count;
+  for (; left >= 4; left -= 4) owed = owed + perStep + perStep + perStep + perStep;
+  for (; left > 0; left--) owed += perStep;
   snes->apuCatchupCycles = owed;
   snes->cycles += static_cast<uint64_t>(2 * count);
   // No step here starts at the H compare position, so with the H IRQ on
