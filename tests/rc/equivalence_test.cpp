@@ -35,7 +35,7 @@ void prove(const std::vector<rcgen::Page>& pages, const RcTables& tables, int st
 
 int bodies(const std::vector<rcgen::Page>& pages) {
   int n = 0;
-  for (const auto& p : pages) n += p.bodies();
+  for (const auto& p : pages) n += p.generatedBodies();
   return n;
 }
 

@@ -570,7 +570,7 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
     pm.fn = chunkName(p->bank, p->pageIndex());
     for (int m = 0; m < 4; m++)
       for (const Insn& in : p->insns)
-        if (in.modes >> m & 1) {
+        if ((in.modes >> m & 1) && !in.unknown) {  // `???`: no code, the page declines there
           pm.order.push_back({&in, m});
           pm.index[keyOf(m, in.addr)] = next++;
         }
