@@ -284,7 +284,7 @@ static inline void snes_plainSteps(Snes* snes, int count) {
   while (steps > 0) {
     int h = snes->hPos;
     int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
-    if (plain <= 0) {
+    if (plain <= 0 || snes->singleStep) {
       snes_step(snes);
       steps--;
     } else {
@@ -302,7 +302,7 @@ static inline void snes_runTimed(Snes* snes, int cycles) {
   if (h <= 535 && h + cycles > 535) cycles += 40;
   int steps = (cycles + 1) >> 1;
   // Most accesses end before the next event position.
-  if (steps > 0 && steps <= (snes_nextSpecialStep(snes, h) - h) >> 1) {
+  if (steps > 0 && steps <= (snes_nextSpecialStep(snes, h) - h) >> 1 && !snes->singleStep) {
     snes_plainSteps(snes, steps);
   } else {
     snes_runSteps(snes, steps);
