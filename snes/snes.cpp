@@ -564,8 +564,41 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   }
 }
 
-void snes_cpuIdle(void* mem, bool) {
+// More idle cycles of a CPU in WAI or STP, as many as its own step loop
+// would make before anything can change for it or for snes_runFrame: it
+// stops short of the next event step, of a pending DMA and of a wake-up,
+// so those go through the normal path on the same step as ever. Each cycle
+// is 6 master cycles, 46 for the one that crosses the refresh point.
+[[gnu::noinline]] static void snes_idleOn(Snes* snes) {
+  const Cpu* cpu = snes->cpu;
+  while (!cpu->resetWanted && (cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted)) &&
+         !dma_pending(snes->dma)) {
+    int h = snes->hPos;
+    int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
+    int steps;
+    if (h <= 529) {
+      // The cycles that end before the refresh point, then the one across it.
+      int before = (529 - h) / 6 + 1;
+      steps = 3 * std::min(before, room / 3);
+    } else if (h <= 535) {
+      steps = 23;
+    } else {
+      steps = 3 * (room / 3);
+    }
+    // A V IRQ that the first cycle raises wakes the CPU after that cycle.
+    bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
+    if (raises && steps > 3 && h <= 529) steps = 3;
+    if (steps == 0 || steps > room) return;
+    snes_plainSteps(snes, steps);
+  }
+}
+
+void snes_cpuIdle(void* mem, bool waiting) {
   Snes* snes = static_cast<Snes*>(mem);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
+  bool vblank = snes->inVblank;
+  uint32_t frames = snes->frames;
   snes_runTimed(snes, 6);
+  // After an event that can end snes_runFrame the CPU's loop must see it.
+  if (waiting && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) snes_idleOn(snes);
 }
