@@ -1,6 +1,7 @@
 #include "snes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -254,15 +255,36 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
 
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
+// owed plus count additions of step, each rounded as snes_step rounds it.
+// Within one binade [2^E, 2^(E+1)) of positive doubles, adding step always
+// moves by the same multiple of the binade's unit u (step rounded to u),
+// unless step lies exactly halfway between two multiples, where the
+// rounding goes by parity. So while the sum stays inside the binade, count
+// additions are owed + count * that move, exactly (every term a multiple
+// of u below 2^(E+1)); otherwise the additions are made one by one.
+static inline double snes_addSteps(double owed, double step, int count) {
+  if (count >= 12 && owed > 0.0) {
+    uint64_t bits = std::bit_cast<uint64_t>(owed);
+    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear
+    // Below 2^30 the unit is far below step, so step - move is exact too.
+    if (exponent > 53 && exponent < 1023 + 30) {
+      double top = std::bit_cast<double>((exponent + 1) << 52);
+      double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
+      double move = (owed + step) - owed;  // exact while owed + step < top
+      double off = step - move;
+      double total = owed + count * move;
+      if (off != half && off != -half && total < top) return total;
+    }
+  }
+  // Four at a time, since an access is three or four steps.
+  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
+  for (; count > 0; count--) owed += step;
+  return owed;
+}
+
 static inline void snes_plainSteps(Snes* snes, int count) {
-  double owed = snes->apuCatchupCycles;
   const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
-  // One addition per step, as in snes_step: the rounding must match. Four
-  // at a time, since an access is three or four steps.
-  int left = count;
-  for (; left >= 4; left -= 4) owed = owed + perStep + perStep + perStep + perStep;
-  for (; left > 0; left--) owed += perStep;
-  snes->apuCatchupCycles = owed;
+  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, count);
   snes->cycles += static_cast<uint64_t>(2 * count);
   // No step here starts at the H compare position, so with the H IRQ on
   // the condition is false throughout; with V alone it is constant.
