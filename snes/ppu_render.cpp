@@ -575,15 +575,32 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
   }
 }
 
-static inline int walkLine(const Ppu* ppu, const LineRender& lr, int s, int x, int* r, int* g,
-                           int* b) {
+// The walk of a whole screen line: the positions front to back, each
+// taking the columns that no position before it has taken; which[x] is the
+// winning position (noPosition for the backdrop) and value[x] its value.
+constexpr uint16_t noPosition = 0xFF;
+
+static void walkScreen(const LineRender& lr, int s, uint16_t which[256], uint16_t value[256]) {
+  for (int x = 0; x < 256; x++) which[x] = noPosition;
+  std::memset(value, 0, 256 * sizeof(uint16_t));
   const int count = lr.count[s];
   for (int i = 0; i < count; i++) {
-    uint16_t e = lr.line[s][i][x];
-    if ((e >> 12) == lr.priority[s][i]) {
-      return pixelColour(ppu, lr.m, lr.layer[s][i], e & 0x0FFF, r, g, b);
+    const uint16_t* src = lr.line[s][i];
+    const uint16_t p = lr.priority[s][i];
+    // Masks instead of branches, so that the compiler takes many columns
+    // at a time.
+    for (int x = 0; x < 256; x++) {
+      uint16_t e = src[x];
+      uint16_t take = static_cast<uint16_t>(-static_cast<int>(((e >> 12) == p) & (which[x] == noPosition)));
+      which[x] = static_cast<uint16_t>((which[x] & ~take) | (i & take));
+      value[x] = static_cast<uint16_t>((value[x] & ~take) | (e & 0x0FFF & take));
     }
   }
+}
+
+static inline int walkResult(const Ppu* ppu, const LineRender& lr, int s, uint16_t which, uint16_t value, int* r,
+                             int* g, int* b) {
+  if (which != noPosition) return pixelColour(ppu, lr.m, lr.layer[s][which], value, r, g, b);
   uint16_t c = ppu->cgram[0];
   *r = c & 0x1F;
   *g = (c >> 5) & 0x1F;
@@ -634,13 +651,20 @@ void ppu_runLine(Ppu* ppu, int line) {
   // output bytes: [half][component: blue, green, red][main component]
   uint8_t fixedOut[2][3][32];
   const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 3; k++)
-      for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+  bool anyMath = false;
+  for (bool on : ppu->mathEnabled) anyMath |= on;
+  if (anyMath) {
+    for (int half = 0; half < 2; half++)
+      for (int k = 0; k < 3; k++)
+        for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+  }
   const int fixedHalf = ppu->halfColor ? 1 : 0;
+  uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
+  walkScreen(lr, 0, mainWhich, mainValue);
+  if (needSub) walkScreen(lr, 1, subWhich, subValue);
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
-    int mainLayer = walkLine(ppu, lr, 0, x, &r, &g, &b);
+    int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
     bool w = lr.window[5][x];
     if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
     uint8_t outB, outG, outR;
@@ -649,13 +673,13 @@ void ppu_runLine(Ppu* ppu, int line) {
       int half = fixedHalf;
       bool withSub = false;
       if (ppu->addSubscreen) {
-        if (walkLine(ppu, lr, 1, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
+        if (walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2) == ppu_layerBackdrop) {
           half = 0;  // an empty sub screen adds the fixed colour, unhalved
         } else {
           withSub = true;
         }
       } else if (hires) {
-        walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+        walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
       }
       if (withSub) {
         outB = bright[mathComponent(b, b2, subtract, ppu->halfColor)];
@@ -667,7 +691,7 @@ void ppu_runLine(Ppu* ppu, int line) {
         outR = fixedOut[half][2][r];
       }
     } else {
-      if (hires) walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+      if (hires) walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
       outB = bright[b];
       outG = bright[g];
       outR = bright[r];
