@@ -475,28 +475,54 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
   for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
 }
 
+// A mode 7 line as line entries: mode7Pixel for every size-th column, with
+// the flip, field and fill settings taken once and the layer position
+// stepped from column to column (the products a * xx and c * xx move by a
+// and c as xx moves by one; they stay far inside int).
+static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
+  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
+  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
+  const int dir = ppu->m7xFlip ? -1 : 1;
+  int px = a * first + ppu->m7startX;
+  int py = c * first + ppu->m7startY;
+  const int dx = dir * a * size, dy = dir * c * size;
+  const bool largeField = ppu->m7largeField, charFill = ppu->m7charFill;
+  const uint16_t* vram = ppu->vram;
+  for (int x = 0; x < 256; x += size, px += dx, py += dy) {
+    // Inside the 1024 x 1024 field both positions are 0 to 2^18 - 1; the
+    // small field repeats it, which the masks make of any position.
+    int p;
+    if (!largeField || ((px | py) >> 18) == 0) {
+      int tile = vram[((py >> 11) & 0x7F) * 128 + ((px >> 11) & 0x7F)] & 0xFF;
+      p = vram[tile * 64 + ((py >> 8) & 7) * 8 + ((px >> 8) & 7)] >> 8;
+    } else if (charFill) {
+      p = vram[((py >> 8) & 7) * 8 + ((px >> 8) & 7)] >> 8;
+    } else {
+      p = 0;
+    }
+    uint16_t v;
+    if (p == 0) {
+      v = lineNone;
+    } else if (l == 0) {
+      v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
+    } else {
+      v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
+    }
+    if (size == 1) {
+      out[x] = v;
+    } else {
+      for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+    }
+  }
+}
+
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
   const BgLayer& bg = ppu->bgLayer[l];
   bool mosaic = bg.mosaicEnabled && ppu->mosaicSize > 1;
   int size = mosaic ? ppu->mosaicSize : 1;
   int ly = mosaic ? y - (y - ppu->mosaicStartLine) % size : y;
   if (ppu->mode == 7) {
-    for (int x = 0; x < 256; x += size) {
-      int p = mode7Pixel(ppu, x);
-      uint16_t v;
-      if (p <= 0) {
-        v = lineNone;
-      } else if (l == 0) {
-        v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
-      } else {
-        v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
-      }
-      if (size == 1) {
-        out[x] = v;
-      } else {
-        for (int k = x; k < x + size && k < 256; k++) out[k] = v;
-      }
-    }
+    mode7Line(ppu, l, size, out);
     return;
   }
   uint16_t row[8];
@@ -662,6 +688,25 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
+  if (!hires && !anyMath && ppu->clipMode == 0) {
+    // No colour math, no clipping, one column per pixel: both halves of
+    // each pixel are the main screen's colour.
+    const uint16_t backdrop = ppu->cgram[0];
+    for (int x = 0; x < 256; x++, out += 8) {
+      int r, g, b;
+      if (mainWhich[x] != noPosition) {
+        pixelColour(ppu, lr.m, lr.layer[0][mainWhich[x]], mainValue[x], &r, &g, &b);
+      } else {
+        r = backdrop & 0x1F;
+        g = (backdrop >> 5) & 0x1F;
+        b = (backdrop >> 10) & 0x1F;
+      }
+      out[0] = out[4] = bright[b];
+      out[1] = out[5] = bright[g];
+      out[2] = out[6] = bright[r];
+    }
+    return;
+  }
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
     int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
