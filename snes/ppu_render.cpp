@@ -688,22 +688,38 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
-  if (!hires && !anyMath && ppu->clipMode == 0) {
-    // No colour math, no clipping, one column per pixel: both halves of
-    // each pixel are the main screen's colour.
+  if (!hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3)) {
+    // One column per pixel, math with the fixed colour at most, and the
+    // colour window without effect: both halves of a pixel are the main
+    // screen's colour, through the brightness or the fixed-colour table.
+    const bool clipAll = cm == 3;
+    bool mathOn[7] = {};
+    for (int l = 0; l <= ppu_layerBackdrop; l++) mathOn[l] = ppu->mathEnabled[l] && pm == 0;
     const uint16_t backdrop = ppu->cgram[0];
     for (int x = 0; x < 256; x++, out += 8) {
-      int r, g, b;
+      int r, g, b, l;
       if (mainWhich[x] != noPosition) {
-        pixelColour(ppu, lr.m, lr.layer[0][mainWhich[x]], mainValue[x], &r, &g, &b);
+        l = pixelColour(ppu, lr.m, lr.layer[0][mainWhich[x]], mainValue[x], &r, &g, &b);
       } else {
+        l = ppu_layerBackdrop;
         r = backdrop & 0x1F;
         g = (backdrop >> 5) & 0x1F;
         b = (backdrop >> 10) & 0x1F;
       }
-      out[0] = out[4] = bright[b];
-      out[1] = out[5] = bright[g];
-      out[2] = out[6] = bright[r];
+      if (clipAll) r = g = b = 0;
+      uint8_t outB, outG, outR;
+      if (mathOn[l]) {
+        outB = fixedOut[fixedHalf][0][b];
+        outG = fixedOut[fixedHalf][1][g];
+        outR = fixedOut[fixedHalf][2][r];
+      } else {
+        outB = bright[b];
+        outG = bright[g];
+        outR = bright[r];
+      }
+      out[0] = out[4] = outB;
+      out[1] = out[5] = outG;
+      out[2] = out[6] = outR;
     }
     return;
   }

@@ -842,14 +842,17 @@ TEST(PpuLine, LineRendererMatchesPerPixelStage) {
   }
 }
 
-// Without colour math and clipping the renderer takes a shorter path.
-TEST(PpuLine, LineRendererMatchesPerPixelStageWithoutColourMath) {
+// With no sub screen in the math and clipping and math either always or
+// never (so the colour window has no effect) the renderer takes a shorter
+// path.
+TEST(PpuLine, LineRendererMatchesPerPixelStageWithoutWindowOrSubScreenMath) {
   std::mt19937 rng(77);
-  for (int seed = 0; seed < 200; seed++) {
+  for (int seed = 0; seed < 300; seed++) {
     PpuFixture f;
     randomState(f, rng);
-    f.write(0x2130, static_cast<int>(rng() & 0x03));  // direct colour and sub screen bits only
-    f.write(0x2131, 0);
+    int clip = (rng() & 1) ? 0xC0 : 0x00, prevent = (rng() & 1) ? 0x30 : 0x00;
+    f.write(0x2130, clip | prevent | static_cast<int>(rng() & 0x01));  // bit 0: direct colour
+    if (seed % 3 == 0) f.write(0x2131, 0);
     if (seed % 2 == 0) f.write(0x2133, 0);  // no pseudo hi-res
     expectLinesMatch(f, rng, seed);
     if (HasFatalFailure()) return;
