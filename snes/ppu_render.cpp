@@ -581,9 +581,13 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
     if (!decoded[l]) {
       decoded[l] = true;
       if (l == ppu_layerObj) {
+        // masks instead of a branch, so that the compiler takes many columns at a time
+        const uint8_t* pixel = ppu->objPixelBuffer;
+        const uint8_t* priority = ppu->objPriorityBuffer;
         for (int x = 0; x < 256; x++) {
-          uint8_t v = ppu->objPixelBuffer[x];
-          buf[x] = v ? static_cast<uint16_t>(v | (ppu->objPriorityBuffer[x] << 12)) : lineNone;
+          uint16_t opaque = static_cast<uint16_t>(-static_cast<int>(pixel[x] != 0));
+          uint16_t v = static_cast<uint16_t>(pixel[x] | priority[x] << 12);
+          buf[x] = static_cast<uint16_t>((v & opaque) | (lineNone & ~opaque));
         }
       } else if (sub && ly.mainScreenEnabled && !ly.mainScreenWindowed &&
                  !((ppu->mode == 5 || ppu->mode == 6) && !ppu->bgLayer[l].mosaicEnabled)) {
@@ -679,16 +683,20 @@ void ppu_runLine(Ppu* ppu, int line) {
   const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
   bool anyMath = false;
   for (bool on : ppu->mathEnabled) anyMath |= on;
+  const int fixedHalf = ppu->halfColor ? 1 : 0;
+  const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
   if (anyMath) {
-    for (int half = 0; half < 2; half++)
+    // The short stage below only ever uses the halving of halfColor.
+    for (int half = 0; half < 2; half++) {
+      if (shortStage && half != fixedHalf) continue;
       for (int k = 0; k < 3; k++)
         for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+    }
   }
-  const int fixedHalf = ppu->halfColor ? 1 : 0;
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
-  if (!hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3)) {
+  if (shortStage) {
     // One column per pixel, math with the fixed colour at most, and the
     // colour window without effect: both halves of a pixel are the main
     // screen's colour, through the brightness or the fixed-colour table.
