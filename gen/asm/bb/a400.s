@@ -286,7 +286,7 @@ a6ae  m0     bra $a6a1
 a6b0  m0     plb
 a6b1  m0     rtl
 ; grid_check_entry: spawn a single entry, or a group's controller and members.
-.routine grid_check_entry bb:a6b2 bb:a785 102   ; count as listed
+.routine grid_check_entry bb:a6b2 bb:a785 101   ; count as listed
 .insn bb:a6e1 bb:a6e8 bb:a707 bb:a778
 a6b2  m0     sta $0000f2             ; placement_number
 a6b6  m0     dec a
@@ -339,20 +339,19 @@ a712  m0     jsr $8f8b               ; obj_find_free_slot
 a715  m0     bcs $a785
 a717  m0     ldy #imm                ; controller kind
 a71a  m0     jsl $bb8fdd             ; obj_template_run_kind
-a71e  m0     lda $7e059b
-a722  m0     and #imm
-a725  m0     beq $a72f
-a727  m0     ldx $76
+a71e  m0     ldx $76
+a720  m0     lda $7e059b
+a724  m0     and #imm
+a727  m0     beq $a72f
 a729  m0     lda #imm                ; controller behaviour
 a72c  m0     jsr $b884               ; obj_set_behaviour
-a72f  m0     ldx $76
-a731  m0     lda $7e1784
-a735  m0     tay
-a736  m0     lda ($ea),y
-a738  m0     sta $0a,x               ; placement_flags
-a73a  m0     and #imm
-a73d  m0     xba
-a73e  m0     sta $5c,x               ; motion_anchor_x := group number
+a72f  m0     lda $7e1784
+a733  m0     tay
+a734  m0     lda ($ea),y
+a736  m0     sta $0a,x               ; placement_flags
+a738  m0     and #imm
+a73b  m0     xba
+a73c  m0     sta $7e005c,x           ; motion_anchor_x := group number
 a740  m0     dec a
 a741  m0     asl a
 a742  m0     tax
@@ -452,9 +451,10 @@ a7eb  m0     jsr $8f8b
 a7ee  m0     plb
 a7ef  m0     ply
 a7f0  m0     bcs $a851               ; no slot: SEC, RTS on the next page
-a7f2  m0     lda ($ec),y             ; X = the record from the slot search
-a7f4  m0     sta $7e0012,x
-a7f8  m0     lda ($ee),y
-a7fa  m0     sta $7e0016,x
-a7fe  m0     clc                     ; choice: a one-byte filler the pinned load at $BB:A7FF implies
+a7f2  m0     lda #imm                ; X = the record from the slot search
+a7f5  m0     sta $26,x               ; attr2 (cleared again below)
+a7f7  m0     lda ($ec),y
+a7f9  m0     sta $12,x               ; pos_x pixel word
+a7fb  m0     lda ($ee),y
+a7fd  m0     sta $16,x               ; pos_y pixel word
 a7ff  m0     lda #imm                ; draw_order (operand on the next page)
