@@ -71,7 +71,7 @@
 8874  m0  rtl
 8875  m0  phk
 8876  m0  plb
-8877  m0  ldx $6e
+8877  m0  ldx $6e                ; choice: the list read through X (the record fetch of the commands has the same shape)
 8879  m0  lda $1524,x            ; draw_order_list
 887c  m0  tay
 887d  m0  lda $0000,y            ; behaviour
@@ -310,8 +310,8 @@
 8a93  m0  sta $8a
 8a95  m0  jsr $926f              ; spr_write_frame_part1
 8a98  m0  sty $84                ; where part 2 begins
-8a9a  m0  ldx $6e
-8a9c  m0  lda $1524,x
+8a9a  m0  ldy $6e
+8a9c  m0  lda $1524,y
 8a9f  m0  tay
 8aa0  m0  lda $0026,y            ; attr2 bits into the attribute base
 8aa3  m0  eor $1a
@@ -334,8 +334,8 @@
 8ac8  m0  sbc #imm
 8acb  m0  sta $88
 8acd  m0  sty $84
-8acf  m0  ldx $6e
-8ad1  m0  lda $1524,x
+8acf  m0  ldy $6e
+8ad1  m0  lda $1524,y
 8ad4  m0  tay
 8ad5  m0  lda $0026,y
 8ad8  m0  eor $1a
@@ -357,8 +357,8 @@
 8afc  m0  sbc #imm
 8aff  m0  sta $8a
 8b01  m0  sty $84
-8b03  m0  ldx $6e
-8b05  m0  lda $1524,x
+8b03  m0  ldy $6e
+8b05  m0  lda $1524,y
 8b08  m0  tay
 8b09  m0  lda $0026,y
 8b0c  m0  eor $1a
@@ -382,8 +382,8 @@
 8b33  m0  sbc #imm
 8b36  m0  sta $8a
 8b38  m0  sty $84
-8b3a  m0  ldx $6e
-8b3c  m0  lda $1524,x
+8b3a  m0  ldy $6e
+8b3c  m0  lda $1524,y
 8b3f  m0  tay
 8b40  m0  lda $0026,y
 8b43  m0  eor $1a
@@ -452,7 +452,7 @@
 8bc5  m0  sta $1c
 8bc7  m0  jsr $99fa
 8bca  m0  jmp $90aa
-8bcd  m0  jmp $895f              ; off screen; choice: both window tests branch to this one jump
+8bcd  m0  jmp $895f              ; choice: off screen on either axis; both window tests branch to this one jump
 
 ; Part-list command (goes on in the next page).
 .routine spr_cmd_three_parts_start b7:8bd0 b7:8bff 21 m0=21
