@@ -298,7 +298,13 @@ int modePlay(bool interp, bool bot) {
   }
 
   onlineFinish(snes);
-  if (!guest && !hidden) saveSram(snes);
+  if (!guest && !hidden) {
+    // In a read-only folder the log cannot be written either: the box is
+    // the only place a window user sees this.
+    char note[1600];
+    saveSram(snes, note, sizeof note);
+    if (note[0]) showWarning(win, note);
+  }
   printf("audio (%s): %u underruns, %u dropped blocks in %u frames\n", g_audioOld ? "old" : "new", underruns,
          drops, frame);
   if (!hidden && g_covNew > 0) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- process-wide values (set by start-up, read by the modes) ----
 extern char g_base[1024];        // executable folder with trailing '/', or ""
@@ -49,8 +50,16 @@ bool cfgSave();
 // out = g_base + name; false when it does not fit (nothing is truncated).
 bool basePath(char* out, size_t size, const char* name);
 // Writes data to path + ".tmp", flushes it to disk and renames it over path,
-// so a crash or a full disk leaves the previous file intact.
+// so a crash or a full disk leaves the previous file intact. A path that is
+// a symbolic link is written at the link's target. False with errno set.
 bool writeFileAtomic(const char* path, const void* data, size_t size);
+// The file a chain of symbolic links ends at (path itself when it is none,
+// also when that file does not exist yet).
+bool resolveLinks(const char* path, char* out, size_t size);
+// Opens a regular file for reading; anything else (a folder, a FIFO, a
+// device) is refused without waiting on it. On failure why receives the
+// reason.
+FILE* openRegularFile(const char* path, char* why, size_t whySize);
 
 // ---- ROM image ----
 constexpr size_t ROM_SIZE = 0x400000;

@@ -256,6 +256,81 @@ TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp"));
 }
 
+TEST(Program, ABatteryFileThatCannotBeUsedIsKeptAside) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string srm = f.dir + "qvz3.srm";
+  struct { const char* name; long size; bool earlierBad; const char* why; } cases[] = {
+      {"empty", 0, false, "0 bytes, not the size"},
+      {"one byte short", (long)MKROM_SRAM_SIZE - 1, false, "8191 bytes, not the size"},
+      {"one byte long", (long)MKROM_SRAM_SIZE + 1, true, "8193 bytes, not the size"},
+      {"128 KiB", 131072, false, "131072 bytes, not the size"},
+      {"100 MiB", 100L << 20, false, "more than 131072 bytes, not the size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(system(("rm -f '" + srm + "'*").c_str()), 0);
+    {
+      std::vector<uint8_t> head(std::min<long>(c.size, 4096), 0x5A);
+      writeBytes(srm, head);
+      // The rest as a hole: a 100 MiB file costs nothing.
+      ASSERT_EQ(truncate(srm.c_str(), c.size), 0);
+    }
+    if (c.earlierBad) writeBytes(srm + ".bad", {1, 2, 3});
+    Result r = playAndQuit(f, 0.5);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string kept = srm + (c.earlierBad ? ".bad2" : ".bad");
+    EXPECT_TRUE(has(r.out, srm + ": " + c.why)) << r.out;
+    EXPECT_TRUE(has(r.out, srm + ": kept as " + kept + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "It was kept as " + kept + ", and a new " + srm + " was written.")) << "the box's text\n"
+                                                                                                << r.out;
+    struct stat st;
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.size) << "the player's file is kept whole";
+    if (c.size > 0) {
+      EXPECT_EQ((uint8_t)readFile(kept)[0], 0x5A);
+    }
+    if (c.earlierBad) {
+      EXPECT_EQ(readFile(srm + ".bad"), std::string("\1\2\3", 3)) << "an earlier one is kept";
+    }
+    EXPECT_EQ(readFile(srm).size(), MKROM_SRAM_SIZE) << "this session's battery RAM is written";
+  }
+}
+
+TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  mkdir((f.parent + "saves").c_str(), 0755);
+  std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
+  ram[MKROM_SRAM_STARTS] = 41;
+  writeBytes(f.parent + "saves/mine.srm", ram);
+  ASSERT_EQ(symlink("../saves/mine.srm", (f.dir + "qvz3.srm").c_str()), 0);
+  Result r = playAndQuit(f, 0.5);
+  EXPECT_EQ(r.status, 0) << r.out;
+  struct stat st;
+  ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  std::string saved = readFile(f.parent + "saves/mine.srm");
+  ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE);
+  EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], 42) << "the target was not updated";
+  EXPECT_FALSE(exists(f.parent + "saves/mine.srm.tmp"));
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp"));
+}
+
+TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
+  // The temporary file's name taken by a folder: the write fails as in a
+  // read-only or full folder (and the tests may run as root, for whom no
+  // folder is read-only).
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("qvz3.srm.tmp");
+  Result r = playAndQuit(f, 0.5);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (Is a directory)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (Is a directory).")) << "the box's text\n"
+                                                                                                        << r.out;
+}
+
 TEST(Program, RealWindowUnderXvfb) {
   if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   Folder f;
