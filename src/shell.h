@@ -22,16 +22,21 @@ extern bool g_consoleFilter;     // cleared by --no-console-filter
 extern bool g_loopback;          // --loopback (handed to the online code)
 
 // ---- command line ----
+constexpr int CMDLINE_MAX_WARNINGS = 8;
 struct CmdLine {
   const char* mode;        // "play" unless a mode option was given
   int frames;              // count of the last counted option (never negative)
   const char* romPath;     // --rom value, null without one
   const char* importPath;  // --import value
+  // One line per ignored argument or unusable value, for start-up to print
+  // once standard output has its place.
+  char warnings[CMDLINE_MAX_WARNINGS][160];
+  int warningCount;
 };
 // Puts every option value back to its default (start of the process).
 void resetOptions();
 // Reads argv[1..argc-1] strictly left to right; unknown arguments and options
-// whose value is missing are ignored.
+// whose value is missing are ignored, each with a warning line.
 CmdLine parseCommandLine(int argc, const char* const* argv);
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
@@ -70,6 +75,9 @@ extern const uint32_t kRomDigest;  // CRC-32 the accepted image must have
 extern const char* const kRomName; // default file name beside the executable
 uint32_t crc32(const uint8_t* data, size_t size);
 bool loadRom(const char* path);
+// Why the last loadRom could not read its file ("" when the file was read
+// but is not the expected image).
+const char* romProblem();
 bool importRom();
 
 // ---- scripted input ----

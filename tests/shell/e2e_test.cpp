@@ -96,11 +96,12 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
       {"no ROM anywhere", NONE, "--bench 1", 1,
-       {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "can't open ROM: @game/../Quillmoor 3 (USA).sfc\n"}},
+       {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n",
+        "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n"}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n", "1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
-      {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc\n"}},
+      {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
       {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM\n"}},
       {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
       {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {}},
@@ -159,6 +160,17 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
     } else {
       EXPECT_FALSE(exists(f.dir + kRomFile) && readFile(f.dir + kRomFile).size() == image().size());
     }
+  }
+}
+
+TEST(Program, AFifoForARomIsRefusedAtOnce) {
+  Folder f;
+  ASSERT_EQ(mkfifo((f.dir + "f.sfc").c_str(), 0644), 0);
+  for (const char* args : {"--import f.sfc", "--rom f.sfc --bench 1"}) {
+    SCOPED_TRACE(args);
+    Result r = run(f, args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "can't open ROM: f.sfc (not a regular file)\n")) << r.out;
   }
 }
 
@@ -403,10 +415,25 @@ TEST(Program, TraceAndBenchWriteCoverageLists) {
   EXPECT_TRUE(has(b.out, "instructions recompiled\nexecuted: ")) << b.out;
 }
 
+TEST(Program, VerifyOfNoFramesIsNoSuccess) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  for (const char* count : {"0", "-5", "abc"}) {
+    SCOPED_TRACE(count);
+    Result r = run(f, std::string("--verify ") + count);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_FALSE(has(r.out, "verify OK")) << r.out;
+    EXPECT_TRUE(has(r.out, "verify: no frames to compare (the count must be 1 or more)\n")) << r.out;
+    if (strcmp(count, "0") != 0) {
+      EXPECT_TRUE(has(r.out, std::string("command line: --verify \"") + count + "\" is not a count")) << r.out;
+    }
+  }
+}
+
 TEST(Program, VerifyReportsIdenticalStates) {
   Folder f;
   f.rom(f.dir + kRomFile);
-  for (int n : {0, 150}) {
+  for (int n : {1, 150}) {
     Result r = run(f, "--verify " + std::to_string(n));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "verify OK: " + std::to_string(n) + " frames identical to the interpreter (full machine state)\n"))
