@@ -175,7 +175,7 @@ struct CfgCase {
 };
 
 TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
-  const std::string overlong = ";" + std::string(250, 'x') + "net_port = 1234\nnet_port = 4321\n";
+  const std::string overlong = std::string(";").append(250, 'x') + "net_port = 1234\nnet_port = 4321\n";
   const CfgCase cases[] = {
       {nullptr, 7845, 3, "", {SRC_AUTO, 0}, {SRC_AUTO, 0}},
       {"net_port = 0\nnet_delay = 31\n", 7845, 3, "", {SRC_AUTO, 0}, {SRC_AUTO, 0}},
@@ -204,6 +204,41 @@ TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
       EXPECT_EQ(g_playerInput[p].kind, want.kind) << "player " << p + 1;
       EXPECT_EQ(g_playerInput[p].pad, want.pad) << "player " << p + 1;
     }
+  }
+  cfgDefaults();
+}
+
+TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
+  // A number cut at the 199th character would be read as its first digits.
+  const std::string cutNumber = "net_port =" + std::string(186, ' ') + "12345\n";
+  const std::string host63 = std::string(63, 'h'), host64 = std::string(64, 'h');
+  struct { std::string text; int port, delay; std::string host; InputSource p1; } cases[] = {
+      {"net_port = 4294967297\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"net_port = 99999999999999999999999\nnet_delay = 4\n", 7845, 4, "", {SRC_AUTO, 0}},
+      {"net_delay = -4294967293\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"net_port = 5\n", 5, 3, "", {SRC_AUTO, 0}},
+      // The line with the NUL byte is not read, the next one is.
+      {std::string("net_port = 1234\0junk\nnet_delay = 5\n", 35), 7845, 5, "", {SRC_AUTO, 0}},
+      {std::string("player1 = keyboard\0\nnet_port = 6000\n", 36), 6000, 3, "", {SRC_AUTO, 0}},
+      {cutNumber, 12345, 3, "", {SRC_AUTO, 0}},
+      {"last_host = " + host63 + "\n", 7845, 3, host63, {SRC_AUTO, 0}},
+      {"last_host = " + host64 + "\nnet_delay = 2\n", 7845, 2, "", {SRC_AUTO, 0}},
+      {"player1 = keyboard" + std::string(60, ' ') + "x\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"player1 = keyboard   ; " + std::string(300, '-') + "\n", 7845, 3, "", {SRC_KEYBOARD, 0}},
+      {std::string(100000, ';') + "\nnet_port = 7000", 7000, 3, "", {SRC_AUTO, 0}},
+  };
+  std::string dir = tempDir();
+  setBase(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    writeFile(dir + "settings.ini", c.text);
+    ASSERT_EQ(readFile(dir + "settings.ini").size(), c.text.size());
+    cfgDefaults();
+    cfgLoad();
+    EXPECT_EQ(g_cfgPort, c.port);
+    EXPECT_EQ(g_cfgDelay, c.delay);
+    EXPECT_EQ(std::string(g_lastHost), c.host);
+    EXPECT_EQ(g_playerInput[0].kind, c.p1.kind);
   }
   cfgDefaults();
 }
