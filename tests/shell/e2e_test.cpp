@@ -253,6 +253,22 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
       << "no coverage list after a play run";
 }
 
+TEST(Program, APlayRunWithoutTheCoverageFolderIsQuietAndItsFirstAudioReportCounts) {
+  // Long enough for the first audio report at frame 600 (the audio queue
+  // paces the game at 60 frames a second).
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = playAndQuit(f, 10.8);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "can't write")) << r.out;
+  EXPECT_FALSE(exists(f.dir + "coverage"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("audio queue: [^\n]*\\| ([0-9.]+) video fps, ([0-9.]+) samples/s")))
+      << r.out;
+  EXPECT_GT(std::stod(m[1]), 50.0) << m[0];
+  EXPECT_GT(std::stod(m[2]), 40000.0) << m[0];
+}
+
 TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
   // The same program with a header that declares no cartridge RAM.
   std::vector<uint8_t> noRam = image();
