@@ -638,6 +638,52 @@ static inline int walkResult(const Ppu* ppu, const LineRender& lr, int s, uint16
   return ppu_layerBackdrop;
 }
 
+// The short pixel stage, for lines with one column per pixel, math with
+// the fixed colour at most, and a colour window without effect (clipping
+// and math each always or never): both halves of a pixel are the main
+// screen's colour, through the brightness or the fixed-colour table. One
+// instance per setting, so that a line without math or clipping tests
+// neither per pixel.
+struct ShortStage {
+  const Ppu* ppu;
+  const LineRender* lr;
+  const uint16_t* which;
+  const uint16_t* value;
+  const bool* mathOn;       // by layer 0-6
+  const uint8_t* bright;    // [component]
+  const uint8_t (*fixedOut)[32];  // [blue, green, red][component]
+};
+
+template <bool withMath, bool clipAll>
+static void shortLine(const ShortStage& st, uint8_t* out) {
+  const uint16_t backdrop = st.ppu->cgram[0];
+  for (int x = 0; x < 256; x++, out += 8) {
+    int r, g, b, l;
+    if (st.which[x] != noPosition) {
+      l = pixelColour(st.ppu, st.lr->m, st.lr->layer[0][st.which[x]], st.value[x], &r, &g, &b);
+    } else {
+      l = ppu_layerBackdrop;
+      r = backdrop & 0x1F;
+      g = (backdrop >> 5) & 0x1F;
+      b = (backdrop >> 10) & 0x1F;
+    }
+    if (clipAll) r = g = b = 0;
+    uint8_t outB, outG, outR;
+    if (withMath && st.mathOn[l]) {
+      outB = st.fixedOut[0][b];
+      outG = st.fixedOut[1][g];
+      outR = st.fixedOut[2][r];
+    } else {
+      outB = st.bright[b];
+      outG = st.bright[g];
+      outR = st.bright[r];
+    }
+    out[0] = out[4] = outB;
+    out[1] = out[5] = outG;
+    out[2] = out[6] = outR;
+  }
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
@@ -697,37 +743,14 @@ void ppu_runLine(Ppu* ppu, int line) {
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
   if (shortStage) {
-    // One column per pixel, math with the fixed colour at most, and the
-    // colour window without effect: both halves of a pixel are the main
-    // screen's colour, through the brightness or the fixed-colour table.
-    const bool clipAll = cm == 3;
     bool mathOn[7] = {};
-    for (int l = 0; l <= ppu_layerBackdrop; l++) mathOn[l] = ppu->mathEnabled[l] && pm == 0;
-    const uint16_t backdrop = ppu->cgram[0];
-    for (int x = 0; x < 256; x++, out += 8) {
-      int r, g, b, l;
-      if (mainWhich[x] != noPosition) {
-        l = pixelColour(ppu, lr.m, lr.layer[0][mainWhich[x]], mainValue[x], &r, &g, &b);
-      } else {
-        l = ppu_layerBackdrop;
-        r = backdrop & 0x1F;
-        g = (backdrop >> 5) & 0x1F;
-        b = (backdrop >> 10) & 0x1F;
-      }
-      if (clipAll) r = g = b = 0;
-      uint8_t outB, outG, outR;
-      if (mathOn[l]) {
-        outB = fixedOut[fixedHalf][0][b];
-        outG = fixedOut[fixedHalf][1][g];
-        outR = fixedOut[fixedHalf][2][r];
-      } else {
-        outB = bright[b];
-        outG = bright[g];
-        outR = bright[r];
-      }
-      out[0] = out[4] = outB;
-      out[1] = out[5] = outG;
-      out[2] = out[6] = outR;
+    bool withMath = false;
+    for (int l = 0; l <= ppu_layerBackdrop; l++) withMath |= mathOn[l] = ppu->mathEnabled[l] && pm == 0;
+    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
+    if (cm == 3) {
+      withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
+    } else {
+      withMath ? shortLine<true, false>(stage, out) : shortLine<false, false>(stage, out);
     }
     return;
   }
