@@ -478,41 +478,53 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
 // A mode 7 line as line entries: mode7Pixel for every size-th column, with
 // the flip, field and fill settings taken once and the layer position
 // stepped from column to column (the products a * xx and c * xx move by a
-// and c as xx moves by one; they stay far inside int).
-static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
+// and c as xx moves by one; they stay far inside int). One instance per
+// layer and for mosaic, so that the common line tests neither per column.
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
   const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
   const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
   const int dir = ppu->m7xFlip ? -1 : 1;
   int px = a * first + ppu->m7startX;
   int py = c * first + ppu->m7startY;
-  const int dx = dir * a * size, dy = dir * c * size;
+  const int step = mosaic ? size : 1;
+  const int dx = dir * a * step, dy = dir * c * step;
   const bool largeField = ppu->m7largeField, charFill = ppu->m7charFill;
   const uint16_t* vram = ppu->vram;
-  for (int x = 0; x < 256; x += size, px += dx, py += dy) {
+  for (int x = 0; x < 256; x += step, px += dx, py += dy) {
     // Inside the 1024 x 1024 field both positions are 0 to 2^18 - 1; the
-    // small field repeats it, which the masks make of any position.
+    // small field repeats it, which the masks make of any position. The
+    // map word of tile (px >> 11, py >> 11) and the character word of
+    // pixel ((px >> 8) & 7, (py >> 8) & 7), the shifts and masks merged.
     int p;
+    int inTile = ((py >> 5) & 0x38) | ((px >> 8) & 7);
     if (!largeField || ((px | py) >> 18) == 0) {
-      int tile = vram[((py >> 11) & 0x7F) * 128 + ((px >> 11) & 0x7F)] & 0xFF;
-      p = vram[tile * 64 + ((py >> 8) & 7) * 8 + ((px >> 8) & 7)] >> 8;
+      int tile = vram[((py >> 4) & 0x3F80) | ((px >> 11) & 0x7F)] & 0xFF;
+      p = vram[(tile << 6) | inTile] >> 8;
     } else if (charFill) {
-      p = vram[((py >> 8) & 7) * 8 + ((px >> 8) & 7)] >> 8;
+      p = vram[inTile] >> 8;
     } else {
       p = 0;
     }
     uint16_t v;
-    if (p == 0) {
-      v = lineNone;
-    } else if (l == 0) {
-      v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
+    if (bg1) {
+      v = p ? static_cast<uint16_t>(p) : lineNone;  // BG1 ignores priority; its one position is 0
     } else {
       v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
     }
-    if (size == 1) {
-      out[x] = v;
-    } else {
+    if (mosaic) {
       for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+    } else {
+      out[x] = v;
     }
+  }
+}
+
+static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
+  if (l == 0) {
+    size == 1 ? mode7Columns<true, false>(ppu, 1, out) : mode7Columns<true, true>(ppu, size, out);
+  } else {
+    size == 1 ? mode7Columns<false, false>(ppu, 1, out) : mode7Columns<false, true>(ppu, size, out);
   }
 }
 
