@@ -1,6 +1,8 @@
 ; Bank $BB, third page: the byte-code unpacker's steps of codes 5 to F, the
 ; nibble table builder, and the block unpacker's entry and passes.
 .page bb:8800
+.total 556
+.modes m0=334 m1=222
 
 ; Code 5, low position, from the ADC at $87FF.
 .routine unpack_code5_low_tail bb:8801 bb:880f 7 m1=7
@@ -399,5 +401,234 @@
 8a6c  m0          plx
 8a6d  m0          pla
 8a6e  m0          rtl
+
+; gfx_unpack_block: the block unpacker through its inner entry.
+.routine gfx_unpack_block bb:8a6f bb:8a72 2 m0=2
+8a6f  m0          jsr $8a73
+8a72  m0          rtl
+
+; Inner entry: A = the block's address word, Y = its bank, X = the fill offset.
+.routine gfx_unpack_block_inner bb:8a73 bb:8abe 36 m0=36
+8a73  m0          sta $24                  ; stream pointer
+8a75  m0          tya                      ; choice: the bank word goes through A
+8a76  m0          sta $26
+8a78  m0          stz $3e                  ; bit position
+8a7a  m0          stz $40
+8a7c  m0          lda [$24]                ; header bytes +0 and +1
+8a7e  m0          sta $28
+8a80  m0          and #$00e0
+8a83  m0          xba                      ; the fill word
+8a84  m0          pha
+8a85  m0          ldy #$0001
+8a88  m0          lda [$24],y              ; count
+8a8a  m0          tay
+8a8b  m0          inc $24                  ; the stream starts at +3
+8a8d  m0          inc $24
+8a8f  m0          inc $24
+8a91  m0          pla
+8a92  m0          sta $7f0000,x
+8a96  m0          inx
+8a97  m0          inx
+8a98  m0          dey
+8a99  m0          bne $8a92
+8a9b  m0          lda $28
+8a9d  m0          and #$0001
+8aa0  m0          beq $8aa5
+8aa2  m0          jsr $8abf
+8aa5  m0          lda $28
+8aa7  m0          and #$0002
+8aaa  m0          beq $8aaf
+8aac  m0          jsr $8b4f                ; gfx_unpack_pass_hflip
+8aaf  m0          lda $28
+8ab1  m0          and #$0004
+8ab4  m0          beq $8ab9
+8ab6  m0          jsr $8b09                ; gfx_unpack_pass_vflip
+8ab9  m0          jsr $8b97                ; gfx_unpack_pass_palette
+8abc  m0          jmp $8bdd                ; gfx_unpack_pass_tiles: its end returns from here
+
+; Flag passes: 2-bit codes, 6-bit run lengths; the value is (c AND 1) << k.
+; The cursor lives on the stack while the bit reader runs.
+.routine gfx_unpack_pass_priority bb:8abf bb:8b08 41 m0=41
+8abf  m0          lda #$0000
+8ac2  m0          pha
+8ac3  m0          lda #$0002
+8ac6  m0          jsr $8c76                ; gfx_unpack_read_bits
+8ac9  m0          bit #$0002
+8acc  m0          bne $8ae1
+8ace  m0          clc                      ; bit 0 to bit 15, then down to bit 13
+8acf  m0          ror a
+8ad0  m0          ror a
+8ad1  m0          lsr a
+8ad2  m0          lsr a
+8ad3  m0          plx
+8ad4  m0          ora $7f0000,x
+8ad8  m0          sta $7f0000,x
+8adc  m0          inx
+8add  m0          inx
+8ade  m0          phx
+8adf  m0          bra $8ac3
+8ae1  m0          and #$0001
+8ae4  m0          clc
+8ae5  m0          ror a
+8ae6  m0          ror a
+8ae7  m0          lsr a
+8ae8  m0          lsr a
+8ae9  m0          sta $22
+8aeb  m0          lda #$0006
+8aee  m0          jsr $8c76
+8af1  m0          beq $8b07
+8af3  m0          tay
+8af4  m0          plx
+8af5  m0          lda $7f0000,x
+8af9  m0          ora $22
+8afb  m0          sta $7f0000,x
+8aff  m0          inx
+8b00  m0          inx
+8b01  m0          dey
+8b02  m0          bne $8af5
+8b04  m0          phx
+8b05  m0          bra $8ac3
+8b07  m0          plx
+8b08  m0          rts
+
+.routine gfx_unpack_pass_vflip bb:8b09 bb:8b4e 37 m0=37
+8b09  m0          lda #$0000
+8b0c  m0          pha
+8b0d  m0          lda #$0002
+8b10  m0          jsr $8c76
+8b13  m0          bit #$0002
+8b16  m0          bne $8b29
+8b18  m0          clc
+8b19  m0          ror a
+8b1a  m0          ror a
+8b1b  m0          plx
+8b1c  m0          ora $7f0000,x
+8b20  m0          sta $7f0000,x
+8b24  m0          inx
+8b25  m0          inx
+8b26  m0          phx
+8b27  m0          bra $8b0d
+8b29  m0          and #$0001
+8b2c  m0          clc
+8b2d  m0          ror a
+8b2e  m0          ror a
+8b2f  m0          sta $22
+8b31  m0          lda #$0006
+8b34  m0          jsr $8c76
+8b37  m0          beq $8b4d
+8b39  m0          tay
+8b3a  m0          plx
+8b3b  m0          lda $7f0000,x
+8b3f  m0          ora $22
+8b41  m0          sta $7f0000,x
+8b45  m0          inx
+8b46  m0          inx
+8b47  m0          dey
+8b48  m0          bne $8b3b
+8b4a  m0          phx
+8b4b  m0          bra $8b0d
+8b4d  m0          plx
+8b4e  m0          rts
+
+.routine gfx_unpack_pass_hflip bb:8b4f bb:8b96 39 m0=39
+8b4f  m0          lda #$0000
+8b52  m0          pha
+8b53  m0          lda #$0002
+8b56  m0          jsr $8c76
+8b59  m0          bit #$0002
+8b5c  m0          bne $8b70
+8b5e  m0          clc
+8b5f  m0          ror a
+8b60  m0          ror a
+8b61  m0          lsr a
+8b62  m0          plx
+8b63  m0          ora $7f0000,x
+8b67  m0          sta $7f0000,x
+8b6b  m0          inx
+8b6c  m0          inx
+8b6d  m0          phx
+8b6e  m0          bra $8b53
+8b70  m0          and #$0001
+8b73  m0          clc
+8b74  m0          ror a
+8b75  m0          ror a
+8b76  m0          lsr a
+8b77  m0          sta $22
+8b79  m0          lda #$0006
+8b7c  m0          jsr $8c76
+8b7f  m0          beq $8b95
+8b81  m0          tay
+8b82  m0          plx
+8b83  m0          lda $7f0000,x
+8b87  m0          ora $22
+8b89  m0          sta $7f0000,x
+8b8d  m0          inx
+8b8e  m0          inx
+8b8f  m0          dey
+8b90  m0          bne $8b83
+8b92  m0          phx
+8b93  m0          bra $8b53
+8b95  m0          plx
+8b96  m0          rts
+
+; Palette pass: 4-bit codes, palette in bits 12-10, 4-bit run lengths.
+.routine gfx_unpack_pass_palette bb:8b97 bb:8bdc 37 m0=37
+8b97  m0          lda #$0000
+8b9a  m0          pha
+8b9b  m0          lda #$0004
+8b9e  m0          jsr $8c76
+8ba1  m0          bit #$0008
+8ba4  m0          bne $8bb7
+8ba6  m0          xba                      ; c << 10
+8ba7  m0          asl a
+8ba8  m0          asl a
+8ba9  m0          plx
+8baa  m0          ora $7f0000,x
+8bae  m0          sta $7f0000,x
+8bb2  m0          inx
+8bb3  m0          inx
+8bb4  m0          phx
+8bb5  m0          bra $8b9b
+8bb7  m0          and #$0007
+8bba  m0          xba
+8bbb  m0          asl a
+8bbc  m0          asl a
+8bbd  m0          sta $22
+8bbf  m0          lda #$0004
+8bc2  m0          jsr $8c76
+8bc5  m0          beq $8bdb
+8bc7  m0          tay
+8bc8  m0          plx
+8bc9  m0          lda $7f0000,x
+8bcd  m0          ora $22
+8bcf  m0          sta $7f0000,x
+8bd3  m0          inx
+8bd4  m0          inx
+8bd5  m0          dey
+8bd6  m0          bne $8bc9
+8bd8  m0          phx
+8bd9  m0          bra $8b9b
+8bdb  m0          plx
+8bdc  m0          rts
+
+; Tile pass: 12-bit codes read as a 4-bit and an 8-bit field; the run bodies
+; are on the next page (the last branch's operand is its first byte).
+.routine gfx_unpack_pass_tiles bb:8bdd bb:8c00 15 m0=15
+.insn bb:8be1
+8bdd  m0          lda #$0000
+8be0  m0          pha
+8be1  m0          lda #$0004               ; gfx_unpack_run_pass_next
+8be4  m0          jsr $8c76
+8be7  m0          xba
+8be8  m0          sta $20
+8bea  m0          lda #$0008
+8bed  m0          jsr $8c76
+8bf0  m0          ora $20                  ; K
+8bf2  m0          bit #$0c00
+8bf5  m0          beq $8c65                ; kind 00: a single word
+8bf7  m0          bit #$0800
+8bfa  m0          beq $8c43                ; kind 01: constant run, or the end
+8bfc  m0          bit #$0400
+8bff  m0          beq $8c22                ; kind 10: incrementing run; kind 11 runs on at $8C01
 
 
