@@ -2,8 +2,10 @@
 ; the bit reader with its shift chain and mask words.
 ; The rest of the page (the graphics-set, RAM-preset and palette loaders from
 ; $8CC4 and the object spawners from $8EFD) is not listed yet; the page's
-; figures are stated once it is.
+; figures (518 bodies: m0=458 m1=60) are stated once it is.
 .page bb:8c00
+.share unpack bb:8c01 bb:8cbb 102 m0=102
+.share objects pending
 
 ; Tile-pass run bodies; each goes back to the loop head at $8BE1.
 .routine gfx_unpack_tiles_dec_run bb:8c01 bb:8c21 16 m0=16
