@@ -35,7 +35,7 @@ void prove(const std::vector<rcgen::Page>& pages, const RcTables& tables, int st
 
 int bodies(const std::vector<rcgen::Page>& pages) {
   int n = 0;
-  for (const auto& p : pages) n += p.bodies();
+  for (const auto& p : pages) n += p.generatedBodies();
   return n;
 }
 
@@ -47,11 +47,48 @@ TEST(Equivalence, SamplePagesMatchTheInterpreter) {
   prove(pages, sampleTables(), 24, 3);
 }
 
-TEST(Equivalence, GamePagesMatchTheInterpreter) {
-  auto pages = load(QVZ_ASM_DIR);
-  if (pages.empty()) GTEST_SKIP() << "no game listings yet";
+// The game pages in groups (at most kGroupPages pages of one bank each), one
+// test per group, so that ctest proves them in parallel.
+constexpr size_t kGroupPages = 6;
+
+struct PageGroup {
+  std::string name;            // "b9_e000_f400": bank, first and last page
+  std::vector<uint32_t> bases;
+};
+
+void PrintTo(const PageGroup& g, std::ostream* os) { *os << g.name; }
+
+std::vector<PageGroup> gameGroups() {
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
+  rcgen::loadListings(QVZ_ASM_DIR, pages, diags);  // faults fail the build and the test below
+  std::vector<PageGroup> groups;
+  for (const auto& p : pages) {
+    if (groups.empty() || groups.back().bases.size() >= kGroupPages || (groups.back().bases[0] >> 16) != p.bank)
+      groups.push_back({"", {}});
+    groups.back().bases.push_back(p.base());
+  }
+  for (auto& g : groups)
+    g.name = rcgen::hex(g.bases.front() >> 16, 2) + "_" + rcgen::hex(g.bases.front() & 0xFFFF, 4) + "_" +
+             rcgen::hex(g.bases.back() & 0xFFFF, 4);
+  return groups;
+}
+
+class GameEquivalence : public testing::TestWithParam<PageGroup> {};
+
+TEST_P(GameEquivalence, PagesMatchTheInterpreter) {
+  auto all = load(QVZ_ASM_DIR);
+  std::vector<rcgen::Page> pages;
+  for (auto& p : all)
+    for (uint32_t b : GetParam().bases)
+      if (p.base() == b) pages.push_back(p);
+  ASSERT_EQ(pages.size(), GetParam().bases.size());
   prove(pages, rcGameTables(), 8, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Listed, GameEquivalence, testing::ValuesIn(gameGroups()),
+                         [](const testing::TestParamInfo<PageGroup>& info) { return info.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameEquivalence);
 
 TEST(Equivalence, InstructionCountIsTheSumOfTheBodies) {
   EXPECT_EQ(bodies(load(QVZ_ASM_DIR)), rc_insn_count);

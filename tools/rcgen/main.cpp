@@ -42,6 +42,8 @@ static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verb
       printf("%-12s %s: %d bodies (m0=%d m1=%d m2=%d m3=%d), %d choice:, %d conflict:", p.name.c_str(),
              errs ? "FAIL" : "ok", p.bodies(), p.bodiesIn(0), p.bodiesIn(1), p.bodiesIn(2), p.bodiesIn(3),
              p.choices, p.conflicts);
+      if (p.unknownEntries()) printf(", %d not determinable", p.unknownEntries());
+      if (p.incomplete()) printf(", incomplete");
       if (errs) printf(", %d error%s", errs, errs == 1 ? "" : "s");
       printf("\n");
     }
@@ -49,6 +51,16 @@ static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verb
   for (const Diag& d : diags) printf("%s\n", formatDiag(d).c_str());
   printf("rcgen: %zu pages, %d bodies, %d choice: marks, %d conflict: marks; %s\n", pages.size(), bodies, choices,
          conflicts, ok ? "all pass" : (std::to_string(failed) + " failed, " + std::to_string(diags.size()) + " errors").c_str());
+  if (verbose) {
+    for (const Page& p : pages) {
+      if (!p.incomplete()) continue;
+      std::string pending;
+      for (const Share& s : p.shares)
+        if (s.pending) pending += (pending.empty() ? "" : ", ") + s.name;
+      printf("incomplete: %s (pending: %s)\n", p.name.c_str(), pending.c_str());
+    }
+    printf("%s\n", coverageLine(pages).c_str());
+  }
   return ok;
 }
 
