@@ -274,7 +274,7 @@ e677  m0     stz $e2
 e679  m0     lda $1852
 e67c  m0     cmp #imm
 e67f  m0     rtl
-e680  m0     clc                     ; obj_box_test_player's exits without contact, before its entry
+e680  m0     clc                     ; choice: obj_box_test_player's exits without contact lie before its entry (the two bytes the pins leave)
 e681  m0     rts
 .routine obj_box_test_player bc:e682 bc:e75d 78   ; count as listed
 .insn bc:e68b bc:e6ab bc:e6cd bc:e6d3 bc:e6f5 bc:e6fb bc:e71b bc:e721 bc:e744
@@ -442,7 +442,7 @@ e7de  m0     sta $dc
 e7e0  m0     sec
 e7e1  m0     sbc $0004,y
 e7e4  m0     cmp $d4
-e7e6  m0     bcc $e7ec
+e7e6  m0     bcc $e7ec                ; choice: below or equal accepts, then a BRA rejects (here); BCC/BNE in the plain path
 e7e8  m0     beq $e7ec
 e7ea  m0     bra $e77c
 e7ec  m0     sta $d8
