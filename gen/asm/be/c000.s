@@ -73,47 +73,46 @@ c0c5  m0     rtl
 c0c6  m0     lda #imm
 c0c9  m0     sec
 c0ca  m0     rtl
-.routine obj_carry_attach be:c0cb be:c121 44   ; count as listed
+.routine obj_carry_attach be:c0cb be:c121 43   ; count as listed
 .insn be:c0cf
 c0cb  m0     jsr $c0cf               ; the long entry
 c0ce  m0     rtl
-c0cf  m0     txy                     ; choice: the candidate from X, where the point search leaves other_object_ptr
-c0d0  m0     ldx $70                 ; the carrier
-c0d2  m0     lda $d2
-c0d4  m0     clc
-c0d5  m0     adc $56,x               ; prev_y
-c0d7  m0     sec
-c0d8  m0     sbc $16,x
-c0da  m0     sec
-c0db  m0     sbc $0056,y
-c0de  m0     clc
-c0df  m0     adc #imm                ; margin
-c0e2  m0     bpl $c0f0
-c0e4  m0     lda $0028,y
-c0e7  m0     and #imm
-c0ea  m0     bne $c0f0
-c0ec  m0     lda #imm                ; not attached
-c0ef  m0     rts
-c0f0  m0     lda $d2
-c0f2  m0     clc
-c0f3  m0     adc $32,x
-c0f5  m0     sec
-c0f6  m0     sbc $16,x
-c0f8  m0     sta $0018,y
-c0fb  m0     lda $2c,x
-c0fd  m0     sec
-c0fe  m0     sbc $12,x               ; the shift to the anchor
-c100  m0     sta $0052,y
-c103  m0     pha
-c104  m0     clc
-c105  m0     adc $d4
-c107  m0     sta $0050,y
-c10a  m0     pla
-c10b  m0     clc
-c10c  m0     adc $d0
-c10e  m0     sta $004e,y
-c111  m0     txa
-c112  m0     sta $004c,y             ; the carrier
+c0cf  m0     ldx $70                 ; the carrier
+c0d1  m0     ldy $78                 ; the candidate
+c0d3  m0     lda $d2
+c0d5  m0     clc
+c0d6  m0     adc $56,x               ; prev_y
+c0d8  m0     sec
+c0d9  m0     sbc $16,x
+c0db  m0     sec
+c0dc  m0     sbc $0056,y
+c0df  m0     clc
+c0e0  m0     adc #imm                ; margin
+c0e3  m0     bpl $c0f1
+c0e5  m0     lda $0028,y
+c0e8  m0     and #imm
+c0eb  m0     bne $c0f1
+c0ed  m0     lda #imm                ; not attached
+c0f0  m0     rts
+c0f1  m0     lda $d2
+c0f3  m0     clc
+c0f4  m0     adc $32,x
+c0f6  m0     sec
+c0f7  m0     sbc $16,x
+c0f9  m0     sta $0018,y
+c0fc  m0     lda $002c,x             ; choice: the carrier's anchor X read absolute
+c0ff  m0     sec
+c100  m0     sbc $12,x               ; the shift to the anchor
+c102  m0     sta $0052,y
+c105  m0     pha
+c106  m0     clc
+c107  m0     adc $d4
+c109  m0     sta $0050,y
+c10c  m0     pla
+c10d  m0     clc
+c10e  m0     adc $d0
+c110  m0     sta $004e,y
+c113  m0     stx $4c,y               ; field_4c := the carrier
 c115  m0     lda $0028,y
 c118  m0     ora #imm
 c11b  m0     sta $0028,y
@@ -127,33 +126,34 @@ c129  m0     jsl $bce58e             ; obj_box_hit_partner
 c12d  m0     bcc $c0ce               ; no touch: the RTL of the long attach entry
 c12f  m0     ldy $04ff               ; player_partner_block_ptr
 c132  m0     lda $78
-c134  m0     cmp $04f9
-c137  m0     bne $c13c
-c139  m0     ldy $04fb               ; player_lead_block_ptr
-c13c  m0     lda $0028,y             ; the older record
-c13f  m0     sta $002e,y
-c142  m0     lda $002a,y
-c145  m0     sta $0030,y
-c148  m0     lda $002c,y
-c14b  m0     sta $0032,y
-c14e  m0     lda $70
-c150  m0     sta $0028,y             ; touch_object
+c134  m0     cmp $0004f9             ; choice: the lead compared through a long address
+c138  m0     bne $c13d
+c13a  m0     ldy $04fb               ; player_lead_block_ptr
+c13d  m0     lda $0028,y             ; the older record
+c140  m0     sta $002e,y
+c143  m0     lda $002a,y
+c146  m0     sta $0030,y
+c149  m0     lda $002c,y
+c14c  m0     sta $0032,y
+c14f  m0     ldx $70                 ; X = current on return
+c151  m0     stx $28,y               ; touch_object
 c153  m0     lda #imm
 c156  m0     sta $002a,y
 c159  m0     lda #imm
 c15c  m0     sta $002c,y
 c15f  m0     sec
 c160  m0     rtl
-.routine obj_box_at_anchor be:c161 be:c175 9   ; count as listed
+.routine obj_box_at_anchor be:c161 be:c175 10   ; count as listed
 .insn be:c172
 c161  m0     lda $1e,x
 c163  m0     and #imm
 c166  m0     cmp #imm                ; the mirror flag in the carry
-c169  m0     ldy $0032,x             ; choice: field_32 read absolute, field_2c pushed and pulled into X
-c16c  m0     lda $2c,x
-c16e  m0     pha
-c16f  m0     lda $24,x               ; frame
-c171  m0     plx
+c169  m0     ldy $32,x
+c16b  m0     lda $24,x               ; frame
+c16d  m0     pha
+c16e  m0     lda $2c,x
+c170  m0     tax
+c171  m0     pla
 c172  m0     jml $bce2ec             ; obj_box_of_frame
 .routine obj_contact_check be:c176 be:c1b0 27   ; count as listed
 .insn be:c17f be:c182
