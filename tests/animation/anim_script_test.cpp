@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,21 @@ constexpr uint32_t SCRIPT_STEP = 0xB9A006;
 constexpr uint16_t FRAME = 0x24, STATE = 0x38, TIMER = 0x42, RATE = 0x44, POS = 0x46, CALLBACK = 0x48;
 
 // The command numbers of the cases' table (lead byte $80 + n).
-enum : uint8_t { RESTART = 0x80, GOSUB = 0x81, RETURN = 0x82, FRAMES_UP = 0x83, CALL_BRANCH = 0x84, RANDOM = 0x85 };
+enum : uint8_t {
+  RESTART = 0x80,
+  GOSUB,
+  RETURN,
+  FRAMES_UP,
+  CALL_BRANCH,
+  RANDOM,
+  SET_FIELD,
+  FRAME_CARRY,
+  FRAME_CARRIED_FRAME,
+  FRAME_MOUNT,
+  FRAME_MOUNT_CARRY,
+  STOP,
+  CALL_REPEAT,
+};
 
 // The immediates and tables of the interpreter, as a cartridge would hold
 // them: starting rate $0100, durations in the lead byte, seven command bits.
@@ -41,8 +57,9 @@ void interpreterImage(Rig& r) {
   r.poke16(0xB9A0D8, 0x0100);  // starting rate
   r.poke16(0xB9A123, 0xFF00);  // duration: the lead byte
   r.poke16(0xB9A153, 0x007F);  // command index
-  const uint16_t handlers[] = {0xA190, 0xA2B6, 0xA2CE, 0xA257, 0xA1C0, 0xA393};
-  for (int i = 0; i < 6; i++) r.poke16(0xB9A15A + 2 * i, handlers[i]);
+  const uint16_t handlers[] = {0xA190, 0xA2B6, 0xA2CE, 0xA257, 0xA1C0, 0xA393, 0xA33F,
+                               0xA462, 0xA4A5, 0xA4E9, 0xA52F, 0xA589, 0xA1A0};
+  for (size_t i = 0; i < std::size(handlers); i++) r.poke16(static_cast<uint32_t>(0xB9A15A + 2 * i), handlers[i]);
   r.poke16(0xB9A2BA, 0x00FF);  // gosub field mask
   r.poke16(0xB9A2D2, 0x00FF);  // return field mask
   r.poke16(0xB9A25E, 0xFF00);  // frames_up: the duration byte
@@ -153,9 +170,8 @@ TEST(AnimationScript, WrappersKeepTheStateWordAndTheCurrentRecord) {
   bothPaths(
       [](Rig& r) {
         interpreterImage(r);
-        // $9000 frame 1 for 1; $9003 set_field +$38 := $0077; $9007 frame 2 for 1
-        r.poke16(0xB9A15A + 2 * 6, 0xA33F);
-        r.pokeBytes(STREAM, {0x01, 0x01, 0x00, 0x86, 0x38, 0x00, 0x77, 0x00, 0x01, 0x02, 0x00, RESTART});
+        // $9000 frame 1 for 1; $9003 set_field +$38 := $0077; $9008 frame 2 for 1
+        r.pokeBytes(STREAM, {0x01, 0x01, 0x00, SET_FIELD, 0x38, 0x00, 0x77, 0x00, 0x01, 0x02, 0x00, RESTART});
       },
       [](Rig& r) {
         enterRecord(r, 0x1234, 0);
@@ -173,6 +189,139 @@ TEST(AnimationScript, WrappersKeepTheStateWordAndTheCurrentRecord) {
         EXPECT_EQ(r.ram16(SLOT + FRAME), 1);
         EXPECT_EQ(r.ram16(SLOT + POS), static_cast<uint16_t>(STREAM + 3));
       });
+}
+
+// ---- frame commands with carry and mount offsets, the stop command, and a
+// wait under the repeating call ----
+
+constexpr uint16_t LEAD = 0x0C00, CARRIED = 0x0D00, MOUNT = 0x0E00, OTHER = 0x0F00;
+constexpr uint16_t CARRY_X = 0x186D, CARRY_Y = 0x186F, MOUNT_X = 0x188D, MOUNT_Y = 0x188F;
+
+void offsetImage(Rig& r) {
+  interpreterImage(r);
+  // Duration masks (the duration byte), then skip lengths and advances (the
+  // operand bytes after the lead byte).
+  const uint32_t masks[] = {0xB9A468, 0xB9A4AB, 0xB9A4EF, 0xB9A535};
+  const uint16_t lengths[] = {7, 9, 7, 11};
+  const uint32_t skips[] = {0xB9A475, 0xB9A4B8, 0xB9A4FC, 0xB9A542};
+  const uint32_t advances[] = {0xB9A49E, 0xB9A4E2, 0xB9A528, 0xB9A582};
+  for (int i = 0; i < 4; i++) {
+    r.poke16(masks[i], 0x00FF);
+    r.poke16(skips[i], lengths[i]);
+    r.poke16(advances[i], lengths[i]);
+  }
+  r.poke8(0xBB8591, 0x6B);  // obj_delete: RTL
+}
+
+struct OffsetCase {
+  const char* name;
+  uint16_t record, carried, mount;
+  std::vector<uint8_t> stream;
+  std::function<void(Rig&)> check;  // after the start
+};
+
+const OffsetCase kOffsets[] = {
+    {"the lead carrying sets the carry offsets", LEAD, CARRIED, 0,
+     {FRAME_CARRY, 0x02, 0x40, 0x00, 0x11, 0x00, 0x22, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(LEAD + FRAME), 0x40);
+       EXPECT_EQ(r.ram16(CARRY_X), 0x0011);
+       EXPECT_EQ(r.ram16(CARRY_Y), 0x0022);
+       EXPECT_EQ(r.ram16(LEAD + POS), static_cast<uint16_t>(STREAM + 8));
+     }},
+    {"another object leaves the carry offsets", OTHER, CARRIED, 0,
+     {FRAME_CARRY, 0x02, 0x40, 0x00, 0x11, 0x00, 0x22, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(OTHER + FRAME), 0x40);
+       EXPECT_EQ(r.ram16(CARRY_X), 0xAAAA);
+       EXPECT_EQ(r.ram16(CARRY_Y), 0xAAAA);
+     }},
+    {"a skipped entry writes nothing of its own", LEAD, CARRIED, 0,
+     // frame $41 for 0 is skipped (the step began negative through the rate), then frame $42 for 2
+     {0x01, 0x40, 0x00, FRAME_CARRY, 0x00, 0x41, 0x00, 0x11, 0x00, 0x22, 0x00, 0x02, 0x42, 0x00, RESTART},
+     [](Rig& r) {
+       r.setRam16(LEAD + RATE, 0x0200);
+       ASSERT_TRUE(r.call(SCRIPT_STEP, true));
+       EXPECT_EQ(r.ram16(LEAD + FRAME), 0x42);
+       EXPECT_EQ(r.ram16(CARRY_X), 0xAAAA);
+       EXPECT_EQ(r.ram16(LEAD + TIMER), 0x0100);
+     }},
+    {"the carried object's frame, nothing carried", OTHER, 0, 0,
+     {FRAME_CARRIED_FRAME, 0x01, 0x50, 0x00, 0x51, 0x00, 0x11, 0x00, 0x22, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(OTHER + FRAME), 0x50);
+       EXPECT_EQ(r.ram16(CARRIED + FRAME), 0xAAAA);
+       EXPECT_EQ(r.ram16(CARRY_X), 0xAAAA);
+     }},
+    {"the carried object's frame, whoever runs it", OTHER, CARRIED, 0,
+     {FRAME_CARRIED_FRAME, 0x01, 0x50, 0x00, 0x51, 0x00, 0x11, 0x00, 0x22, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(CARRIED + FRAME), 0x51);
+       EXPECT_EQ(r.ram16(CARRY_X), 0x0011);
+       EXPECT_EQ(r.ram16(CARRY_Y), 0x0022);
+     }},
+    {"mount offsets are the base plus the entry's, wrapping", LEAD, CARRIED, MOUNT,
+     {FRAME_MOUNT_CARRY, 0x01, 0x60, 0x00, 0xFF, 0xFF, 0x03, 0x00, 0x11, 0x00, 0x22, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(MOUNT_X), 0x0100 - 1);
+       EXPECT_EQ(r.ram16(MOUNT_Y), 0x0200 + 3);
+       EXPECT_EQ(r.ram16(CARRY_X), 0x0011);
+       EXPECT_EQ(r.ram16(CARRY_Y), 0x0022);
+     }},
+    {"no mount leaves the mount offsets", LEAD, 0, 0,
+     {FRAME_MOUNT, 0x01, 0x60, 0x00, 0x05, 0x00, 0x03, 0x00, RESTART},
+     [](Rig& r) {
+       EXPECT_EQ(r.ram16(LEAD + FRAME), 0x60);
+       EXPECT_EQ(r.ram16(MOUNT_X), 0xAAAA);
+       EXPECT_EQ(r.ram16(MOUNT_Y), 0xAAAA);
+     }},
+    {"stop deletes through the caller's data bank and runs no callback", OTHER, 0, 0,
+     {STOP},
+     [](Rig& r) {
+       EXPECT_EQ(r.cpu->db, 0x80);
+       EXPECT_EQ(r.ram16(OTHER + CALLBACK), 0);
+       EXPECT_EQ(r.ram16(OTHER + POS), static_cast<uint16_t>(STREAM));
+     }},
+    {"a repeating call waits until its condition, then reads on", OTHER, 0, 0,
+     // frame 1 for 1, then repeat script_wait_anchor_y, then frame 2 for 1
+     {0x01, 0x01, 0x00, CALL_REPEAT, 0x4D, 0xB9, 0x01, 0x02, 0x00, RESTART},
+     [](Rig& r) {
+       for (int i = 0; i < 3; i++) {
+         ASSERT_TRUE(r.call(SCRIPT_STEP, true));
+         EXPECT_EQ(r.ram16(OTHER + FRAME), 1) << "waiting";
+         EXPECT_EQ(r.ram16(OTHER + TIMER), 0);
+         EXPECT_EQ(r.ram16(OTHER + POS), static_cast<uint16_t>(STREAM + 3));
+       }
+       r.setRam16(OTHER + 0x5E, 1);  // motion_anchor_y
+       ASSERT_TRUE(r.call(SCRIPT_STEP, true));
+       EXPECT_EQ(r.ram16(OTHER + FRAME), 2) << "done: the entry after it in the same step";
+       EXPECT_EQ(r.ram16(OTHER + POS), static_cast<uint16_t>(STREAM + 9));
+     }},
+};
+
+TEST(AnimationScript, OffsetsStopAndWaitsAlikeOnBothPaths) {
+  for (const OffsetCase& c : kOffsets) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [&](Rig& r) {
+          offsetImage(r);
+          r.pokeBytes(STREAM, c.stream);
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, c.record);
+          r.setRam16(0x04F9, LEAD);
+          r.setRam16(0x186B, c.carried);
+          r.setRam16(0x7C, c.mount);
+          r.setRam16(0x1885, 0x0100);
+          r.setRam16(0x1889, 0x0200);
+          for (uint16_t cell : {CARRY_X, CARRY_Y, MOUNT_X, MOUNT_Y}) r.setRam16(cell, 0xAAAA);
+          r.setRam16(CARRIED + FRAME, 0xAAAA);
+          r.setRam16(c.record + 0x5E, 0);
+          r.cpu->a = SCRIPT;
+          ASSERT_TRUE(r.call(SCRIPT_START, true));
+          c.check(r);
+        });
+  }
 }
 
 }  // namespace
