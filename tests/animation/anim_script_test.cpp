@@ -3,10 +3,11 @@
 // command table, the flow commands (restart, subroutine call and return
 // through a record word, a branch on a routine's carry), a counting command
 // whose repeats run within one step, the random frame with its 8-bit
-// multiplier stretches, and the slow-area rate. Each case runs in the
-// interpreter and through the page functions and must end in the same
-// machine state; the frames shown after each call are the ones the streams
-// describe.
+// multiplier stretches, the slow-area rate, the frame commands that set the
+// carry and mount offsets, the stop command and a wait under the repeating
+// call. Each case runs in the interpreter and through the page functions and
+// must end in the same machine state; the frames shown after each call are
+// the ones the streams describe.
 
 #include <gtest/gtest.h>
 
