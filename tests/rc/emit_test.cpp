@@ -1,6 +1,7 @@
 // The generator's layout: one unit per page, one per bank with the page
 // table, and table.cpp; a changed listing rewrites its own page's unit (and
-// table.cpp) only, so the build recompiles one page.
+// table.cpp) only, so the build recompiles one page. And the rehearsal's
+// synthetic listings.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "emit.h"
 #include "listing.h"
+#include "rcasm.h"
+#include "synth.h"
 
 namespace fs = std::filesystem;
 
@@ -76,4 +79,37 @@ TEST(Generator, OneUnitPerPageAndAChangeRewritesItsOwnUnitOnly) {
   auto third = t.generate();
   EXPECT_EQ(third.count("bank_b9_e400.cpp"), 0u);
   EXPECT_EQ(third["bank_b9.cpp"].find("rc_chunk_2e79"), std::string::npos);
+}
+
+// The rehearsal's synthetic listings (rcgen --synth) must pass the checker
+// and assemble into one image, pages of bank $00 agreeing with the bank $80
+// pages they show; the full set is built and proven by scripts/rehearse-pages.
+TEST(Synthetic, ListingsPassTheCheckerInAllFourModes) {
+  TempDirs t;
+  rcgen::SynthOptions opt;
+  opt.pages = 30;  // banks $00, $55 and $80: the shared ROM pages included
+  opt.bodies = 6000;
+  rcgen::SynthResult res;
+  std::string err;
+  ASSERT_TRUE(rcgen::synthListings((t.root / "asm").string(), opt, res, err)) << err;
+  EXPECT_EQ(res.pages, 30);
+  EXPECT_GT(res.bodies, 6000 * 8 / 10);
+  EXPECT_LT(res.bodies, 6000 * 12 / 10);
+  for (int m = 0; m < 4; m++) EXPECT_GT(res.perMode[m], res.bodies / 20) << "m" << m;
+  EXPECT_GT(res.unknown, 0);
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
+  EXPECT_TRUE(rcgen::loadListings((t.root / "asm").string(), pages, diags));
+  EXPECT_TRUE(rcgen::checkPages(pages, diags));
+  rcgen::AsmImage img;
+  EXPECT_TRUE(rcgen::assemble(pages, img, diags));
+  for (const auto& d : diags) ADD_FAILURE() << rcgen::formatDiag(d);
+  int bodies = 0, keyless = 0;
+  for (const auto& p : pages) {
+    bodies += p.bodies();
+    for (const auto& in : p.insns) keyless += in.keyless != 0;
+  }
+  EXPECT_EQ(bodies, res.bodies);
+  EXPECT_GT(keyless, 0);
+  EXPECT_TRUE(fs::exists(t.root / "asm" / "00" / "8c00.s"));
 }

@@ -47,34 +47,9 @@ TEST(Equivalence, SamplePagesMatchTheInterpreter) {
   prove(pages, sampleTables(), 24, 3);
 }
 
-// The game pages in groups (at most kGroupPages pages of one bank each), one
-// test per group, so that ctest proves them in parallel.
-constexpr size_t kGroupPages = 6;
-
-struct PageGroup {
-  std::string name;            // "b9_e000_f400": bank, first and last page
-  std::vector<uint32_t> bases;
-};
-
-void PrintTo(const PageGroup& g, std::ostream* os) { *os << g.name; }
-
-std::vector<PageGroup> gameGroups() {
-  std::vector<rcgen::Page> pages;
-  std::vector<rcgen::Diag> diags;
-  rcgen::loadListings(QVZ_ASM_DIR, pages, diags);  // faults fail the build and the test below
-  std::vector<PageGroup> groups;
-  for (const auto& p : pages) {
-    if (groups.empty() || groups.back().bases.size() >= kGroupPages || (groups.back().bases[0] >> 16) != p.bank)
-      groups.push_back({"", {}});
-    groups.back().bases.push_back(p.base());
-  }
-  for (auto& g : groups)
-    g.name = rcgen::hex(g.bases.front() >> 16, 2) + "_" + rcgen::hex(g.bases.front() & 0xFFFF, 4) + "_" +
-             rcgen::hex(g.bases.back() & 0xFFFF, 4);
-  return groups;
-}
-
-class GameEquivalence : public testing::TestWithParam<PageGroup> {};
+// The game pages in groups of at most six pages of one bank, one test per
+// group, so that ctest proves them in parallel.
+class GameEquivalence : public testing::TestWithParam<HPageGroup> {};
 
 TEST_P(GameEquivalence, PagesMatchTheInterpreter) {
   auto all = load(QVZ_ASM_DIR);
@@ -86,8 +61,8 @@ TEST_P(GameEquivalence, PagesMatchTheInterpreter) {
   prove(pages, rcGameTables(), 8, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Listed, GameEquivalence, testing::ValuesIn(gameGroups()),
-                         [](const testing::TestParamInfo<PageGroup>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Listed, GameEquivalence, testing::ValuesIn(harnessGroups(QVZ_ASM_DIR, 6)),
+                         [](const testing::TestParamInfo<HPageGroup>& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameEquivalence);
 
 TEST(Equivalence, InstructionCountIsTheSumOfTheBodies) {

@@ -363,3 +363,21 @@ void harnessPages(const std::vector<rcgen::Page>& pages, uint32_t seed, int stat
     }
   }
 }
+
+void PrintTo(const HPageGroup& g, std::ostream* os) { *os << g.name; }
+
+std::vector<HPageGroup> harnessGroups(const std::string& dir, size_t perGroup) {
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
+  rcgen::loadListings(dir, pages, diags);  // faults fail the build and the tests that load them
+  std::vector<HPageGroup> groups;
+  for (const auto& p : pages) {
+    if (groups.empty() || groups.back().bases.size() >= perGroup || (groups.back().bases[0] >> 16) != p.bank)
+      groups.push_back({"", {}});
+    groups.back().bases.push_back(p.base());
+  }
+  for (auto& g : groups)
+    g.name = rcgen::hex(g.bases.front() >> 16, 2) + "_" + rcgen::hex(g.bases.front() & 0xFFFF, 4) + "_" +
+             rcgen::hex(g.bases.back() & 0xFFFF, 4);
+  return groups;
+}
