@@ -180,3 +180,172 @@ TEST(Assembler, ListingsOfOneRomPageMustAgree) {
   ASSERT_FALSE(diags.empty());
   EXPECT_NE(diags[0].msg.find("image byte $80:c801 is $35 here but $34"), std::string::npos) << diags[0].msg;
 }
+
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  if (at == std::string::npos) return "<'" + from + "' not found>";
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+std::string diagText(const std::vector<rcgen::Diag>& diags) {
+  std::string all;
+  for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+  return all;
+}
+
+// Two routines, each with an entry whose instruction is not determinable:
+// one in the middle (its length runs to the next start), one last (its
+// length runs to the routine's LAST + 1), and one past every routine (to
+// the page end).
+const char* unknownPage =
+    ".page b9:e000\n"
+    ".total 8\n"
+    ".modes m0=6 m1=2\n"
+    ".routine a b9:e000 b9:e008 5 m0=4 m1=1\n"
+    ".routine b b9:e010 b9:e014 2 m0=2\n"
+    "e000  m0     lda #imm\n"
+    "e003  m0     sta $12\n"
+    "e005  m0,m1  ???        ; not determinable: table bytes read as code\n"
+    "e008  m0     rts\n"
+    "e010  m0     ldx #imm\n"
+    "e013  m0     ???\n"
+    "e3fe  m1     ???\n";
+
+}  // namespace
+
+TEST(Checker, NotDeterminableEntriesCountInTheFiguresButHaveNoCode) {
+  {
+    TempAsm t;
+    t.write("b9/e000.s", unknownPage);
+    std::vector<rcgen::Page> pages;
+    auto diags = t.check(&pages);
+    EXPECT_TRUE(diags.empty()) << diagText(diags);
+    ASSERT_EQ(pages.size(), 1u);
+    const rcgen::Page& p = pages[0];
+    EXPECT_EQ(p.bodies(), 8);
+    EXPECT_EQ(p.generatedBodies(), 4);
+    EXPECT_EQ(p.unknownEntries(), 3);
+    EXPECT_EQ(p.unknownBodies(), 4);
+    int lengths[3], n = 0;
+    for (const auto& in : p.insns)
+      if (in.unknown) lengths[n++] = rcgen::insnLength(in, 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(lengths[0], 3);  // to the next start, $e008
+    EXPECT_EQ(lengths[1], 2);  // to the routine's LAST + 1, $e015
+    EXPECT_EQ(lengths[2], 2);  // to the page end
+    // No code: the generator numbers only the real bodies, the test image
+    // keeps the seeded bytes there.
+    rcgen::AsmImage img;
+    ASSERT_TRUE(rcgen::assemble(pages, img, diags));
+    uint32_t at = rcgen::asmRomOffset(0xB9E005, img.size);
+    EXPECT_EQ(img.rom[at], rcgen::asmSeedByte(img.seed, at));
+    EXPECT_EQ(img.rom[rcgen::asmRomOffset(0xB9E003, img.size)], 0x85);  // sta dp
+  }
+  struct {
+    const char* what;
+    std::string from, to;
+    const char* says;  // nullptr: passes
+  } cases[] = {
+      {"the total counts them", ".total 8", ".total 4", ".total says 4 bodies, the lines hold 8"},
+      {"the modes count them", ".modes m0=6 m1=2", ".modes m0=4 m1=0", ".modes says m0=4, the lines hold 6"},
+      {"the routine counts them", "b9:e008 5 m0=4 m1=1", "b9:e008 3 m0=3 m1=0", "says 3 bodies"},
+      {"the last entry closes on LAST", "b9:e014 2", "b9:e015 2", nullptr},
+      {"a fall-through needs one in its mode", "e005  m0,m1  ???", "e005  m1  ???", "falls through to $e005"},
+      {"no operand", "e013  m0     ???", "e013  m0     ??? $12", "??? takes no operand"},
+      {"no body runs on to it", "e013  m0     ???", "e013  m0*    ???", "drop the '*'"},
+      {"one instruction per address", "e008  m0     rts", "e008  m0     rts\ne008  m1     ???",
+       "holds a different instruction"},
+      {"a branch may target one", "e003  m0     sta $12", "e003  m0     bne $e013", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAsm t;
+    std::string text = replaced(unknownPage, c.from, c.to);
+    t.write("b9/e000.s", text);
+    auto diags = t.check();
+    if (!c.says) {
+      EXPECT_TRUE(diags.empty()) << diagText(diags);
+      continue;
+    }
+    bool found = false;
+    for (const auto& d : diags) found |= d.msg.find(c.says) != std::string::npos;
+    EXPECT_TRUE(found) << diagText(diags);
+  }
+}
+
+namespace {
+
+const char* sharedPage =
+    ".page b9:e400\n"
+    ".share motion e400 e4ff 4 m0=2 m1=2\n"
+    ".share sound pending\n"
+    ".total 10\n"
+    ".modes m0=8 m1=2\n"
+    "e400  m0     sep #$20\n"
+    "e402  m1     lda #imm\n"
+    "e404  m1     rtl\n"
+    "e410  m0     rts\n";
+
+}  // namespace
+
+TEST(Checker, SharedPagesHoldEachShareAndThePageOnlyWhenAllAreIn) {
+  struct {
+    const char* what;
+    std::string from, to;
+    const char* says;  // nullptr: passes
+    bool incomplete;
+  } cases[] = {
+      {"one share pending: the page total is not held", "", "", nullptr, true},
+      {"a share that breaks its own count", "e4ff 4 m0=2", "e4ff 5 m0=2", ".share motion says 5 bodies, the lines hold 4",
+       true},
+      {"a share that breaks its own mode count", "e4ff 4 m0=2 m1=2", "e4ff 4 m0=1 m1=3",
+       ".share motion says m0=1, the lines hold 2", true},
+      {"a line in no share", "e410  m0     rts", "e500  m0     rts", "$e500 starts in no share's range", true},
+      {"both in, the page total holds", ".share sound pending", ".share sound e500 e7ff 1 m0=1",
+       ".total says 10 bodies, the lines hold 4", false},
+      {"both in, figures agree", ".share sound pending\n.total 10\n.modes m0=8 m1=2",
+       ".share sound e500 e7ff 0\n.total 4\n.modes m0=2 m1=2", nullptr, false},
+      {"overlapping shares", ".share sound pending", ".share sound e404 e7ff 2", "overlaps .share motion", false},
+      {"one name twice", ".share sound pending", ".share motion pending", "is already on line 2", false},
+      {"a range outside the page", ".share sound pending", ".share sound e500 e8ff 1", "is not in this page", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAsm t;
+    std::string text = c.from.empty() ? std::string(sharedPage) : replaced(sharedPage, c.from, c.to);
+    t.write("b9/e400.s", text);
+    std::vector<rcgen::Page> pages;
+    auto diags = t.check(&pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].incomplete(), c.incomplete);
+    if (!c.says) {
+      EXPECT_TRUE(diags.empty()) << diagText(diags);
+      continue;
+    }
+    bool found = false;
+    for (const auto& d : diags) found |= d.msg.find(c.says) != std::string::npos;
+    EXPECT_TRUE(found) << diagText(diags);
+  }
+}
+
+TEST(Checker, CoverageLineSaysWhereTheGamePagesStand) {
+  TempAsm t;
+  t.write("b9/e000.s", unknownPage);           // a game page
+  t.write("b9/e400.s", sharedPage);            // a game page, one share pending
+  // not a game page
+  t.write("c1/8000.s", ".page c1:8000\n; choice: one\n; conflict: two\n8000  m3  rts\n");
+  std::vector<rcgen::Page> pages;
+  auto diags = t.check(&pages);
+  EXPECT_TRUE(diags.empty()) << diagText(diags);
+  EXPECT_EQ(rcgen::coverageLine(pages),
+            "coverage: 2 of 242 game pages listed (+1 other), 13 bodies (m0=8 m1=4 m2=0 m3=1), 3 not determinable "
+            "(4 bodies), 1 choice:, 1 conflict:, 1 incomplete shared page");
+  EXPECT_TRUE(rcgen::isGamePage(0xB9, 0x38));
+  EXPECT_FALSE(rcgen::isGamePage(0xB9, 0x37));
+  int game = 0;
+  for (int b = 0; b < 256; b++)
+    for (int p = 0; p < 64; p++) game += rcgen::isGamePage(uint8_t(b), p);
+  EXPECT_EQ(game, rcgen::kGamePages);
+}

@@ -63,6 +63,9 @@ TEST(Contract, RunsEndWhereThePagesSay) {
       {"jmp to a body of this page runs the exit test first", 0x9017, 1, false, false, 0, 1, true, 1, 0x9010},
       {"bodies without a case run on from the sep before them", 0xa400, 0, false, false, 0, -1, true, 4, 0x9000},
       {"a body without a case, entered at its address: declined", 0xa402, 1, false, false, 0, -1, false, 0, 0xa402},
+      {"the body before a not-determinable entry ends the run at it", 0xa800, 0, false, false, 0, -1, true, 2, 0xa805},
+      {"a not-determinable entry, entered at its address: declined", 0xa805, 1, false, false, 0, -1, false, 0, 0xa805},
+      {"a not-determinable entry in the other mode: declined", 0xa813, 0, false, false, 0, -1, false, 0, 0xa813},
   };
   rcUseTables(sampleTables());
   for (const FlowCase& c : cases) {

@@ -35,7 +35,7 @@ void prove(const std::vector<rcgen::Page>& pages, const RcTables& tables, int st
 
 int bodies(const std::vector<rcgen::Page>& pages) {
   int n = 0;
-  for (const auto& p : pages) n += p.bodies();
+  for (const auto& p : pages) n += p.generatedBodies();
   return n;
 }
 
@@ -47,11 +47,23 @@ TEST(Equivalence, SamplePagesMatchTheInterpreter) {
   prove(pages, sampleTables(), 24, 3);
 }
 
-TEST(Equivalence, GamePagesMatchTheInterpreter) {
-  auto pages = load(QVZ_ASM_DIR);
-  if (pages.empty()) GTEST_SKIP() << "no game listings yet";
+// The game pages in groups of at most six pages of one bank, one test per
+// group, so that ctest proves them in parallel.
+class GameEquivalence : public testing::TestWithParam<HPageGroup> {};
+
+TEST_P(GameEquivalence, PagesMatchTheInterpreter) {
+  auto all = load(QVZ_ASM_DIR);
+  std::vector<rcgen::Page> pages;
+  for (auto& p : all)
+    for (uint32_t b : GetParam().bases)
+      if (p.base() == b) pages.push_back(p);
+  ASSERT_EQ(pages.size(), GetParam().bases.size());
   prove(pages, rcGameTables(), 8, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Listed, GameEquivalence, testing::ValuesIn(harnessGroups(QVZ_ASM_DIR, 6)),
+                         [](const testing::TestParamInfo<HPageGroup>& info) { return info.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameEquivalence);
 
 TEST(Equivalence, InstructionCountIsTheSumOfTheBodies) {
   EXPECT_EQ(bodies(load(QVZ_ASM_DIR)), rc_insn_count);

@@ -298,16 +298,18 @@ void harnessPages(const std::vector<rcgen::Page>& pages, uint32_t seed, int stat
       for (int m = 0; m < 4; m++) {
         if (!(in.modes >> m & 1)) continue;
         stats.bodies++;
-        if (in.keyless >> m & 1) {
+        if ((in.keyless >> m & 1) || in.unknown) {
           // No case of its own: entered at its address the page declines; the
-          // body runs (and is proven) from the body before it.
+          // body runs (and is proven) from the body before it. A `???` entry
+          // has no code at all: the page declines and the interpreter runs it.
           uint32_t krng = rng;
           HResult r = harnessRun(mem, p.bank, in.addr, m, harnessRandomState(krng, m), HInject{});
           stats.cases++;
           if (r.ran || !r.log.empty()) {
             stats.failures++;
             stats.messages.push_back(p.path + ":" + std::to_string(in.line) + ": $" + rcgen::hex(in.addr, 4) + " m" +
-                                     std::to_string(m) + " has no case but the page ran it");
+                                     std::to_string(m) + (in.unknown ? " is not determinable" : " has no case") +
+                                     " but the page ran it");
           }
           continue;
         }
@@ -360,4 +362,22 @@ void harnessPages(const std::vector<rcgen::Page>& pages, uint32_t seed, int stat
       }
     }
   }
+}
+
+void PrintTo(const HPageGroup& g, std::ostream* os) { *os << g.name; }
+
+std::vector<HPageGroup> harnessGroups(const std::string& dir, size_t perGroup) {
+  std::vector<rcgen::Page> pages;
+  std::vector<rcgen::Diag> diags;
+  rcgen::loadListings(dir, pages, diags);  // faults fail the build and the tests that load them
+  std::vector<HPageGroup> groups;
+  for (const auto& p : pages) {
+    if (groups.empty() || groups.back().bases.size() >= perGroup || (groups.back().bases[0] >> 16) != p.bank)
+      groups.push_back({"", {}});
+    groups.back().bases.push_back(p.base());
+  }
+  for (auto& g : groups)
+    g.name = rcgen::hex(g.bases.front() >> 16, 2) + "_" + rcgen::hex(g.bases.front() & 0xFFFF, 4) + "_" +
+             rcgen::hex(g.bases.back() & 0xFFFF, 4);
+  return groups;
 }

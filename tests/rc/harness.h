@@ -7,6 +7,7 @@
 // injected at any bus access.
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,16 @@ struct HStats {
 void harnessPages(const std::vector<rcgen::Page>& pages, uint32_t seed, int states, int sweeps, HStats& stats);
 
 std::string harnessFormat(const HState& st, int mode);
+
+// The pages of a listing directory in groups of at most `perGroup` pages of
+// one bank, named "b9_e000_f400" (bank, first and last page), so that one
+// test per group lets ctest prove them in parallel.
+struct HPageGroup {
+  std::string name;
+  std::vector<uint32_t> bases;  // page bases (bank << 16 | start)
+};
+void PrintTo(const HPageGroup& g, std::ostream* os);
+std::vector<HPageGroup> harnessGroups(const std::string& dir, size_t perGroup);
 
 // A stretch of the machine's ordinary stepping: `steps` calls of
 // cpu_runOpcode with hookRecomp installed on one machine, then the same

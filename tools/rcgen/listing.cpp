@@ -38,7 +38,71 @@ int Page::bodiesIn(int mode) const {
   return n;
 }
 
-int insnLength(const Insn& in, int mode) { return cpu_opLength(in.opcode, mode & 1, (mode >> 1) & 1); }
+int Page::generatedBodies() const {
+  int n = 0;
+  for (const Insn& in : insns)
+    if (!in.unknown) n += __builtin_popcount(in.modes);
+  return n;
+}
+
+int Page::unknownEntries() const {
+  int n = 0;
+  for (const Insn& in : insns) n += in.unknown;
+  return n;
+}
+
+int Page::unknownBodies() const { return bodies() - generatedBodies(); }
+
+bool Page::incomplete() const {
+  for (const Share& s : shares)
+    if (s.pending) return true;
+  return false;
+}
+
+namespace {
+
+struct PageRun {
+  int first, last;  // page numbers (offset >> 10), inclusive
+};
+
+struct BankPages {
+  uint8_t bank;
+  std::vector<PageRun> runs;
+};
+
+const BankPages kGameBanks[] = {
+    {0x00, {{0x23, 0x23}, {0x2E, 0x2F}, {0x32, 0x32}, {0x3E, 0x3E}}},
+    {0x55, {{0x16, 0x16}}},
+    {0x80, {{0x20, 0x30}, {0x32, 0x32}, {0x3D, 0x3D}}},
+    {0xB2, {{0x20, 0x28}, {0x2B, 0x2B}, {0x2D, 0x3B}, {0x3D, 0x3F}}},
+    {0xB3, {{0x20, 0x21}, {0x23, 0x3C}, {0x3E, 0x3E}}},
+    {0xB4, {{0x20, 0x22}, {0x26, 0x33}, {0x39, 0x39}, {0x3F, 0x3F}}},
+    {0xB5, {{0x20, 0x20}, {0x3C, 0x3C}}},
+    {0xB6, {{0x20, 0x21}, {0x24, 0x25}, {0x27, 0x2B}, {0x2D, 0x2F}, {0x31, 0x32}, {0x34, 0x34}, {0x36, 0x38},
+            {0x3A, 0x3E}}},
+    {0xB7, {{0x20, 0x27}, {0x2A, 0x2A}, {0x2C, 0x3D}}},
+    {0xB8, {{0x20, 0x2F}, {0x31, 0x39}, {0x3B, 0x3E}}},
+    {0xB9, {{0x25, 0x25}, {0x28, 0x2F}, {0x38, 0x3E}}},
+    {0xBB, {{0x20, 0x2F}, {0x32, 0x37}}},
+    {0xBC, {{0x38, 0x3A}, {0x3E, 0x3E}}},
+    {0xBE, {{0x26, 0x26}, {0x29, 0x29}, {0x2B, 0x2D}, {0x2F, 0x3A}}},
+    {0xBF, {{0x3C, 0x3C}}},
+};
+
+}  // namespace
+
+bool isGamePage(uint8_t bank, int page) {
+  for (const BankPages& b : kGameBanks)
+    if (b.bank == bank)
+      for (const PageRun& r : b.runs)
+        if (page >= r.first && page <= r.last) return true;
+  return false;
+}
+
+int insnLength(const Insn& in, int mode) {
+  if (in.unknown) return in.unknownLength;
+  return cpu_opLength(in.opcode, mode & 1, (mode >> 1) & 1);
+}
 
 uint16_t insnNext(const Insn& in, int mode) { return uint16_t(in.addr + insnLength(in, mode)); }
 
@@ -352,6 +416,15 @@ void parseInsn(Ctx& c, const std::vector<std::string>& tok, const std::string& b
     if (keyless) in.keyless |= uint8_t(1 << mode);
   }
   std::string mnText = lower(tok[2]);
+  if (mnText == "???") {
+    // Not determinable: the address is known, the instruction is not.
+    if (tok.size() > 3) return c.err("??? takes no operand and no '->'");
+    if (in.keyless) return c.err("??? has no code, so no body can run on to it: drop the '*'");
+    in.unknown = true;
+    in.text = "???";
+    p.insns.push_back(in);
+    return;
+  }
   if (!findMnemonic(mnText, in.mn)) return c.err("unknown mnemonic '" + tok[2] + "'");
   std::string opText;
   size_t i = 3;
@@ -460,6 +533,23 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
     if (!modeCounts(5, r.perMode)) return;
     if (r.last < r.first) return c.err(".routine: LAST before FIRST");
     p.routines.push_back(r);
+  } else if (d == ".share") {
+    Share sh;
+    sh.line = c.line;
+    if (tok.size() == 3 && lower(tok[2]) == "pending") {
+      sh.name = tok[1];
+      sh.pending = true;
+    } else {
+      if (tok.size() < 5) return c.err(".share NAME FIRST LAST COUNT [m0=N ...] or .share NAME pending");
+      sh.name = tok[1];
+      if (!adr(2, sh.first) || !adr(3, sh.last)) return;
+      if (!parseCount(tok[4], sh.count)) return c.err(".share: bad count '" + tok[4] + "'");
+      if (!modeCounts(5, sh.perMode)) return;
+      if (sh.last < sh.first) return c.err(".share: LAST before FIRST");
+    }
+    for (const Share& o : p.shares)
+      if (o.name == sh.name) return c.err(".share " + sh.name + " is already on line " + std::to_string(o.line));
+    p.shares.push_back(sh);
   } else if (d == ".inmode") {
     InMode m;
     m.line = c.line;
@@ -549,6 +639,27 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
   if (!out.hasPageLine) c.err("missing .page");
   std::stable_sort(out.insns.begin(), out.insns.end(),
                    [](const Insn& a, const Insn& b) { return a.addr < b.addr; });
+  // A `???` entry runs to the next listed start; inside a routine at most to
+  // its LAST + 1, elsewhere at most to the page end.
+  for (size_t i = 0; i < out.insns.size(); i++) {
+    Insn& in = out.insns[i];
+    if (!in.unknown) continue;
+    uint32_t end = uint32_t(out.start) + 0x400;
+    bool inRoutine = false;
+    for (const Routine& r : out.routines) {
+      uint32_t lo = r.first & 0xFFFF, hi = r.last & 0xFFFF;
+      if ((r.first >> 16) != out.bank || in.addr < lo || in.addr > hi) continue;
+      end = inRoutine ? std::min(end, hi + 1) : hi + 1;
+      inRoutine = true;
+    }
+    for (size_t j = i + 1; j < out.insns.size(); j++) {
+      if (out.insns[j].addr > in.addr) {
+        end = std::min(end, uint32_t(out.insns[j].addr));
+        break;
+      }
+    }
+    in.unknownLength = int(end - in.addr);
+  }
   return c.ok;
 }
 
@@ -614,7 +725,7 @@ struct Checker {
       const Insn& a = p.insns[i - 1];
       const Insn& b = p.insns[i];
       if (a.addr != b.addr) continue;
-      if (a.opcode != b.opcode || a.value != b.value || a.hasValue != b.hasValue)
+      if (a.unknown != b.unknown || a.opcode != b.opcode || a.value != b.value || a.hasValue != b.hasValue)
         err(p, b.line, "$" + hex(b.addr, 4) + " holds a different instruction on line " + std::to_string(a.line));
       if (a.modes & b.modes) err(p, b.line, "a body for $" + hex(b.addr, 4) + " in this mode is already on line " +
                                               std::to_string(a.line));
@@ -630,6 +741,7 @@ struct Checker {
     // some other body continues at, which a body without a case needs
     std::set<uint32_t> reached;
     for (const Insn& in : p.insns) {
+      if (in.unknown) continue;  // where it goes is as unknown as what it is
       for (int m = 0; m < 4; m++) {
         if (!(in.modes >> m & 1)) continue;
         std::string where = " (m" + std::to_string(m) + ")";
@@ -660,10 +772,23 @@ struct Checker {
         if ((in.keyless >> m & 1) && !reached.count(uint32_t(m) << 16 | in.addr))
           err(p, in.line, "$" + hex(in.addr, 4) + " m" + std::to_string(m) +
                               " has no case of its own and no body runs on to it");
-    // stated figures
-    if (p.total >= 0 && p.total != p.bodies())
+    // stated figures: the whole page's only when every share is in
+    for (const Share& sh : p.shares) checkShare(p, sh);
+    if (!p.shares.empty()) {
+      for (const Insn& in : p.insns) {
+        bool inShare = false;
+        for (const Share& sh : p.shares)
+          if (!sh.pending && (uint32_t(p.bank) << 16 | in.addr) >= sh.first &&
+              (uint32_t(p.bank) << 16 | in.addr) <= sh.last)
+            inShare = true;
+        if (!inShare) err(p, in.line, "$" + hex(in.addr, 4) + " starts in no share's range");
+      }
+    }
+    if (p.incomplete()) {
+      // .total and .modes cover the pending share too; nothing to hold yet
+    } else if (p.total >= 0 && p.total != p.bodies())
       err(p, p.totalLine, ".total says " + std::to_string(p.total) + " bodies, the lines hold " + std::to_string(p.bodies()));
-    if (p.hasModes) {
+    if (p.hasModes && !p.incomplete()) {
       for (int m = 0; m < 4; m++)
         if (p.modeCount[m] != p.bodiesIn(m))
           err(p, p.modesLine, ".modes says m" + std::to_string(m) + "=" + std::to_string(p.modeCount[m]) + ", the lines hold " +
@@ -707,6 +832,34 @@ struct Checker {
           if ((in->modes >> m & 1) && insnLength(*in, m) > 1) good = true;
       if (!good) err(p, pin.line, ".operand: " + adrText(pin.adr) + " is not the first operand byte of an instruction");
     }
+  }
+
+  void checkShare(const Page& p, const Share& sh) {
+    if (sh.pending) return;
+    if (!inPage(p, sh.first) || !inPage(p, sh.last))
+      return err(p, sh.line, ".share " + sh.name + ": FIRST..LAST is not in this page");
+    for (const Share& o : p.shares) {
+      if (&o == &sh || o.pending || o.line > sh.line) continue;
+      if (sh.first <= o.last && o.first <= sh.last)
+        err(p, sh.line, ".share " + sh.name + " overlaps .share " + o.name + " on line " + std::to_string(o.line));
+    }
+    int count = 0, per[4] = {0, 0, 0, 0};
+    for (const Insn& in : p.insns) {
+      uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+      if (a < sh.first || a > sh.last) continue;
+      for (int m = 0; m < 4; m++)
+        if (in.modes >> m & 1) {
+          count++;
+          per[m]++;
+        }
+    }
+    if (count != sh.count)
+      err(p, sh.line, ".share " + sh.name + " says " + std::to_string(sh.count) + " bodies, the lines hold " +
+                          std::to_string(count));
+    for (int m = 0; m < 4; m++)
+      if (sh.perMode[m] >= 0 && sh.perMode[m] != per[m])
+        err(p, sh.line, ".share " + sh.name + " says m" + std::to_string(m) + "=" + std::to_string(sh.perMode[m]) +
+                            ", the lines hold " + std::to_string(per[m]));
   }
 
   void checkRoutine(const Page& p, const Routine& r) {
@@ -756,6 +909,31 @@ struct Checker {
 };
 
 }  // namespace
+
+std::string coverageLine(const std::vector<Page>& pages) {
+  int game = 0, others = 0, per[4] = {0, 0, 0, 0}, bodies = 0, unknown = 0, unknownBodies = 0, choices = 0,
+      conflicts = 0, incomplete = 0;
+  std::set<uint32_t> seen;
+  for (const Page& p : pages) {
+    if (!seen.insert(p.base()).second) continue;
+    if (isGamePage(p.bank, p.pageIndex())) game++;
+    else others++;
+    bodies += p.bodies();
+    for (int m = 0; m < 4; m++) per[m] += p.bodiesIn(m);
+    unknown += p.unknownEntries();
+    unknownBodies += p.unknownBodies();
+    choices += p.choices;
+    conflicts += p.conflicts;
+    incomplete += p.incomplete();
+  }
+  char b[320];
+  snprintf(b, sizeof b,
+           "coverage: %d of %d game pages listed%s, %d bodies (m0=%d m1=%d m2=%d m3=%d), %d not determinable "
+           "(%d bodies), %d choice:, %d conflict:, %d incomplete shared page%s",
+           game, kGamePages, others ? (" (+" + std::to_string(others) + " other)").c_str() : "", bodies, per[0],
+           per[1], per[2], per[3], unknown, unknownBodies, choices, conflicts, incomplete, incomplete == 1 ? "" : "s");
+  return b;
+}
 
 bool checkPages(const std::vector<Page>& pages, std::vector<Diag>& diags) {
   Checker ck{pages, diags, true, {}};

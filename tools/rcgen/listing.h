@@ -37,12 +37,29 @@ struct Insn {
   int valueBytes = 0;        // bytes of a literal immediate as written (1 or 2)
   int next = -1;             // `-> MODE`: the mode the following body was built for
   std::string text;          // the line's instruction text, for generated comments
+  // `???`: an entry whose address is known but whose instruction is not. It
+  // counts as a body per listed mode in every figure, but no code is generated
+  // for it; its length runs to the next listed start (or the enclosing
+  // routine's LAST + 1, or the page end).
+  bool unknown = false;
+  int unknownLength = 0;
 };
 
 struct Routine {
   int line = 0;
   std::string name;
   uint32_t first = 0, last = 0;  // 24-bit
+  int count = 0;
+  int perMode[4] = {-1, -1, -1, -1};
+};
+
+// `.share NAME FIRST LAST COUNT [m0=N ...]` or `.share NAME pending`: one
+// piece's part of a page that two pieces fill.
+struct Share {
+  int line = 0;
+  std::string name;
+  bool pending = false;
+  uint32_t first = 0, last = 0;  // 24-bit; the lines starting in FIRST..LAST
   int count = 0;
   int perMode[4] = {-1, -1, -1, -1};
 };
@@ -77,6 +94,7 @@ struct Page {
   int modeCount[4] = {0, 0, 0, 0};
   std::vector<Insn> insns;   // sorted by address (stable for equal addresses)
   std::vector<Routine> routines;
+  std::vector<Share> shares;
   std::vector<InMode> inmodes;
   std::vector<Pin> insnPins;
   std::vector<Pin> operandPins;
@@ -87,9 +105,23 @@ struct Page {
 
   uint32_t base() const { return uint32_t(bank) << 16 | start; }
   int pageIndex() const { return start >> 10; }
+  // The checker's figures: one body per listed mode of every line, `???`
+  // entries included.
   int bodies() const;
   int bodiesIn(int mode) const;
+  // The bodies the generator writes code for (rc_insn_count sums these).
+  int generatedBodies() const;
+  // `???` entries (lines) and their bodies.
+  int unknownEntries() const;
+  int unknownBodies() const;
+  // A share is still pending: .total and .modes are not held.
+  bool incomplete() const;
 };
+
+// The 242 ROM pages that hold the game's routines, the pages its listings
+// fill: bank and page number (offset >> 10).
+bool isGamePage(uint8_t bank, int page);
+constexpr int kGamePages = 242;
 
 // Instruction length in bytes (opcode included) for a body in `mode`.
 int insnLength(const Insn& in, int mode);
@@ -116,6 +148,11 @@ bool loadListings(const std::string& dir, std::vector<Page>& pages, std::vector<
 // Holds every listing to its stated figures and to the flow rules; diagnostics
 // for every failure. Cross-page figures (.insn, .operand) look in `pages`.
 bool checkPages(const std::vector<Page>& pages, std::vector<Diag>& diags);
+
+// Where the listings stand, in one line: game pages listed of the 242,
+// bodies by mode, `???` entries, choice: and conflict: marks and the pages
+// with a share still pending. `rcgen --check` prints it last.
+std::string coverageLine(const std::vector<Page>& pages);
 
 std::string formatDiag(const Diag& d);
 std::string hex(uint32_t v, int digits);

@@ -64,6 +64,7 @@ bool assemble(const std::vector<Page>& pages, AsmImage& img, std::vector<Diag>& 
     for (const Range& f : p.fills)
       for (uint32_t a = f.first; a <= f.last; a++) w.put(p, f.line, a, uint8_t(f.fill));
     for (const Insn& in : p.insns) {
+      if (in.unknown) continue;  // its bytes are whatever the image holds
       for (int m = 0; m < 4; m++) {
         if (!(in.modes >> m & 1)) continue;
         RcBytes b = bodyBytes(p, in, m);
