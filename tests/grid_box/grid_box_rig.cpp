@@ -77,7 +77,12 @@ bool Rig::boot() {
   cpu->db = 0x80;
   cpu->k = 0xBB;
   cpu->pc = 0xFF00;
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // The guard switches off every body whose bytes this image does not hold
+    // (a stub a test writes over a listed instruction).
+    rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+  }
   return true;
 }
 
