@@ -176,7 +176,7 @@
 .routine screen_run_select_frame 80:9586 80:96fc 132 m0=124 m1=8
 .inmode m1 80:95b1 80:95bb
 .inmode m1 80:95c2 80:95c8
-.insn 80:9586 80:958c 80:95dc 80:9629 80:9652 80:9656 80:9694 80:9697 80:96bf 80:96c2
+.insn 80:9586 80:958c 80:95bd 80:95dc 80:961e 80:9626 80:9629 80:9631 80:9652 80:9656 80:9694 80:9697 80:96bf 80:96c2
 .insn 80:96d5 80:96d8 80:96e8 80:96eb 80:96ee 80:96f1 80:96fa
 9586  m0          lda $04e4              ; dma_enable_mirror
 9589  m0          sta $420b              ; MDMAEN and HDMAEN
@@ -227,15 +227,15 @@
 960b  m0          bmi $9614
 960d  m0          beq $9629
 960f  m0          dec $1c3d
-9612  m0          beq $9623              ; the last blink frame: marked
+9612  m0          beq $961b              ; the last blink frame: marked
 9614  m0          lda $00                ; frame_tick
 9616  m0          bit #$0008
-9619  m0          beq $9623
+9619  m0          bne $9623
 961b  m0          lda $1c37
-961e  m0          jsr $9db7              ; screen_set_row_plain
+961e  m0          jsr $9de3              ; screen_set_row_marked
 9621  m0          bra $9629
 9623  m0          lda $1c37
-9626  m0          jsr $9de3              ; screen_set_row_marked
+9626  m0          jsr $9db7              ; screen_set_row_plain
 9629  m0          jsl $b6804b            ; spr_emit_object_list
 962d  m0          jsl $b7800f            ; spr_draw_objects
 9631  m0          jsr $a08f              ; screen_draw_slot_summaries
@@ -387,23 +387,23 @@
 97b8  m0          rts
 
 .routine screen_pick_copy_source 80:97b9 80:97e2 16 m0=16
-.insn 80:97bc
+.insn 80:97bc 80:97dc 80:97b5
 97b9  m0          tyx
 97ba  m0          stz $38,x
 97bc  m0          jsr $9731              ; screen_point_save_file
 97bf  m0          ldy #imm
 97c2  m0          lda [$84],y
-97c4  m0          bne $97c9
-97c6  m0          jmp $a3d8              ; screen_refuse_and_pause
-97c9  m0          lda $1c37
-97cc  m0          sta $1c89              ; copy_source_slot
-97cf  m0          lda #imm
-97d2  m0          sta $1c3b
-97d5  m0          lda #imm
-97d8  m0          jsl $b28012
-97dc  m0          ldy #imm
-97df  m0          jsr $9e0f
-97e2  m0          rts
+97c4  m0          beq $97e0              ; an empty source is refused
+97c6  m0          lda $1c37
+97c9  m0          sta $1c89              ; copy_source_slot
+97cc  m0          lda #imm
+97cf  m0          sta $1c3b
+97d2  m0          lda #imm
+97d5  m0          jsl $b28012
+97d9  m0          ldy #imm
+97dc  m0          jsr $9e0f
+97df  m0          rts
+97e0  m0          jmp $a3d8              ; screen_refuse_and_pause
 
 ; screen_copy_to_slot: its RTS and the refusal jump are on the next page.
 .routine screen_copy_to_slot_head 80:97e3 80:97ff 11 m0=11
