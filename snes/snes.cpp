@@ -1,6 +1,7 @@
 #include "snes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -254,15 +255,36 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
 
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
+// owed plus count additions of step, each rounded as snes_step rounds it.
+// Within one binade [2^E, 2^(E+1)) of positive doubles, adding step always
+// moves by the same multiple of the binade's unit u (step rounded to u),
+// unless step lies exactly halfway between two multiples, where the
+// rounding goes by parity. So while the sum stays inside the binade, count
+// additions are owed + count * that move, exactly (every term a multiple
+// of u below 2^(E+1)); otherwise the additions are made one by one.
+static inline double snes_addSteps(double owed, double step, int count) {
+  if (count >= 12 && owed > 0.0) {
+    uint64_t bits = std::bit_cast<uint64_t>(owed);
+    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear
+    // Below 2^30 the unit is far below step, so step - move is exact too.
+    if (exponent > 53 && exponent < 1023 + 30) {
+      double top = std::bit_cast<double>((exponent + 1) << 52);
+      double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
+      double move = (owed + step) - owed;  // exact while owed + step < top
+      double off = step - move;
+      double total = owed + count * move;
+      if (off != half && off != -half && total < top) return total;
+    }
+  }
+  // Four at a time, since an access is three or four steps.
+  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
+  for (; count > 0; count--) owed += step;
+  return owed;
+}
+
 static inline void snes_plainSteps(Snes* snes, int count) {
-  double owed = snes->apuCatchupCycles;
   const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
-  // One addition per step, as in snes_step: the rounding must match. Four
-  // at a time, since an access is three or four steps.
-  int left = count;
-  for (; left >= 4; left -= 4) owed = owed + perStep + perStep + perStep + perStep;
-  for (; left > 0; left--) owed += perStep;
-  snes->apuCatchupCycles = owed;
+  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, count);
   snes->cycles += static_cast<uint64_t>(2 * count);
   // No step here starts at the H compare position, so with the H IRQ on
   // the condition is false throughout; with V alone it is constant.
@@ -284,7 +306,7 @@ static inline void snes_plainSteps(Snes* snes, int count) {
   while (steps > 0) {
     int h = snes->hPos;
     int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
-    if (plain <= 0) {
+    if (plain <= 0 || snes->singleStep) {
       snes_step(snes);
       steps--;
     } else {
@@ -302,7 +324,7 @@ static inline void snes_runTimed(Snes* snes, int cycles) {
   if (h <= 535 && h + cycles > 535) cycles += 40;
   int steps = (cycles + 1) >> 1;
   // Most accesses end before the next event position.
-  if (steps > 0 && steps <= (snes_nextSpecialStep(snes, h) - h) >> 1) {
+  if (steps > 0 && steps <= (snes_nextSpecialStep(snes, h) - h) >> 1 && !snes->singleStep) {
     snes_plainSteps(snes, steps);
   } else {
     snes_runSteps(snes, steps);
@@ -564,8 +586,41 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   }
 }
 
-void snes_cpuIdle(void* mem, bool) {
+// More idle cycles of a CPU in WAI or STP, as many as its own step loop
+// would make before anything can change for it or for snes_runFrame: it
+// stops short of the next event step, of a pending DMA and of a wake-up,
+// so those go through the normal path on the same step as ever. Each cycle
+// is 6 master cycles, 46 for the one that crosses the refresh point.
+[[gnu::noinline]] static void snes_idleOn(Snes* snes) {
+  const Cpu* cpu = snes->cpu;
+  while (!cpu->resetWanted && (cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted)) &&
+         !dma_pending(snes->dma)) {
+    int h = snes->hPos;
+    int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
+    int steps;
+    if (h <= 529) {
+      // The cycles that end before the refresh point, then the one across it.
+      int before = (529 - h) / 6 + 1;
+      steps = 3 * std::min(before, room / 3);
+    } else if (h <= 535) {
+      steps = 23;
+    } else {
+      steps = 3 * (room / 3);
+    }
+    // A V IRQ that the first cycle raises wakes the CPU after that cycle.
+    bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
+    if (raises && steps > 3 && h <= 529) steps = 3;
+    if (steps == 0 || steps > room) return;
+    snes_plainSteps(snes, steps);
+  }
+}
+
+void snes_cpuIdle(void* mem, bool waiting) {
   Snes* snes = static_cast<Snes*>(mem);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
+  bool vblank = snes->inVblank;
+  uint32_t frames = snes->frames;
   snes_runTimed(snes, 6);
+  // After an event that can end snes_runFrame the CPU's loop must see it.
+  if (waiting && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) snes_idleOn(snes);
 }

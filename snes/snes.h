@@ -61,6 +61,10 @@ struct Snes {
   uint16_t divideResult;
   bool fastMem;    // $420D bit 0
   uint8_t openBus;  // last value carried by the CPU data bus
+  // Not part of the state: every step one at a time, with no batching
+  // anywhere; the identity tests compare a machine with it against one
+  // without.
+  bool singleStep;
 };
 
 // APU cycles per master cycle: 32,040 x 32 APU cycles per second against

@@ -59,6 +59,11 @@ int modeBench(uint32_t frames) {
 }
 
 int modeVerify(uint32_t frames) {
+  // Nothing compared is nothing verified.
+  if (frames == 0) {
+    puts("verify: no frames to compare (the count must be 1 or more)");
+    return 1;
+  }
   Snes* a = newSnes();
   Snes* b = newSnes();
   int size = snes_saveState(a, nullptr);

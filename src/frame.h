@@ -3,6 +3,7 @@
 // running one frame under a hook, joypad buttons, the work-RAM hash, battery
 // RAM files and screenshots.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cpu.h"
@@ -20,9 +21,14 @@ void applyBot(Snes* snes, uint32_t frame);
 uint32_t ramHash(const Snes* snes);
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);
+// A file that is there but cannot be used (wrong size, not a regular file)
+// is left alone and remembered for saveSram.
 void loadSram(Snes* snes);
-// False (and a message) when the file could not be written.
-bool saveSram(Snes* snes);
+// Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
+// an earlier one), then writes the battery RAM. note receives what the user
+// must be told (the move, or a failure with the path); empty when nothing.
+// False when the battery RAM could not be written.
+bool saveSram(Snes* snes, char* note, size_t noteSize);
 // Tag of the screenshot folder "build/shots_<tag>/".
 extern const char* g_shotTag;
 void saveShot(Snes* snes, uint32_t frame);

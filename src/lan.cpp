@@ -163,9 +163,11 @@ int lan_poll(lan_game* out, int max) {
     uint32_t from;
     while (plat_recvfrom(ls, buf, sizeof buf, &got, &from)) {
       if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, "QVZ3", 4) != 0) continue;
+      int port = buf[4] | buf[5] << 8;
+      // The magic alone proves nothing: a game no one can join is not listed.
+      if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) continue;
       char addr[32];
       formatIp(addr, sizeof addr, from);
-      int port = buf[4] | buf[5] << 8;
       lan_game* g = nullptr;
       for (int i = 0; i < ngames; i++)
         if (games[i].port == port && strcmp(games[i].addr, addr) == 0) g = &games[i];
@@ -176,6 +178,10 @@ int lan_poll(lan_game* out, int max) {
       snprintf(g->addr, sizeof g->addr, "%s", addr);
       memcpy(g->name, buf + 8, 31);
       g->name[31] = 0;
+      // Shown in a list and printed one game a line: a control byte could
+      // forge a line or move the cursor.
+      for (char* ch = g->name; *ch; ch++)
+        if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
       g->port = port;
       g->total = buf[6];
       g->joined = buf[7];

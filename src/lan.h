@@ -6,6 +6,7 @@
 
 constexpr int LAN_PORT = 7847;
 constexpr int LAN_MAX_GAMES = 16;
+constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {
   char addr[32];

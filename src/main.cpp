@@ -39,7 +39,12 @@ bool pickRom() {
     char picked[1200];
     if (!askRom(picked, sizeof picked)) return false;
     if (!loadRom(picked)) {
-      showWarning(nullptr, "That file is not Quillmoor 3 (USA).\nPick another file.");
+      char text[400];
+      if (romProblem()[0])
+        snprintf(text, sizeof text, "That file cannot be read: %s.\nPick another file.", romProblem());
+      else
+        snprintf(text, sizeof text, "That file is not Quillmoor 3 (USA).\nPick another file.");
+      showWarning(nullptr, text);
       continue;
     }
     if (importRom()) return true;
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
     attachConsole();
   }
   setvbuf(stdout, nullptr, _IONBF, 0);
+  for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
 
   cfgLoad();
   if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;

@@ -392,9 +392,11 @@ std::vector<Entry> listFolder(const std::string& folder) {
   return out;
 }
 
-bool isFile(const std::string& path) {
+// Anything but a folder is handed to the ROM check, which refuses what is
+// not a regular file with the reason (a FIFO, a device, a missing file).
+bool isPickable(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !path.empty() && !(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 }  // namespace
@@ -430,7 +432,7 @@ int mp_ask_rom(char* buf, int size) {
       if (ev.type == SDL_DROPFILE) {
         path = ev.drop.file;
         SDL_free(ev.drop.file);
-        if (isFile(path)) result = 1;
+        if (isPickable(path)) result = 1;
       }
     }
     if (result >= 0) break;
@@ -456,14 +458,14 @@ int mp_ask_rom(char* buf, int size) {
             }
           } else {
             path = full;
-            if (ImGui::IsMouseDoubleClicked(0) && isFile(path)) result = 1;
+            if (ImGui::IsMouseDoubleClicked(0) && isPickable(path)) result = 1;
           }
         }
       }
       ImGui::EndListBox();
     }
     inputText("File", path, 1023, 0);
-    if (ImGui::Button("Open") && isFile(path)) result = 1;
+    if (ImGui::Button("Open") && isPickable(path)) result = 1;
     ImGui::SameLine();
     if (ImGui::Button("Cancel")) result = 0;
     ImGui::End();

@@ -58,8 +58,9 @@ bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len,
 
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
 // count, deadline != 0) every wait is cut to the time that is left, so a peer
-// that dribbles bytes cannot stretch the handshake past it.
-bool recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
+// that dribbles bytes cannot stretch the handshake past it. *ended (when
+// given) tells whether the peer closed the connection or reset it.
+bool recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, bool* ended = nullptr) {
   while (len > 0) {
     if (deadline) {
       int32_t left = static_cast<int32_t>(deadline - plat_ticks());
@@ -68,7 +69,10 @@ bool recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
     }
     size_t done = 0;
     PlatIo r = plat_recv(s, data, len, &done);
-    if (r != PLAT_IO_OK) return false;
+    if (r != PLAT_IO_OK) {
+      if (ended) *ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR;
+      return false;
+    }
     data += done;
     len -= done;
   }
@@ -76,11 +80,17 @@ bool recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
 }
 
 // One message from a blocking socket. Only a header of the wanted type with a
-// length in [minLen, maxLen] has its payload read and allocated.
+// length in [minLen, maxLen] has its payload read and allocated. *closed
+// (when given) tells whether the peer ended the connection before a byte.
 uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, uint32_t minLen,
-                  uint32_t maxLen, uint32_t deadline) {
+                  uint32_t maxLen, uint32_t deadline, bool* closed = nullptr) {
   uint8_t head[5];
-  if (!recv_all(s, head, 5, deadline)) return nullptr;
+  bool ended = false;
+  if (!recv_all(s, head, 1, deadline, &ended)) {
+    if (closed) *closed = ended;
+    return nullptr;
+  }
+  if (!recv_all(s, head + 1, 4, deadline)) return nullptr;
   *type = head[0];
   *len = get32(head + 1);
   if (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD) return nullptr;
@@ -107,6 +117,9 @@ void lose(Net* n, const char* why) {
 }
 
 void pump(Net* n) {
+  // What arrived before a close or a reset is parsed first: a partner that
+  // says goodbye and closes at once has left, not lost its connection.
+  const char* broken = nullptr;
   for (;;) {
     if (n->rx_len >= NET_RX_SIZE) {
       lose(n, "receive buffer full");
@@ -115,16 +128,15 @@ void pump(Net* n) {
     size_t got = 0;
     PlatIo r = plat_recv(n->sock, n->rx + n->rx_len, NET_RX_SIZE - n->rx_len, &got);
     if (r == PLAT_IO_CLOSED) {
-      lose(n, "partner closed the game");
-      return;
+      broken = "partner closed the game";
+      break;
     }
     if (r == PLAT_IO_ERROR) {
-      lose(n, "network error");
-      return;
+      broken = "network error";
+      break;
     }
     if (r == PLAT_IO_WOULD_BLOCK) break;
     n->rx_len += static_cast<int>(got);
-    n->last_rx_ms = plat_ticks();
   }
   int pos = 0;
   while (n->rx_len - pos >= 5) {
@@ -150,6 +162,51 @@ void pump(Net* n) {
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
   n->rx_len -= pos;
+  if (broken) lose(n, broken);
+}
+
+// One line per refused connection, at most NET_LOG_BURST in a row and then
+// one per NET_LOG_REFILL_MS; the lines left out are counted in the next one.
+void log_refused(Net* n, const char* what, const char* why) {
+  uint32_t now = plat_ticks();
+  if (n->log_refill_ms == 0) {
+    n->log_tokens = NET_LOG_BURST;
+    n->log_refill_ms = now | 1;
+  }
+  while (n->log_tokens < NET_LOG_BURST && now - n->log_refill_ms >= NET_LOG_REFILL_MS) {
+    n->log_tokens++;
+    n->log_refill_ms += NET_LOG_REFILL_MS;
+  }
+  if (n->log_tokens >= NET_LOG_BURST) n->log_refill_ms = now | 1;
+  if (n->log_tokens == 0) {
+    n->log_skipped++;
+    return;
+  }
+  n->log_tokens--;
+  if (n->log_skipped)
+    printf("online: %s a connection (%s); %u more not logged\n", what, why, n->log_skipped);
+  else
+    printf("online: %s a connection (%s)\n", what, why);
+  n->log_skipped = 0;
+}
+
+void drop_pending(Net* n) {
+  if (n->pending) plat_close(n->pend_sock);
+  n->pending = false;
+  n->pend_sock = PLAT_NO_SOCKET;
+  n->pend_len = 0;
+}
+
+// While a game runs, a new connection is closed at once: the guest learns
+// that this host is busy instead of waiting for a state that never comes.
+void turn_away(Net* n) {
+  if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
+  for (int i = 0; i < 8; i++) {
+    PlatSocket c = plat_accept(n->listen_sock);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_close(c);
+    log_refused(n, "turned away", "a game is running");
+  }
 }
 
 }  // namespace
@@ -157,6 +214,23 @@ void pump(Net* n) {
 uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
 bool net_startup() { return plat_net_startup(); }
+
+uint32_t net_state_send_ms(uint32_t bytes) {
+  return NET_STATE_SEND_MARGIN_MS + static_cast<uint32_t>(uint64_t(bytes) * 1000 / NET_SLOW_LINK);
+}
+
+bool net_port_number(const char* text, int* port) {
+  long value = 0;
+  if (!text[0]) return false;
+  for (const char* c = text; *c; c++) {
+    if (*c < '0' || *c > '9') return false;
+    value = value * 10 + (*c - '0');
+    if (value > 65535) return false;
+  }
+  if (value < 1) return false;
+  *port = static_cast<int>(value);
+  return true;
+}
 
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
                        size_t portSize) {
@@ -188,7 +262,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   }
   n->sent_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
-  n->last_rx_ms = plat_ticks();
+  n->waiting = false;
   lan_announce_stop();
   snprintf(n->status, sizeof n->status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
@@ -201,7 +275,7 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = n->pend_sock = PLAT_NO_SOCKET;
   PlatSocket s = plat_tcp_socket();
   if (s == PLAT_NO_SOCKET) return false;
   plat_set_reuse(s);
@@ -213,8 +287,8 @@ bool net_host_listen(Net* n, int port, int delay) {
   plat_set_nonblocking(s, true);
   n->listen_sock = s;
   n->state = NET_HOST_WAITING;
-  char addr[20];  // dotted IPv4
-  lan_best_address(addr, sizeof addr, nullptr);
+  char addr[20] = "127.0.0.1";  // dotted IPv4; the bound one when loopback only
+  if (!net_loopback_only) lan_best_address(addr, sizeof addr, nullptr);
   snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr,
            port);
   snprintf(n->status, sizeof n->status, "%s", n->wait_status);
@@ -226,24 +300,44 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
-  PlatSocket c = plat_accept(n->listen_sock);
-  if (c == PLAT_NO_SOCKET) return false;
-  set_mode(c, false, NET_HELLO_DEADLINE_MS);
-  uint8_t type = 0;
-  uint32_t len = 0;
-  uint8_t* hello =
-      recv_msg(c, &type, &len, MSG_HELLO, 12, 12, plat_ticks() + NET_HELLO_DEADLINE_MS);
+  if (!n->pending) {
+    PlatSocket c = plat_accept(n->listen_sock);
+    if (c == PLAT_NO_SOCKET) return false;
+    set_mode(c, true, 0);
+    n->pending = true;
+    n->pend_sock = c;
+    n->pend_len = 0;
+    n->pend_deadline = plat_ticks() + NET_HELLO_DEADLINE_MS;
+  }
+  // Whatever of the hello has arrived; the rest is awaited in later frames.
+  const int whole = static_cast<int>(sizeof n->pend_hello);
   const char* why = nullptr;
-  if (!hello || memcmp(hello, kMagic, 8) != 0)
+  while (n->pend_len < whole) {
+    size_t got = 0;
+    PlatIo r = plat_recv(n->pend_sock, n->pend_hello + n->pend_len, whole - n->pend_len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK) {
+      why = "not this game";
+      break;
+    }
+    n->pend_len += static_cast<int>(got);
+  }
+  const uint8_t* h = n->pend_hello;
+  if (!why && n->pend_len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) why = "not this game";
+  if (!why && n->pend_len < whole) {
+    if (static_cast<int32_t>(n->pend_deadline - plat_ticks()) > 0) return false;
     why = "not this game";
-  else if (get32(hello + 8) != net_rom_crc)
-    why = "different ROM";
-  free(hello);
+  }
+  if (!why && memcmp(h + 5, kMagic, 8) != 0) why = "not this game";
+  if (!why && get32(h + 13) != net_rom_crc) why = "different ROM";
   if (why) {
-    printf("online: rejected a connection (%s)\n", why);
-    plat_close(c);
+    log_refused(n, "rejected", why);
+    drop_pending(n);
     return false;
   }
+  PlatSocket c = n->pend_sock;
+  n->pending = false;
+  n->pend_sock = PLAT_NO_SOCKET;
   int size = snes_saveState(snes, nullptr);
   uint8_t* payload = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 1));
   if (!payload) {
@@ -254,9 +348,8 @@ bool net_host_poll(Net* n, Snes* snes) {
   snes_saveState(snes, payload + 1);
   // A guest that sends a good hello and then stops reading would block a
   // blocking send for ever; the state goes out non-blocking, within a bound.
-  plat_set_nonblocking(c, true);
   bool sent = send_msg(c, MSG_STATE, payload, static_cast<uint32_t>(size) + 1,
-                       plat_ticks() + NET_STATE_SEND_MS);
+                       plat_ticks() + net_state_send_ms(static_cast<uint32_t>(size) + 6));
   free(payload);
   if (!sent) {
     plat_close(c);
@@ -266,23 +359,40 @@ bool net_host_poll(Net* n, Snes* snes) {
   return true;
 }
 
+// The reason a join failed: printed, and kept in the status line for the
+// caller's message box.
+static bool join_failed(Net* n, PlatSocket s, const char* text) {
+  printf("online: %s\n", text);
+  snprintf(n->status, sizeof n->status, "%.127s", text);
+  plat_close(s);
+  return false;
+}
+
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = n->pend_sock = PLAT_NO_SOCKET;
   char host[256] = "", port[64] = "";
+  char text[400];
   uint32_t ip = 0;
   int portNum = 0;
-  if (!net_split_address(address, host, sizeof host, port, sizeof port) ||
-      !plat_resolve(host, port, &ip, &portNum)) {
-    printf("online: cannot find %s\n", host[0] ? host : address);
-    return false;
+  if (!net_split_address(address, host, sizeof host, port, sizeof port)) {
+    snprintf(text, sizeof text, "cannot find %s", address);
+    return join_failed(n, PLAT_NO_SOCKET, text);
+  }
+  // The resolver would take a number beyond 65535 modulo 2^16.
+  if (!net_port_number(port, &portNum)) {
+    snprintf(text, sizeof text, "\"%.32s\" is not a port number (1 to 65535)", port);
+    return join_failed(n, PLAT_NO_SOCKET, text);
+  }
+  if (!plat_resolve(host, port, &ip, &portNum)) {
+    snprintf(text, sizeof text, "cannot find %s", host);
+    return join_failed(n, PLAT_NO_SOCKET, text);
   }
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
   if (s == PLAT_NO_SOCKET || !plat_connect(s, ip, portNum, timeout_ms)) {
-    printf("online: no answer from %s:%s\n", host, port);
-    plat_close(s);
-    return false;
+    snprintf(text, sizeof text, "no answer from %s:%s", host, port);
+    return join_failed(n, s, text);
   }
   set_mode(s, false, NET_STATE_WAIT_MS);
   uint8_t hello[12];
@@ -291,28 +401,36 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   uint8_t type = 0;
   uint32_t len = 0;
   uint8_t* state = nullptr;
+  // A host that closes the connection before a byte of the state is busy
+  // with another guest or refused this one; one that answers too slowly or
+  // with something else did not send the game.
+  bool closed = false;
   if (send_msg(s, MSG_HELLO, hello, 12))
     state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD,
-                     plat_ticks() + NET_STATE_WAIT_MS);
-  if (!state) {
-    puts("online: the host did not send the game (is it running this same ROM?)");
-    plat_close(s);
-    return false;
-  }
+                     plat_ticks() + NET_STATE_WAIT_MS, &closed);
+  else
+    closed = true;
+  if (!state)
+    return join_failed(n, s,
+                       closed ? "the host closed the connection (it is busy with another player, or it runs a different ROM)"
+                              : "the host did not send the game (is it running this same ROM?)");
   int delay = state[0];
+  if (delay < NET_MIN_DELAY || delay > NET_MAX_DELAY) {
+    free(state);
+    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (1 to 30 work); not joining",
+             delay);
+    return join_failed(n, s, text);
+  }
   bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
   free(state);
-  if (!loaded) {
-    puts("online: could not load the host's game state");
-    plat_close(s);
-    return false;
-  }
+  if (!loaded) return join_failed(n, s, "could not load the host's game state");
   net_begin_lockstep(n, s, false, delay);
   return true;
 }
 
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (n->state != NET_PLAYING) return false;
+  turn_away(n);
   pump(n);
   if (n->state != NET_PLAYING) return false;
   if (n->frame + n->delay >= n->sent_upto) {
@@ -331,9 +449,18 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   }
   int slot = n->frame & 255;
   if (!n->have_remote[slot]) {
-    if (plat_ticks() - n->last_rx_ms > NET_SILENCE_MS) lose(n, "partner not responding");
+    // The wait starts at the first call that finds the input missing, so
+    // time the caller itself spent elsewhere is not held against the partner.
+    uint32_t now = plat_ticks();
+    if (!n->waiting) {
+      n->waiting = true;
+      n->wait_since_ms = now;
+    } else if (now - n->wait_since_ms > NET_SILENCE_MS) {
+      lose(n, "partner not responding");
+    }
     return false;
   }
+  n->waiting = false;
   n->have_remote[slot] = false;
   if (n->is_host) {
     *p1 = n->local[slot];
@@ -383,6 +510,7 @@ void net_close(Net* n) {
     }
     plat_close(n->sock);
   }
+  drop_pending(n);
   plat_close(n->listen_sock);
   n->state = NET_OFF;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;

@@ -17,15 +17,26 @@ enum NetMsg : uint8_t { MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 
 constexpr int NET_DEFAULT_PORT = 7845;
 constexpr int NET_RX_SIZE = 65536;
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
-// A partner that sends nothing for this long while we wait for its input is
-// treated as gone, so a silent peer cannot freeze the game.
+// A partner whose input for the awaited frame has not come this long after we
+// began to wait for it is treated as gone. Other messages (hashes) do not
+// count, so a peer that only keeps the line alive cannot freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
-// The hello of one connecting guest must arrive whole within this.
+// The hello of one connecting guest must arrive whole within this. It is
+// read a little at a time, once per frame, so the game never waits for it.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
-// Sending the state to an accepted guest must finish in this (as long as the
-// guest itself waits for it), so a guest that stops reading cannot stall the
-// host's game.
-constexpr uint32_t NET_STATE_SEND_MS = 15000;
+// Sending the state to an accepted guest must finish within the time the
+// state takes at a slow link (NET_SLOW_LINK bytes a second) plus a margin, so
+// a guest that stops reading stalls the host's game only that long.
+constexpr uint32_t NET_SLOW_LINK = 64 * 1024;
+constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
+uint32_t net_state_send_ms(uint32_t bytes);
+// Refused connections are logged at most this many in a burst, then one a
+// second, so a flood of them cannot grow the log without bound.
+constexpr int NET_LOG_BURST = 10;
+constexpr uint32_t NET_LOG_REFILL_MS = 1000;
+// The input delay a host may ask for.
+constexpr int NET_MIN_DELAY = 1;
+constexpr int NET_MAX_DELAY = 30;
 // A guest waits this long in all for the host's state, so a host that
 // dribbles bytes (or announces a game it never sends) cannot hold it longer.
 constexpr int NET_STATE_WAIT_MS = 15000;
@@ -49,7 +60,18 @@ struct Net {
   int rx_len;
   uint32_t my_hash[64], their_hash[64];
   uint32_t my_hash_frame[64], their_hash_frame[64];
-  uint32_t last_rx_ms;  // when the partner was last heard from (lockstep only)
+  bool waiting;            // the awaited frame's input is missing (lockstep)
+  uint32_t wait_since_ms;  // since when
+  // The host's one connection whose hello is still being read.
+  bool pending;
+  PlatSocket pend_sock;
+  uint8_t pend_hello[17];
+  int pend_len;
+  uint32_t pend_deadline;
+  // Logging of refused connections.
+  int log_tokens;
+  uint32_t log_refill_ms;
+  uint32_t log_skipped;
 };
 
 extern uint32_t net_rom_crc;
@@ -66,6 +88,8 @@ void net_close(Net* n);
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);
 
+// A port number: decimal digits only, 1 to 65535.
+bool net_port_number(const char* text, int* port);
 // Splits "host[:port]" into its parts (port "7845" when none is given).
 // False when the text does not fit the buffers.
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port,

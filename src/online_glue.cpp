@@ -98,6 +98,11 @@ void showWarning(SDL_Window* owner, const char* text) {
 #endif
 }
 
+void showNotice(SDL_Window* owner, const char* text) {
+  if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
+    printf("%s\n", text);
+}
+
 bool stdoutUsable() {
 #ifdef QVZ_WITH_MPMENU
   return has_stdout();
@@ -160,14 +165,11 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
   if (g_netHost) {
     int port = g_cfgPort;
     if (g_netHost[0]) {
-      char* end = nullptr;
-      long value = strtol(g_netHost, &end, 10);
-      if (*end || value < 1 || value > 65535) {
+      if (!net_port_number(g_netHost, &port)) {
         snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (1 to 65535).\nPlaying offline.",
                  g_netHost);
         return false;
       }
-      port = static_cast<int>(value);
     }
     g_host = true;
     if (!net_host_listen(&g_net, port, g_netDelay))
@@ -176,7 +178,9 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
   }
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
   if (!net_join(&g_net, g_netJoin, snes, 10000)) {
-    snprintf(fail, failSize, "Could not join the game at %s.\nNo answer from the host, or it runs a different ROM.\nPlaying offline.", g_netJoin);
+    // The status line holds the reason (no answer, busy host, bad port ...).
+    snprintf(fail, failSize, "Could not join the game at %.64s:\n%.200s.\nPlaying offline.", g_netJoin,
+             g_net.status);
     return false;
   }
   if (!hidden) {

@@ -1,4 +1,8 @@
 // The command line: process-wide option values, read strictly left to right.
+#include <errno.h>
+#include <limits.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,24 +39,58 @@ bool isPlayMode(const char* mode) {
   return !strcmp(mode, "play") || !strcmp(mode, "interp") || !strcmp(mode, "bot");
 }
 
-// A negative count would become a near-endless unsigned frame loop.
-static int countArg(const char* text) {
-  int n = atoi(text);
-  return n < 0 ? 0 : n;
+namespace {
+
+void warn(CmdLine* cl, const char* fmt, const char* a, const char* b = "") {
+  if (cl->warningCount >= CMDLINE_MAX_WARNINGS) return;
+  snprintf(cl->warnings[cl->warningCount++], sizeof cl->warnings[0], fmt, a, b);
 }
 
+// A whole decimal number in int's range (an optional sign, digits, nothing after).
+bool wholeNumber(const char* text, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long n = strtol(text, &end, 10);
+  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+  *out = n;
+  return true;
+}
+
+// A negative count would become a near-endless unsigned frame loop, and a
+// number past int's range would wrap: both run 0 frames, with a warning.
+int countArg(CmdLine* cl, const char* option, const char* text) {
+  long n = 0;
+  if (wholeNumber(text, &n) && n >= 0) return (int)n;
+  warn(cl, "command line: %s \"%.60s\" is not a count (0 to 2147483647); 0 is used", option, text);
+  return 0;
+}
+
+}  // namespace
+
 CmdLine parseCommandLine(int argc, const char* const* argv) {
-  CmdLine cl{"play", 0, nullptr, nullptr};
+  CmdLine cl{};
+  cl.mode = "play";
   // Options that set the mode to their own name and take a frame count.
   static const char* const counted[] = {"--trace", "--verify", "--bench", "--wav", "--sprites"};
+  // Options that need a value; as the last argument they are ignored.
+  static const char* const valued[] = {"--rom", "--import", "--join", "--delay", "--mp",
+                                       "--find-hosts", "--hidden-test", "--virtual-pads"};
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     bool hasValue = i + 1 < argc;
     const char* v = hasValue ? argv[i + 1] : nullptr;
+    bool needsValue = false;
+    for (const char* o : valued) needsValue |= !strcmp(a, o);
+    for (const char* o : counted) needsValue |= !strcmp(a, o);
+    if (needsValue && !hasValue) {
+      warn(&cl, "command line: %s needs a value; ignored", a);
+      continue;
+    }
+    long number = 0;
     if (!strcmp(a, "--rom")) {
-      if (hasValue) g_romArg = cl.romPath = v, i++;
+      g_romArg = cl.romPath = v, i++;
     } else if (!strcmp(a, "--import")) {
-      if (hasValue) cl.mode = "import", cl.importPath = v, i++;
+      cl.mode = "import", cl.importPath = v, i++;
     } else if (!strcmp(a, "--interp")) {
       cl.mode = "interp";
     } else if (!strcmp(a, "--bot")) {
@@ -72,19 +110,25 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
         g_netHost = "";
       }
     } else if (!strcmp(a, "--join")) {
-      if (hasValue) g_netJoin = v, i++;
+      g_netJoin = v, i++;
     } else if (!strcmp(a, "--delay")) {
-      if (hasValue) g_netDelay = atoi(v), i++;
+      g_netDelay = atoi(v), i++;
+      if (!wholeNumber(v, &number) || number < 1 || number > 30)
+        warn(&cl, "command line: --delay \"%.60s\" is not 1 to 30; the delay of the settings is used", v);
     } else if (!strcmp(a, "--mp")) {
-      if (hasValue) g_mpStart = !strcmp(v, "join") ? 2 : 1, i++;
+      g_mpStart = !strcmp(v, "join") ? 2 : 1, i++;
+      if (strcmp(v, "join") && strcmp(v, "host"))
+        warn(&cl, "command line: --mp \"%.60s\" is neither host nor join; host is used", v);
     } else if (!strcmp(a, "--mp-selftest")) {
       cl.mode = "mp-selftest";
     } else if (!strcmp(a, "--find-hosts")) {
-      if (hasValue) cl.mode = "find-hosts", cl.frames = countArg(v), i++;
+      cl.mode = "find-hosts", cl.frames = countArg(&cl, a, v), i++;
     } else if (!strcmp(a, "--hidden-test")) {
-      if (hasValue) g_hiddenTest = atoi(v), i++;
+      g_hiddenTest = atoi(v), i++;
+      if (!wholeNumber(v, &number))
+        warn(&cl, "command line: --hidden-test \"%.60s\" is not a frame count; ignored", v);
     } else if (!strcmp(a, "--virtual-pads")) {
-      if (hasValue) g_virtualPads = countArg(v), i++;
+      g_virtualPads = countArg(&cl, a, v), i++;
     } else if (!strcmp(a, "--loopback")) {
       g_loopback = true;
     } else if (!strcmp(a, "--nettest")) {
@@ -92,16 +136,21 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
         cl.mode = "nettest";
         g_netJoin = argv[i + 1];
         g_netHost = argv[i + 2];
-        cl.frames = countArg(argv[i + 3]);
+        cl.frames = countArg(&cl, a, argv[i + 3]);
         i += 3;
+      } else {
+        warn(&cl, "command line: %s needs a role, an address and a frame count; ignored", a);
       }
     } else {
+      bool known = false;
       for (const char* c : counted) {
         if (!strcmp(a, c)) {
-          if (hasValue) cl.mode = c + 2, cl.frames = countArg(v), i++;
+          cl.mode = c + 2, cl.frames = countArg(&cl, a, v), i++;
+          known = true;
           break;
         }
       }
+      if (!known) warn(&cl, "command line: \"%.100s\" is not an option of this program; ignored", a);
     }
   }
   return cl;

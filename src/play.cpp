@@ -1,5 +1,6 @@
 // The play loop: window, audio-paced emulation, controls, battery RAM.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +233,12 @@ int modePlay(bool interp, bool bot) {
           SDL_QueueAudio(audio, g_samples, (Uint32)n * 4);
           g_sent += (uint64_t)n;
           if (frame > 120) {
+            // The figures of the first report count from here, not from 0.
+            if (!g_t0) {
+              g_t0 = SDL_GetPerformanceCounter();
+              g_sent0 = g_sent;
+              g_vfs = snes->frames;
+            }
             g_minQueued = std::min(g_minQueued, queued);
             if (frame % 600 == 0) {
               uint64_t t = SDL_GetPerformanceCounter();
@@ -298,13 +305,22 @@ int modePlay(bool interp, bool bot) {
   }
 
   onlineFinish(snes);
-  if (!guest && !hidden) saveSram(snes);
+  if (!guest && !hidden) {
+    // In a read-only folder the log cannot be written either: the box is
+    // the only place a window user sees this.
+    char note[1600];
+    saveSram(snes, note, sizeof note);
+    if (note[0]) showNotice(win, note);
+  }
   printf("audio (%s): %u underruns, %u dropped blocks in %u frames\n", g_audioOld ? "old" : "new", underruns,
          drops, frame);
   if (!hidden && g_covNew > 0) {
-    char path[1200];
+    // The list is developer output: only when its folder is there.
+    char dir[1200], path[1200];
+    struct stat st;
+    snprintf(dir, sizeof dir, "%scoverage", g_base);
     snprintf(path, sizeof path, "%scoverage/play_%u.txt", g_base, (unsigned)time(nullptr));
-    covWrite(path);
+    if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) covWrite(path);
   }
   menuDetach(menu);
   controls_closeAll();

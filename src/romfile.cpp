@@ -34,20 +34,33 @@ uint32_t crc32(const uint8_t* data, size_t size) {
   return ~crc;
 }
 
+static char g_romProblem[160];
+
+const char* romProblem() { return g_romProblem; }
+
 bool loadRom(const char* path) {
-  FILE* f = fopen(path, "rb");
+  g_romProblem[0] = 0;
+  // A FIFO or a device would hold fopen or fread for ever.
+  FILE* f = openRegularFile(path, g_romProblem, sizeof g_romProblem);
   if (!f) {
-    printf("can't open ROM: %s\n", path);
+    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
     return false;
   }
   if (!g_rom) g_rom = (uint8_t*)malloc(ROM_BUFFER);
   if (!g_rom) {
     fclose(f);
-    printf("can't open ROM: %s\n", path);
+    snprintf(g_romProblem, sizeof g_romProblem, "out of memory");
+    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
     return false;
   }
   size_t got = fread(g_rom, 1, ROM_BUFFER, f);
+  bool readError = ferror(f) != 0;
   fclose(f);
+  if (readError) {
+    snprintf(g_romProblem, sizeof g_romProblem, "it could not be read");
+    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    return false;
+  }
   if (got == ROM_HEADERED) {
     memmove(g_rom, g_rom + 512, ROM_SIZE);
   } else if (got != ROM_SIZE) {

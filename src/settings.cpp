@@ -1,7 +1,11 @@
 // "settings.ini" beside the executable: what the Multiplayer and Controllers
 // menus chose. Read once at start-up, written whole when a choice changes.
+#include <errno.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "controls.h"
 #include "shell.h"
@@ -18,35 +22,67 @@ void cfgDefaults() {
   controls_choose(1, SRC_AUTO, 0);
 }
 
-static void cfgLine(const char* line) {
-  int num = 0;
+namespace {
+
+// A value ends at the end of the line or at one of stops; one that would go
+// on past its 63 characters is not cut but ignored.
+bool endsHere(const char* line, int at, const char* stops) {
+  return at >= 0 && (line[at] == 0 || strchr(stops, line[at]) != nullptr);
+}
+
+void cfgLine(const char* line) {
+  int num = 0, end = -1;
   char text[64];
-  if (sscanf(line, " player%d = %63[^;\r\n]", &num, text) == 2) {
-    if (num == 1 || num == 2) controls_fromText(num - 1, text);
+  if (sscanf(line, " player%d = %63[^;\r\n]%n", &num, text, &end) == 2) {
+    if ((num == 1 || num == 2) && endsHere(line, end, ";\r\n")) controls_fromText(num - 1, text);
     return;
   }
-  if (sscanf(line, " last_host = %63[^ ;\r\n]", text) == 1) {
-    snprintf(g_lastHost, sizeof g_lastHost, "%s", text);
+  end = -1;
+  if (sscanf(line, " last_host = %63[^ ;\r\n]%n", text, &end) == 1) {
+    if (endsHere(line, end, " ;\r\n")) snprintf(g_lastHost, sizeof g_lastHost, "%s", text);
     return;
   }
-  if (sscanf(line, " %63[a-z_] = %d", text, &num) == 2) {
-    if (!strcmp(text, "net_port") && num >= 1 && num <= 65535) g_cfgPort = num;
-    if (!strcmp(text, "net_delay") && num >= 1 && num <= 30) g_cfgDelay = num;
+  end = -1;
+  if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
+    // Read wide and checked, so a number past int's range cannot wrap into
+    // the range (4294967297 is not port 1).
+    const char* start = line + end;
+    char* stop = nullptr;
+    errno = 0;
+    long long value = strtoll(start, &stop, 10);
+    if (stop == start || errno == ERANGE) return;
+    if (!strcmp(text, "net_port") && value >= 1 && value <= 65535) g_cfgPort = (int)value;
+    if (!strcmp(text, "net_delay") && value >= 1 && value <= 30) g_cfgDelay = (int)value;
   }
 }
+
+// Longer than any line the file can usefully hold; such a line is ignored.
+constexpr size_t kMaxLine = 4096;
+
+}  // namespace
 
 void cfgLoad() {
   char path[1200];
   if (!basePath(path, sizeof path, "settings.ini")) return;
-  FILE* f = fopen(path, "r");
+  char why[128];
+  FILE* f = openRegularFile(path, why, sizeof why);
   if (!f) return;
-  char line[200];
-  bool continuation = false;
-  while (fgets(line, sizeof line, f)) {
-    bool whole = strchr(line, '\n') != nullptr || feof(f);
-    // The tail of an overlong line is not a line of its own.
-    if (!continuation) cfgLine(line);
-    continuation = !whole;
+  // Lines are read whole, whatever their length, so the tail of a long line
+  // is never taken for a line of its own; a line holding a NUL byte is not
+  // text and is ignored.
+  std::string line;
+  bool usable = true;
+  for (;;) {
+    int c = getc(f);
+    if (c == EOF || c == '\n') {
+      if (usable && !line.empty()) cfgLine(line.c_str());
+      if (c == EOF) break;
+      line.clear();
+      usable = true;
+      continue;
+    }
+    if (c == 0 || line.size() >= kMaxLine) usable = false;
+    if (usable) line += (char)c;
   }
   fclose(f);
 }

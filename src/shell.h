@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- process-wide values (set by start-up, read by the modes) ----
 extern char g_base[1024];        // executable folder with trailing '/', or ""
@@ -21,16 +22,21 @@ extern bool g_consoleFilter;     // cleared by --no-console-filter
 extern bool g_loopback;          // --loopback (handed to the online code)
 
 // ---- command line ----
+constexpr int CMDLINE_MAX_WARNINGS = 8;
 struct CmdLine {
   const char* mode;        // "play" unless a mode option was given
   int frames;              // count of the last counted option (never negative)
   const char* romPath;     // --rom value, null without one
   const char* importPath;  // --import value
+  // One line per ignored argument or unusable value, for start-up to print
+  // once standard output has its place.
+  char warnings[CMDLINE_MAX_WARNINGS][160];
+  int warningCount;
 };
 // Puts every option value back to its default (start of the process).
 void resetOptions();
 // Reads argv[1..argc-1] strictly left to right; unknown arguments and options
-// whose value is missing are ignored.
+// whose value is missing are ignored, each with a warning line.
 CmdLine parseCommandLine(int argc, const char* const* argv);
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
@@ -49,8 +55,16 @@ bool cfgSave();
 // out = g_base + name; false when it does not fit (nothing is truncated).
 bool basePath(char* out, size_t size, const char* name);
 // Writes data to path + ".tmp", flushes it to disk and renames it over path,
-// so a crash or a full disk leaves the previous file intact.
+// so a crash or a full disk leaves the previous file intact. A path that is
+// a symbolic link is written at the link's target. False with errno set.
 bool writeFileAtomic(const char* path, const void* data, size_t size);
+// The file a chain of symbolic links ends at (path itself when it is none,
+// also when that file does not exist yet).
+bool resolveLinks(const char* path, char* out, size_t size);
+// Opens a regular file for reading; anything else (a folder, a FIFO, a
+// device) is refused without waiting on it. On failure why receives the
+// reason.
+FILE* openRegularFile(const char* path, char* why, size_t whySize);
 
 // ---- ROM image ----
 constexpr size_t ROM_SIZE = 0x400000;
@@ -61,6 +75,9 @@ extern const uint32_t kRomDigest;  // CRC-32 the accepted image must have
 extern const char* const kRomName; // default file name beside the executable
 uint32_t crc32(const uint8_t* data, size_t size);
 bool loadRom(const char* path);
+// Why the last loadRom could not read its file ("" when the file was read
+// but is not the expected image).
+const char* romProblem();
 bool importRom();
 
 // ---- scripted input ----

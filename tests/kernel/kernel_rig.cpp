@@ -105,7 +105,12 @@ bool Rig::boot() {
   cpu->k = 0x80;
   cpu->pc = STUB_STOP;
   setMode(M16);
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // The game pages of other areas are in the build too; the guard switches
+    // off every body whose bytes this test image does not hold.
+    rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The master-cycle scheduler: frame and line lengths, vertical blank, NMI,
 // H/V IRQ edges, the automatic joypad read and the frame loop.
 
+#include <bit>
 #include <random>
 #include <tuple>
 
@@ -417,6 +418,36 @@ TEST(Scheduler, RunCyclesMatchesSingleSteps) {
     }
     EXPECT_GT(a->frames, 2u);
     EXPECT_EQ(a.save(), b.save()) << "pal " << c.pal << " nmitimen " << int(c.nmitimen);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Long runs of plain steps add the APU balance in one go where that is
+// exact; from balances at and around powers of two (where the rounding
+// unit changes, and in [1, 2) where each step is a rounding tie) and below
+// zero, the balance must come out bit for bit as from single steps.
+TEST(Scheduler, LongStepRunsKeepTheApuBalanceExact) {
+  const double starts[] = {-2.5,   -0.04, 0.0,     0.2,     0.9,      1.0,     1.3,       1.96,
+                           63.99,  64.0,  1023.95, 4096.01, 16383.9,  16384.0, 536870911.7, 3.0e5};
+  for (bool pal : {false, true}) {
+    for (double start : starts) {
+      Machine a(makeLoRom(0x8000)), b(makeLoRom(0x8000));
+      for (Machine* m : {&a, &b}) {
+        (*m)->palTiming = pal;
+        (*m)->apuCatchupCycles = start;
+        (*m)->hPos = 20;  // a long run before the event at 512
+      }
+      for (int cycles : {24, 60, 200, 180}) {  // ending at 484
+        snes_runCycles(b, cycles);
+        for (int i = 0; i < cycles / 2; i++) snes_runCycle(a);
+        ASSERT_EQ(a->hPos, b->hPos);
+        EXPECT_EQ(std::bit_cast<uint64_t>(a->apuCatchupCycles), std::bit_cast<uint64_t>(b->apuCatchupCycles))
+            << "from " << start << " pal " << pal << " after a run of " << cycles << " cycles";
+      }
+    }
   }
 }
 

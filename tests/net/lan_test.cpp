@@ -131,3 +131,23 @@ TEST_F(LanLoopback, AnnouncerReachesTheListenerAndGamesExpire) {
   plat_sleep(4100);
   EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 0);
 }
+
+TEST_F(LanLoopback, AnnouncementsOutOfRangeAreDroppedAndNamesArePrintable) {
+  struct { int port, total, joined; } bad[] = {{0, 2, 1}, {7860, 0, 0}, {7861, 255, 200}, {7862, 3, 1}, {7863, 2, 3}};
+  for (const auto& b : bad) {
+    uint8_t msg[LAN_ANNOUNCE_SIZE];
+    lan_build_announce(msg, b.port, b.total, b.joined, "forged");
+    sendRaw(msg, sizeof msg);
+  }
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, 7870, 2, 1, "pc\nfound: evil at 6.6.6.6\x1b[2J\x7f\xff");
+  sendRaw(msg, sizeof msg);
+  lan_game out[LAN_MAX_GAMES];
+  plat_sleep(50);
+  int n = pollFor(out, 1);
+  plat_sleep(50);
+  n = lan_poll(out, LAN_MAX_GAMES);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(out[0].port, 7870);
+  EXPECT_STREQ(out[0].name, "pc?found: evil at 6.6.6.6?[2J??");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -215,15 +216,98 @@ TEST(Netplay, LossReasons) {
   }
 }
 
-TEST(Netplay, SilentPartnerIsDroppedAfterTheWait) {
+TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
+  // Hash messages keep arriving from the keep-alive peer, but only the input
+  // of the awaited frame lets the game go on: both peers are dropped the same
+  // way. The wait is moved back to 200 ms before its end instead of sleeping.
+  struct Case {
+    bool host, keepAlive;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host ? "host" : "guest") + (c.keepAlive ? ", keep-alive peer" : ", silent peer"));
+    RawPeer r(c.host, 1);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));   // frame 0 needs nothing from the partner
+    ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // the wait for frame 1 begins
+    r.n->wait_since_ms = plat_ticks() - NET_SILENCE_MS + 200;
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+      std::vector<uint8_t> hash = message(MSG_HASH, std::vector<uint8_t>(8, 0));
+      while (!stop && c.keepAlive) {
+        size_t done;
+        plat_send(r.peer, hash.data(), hash.size(), &done);
+        plat_sleep(20);
+      }
+    });
+    testing::internal::CaptureStdout();
+    uint32_t t0 = plat_ticks();
+    while (r.n->state == NET_PLAYING && plat_ticks() - t0 < 2000) {
+      EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+      plat_sleep(5);
+    }
+    uint32_t ms = plat_ticks() - t0;
+    std::string out = testing::internal::GetCapturedStdout();
+    stop = true;
+    peer.join();
+    EXPECT_EQ(out, "online: connection lost (partner not responding) - continuing single-player\n");
+    EXPECT_EQ(r.n->state, NET_LOST);
+    EXPECT_GE(ms, 150u);
+    EXPECT_LE(ms, 1000u);
+  }
+}
+
+TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
+  // The caller itself was held up (a dialog, a dragged window) past the wait:
+  // the wait for the partner's input begins only at the next call.
   RawPeer r(false, 1);
   uint16_t p1, p2;
-  ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));  // frame 0 needs nothing from the partner
-  r.n->last_rx_ms = plat_ticks() - NET_SILENCE_MS - 1;
-  testing::internal::CaptureStdout();
+  ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+  sendBytes(r.peer, inputMsg(1, 0));  // the partner's input for frame 1
+  plat_sleep(5);
+  ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+  // Long after (a stale time from an earlier wait): the partner's input for
+  // frame 2 is on its way.
+  r.n->wait_since_ms = plat_ticks() - NET_SILENCE_MS - 5000;
   EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("(partner not responding)"), std::string::npos);
-  EXPECT_EQ(r.n->state, NET_LOST);
+  EXPECT_EQ(r.n->state, NET_PLAYING);
+  sendBytes(r.peer, inputMsg(2, 0x0123));
+  plat_sleep(5);
+  EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+  EXPECT_EQ(p1, 0x0123);
+}
+
+TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
+  // A real TCP connection: the partner says goodbye and closes with a reset
+  // (what a process that ends with unread data does). The goodbye is read
+  // before the reset counts.
+  PlatSocket ls = plat_tcp_socket();
+  plat_set_reuse(ls);
+  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17855) && plat_listen(ls, 1));
+  PlatSocket a = plat_tcp_socket();
+  ASSERT_TRUE(plat_connect(a, 0x7F000001, 17855, 1000));
+  plat_wait_readable(ls, 1000);
+  PlatSocket b = plat_accept(ls);
+  ASSERT_NE(b, PLAT_NO_SOCKET);
+  plat_close(ls);
+  Net* n = new Net{};
+  n->listen_sock = PLAT_NO_SOCKET;
+  testing::internal::CaptureStdout();
+  net_begin_lockstep(n, b, false, 2);
+  plat_set_nonblocking(a, false);
+  sendBytes(a, inputMsg(2, 0));
+  sendBytes(a, message(MSG_BYE, {}));
+  linger hard{1, 0};
+  setsockopt(a, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  plat_close(a);
+  plat_sleep(20);
+  uint16_t p1, p2;
+  for (int i = 0; i < 5 && n->state == NET_PLAYING; i++) net_next_frame(n, 0, &p1, &p2);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("online: connection lost (partner left) - continuing single-player\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("network error"), std::string::npos) << out;
+  net_close(n);
+  delete n;
 }
 
 TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
@@ -399,7 +483,7 @@ TEST_F(Hosting, RejectsHostilePeersWithinTheDeadline) {
   }
 }
 
-TEST_F(Hosting, SilentAndDribblingClientsStallAtMostTheDeadline) {
+TEST_F(Hosting, SilentAndDribblingClientsAreRefusedAtTheDeadlineWithoutStallingAPoll) {
   for (bool dribble : {false, true}) {
     PlatSocket s = connectRaw();
     std::atomic<bool> stop{false};
@@ -413,18 +497,134 @@ TEST_F(Hosting, SilentAndDribblingClientsStallAtMostTheDeadline) {
     });
     plat_sleep(20);
     testing::internal::CaptureStdout();
-    uint32_t t0 = plat_ticks();
-    bool ok = net_host_poll(n, snes);
+    uint32_t t0 = plat_ticks(), longest = 0;
+    bool ok = false;
+    std::string out;
+    while (out.empty() && plat_ticks() - t0 < NET_HELLO_DEADLINE_MS + 2000) {
+      uint32_t p0 = plat_ticks();
+      ok = ok || net_host_poll(n, snes);
+      longest = std::max(longest, plat_ticks() - p0);
+      out = testing::internal::GetCapturedStdout();
+      testing::internal::CaptureStdout();
+      plat_sleep(5);
+    }
     uint32_t ms = plat_ticks() - t0;
-    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
     stop = true;
     t.join();
     plat_close(s);
     EXPECT_FALSE(ok);
     EXPECT_EQ(out, "online: rejected a connection (not this game)\n") << dribble;
+    EXPECT_LE(longest, 50u) << dribble;
     EXPECT_LE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS + 500)) << dribble;
     EXPECT_GE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS - 100)) << dribble;
   }
+}
+
+namespace {
+
+// A hosted run of frames as the play loop makes them: poll, one frame of the
+// machine, a short pause for the rest of the loop. Returns the time taken and
+// the longest poll.
+uint32_t hostedRun(Net* n, Snes* snes, int frames, uint32_t* longest) {
+  uint32_t t0 = plat_ticks();
+  *longest = 0;
+  for (int f = 0; f < frames; f++) {
+    uint32_t p0 = plat_ticks();
+    net_host_poll(n, snes);
+    *longest = std::max(*longest, plat_ticks() - p0);
+    snes_runFrame(snes);
+    plat_sleep(2);
+  }
+  return plat_ticks() - t0;
+}
+
+}  // namespace
+
+TEST_F(Hosting, ClientsThatNeverFinishTheirHelloDoNotSlowTheGame) {
+  const int frames = 200;
+  uint32_t longest = 0;
+  testing::internal::CaptureStdout();
+  uint32_t quiet = hostedRun(n, snes, frames, &longest);
+  // A silent client that reconnects whenever it is dropped, and one that
+  // dribbles a hello, both during the whole run.
+  std::atomic<bool> stop{false};
+  auto attacker = [&](bool dribble) {
+    while (!stop) {
+      PlatSocket s = plat_tcp_socket();
+      if (!plat_connect(s, 0x7F000001, kPort, 200)) {
+        plat_close(s);
+        plat_sleep(5);
+        continue;
+      }
+      std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+      for (size_t i = 0; !stop && i < 10; i++) {
+        size_t done;
+        if (dribble && i < h.size() - 1 && plat_send(s, &h[i], 1, &done) != PLAT_IO_OK) break;
+        plat_sleep(25);
+      }
+      plat_close(s);
+    }
+  };
+  std::thread silent(attacker, false), dribbling(attacker, true);
+  plat_sleep(50);
+  uint32_t attacked = hostedRun(n, snes, frames, &longest);
+  stop = true;
+  silent.join();
+  dribbling.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_LE(longest, 30u) << out;
+  EXPECT_LE(attacked, quiet + quiet / 10 + 30) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
+  EXPECT_NE(out.find("online: rejected a connection (not this game)"), std::string::npos) << out;
+
+  // A real guest after them joins.
+  Snes* guestMachine = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> joined{false};
+  std::thread guest([&] {
+    char where[32];
+    snprintf(where, sizeof where, "127.0.0.1:%d", kPort);
+    joined = net_join(g, where, guestMachine, 2000);
+  });
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 3000 && !net_host_poll(n, snes); i++) plat_sleep(2);
+  guest.join();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(n->state, NET_PLAYING);
+  net_close(g);
+  delete g;
+  snes_free(guestMachine);
+}
+
+TEST_F(Hosting, AFloodOfRefusedConnectionsIsLoggedAtARate) {
+  auto refuse = [&](int count) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < count; i++) {
+      PlatSocket s = connectRaw();
+      sendBytes(s, hello("QVZ3NET2", 0));
+      plat_set_nonblocking(s, true);
+      // Until the host has closed it.
+      uint8_t b;
+      size_t done;
+      for (int k = 0; k < 500 && plat_recv(s, &b, 1, &done) == PLAT_IO_WOULD_BLOCK; k++) {
+        net_host_poll(n, snes);
+        plat_sleep(1);
+      }
+      plat_close(s);
+    }
+    return testing::internal::GetCapturedStdout();
+  };
+  auto lines = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+  std::string burst = refuse(NET_LOG_BURST + 15);
+  EXPECT_EQ(lines(burst), NET_LOG_BURST) << burst;
+  plat_sleep(NET_LOG_REFILL_MS + 100);
+  std::string later = refuse(1);
+  EXPECT_EQ(later, "online: rejected a connection (not this game); 15 more not logged\n");
+}
+
+TEST_F(Hosting, LoopbackOnlyShowsTheBoundAddress) {
+  EXPECT_STREQ(n->wait_status, "hosting at 127.0.0.1:17851 - waiting for player 2");
 }
 
 TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
@@ -433,6 +633,7 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   // return. The guest hangs up on its own a few seconds after the bound, so a
   // send without one shows up as a long stall instead of a hung test.
   for (int i = 0; i < 5; i++) snes_runFrame(snes);
+  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
   PlatSocket s = plat_tcp_socket();
   int small = 2048;
   ASSERT_EQ(setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
@@ -444,7 +645,7 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   std::atomic<bool> stop{false};
   std::thread guest([&] {
     uint32_t t0 = plat_ticks();
-    while (!stop && plat_ticks() - t0 < NET_STATE_SEND_MS + 3000) plat_sleep(10);
+    while (!stop && plat_ticks() - t0 < bound + 3000) plat_sleep(10);
     linger hard{1, 0};  // a reset, which ends even a blocked send on the host
     setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     plat_close(s);
@@ -459,8 +660,11 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(out, "");
   EXPECT_EQ(n->state, NET_HOST_WAITING);
-  EXPECT_LE(ms, NET_STATE_SEND_MS + 1000);
-  EXPECT_GE(ms, NET_STATE_SEND_MS - 100);
+  EXPECT_LE(ms, bound + 1000);
+  EXPECT_GE(ms, bound - 100);
+  // A few seconds beyond what the state takes at a slow link, well short of
+  // the 15 s the guest waits for it.
+  EXPECT_LE(bound, 10000u);
 }
 
 TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
@@ -629,4 +833,122 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   EXPECT_EQ(g->state, NET_OFF);
   delete g;
   snes_free(guest);
+}
+
+TEST_F(Hosting, ASecondGuestIsTurnedAwayAtOnceWhileAGameRuns) {
+  Snes* firstMachine = newMachine();
+  Snes* secondMachine = newMachine();
+  Net* first = new Net{};
+  Net* second = new Net{};
+  char where[32];
+  snprintf(where, sizeof where, "127.0.0.1:%d", kPort);
+  testing::internal::CaptureStdout();
+  std::atomic<bool> joined{false};
+  std::thread guest([&] { joined = net_join(first, where, firstMachine, 2000); });
+  for (int i = 0; i < 2000 && !net_host_poll(n, snes); i++) plat_sleep(2);
+  guest.join();
+  ASSERT_TRUE(joined);
+  // Both ends of the running game go on while the second guest knocks.
+  std::atomic<bool> stop{false};
+  std::thread game([&] {
+    uint16_t p1, p2;
+    while (!stop) {
+      net_next_frame(n, 0, &p1, &p2);
+      net_next_frame(first, 0, &p1, &p2);
+      plat_sleep(2);
+    }
+  });
+  uint32_t t0 = plat_ticks();
+  bool second_joined = net_join(second, where, secondMachine, 2000);
+  uint32_t ms = plat_ticks() - t0;
+  stop = true;
+  game.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(second_joined);
+  EXPECT_LE(ms, 1000u);
+  EXPECT_NE(out.find("online: the host closed the connection (it is busy with another player, or it runs a "
+                     "different ROM)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("online: turned away a connection (a game is running)\n"), std::string::npos) << out;
+  EXPECT_EQ(n->state, NET_PLAYING);
+  EXPECT_EQ(first->state, NET_PLAYING);
+  net_close(first);
+  delete first;
+  delete second;
+  snes_free(firstMachine);
+  snes_free(secondMachine);
+}
+
+namespace {
+
+// A host on the loopback address that answers one hello with the given bytes
+// and closes the connection soon after.
+std::thread fakeHost(PlatSocket ls, std::vector<uint8_t> reply) {
+  return std::thread([ls, reply] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    uint8_t hello[17];
+    size_t got = 0, done = 0;
+    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+    size_t sent = 0;
+    while (sent < reply.size() && plat_send(c, reply.data() + sent, reply.size() - sent, &done) == PLAT_IO_OK)
+      sent += done;
+    plat_sleep(200);
+    plat_close(c);
+  });
+}
+
+}  // namespace
+
+TEST(NetJoin, AHostAskingForADelayOutside1To30IsRefused) {
+  Snes* host = newMachine();
+  int size = snes_saveState(host, nullptr);
+  for (int delay : {0, 31, 255}) {
+    std::vector<uint8_t> payload(size + 1);
+    payload[0] = static_cast<uint8_t>(delay);
+    snes_saveState(host, payload.data() + 1);
+    PlatSocket ls = plat_tcp_socket();
+    plat_set_reuse(ls);
+    ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17856) && plat_listen(ls, 1));
+    std::thread fake = fakeHost(ls, message(MSG_STATE, payload));
+    Snes* guest = newMachine();
+    guest->ram[7] = 0x77;  // differs from the host's machine
+    uint32_t before = ram_hash(guest->ram);
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_join(g, "127.0.0.1:17856", guest, 2000)) << delay;
+    std::string out = testing::internal::GetCapturedStdout();
+    fake.join();
+    plat_close(ls);
+    char want[120];
+    snprintf(want, sizeof want, "online: the host asks for an input delay of %d frames (1 to 30 work); not joining\n",
+             delay);
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    EXPECT_EQ(g->state, NET_OFF);
+    EXPECT_EQ(ram_hash(guest->ram), before) << "the state was loaded";
+    delete g;
+    snes_free(guest);
+  }
+  snes_free(host);
+}
+
+TEST(NetJoin, APortBeyond65535IsRefusedBeforeConnecting) {
+  struct Case {
+    const char* address;
+    const char* port;
+  } cases[] = {{"127.0.0.1:99999", "99999"}, {"127.0.0.1:0", "0"}, {"127.0.0.1:80x", "80x"},
+               {"127.0.0.1:", ""}, {"127.0.0.1:-1", "-1"}, {"127.0.0.1:4294967297", "4294967297"}};
+  Snes* s = newMachine();
+  for (const Case& c : cases) {
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_join(g, c.address, s, 500));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string("online: \"") + c.port + "\" is not a port number (1 to 65535)\n") << c.address;
+    delete g;
+  }
+  snes_free(s);
 }

@@ -44,6 +44,10 @@ wait $host 2>/dev/null
 brc=$?
 grep -q 'Could not host: "70000x" is not a port number (1 to 65535).' "$work/badport.log" &&
   [ $brc -eq 0 ] || { echo "FAIL: bad --host value"; cat "$work/badport.log"; exit 1; }
+# A --join port beyond 65535 is refused too, before any connection (it would wrap).
+"$exe" --rom "$work/syn.sfc" --hidden-test 20 --join 127.0.0.1:99999 >"$work/badjoin.log" 2>&1
+grep -q '"99999" is not a port number (1 to 65535)' "$work/badjoin.log" &&
+  ! grep -q "connecting to" "$work/badjoin.log" || { echo "FAIL: bad --join port"; cat "$work/badjoin.log"; exit 1; }
 "$exe" --rom "$work/syn.sfc" --nettest host 0 10 >"$work/badport2.log" 2>&1 &&
   { echo "FAIL: nettest on port 0 succeeded"; exit 1; }
 grep -q "is not a port number" "$work/badport2.log" || { cat "$work/badport2.log"; exit 1; }

@@ -96,11 +96,12 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
       {"no ROM anywhere", NONE, "--bench 1", 1,
-       {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "can't open ROM: @game/../Quillmoor 3 (USA).sfc\n"}},
+       {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n",
+        "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n"}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc\n", "1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n", "1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
-      {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc\n"}},
+      {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
       {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM\n"}},
       {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
       {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {}},
@@ -159,6 +160,17 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
     } else {
       EXPECT_FALSE(exists(f.dir + kRomFile) && readFile(f.dir + kRomFile).size() == image().size());
     }
+  }
+}
+
+TEST(Program, AFifoForARomIsRefusedAtOnce) {
+  Folder f;
+  ASSERT_EQ(mkfifo((f.dir + "f.sfc").c_str(), 0644), 0);
+  for (const char* args : {"--import f.sfc", "--rom f.sfc --bench 1"}) {
+    SCOPED_TRACE(args);
+    Result r = run(f, args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "can't open ROM: f.sfc (not a regular file)\n")) << r.out;
   }
 }
 
@@ -241,6 +253,22 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
       << "no coverage list after a play run";
 }
 
+TEST(Program, APlayRunWithoutTheCoverageFolderIsQuietAndItsFirstAudioReportCounts) {
+  // Long enough for the first audio report at frame 600 (the audio queue
+  // paces the game at 60 frames a second).
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = playAndQuit(f, 10.8);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "can't write")) << r.out;
+  EXPECT_FALSE(exists(f.dir + "coverage"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("audio queue: [^\n]*\\| ([0-9.]+) video fps, ([0-9.]+) samples/s")))
+      << r.out;
+  EXPECT_GT(std::stod(m[1]), 50.0) << m[0];
+  EXPECT_GT(std::stod(m[2]), 40000.0) << m[0];
+}
+
 TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
   // The same program with a header that declares no cartridge RAM.
   std::vector<uint8_t> noRam = image();
@@ -254,6 +282,81 @@ TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
   EXPECT_TRUE(has(r.out, "dropped blocks in ")) << r.out;
   EXPECT_FALSE(exists(f.dir + "qvz3.srm")) << r.out;
   EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp"));
+}
+
+TEST(Program, ABatteryFileThatCannotBeUsedIsKeptAside) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string srm = f.dir + "qvz3.srm";
+  struct { const char* name; long size; bool earlierBad; const char* why; } cases[] = {
+      {"empty", 0, false, "0 bytes, not the size"},
+      {"one byte short", (long)MKROM_SRAM_SIZE - 1, false, "8191 bytes, not the size"},
+      {"one byte long", (long)MKROM_SRAM_SIZE + 1, true, "8193 bytes, not the size"},
+      {"128 KiB", 131072, false, "131072 bytes, not the size"},
+      {"100 MiB", 100L << 20, false, "more than 131072 bytes, not the size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(system(("rm -f '" + srm + "'*").c_str()), 0);
+    {
+      std::vector<uint8_t> head(std::min<long>(c.size, 4096), 0x5A);
+      writeBytes(srm, head);
+      // The rest as a hole: a 100 MiB file costs nothing.
+      ASSERT_EQ(truncate(srm.c_str(), c.size), 0);
+    }
+    if (c.earlierBad) writeBytes(srm + ".bad", {1, 2, 3});
+    Result r = playAndQuit(f, 0.5);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string kept = srm + (c.earlierBad ? ".bad2" : ".bad");
+    EXPECT_TRUE(has(r.out, srm + ": " + c.why)) << r.out;
+    EXPECT_TRUE(has(r.out, srm + ": kept as " + kept + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "It was kept as " + kept + ", and a new " + srm + " was written.")) << "the box's text\n"
+                                                                                                << r.out;
+    struct stat st;
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.size) << "the player's file is kept whole";
+    if (c.size > 0) {
+      EXPECT_EQ((uint8_t)readFile(kept)[0], 0x5A);
+    }
+    if (c.earlierBad) {
+      EXPECT_EQ(readFile(srm + ".bad"), std::string("\1\2\3", 3)) << "an earlier one is kept";
+    }
+    EXPECT_EQ(readFile(srm).size(), MKROM_SRAM_SIZE) << "this session's battery RAM is written";
+  }
+}
+
+TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  mkdir((f.parent + "saves").c_str(), 0755);
+  std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
+  ram[MKROM_SRAM_STARTS] = 41;
+  writeBytes(f.parent + "saves/mine.srm", ram);
+  ASSERT_EQ(symlink("../saves/mine.srm", (f.dir + "qvz3.srm").c_str()), 0);
+  Result r = playAndQuit(f, 0.5);
+  EXPECT_EQ(r.status, 0) << r.out;
+  struct stat st;
+  ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  std::string saved = readFile(f.parent + "saves/mine.srm");
+  ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE);
+  EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], 42) << "the target was not updated";
+  EXPECT_FALSE(exists(f.parent + "saves/mine.srm.tmp"));
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp"));
+}
+
+TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
+  // The temporary file's name taken by a folder: the write fails as in a
+  // read-only or full folder (and the tests may run as root, for whom no
+  // folder is read-only).
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("qvz3.srm.tmp");
+  Result r = playAndQuit(f, 0.5);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (Is a directory)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (Is a directory).")) << "the box's text\n"
+                                                                                                        << r.out;
 }
 
 TEST(Program, RealWindowUnderXvfb) {
@@ -328,10 +431,25 @@ TEST(Program, TraceAndBenchWriteCoverageLists) {
   EXPECT_TRUE(has(b.out, "instructions recompiled\nexecuted: ")) << b.out;
 }
 
+TEST(Program, VerifyOfNoFramesIsNoSuccess) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  for (const char* count : {"0", "-5", "abc"}) {
+    SCOPED_TRACE(count);
+    Result r = run(f, std::string("--verify ") + count);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_FALSE(has(r.out, "verify OK")) << r.out;
+    EXPECT_TRUE(has(r.out, "verify: no frames to compare (the count must be 1 or more)\n")) << r.out;
+    if (strcmp(count, "0") != 0) {
+      EXPECT_TRUE(has(r.out, std::string("command line: --verify \"") + count + "\" is not a count")) << r.out;
+    }
+  }
+}
+
 TEST(Program, VerifyReportsIdenticalStates) {
   Folder f;
   f.rom(f.dir + kRomFile);
-  for (int n : {0, 150}) {
+  for (int n : {1, 150}) {
     Result r = run(f, "--verify " + std::to_string(n));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "verify OK: " + std::to_string(n) + " frames identical to the interpreter (full machine state)\n"))

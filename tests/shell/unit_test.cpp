@@ -1,5 +1,6 @@
 // The shell's parts that need no machine: command line, settings file, ROM
 // check and import, resampler, WAV header, bot input and controls resolution.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,54 @@ TEST(CommandLine, LeftToRightLastWinsUnknownIgnored) {
   resetOptions();
 }
 
+TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mode;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"--bench", "50", "--shots", "--host", "9000", "--delay", "4", "--mp", "join"}, "bench", {}},
+      {{"--import"}, "play", {"command line: --import needs a value; ignored"}},
+      {{"--trace"}, "play", {"command line: --trace needs a value; ignored"}},
+      {{"--hidden-test"}, "play", {"command line: --hidden-test needs a value; ignored"}},
+      {{"--rom"}, "play", {"command line: --rom needs a value; ignored"}},
+      {{"--mp"}, "play", {"command line: --mp needs a value; ignored"}},
+      {{"--bogus", "--interp"}, "interp", {"command line: \"--bogus\" is not an option of this program; ignored"}},
+      {{"--nettest", "host"},
+       "play",
+       {"command line: --nettest needs a role, an address and a frame count; ignored",
+        "command line: \"host\" is not an option of this program; ignored"}},
+      {{"--trace", "-1"}, "trace", {"command line: --trace \"-1\" is not a count (0 to 2147483647); 0 is used"}},
+      {{"--trace", "99999999999999999999"},
+       "trace",
+       {"command line: --trace \"99999999999999999999\" is not a count (0 to 2147483647); 0 is used"}},
+      {{"--bench", "abc"}, "bench", {"command line: --bench \"abc\" is not a count (0 to 2147483647); 0 is used"}},
+      {{"--verify", "-5"}, "verify", {"command line: --verify \"-5\" is not a count (0 to 2147483647); 0 is used"}},
+      {{"--bench", "12x"}, "bench", {"command line: --bench \"12x\" is not a count (0 to 2147483647); 0 is used"}},
+      {{"--delay", "50"}, "play", {"command line: --delay \"50\" is not 1 to 30; the delay of the settings is used"}},
+      {{"--hidden-test", "ten"}, "play", {"command line: --hidden-test \"ten\" is not a frame count; ignored"}},
+      {{"--mp", "joins"}, "play", {"command line: --mp \"joins\" is neither host nor join; host is used"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"qvz3"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    SCOPED_TRACE(line);
+    resetOptions();
+    CmdLine cl = parseCommandLine((int)argv.size(), argv.data());
+    EXPECT_STREQ(cl.mode, c.mode);
+    std::vector<std::string> got(cl.warnings, cl.warnings + cl.warningCount);
+    EXPECT_EQ(got, c.warnings);
+  }
+  // More ignored arguments than lines: the first ones are named, nothing overflows.
+  std::vector<const char*> many(40, "--x");
+  many[0] = "qvz3";
+  CmdLine cl = parseCommandLine((int)many.size(), many.data());
+  EXPECT_EQ(cl.warningCount, CMDLINE_MAX_WARNINGS);
+  resetOptions();
+}
+
 // ---------------------------------------------------------------- settings
 
 struct CfgCase {
@@ -126,7 +175,7 @@ struct CfgCase {
 };
 
 TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
-  const std::string overlong = ";" + std::string(250, 'x') + "net_port = 1234\nnet_port = 4321\n";
+  const std::string overlong = std::string(";").append(250, 'x') + "net_port = 1234\nnet_port = 4321\n";
   const CfgCase cases[] = {
       {nullptr, 7845, 3, "", {SRC_AUTO, 0}, {SRC_AUTO, 0}},
       {"net_port = 0\nnet_delay = 31\n", 7845, 3, "", {SRC_AUTO, 0}, {SRC_AUTO, 0}},
@@ -155,6 +204,41 @@ TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
       EXPECT_EQ(g_playerInput[p].kind, want.kind) << "player " << p + 1;
       EXPECT_EQ(g_playerInput[p].pad, want.pad) << "player " << p + 1;
     }
+  }
+  cfgDefaults();
+}
+
+TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
+  // A number cut at the 199th character would be read as its first digits.
+  const std::string cutNumber = "net_port =" + std::string(186, ' ') + "12345\n";
+  const std::string host63 = std::string(63, 'h'), host64 = std::string(64, 'h');
+  struct { std::string text; int port, delay; std::string host; InputSource p1; } cases[] = {
+      {"net_port = 4294967297\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"net_port = 99999999999999999999999\nnet_delay = 4\n", 7845, 4, "", {SRC_AUTO, 0}},
+      {"net_delay = -4294967293\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"net_port = 5\n", 5, 3, "", {SRC_AUTO, 0}},
+      // The line with the NUL byte is not read, the next one is.
+      {std::string("net_port = 1234\0junk\nnet_delay = 5\n", 35), 7845, 5, "", {SRC_AUTO, 0}},
+      {std::string("player1 = keyboard\0\nnet_port = 6000\n", 36), 6000, 3, "", {SRC_AUTO, 0}},
+      {cutNumber, 12345, 3, "", {SRC_AUTO, 0}},
+      {"last_host = " + host63 + "\n", 7845, 3, host63, {SRC_AUTO, 0}},
+      {"last_host = " + host64 + "\nnet_delay = 2\n", 7845, 2, "", {SRC_AUTO, 0}},
+      {"player1 = keyboard" + std::string(60, ' ') + "x\n", 7845, 3, "", {SRC_AUTO, 0}},
+      {"player1 = keyboard   ; " + std::string(300, '-') + "\n", 7845, 3, "", {SRC_KEYBOARD, 0}},
+      {std::string(100000, ';') + "\nnet_port = 7000", 7000, 3, "", {SRC_AUTO, 0}},
+  };
+  std::string dir = tempDir();
+  setBase(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    writeFile(dir + "settings.ini", c.text);
+    ASSERT_EQ(readFile(dir + "settings.ini").size(), c.text.size());
+    cfgDefaults();
+    cfgLoad();
+    EXPECT_EQ(g_cfgPort, c.port);
+    EXPECT_EQ(g_cfgDelay, c.delay);
+    EXPECT_EQ(std::string(g_lastHost), c.host);
+    EXPECT_EQ(g_playerInput[0].kind, c.p1.kind);
   }
   cfgDefaults();
 }
@@ -279,9 +363,33 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
       EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM\n");
     }
   }
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(loadRom((dir + "missing.sfc").c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open ROM: " + dir + "missing.sfc\n");
+  EXPECT_STREQ(romProblem(), "") << "a file that was read but is not the image";
+}
+
+TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
+  // A FIFO without a writer would hold a plain fopen for ever.
+  std::string dir = tempDir();
+  ASSERT_EQ(mkfifo((dir + "fifo.sfc").c_str(), 0644), 0);
+  mkdir((dir + "folder.sfc").c_str(), 0755);
+  writeBytes(dir + "locked.sfc", acceptedImage());
+  chmod((dir + "locked.sfc").c_str(), 0);
+  struct { const char* name; const char* why; } cases[] = {
+      {"missing.sfc", "No such file or directory"},
+      {"fifo.sfc", "not a regular file"},
+      {"folder.sfc", "a folder, not a file"},
+      {"locked.sfc", geteuid() == 0 ? nullptr : "Permission denied"},  // root reads it anyway
+  };
+  for (const auto& c : cases) {
+    if (!c.why) continue;
+    SCOPED_TRACE(c.name);
+    std::string path = dir + c.name;
+    testing::internal::CaptureStdout();
+    uint32_t t0 = SDL_GetTicks();
+    EXPECT_FALSE(loadRom(path.c_str()));
+    EXPECT_LT(SDL_GetTicks() - t0, 1000u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open ROM: " + path + " (" + c.why + ")\n");
+    EXPECT_STREQ(romProblem(), c.why);
+  }
 }
 
 TEST(RomFile, ImportWritesTheImageWithoutHeader) {

@@ -1,0 +1,38 @@
+; Bank $B9, page $B9:B400: the halt routine of the player scripts, and the
+; entries decoded from inside its instructions and from the frame tables of
+; this page.
+.page b9:b400
+; conflict: the page holds 69 bodies (13 of the routine and 56 decodes), but
+; only 8 decode addresses are known: the runs $B5BB-$B61C (49) and
+; $B7FA-$B800 (4) give their first and last address and their count, not the
+; addresses between, so no .total is held.
+.modes m0=20
+
+.routine script_halt_unless_action_flag b9:b55c b9:b57a 16 m0=16
+.operand b9:b560 b9:b565 b9:b56c b9:b576
+.insn b9:b55e b9:b561 b9:b570
+; 13 instructions of the routine and the decodes at $B55E, $B561 and $B570.
+b55c  m0  lda $1957              ; player_action_flags
+b55e  m0  ???                    ; not determinable: its operand is the immediate at $B560, whose value is the ROM's
+b55f  m0  and #imm
+b561  m0  ???                    ; not determinable: its opcode is the immediate's high byte
+b562  m0  bne $b57a
+b564  m0  lda #imm               ; a position in bank $F9
+b567  m0  sta $46,x              ; script_pos
+b569  m0  stz $48,x              ; script_callback
+b56b  m0  lda #imm
+b56e  m0  tsb $1957
+b570  m0  ora $2a74,y            ; decoded from the store's address byte on
+b571  m0  stz $2a,x
+b573  m0  stz $30,x
+b575  m0  lda #imm
+b578  m0  sta $38,x              ; the state word
+b57a  m0  rts
+
+; Decodes in the frame tables.
+b5bb  m0  ???                    ; not determinable: ROM data of the frame table at $B598 (the first of 49 decodes)
+b61b  m0  brk                    ; the last of the 49 decodes
+b7fa  m0  ???                    ; not determinable: ROM data (the first of four decodes)
+b7ff  m0  brk                    ; the last of the four decodes
+
+.data b9:b73d b9:b73e frame_word

@@ -1,0 +1,163 @@
+// A CPU in WAI or STP idles in batches up to the next event step; every
+// wake-up, DMA and frame end must land on the step it lands on when every
+// step is taken alone. A small program waits in a loop and records the
+// latched beam position at each wake-up, with the H and V timers, the NMI,
+// a DMA started just before the WAI and HDMA placed inside, at and around
+// the edges of the batches (the event positions 0, 16, 512 and 1104, the
+// refresh at 536, the line end); two machines, one with single steps, must
+// agree on the whole state after every frame.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "machine_test_util.h"
+
+namespace {
+
+struct WaitCase {
+  const char* name;
+  bool pal;
+  bool interlace;
+  uint8_t nmitimen;  // $4200
+  uint16_t hTimer;
+  uint16_t vTimer;
+  bool cli;   // IRQs taken through the handler (else they only end the wait)
+  bool dma;   // a general DMA to VRAM started right before each WAI
+  bool hdma;  // HDMA on channel 1 to BG1's scroll
+  bool stop;  // STP instead of WAI
+};
+
+constexpr uint16_t recordAt = 0x8100;
+constexpr uint16_t irqAt = 0x8180;
+constexpr uint16_t nmiAt = 0x8190;
+constexpr uint32_t wakeCount = 0x0022;  // 16-bit, wake-ups recorded
+
+std::vector<uint8_t> waitRom(const WaitCase& c) {
+  HeaderFields fields;
+  fields.region = c.pal ? 0x02 : 0x01;
+  std::vector<uint8_t> rom = makeLoRom(0x8000, fields);
+  std::vector<uint8_t> code;
+  auto put = [&code](std::initializer_list<int> bytes) {
+    for (int b : bytes) code.push_back(static_cast<uint8_t>(b));
+  };
+  auto store = [&put](int value, int adr) { put({0xA9, value & 0xFF, 0x8D, adr & 0xFF, adr >> 8}); };
+  put({0x78, 0x18, 0xFB, 0xC2, 0x10, 0xE2, 0x20});  // SEI CLC XCE REP #$10 SEP #$20
+  put({0xA2, 0xFF, 0x1F, 0x9A});                    // LDX #$1FFF TXS
+  store(c.hTimer & 0xFF, 0x4207);
+  store(c.hTimer >> 8, 0x4208);
+  store(c.vTimer & 0xFF, 0x4209);
+  store(c.vTimer >> 8, 0x420A);
+  if (c.interlace) store(0x01, 0x2133);
+  store(0x80, 0x2115);  // VRAM address steps after the high byte
+  store(0x01, 0x4300);  // channel 0: two registers, $2118/$2119, from $00:9000
+  store(0x18, 0x4301);
+  store(0x00, 0x4302);
+  store(0x90, 0x4303);
+  store(0x00, 0x4304);
+  if (c.hdma) {
+    store(0x00, 0x4310);  // channel 1: one register, $210D, table at $00:A000
+    store(0x0D, 0x4311);
+    store(0x00, 0x4312);
+    store(0xA0, 0x4313);
+    store(0x00, 0x4314);
+    store(0x02, 0x420C);
+  }
+  store(0x0F, 0x2100);
+  store(c.nmitimen, 0x4200);
+  if (c.cli) put({0x58});
+  size_t loop = code.size();
+  if (c.dma) {
+    store(0x40, 0x4305);
+    store(0x00, 0x4306);
+    store(0x01, 0x420B);
+  }
+  put({c.stop ? 0xDB : 0xCB});                            // WAI or STP
+  put({0x20, recordAt & 0xFF, recordAt >> 8});            // JSR record
+  put({0x80, static_cast<int>(loop) - static_cast<int>(code.size() + 2)});  // BRA loop
+  std::copy(code.begin(), code.end(), rom.begin());
+  // record: acknowledge both, latch the beam, keep H (two bytes) and V in a
+  // ring at $1000 and count the wake-up.
+  const uint8_t record[] = {
+      0x48, 0xDA,              // PHA PHX
+      0xAD, 0x10, 0x42,        // LDA $4210
+      0xAD, 0x11, 0x42,        // LDA $4211
+      0xAD, 0x37, 0x21,        // LDA $2137
+      0xA6, 0x20,              // LDX $20
+      0xAD, 0x3C, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // LDA $213C STA $1000,X INX
+      0xAD, 0x3C, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // the high bit
+      0xAD, 0x3D, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // LDA $213D STA $1000,X INX
+      0xAD, 0x3F, 0x21,        // LDA $213F       resets the read toggles
+      0xE0, 0x00, 0x0C,        // CPX #$0C00
+      0x90, 0x03,              // BCC +3
+      0xA2, 0x00, 0x00,        // LDX #$0000
+      0x86, 0x20,              // STX $20
+      0xC2, 0x20, 0xE6, 0x22, 0xE2, 0x20,  // REP #$20 INC $22 SEP #$20
+      0xFA, 0x68, 0x60,        // PLX PLA RTS
+  };
+  std::copy(std::begin(record), std::end(record), rom.begin() + (recordAt - 0x8000));
+  const uint8_t handler[] = {0x20, recordAt & 0xFF, recordAt >> 8, 0x40};  // JSR record RTI
+  std::copy(std::begin(handler), std::end(handler), rom.begin() + (irqAt - 0x8000));
+  std::copy(std::begin(handler), std::end(handler), rom.begin() + (nmiAt - 0x8000));
+  rom[0x7FEA] = nmiAt & 0xFF;
+  rom[0x7FEB] = nmiAt >> 8;
+  rom[0x7FEE] = irqAt & 0xFF;
+  rom[0x7FEF] = irqAt >> 8;
+  // HDMA table: 100 lines of one entry, then 112 lines with a byte each.
+  uint8_t* table = rom.data() + 0x2000;
+  table[0] = 100;
+  table[1] = 0x10;
+  table[2] = 0x80 | 112;
+  for (int i = 0; i < 112; i++) table[3 + i] = static_cast<uint8_t>(i);
+  table[115] = 0x00;
+  return rom;
+}
+
+TEST(WaitBatch, WakeUpsDmaAndFrameEndsLandOnTheSameStep) {
+  // hTimer * 4 is the compare position: 0, 16, 512 and 1104 are event
+  // steps, 528-536 straddle the refresh, 1356 and 1360 the line end.
+  const WaitCase cases[] = {
+      {"NMI", false, false, 0x80, 0x1FF, 0x1FF, false, false, false, false},
+      {"NMI, DMA, HDMA", false, false, 0x81, 0x1FF, 0x1FF, false, true, true, false},
+      {"H IRQ inside a batch", false, false, 0x10, 50, 0, true, false, false, false},
+      {"H IRQ at 0", false, false, 0x10, 0, 0, true, false, false, false},
+      {"H IRQ at 16", false, false, 0x10, 4, 0, false, false, false, false},
+      {"H IRQ at 512", false, false, 0x10, 128, 0, true, false, true, false},
+      {"H IRQ at 528", false, false, 0x10, 132, 0, true, false, false, false},
+      {"H IRQ at 532", false, false, 0x10, 133, 0, false, false, false, false},
+      {"H IRQ at 536", false, false, 0x10, 134, 0, true, false, false, false},
+      {"H IRQ at 1104", false, false, 0x10, 276, 0, true, true, true, false},
+      {"H IRQ at 1356", false, false, 0x10, 339, 0, true, false, false, false},
+      {"H IRQ at 1360", false, false, 0x10, 340, 0, false, false, false, false},
+      {"H IRQ and DMA", false, false, 0x90, 70, 0, true, true, false, false},
+      {"V IRQ", false, false, 0x20, 0, 100, true, false, false, false},
+      {"V IRQ masked", false, false, 0x20, 0, 224, false, false, false, false},
+      {"V IRQ in vertical blank", false, false, 0xA0, 0, 230, true, false, true, false},
+      {"H and V IRQ", false, false, 0x30, 200, 50, true, true, false, false},
+      {"V IRQ at line 0", false, true, 0x20, 0, 0, true, false, false, false},
+      {"PAL H IRQ at 1360", true, false, 0x10, 340, 0, true, false, false, false},
+      {"PAL interlaced NMI and V IRQ", true, true, 0xA0, 0, 311, true, false, true, false},
+      {"NTSC interlaced line 262", false, true, 0x30, 10, 262, true, false, false, false},
+      {"STP", false, false, 0x80, 0x1FF, 0x1FF, false, true, true, true},
+  };
+  for (const WaitCase& c : cases) {
+    std::vector<uint8_t> rom = waitRom(c);
+    Machine batched(rom), single(rom);
+    ASSERT_EQ(batched->palTiming, c.pal) << c.name;
+    single->singleStep = true;
+    for (int frame = 1; frame <= 8; frame++) {
+      snes_runFrame(batched);
+      snes_runFrame(single);
+      ASSERT_EQ(batched.save(), single.save()) << c.name << ": frame " << frame;
+    }
+    uint16_t wakes = static_cast<uint16_t>(batched->ram[wakeCount] | batched->ram[wakeCount + 1] << 8);
+    if (c.stop) {
+      EXPECT_TRUE(batched->cpu->stopped) << c.name;
+    } else {
+      EXPECT_GE(wakes, 7) << c.name << ": the program does not wake as planned";
+    }
+  }
+}
+
+}  // namespace
