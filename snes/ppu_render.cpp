@@ -274,9 +274,13 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
   int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
+  // The larger size of every pair is the larger: a sprite below that height
+  // from the line is off it whatever its own size.
+  const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
   for (int i = 0; i < 128; i++) {
     int n = (first + i) & 0x7F;
     int y = ppu->oam[2 * n] >> 8;
+    if (((line - 1 - y) & 0xFF) >= tallest) continue;
     int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
     int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
     int height = ppu->objInterlace ? side / 2 : side;
