@@ -105,7 +105,12 @@ bool Rig::boot() {
   cpu->k = 0x80;
   cpu->pc = STUB_STOP;
   setMode(M16);
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // As the shell does: bodies whose bytes differ from this image (the stubs a
+    // case writes over listed code) stay off and run in the interpreter.
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+    rcUseTables(rcGameTables());
+  }
   return true;
 }
 
