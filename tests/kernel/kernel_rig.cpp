@@ -106,10 +106,10 @@ bool Rig::boot() {
   cpu->pc = STUB_STOP;
   setMode(M16);
   if (recompiled) {
-    // As the shell does: bodies whose bytes differ from this image (the stubs a
-    // case writes over listed code) stay off and run in the interpreter.
-    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+    // The game pages of other areas are in the build too; the guard switches
+    // off every body whose bytes this test image does not hold.
     rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
   }
   return true;
 }

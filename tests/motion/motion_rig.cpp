@@ -105,10 +105,10 @@ bool Rig::boot() {
   cpu->k = 0xB9;
   cpu->pc = 0xFF00;
   if (recompiled) {
-    // As the shell does: bodies whose bytes differ from this image (the stubs a
-    // case writes over listed code) stay off and run in the interpreter.
-    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+    // The game pages of other areas are in the build too; the guard switches
+    // off every body whose bytes this test image does not hold.
     rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
   }
   return true;
 }
