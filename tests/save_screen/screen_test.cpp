@@ -189,4 +189,126 @@ TEST(NumberTiles, DigitsComeOffTheStackMostSignificantFirst) {
   }
 }
 
+
+// ---- the player swap (two byte-copy loops each way) ----
+
+void swapImage(Rig& r) {
+  for (uint32_t base : {0x8093C7u, 0x8093FFu}) r.imm16(base, 0x007E);  // area bank
+  r.imm16(0x8093CC, 0x4000);  // first area
+  r.imm16(0x809404, 0x4000);
+  r.imm16(0x8093D5, 0x0100);  // the second area's distance
+  r.imm16(0x80940D, 0x0100);
+  for (uint32_t at : {0x8093DCu, 0x8093DFu, 0x8093EDu, 0x809414u, 0x809417u, 0x809425u}) r.imm16(at, 0x0000);
+  r.imm16(0x8093E8, 0x0004);  // direct-page block: DP $C0-$C3
+  r.imm16(0x809420, 0x0004);
+  r.imm16(0x8093F7, 0x0006);  // work-RAM block: $05AF-$05B4
+  r.imm16(0x80942F, 0x0006);
+  r.imm16(0x8093A3, 0x0001);  // toggle
+}
+
+TEST(PlayerSwap, OneSwapTradesTheCellsAndTwoRestoreThem) {
+  bothPaths(swapImage, [](Rig& r) {
+    for (uint32_t i = 0; i < 4; i++) {
+      r.setRam8(0xC0 + i, uint8_t(0xA1 + i));      // player 0's cells
+      r.setRam8(0x4100 + i, uint8_t(0xC1 + i));    // player 1's area
+    }
+    for (uint32_t i = 0; i < 6; i++) {
+      r.setRam8(0x05AF + i, uint8_t(0xB1 + i));
+      r.setRam8(0x4104 + i, uint8_t(0xD1 + i));
+    }
+    r.setRam16(0x04C6, 0);
+    ASSERT_TRUE(r.call(0x939D));
+    EXPECT_EQ(r.ram16(0x04C6), 1);
+    for (uint32_t i = 0; i < 4; i++) {
+      EXPECT_EQ(r.ram8(0xC0 + i), 0xC1 + i);
+      EXPECT_EQ(r.ram8(0x4000 + i), 0xA1 + i);
+    }
+    for (uint32_t i = 0; i < 6; i++) {
+      EXPECT_EQ(r.ram8(0x05AF + i), 0xD1 + i);
+      EXPECT_EQ(r.ram8(0x4004 + i), 0xB1 + i);
+    }
+    EXPECT_EQ(r.ram8(0x05B5), 0) << "the block ends at its bound";
+    EXPECT_EQ(r.ram16(0x42), 0x4100) << "DP $42 points at the new player's area";
+    ASSERT_TRUE(r.call(0x939D));
+    EXPECT_EQ(r.ram16(0x04C6), 0);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(r.ram8(0xC0 + i), 0xA1 + i);
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(r.ram8(0x05AF + i), 0xB1 + i);
+    EXPECT_EQ(r.ram8(0x4100), 0xC1);
+    EXPECT_FALSE(r.cpu->mf);
+  });
+}
+
+// ---- work copy and save-file buffers (PEA/PLB around the loop) ----
+
+TEST(SaveFileCopy, WorkCopyAndBufferMoveWholeWordsAndLeaveDb80) {
+  auto image = [](Rig& r) {
+    r.poke16(0x809171, 0x5000);  // save_file_table
+    r.poke16(0x809173, 0x5100);
+    r.poke16(0x809175, 0x5200);
+    r.imm16(0x8091D6, 0x007E);   // buffer bank word
+    r.imm16(0x8091F7, 0x007E);
+    r.imm16(0x8091DF, 0x0006);   // eight bytes each way
+    r.imm16(0x809200, 0x0006);
+  };
+  for (uint16_t file : {0, 2}) {
+    SCOPED_TRACE(file);
+    bothPaths(image, [&](Rig& r) {
+      const uint32_t buf = 0x5000 + 0x100u * file;
+      for (uint32_t i = 0; i < 10; i++) {
+        r.setRam8(0x2AF4 + i, uint8_t(0x10 + i));
+        r.setRam8(buf + i, 0xEE);
+      }
+      r.setRam16(0x04C8, file);
+      r.cpu->db = 0x12;
+      ASSERT_TRUE(r.call(0x91CB));
+      EXPECT_EQ(r.cpu->db, 0x80);
+      for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(r.ram8(buf + i), 0x10 + i);
+      EXPECT_EQ(r.ram8(buf + 8), 0xEE) << "start immediate + 2 bytes";
+      for (uint32_t i = 0; i < 8; i++) r.setRam8(buf + i, uint8_t(0x60 + i));
+      ASSERT_TRUE(r.call(0x91EC));
+      for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(r.ram8(0x2AF4 + i), 0x60 + i);
+      EXPECT_EQ(r.ram8(0x2AF4 + 8), 0x18);
+      EXPECT_EQ(r.cpu->sp, 0x1FF0) << "the pushed $80 is pulled again";
+    });
+  }
+}
+
+// ---- row looks in the HDMA table ----
+
+TEST(RowLooks, ListRowsOwnAWordAndBottomItemsShareOne) {
+  auto image = [](Rig& r) {
+    r.imm16(0x809DBA, 0x1111);  // plain
+    r.imm16(0x809DBD, 0x0008);  // row limit: rows 0 to 2
+    r.imm16(0x809DC5, 0x0010);  // the shared word
+    r.imm16(0x809DC8, 0x2222);  // the bottom row's plain value
+    r.imm16(0x809DD3, 0x3333);  // cursor
+    r.imm16(0x809DD6, 0x0008);
+    r.imm16(0x809DDB, 0x0010);
+    r.imm16(0x809DE6, 0x4444);  // marked
+  };
+  const struct {
+    const char* name;
+    uint16_t entry, row;
+    uint32_t word;
+    uint16_t value;
+  } cases[] = {
+      {"plain row 1", 0x9DB7, 1, 0x7EA15E, 0x1111},
+      {"plain item", 0x9DB7, 3, 0x7EA16A, 0x2222},
+      {"cursor row 2", 0x9DD0, 2, 0x7EA160, 0x3333},
+      {"cursor item", 0x9DD0, 5, 0x7EA16A, 0x3333},
+      {"marked has no limit", 0x9DE3, 5, 0x7EA166, 0x4444},
+      {"marked row $FFFF", 0x9DE3, 0xFFFF, 0x7EA15A, 0x4444},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(image, [&](Rig& r) {
+      for (uint32_t a = 0xA15A; a < 0xA170; a += 2) r.setRam16(a, 0xBEEF);
+      r.cpu->a = c.row;
+      ASSERT_TRUE(r.call(c.entry));
+      for (uint32_t a = 0x7EA15A; a < 0x7EA170; a += 2)
+        EXPECT_EQ(r.ram16(a), a == c.word ? c.value : 0xBEEF) << std::hex << a;
+    });
+  }
+}
+
 }  // namespace
