@@ -3,6 +3,7 @@
 .page b4:9800
 .total 255
 .modes m0=252 m1=3
+.insn b4:9949 b4:994c b4:9962 b4:99b9 b4:99bc b4:9a2d b4:9a4c b4:9a6c b4:9a82 b4:9ab5 b4:9ae8 b4:9b79 b4:9b8d b4:9ba9 b4:9bd1 b4:9be6 b4:9bef   ; call sites of shared routines
 
 ; mode_choice_frame: vertical-blank part, then the frame logic.
 .routine mode_choice_frame b4:9930 b4:9a14 80 m0=77 m1=3   ; count derived from the lines
@@ -144,39 +145,40 @@
 9a94  m0   rts                      
 9a95  m0   lda $0547                ; mode_actor_script
 9a98  m0   cmp #imm                 
-9a9b  m0   beq $9ac9                
+9a9b  m0   beq $9ac8                
 9a9d  m0   lda $05cd                
-9aa0  m0   beq $9ab0                
-9aa2  m0   lda #imm                 
-9aa5  m0   tsb $05fd                
-9aa8  m0   bne $9ab0                
-9aaa  m0   ldx #imm                 
-9aad  m0   jmp $9ae7                ; choice: the joins of the message paths by JMP
-9ab0  m0   lda $0547                
-9ab3  m0   cmp #imm                 
-9ab6  m0   bne $9abd                
-9ab8  m0   lda #imm                 
-9abb  m0   bra $9ac0                
-9abd  m0   lda #imm                 
-9ac0  m0   ldy #imm                 
-9ac3  m0   jsr $a51d                ; mode_show_random_list_entry
-9ac6  m0   jmp $9a8b                
-9ac9  m0   lda #imm                 
-9acc  m0   bit $05b1                
-9acf  m0   beq $9adb                
-9ad1  m0   lda #imm                 
-9ad4  m0   sta $1c39                
-9ad7  m0   dec $1c3b                
-9ada  m0   rts                      
-9adb  m0   ldx #imm                 
-9ade  m0   lda $05af                ; choice: bit 14 of state_flags shifted into the sign
-9ae1  m0   asl a                    
-9ae2  m0   bpl $9ae7                
-9ae4  m0   ldx #imm                 
-9ae7  m0   lda #imm                 
-9aea  m0   ldy #imm                 
-9aed  m0   jsr $a063                
-9af0  m0   bra $9a8b                
+9aa0  m0   bne $9aba                
+9aa2  m0   lda $0547                
+9aa5  m0   cmp #imm                 
+9aa8  m0   bne $9aaf                
+9aaa  m0   lda #imm                 
+9aad  m0   bra $9ab2                
+9aaf  m0   lda #imm                 
+9ab2  m0   ldy #imm                 
+9ab5  m0   jsr $a51d                ; mode_show_random_list_entry
+9ab8  m0   bra $9a8b                
+9aba  m0   lda #imm                 
+9abd  m0   tsb $05fd                
+9ac0  m0   bne $9aa2                
+9ac2  m0   ldx #imm                 
+9ac5  m0   jmp $9ae2                ; choice: the join with the actor message by JMP
+9ac8  m0   lda #imm                 
+9acb  m0   bit $05b1                
+9ace  m0   beq $9ada                
+9ad0  m0   lda #imm                 
+9ad3  m0   sta $1c39                
+9ad6  m0   dec $1c3b                
+9ad9  m0   rts                      
+9ada  m0   ldx #imm                 
+9add  m0   bit $05af                ; bit 14 of state_flags into V
+9ae0  m0   bvs $9aed                
+9ae2  m0   lda #imm                 
+9ae5  m0   ldy #imm                 
+9ae8  m0   jsr $a063                ; mode_show_panel
+9aeb  m0   bra $9a8b                
+9aed  m0   ldx #imm                 
+9af0  m0   bra $9ae2                
+
 
 
 ; mode_step_store_progress: the end of the list phase.

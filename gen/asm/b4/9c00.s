@@ -4,6 +4,7 @@
 .page b4:9c00
 .total 157                       ; the sum of the runs below
 .modes m0=151 m1=6
+.insn b4:9c79 b4:9c9b   ; call sites of shared routines
 
 ; mode_step_advance, continued: A holds the timer value loaded at $B4:9BFF.
 .insn b4:9c02 b4:9c05

@@ -4,6 +4,7 @@
 .page b4:a000
 .total 215
 .modes m0=215
+.insn b4:a068 b4:a073 b4:a087 b4:a08a b4:a357 b4:a399 b4:a3cb b4:a3d7 b4:a3e7   ; call sites of shared routines
 
 ; mode_show_panel and mode_message_put_word: 39 entries together.
 .routine mode_show_panel_and_put_word b4:a063 b4:a0c3 39 m0=39

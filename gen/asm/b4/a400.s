@@ -4,6 +4,7 @@
 .page b4:a400
 .total 364
 .modes m0=333 m1=31
+.insn b4:a541 b4:a56f   ; call sites of shared routines
 
 ; mode_upload_vram_block, continued from $B4:A3FF (X = VRAM word address).
 .routine mode_upload_vram_block_rest b4:a402 b4:a40f 5 m0=5   ; count derived from the lines

@@ -4,6 +4,7 @@
 .page b4:a800
 .total 231
 .modes m0=193 m1=38
+.insn b4:a8c9 b4:a91b b4:a921 b4:a947 b4:a94a b4:a991 b4:a994 b4:a9a5 b4:a9d1 b4:ab64   ; call sites of shared routines
 
 ; mode_pick_random_other, continued from $B4:A7FD (A = the random word).
 .routine mode_pick_random_other_rest b4:a801 b4:a80b 5 m0=5

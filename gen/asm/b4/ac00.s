@@ -3,6 +3,7 @@
 .page b4:ac00
 .total 157
 .modes m0=145 m1=12
+.insn b4:ac14 b4:ac17 b4:ac2f b4:ac32 b4:acd6 b4:acdc b4:acdf b4:ad01 b4:ad30 b4:aff1 b4:affe   ; call sites of shared routines
 
 ; mode_setup_choice, continued after its script_start call at $B4:ABFF.
 .routine mode_setup_choice_rest b4:ac03 b4:ad33 107 m0=95 m1=12   ; count derived from the lines
