@@ -171,6 +171,7 @@ b171  m0     jml $808003           ; kern_set_frame_routine
 ; mode_run_entries_frame: vertical-blank work first, then the frame, then the exits.
 .routine mode_run_entries_frame b4:b179 b4:b390 197 m0=194 m1=3
 .inmode m1 b4:b18e b4:b194
+.insn b4:b234 b4:b243 b4:b249 b4:b251 b4:b259 b4:b26e b4:b107 b4:b153
 .insn b4:b2a7 b4:b2b9 b4:b33a b4:b350 b4:b30e b4:b377 b4:b38d b4:b37d b4:b33e
 b179  m0     phk
 b17a  m0     plb
@@ -202,62 +203,62 @@ b1bf  m0     bne $b1c7
 b1c1  m0     lda #imm
 b1c4  m0     sta $1c39
 b1c7  m0     lda $05e7
-b1ca  m0     beq $b1de
+b1ca  m0     beq $b1e0
 b1cc  m0     ldx $04f9             ; player_lead_ptr
-b1cf  m0     lda $38,x             ; choice: the state word read and written direct-page indexed
-b1d1  m0     bpl $b1de
-b1d3  m0     and #imm
-b1d6  m0     sta $38,x
-b1d8  m0     lda #imm
-b1db  m0     jsr $b89d             ; mode_spawn_string_object
-b1de  m0     jsl $808015           ; kern_read_joypads
-b1e2  m0     phk
-b1e3  m0     plb
-b1e4  m0     lda $05e5
-b1e7  m0     beq $b1f1
-b1e9  m0     lda $05fb
-b1ec  m0     and #imm
-b1ef  m0     bne $b1fc
-b1f1  m0     jsr $bc11             ; mode_run_05e5_handler
-b1f4  m0     lda $05af
-b1f7  m0     and #imm
-b1fa  m0     bne $b21b
-b1fc  m0     lda $1c35
-b1ff  m0     and #imm
-b202  m0     beq $b210
-b204  m0     dec $1c39
-b207  m0     bne $b21b
-b209  m0     lda #imm
-b20c  m0     jsl $808024           ; kern_set_brightness
-b210  m0     lda $05fb
-b213  m0     and #imm
-b216  m0     bne $b21b
-b218  m0     jsr $bd15             ; mode_check_fade_trigger
-b21b  m0     jsl $b7800c           ; spr_begin_frame
-b21f  m0     jsl $bb85c1           ; obj_dispatch_all
-b223  m0     jsl $b6804b           ; spr_emit_object_list
-b227  m0     jsl $b7800f           ; spr_draw_objects
-b22b  m0     phk
-b22c  m0     plb
-b22d  m0     lda $05e5
-b230  m0     bne $b24b
-b232  m0     jsr $b4eb             ; mode_draw_record_twice
-b235  m0     ldx $1c97
-b238  m0     beq $b24b
-b23a  m0     lda $005c,x
-b23d  m0     beq $b245
-b23f  m0     lda #imm
-b242  m0     jsr $b523             ; mode_draw_figure
-b245  m0     lda #imm
-b248  m0     jsr $b523             ; mode_draw_figure
-b24b  m0     cmp #imm
-b24e  m0     bne $b253
-b250  m0     jsr $b640             ; mode_draw_record_run
-b253  m0     cmp #imm
-b256  m0     bne $b25b
-b258  m0     jsr $b5c5             ; mode_draw_slot_counters
-b25b  m0     ldx $04f9
-b25e  m0     lda $0038,x
+b1cf  m0     lda $0038,x           ; choice: absolute indexed here, direct-page indexed below
+b1d2  m0     bpl $b1e0
+b1d4  m0     and #imm
+b1d7  m0     sta $0038,x
+b1da  m0     lda #imm
+b1dd  m0     jsr $b89d             ; mode_spawn_string_object
+b1e0  m0     jsl $808015           ; kern_read_joypads
+b1e4  m0     phk
+b1e5  m0     plb
+b1e6  m0     lda $05e5
+b1e9  m0     beq $b1f3
+b1eb  m0     lda $05fb
+b1ee  m0     and #imm
+b1f1  m0     bne $b1fe
+b1f3  m0     jsr $bc11             ; mode_run_05e5_handler
+b1f6  m0     lda $05af
+b1f9  m0     and #imm
+b1fc  m0     bne $b21d
+b1fe  m0     lda $1c35
+b201  m0     and #imm
+b204  m0     beq $b212
+b206  m0     dec $1c39
+b209  m0     bne $b21d
+b20b  m0     lda #imm
+b20e  m0     jsl $808024           ; kern_set_brightness
+b212  m0     lda $05fb
+b215  m0     and #imm
+b218  m0     bne $b21d
+b21a  m0     jsr $bd15             ; mode_check_fade_trigger
+b21d  m0     jsl $b7800c           ; spr_begin_frame
+b221  m0     jsl $bb85c1           ; obj_dispatch_all
+b225  m0     jsl $b6804b           ; spr_emit_object_list
+b229  m0     jsl $b7800f           ; spr_draw_objects
+b22d  m0     phk
+b22e  m0     plb
+b22f  m0     lda $05e5
+b232  m0     bne $b24c
+b234  m0     jsr $b4eb             ; mode_draw_record_twice
+b237  m0     ldx $1c97
+b23a  m0     beq $b24c
+b23c  m0     lda $5c,x
+b23e  m0     beq $b246
+b240  m0     lda #imm
+b243  m0     jsr $b523             ; mode_draw_figure
+b246  m0     lda #imm
+b249  m0     jsr $b523             ; mode_draw_figure
+b24c  m0     cmp #imm
+b24f  m0     bne $b254
+b251  m0     jsr $b640             ; mode_draw_record_run
+b254  m0     cmp #imm
+b257  m0     bne $b25c
+b259  m0     jsr $b5c5             ; mode_draw_slot_counters
+b25c  m0     ldx $04f9
+b25f  m0     lda $38,x
 b261  m0     cmp #imm
 b264  m0     bne $b271
 b266  m0     lda $05eb
@@ -273,7 +274,7 @@ b27f  m0     lda $1c35
 b282  m0     and #imm
 b285  m0     beq $b293
 b287  m0     ldx $04f9
-b28a  m0     lda $005c,x
+b28a  m0     lda $005c,x           ; choice: absolute indexed
 b28d  m0     beq $b293
 b28f  m0     jml $808006           ; kern_end_frame
 b293  m0     jsl $808021           ; kern_fade_step
