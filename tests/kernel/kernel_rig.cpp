@@ -105,7 +105,14 @@ bool Rig::boot() {
   cpu->k = 0x80;
   cpu->pc = STUB_STOP;
   setMode(M16);
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // Only the bodies whose bytes are in this image run natively: pages of
+    // other areas that the image does not assemble, and the stand-ins a test
+    // writes over listed code, are left to the interpreter.
+    RcTables tables = rcGameTables();
+    rcGuardImage(tables, rom.data(), static_cast<uint32_t>(rom.size()));
+    rcUseTables(tables);
+  }
   return true;
 }
 
