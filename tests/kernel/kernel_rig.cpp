@@ -106,12 +106,10 @@ bool Rig::boot() {
   cpu->pc = STUB_STOP;
   setMode(M16);
   if (recompiled) {
-    // Only the bodies whose bytes are in this image run natively: pages of
-    // other areas that the image does not assemble, and the stand-ins a test
-    // writes over listed code, are left to the interpreter.
-    RcTables tables = rcGameTables();
-    rcGuardImage(tables, rom.data(), static_cast<uint32_t>(rom.size()));
-    rcUseTables(tables);
+    // The game pages of other areas are in the build too; the guard switches
+    // off every body whose bytes this test image does not hold.
+    rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
   }
   return true;
 }
