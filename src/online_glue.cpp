@@ -98,6 +98,11 @@ void showWarning(SDL_Window* owner, const char* text) {
 #endif
 }
 
+void showNotice(SDL_Window* owner, const char* text) {
+  if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
+    printf("%s\n", text);
+}
+
 bool stdoutUsable() {
 #ifdef QVZ_WITH_MPMENU
   return has_stdout();

@@ -20,6 +20,9 @@ int modeNetTest(const char* role, const char* where, int frames);
 // The ROM picker: true and the path when the user picked a file.
 bool askRom(char* buf, int size);
 void showWarning(SDL_Window* owner, const char* text);
+// A warning about the game's own files (title "Quillmoor 3"); where no box
+// can be shown the text goes to standard output.
+void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
 bool stdoutUsable();
 void attachConsole();

@@ -310,7 +310,7 @@ int modePlay(bool interp, bool bot) {
     // the only place a window user sees this.
     char note[1600];
     saveSram(snes, note, sizeof note);
-    if (note[0]) showWarning(win, note);
+    if (note[0]) showNotice(win, note);
   }
   printf("audio (%s): %u underruns, %u dropped blocks in %u frames\n", g_audioOld ? "old" : "new", underruns,
          drops, frame);

@@ -4,6 +4,8 @@
 .page b7:b800
 .total 364
 .modes m0=336 m1=28
+.share strips b800 bbf1 358 m0=330 m1=28
+.share column_f_head bbf2 bbff 6 m0=6           ; the head of column writer f, also described with its body
 
 ; bg_write_column_layer2, the rest of its flip paths; each goes back to the
 ; fourth-word store at $B7:B7CF in the previous page.

@@ -4,6 +4,8 @@
 .page b7:e400
 .total 418
 .modes m0=364 m2=54
+.share follow_tail e400 e46b 55 m0=1 m2=54     ; the vertical follow step's tail, also described with the camera code
+.share sprite_batches e46c e7ff 363 m0=363
 
 ; cam_follow_step_y, the part in this page (index registers 8-bit).
 .routine cam_follow_step_y_tail b7:e400 b7:e46b 55 m0=1 m2=54

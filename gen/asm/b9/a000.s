@@ -21,6 +21,9 @@ a012  m0  jmp $a035              ; script_start_mount
 a015  m0  jmp $a067              ; script_start_player_mount
 a018  m0  jmp $a089              ; script_start_player_if_new
 
+.routine player_starts_mount b9:a035 b9:a077 37 m0=37
+.routine player_starts b9:a089 b9:a0b9 24 m0=24
+
 ; script_start_mount: the ridden object runs a script chosen by its behaviour
 ; and the lead's action; the lead's block keeps its action word.
 .routine script_start_mount b9:a035 b9:a065 27 m0=27
@@ -147,6 +150,7 @@ a0eb  m0  pla
 a0ec  m0  sta $38,x
 a0ee  m0  rtl
 ; the slow-area path of script_step: timer + (rate >> 2) - rate
+; choice: the slow path lies out of line in front of script_step and rejoins its tests
 a0ef  m0  lda $44,x
 a0f1  m0  lsr a
 a0f2  m0  lsr a
@@ -358,7 +362,7 @@ a268  m0  adc #imm               ; the frame step
 a26b  m0  sta $24,x
 a26d  m0  cmp $0001,y            ; the end frame
 a270  m0  bcs $a27d
-a272  m0  lda $42,x              ; tail
+a272  m0  lda $42,x              ; choice: the tail as BMI over a JMP to script_end_frame
 a274  m0  bmi $a279
 a276  m0  jmp $a13a
 a279  m0  dey
@@ -439,7 +443,7 @@ a2f3  m0  ldx $70                ; script_cmd_set_field_58
 a2f5  m0  lda $0000,y
 a2f8  m0  sta $58,x
 a2fa  m0  beq $a305
-a2fc  m0  lda $26,x
+a2fc  m0  lda $26,x              ; choice: each path stores attr2 itself
 a2fe  m0  ora #imm
 a301  m0  sta $26,x
 a303  m0  bra $a314

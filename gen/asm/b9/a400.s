@@ -301,7 +301,7 @@ a651  m0  lda #imm               ; case 4
 a654  m0  rts
 a655  m0  lda #imm               ; case 5
 a658  m0  rts
-a659  m0  lda #$000a             ; case 6; choice: a class value below $0100, as the BRK decoded in its high byte needs
+a659  m0  lda #$000a             ; choice: case 6 as a class value below $0100, as the BRK decoded in its high byte needs
 a65b  m0  brk #$60               ; decoded inside the load's operand
 a65c  m0  rts
 a65d  m0  ldx $70                ; script_player_pick_carry_by_motion

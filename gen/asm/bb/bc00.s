@@ -75,6 +75,7 @@ bc71  m0  ply                    ; nothing stored at $045E
 bc72  m0  rts
 
 ; gfx_apply_palette_variant and pal_variant_tone_blend.
+.routine palette_variant_dispatch_and_tone bb:bc73 bb:bd03 70 m0=70
 .routine gfx_apply_palette_variant bb:bc73 bb:bcb9 34 m0=34
 .routine pal_variant_tone_blend bb:bcba bb:bd03 36 m0=36
 .operand bb:bc8e bb:bcbb bb:bcc9 bb:bcd5 bb:bce0 bb:bcf0 bb:bcf5
@@ -86,7 +87,7 @@ bc7b  m0  bit #$2000
 bc7e  m0  bne $bca4
 bc80  m0  bit #$1000
 bc83  m0  bne $bcb0
-bc85  m0  bit #$8000
+bc85  m0  bit #$8000             ; choice: bit 15 tested by a BIT as well
 bc88  m0  beq $bcb9
 bc8a  m0  lda $05e5              ; mode_selector
 bc8d  m0  cmp #imm
@@ -151,6 +152,7 @@ bd01  m0  bpl $bcbd
 bd03  m0  rts
 
 ; pal_blend_colour and pal_blend_component.
+.routine pal_blend_m0_head bb:bd04 bb:bd3a 38 m0=38
 .routine pal_blend_colour bb:bd04 bb:bd38 37 m0=37
 .routine pal_blend_component bb:bd39 bb:bd76 28 m0=16 m1=12
 .inmode m1 bb:bd3b bb:bd49
@@ -229,7 +231,8 @@ bd71  m0  bcc $bd76
 bd73  m0  lda #imm
 bd76  m0  rts
 
-; The other four variants.
+; The other four variants: 83 instructions and the decode at $BDFA.
+.routine palette_variants_other bb:bd77 bb:be26 84 m0=84
 .routine pal_variant_halve bb:bd77 bb:bd89 9 m0=9
 .routine pal_variant_replace_colour bb:bd8a bb:bda2 11 m0=11
 ; 46 instructions of its own and the decode at $BDFA inside its last store.
