@@ -596,6 +596,16 @@ static uint8_t linePriorities(const uint16_t* line, int priorities) {
   return mask;
 }
 
+static bool anySpritePixel(const Ppu* ppu) {
+  uint64_t any = 0;
+  for (int x = 0; x < 256; x += 8) {
+    uint64_t w;
+    std::memcpy(&w, ppu->objPixelBuffer + x, 8);
+    any |= w;
+  }
+  return any != 0;
+}
+
 static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
   bool sub = s == 1;
   int m = lr->m;
@@ -609,6 +619,10 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
     uint16_t* buf = l == ppu_layerObj ? lr->obj[s] : lr->bg[s][l];
     if (!decoded[l]) {
       decoded[l] = true;
+      if (l == ppu_layerObj && !anySpritePixel(ppu)) {
+        // No sprite on the line: no position of the layer can take a column.
+        continue;
+      }
       if (l == ppu_layerObj) {
         // masks instead of a branch, so that the compiler takes many columns at a time
         const uint8_t* pixel = ppu->objPixelBuffer;
