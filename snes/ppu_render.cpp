@@ -770,25 +770,24 @@ void ppu_runLine(Ppu* ppu, int line) {
   bool needSub = hires || ppu->addSubscreen;
   if (needSub) prepareScreen(ppu, &lr, line, 1);
 
-  uint8_t bright[32];
-  for (int c = 0; c < 32; c++) bright[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+  // The tables change only with the brightness, the fixed colour and the
+  // direction of the math, which games rarely touch between lines.
   const bool subtract = ppu->subtractColor;
-  // math with the fixed colour, unhalved [0] and halved [1], straight to
-  // output bytes: [half][component: blue, green, red][main component]
-  uint8_t fixedOut[2][3][32];
-  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  bool anyMath = false;
-  for (bool on : ppu->mathEnabled) anyMath |= on;
+  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
+                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
+  if (ppu->tablesKey != key) {
+    ppu->tablesKey = key;
+    for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+    const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+    for (int half = 0; half < 2; half++)
+      for (int k = 0; k < 3; k++)
+        for (int c = 0; c < 32; c++)
+          ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+  }
+  const uint8_t* const bright = ppu->brightTable;
+  const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
-  if (anyMath) {
-    // The short stage below only ever uses the halving of halfColor.
-    for (int half = 0; half < 2; half++) {
-      if (shortStage && half != fixedHalf) continue;
-      for (int k = 0; k < 3; k++)
-        for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
-    }
-  }
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
