@@ -274,9 +274,13 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
   int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
+  // The larger size of every pair is the larger: a sprite below that height
+  // from the line is off it whatever its own size.
+  const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
   for (int i = 0; i < 128; i++) {
     int n = (first + i) & 0x7F;
     int y = ppu->oam[2 * n] >> 8;
+    if (((line - 1 - y) & 0xFF) >= tallest) continue;
     int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
     int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
     int height = ppu->objInterlace ? side / 2 : side;
@@ -475,28 +479,66 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
   for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
 }
 
+// A mode 7 line as line entries: mode7Pixel for every size-th column, with
+// the flip, field and fill settings taken once and the layer position
+// stepped from column to column (the products a * xx and c * xx move by a
+// and c as xx moves by one; they stay far inside int). One instance per
+// layer and for mosaic, so that the common line tests neither per column.
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
+  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
+  const int dir = ppu->m7xFlip ? -1 : 1;
+  int px = a * first + ppu->m7startX;
+  int py = c * first + ppu->m7startY;
+  const int step = mosaic ? size : 1;
+  const int dx = dir * a * step, dy = dir * c * step;
+  const bool largeField = ppu->m7largeField, charFill = ppu->m7charFill;
+  const uint16_t* vram = ppu->vram;
+  for (int x = 0; x < 256; x += step, px += dx, py += dy) {
+    // Inside the 1024 x 1024 field both positions are 0 to 2^18 - 1; the
+    // small field repeats it, which the masks make of any position. The
+    // map word of tile (px >> 11, py >> 11) and the character word of
+    // pixel ((px >> 8) & 7, (py >> 8) & 7), the shifts and masks merged.
+    int p;
+    int inTile = ((py >> 5) & 0x38) | ((px >> 8) & 7);
+    if (!largeField || ((px | py) >> 18) == 0) {
+      int tile = vram[((py >> 4) & 0x3F80) | ((px >> 11) & 0x7F)] & 0xFF;
+      p = vram[(tile << 6) | inTile] >> 8;
+    } else if (charFill) {
+      p = vram[inTile] >> 8;
+    } else {
+      p = 0;
+    }
+    uint16_t v;
+    if (bg1) {
+      v = p ? static_cast<uint16_t>(p) : lineNone;  // BG1 ignores priority; its one position is 0
+    } else {
+      v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
+    }
+    if (mosaic) {
+      for (int k = x; k < x + size && k < 256; k++) out[k] = v;
+    } else {
+      out[x] = v;
+    }
+  }
+}
+
+static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
+  if (l == 0) {
+    size == 1 ? mode7Columns<true, false>(ppu, 1, out) : mode7Columns<true, true>(ppu, size, out);
+  } else {
+    size == 1 ? mode7Columns<false, false>(ppu, 1, out) : mode7Columns<false, true>(ppu, size, out);
+  }
+}
+
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
   const BgLayer& bg = ppu->bgLayer[l];
   bool mosaic = bg.mosaicEnabled && ppu->mosaicSize > 1;
   int size = mosaic ? ppu->mosaicSize : 1;
   int ly = mosaic ? y - (y - ppu->mosaicStartLine) % size : y;
   if (ppu->mode == 7) {
-    for (int x = 0; x < 256; x += size) {
-      int p = mode7Pixel(ppu, x);
-      uint16_t v;
-      if (p <= 0) {
-        v = lineNone;
-      } else if (l == 0) {
-        v = static_cast<uint16_t>(p);  // BG1 ignores priority; its one position is 0
-      } else {
-        v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
-      }
-      if (size == 1) {
-        out[x] = v;
-      } else {
-        for (int k = x; k < x + size && k < 256; k++) out[k] = v;
-      }
-    }
+    mode7Line(ppu, l, size, out);
     return;
   }
   uint16_t row[8];
@@ -542,10 +584,23 @@ static void maskLine(uint16_t* line, const uint8_t* window) {
     if (window[x]) line[x] = lineNone;
 }
 
+// Bit p set when some entry of the line has priority p (0 to priorities - 1);
+// one pass per priority, so that the compiler takes many columns at a time.
+static uint8_t linePriorities(const uint16_t* line, int priorities) {
+  uint8_t mask = 0;
+  for (int p = 0; p < priorities; p++) {
+    int any = 0;
+    for (int x = 0; x < 256; x++) any |= (line[x] >> 12) == p;
+    mask = static_cast<uint8_t>(mask | any << p);
+  }
+  return mask;
+}
+
 static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
   bool sub = s == 1;
   int m = lr->m;
   bool decoded[5] = {};
+  uint8_t present[5] = {};
   lr->count[s] = 0;
   for (int i = 0; i < layerCountPerMode[m]; i++) {
     int l = layersPerMode[m][i];
@@ -555,9 +610,13 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
     if (!decoded[l]) {
       decoded[l] = true;
       if (l == ppu_layerObj) {
+        // masks instead of a branch, so that the compiler takes many columns at a time
+        const uint8_t* pixel = ppu->objPixelBuffer;
+        const uint8_t* priority = ppu->objPriorityBuffer;
         for (int x = 0; x < 256; x++) {
-          uint8_t v = ppu->objPixelBuffer[x];
-          buf[x] = v ? static_cast<uint16_t>(v | (ppu->objPriorityBuffer[x] << 12)) : lineNone;
+          uint16_t opaque = static_cast<uint16_t>(-static_cast<int>(pixel[x] != 0));
+          uint16_t v = static_cast<uint16_t>(pixel[x] | priority[x] << 12);
+          buf[x] = static_cast<uint16_t>((v & opaque) | (lineNone & ~opaque));
         }
       } else if (sub && ly.mainScreenEnabled && !ly.mainScreenWindowed &&
                  !((ppu->mode == 5 || ppu->mode == 6) && !ppu->bgLayer[l].mosaicEnabled)) {
@@ -567,28 +626,98 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
         bgLine(ppu, l, line, sub, buf);
       }
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
+      // Worth it only for the sprites' four positions.
+      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : 0x0F;
     }
+    // A position whose priority the line does not hold never takes a
+    // column: the walk goes without it (on lines without sprites, without
+    // all four sprite positions).
+    int priority = prioritysPerMode[m][i];
+    if (!((present[l] >> priority) & 1)) continue;
     int n = lr->count[s]++;
     lr->layer[s][n] = static_cast<uint8_t>(l);
-    lr->priority[s][n] = prioritysPerMode[m][i];
+    lr->priority[s][n] = static_cast<uint8_t>(priority);
     lr->line[s][n] = buf;
   }
 }
 
-static inline int walkLine(const Ppu* ppu, const LineRender& lr, int s, int x, int* r, int* g,
-                           int* b) {
+// The walk of a whole screen line: the positions front to back, each
+// taking the columns that no position before it has taken; which[x] is the
+// winning position (noPosition for the backdrop) and value[x] its value.
+constexpr uint16_t noPosition = 0xFF;
+
+static void walkScreen(const LineRender& lr, int s, uint16_t which[256], uint16_t value[256]) {
+  for (int x = 0; x < 256; x++) which[x] = noPosition;
+  std::memset(value, 0, 256 * sizeof(uint16_t));
   const int count = lr.count[s];
   for (int i = 0; i < count; i++) {
-    uint16_t e = lr.line[s][i][x];
-    if ((e >> 12) == lr.priority[s][i]) {
-      return pixelColour(ppu, lr.m, lr.layer[s][i], e & 0x0FFF, r, g, b);
+    const uint16_t* src = lr.line[s][i];
+    const uint16_t p = lr.priority[s][i];
+    // Masks instead of branches, so that the compiler takes many columns
+    // at a time.
+    for (int x = 0; x < 256; x++) {
+      uint16_t e = src[x];
+      uint16_t take = static_cast<uint16_t>(-static_cast<int>(((e >> 12) == p) & (which[x] == noPosition)));
+      which[x] = static_cast<uint16_t>((which[x] & ~take) | (i & take));
+      value[x] = static_cast<uint16_t>((value[x] & ~take) | (e & 0x0FFF & take));
     }
   }
+}
+
+static inline int walkResult(const Ppu* ppu, const LineRender& lr, int s, uint16_t which, uint16_t value, int* r,
+                             int* g, int* b) {
+  if (which != noPosition) return pixelColour(ppu, lr.m, lr.layer[s][which], value, r, g, b);
   uint16_t c = ppu->cgram[0];
   *r = c & 0x1F;
   *g = (c >> 5) & 0x1F;
   *b = (c >> 10) & 0x1F;
   return ppu_layerBackdrop;
+}
+
+// The short pixel stage, for lines with one column per pixel, math with
+// the fixed colour at most, and a colour window without effect (clipping
+// and math each always or never): both halves of a pixel are the main
+// screen's colour, through the brightness or the fixed-colour table. One
+// instance per setting, so that a line without math or clipping tests
+// neither per pixel.
+struct ShortStage {
+  const Ppu* ppu;
+  const LineRender* lr;
+  const uint16_t* which;
+  const uint16_t* value;
+  const bool* mathOn;       // by layer 0-6
+  const uint8_t* bright;    // [component]
+  const uint8_t (*fixedOut)[32];  // [blue, green, red][component]
+};
+
+template <bool withMath, bool clipAll>
+static void shortLine(const ShortStage& st, uint8_t* out) {
+  const uint16_t backdrop = st.ppu->cgram[0];
+  for (int x = 0; x < 256; x++, out += 8) {
+    int r, g, b, l;
+    if (st.which[x] != noPosition) {
+      l = pixelColour(st.ppu, st.lr->m, st.lr->layer[0][st.which[x]], st.value[x], &r, &g, &b);
+    } else {
+      l = ppu_layerBackdrop;
+      r = backdrop & 0x1F;
+      g = (backdrop >> 5) & 0x1F;
+      b = (backdrop >> 10) & 0x1F;
+    }
+    if (clipAll) r = g = b = 0;
+    uint8_t outB, outG, outR;
+    if (withMath && st.mathOn[l]) {
+      outB = st.fixedOut[0][b];
+      outG = st.fixedOut[1][g];
+      outR = st.fixedOut[2][r];
+    } else {
+      outB = st.bright[b];
+      outG = st.bright[g];
+      outR = st.bright[r];
+    }
+    out[0] = out[4] = outB;
+    out[1] = out[5] = outG;
+    out[2] = out[6] = outR;
+  }
 }
 
 void ppu_runLine(Ppu* ppu, int line) {
@@ -634,13 +763,36 @@ void ppu_runLine(Ppu* ppu, int line) {
   // output bytes: [half][component: blue, green, red][main component]
   uint8_t fixedOut[2][3][32];
   const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 3; k++)
-      for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+  bool anyMath = false;
+  for (bool on : ppu->mathEnabled) anyMath |= on;
   const int fixedHalf = ppu->halfColor ? 1 : 0;
+  const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
+  if (anyMath) {
+    // The short stage below only ever uses the halving of halfColor.
+    for (int half = 0; half < 2; half++) {
+      if (shortStage && half != fixedHalf) continue;
+      for (int k = 0; k < 3; k++)
+        for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
+    }
+  }
+  uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
+  walkScreen(lr, 0, mainWhich, mainValue);
+  if (needSub) walkScreen(lr, 1, subWhich, subValue);
+  if (shortStage) {
+    bool mathOn[7] = {};
+    bool withMath = false;
+    for (int l = 0; l <= ppu_layerBackdrop; l++) withMath |= mathOn[l] = ppu->mathEnabled[l] && pm == 0;
+    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
+    if (cm == 3) {
+      withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
+    } else {
+      withMath ? shortLine<true, false>(stage, out) : shortLine<false, false>(stage, out);
+    }
+    return;
+  }
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
-    int mainLayer = walkLine(ppu, lr, 0, x, &r, &g, &b);
+    int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
     bool w = lr.window[5][x];
     if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
     uint8_t outB, outG, outR;
@@ -649,13 +801,13 @@ void ppu_runLine(Ppu* ppu, int line) {
       int half = fixedHalf;
       bool withSub = false;
       if (ppu->addSubscreen) {
-        if (walkLine(ppu, lr, 1, x, &r2, &g2, &b2) == ppu_layerBackdrop) {
+        if (walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2) == ppu_layerBackdrop) {
           half = 0;  // an empty sub screen adds the fixed colour, unhalved
         } else {
           withSub = true;
         }
       } else if (hires) {
-        walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+        walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
       }
       if (withSub) {
         outB = bright[mathComponent(b, b2, subtract, ppu->halfColor)];
@@ -667,7 +819,7 @@ void ppu_runLine(Ppu* ppu, int line) {
         outR = fixedOut[half][2][r];
       }
     } else {
-      if (hires) walkLine(ppu, lr, 1, x, &r2, &g2, &b2);
+      if (hires) walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
       outB = bright[b];
       outG = bright[g];
       outR = bright[r];

@@ -6,12 +6,14 @@
 // IMAGE is a ROM file or "synthetic" for tools/mkrom's image. --hash prints
 // instead a running FNV-1a over the save state, the picture and the samples
 // of every frame, so that two builds can be shown to run alike.
-// --single-step turns every batching path of the scheduler off.
+// --single-step turns every batching path of the scheduler off. The rate is
+// given by the wall clock and by the thread's processor time.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,14 @@ uint32_t fnvMore(uint32_t h, const void* data, size_t size) {
     h *= 16777619u;
   }
   return h;
+}
+
+// The thread's own processor time: on a shared machine it counts less of
+// the other processes' load than the wall clock.
+double cpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace
@@ -97,6 +107,7 @@ int main(int argc, char** argv) {
     int perFrame = snes->palTiming ? 641 : 534;
     uint32_t h = 0x811C9DC5u;
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpuSeconds();
     for (int f = 0; f < frames; f++) {
       snes_runFrame(snes);
       snes_setPixels(snes, pixels.data());
@@ -110,12 +121,14 @@ int main(int argc, char** argv) {
       }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = cpuSeconds() - cpuStart;
     const char* base = strrchr(name.c_str(), '/');
     base = base ? base + 1 : name.c_str();
     if (hash) {
       printf("%s %d frames hash %08x\n", base, frames, h);
     } else {
-      printf("%s %d frames %.3f s %.1f frames/s\n", base, frames, seconds, frames / seconds);
+      printf("%s %d frames %.3f s wall %.1f frames/s cpu %.1f frames/s\n", base, frames, seconds, frames / seconds,
+             frames / cpu);
     }
     snes_free(snes);
   }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # compare.sh BEFORE AFTER [PAIRS] [FRAMES] [CORE]: two bench_frames builds
 # interleaved (before, after, before, after ...) on the three images, one
-# core, then the median frames per second of each and their ratio.
+# core, then per image the median frames per second of each, the ratio of
+# the medians and the median of the pair ratios, by wall clock and by
+# processor time.
 set -e
 before=$1
 after=$2
@@ -16,13 +18,21 @@ while [ $i -lt "$pairs" ]; do
   for which in before after; do
     eval bin=\$$which
     taskset -c "$core" "$bin" --frames "$frames" "$roms/dizworld.sfc" "$roms/SNES_13.sfc" synthetic |
-      sed "s/^/$which /" >>"$out"
+      sed "s/^/$i $which /" >>"$out"
   done
   i=$((i + 1))
 done
+median='sort -n | awk "{v[NR]=\$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}"'
 for image in dizworld.sfc SNES_13.sfc synthetic; do
-  b=$(grep "^before $image " "$out" | awk '{print $(NF-1)}' | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}')
-  a=$(grep "^after $image " "$out" | awk '{print $(NF-1)}' | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}')
-  echo "$image before $b after $a ratio $(echo "$a $b" | awk '{printf "%.3f", $1/$2}')"
+  for clock in wall cpu; do
+    # field 9: wall frames/s, field 12: processor-time frames/s
+    f=$([ $clock = wall ] && echo 9 || echo 12)
+    b=$(grep " before $image " "$out" | awk "{print \$$f}" | eval "$median")
+    a=$(grep " after $image " "$out" | awk "{print \$$f}" | eval "$median")
+    r=$(grep " $image " "$out" | awk -v f=$f '{v[$1 " " $2] = $f} END {for (k in v) {split(k, p, " "); if (p[2] == "after") print v[k] / v[p[1] " before"]}}' | eval "$median")
+    printf '%-13s %-4s before %7.1f after %7.1f  ratio of medians %.3f  median pair ratio %.3f\n' \
+      "$image" "$clock" "$b" "$a" "$(echo "$a $b" | awk '{print $1 / $2}')" "$r"
+  done
 done
-rm -f "$out"
+# RAW=file keeps the single runs.
+if [ -n "$RAW" ]; then mv "$out" "$RAW"; else rm -f "$out"; fi

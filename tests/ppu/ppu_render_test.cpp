@@ -811,27 +811,68 @@ void randomState(PpuFixture& f, std::mt19937& rng) {
 
 }  // namespace
 
+// Four random lines of f rendered by both forms must give the same bytes.
+static void expectLinesMatch(PpuFixture& f, std::mt19937& rng, int seed) {
+  std::vector<uint8_t> fast(2048);
+  for (int k = 0; k < 4; k++) {
+    int line = 1 + static_cast<int>(rng() % 239);
+    ppu_runLine(f.ppu, line);
+    int row = f.ppu->evenFrame ? line - 1 : line + 238;
+    uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+    std::memcpy(fast.data(), p, 2048);
+    std::memset(p, 0xEE, 2048);
+    for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+    // the fourth byte of each pixel is written by neither
+    for (int i = 0; i < 2048; i++) {
+      int fmt = f.ppu->pixelOutputFormat;
+      if ((i & 3) == (fmt ? 0 : 3)) p[i] = fast[i];
+    }
+    ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0)
+        << "seed " << seed << " line " << line << " mode " << int(f.ppu->mode);
+  }
+}
+
 TEST(PpuLine, LineRendererMatchesPerPixelStage) {
   std::mt19937 rng(2024);
-  std::vector<uint8_t> fast(2048);
   for (int seed = 0; seed < 300; seed++) {
     PpuFixture f;
     randomState(f, rng);
-    for (int k = 0; k < 4; k++) {
-      int line = 1 + static_cast<int>(rng() % 239);
-      ppu_runLine(f.ppu, line);
-      int row = f.ppu->evenFrame ? line - 1 : line + 238;
-      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
-      std::memcpy(fast.data(), p, 2048);
-      std::memset(p, 0xEE, 2048);
-      for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
-      // the fourth byte of each pixel is written by neither
-      for (int i = 0; i < 2048; i++) {
-        int fmt = f.ppu->pixelOutputFormat;
-        if ((i & 3) == (fmt ? 0 : 3)) p[i] = fast[i];
-      }
-      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0)
-          << "seed " << seed << " line " << line << " mode " << int(f.ppu->mode);
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// With no sub screen in the math and clipping and math either always or
+// never (so the colour window has no effect) the renderer takes a shorter
+// path.
+TEST(PpuLine, LineRendererMatchesPerPixelStageWithoutWindowOrSubScreenMath) {
+  std::mt19937 rng(77);
+  for (int seed = 0; seed < 300; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    int clip = (rng() & 1) ? 0xC0 : 0x00, prevent = (rng() & 1) ? 0x30 : 0x00;
+    f.write(0x2130, clip | prevent | static_cast<int>(rng() & 0x01));  // bit 0: direct colour
+    if (seed % 3 == 0) f.write(0x2131, 0);
+    if (seed % 2 == 0) f.write(0x2133, 0);  // no pseudo hi-res
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Mode 7 lines with every flip, field and fill setting, and positions that
+// leave the field on either side.
+TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSeven) {
+  std::mt19937 rng(7);
+  for (int seed = 0; seed < 200; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    f.write(0x2105, 7);
+    f.write(0x211A, static_cast<int>(rng() & 0xC3));
+    for (int reg = 0x211B; reg <= 0x2120; reg++) {
+      f.write(reg, static_cast<int>(rng() & 0xFF));
+      f.write(reg, static_cast<int>(rng() & 0xFF));
     }
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
   }
 }

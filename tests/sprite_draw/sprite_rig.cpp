@@ -88,7 +88,12 @@ bool Rig::boot() {
   cpu->db = 0x80;
   cpu->k = 0xB7;
   cpu->pc = STUB_STOP;
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // The game pages of other areas are in the build too; the guard switches
+    // off every body whose bytes this test image does not hold.
+    rcUseTables(rcGameTables());
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+  }
   return true;
 }
 

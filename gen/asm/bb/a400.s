@@ -2,8 +2,8 @@
 ; calls, the per-frame view scan and its entry check, and the first two spawn
 ; routines.
 .page bb:a400
-;;.share scene_grid_build pending
-;;.share grid_services bb:a47a bb:a7ff 430 m0=430
+.share scene_grid_build pending              ; $BB:A403-$BB:A478, 57 bodies, listed with the scene set-up pages
+.share grid_services bb:a47a bb:a7ff 430 m0=430
 ; grid_insert_rect: clip an entry's widened rectangle to the grid and append
 ; the entry to the chain of every cell it covers (rows outer, columns inner).
 .routine grid_insert_rect bb:a47a bb:a522 71   ; count as listed

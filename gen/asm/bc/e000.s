@@ -69,7 +69,7 @@ e38c  m0     jsr $e3c0               ; obj_box_apply_offset
 e38f  m0     lda #imm
 e392  m0     jsr $e4c7               ; box_group_combine
 e395  m0     pld
-e396  m0     ldx $1b63               ; player_linked_ptr
+e396  m0     ldx $1b63               ; choice: player_linked_ptr loaded straight into X
 e399  m0     bne $e3a8
 e39b  m0     ldx $7a                 ; player_aux_ptr
 e39d  m0     bne $e3b7
