@@ -274,9 +274,13 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
   int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
+  // The larger size of every pair is the larger: a sprite below that height
+  // from the line is off it whatever its own size.
+  const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
   for (int i = 0; i < 128; i++) {
     int n = (first + i) & 0x7F;
     int y = ppu->oam[2 * n] >> 8;
+    if (((line - 1 - y) & 0xFF) >= tallest) continue;
     int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
     int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
     int height = ppu->objInterlace ? side / 2 : side;
@@ -580,10 +584,23 @@ static void maskLine(uint16_t* line, const uint8_t* window) {
     if (window[x]) line[x] = lineNone;
 }
 
+// Bit p set when some entry of the line has priority p (0 to priorities - 1);
+// one pass per priority, so that the compiler takes many columns at a time.
+static uint8_t linePriorities(const uint16_t* line, int priorities) {
+  uint8_t mask = 0;
+  for (int p = 0; p < priorities; p++) {
+    int any = 0;
+    for (int x = 0; x < 256; x++) any |= (line[x] >> 12) == p;
+    mask = static_cast<uint8_t>(mask | any << p);
+  }
+  return mask;
+}
+
 static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
   bool sub = s == 1;
   int m = lr->m;
   bool decoded[5] = {};
+  uint8_t present[5] = {};
   lr->count[s] = 0;
   for (int i = 0; i < layerCountPerMode[m]; i++) {
     int l = layersPerMode[m][i];
@@ -609,10 +626,17 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
         bgLine(ppu, l, line, sub, buf);
       }
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
+      // Worth it only for the sprites' four positions.
+      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : 0x0F;
     }
+    // A position whose priority the line does not hold never takes a
+    // column: the walk goes without it (on lines without sprites, without
+    // all four sprite positions).
+    int priority = prioritysPerMode[m][i];
+    if (!((present[l] >> priority) & 1)) continue;
     int n = lr->count[s]++;
     lr->layer[s][n] = static_cast<uint8_t>(l);
-    lr->priority[s][n] = prioritysPerMode[m][i];
+    lr->priority[s][n] = static_cast<uint8_t>(priority);
     lr->line[s][n] = buf;
   }
 }

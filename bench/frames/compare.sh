@@ -34,4 +34,5 @@ for image in dizworld.sfc SNES_13.sfc synthetic; do
       "$image" "$clock" "$b" "$a" "$(echo "$a $b" | awk '{print $1 / $2}')" "$r"
   done
 done
-rm -f "$out"
+# RAW=file keeps the single runs.
+if [ -n "$RAW" ]; then mv "$out" "$RAW"; else rm -f "$out"; fi

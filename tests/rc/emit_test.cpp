@@ -112,4 +112,15 @@ TEST(Synthetic, ListingsPassTheCheckerInAllFourModes) {
   EXPECT_EQ(bodies, res.bodies);
   EXPECT_GT(keyless, 0);
   EXPECT_TRUE(fs::exists(t.root / "asm" / "00" / "8c00.s"));
+
+  // A second run replaces them; a directory with real listings is refused
+  // and left as it was.
+  opt.pages = 2;
+  ASSERT_TRUE(rcgen::synthListings((t.root / "asm").string(), opt, res, err)) << err;
+  EXPECT_TRUE(fs::exists(t.root / "asm" / "00" / "b800.s"));   // the second game page
+  EXPECT_FALSE(fs::exists(t.root / "asm" / "00" / "c800.s"));  // the fourth, written before
+  t.write("b9/e000.s", ".page b9:e000\ne000  m0  rts\n");
+  EXPECT_FALSE(rcgen::synthListings((t.root / "asm").string(), opt, res, err));
+  EXPECT_NE(err.find("b9/e000.s is not a synthetic listing"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(t.root / "asm" / "b9" / "e000.s"));
 }

@@ -52,12 +52,11 @@ TEST(Equivalence, SamplePagesMatchTheInterpreter) {
 class GameEquivalence : public testing::TestWithParam<HPageGroup> {};
 
 TEST_P(GameEquivalence, PagesMatchTheInterpreter) {
-  auto all = load(QVZ_ASM_DIR);
   std::vector<rcgen::Page> pages;
-  for (auto& p : all)
-    for (uint32_t b : GetParam().bases)
-      if (p.base() == b) pages.push_back(p);
-  ASSERT_EQ(pages.size(), GetParam().bases.size());
+  std::vector<rcgen::Diag> diags;
+  bool ok = harnessLoadGroup(QVZ_ASM_DIR, GetParam(), pages, diags);
+  for (const auto& d : diags) ADD_FAILURE() << rcgen::formatDiag(d);
+  ASSERT_TRUE(ok);
   prove(pages, rcGameTables(), 8, 1);
 }
 

@@ -1,7 +1,10 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 
@@ -367,17 +370,44 @@ void harnessPages(const std::vector<rcgen::Page>& pages, uint32_t seed, int stat
 void PrintTo(const HPageGroup& g, std::ostream* os) { *os << g.name; }
 
 std::vector<HPageGroup> harnessGroups(const std::string& dir, size_t perGroup) {
-  std::vector<rcgen::Page> pages;
-  std::vector<rcgen::Diag> diags;
-  rcgen::loadListings(dir, pages, diags);  // faults fail the build and the tests that load them
+  // From the file names alone: every test process registers the groups, so
+  // this must stay cheap at full scale. Misnamed files fail the build and the
+  // tests that load the listings.
+  namespace fs = std::filesystem;
+  std::vector<uint32_t> bases;
+  std::error_code ec;
+  for (const auto& bank : fs::directory_iterator(dir, ec)) {
+    if (!bank.is_directory()) continue;
+    for (const auto& f : fs::directory_iterator(bank.path(), ec)) {
+      if (f.path().extension() != ".s") continue;
+      char* e1 = nullptr;
+      char* e2 = nullptr;
+      std::string b = bank.path().filename().string(), pg = f.path().stem().string();
+      unsigned long bv = strtoul(b.c_str(), &e1, 16), pv = strtoul(pg.c_str(), &e2, 16);
+      if (b.size() == 2 && pg.size() == 4 && *e1 == 0 && *e2 == 0) bases.push_back(uint32_t(bv << 16 | pv));
+    }
+  }
+  std::sort(bases.begin(), bases.end());
   std::vector<HPageGroup> groups;
-  for (const auto& p : pages) {
-    if (groups.empty() || groups.back().bases.size() >= perGroup || (groups.back().bases[0] >> 16) != p.bank)
+  for (uint32_t base : bases) {
+    if (groups.empty() || groups.back().bases.size() >= perGroup || (groups.back().bases[0] >> 16) != (base >> 16))
       groups.push_back({"", {}});
-    groups.back().bases.push_back(p.base());
+    groups.back().bases.push_back(base);
   }
   for (auto& g : groups)
     g.name = rcgen::hex(g.bases.front() >> 16, 2) + "_" + rcgen::hex(g.bases.front() & 0xFFFF, 4) + "_" +
              rcgen::hex(g.bases.back() & 0xFFFF, 4);
   return groups;
+}
+
+bool harnessLoadGroup(const std::string& dir, const HPageGroup& group, std::vector<rcgen::Page>& pages,
+                      std::vector<rcgen::Diag>& diags) {
+  bool ok = true;
+  for (uint32_t base : group.bases) {
+    rcgen::Page p;
+    ok = rcgen::parseListing(dir + "/" + rcgen::hex(base >> 16, 2) + "/" + rcgen::hex(base & 0xFFFF, 4) + ".s", p,
+                             diags) && ok;
+    pages.push_back(std::move(p));
+  }
+  return ok;
 }

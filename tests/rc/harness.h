@@ -88,6 +88,10 @@ struct HPageGroup {
 };
 void PrintTo(const HPageGroup& g, std::ostream* os);
 std::vector<HPageGroup> harnessGroups(const std::string& dir, size_t perGroup);
+// Parses the group's own listings (the build has checked them all); false
+// with diagnostics when one does not parse.
+bool harnessLoadGroup(const std::string& dir, const HPageGroup& group, std::vector<rcgen::Page>& pages,
+                      std::vector<rcgen::Diag>& diags);
 
 // A stretch of the machine's ordinary stepping: `steps` calls of
 // cpu_runOpcode with hookRecomp installed on one machine, then the same

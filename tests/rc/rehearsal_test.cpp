@@ -30,15 +30,11 @@ RcTables rehearsalTables() {
 class RehearsalEquivalence : public testing::TestWithParam<HPageGroup> {};
 
 TEST_P(RehearsalEquivalence, PagesMatchTheInterpreter) {
-  std::vector<rcgen::Page> all, pages;
+  std::vector<rcgen::Page> pages;
   std::vector<rcgen::Diag> diags;
-  bool ok = rcgen::loadListings(QVZ_REHEARSAL_DIR, all, diags) && rcgen::checkPages(all, diags);
+  bool ok = harnessLoadGroup(QVZ_REHEARSAL_DIR, GetParam(), pages, diags);
   for (const auto& d : diags) ADD_FAILURE() << rcgen::formatDiag(d);
   ASSERT_TRUE(ok);
-  for (auto& p : all)
-    for (uint32_t b : GetParam().bases)
-      if (p.base() == b) pages.push_back(p);
-  ASSERT_EQ(pages.size(), GetParam().bases.size());
   rcUseTables(rehearsalTables());
   HStats st;
   harnessPages(pages, 0x1234567, 8, 1, st);  // as the game pages are proven

@@ -75,7 +75,12 @@ bool Rig::boot() {
   cpu->db = 0x80;
   cpu->k = 0xB2;
   cpu->pc = 0xFF00;
-  if (recompiled) rcUseTables(rcGameTables());
+  if (recompiled) {
+    // As the shell does: bodies whose bytes differ from this image (the stubs a
+    // case writes over listed code) stay off and run in the interpreter.
+    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
+    rcUseTables(rcGameTables());
+  }
   return true;
 }
 

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3 && strcmp(argv[1], "--synth") == 0) {
     SynthOptions opt;
-    for (int i = 3; i < argc; i++) {
+    for (int i = 3; i < argc; i += 2) {  // option, value
       int* field = strcmp(argv[i], "--bodies") == 0 ? &opt.bodies
                    : strcmp(argv[i], "--pages") == 0 ? &opt.pages
                                                      : nullptr;
@@ -114,7 +114,6 @@ int main(int argc, char** argv) {
         usage();
         return 2;
       }
-      i++;
     }
     SynthResult res;
     std::string err;

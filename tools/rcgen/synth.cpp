@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kSynthHeader = "; Synthetic listing";
+
 struct Rng {
   uint64_t s;
   explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
@@ -236,11 +238,24 @@ bool synthListings(const std::string& dir, const SynthOptions& opt, SynthResult&
   if (opt.pages < int(pages.size())) pages.resize(size_t(std::max(opt.pages, 0)));
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (fs::exists(dir, ec))
-    for (const auto& bank : fs::directory_iterator(dir, ec))
-      if (bank.is_directory())
-        for (const auto& f : fs::directory_iterator(bank.path(), ec))
-          if (f.path().extension() == ".s") fs::remove(f.path(), ec);
+  // Earlier synthetic listings are replaced; real ones (gen/asm given by
+  // mistake) are never touched.
+  std::vector<fs::path> old;
+  for (const auto& bank : fs::directory_iterator(dir, ec)) {
+    if (!bank.is_directory()) continue;
+    for (const auto& f : fs::directory_iterator(bank.path(), ec)) {
+      if (f.path().extension() != ".s") continue;
+      std::string first;
+      std::ifstream in(f.path());
+      std::getline(in, first);
+      if (first.rfind(kSynthHeader, 0) != 0) {
+        err = f.path().string() + " is not a synthetic listing; refusing to write into " + dir;
+        return false;
+      }
+      old.push_back(f.path());
+    }
+  }
+  for (const fs::path& f : old) fs::remove(f, ec);
   res = SynthResult{};
   double perPage = pages.empty() ? 0 : double(opt.bodies) / double(pages.size());
   for (auto [bank, page] : pages) {
@@ -260,7 +275,7 @@ bool synthListings(const std::string& dir, const SynthOptions& opt, SynthResult&
       addr = end + gap;
     }
     std::ostringstream o;
-    o << "; Synthetic listing for the full-scale rehearsal (rcgen --synth); not game code.\n"
+    o << kSynthHeader << " for the full-scale rehearsal (rcgen --synth); not game code.\n"
       << ".page " << hex(bank, 2) << ":" << hex(start, 4) << "\n"
       << ".total " << g.bodies << "\n.modes";
     for (int m = 0; m < 4; m++) o << " m" << m << "=" << g.perMode[m];

@@ -20,9 +20,10 @@ struct SynthResult {
   int perMode[4] = {0, 0, 0, 0};
 };
 
-// Writes DIR/<bank>/<page>.s (DIR is emptied of .s files first). The
-// listings pass the checker; pages of bank $00 that show a bank $80 page get
-// the same bytes.
+// Writes DIR/<bank>/<page>.s, replacing earlier synthetic listings there;
+// fails, touching nothing, when DIR holds any other listing. The listings
+// pass the checker; pages of bank $00 that show a bank $80 page get the same
+// bytes.
 bool synthListings(const std::string& dir, const SynthOptions& opt, SynthResult& res, std::string& err);
 
 }  // namespace rcgen

@@ -5,6 +5,7 @@
 .page b4:8000
 .total 375
 .modes m0=368 m1=7
+.insn b4:80eb b4:8153 b4:8161 b4:8164 b4:81df b4:81e7 b4:81ec b4:8388   ; call sites of shared routines
 
 ; Service slots: nine translated JMP slots; $8003 and $8006 hold no code.
 .routine b4_service_table b4:8000 b4:8020 9 m0=9

@@ -3,9 +3,11 @@
 .page b4:8400
 .total 316
 .modes m0=313 m1=3
+.insn b4:841a b4:8468 b4:8470 b4:84ae b4:84bf b4:84c4 b4:84f4 b4:851a b4:851f b4:8538 b4:856c b4:8593 b4:85c2 b4:85c5 b4:85fb b4:8607 b4:862e b4:864d b4:865d b4:86a2 b4:872e b4:8731 b4:8737 b4:873a   ; call sites of shared routines
 
 ; mode_step_open_panel, after its first instruction at $B4:83FD (A = flags_0611).
 .routine mode_step_open_panel_rest b4:8400 b4:8459 33 m0=33
+.insn b4:841a
 8400  m0   and #imm                 
 8403  m0   bne $842e                
 8405  m0   lda $05fb                ; event_flags
@@ -42,42 +44,42 @@
 
 ; mode_step_list_with_partner_cue
 .routine mode_step_list_with_partner_cue b4:845a b4:8496 23 m0=23
+.insn b4:8468 b4:8470
 845a  m0   lda $0611                
 845d  m0   bit #$8000               ; choice: bit 15 tested by BIT #$8000
-8460  m0   bne $8493                
+8460  m0   bne $8479                
 8462  m0   lda #imm                 ; list entry offset
 8465  m0   ldy #imm                 ; script number
 8468  m0   jsr $a545                ; mode_show_next_list_entry
-846b  m0   bcs $8487                
-846d  m0   lda #imm                 
-8470  m0   sta $1c39                
-8473  m0   lda $15e2                ; mode_list_position
-8476  m0   cmp #imm                 
-8479  m0   bne $8486                
-847b  m0   ldx $04fd                ; player_partner_ptr
-847e  m0   lda #imm                 
-8481  m0   sta $0038,x              ; choice: record fields through absolute,X; object_record.state
-8484  m0   stz $26,x                ; object_record.attr2
-8486  m0   rts                      
-8487  m0   stz $1c39                
-848a  m0   jsr $a80c                ; mode_flag_set_fixed_colour
-848d  m0   lda #imm                 
-8490  m0   trb $1c35                
-8493  m0   dec $1c3b                
+846b  m0   bcc $847d                
+846d  m0   stz $1c39                ; the list has ended
+8470  m0   jsr $a80c                ; mode_flag_set_fixed_colour
+8473  m0   lda #imm                 
+8476  m0   trb $1c35                
+8479  m0   dec $1c3b                
+847c  m0   rts                      
+847d  m0   lda #imm                 
+8480  m0   sta $1c39                
+8483  m0   lda $15e2                ; mode_list_position
+8486  m0   cmp #imm                 
+8489  m0   bne $8496                
+848b  m0   ldx $04fd                ; player_partner_ptr
+848e  m0   lda #imm                 
+8491  m0   sta $0038,x              ; choice: the state through absolute,X; object_record.state
+8494  m0   stz $26,x                ; object_record.attr2
 8496  m0   rts                      
 
 ; mode_step_check_progress: nothing while a slide runs; then the progress tests.
 .routine mode_step_check_progress b4:8497 b4:85d4 119 m0=119
-.insn b4:84ae b4:84c4 b4:851f b4:85c2 b4:85c5 b4:85c8
+.insn b4:84ae b4:84bf b4:84c4 b4:84f4 b4:851a b4:851f b4:8538 b4:856c b4:8593 b4:85c2 b4:85c5 b4:85c8
 8497  m0   lda $1c65                ; mode_slide_count
-849a  m0   bmi $849d                
-849c  m0   rts                      ; a slide runs
-849d  m0   lda $0611                ; flags_0611, kept in A through the count test
-84a0  m0   bit #$0200               
-84a3  m0   beq $84ca                
-84a5  m0   lda #imm                 ; target count
-84a8  m0   sec                      
-84a9  m0   sbc $05cf                
+849a  m0   bpl $84d0                ; a slide runs: back at once
+849c  m0   lda $0611                ; flags_0611, kept in A through the count test
+849f  m0   bit #$0200               
+84a2  m0   beq $84d1                
+84a4  m0   lda #imm                 ; target count
+84a7  m0   sec                      
+84a8  m0   sbc $0005cf              ; choice: the count read by a long load
 84ac  m0   beq $84b4                
 84ae  m0   jsr $85d5                ; mode_show_two_digit_count
 84b1  m0   jmp $85c8                
@@ -86,33 +88,33 @@
 84b9  m0   lda #imm                 
 84bc  m0   ldy #imm                 
 84bf  m0   jsr $a545                ; mode_show_next_list_entry
-84c2  m0   bcc $84f2                ; choice: the count path waits through the flags_0693 list's delay
+84c2  m0   bcc $84ca                
 84c4  m0   jsr $860b                ; mode_add_entry_clear_count
 84c7  m0   jmp $85c5                
-84ca  m0   ldx $05cf                ; choice: the count compared through X, so A keeps flags_0611
-84cd  m0   cpx #imm                 
-84d0  m0   bne $84da                
-84d2  m0   lda #imm                 
-84d5  m0   tsb $0611                
-84d8  m0   bra $84b4                
-84da  m0   bit #$0040               
-84dd  m0   bne $8502                
-84df  m0   lda $0693                
-84e2  m0   bit #$0002               
-84e5  m0   beq $8502                
-84e7  m0   lda #imm                 
-84ea  m0   ldy #imm                 
-84ed  m0   jsr $a545                
-84f0  m0   bcs $84f9                
-84f2  m0   lda #imm                 ; wait
-84f5  m0   sta $1c39                
-84f8  m0   rts                      
+84ca  m0   lda #imm                 ; wait
+84cd  m0   sta $1c39                
+84d0  m0   rts                      
+84d1  m0   ldx $05cf                ; choice: the count compared through X, so A keeps flags_0611
+84d4  m0   cpx #imm                 
+84d7  m0   bne $84e1                
+84d9  m0   lda #imm                 
+84dc  m0   tsb $0611                
+84df  m0   bra $84b4                
+84e1  m0   bit #$0040               
+84e4  m0   bne $8502                
+84e6  m0   lda $0693                
+84e9  m0   bit #$0002               
+84ec  m0   beq $8502                
+84ee  m0   lda #imm                 
+84f1  m0   ldy #imm                 
+84f4  m0   jsr $a545                
+84f7  m0   bcc $853d                ; conflict: the pinned call sites leave no room for this list's own delay store; it waits through the bit 1 list's
 84f9  m0   lda #imm                 
 84fc  m0   tsb $0611                
 84ff  m0   jmp $85c5                
 8502  m0   lda $0605                ; icon_queue flag word
 8505  m0   bit #$2000               
-8508  m0   beq $852c                
+8508  m0   beq $8525                
 850a  m0   ldx $1c3d                
 850d  m0   inc $38,x                
 850f  m0   lda #imm                 
@@ -120,58 +122,59 @@
 8514  m0   lda #imm                 
 8517  m0   ldy #imm                 
 851a  m0   jsr $a545                
-851d  m0   bcc $8525                
+851d  m0   bcc $853d                ; conflict: as above, the icon list waits through the bit 1 list's delay store
 851f  m0   jsr $8632                ; mode_add_entry_clear_icon
 8522  m0   jmp $85c8                
-8525  m0   lda #imm                 ; wait (icon path)
-8528  m0   sta $1c39                
-852b  m0   rts                      
-852c  m0   bit #$0002               
-852f  m0   beq $854b                
-8531  m0   lda $0611                
-8534  m0   and #imm                 
-8537  m0   bne $8558                
-8539  m0   lda #imm                 
-853c  m0   ldy #imm                 
-853f  m0   jsr $a545                
-8542  m0   bcs $84f9                ; choice: the bit 1 list ends through the flags_0693 list's flag tail
-8544  m0   lda #imm                 ; wait
-8547  m0   sta $1c39                
-854a  m0   rts                      
-854b  m0   bit #$0001               
-854e  m0   bne $8570                
-8550  m0   lda $0611                
-8553  m0   and #imm                 
-8556  m0   bne $8570                
-8558  m0   ldy #imm                 
-855b  m0   lda $0611                
-855e  m0   bit #$1000               
-8561  m0   bne $8566                
-8563  m0   ldy #imm                 
-8566  m0   tya                      
-8567  m0   ldy #imm                 
-856a  m0   jsr $a51d                ; mode_show_random_list_entry
-856d  m0   jmp $85c8                
-8570  m0   lda #imm                 
-8573  m0   trb $05fb                ; event_flags
-8576  m0   bne $85a7                
-8578  m0   lda #imm                 
-857b  m0   tsb $0611                
-857e  m0   ldx $1c3d                
-8581  m0   lda $0038,x              ; choice: absolute,X on this path
-8584  m0   bne $858f                
-8586  m0   inc $0038,x              
-8589  m0   lda #imm                 
-858c  m0   sta $0066,x              
-858f  m0   lda #imm                 
-8592  m0   ldy #imm                 
-8595  m0   jsr $a545                
-8598  m0   bcc $85a0                
-859a  m0   lda #imm                 
-859d  m0   tsb $05fb                ; the list has ended: event bits, then the delay
-85a0  m0   lda #imm                 ; choice: one delay store for both outcomes
-85a3  m0   sta $1c39                
-85a6  m0   rts                      
+8525  m0   bit #$0002               
+8528  m0   beq $854d                
+852a  m0   lda $0611                
+852d  m0   and #imm                 
+8530  m0   bne $855a                
+8532  m0   lda #imm                 
+8535  m0   ldy #imm                 
+8538  m0   jsr $a545                
+853b  m0   bcs $8544                
+853d  m0   lda #imm                 ; wait
+8540  m0   sta $1c39                
+8543  m0   rts                      
+8544  m0   lda #imm                 
+8547  m0   tsb $0611                
+854a  m0   jmp $85c5                
+854d  m0   bit #$0001               
+8550  m0   bne $8571                
+8552  m0   lda $0611                
+8555  m0   and #imm                 
+8558  m0   bne $8571                
+855a  m0   ldy #imm                 
+855d  m0   lda $0611                
+8560  m0   bit #$1000               
+8563  m0   bne $8568                
+8565  m0   ldy #imm                 
+8568  m0   tya                      
+8569  m0   ldy #imm                 
+856c  m0   jsr $a51d                ; mode_show_random_list_entry
+856f  m0   bra $85c8                
+8571  m0   lda #imm                 
+8574  m0   trb $05fb                ; event_flags
+8577  m0   bne $85a7                
+8579  m0   lda #imm                 
+857c  m0   tsb $0611                
+857f  m0   ldx $1c3d                
+8582  m0   lda $38,x                
+8584  m0   bne $858d                
+8586  m0   inc $38,x                
+8588  m0   lda #imm                 
+858b  m0   sta $66,x                
+858d  m0   lda #imm                 
+8590  m0   ldy #imm                 
+8593  m0   jsr $a545                
+8596  m0   bcs $859f                
+8598  m0   lda #imm                 ; wait
+859b  m0   sta $1c39                
+859e  m0   rts                      
+859f  m0   lda #imm                 
+85a2  m0   tsb $05fb                ; the list has ended: event bits, then the delay
+85a5  m0   bra $8598                ; choice: one delay store for both outcomes
 85a7  m0   inc $1c49                ; mode_cursor
 85aa  m0   inc $1c4b                ; mode_cursor_max
 85ad  m0   lda #imm                 

@@ -3,6 +3,7 @@
 .page b4:8800
 .total 18
 .modes m0=8 m1=10
+.insn b4:8913   ; call sites of shared routines
 
 ; mode_set_windows_and_bg2_scroll: A = value compared with the limit, Y = the
 ; window selection used when A is not below it.
