@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cpu.h"
 #include "scene_rig.h"
+#include "ppu.h"
 #include "snes.h"
 
 using scene::Rig;
@@ -296,3 +299,63 @@ INSTANTIATE_TEST_SUITE_P(Scene, AreaParams, ::testing::ValuesIn(kAreaCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- a whole frame with HDMA running on the tables of one set-up ----
+
+namespace {
+
+// Distinct colours among the first pixel of each output row.
+int rowColours(const Rig& r) {
+  std::vector<uint32_t> seen;
+  const uint8_t* px = r.snes->ppu->pixelBuffer;
+  for (int row = 0; row < ppu_pixelBufferRows; row++) {
+    const uint8_t* p = px + row * 512 * 4;
+    uint32_t c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    bool known = false;
+    for (uint32_t s : seen) known = known || s == c;
+    if (!known) seen.push_back(c);
+  }
+  return int(seen.size());
+}
+
+}  // namespace
+
+TEST(SceneSetup, ThreeChannelTablesDriveTheFixedColourByHdmaInTheNextFrames) {
+  std::vector<uint8_t> pictures[2];
+  int which = 0;
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(B3 | 0xF810, 0x0300);
+        r.poke16(B3 | 0xF815, 0x0030);  // 48 lines a band
+        r.poke16(B3 | 0xF828, 0x3F9F);  // COLDATA: blue 31, then red 31
+        r.poke16(B3 | 0xF833, 0x0020);
+        r.poke16(B3 | 0xF83A, 0x5F3F);  // green 31, red 31
+        r.poke16(B3 | 0xF841, 0x0000);  // end of the table
+        // Channel 1: two writes to COLDATA per line from $7E:A15A.
+        r.poke16(B3 | 0xF8E5, 0x3202);
+        r.poke16(B3 | 0xF8EB, 0xA15A);
+        r.poke8(B3 | 0xF8F1, 0x7E);
+        // Channels 2 and 3 programmed but not enabled.
+        r.poke16(B3 | 0xF923, 0x0200);  // HDMA on channel 1 only
+        r.poke16(B3 | 0xF87D, 0x0000);
+        r.poke16(B3 | 0xF888, 0x0004);
+        r.poke16(B3 | 0xF8C1, 0x0000);
+        r.poke16(B3 | 0xF8DE, 0x0004);
+      },
+      [&](Rig& r) {
+        ASSERT_TRUE(r.call(B3 | 0xF80F, false));
+        EXPECT_EQ(r.ram16(0x04E4), 0x0200);
+        // What the scene's vertical-blank code does with the mirror, and a
+        // display with colour math adding the fixed colour to the backdrop.
+        snes_write(r.snes, 0x002100, 0x0F);
+        snes_write(r.snes, 0x002130, 0x00);
+        snes_write(r.snes, 0x002131, 0x20);
+        snes_write(r.snes, 0x00420B, static_cast<uint8_t>(r.ram16(0x04E4)));
+        snes_write(r.snes, 0x00420C, static_cast<uint8_t>(r.ram16(0x04E4) >> 8));
+        r.runFrames(2);
+        EXPECT_GE(rowColours(r), 3) << "the bands of the table show";
+        const uint8_t* px = r.snes->ppu->pixelBuffer;
+        pictures[which++].assign(px, px + sizeof(r.snes->ppu->pixelBuffer));
+      });
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "the two paths draw different pictures";
+}
