@@ -1,8 +1,9 @@
 // Edge cases of the scene set-up pages: the row-table set-up across its page
 // end, the masked wrapper of the four-table set-up with its data bank, the
 // curve table's carries, the display reset's run through bodies without a
-// case of their own, the music start's two ways out, and the area parameter
-// search with its handler dispatch. Each case runs in the interpreter and
+// case of their own, the music start's two ways out, the area parameter
+// search with its handler dispatch, a whole frame of HDMA on one set-up's
+// tables, and the area start's paths to the kernel. Each case runs in the interpreter and
 // through the page functions; the case's own expectations hold on both, and
 // both machines must end in the same state.
 
@@ -359,3 +360,102 @@ TEST(SceneSetup, ThreeChannelTablesDriveTheFixedColourByHdmaInTheNextFrames) {
       });
   EXPECT_TRUE(pictures[0] == pictures[1]) << "the two paths draw different pictures";
 }
+
+// ---- the area start: its selector paths, the table dispatch and the nine exits ----
+
+namespace {
+
+struct AreaStartCase {
+  const char* name;
+  uint16_t flags;       // state_flags
+  uint16_t exitSel;     // $195B
+  uint16_t tableWord;   // scene_area_start_table word 0 (selected by $075C = 0)
+  uint16_t savedExit;   // area_saved_exit
+  uint32_t stopAt;      // the kernel entry the run ends in
+  uint16_t a;           // A there
+};
+
+const AreaStartCase kAreaStartCases[] = {
+    {"NoRecordWhenBit15IsSet", 0x8000, 0x0001, 0xA2C8, 0, 0x808003, 0x1111},
+    {"SelectorFFFE", 0x0000, 0xFFFE, 0xA2C8, 0, 0x808003, 0x2222},
+    {"SelectorFFFFWithNegativeWord", 0x0000, 0xFFFF, 0xA2C8, 0, 0x808003, 0x3333},
+    {"ExitThroughTheTableBelowTheFirstBound", 0x0000, 0x0002, 0xA2C8, 0, 0x808003, 0x5555},
+    {"ExitFromTheSecondBoundKeepsTheOldArea", 0x0000, 0x0009, 0xA2C8, 0, 0x808003, 0x6666},
+    {"RestoreOfTheResetWordStartsTheMode", 0x0000, 0x0001, 0xA36C, 0x0077, 0x80803C, 0x9999},
+};
+
+class AreaStart : public ::testing::TestWithParam<AreaStartCase> {};
+
+TEST_P(AreaStart, EndsInTheKernelWithTheChosenRoutine) {
+  const AreaStartCase c = GetParam();
+  bothPaths(
+      [&](Rig& r) {
+        r.poke16(BB | 0xA219, 0x1111);
+        r.poke16(BB | 0xA264, 0x2222);
+        r.poke16(BB | 0xA290, 0x3333);
+        r.poke16(BB | 0xA279, 0x0004);
+        r.poke16(BB | 0xA239, 0x0007);
+        r.poke16(BB | 0xA240, c.tableWord);
+        r.poke16(BB | 0xA2E9, 0x00FF);
+        r.poke16(BB | 0xA2F7, 0x00FF);
+        r.poke16(BB | 0xA302, 0x0004);
+        r.poke16(BB | 0xA307, 0x0008);
+        r.poke16(BB | 0xA30C, 0x000F);
+        r.poke16(BB | 0xA317, 0x6666);
+        r.poke16(BB | 0xA321, 0x5555);
+        r.poke16(BB | 0xA34E, 0x0003);  // the area whose reset starts the mode
+        r.poke16(BB | 0xA370, 0x0077);
+        r.poke16(BB | 0xA3AA, 0x0001);
+        r.poke16(BB | 0xA3B5, 0x8123);
+        r.poke16(BB | 0xA3B8, 0x00B4);
+        r.poke16(BB | 0xA3C1, 0x0002);
+        r.poke16(BB | 0xA3C6, 0x8456);
+        r.poke16(BB | 0xA3C9, 0x00B5);
+        r.poke16(BB | 0xA3D0, 0x9999);
+        r.poke8(BB | 0x97AE, 0x6B);  // scene_fd_list_load: RTL
+        r.poke8(BB | 0xAD9E, 0x60);  // grid_copy_placement_states: RTS
+        r.poke8(0x80802A, 0x6B);     // kern_store_progress: RTL
+        r.poke8(0x808003, 0xDB);     // kern_set_frame_routine: STP
+        r.poke8(0x80803C, 0xDB);     // kern_start_mode: STP
+      },
+      [&](Rig& r) {
+        r.setRam16(0x05AF, c.flags);
+        r.setRam16(0x195B, c.exitSel);
+        r.setRam16(0x075C, 0x0000);
+        r.setRam16(0x04EA, c.savedExit);
+        r.setRam16(0xC0, 0x0003);
+        r.setRam16(0x05B7, 0x0101);
+        r.setRam16(0x05D5, 0x8000);
+        for (uint32_t a = 0x05BB; a < 0x05C9; a++) r.setRam8(a, 0xAA);
+        r.setRam16(0x0787, 0x0312);     // exit words of $195B = 2: area $12, sub $03
+        r.setRam16(0x0785 + 16, 0x0034);
+        r.setRam16(0x061D, 0x0000);
+        r.setRam16(0x04C4, 0x0002);
+        ASSERT_TRUE(r.call(BB | 0xA211, true));
+        EXPECT_EQ(uint32_t(r.cpu->k) << 16 | r.cpu->pc, c.stopAt + 1);
+        EXPECT_EQ(r.cpu->a, c.a);
+        if (c.flags & 0x8000) {
+          EXPECT_EQ(r.ram16(0x05B7), 0x0101) << "nothing written before the exit";
+        }
+        if (c.a == 0x5555) {
+          EXPECT_EQ(r.ram16(0xC0), 0x0012);
+          EXPECT_EQ(r.ram16(0x04E8), 0x0003);
+          EXPECT_EQ(r.ram16(0x04E6), 0x0003);
+          EXPECT_EQ(r.ram16(0x04EA), 0x0002);
+        }
+        if (c.a == 0x6666) {
+          EXPECT_EQ(r.ram16(0xC0), 0x0003) << "the old area put back";
+          EXPECT_EQ(r.ram16(0x05B7), 0x0009);
+        }
+        if (c.a == 0x9999) {
+          EXPECT_EQ(r.ram16(0x4E), 0x8456) << "no bit of the mask was set before: the second pair";
+          EXPECT_EQ(r.ram16(0x50), 0x00B5);
+          EXPECT_EQ(r.ram16(0x05BB), 0x0000);
+        }
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, AreaStart, ::testing::ValuesIn(kAreaStartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
