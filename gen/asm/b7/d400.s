@@ -97,9 +97,10 @@ d489  m0       rts
 ; map limits row, the links of the regions, the limits, then the profile and
 ; the placing on the lead.
 .routine cam_load_bounds b7:d4b1 b7:d73d 267 m0=267
-; conflict: stated as 266 instructions; every reading that meets the pinned
-; addresses of this routine holds 267 (the right-link step with its second
-; neighbour, $B7:D6CB-$D6F0, is 35 bytes between pins and holds 19).
+; conflict: stated as 266 instructions; every reading found that meets the
+; pinned addresses of this routine holds 267 (each step is fixed by the pins
+; around it; the right-link step with its second neighbour, $B7:D6CB-$D6F0,
+; fills 35 bytes with 19 instructions).
 .insn b7:d4b1 b7:d4b6 b7:d4b9 b7:d4c4 b7:d4e5 b7:d4fc b7:d517 b7:d542 b7:d548 b7:d555 b7:d559 b7:d572
 .insn b7:d576 b7:d590 b7:d594 b7:d5ad b7:d5bd b7:d5c3 b7:d5d0 b7:d5d4 b7:d5de b7:d5e4 b7:d5ee b7:d5f2
 .insn b7:d60c b7:d610 b7:d623 b7:d632 b7:d638 b7:d648 b7:d656 b7:d66a b7:d673 b7:d67e b7:d687 b7:d69a
@@ -347,7 +348,7 @@ d6ee  m0       sta $9e5b,y
 d6f1  m0       lda $9d5a,x
 d6f4  m0       and #imm
 d6f7  m0       beq $d702
-d6f9  m0       dec a
+d6f9  m0       dec a                   ; choice: h = 1 tested by DEC A and BEQ (the two calls at $D6FC and $D6FF)
 d6fa  m0       beq $d6ff
 d6fc  m0       jsr $d7ce               ; cam_link_lower_neighbour
 d6ff  m0       jsr $d7ce
