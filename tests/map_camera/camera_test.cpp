@@ -1,6 +1,7 @@
 // Edge cases of the camera pages of bank $B7: the ratio on the multiplier and
 // divider (both shift directions, the zero exit, Y kept), the scroll step's
-// freeze bits, step clamps and bounds, and the region search. Each case runs
+// freeze bits, step clamps and bounds, the region search, the follow
+// velocity against its reach, and the shake step. Each case runs
 // in the interpreter and through the page functions; the case's own
 // expectations hold on both, and both machines must end in the same state.
 
@@ -200,6 +201,91 @@ TEST(CameraRegionFind, ScansDownFromTheHighestRegion) {
                 EXPECT_EQ(r.cpu->x, c.region);
                 EXPECT_EQ(r.cpu->a, c.y);
               });
+  }
+}
+
+// ---- cam_follow_step_x: the velocity against the reach R (8-bit index registers) ----
+
+struct FollowCase {
+  const char* name;
+  uint32_t pos, goal;  // the last goal equals the goal: the goal did not move
+  uint32_t vel;
+  uint16_t accelMax;
+  uint32_t velAfter;
+};
+
+// No acceleration shift and no distance shaping: G = R = goal - position,
+// G's low word limited by accel_max.
+const FollowCase kFollowCases[] = {
+    {"R = 0 stops the camera", 0x00002000, 0x00002000, 0x00000500, 0xFFFF, 0x00000000},
+    {"a velocity past R is cut to R", 0x00000000, 0x00001000, 0x00000800, 0xFFFF, 0x00001000},
+    {"a velocity against R is halved, sign kept", 0x00000000, 0x00000800, 0xFFFFF000, 0xFFFF, 0xFFFFFC00},
+    {"a velocity short of R keeps the limited acceleration", 0x00000000, 0x00001000, 0x00000000, 0x0100,
+     0x00000100},
+};
+
+TEST(CameraFollow, VelocityNeverPassesTheReach) {
+  for (const FollowCase& c : kFollowCases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([](Rig&) {},
+              [&](Rig& r) {
+                cameraRegisters(r);
+                clearCameraBlock(r);
+                auto set32 = [&](uint32_t a, uint32_t v) {
+                  r.setRam16(a, static_cast<uint16_t>(v));
+                  r.setRam16(a + 2, static_cast<uint16_t>(v >> 16));
+                };
+                set32(0x0492, c.pos);
+                set32(0x045E, c.goal);
+                set32(0x049A, c.goal);
+                set32(0x048A, c.vel);
+                r.setRam16(0x0482, c.accelMax);
+                ASSERT_TRUE(r.call(0xB7E25E, false));
+                EXPECT_EQ(r.ram16(0x048A) | uint32_t(r.ram16(0x048C)) << 16, c.velAfter);
+                EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
+              });
+  }
+}
+
+// ---- cam_shake_step ----
+
+TEST(CameraShake, HalvesTheAmplitudesAndFlipsTheSigns) {
+  for (uint16_t tick : {0, 1}) {
+    SCOPED_TRACE(tick ? "a frame without shake" : "a shaking frame");
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xB7E21D, 0x0001);
+          r.poke16(0xB7E226, 0x0010);
+          r.poke16(0xB7E22F, 0xFFFF);
+          r.poke16(0xB7E235, 0x0003);
+          r.poke16(0xB7E23E, 0x0010);
+          r.poke16(0xB7E247, 0xFFFF);
+          r.poke16(0xB7E24D, 0x0003);
+          r.poke16(0xB7E254, 0xC000);
+        },
+        [&](Rig& r) {
+          cameraRegisters(r);
+          clearCameraBlock(r);
+          r.setRam16(0x0000, tick);
+          r.setRam16(0x0458, 0x1111);
+          r.setRam16(0x045A, 0x2222);
+          r.setRam16(0x04B2, 0x0100);
+          r.setRam16(0x04B4, 0x0008);
+          r.setRam16(0x04B6, 0x4000);
+          ASSERT_TRUE(r.call(0xB7E218, false));
+          if (tick) {
+            EXPECT_EQ(r.ram16(0x0458), 0u);
+            EXPECT_EQ(r.ram16(0x045A), 0u);
+            EXPECT_EQ(r.ram16(0x04B2), 0x0100);
+            EXPECT_EQ(r.ram16(0x04B6), 0x4000);
+          } else {
+            EXPECT_EQ(r.ram16(0x0458), 0xFF00) << "bit 14: the X offset negated";
+            EXPECT_EQ(r.ram16(0x045A), 0x0003) << "below the threshold: the replacement, not 0";
+            EXPECT_EQ(r.ram16(0x04B2), 0x0080);
+            EXPECT_EQ(r.ram16(0x04B4), 0x0004);
+            EXPECT_EQ(r.ram16(0x04B6), 0x8000);
+          }
+        });
   }
 }
 
