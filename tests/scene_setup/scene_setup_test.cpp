@@ -3,9 +3,9 @@
 // curve table's carries, the display reset's run through bodies without a
 // case of their own, the music start's two ways out, the area parameter
 // search with its handler dispatch, a whole frame of HDMA on one set-up's
-// tables, and the area start's paths to the kernel. Each case runs in the interpreter and
-// through the page functions; the case's own expectations hold on both, and
-// both machines must end in the same state.
+// tables, and the area start's paths to the kernel. Each case runs in the
+// interpreter and through the page functions; the case's own expectations
+// hold on both, and both machines must end in the same state.
 
 #include <gtest/gtest.h>
 
