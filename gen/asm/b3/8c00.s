@@ -10,10 +10,7 @@
 8d06  m0  and $3d
 8d08  m0  rol $3d
 8d0a  m0  and [$3d]
-; conflict: the entry at $8D0C is PLP, after which the run always ends; a PLP must
-; find a body at $8D0D in the mode it leaves, and the page has none there, so the
-; entry is kept as an undecoded one that the interpreter runs
-8d0c  m0  ???                       ; not determinable: a PLP with no body after it
+8d0c  m0  plp -> m0                 ; the run always ends here
 
 ; scene_vblank_raster_entries: the prologue, then the raster writer's entry refresh.
 .routine scene_vblank_raster_entries b3:8ef6 b3:8efb 2 m0=2
