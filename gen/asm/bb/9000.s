@@ -30,7 +30,7 @@
 9045  m0          pld
 9046  m0          clc
 9047  m0          rtl
-9048  m0          phk                      ; template_cmd_end_priority; choice: the record through data bank $BB
+9048  m0          phk                      ; choice: template_cmd_end_priority reaches the record through data bank $BB
 9049  m0          plb
 904a  m0          lda $000e,x
 904d  m0          and #$ffbf
@@ -463,7 +463,7 @@
 93c2  m0          sta $6a,x
 93c4  m0          lda $0004,y
 93c7  m0          and #$ff00
-93ca  m0          jsr $9441                ; template_shift_signed4; choice: its address in the next page, just before template_cmd_store_facing
+93ca  m0          jsr $9441                ; choice: template_shift_signed4, its address in the next page just before template_cmd_store_facing
 93cd  m0          sta $44,x                ; script_rate
 93cf  m0          lda $06,x
 93d1  m0          and #$0080
