@@ -160,7 +160,8 @@
 
 ; gfx_load_set: the set's 7-byte entries from $FD:1B03 + X, each block sent to
 ; VRAM on channel 0 from $7F:0000.
-.insn bb:8cf6 bb:8d03 bb:8d47
+.insn bb:8cf6 bb:8d03 bb:8d47 bb:8d55 bb:8d5a
+.operand bb:8d56
 8cf6  m0          phb
 8cf7  m0          pea $fdfd                ; choice: as in the preset loader
 8cfa  m0          plb
@@ -237,7 +238,7 @@
 8d85  m0          jmp ($8d88,x)
 .data bb:8d88 bb:8d8f gfx_set_unpack_table
 ; First handler: the byte-code unpacker into the buffer.
-.insn bb:8d90 bb:8da6
+.insn bb:8d90 bb:8da0 bb:8da6
 8d90  m0          plx
 8d91  m0          lda $1b03,x
 8d94  m0          ora #$00c0
