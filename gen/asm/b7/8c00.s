@@ -496,7 +496,7 @@
 8fe6  m0  txa
 8fe7  m0  cmp #imm               ; tile threshold
 8fea  m0  bcc $8ff0
-8fec  m0  clc                    ; choice: the addend taken without the carry of the compare
+8fec  m0  clc                    ; the compare leaves the carry set: cleared, so only the addend is added
 8fed  m0  adc #imm
 8ff0  m0  clc
 8ff1  m0  adc $1c
