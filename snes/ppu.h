@@ -146,6 +146,13 @@ struct Ppu {
   // frame output
   uint8_t pixelBuffer[512 * 4 * ppu_pixelBufferRows];
   uint8_t pixelOutputFormat;
+  // renderer tables, not part of the state: output bytes of each 5-bit
+  // component through the brightness, and through math with the fixed
+  // colour ([unhalved, halved][blue, green, red]), for the settings that
+  // tablesKey holds (0 before the first line)
+  uint32_t tablesKey;
+  uint8_t brightTable[32];
+  uint8_t fixedTable[2][3][32];
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

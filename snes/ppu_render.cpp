@@ -596,6 +596,16 @@ static uint8_t linePriorities(const uint16_t* line, int priorities) {
   return mask;
 }
 
+static bool anySpritePixel(const Ppu* ppu) {
+  uint64_t any = 0;
+  for (int x = 0; x < 256; x += 8) {
+    uint64_t w;
+    std::memcpy(&w, ppu->objPixelBuffer + x, 8);
+    any |= w;
+  }
+  return any != 0;
+}
+
 static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
   bool sub = s == 1;
   int m = lr->m;
@@ -609,6 +619,10 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
     uint16_t* buf = l == ppu_layerObj ? lr->obj[s] : lr->bg[s][l];
     if (!decoded[l]) {
       decoded[l] = true;
+      if (l == ppu_layerObj && !anySpritePixel(ppu)) {
+        // No sprite on the line: no position of the layer can take a column.
+        continue;
+      }
       if (l == ppu_layerObj) {
         // masks instead of a branch, so that the compiler takes many columns at a time
         const uint8_t* pixel = ppu->objPixelBuffer;
@@ -756,25 +770,24 @@ void ppu_runLine(Ppu* ppu, int line) {
   bool needSub = hires || ppu->addSubscreen;
   if (needSub) prepareScreen(ppu, &lr, line, 1);
 
-  uint8_t bright[32];
-  for (int c = 0; c < 32; c++) bright[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+  // The tables change only with the brightness, the fixed colour and the
+  // direction of the math, which games rarely touch between lines.
   const bool subtract = ppu->subtractColor;
-  // math with the fixed colour, unhalved [0] and halved [1], straight to
-  // output bytes: [half][component: blue, green, red][main component]
-  uint8_t fixedOut[2][3][32];
-  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  bool anyMath = false;
-  for (bool on : ppu->mathEnabled) anyMath |= on;
+  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
+                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
+  if (ppu->tablesKey != key) {
+    ppu->tablesKey = key;
+    for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+    const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+    for (int half = 0; half < 2; half++)
+      for (int k = 0; k < 3; k++)
+        for (int c = 0; c < 32; c++)
+          ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+  }
+  const uint8_t* const bright = ppu->brightTable;
+  const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
-  if (anyMath) {
-    // The short stage below only ever uses the halving of halfColor.
-    for (int half = 0; half < 2; half++) {
-      if (shortStage && half != fixedHalf) continue;
-      for (int k = 0; k < 3; k++)
-        for (int c = 0; c < 32; c++) fixedOut[half][k][c] = bright[mathComponent(c, fixed[k], subtract, half)];
-    }
-  }
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);

@@ -876,3 +876,24 @@ TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSeven) {
     if (HasFatalFailure()) return;
   }
 }
+
+// The renderer keeps its brightness and fixed-colour tables from line to
+// line; a change of the brightness, the fixed colour or the direction of
+// the math between lines must show on the next one.
+TEST(PpuLine, LineRendererFollowsBrightnessAndFixedColourBetweenLines) {
+  std::mt19937 rng(31);
+  for (int seed = 0; seed < 100; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    f.write(0x2130, static_cast<int>(rng() & 0x01));
+    for (int change = 0; change < 6; change++) {
+      expectLinesMatch(f, rng, seed);
+      if (HasFatalFailure()) return;
+      switch (rng() % 3) {
+        case 0: f.write(0x2100, static_cast<int>(rng() & 0x0F)); break;
+        case 1: f.write(0x2132, static_cast<int>(rng() & 0xFF)); break;
+        default: f.write(0x2131, static_cast<int>(rng() & 0xFF)); break;
+      }
+    }
+  }
+}

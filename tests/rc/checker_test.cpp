@@ -349,3 +349,26 @@ TEST(Checker, CoverageLineSaysWhereTheGamePagesStand) {
     for (int p = 0; p < 64; p++) game += rcgen::isGamePage(uint8_t(b), p);
   EXPECT_EQ(game, rcgen::kGamePages);
 }
+
+TEST(Checker, OnlyPlpAndXceMayEndARunWithNoBodyAfterThem) {
+  struct {
+    const char* last;
+    bool ok;
+  } cases[] = {
+      {"e001  m0  plp -> m1", true},
+      {"e001  m0  xce -> m0", true},
+      {"e001  m0  rep #$30", false},
+      {"e001  m0  dex", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    TempAsm t;
+    t.write("b9/e000.s", std::string(".page b9:e000\n.total 2\n.modes m0=2\ne000  m0  php\n") + c.last +
+                             "\n");
+    auto diags = t.check();
+    std::string all;
+    for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+    bool fallsOnNothing = all.find("which has no body") != std::string::npos;
+    EXPECT_EQ(fallsOnNothing, !c.ok) << all;
+  }
+}

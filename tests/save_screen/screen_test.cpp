@@ -311,4 +311,38 @@ TEST(RowLooks, ListRowsOwnAWordAndBottomItemsShareOne) {
   }
 }
 
+// ---- the selector handler: a table dispatch, then the long indirect jump ----
+
+TEST(SelectorHandler, RunsTheStateThroughTheTableUnlessHeldBack) {
+  auto image = [](Rig& r) {
+    r.imm16(0x80974E, 0x0100);      // set by the handler every frame
+    r.imm16(0x809757, 0x0800);      // hold-back mask
+    r.poke16(0x809762 + 2 * 3, 0x9947);  // state 3: screen_wait_flag_next_state
+    r.imm16(0x809947, 0x0040);      // the awaited bit
+  };
+  const struct {
+    const char* name;
+    uint16_t flags, flagsAfter, stateAfter;
+  } cases[] = {
+      {"bit raised: cleared, next state", 0x0040, 0x0100, 4},
+      {"bit not raised: same state", 0x0000, 0x0100, 3},
+      {"held back: no state runs", 0x0840, 0x0940, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(image, [&](Rig& r) {
+      r.setRam16(0x04F5, screen::STUB_STOP);  // object_continuation_vector
+      r.setRam8(0x04F7, 0x80);
+      r.setRam16(0x1000 + 0x38, 3);           // the selector's state
+      r.setRam16(0x1C35, c.flags);
+      r.cpu->y = 0x1000;
+      r.cpu->x = 2 * 3;
+      ASSERT_TRUE(r.call(0x974E, true));
+      EXPECT_EQ(r.ram16(0x1C35), c.flagsAfter);
+      EXPECT_EQ(r.ram16(0x1038), c.stateAfter);
+      EXPECT_EQ(r.cpu->pc, screen::STUB_STOP + 1) << "left through object_continuation_vector";
+    });
+  }
+}
+
 }  // namespace

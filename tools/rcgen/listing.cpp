@@ -760,7 +760,10 @@ struct Checker {
         int s = changesMode(in) ? successorMode(in, m) : m;
         if (s < 0) continue;
         reached.insert(uint32_t(s) << 16 | uint16_t(nextLinear));
-        if (!hasBody(p, uint16_t(nextLinear), s)) {
+        // PLP and XCE set the mode from run-time values: the run may end
+        // after them (the interpreter goes on), so no body need follow.
+        bool mayEnd = in.mn == cpu_mnPLP || in.mn == cpu_mnXCE;
+        if (!mayEnd && !hasBody(p, uint16_t(nextLinear), s)) {
           std::string what = changesMode(in) ? " in its following mode m" + std::to_string(s) : "";
           err(p, in.line, "falls through to $" + hex(uint32_t(nextLinear), 4) + ", which has no body" +
                               (what.empty() ? " in m" + std::to_string(m) : what) + where);

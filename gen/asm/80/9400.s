@@ -134,6 +134,7 @@
 951d  m0          sta $0742
 9520  m0          lda #imm
 9523  m0          jsl $bb859a            ; obj_palette_acquire
+; choice: the two entries inside the JSL's operand bytes are built for mode 0, the mode of the code around them.
 9524  m0          txs                    ; entry inside the JSL's operand bytes ($9A)
 9525  m0          sta $bb                ; entry inside the JSL's operand bytes ($85 $BB)
 9527  m0          ora #imm

@@ -108,7 +108,7 @@
 84ee  m0   lda #imm                 
 84f1  m0   ldy #imm                 
 84f4  m0   jsr $a545                
-84f7  m0   bcc $853d                ; choice: this list waits through the bit 1 list's delay store
+84f7  m0   bcc $853d                ; conflict: the pinned call sites leave no room for this list's own delay store; it waits through the bit 1 list's
 84f9  m0   lda #imm                 
 84fc  m0   tsb $0611                
 84ff  m0   jmp $85c5                
@@ -122,7 +122,7 @@
 8514  m0   lda #imm                 
 8517  m0   ldy #imm                 
 851a  m0   jsr $a545                
-851d  m0   bcc $853d                ; choice: the icon list waits through the bit 1 list's delay store
+851d  m0   bcc $853d                ; conflict: as above, the icon list waits through the bit 1 list's delay store
 851f  m0   jsr $8632                ; mode_add_entry_clear_icon
 8522  m0   jmp $85c8                
 8525  m0   bit #$0002               

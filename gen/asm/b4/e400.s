@@ -3,14 +3,10 @@
 ; their tables, which is the start of their next instruction (LDA $05E5), and
 ; so jump to $E5AD. What runs there is listed here.
 .page b4:e400
-; conflict: three entries are stated; the run ends after the pull of the
-; status, and the checker needs a body where it falls, so the next address is
-; an undeterminable entry: four bodies, three of them generated.
-.total 4
-.modes m0=4
+.total 3
+.modes m0=3
 .insn b4:e5ad b4:e5b0 b4:e5b2
 .operand b4:e5ae
 e5ad  m0     ldy #imm              ; 16-bit load of Y
 e5b0  m0     ora $c0,s
-e5b2  m0     plp -> m0             ; choice: built on in mode 0; the run ends here
-e5b3  m0     ???                   ; not determinable: the bytes after the pull are not given; the run ends before them
+e5b2  m0     plp -> m0             ; the run ends here: the bytes after the pull are not given

@@ -2,14 +2,10 @@
 ; mode programs, run with its selector at 5, reads the word after its table,
 ; the start of LDA $05FD, and so jumps to $FDAD. What runs there is listed here.
 .page b4:fc00
-; conflict: four entries are stated; the run ends after the exchange of the
-; carry and emulation flags, and the checker needs a body where it falls, so
-; the next address is an undeterminable entry: five bodies, four generated.
-.total 5
-.modes m0=5
+.total 4
+.modes m0=4
 .insn b4:fdad b4:fdb0 b4:fdb1 b4:fdb2
 fdad  m0     sbc $faf9,y
 fdb0  m0     plx
 fdb1  m0     plx
-fdb2  m0     xce -> m0             ; choice: built on in mode 0; the run ends here
-fdb3  m0     ???                   ; not determinable: the bytes after the exchange are not given; the run ends before them
+fdb2  m0     xce -> m0             ; the run ends here: the bytes after the exchange are not given

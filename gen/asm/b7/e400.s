@@ -12,6 +12,7 @@
 .insn b7:e400 b7:e407 b7:e41a b7:e41c b7:e460 b7:e462 b7:e463 b7:e46a
 .inmode m2 b7:e400 b7:e460
 .inmode m2 b7:e463 b7:e46a
+.operand b7:e403 b7:e408 b7:e413 b7:e418   ; the negative replacement and the positive thresholds and replacement
 e400  m2       bcc $e41a              ; from the shifted negative offset
 e402  m2       lda #imm
 e405  m2       bra $e41a

@@ -2,8 +2,71 @@
 ; calls, the per-frame view scan and its entry check, and the first two spawn
 ; routines.
 .page bb:a400
-.share scene_grid_build pending              ; $BB:A403-$BB:A478, 57 bodies, listed with the scene set-up pages
+.share scene_grid_build bb:a403 bb:a478 57 m0=57
 .share grid_services bb:a47a bb:a7ff 430 m0=430
+.routine scene_grid_build_tail bb:a403 bb:a478 57 m0=57
+.inmode m0 bb:a403 bb:a478
+.insn bb:a403 bb:a467 bb:a476 bb:a478
+.operand bb:a408 bb:a40f bb:a428 bb:a431 bb:a43c bb:a44d bb:a464 bb:a46b
+; scene_grid_build, continued: the group-row loop, the start values, and
+; the entry loop over the area's list in bank $FE
+a403  m0     dex
+a404  m0     dex
+a405  m0     bpl $a3ff
+a407  m0     lda #imm
+a40a  m0     sta $7f0000
+a40e  m0     lda #imm
+a411  m0     sta $00177e
+a415  m0     phb
+a416  m0     pea $fe00
+a419  m0     plb
+a41a  m0     plb
+a41b  m0     lda $c0
+a41d  m0     asl a
+a41e  m0     tay
+a41f  m0     lda $0000,y
+a422  m0     beq $a477
+a424  m0     tay
+a425  m0     bra $a467
+a427  m0     and #imm
+a42a  m0     sta $1a
+a42c  m0     lda $0002,y
+a42f  m0     sec
+a430  m0     sbc #imm
+a433  m0     sta $0015ee
+a437  m0     lda $0004,y
+a43a  m0     sec
+a43b  m0     sbc #imm
+a43e  m0     sta $0015f4
+a442  m0     phb
+a443  m0     phy
+a444  m0     jsr $a47a              ; grid_add_entry_rect
+a447  m0     ply
+a448  m0     plb
+a449  m0     lda $0000,y
+a44c  m0     and #imm
+a44f  m0     beq $a458
+a451  m0     phb
+a452  m0     phy
+a453  m0     jsr $a581              ; grid_add_entry_group
+a456  m0     ply
+a457  m0     plb
+a458  m0     lda $00177e
+a45c  m0     inc a
+a45d  m0     sta $00177e
+a461  m0     tya
+a462  m0     clc
+a463  m0     adc #imm
+a466  m0     tay
+a467  m0     lda $0000,y
+a46a  m0     and #imm
+a46d  m0     bne $a427
+a46f  m0     jsr $a604              ; grid_flatten_cells
+a472  m0     jsr $a59b              ; grid_build_group_lists
+a475  m0     plb
+a476  m0     rts
+a477  m0     plb
+a478  m0     rts
 ; grid_insert_rect: clip an entry's widened rectangle to the grid and append
 ; the entry to the chain of every cell it covers (rows outer, columns inner).
 .routine grid_insert_rect bb:a47a bb:a522 71   ; count as listed

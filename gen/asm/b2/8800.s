@@ -1,0 +1,117 @@
+; Bank $B2, page $8800: the mode 7 matrix from the two scale factors and the
+; angle, formed on the PPU multiplier, and its sine table.
+.page b2:8800
+
+; mode_m7_set_matrix: the body runs with both registers 8-bit; the matrix is
+; written low byte first once all four terms are formed.
+.routine mode_m7_set_matrix b2:8800 b2:882f 20 m0=2 m3=18
+.inmode m3 b2:8802 b2:882d
+.insn b2:8800 b2:8802 b2:882f
+8800  m0          sep #$30
+8802  m3          jsr $8830                ; mode_m7_build_matrix
+8805  m3          lda $68
+8807  m3          sta $211b                ; M7A
+880a  m3          lda $69
+880c  m3          sta $211b
+880f  m3          lda $64
+8811  m3          sta $211c                ; M7B
+8814  m3          lda $65
+8816  m3          sta $211c
+8819  m3          lda $62
+881b  m3          sta $211d                ; M7C
+881e  m3          lda $63
+8820  m3          sta $211d
+8823  m3          lda $60
+8825  m3          sta $211e                ; M7D
+8828  m3          lda $61
+882a  m3          sta $211e
+882d  m3          rep #$30
+882f  m0          rtl
+
+; mode_m7_build_matrix: A, B, C (XORed and incremented) and D.
+.routine mode_m7_build_matrix b2:8830 b2:8870 32 m3=32
+.insn b2:8836 b2:8843 b2:8850 b2:8869
+8830  m3          ldy $5e                  ; m7_scale_x
+8832  m3          ldx $5f
+8834  m3          lda $66                  ; m7_angle
+8836  m3          jsr $888e                ; mode_m7_mul_cos
+8839  m3          sty $68
+883b  m3          stx $69
+883d  m3          ldy $5e
+883f  m3          ldx $5f
+8841  m3          lda $66
+8843  m3          jsr $8871                ; mode_m7_mul_sin
+8846  m3          sty $64
+8848  m3          stx $65
+884a  m3          ldy $5c                  ; m7_scale_y
+884c  m3          ldx $5d
+884e  m3          lda $66
+8850  m3          jsr $8871
+8853  m3          tya
+8854  m3          eor #imm
+8856  m3          sta $62
+8858  m3          txa
+8859  m3          eor #imm
+885b  m3          sta $63
+885d  m3          inc $62
+885f  m3          bne $8863
+8861  m3          inc $63
+8863  m3          ldy $5c
+8865  m3          ldx $5d
+8867  m3          lda $66
+8869  m3          jsr $888e
+886c  m3          sty $60
+886e  m3          stx $61
+8870  m3          rts
+
+; mode_m7_mul_sin / _mul_cos: factor (Y low, X high) times the table byte,
+; bits 7-22 of the signed product; the factor itself when the lookup
+; reports carry set.
+.routine mode_m7_mul_sin b2:8871 b2:888d 14 m3=14
+.insn b2:8877
+8871  m3          sty $211b
+8874  m3          stx $211b
+8877  m3          jsr $88ae                ; mode_sin_lookup
+887a  m3          bcs $888d
+887c  m3          sta $211c
+887f  m3          lda $2134                ; MPYL
+8882  m3          asl a
+8883  m3          lda $2135                ; MPYM
+8886  m3          rol a
+8887  m3          tay
+8888  m3          lda $2136                ; MPYH
+888b  m3          rol a
+888c  m3          tax
+888d  m3          rts
+
+.routine mode_m7_mul_cos b2:888e b2:88aa 14 m3=14
+.insn b2:8894
+888e  m3          sty $211b
+8891  m3          stx $211b
+8894  m3          jsr $88ab                ; mode_cos_lookup
+8897  m3          bcs $88aa
+8899  m3          sta $211c
+889c  m3          lda $2134
+889f  m3          asl a
+88a0  m3          lda $2135
+88a3  m3          rol a
+88a4  m3          tay
+88a5  m3          lda $2136
+88a8  m3          rol a
+88a9  m3          tax
+88aa  m3          rts
+
+; mode_cos_lookup runs on into mode_sin_lookup after adding the phase.
+.routine mode_cos_lookup b2:88ab b2:88ad 2 m3=2
+.routine mode_sin_lookup b2:88ae b2:88b8 6 m3=6
+.insn b2:88ab b2:88ae
+88ab  m3          clc
+88ac  m3          adc #imm                 ; phase
+88ae  m3          cmp #imm                 ; the angle that takes the factor unchanged
+88b0  m3          beq $88b8
+88b2  m3          tax
+88b3  m3          lda $b288b9,x            ; mode_sine_table
+88b7  m3          clc
+88b8  m3          rts
+
+.data b2:88b9 b2:89b8 mode_sine_table

@@ -1,0 +1,92 @@
+; Bank $B2, page $9000: the 16.8 position steps of the screen objects and
+; the carrier offset table after them.
+.page b2:9000
+
+; mode_obj_move_x / _move_y: fraction first, its carry into the pixel word;
+; the high velocity byte is sign-filled by a BIT test that keeps the carry.
+.routine mode_obj_move_x b2:903b b2:9056 13 m0=13
+.insn b2:903b
+903b  m0          lda $29,x
+903d  m0          and #imm
+9040  m0          clc
+9041  m0          adc $10,x
+9043  m0          sta $10,x
+9045  m0          lda $2b,x
+9047  m0          and #imm
+904a  m0          bit #$0080               ; bit 7 of the high velocity byte
+904d  m0          beq $9052
+904f  m0          ora #imm                 ; sign fill
+9052  m0          adc $12,x
+9054  m0          sta $12,x
+9056  m0          rts
+
+.routine mode_obj_move_y b2:9057 b2:9072 13 m0=13
+.insn b2:9057
+9057  m0          lda $2d,x
+9059  m0          and #imm
+905c  m0          clc
+905d  m0          adc $14,x
+905f  m0          sta $14,x
+9061  m0          lda $2f,x
+9063  m0          and #imm
+9066  m0          bit #$0080               ; bit 7 of the high velocity byte
+9069  m0          beq $906e
+906b  m0          ora #imm                 ; sign fill
+906e  m0          adc $16,x
+9070  m0          sta $16,x
+9072  m0          rts
+
+.data b2:9073 b2:90ab mode_passenger_offsets
+
+; mode_obj_slider_x / _slider_y: bit 1 of mode_flags sends the object home
+; and picks the state from an immediate; then the state table.
+.routine mode_obj_slider_x b2:92be b2:92dd 11 m0=11
+.insn b2:92be b2:92db
+92be  m0          lda $06ab                ; mode_flags
+92c1  m0          and #$0002               ; choice: the home bit tested by AND
+92c4  m0          beq $92db
+92c6  m0          lda $005c,y              ; motion_anchor_x
+92c9  m0          sta $0012,y              ; pos_x
+92cc  m0          lda #imm
+92cf  m0          sta $0038,y              ; state
+92d2  m0          lda #imm
+92d5  m0          sta $005a,y              ; motion type and phase
+92d8  m0          ldx #imm
+92db  m0          jmp ($92de,x)            ; mode_slider_x_states
+.data b2:92de b2:92e3 mode_slider_x_states
+
+.routine mode_obj_wait_countdown b2:92e4 b2:92ed 5 m0=5
+92e4  m0          tyx
+92e5  m0          dec $5e,x                ; motion_anchor_y, a frame countdown
+92e7  m0          bne $92eb
+92e9  m0          inc $38,x                ; next state
+92eb  m0          jml [$04f5]
+
+.routine mode_obj_slide_to_anchor b2:92ee b2:9301 9 m0=9
+92ee  m0          tyx
+92ef  m0          lda $5c,x
+92f1  m0          cmp $12,x
+92f3  m0          bcc $92fb
+92f5  m0          sta $12,x
+92f7  m0          stz $5a,x                ; stopped
+92f9  m0          inc $38,x
+92fb  m0          jsl $b9e000              ; motion_run
+92ff  m0          jml [$04f5]
+
+.routine mode_obj_halt b2:9302 b2:9304 1 m0=1
+9302  m0          jml [$04f5]
+
+.routine mode_obj_slider_y b2:9305 b2:9324 11 m0=11
+.insn b2:9305 b2:9322
+9305  m0          lda $06ab
+9308  m0          and #$0002               ; choice: the home bit tested by AND
+930b  m0          beq $9322
+930d  m0          lda $006a,y              ; work_6a, the vertical home
+9310  m0          sta $0016,y              ; pos_y
+9313  m0          lda #imm
+9316  m0          sta $0038,y
+9319  m0          lda #imm
+931c  m0          sta $005a,y
+931f  m0          ldx #imm
+9322  m0          jmp ($9325,x)            ; mode_slider_y_states
+.data b2:9325 b2:932a mode_slider_y_states
