@@ -47,7 +47,7 @@
 8c58  m0  stz $04aa
 8c5b  m0  stz $04ae
 8c5e  m0  phx
-8c5f  m0  lda $b88cad,x          ; launch_lead_script_table (choice: both tables read long; only that meets the pin $8C9F and the run's count)
+8c5f  m0  lda $b88cad,x          ; choice: both script tables are read long (only that meets the pin $8C9F and the run's count); launch_lead_script_table
 8c63  m0  jsl $b9a015            ; script_start_player_mount
 8c67  m0  plx
 8c68  m0  lda $7c                ; player_mount_ptr
