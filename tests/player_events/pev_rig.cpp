@@ -13,7 +13,8 @@ namespace pev {
 
 namespace {
 
-const char* const kPages[] = {"8000.s", "e000.s", "e400.s", "ec00.s", "f000.s", "f400.s", "f800.s"};
+const char* const kPages[] = {"8000.s", "8400.s", "8800.s", "8c00.s", "9000.s", "9400.s", "e000.s",
+                              "e400.s", "ec00.s", "f000.s", "f400.s", "f800.s"};
 
 Rig* g_logRig = nullptr;
 CpuReadHandler g_read = nullptr;

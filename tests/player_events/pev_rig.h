@@ -1,5 +1,5 @@
 #pragma once
-// A machine with the player-object pages of bank $B8 in a synthetic
+// A machine with the twelve player-object pages of bank $B8 in a synthetic
 // 4 MiB LoROM image. The bytes come from the test assembler (opcodes and
 // compiled-in operands fixed, immediates and tables seeded); a test then
 // writes the immediates and table words its case needs, as the cartridge

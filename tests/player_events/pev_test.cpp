@@ -283,3 +283,53 @@ TEST(CommandList, StartEntersTheFirstEntryAndAdvances) {
 }
 
 }  // namespace
+
+namespace {
+
+// obj_damp_velocity: each halving takes the carry of its own comparison into
+// bit 15; X is kept and both target velocities end at 0.
+uint16_t dampOnce(uint16_t v, uint16_t c) { return uint16_t((v >= c ? 0x8000 : 0) | (v >> 1)); }
+
+struct DampCase {
+  const char* name;
+  uint16_t velX, velY;
+};
+
+const DampCase kDamps[] = {
+    {"small_positive", 0x0040, 0x0010},
+    {"negative_keeps_its_sign", 0xFF00, 0xF800},
+    {"between_the_limits", 0x9000, 0x4000},
+};
+
+class DampVelocity : public testing::TestWithParam<DampCase> {};
+
+TEST_P(DampVelocity, HalvesTwiceWithTheComparisonCarry) {
+  const DampCase& dc = GetParam();
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB88648, 0x8000);
+        r.poke16(0xB8864C, 0xC000);
+        r.poke16(0xB88656, 0x8000);
+        r.poke16(0xB8865A, 0xA000);
+      },
+      [&](Rig& r) {
+        r.setRam16(LEAD + 0x2A, dc.velX);
+        r.setRam16(LEAD + 0x2E, dc.velY);
+        r.setRam16(LEAD + 0x30, 0x1111);
+        r.setRam16(LEAD + 0x34, 0x2222);
+        r.cpu->x = LEAD;
+        r.cpu->y = 0x0BAD;
+        ASSERT_TRUE(r.call(0xB88643, false));
+        EXPECT_EQ(r.ram16(LEAD + 0x2A), dampOnce(dampOnce(dc.velX, 0x8000), 0xC000));
+        EXPECT_EQ(r.ram16(LEAD + 0x2E), dampOnce(dampOnce(dc.velY, 0x8000), 0xA000));
+        EXPECT_EQ(r.ram16(LEAD + 0x30), 0);
+        EXPECT_EQ(r.ram16(LEAD + 0x34), 0);
+        EXPECT_EQ(r.cpu->x, LEAD);
+        EXPECT_EQ(r.cpu->y, 0x0BAD);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps),
+                         [](const testing::TestParamInfo<DampCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
