@@ -123,5 +123,44 @@ TEST(B6Objects, ComparePositionGivesTheFlagsOfTheCompare) {
   }
 }
 
+// The frame stepper's step entry: an 8-bit copy between SEP and REP when the
+// frame has reached its target, else the delay count and the frame step in
+// the direction the kept compare flags give. It ends through the
+// continuation vector, here pointed at the stop.
+TEST(B6Objects, FrameStepperStepsTowardsTheTarget) {
+  const struct {
+    const char* name;
+    uint16_t frame, target, delay;
+    uint16_t frameAfter, delayAfter;
+  } cases[] = {
+      {"at the target: the delay reloaded from its high byte", 7, 7, 0x0502, 7, 0x0505},
+      {"delay still running", 3, 9, 0x0305, 3, 0x0304},
+      {"delay runs out, below the target: one step up", 3, 9, 0x0301, 5, 0x0303},
+      {"delay runs out, above the target: one step down", 9, 3, 0x0301, 7, 0x0303},
+      {"the step overshoots the target", 8, 9, 0x0201, 10, 0x0202},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xB6DD41, 0x00FF);  // delay mask
+          r.poke16(0xB6DD52, 0x0002);  // step down
+          r.poke16(0xB6DD57, 0x0002);  // step up
+        },
+        [&](Rig& r) {
+          r.setRam16(kSelf + 0x24, c.frame);
+          r.setRam16(kSelf + 0x60, c.target);
+          r.setRam16(kSelf + 0x5E, c.delay);
+          r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
+          r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
+          r.cpu->x = kSelf;
+          ASSERT_TRUE(r.call(0xB6DD35, true));
+          EXPECT_EQ(r.ram16(kSelf + 0x24), c.frameAfter);
+          EXPECT_EQ(r.ram16(kSelf + 0x5E), c.delayAfter);
+          EXPECT_FALSE(r.cpu->mf) << "the accumulator is back to 16 bits";
+        });
+  }
+}
+
 }  // namespace
 }  // namespace b6
