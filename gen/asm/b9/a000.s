@@ -35,7 +35,7 @@ a03a  m0  stx $72
 a03c  m0  phx
 a03d  m0  lda $00,x              ; the lead's companion_block.action
 a03f  m0  pha
-a040  m0  pei ($70)              ; choice: the record pushed without touching A
+a040  m0  pei ($70)              ; the record pushed without touching A
 a042  m0  lda $7c                ; player_mount_ptr
 a044  m0  beq $a05d
 a046  m0  sta $70
