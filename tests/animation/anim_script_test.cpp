@@ -325,4 +325,47 @@ TEST(AnimationScript, OffsetsStopAndWaitsAlikeOnBothPaths) {
   }
 }
 
+// The two mount starts read their offset tables from bank $B9 whatever data
+// bank the caller runs with (the rig calls with $80, whose $B1xx is another
+// ROM bank): a table word taken from the caller's bank starts another script.
+TEST(AnimationScript, MountStartsReadTheirTablesFromBankB9) {
+  constexpr uint16_t BLOCK = 0x0300;
+  bothPaths(
+      [](Rig& r) {
+        interpreterImage(r);
+        r.pokeBytes(STREAM, {0x01, 0x05, 0x00, RESTART});
+        r.poke16(0xB9A0B2, BLOCK);   // this block takes no character offset
+        r.poke16(0xB9A06C, 0x0002);  // mount kind base
+        r.poke16(0xB9A04E, 0x0002);  // mount behaviour base
+        r.poke16(0xB9B1BD, 0x0001);  // script_player_mount_table, kind 6
+        r.poke16(0xB9B1B5, 0x0001);  // script_mount_base_table, behaviour 6
+        r.poke16(0x80B1BD, 0x0005);  // the same offsets in the caller's bank
+        r.poke16(0x80B1B5, 0x0005);
+      },
+      [](Rig& r) {
+        // script_start_player_mount on the current record.
+        r.setRam16(0x70, REC);
+        r.setRam16(0x72, BLOCK);
+        r.setRam16(0x7E, 6);  // player_mount_kind
+        r.cpu->a = SCRIPT - 1;
+        ASSERT_TRUE(r.call(0xB9A015, true));
+        EXPECT_EQ(r.ram16(REC + 0x40), SCRIPT);
+        EXPECT_EQ(r.ram16(BLOCK), SCRIPT);  // the action with the rider's offset
+        EXPECT_EQ(r.ram16(REC + FRAME), 5);
+        // script_start_mount: the ridden record runs the script, the lead's
+        // block keeps its action word.
+        constexpr uint16_t RIDDEN = 0x0E00;
+        r.setRam16(0x04FB, BLOCK);   // player_lead_block_ptr
+        r.setRam16(BLOCK, 0x0077);
+        r.setRam16(0x7C, RIDDEN);    // player_mount_ptr
+        r.setRam16(RIDDEN + 0x00, 6);  // its behaviour
+        r.cpu->a = SCRIPT - 1;
+        ASSERT_TRUE(r.call(0xB9A012, true));
+        EXPECT_EQ(r.ram16(RIDDEN + 0x40), SCRIPT);
+        EXPECT_EQ(r.ram16(RIDDEN + FRAME), 5);
+        EXPECT_EQ(r.ram16(BLOCK), 0x0077);
+        EXPECT_EQ(r.ram16(0x70), REC);
+      });
+}
+
 }  // namespace

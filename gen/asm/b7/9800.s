@@ -138,14 +138,14 @@
 98e3  m1       ora ($86)
 98e5  m1       sta ($86)
 98e7  m1       lda $26
-98e9  m1       bpl $98f1
+98e9  m1       bpl $98f2
 98eb  m1       inc $86                ; next high-table byte, no carry into the high byte
 98ed  m1       lda #imm               ; first-slot mask
-98ef  m1       bra $98f3
-98f1  m1       asl a
+98ef  m1       clc                    ; choice: the range holds one more one-byte instruction than the steps name; a carry clear on the new-byte path, as in the other frame writers
+98f0  m1       bra $98f4
 98f2  m1       asl a
-98f3  m1       sta $26
-98f5  m1       clc                    ; choice: the range holds one more one-byte instruction than the steps name; a carry clear, which the tile step repeats
+98f3  m1       asl a
+98f4  m1       sta $26
 98f6  m1       rep #$20
 98f8  m0       lda $1c
 98fa  m0       sta $02,x

@@ -26,7 +26,7 @@ a018  m0  jmp $a089              ; script_start_player_if_new
 
 ; script_start_mount: the ridden object runs a script chosen by its behaviour
 ; and the lead's action; the lead's block keeps its action word.
-.routine script_start_mount b9:a035 b9:a065 27 m0=27
+.routine script_start_mount b9:a035 b9:a066 27 m0=27
 .operand b9:a04e
 .insn b9:a035 b9:a067
 a035  m0  sta $3e                ; the action number
@@ -35,9 +35,9 @@ a03a  m0  stx $72
 a03c  m0  phx
 a03d  m0  lda $00,x              ; the lead's companion_block.action
 a03f  m0  pha
-a040  m0  pei ($70)              ; choice: the record pushed without touching A
+a040  m0  pei ($70)              ; the record pushed without touching A
 a042  m0  lda $7c                ; player_mount_ptr
-a044  m0  beq $a05c
+a044  m0  beq $a05d
 a046  m0  sta $70
 a048  m0  tax
 a049  m0  sec
@@ -45,19 +45,17 @@ a04a  m0  lda $0000,x            ; the mount record's behaviour
 a04d  m0  sbc #imm
 a050  m0  lsr a
 a051  m0  tax
-a052  m0  lda $b1b3,x            ; script_mount_base_table
-a055  m0  clc
-a056  m0  adc $3e
-a058  m0  jsl $b9a0ac            ; script_start_player on the mount record
-a05c  m0  pla
-a05d  m0  sta $70                ; current_object_ptr back
-a05f  m0  pla                    ; the saved action
-a060  m0  plx                    ; the block address
-a061  m0  sta $00,x
-a063  m0  ldx $70
-a065  m0  rtl
-; choice: the byte between the two routines is left without an entry
-.data b9:a066 b9:a066 gap
+a052  m0  lda $b9b1b3,x          ; script_mount_base_table, read long from bank $B9
+a056  m0  clc
+a057  m0  adc $3e
+a059  m0  jsl $b9a0ac            ; script_start_player on the mount record
+a05d  m0  pla
+a05e  m0  sta $70                ; current_object_ptr back
+a060  m0  pla                    ; the saved action
+a061  m0  plx                    ; the block address
+a062  m0  sta $00,x
+a064  m0  ldx $70
+a066  m0  rtl
 
 ; script_start_player_mount: the action plus the rider's offset by mount kind.
 .routine script_start_player_mount b9:a067 b9:a077 10 m0=10
@@ -70,8 +68,8 @@ a06e  m0  lsr a
 a06f  m0  tax
 a070  m0  tya
 a071  m0  clc
-a072  m0  adc $b1bb,x            ; script_player_mount_table
-a075  m0  jmp $a0ac              ; choice: a long-reach jump to script_start_player
+a072  m0  adc $b9b1bb,x          ; script_player_mount_table, read long from bank $B9
+a076  m0  bra $a0ac              ; script_start_player
 
 ; script_start_new_object: the script runs on the record at slot_ptr.
 .routine script_start_new_object b9:a078 b9:a088 8 m0=8
@@ -272,7 +270,7 @@ a1cd  m0  pea $a1d2
 a1d0  m0  jmp ($0042)
 a1d3  m0  plb
 a1d4  m0  ply
-a1d5  m0  bcc $a1e0
+a1d5  m0  bcc $a1e0              ; choice: the carry-set path laid out first
 a1d7  m0  ldx $70                ; carry set: the target
 a1d9  m0  lda $0000,y
 a1dc  m0  tay
@@ -311,7 +309,7 @@ a212  m0  plb
 a213  m0  pla                    ; the pushed position
 a214  m0  ldx $70
 a216  m0  cmp $46,x
-a218  m0  bne $a21e
+a218  m0  bne $a21e              ; choice: the equal case laid out first
 a21a  m0  tay
 a21b  m0  jmp $a11a
 a21e  m0  jmp $a13a              ; the routine moved the stream: the step ends
@@ -338,7 +336,7 @@ a242  m0  jmp ($0042)
 a245  m0  plb
 a246  m0  ply
 a247  m0  lda $0000,y            ; the script word
-a24a  m0  bmi $a250
+a24a  m0  bmi $a250              ; choice: the script_start path laid out first
 a24c  m0  plb
 a24d  m0  jmp $a0ba              ; script_start
 a250  m0  and #imm
@@ -463,7 +461,7 @@ a321  m0  xba
 a322  m0  sta $42,x              ; the timer is replaced
 a324  m0  lda $4a,x
 a326  m0  and #imm
-a329  m0  beq $a330
+a329  m0  beq $a330              ; choice: frame B laid out first
 a32b  m0  lda $0003,y            ; frame B
 a32e  m0  bra $a333
 a330  m0  lda $0001,y            ; frame A
@@ -497,7 +495,7 @@ a35e  m0  adc $42,x
 a360  m0  sta $42,x
 a362  m0  lda $4a,x
 a364  m0  and #imm
-a367  m0  beq $a36e
+a367  m0  beq $a36e              ; choice: end B laid out first
 a369  m0  lda $0003,y            ; end B
 a36c  m0  bra $a371
 a36e  m0  lda $0001,y            ; end A

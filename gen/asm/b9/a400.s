@@ -34,7 +34,7 @@ a429  m0  tax
 a42a  m0  lda $00,x
 a42c  m0  and $0005,y            ; the bit mask
 a42f  m0  and #imm
-a432  m0  beq $a447
+a432  m0  beq $a447              ; choice: the upward path laid out first
 a434  m0  ldx $70                ; choice: each direction reloads the record
 a436  m0  lda $24,x              ; up
 a438  m0  clc
@@ -301,7 +301,7 @@ a651  m0  lda #imm               ; case 4
 a654  m0  rts
 a655  m0  lda #imm               ; case 5
 a658  m0  rts
-a659  m0  lda #$000a             ; choice: case 6 as a class value below $0100, as the BRK decoded in its high byte needs
+a659  m0  lda #$000a             ; case 6: the high byte is the BRK decoded at $A65B, the low byte a test value
 a65b  m0  brk #$60               ; decoded inside the load's operand
 a65c  m0  rts
 a65d  m0  ldx $70                ; script_player_pick_carry_by_motion
@@ -318,7 +318,7 @@ a672  m0  rts
 a673  m0  ldy $72                ; script_player_pick_by_companion_bit_2
 a675  m0  lda $0006,y            ; companion_block.flags
 a678  m0  and #imm
-a67b  m0  beq $a680
+a67b  m0  beq $a680              ; choice: the jump for a set bit laid out first
 a67d  m0  jmp $a7d4              ; script_player_pick_by_mount_3
 a680  m0  jmp $a763              ; script_player_pick_by_mount_2
 a683  m0  ldx $70                ; script_player_pick_if_slow
@@ -348,7 +348,7 @@ a6aa  m0  jmp ($a6ad,x)          ; script_turn_pick_table_a
 a6b9  m0  ldy $72                ; script_player_pick_3_if_companion_bit
 a6bb  m0  lda $0006,y
 a6be  m0  and #imm
-a6c1  m0  beq $a6c6
+a6c1  m0  beq $a6c6              ; choice: the jump laid out before the RTS
 a6c3  m0  jmp $a7d4
 a6c6  m0  rts
 a6c7  m0  jsr $a833              ; script_player_turn_or_pick_b
@@ -367,7 +367,7 @@ a6d1  m0  jmp ($a6d4,x)          ; script_turn_pick_table_b
 a6e0  m0  ldy $72
 a6e2  m0  lda $0006,y
 a6e5  m0  and #imm
-a6e8  m0  bne $a6ed
+a6e8  m0  bne $a6ed              ; choice: the jump laid out before the RTS
 a6ea  m0  jmp $a763
 a6ed  m0  rts
 a6ee  m0  jsr $a6f2

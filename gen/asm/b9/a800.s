@@ -100,7 +100,7 @@ a8c6  m0  jmp $a6f2              ; script_player_pick_by_mount
 a8c9  m0  ldy $72                ; script_player_pick_by_companion_bit
 a8cb  m0  lda $0006,y            ; companion_block.flags
 a8ce  m0  and #imm
-a8d1  m0  beq $a8d6
+a8d1  m0  beq $a8d6              ; choice: the jump for a set bit laid out first
 a8d3  m0  jmp $a7d4              ; script_player_pick_by_mount_3
 a8d6  m0  jmp $a763              ; script_player_pick_by_mount_2
 a8d9  m0  jsl $b88060            ; script_player_pick_airborne: player_load_vel_y_cap
@@ -118,7 +118,7 @@ a8f6  m0  lda #imm               ; on a mount: the start first, then the state
 a8f9  m0  jsl $b9a067
 a8fd  m0  ldx $70
 a8ff  m0  lda #imm
-a902  m0  ldy $7e                ; choice: the kind compared in Y, the state already in A
+a902  m0  ldy $7e                ; the kind compared in Y, the state already in A
 a904  m0  cpy #imm
 a907  m0  beq $a90c
 a909  m0  lda #imm
@@ -161,7 +161,7 @@ a951  m0  lda $2a,x
 a953  m0  bpl $a959
 a955  m0  eor #imm
 a958  m0  inc a
-a959  m0  cmp #$0080             ; choice: a limit below $0100, as the BRK decoded in its high byte needs
+a959  m0  cmp #$0080             ; the high byte is the BRK decoded at $A95B, the low byte a test value
 a95b  m0  brk #$30               ; decoded inside the compare's operand
 a95c  m0  bmi $a960
 a95e  m0  sec
@@ -239,7 +239,7 @@ aa04  m0  jmp $a1b0
 aa07  m0  lda #imm
 aa0a  m0  trb $1957              ; player_action_flags
 aa0d  m0  bne $aa10
-aa0f  m0  rts                    ; choice: each outcome has an RTS of its own
+aa0f  m0  rts                    ; choice: the RTS of the clear case laid out first
 aa10  m0  lda $6c,x
 aa12  m0  sta $46,x
 aa14  m0  rts
@@ -302,7 +302,7 @@ aacf  m0  and #imm
 aad2  m0  bne $aadc
 aad4  m0  lda $2a,x
 aad6  m0  cmp #imm
-aad9  m0  ror a                  ; choice: the halving in A, stored after
+aad9  m0  ror a                  ; the halving in A, stored after
 aada  m0  sta $2a,x
 aadc  m0  stz $30,x
 aade  m0  lda #imm
@@ -384,7 +384,7 @@ ab91  m0  lda #imm
 ab94  m0  sta $38,x              ; state
 ab96  m0  rts
 ab97  m0  lda $2e,x              ; script_rate_when_not_rising
-ab99  m0  bpl $ab9c
+ab99  m0  bpl $ab9c              ; choice: the RTS of the rising case laid out first
 ab9b  m0  rts
 ab9c  m0  lda #imm
 ab9f  m0  sta $44,x
@@ -407,7 +407,7 @@ abbe  m0  rts
 abbf  m0  rts                    ; choice: the early exits share an RTS at the end
 abc0  m0  lda $28,x              ; script_player_contact_state
 abc2  m0  and #imm
-abc5  m0  bne $abc8
+abc5  m0  bne $abc8              ; choice: the RTS of the no-contact case laid out first
 abc7  m0  rts
 abc8  m0  jsl $b880ba            ; player_pick_state_on_contact
 abcc  m0  rts

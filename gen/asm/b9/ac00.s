@@ -53,7 +53,7 @@ ac4f  m0  rts
 .insn b9:ac50
 ac50  m0  lda $38,x
 ac52  m0  cmp #imm
-ac55  m0  beq $ac68
+ac55  m0  beq $ac68              ; choice: the drift path laid out first
 ac57  m0  lda $36,x              ; drift path
 ac59  m0  cmp #imm
 ac5c  m0  ror a                  ; choice: the drift rotated in A, then stored
@@ -73,7 +73,7 @@ ac78  m0  lda $04e0              ; player_pad_held
 ac7b  m0  and #imm
 ac7e  m0  beq $ac90              ; none held: A is 0
 ac80  m0  and #imm
-ac83  m0  beq $ac8d
+ac83  m0  beq $ac8d              ; choice: the rotated word laid out before the negation
 ac85  m0  lda [$6a],y            ; the parameter word
 ac87  m0  cmp #imm
 ac8a  m0  ror a
@@ -234,7 +234,7 @@ ae2c  m0  jsl $b9e021            ; motion_place_near_lead
 ae30  m0  ldy $72
 ae32  m0  lda $0004,y            ; the carrier's pad_held
 ae35  m0  ldx $7e
-ae37  m0  beq $ae4c
+ae37  m0  beq $ae4c              ; choice: the riding pairs laid out first
 ae39  m0  ldx #imm               ; riding: Ox in X, Oy in Y
 ae3c  m0  ldy #imm
 ae3f  m0  and #imm

@@ -70,7 +70,7 @@ b8e5  m0  sta $46,x              ; script_pos
 b8e7  m0  rts
 b8e8  m0  lda #imm               ; script_test_take_1600
 b8eb  m0  trb $1600
-b8ee  m0  beq $b8f2
+b8ee  m0  beq $b8f2              ; choice: the answer for taken bits laid out first
 b8f0  m0  clc
 b8f1  m0  rts
 b8f2  m0  sec

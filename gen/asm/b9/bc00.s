@@ -141,7 +141,7 @@ bd88  m0  jmp $bcbc
 .insn b9:bd9f
 bd9b  m0  jsl $808018            ; kern_random
 bd9f  m0  bit #$0001
-bda2  m0  beq $bda6
+bda2  m0  beq $bda6              ; choice: the set answer laid out first
 bda4  m0  sec
 bda5  m0  rts
 bda6  m0  clc

@@ -87,8 +87,8 @@ bc7b  m0  bit #$2000
 bc7e  m0  bne $bca4
 bc80  m0  bit #$1000
 bc83  m0  bne $bcb0
-bc85  m0  bit #$8000             ; choice: bit 15 tested by a BIT as well
-bc88  m0  beq $bcb9
+bc85  m0  bit #$8000
+bc88  m0  beq $bcb9              ; choice: on the zero flag of the test (BPL on the load's sign reads the same bit)
 bc8a  m0  lda $05e5              ; mode_selector
 bc8d  m0  cmp #imm
 bc90  m0  bne $bcb9
@@ -188,7 +188,7 @@ bd20  m0  asl a
 bd21  m0  asl a
 bd22  m0  asl a
 bd23  m0  asl a
-bd24  m0  tsb $26                ; choice: the field ORed into the word in memory
+bd24  m0  tsb $26                ; the field ORed into the word in memory
 bd26  m0  lda $25                ; blue
 bd28  m0  lsr a
 bd29  m0  lsr a
