@@ -174,7 +174,7 @@
 859e  m0   rts                      
 859f  m0   lda #imm                 
 85a2  m0   tsb $05fb                ; the list has ended: event bits, then the delay
-85a5  m0   bra $8598                ; choice: one delay store for both outcomes
+85a5  m0   bra $8598                ; conflict: the pinned call sites leave no room for this path's own timer store; it shares the wait's
 85a7  m0   inc $1c49                ; mode_cursor
 85aa  m0   inc $1c4b                ; mode_cursor_max
 85ad  m0   lda #imm                 
