@@ -101,28 +101,28 @@
 84dc  m0   tsb $0611                
 84df  m0   bra $84b4                
 84e1  m0   bit #$0040               
-84e4  m0   bne $8502                
+84e4  m0   bne $8500                
 84e6  m0   lda $0693                
 84e9  m0   bit #$0002               
-84ec  m0   beq $8502                
+84ec  m0   beq $8500                
 84ee  m0   lda #imm                 
 84f1  m0   ldy #imm                 
 84f4  m0   jsr $a545                
-84f7  m0   bcc $853d                ; conflict: the pinned call sites leave no room for this list's own delay store; it waits through the bit 1 list's
-84f9  m0   lda #imm                 
-84fc  m0   tsb $0611                
-84ff  m0   jmp $85c5                
-8502  m0   lda $0605                ; icon_queue flag word
-8505  m0   bit #$2000               
-8508  m0   beq $8525                
-850a  m0   ldx $1c3d                
-850d  m0   inc $38,x                
-850f  m0   lda #imm                 
-8512  m0   sta $66,x                ; object_record.motion_speed_y
+84f7  m0   bcs $8544                ; choice: the list's end joins the bit 1 list's flag set and fixed-colour end
+84f9  m0   lda #imm                 ; wait
+84fc  m0   sta $1c39                
+84ff  m0   rts                      
+8500  m0   lda $0605                ; icon_queue flag word
+8503  m0   bit #$2000               
+8506  m0   beq $8525                
+8508  m0   ldx $1c3d                
+850b  m0   inc $0038,x              ; choice: object_record.state + 1 through absolute,X
+850e  m0   lda #imm                 
+8511  m0   sta $0066,x              ; choice: object_record.motion_speed_y through absolute,X
 8514  m0   lda #imm                 
 8517  m0   ldy #imm                 
 851a  m0   jsr $a545                
-851d  m0   bcc $853d                ; conflict: as above, the icon list waits through the bit 1 list's delay store
+851d  m0   bcc $853d                ; conflict: the pinned call sites leave no room for this list's own delay store; it waits through the bit 1 list's
 851f  m0   jsr $8632                ; mode_add_entry_clear_icon
 8522  m0   jmp $85c8                
 8525  m0   bit #$0002               
@@ -174,7 +174,7 @@
 859e  m0   rts                      
 859f  m0   lda #imm                 
 85a2  m0   tsb $05fb                ; the list has ended: event bits, then the delay
-85a5  m0   bra $8598                ; choice: one delay store for both outcomes
+85a5  m0   bra $8598                ; conflict: the pinned call sites leave no room for this path's own timer store; it shares the wait's
 85a7  m0   inc $1c49                ; mode_cursor
 85aa  m0   inc $1c4b                ; mode_cursor_max
 85ad  m0   lda #imm                 
