@@ -41,7 +41,7 @@
 .operand 9ac0 9b07 9b0d 9b45 9b4b 9b51 9b59 9b7e 9b8b 9b8e
 .operand 9b9a 9ba7 9bba 9bc4 9bd6 9be2 9bef 9bf2 9bfa 9bfd
 9801  m0     sta $001b57            ; the masked word of the $FD:54E3 table
-9805  m0     tyx                    ; choice: the record address back from Y
+9805  m0     tyx                    ; the record address back from Y
 9806  m0     lda $19,x
 9808  m0     ora #imm
 980b  m0     sta $19,x
@@ -52,7 +52,7 @@
 ; word, Y past it, DB = $FD; the record is reached through the direct page).
 9810  m0     cmp #imm
 9813  m0     bne $9838
-9815  m0     lda $0000,y            ; choice: list words read absolute,Y through DB
+9815  m0     lda $0000,y
 9818  m0     sta $02,x
 981a  m0     iny
 981b  m0     iny
@@ -60,10 +60,10 @@
 981f  m0     iny
 9820  m0     and #imm
 9823  m0     sta $09,x
-9825  m0     lda $00053b            ; choice: long, the data bank being $FD
+9825  m0     lda $00053b            ; long, the data bank being $FD
 9829  m0     and #imm
 982c  m0     beq $9841              ; choice: straight to the common part
-982e  m0     lda #imm               ; choice: the addend loaded, the field added
+982e  m0     lda #imm               ; the addend loaded, the field added
 9831  m0     clc
 9832  m0     adc $09,x
 9834  m0     sta $09,x
@@ -164,8 +164,8 @@
 98fd  m0     lda $0000,y
 9900  m0     sta $19,x
 9902  m0     ply
-9903  m0     nop                    ; conflict: the page and stretch counts need three instructions in $BB:9902-$BB:9904, the text names only the restore of Y
-9904  m0     nop                    ; conflict: (see above) no effect, to meet the count
+9903  m0     nop                    ; choice: two one-byte instructions with no lasting effect fill $BB:9903-$BB:9904 (INY, INY before the PLY would do the same)
+9904  m0     nop                    ; choice: (see above)
 9905  m0     sep #$20
 9907  m1*    lda $0000,y
 990a  m1     sta $36,x
