@@ -40,7 +40,7 @@
 .routine kern_reset_05d5_count 80:912f 80:9140 7 m0=7
 912f  m0          ldx #imm
 9132  m0          lda #imm
-9135  m0          bit $053b              ; choice: BIT keeps the mask in A for the caller
+9135  m0          bit $053b              ; BIT: the caller gets the mask back in A
 9138  m0          beq $913d
 913a  m0          ldx #imm
 913d  m0          stx $05d5

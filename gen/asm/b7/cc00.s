@@ -84,7 +84,7 @@ cd71  m0       iny                     ; the following cell
 cd72  m0       lda #imm
 cd75  m0       sta $1c
 cd77  m0       tya
-cd78  m0       bit #$001e              ; end of the group of 16 words
+cd78  m0       bit #$001e              ; choice: the group end tested by BIT #$001E (AND #$001E fits as well; A is reloaded after it)
 cd7b  m0       bne $cd80
 cd7d  m0       jmp $ce09
 cd80  m0       lda $98
@@ -97,7 +97,7 @@ cd8e  m0       bpl $cda8
 cd90  m0       iny
 cd91  m0       iny
 cd92  m0       tya
-cd93  m0       bit #$001e
+cd93  m0       bit #$001e              ; choice: BIT, as above
 cd96  m0       beq $ce09
 cd98  m0       lda $98
 cd9a  m0       sec

@@ -261,7 +261,7 @@ d622  m0       clc
 d623  m0       adc #imm
 d626  m0       cmp $1e
 d628  m0       bcc $d5b7
-d62a  m0       bra $d5b4               ; choice: to the JMP of format 1, the link pass being out of a short branch's reach
+d62a  m0       bra $d5b4               ; choice: through the JMP of format 1 (a BRA straight to the link pass at $D6A1 fits as well)
 d62c  m0       tay                     ; row format 3
 d62d  m0       inx
 d62e  m0       inx

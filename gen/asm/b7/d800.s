@@ -255,7 +255,7 @@ da0a  m0       bra $da60
 da0c  m0       lda #imm
 da0f  m0       sta $51
 da11  m0       jsr $da9f
-da14  m0       sec
+da14  m0       sec                     ; choice: SEC ahead of the load, as in cam_step_x_lead
 da15  m0       lda $7e
 da17  m0       sbc #imm
 da1a  m0       sta $50
@@ -263,7 +263,7 @@ da1c  m0       lda $80
 da1e  m0       sbc #imm
 da21  m0       bcc $da5b
 da23  m0       sta $52
-da25  m0       lda $50
+da25  m0       lda $50                 ; choice: the load before the SEC
 da27  m0       sec
 da28  m0       sbc $b0                 ; cam_raise_y
 da2a  m0       sta $50
@@ -274,7 +274,7 @@ da33  m0       sta $52
 da35  m0       lda $51
 da37  m0       cmp $a2                 ; cam_rest_y
 da39  m0       bcc $da52
-da3b  m0       sec
+da3b  m0       sec                     ; choice: SEC ahead of the load, as in cam_step_x_lead
 da3c  m0       lda $7e
 da3e  m0       sbc #imm
 da41  m0       sta $50
@@ -293,7 +293,7 @@ da5a  m0       rts
 da5b  m0       stz $9e
 da5d  m0       stz $a0
 da5f  m0       rts
-da60  m0       sec
+da60  m0       sec                     ; choice: SEC ahead of the load, as in cam_step_x_lead
 da61  m0       lda $7e
 da63  m0       sbc $50
 da65  m0       sta $9e
@@ -318,7 +318,7 @@ da81  m0       sta $50
 da83  m0       lda #imm
 da86  m0       adc $52
 da88  m0       sta $52
-da8a  m0       sec
+da8a  m0       sec                     ; choice: SEC ahead of the load, as in cam_step_x_lead
 da8b  m0       lda $9e
 da8d  m0       sbc $50
 da8f  m0       sta $9e
@@ -369,7 +369,7 @@ dad2  m0       lda $001c,y             ; field_1c
 dad5  m0       and #imm
 dad8  m0       bne $dadd
 dada  m0       jmp $d9e6
-dadd  m0       sec
+dadd  m0       sec                     ; choice: SEC ahead of the load, as in cam_step_x_lead
 dade  m0       lda $7e
 dae0  m0       sbc #imm
 dae3  m0       sta $9e

@@ -78,7 +78,7 @@ f304  m0       and #imm
 f307  m0       ora #imm
 f30a  m0       sta $92                 ; its bank (and DP $93)
 f30c  m0       iny
-f30d  m0       sec                     ; choice: the carry set before the load of the end address
+f30d  m0       sec
 f30e  m0       lda [$1a],y             ; end address, low word
 f310  m0       sbc $90
 f312  m0       sta $94                 ; bg_block_count, before the shifts
