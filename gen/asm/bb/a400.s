@@ -71,7 +71,7 @@ a478  m0     rts
 ; the entry to the chain of every cell it covers (rows outer, columns inner).
 .routine grid_insert_rect bb:a47a bb:a522 71   ; count as listed
 .insn bb:a523
-a47a  m0     pea $bba8               ; choice: the high byte is only there to be pulled away
+a47a  m0     pea $bba8               ; the second pull leaves $BB
 a47d  m0     plb
 a47e  m0     plb                     ; data bank $BB
 a47f  m0     ldx $1a                 ; margin set offset
