@@ -233,3 +233,37 @@ TEST(GridBox, ContactPointHalvesWithoutCarry) {
 }
 
 }  // namespace
+
+// grid_group_add runs with the data bank at $FE (the area list's bank): the
+// entry number comes from spawn_entry_count in work RAM, not from the ROM
+// word at $FE:177E, and lands in the first free word of the group's row,
+// however many words are taken before it.
+TEST(GridBox, GroupAddTakesTheEntryCountFromWorkRam) {
+  struct Case {
+    uint16_t group;  // g, 1-based, in the high byte of A
+    int taken;       // words of the row already holding numbers
+  };
+  const Case cases[] = {{1, 0}, {1, 3}, {4, 7}};
+  constexpr uint32_t kStaging = 0x7E6580;
+  constexpr uint16_t kEntryCount = 0x0123;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << ", " << c.taken << " words taken");
+    const uint32_t row = kStaging + (c.group - 1) * 16u;
+    bothPaths(
+        [](Rig& r) { r.poke16(0xFE177E, 0xBEEF); },
+        [&](Rig& r) {
+          for (int i = 0; i < 8; ++i) r.setRam16(row + 2u * i, i < c.taken ? static_cast<uint16_t>(0x40 + i) : 0);
+          r.setRam16(0x177E, kEntryCount);
+          r.cpu->db = 0xFE;
+          r.cpu->a = static_cast<uint16_t>(c.group << 8);
+          ASSERT_TRUE(r.call(0xBBA581, false));
+        },
+        [&](Rig& r) {
+          for (int i = 0; i < c.taken; ++i) EXPECT_EQ(r.ram16(row + 2u * i), 0x40 + i);
+          EXPECT_EQ(r.ram16(row + 2u * c.taken), kEntryCount);
+          if (c.taken < 7) {
+            EXPECT_EQ(r.ram16(row + 2u * (c.taken + 1)), 0);
+          }
+        });
+  }
+}

@@ -71,7 +71,7 @@ a478  m0     rts
 ; the entry to the chain of every cell it covers (rows outer, columns inner).
 .routine grid_insert_rect bb:a47a bb:a522 71   ; count as listed
 .insn bb:a523
-a47a  m0     pea $bba8               ; choice: the high byte is only there to be pulled away
+a47a  m0     pea $bba8               ; the second pull leaves $BB
 a47d  m0     plb
 a47e  m0     plb                     ; data bank $BB
 a47f  m0     ldx $1a                 ; margin set offset
@@ -191,11 +191,11 @@ a585  m0     asl a
 a586  m0     asl a
 a587  m0     tax
 a588  m0     lda $7e6580,x
-a58c  m0     beq $a593
+a58c  m0     beq $a592
 a58e  m0     inx
 a58f  m0     inx
-a590  m0     jmp $a588               ; no bound (choice: JMP)
-a593  m0     lda $177e
+a590  m0     bra $a588               ; no bound
+a592  m0     lda $7e177e             ; spawn_entry_count (the data bank is $FE here)
 a596  m0     sta $7e6580,x
 a59a  m0     rts
 ; grid_pack_groups: the group index and the groups' lists after the cells.
@@ -267,7 +267,7 @@ a615  m0     dex
 a616  m0     bpl $a610
 a618  m0     ldy #imm                ; offset of the first list
 a61b  m0     ldx #imm                ; index word of the highest cell
-a61e  m0     lda $7e15fe,x
+a61e  m0     lda $7e15fe,x           ; choice: long, though the data bank is $7E
 a622  m0     beq $a63c
 a624  m0     phx
 a625  m0     pha
@@ -305,12 +305,12 @@ a656  m0     clc
 a657  m0     adc #imm                ; 2
 a65a  m0     sta $ec
 a65c  m0     clc
-a65d  m0     adc #imm                ; 4
+a65d  m0     adc #imm                ; 2 more: A + 4
 a660  m0     sta $ee
 a662  m0     inc a
 a663  m0     inc a
 a664  m0     sta $f0
-a666  m0     lda $00196d             ; camera_x pixel word
+a666  m0     lda $00196d             ; camera_x pixel word (choice: both camera reads long)
 a66a  m0     xba
 a66b  m0     and #imm
 a66e  m0     dec a
@@ -414,7 +414,7 @@ a734  m0     lda ($ea),y
 a736  m0     sta $0a,x               ; placement_flags
 a738  m0     and #imm
 a73b  m0     xba
-a73c  m0     sta $7e005c,x           ; motion_anchor_x := group number
+a73c  m0     sta $7e005c,x           ; motion_anchor_x := group number (choice: long, indexed)
 a740  m0     dec a
 a741  m0     asl a
 a742  m0     tax
@@ -514,10 +514,10 @@ a7eb  m0     jsr $8f8b
 a7ee  m0     plb
 a7ef  m0     ply
 a7f0  m0     bcs $a851               ; no slot: SEC, RTS on the next page
-a7f2  m0     lda #imm                ; X = the record from the slot search
-a7f5  m0     sta $26,x               ; attr2 (cleared again below)
-a7f7  m0     lda ($ec),y
-a7f9  m0     sta $12,x               ; pos_x pixel word
-a7fb  m0     lda ($ee),y
-a7fd  m0     sta $16,x               ; pos_y pixel word
-a7ff  m0     lda #imm                ; draw_order (operand on the next page)
+a7f2  m0     lda ($ec),y             ; X = the record from the slot search
+a7f4  m0     sta $12,x               ; pos_x pixel word
+a7f6  m0     lda ($ee),y
+a7f8  m0     sta $16,x               ; pos_y pixel word
+a7fa  m0     lda #imm
+a7fd  m0     sta $0e,x               ; draw_order
+a7ff  m0     lda #imm                ; the word for +10 and +14 (operand on the next page)

@@ -4,14 +4,14 @@
 .page bb:a800
 .total 390
 .modes m0=388 m1=2
-; grid_spawn_placed_cleared, from the draw order store on (it starts on the
-; page before).
+; grid_spawn_placed_cleared, from the stores of the field words on (it starts
+; on the page before).
 .insn bb:a82d bb:a850 bb:a851 bb:a852
 .operand bb:a845
-a802  m0     sta $0e,x               ; draw_order
-a804  m0     lda #imm
-a807  m0     sta $10,x
-a809  m0     sta $14,x
+a802  m0     sta $10,x
+a804  m0     sta $14,x
+a806  m0     lda #imm
+a809  m0     sta $26,x               ; attr2, cleared again below
 a80b  m0     stz $24,x               ; frame
 a80d  m0     stz $20,x               ; frame_loaded
 a80f  m0     stz $36,x               ; drift_vel_x

@@ -29,9 +29,7 @@ ac6a  m0     cmp #imm
 ac6d  m0     bne $acc7               ; delete without tests
 ac6f  m0     clc
 ac70  m0     clc
-; conflict: the first walk is stated to end at $BB:AC98; with the pinned
-; operands at $BB:AC7F/$BB:AC86, the call at $BB:AC8A and long reads of the
-; list it ends at $BB:AC99 (the second walk still starts at $BB:AC9A).
+; The first walk runs from the BRA at $BB:AC71 to the BNE at $BB:AC98.
 ac71  m0     bra $ac94               ; choice: the list test at the bottom of the first walk
 ac73  m0     phx
 ac74  m0     asl a
@@ -76,11 +74,13 @@ acbe  m0     plx
 acbf  m0     inx
 acc0  m0     inx
 acc1  m0     bra $ac9d
+; conflict: the second walk is stated to run to an instruction at $BB:ACC5;
+; here its last instructions are the BRA at $BB:ACC4 and the PLX at $BB:ACC6
+; that balances the PHX of the list head.
 acc3  m0     plx
 acc4  m0     bra $acbf
 acc6  m0     plx
-; conflict: the delete walk is stated to end at $BB:ACFC; with the pins at
-; $BB:ACDB/$BB:ACEB/$BB:ACF1 and long reads of the list it ends at $BB:ACFD.
+; The delete walk runs from $BB:ACC7 to the BNE at $BB:ACFC.
 acc7  m0     ldx $1782
 acca  m0     lda $70
 accc  m0     pha                     ; choice: the controller pushed by LDA/PHA

@@ -58,7 +58,7 @@ e342  m0     rtl
 .insn bc:e38c bc:e39d bc:e3a5
 e376  m0     ldx $70
 e378  m0     cpx $04f9
-e37b  m0     bne $e342               ; not the lead: nothing
+e37b  m0     bne $e342               ; not the lead: nothing (choice: the RTL of obj_box_player_set)
 e37d  m0     phd
 e37e  m0     ldy #imm
 e381  m0     bit $1804               ; the caller's A against box 0's right word
