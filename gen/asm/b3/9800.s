@@ -257,7 +257,7 @@
 .operand b3:9bfc
 .inmode m0 b3:9bea b3:9bfe
 9bea  m0  jsr $9da5
-9bed  m0  lda $15e6
+9bed  m0  lda $15e6                 ; choice: $15E6 loaded, $15E4 the CMP operand
 9bf0  m0  cmp $15e4
 9bf3  m0  bne $9bf6
 9bf5  m0  rts

@@ -129,7 +129,7 @@
 9cdf  m0  jmp $9e3f
 9ce2  m0  sec
 9ce3  m0  sbc #imm
-9ce6  m0  bcc $9d2b
+9ce6  m0  bcc $9d2b                 ; choice: the borrow tested before the switching step's zero
 9ce8  m0  beq $9cf8
 9cea  m0  lsr a
 9ceb  m0  lsr a
