@@ -218,7 +218,7 @@
 89ea  m0  ldy $04fd
 89ed  m0  ldx $04f9
 89f0  m0  jsr $ec88              ; obj_copy_attr_order_bits
-89f3  m0  bra $89f5              ; choice: a branch to the next instruction (only that meets the pins $89F0, $89F3 and $89FA)
+89f3  m0  bra $89f5              ; a branch to the next instruction, as the game has it
 89f5  m0  ldx $17c8
 89f8  m0  stx $70
 89fa  m0  jmp $89fd              ; player_request_continue

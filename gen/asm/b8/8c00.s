@@ -321,7 +321,7 @@
 8ed4  m0  sta $16,x
 8ed6  m0  stz $1a,x
 8ed8  m0  lda #imm               ; state
-8edb  m0  bra $8edd              ; choice: a branch to the next instruction (only that meets the pins $8EB5 and $8EDB)
+8edb  m0  bra $8edd              ; a branch to the next instruction, as the game has it
 8edd  m0  sta $38,x
 8edf  m0  stz $2a,x
 8ee1  m0  stz $30,x
