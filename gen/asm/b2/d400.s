@@ -122,7 +122,7 @@ d4c3  m0          bra $d4b3
 
 ; obj_steer_speed_step: X = record, DP $26 = reference direction.
 .routine obj_steer_speed_step b2:d4d9 b2:d50d 27 m0=27
-.insn b2:d4de b2:d4e1 b2:d4e4 b2:d4fd b2:d50d
+.insn b2:d4de b2:d4e1 b2:d4e4 b2:d50d
 d4d9  m0          lda $60,x
 d4db  m0          sec
 d4dc  m0          sbc $26
@@ -135,13 +135,13 @@ d4eb  m0          bit #$4000             ; Y button
 d4ee  m0          bne $d500
 d4f0  m0          lda $64,x              ; normal limit
 d4f2  m0          cmp $62,x
-d4f4  m0          bpl $d4fe
+d4f4  m0          bpl $d4ff
 d4f6  m0          lda $62,x
 d4f8  m0          sec
 d4f9  m0          sbc $66,x
 d4fb  m0          sta $62,x
-d4fd  m0          rts
-d4fe  m0          ldy $64,x              ; choice: the normal limit is loaded into Y again
+d4fd  m0          bra $d50d              ; the one RTS of the routine
+d4ff  m0          tay                    ; choice: the normal limit goes to Y by TAY
 d500  m0          sty $28
 d502  m0          lda $62,x
 d504  m0          clc
