@@ -272,7 +272,7 @@
 9684  m0          lda #imm               ; exit mask C
 9687  m0          trb $1c35
 968a  m0          bne $96d2
-968c  m0          lda #imm               ; exit mask D, tested by BIT and kept (choice: the mask in A, BIT of the flags word)
+968c  m0          lda #imm               ; choice: exit mask D is tested by BIT of the flags word with the mask in A, and kept
 968f  m0          bit $1c35
 9692  m0          bne $96bf
 9694  m0          jsr $91ec              ; exit E: screen_copy_file_to_work

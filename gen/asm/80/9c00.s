@@ -193,7 +193,7 @@
 9d7c  m0          lda $1c37
 9d7f  m0          jsr $9dee
 9d82  m0          rts
-9d83  m0          ldy $1c3b              ; a list row (choice: the list-base test loads Y so that A keeps the pad word)
+9d83  m0          ldy $1c3b              ; choice: on a list row the list-base test loads Y so that A keeps the pad word
 9d86  m0          bne $9d82
 9d88  m0          bit #$0200
 9d8b  m0          bne $9d8e

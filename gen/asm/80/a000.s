@@ -429,7 +429,7 @@ a373  m0          rts
 .routine screen_draw_summary_line 80:a374 80:a3c2 35 m0=35
 .insn 80:a374
 a374  m0          sty $36
-a376  m0          ldx $30                ; in-use word (choice: tested by LDX so that A keeps the sub-block offset)
+a376  m0          ldx $30                ; choice: the in-use word is tested by LDX so that A keeps the sub-block offset
 a378  m0          bne $a37b
 a37a  m0          rts
 a37b  m0          clc
