@@ -2,7 +2,8 @@
 ; listed with the code that follows it).
 .page b3:a000
 .share raster_tail a000 a0ac 52 m0=47 m1=5
-.share stage_and_bands pending
+.share stage_layers pending
+.share scroll_bands a237 a3a3 127 m0=89 m1=38
 .share short_writers a3a4 a3ff 32 m0=20 m1=12
 
 ; scene_vblank_raster, from $A000 to its return.
@@ -63,6 +64,147 @@ a0a7  m1  sta $2100
 a0aa  m1  rep #$20
 a0ac  m0  rts
 
+
+; scene_vblank_scroll_bands: prologue, pending palette patch, the band table
+; from $1B79, the parity words, the counter words, then the scroll registers.
+; choice: the values of the immediates the text leaves open are placeholders
+; here; the bytes of the user's image decide (pages whose bytes differ stay
+; with the interpreter).
+.routine scene_vblank_scroll_bands b3:a237 b3:a3a3 127 m0=89 m1=38
+.insn b3:a277 b3:a2a6 b3:a2b6 b3:a2cc b3:a2e1 b3:a310 b3:a336 b3:a33a b3:a357 b3:a3a3
+.inmode m0 b3:a237 b3:a240
+.inmode m1 b3:a242 b3:a275
+.inmode m0 b3:a277 b3:a35b
+.inmode m1 b3:a35d b3:a363
+.inmode m0 b3:a365 b3:a369
+.inmode m1 b3:a36b b3:a3a1
+a237  m0  jsr $80f4                 ; vblank_prologue
+a23a  m0  lda $7ea69a               ; cgram_patch_request
+a23e  m0  beq $a277
+a240  m0  sep #$20
+a242  m1  sta $2121                 ; CGADD from the low byte
+a245  m1  lda $7ea69c
+a249  m1  sta $2122
+a24c  m1  lda $7ea69d
+a250  m1  sta $2122
+a253  m1  lda $7ea69e
+a257  m1  sta $2122
+a25a  m1  lda $7ea69f
+a25e  m1  sta $2122
+a261  m1  lda $7ea6a0
+a265  m1  sta $2122
+a268  m1  lda $7ea6a1
+a26c  m1  sta $2122
+a26f  m1  lda #$00                  ; choice: the value left in the low byte
+a271  m1  sta $7ea69a
+a275  m1  rep #$20
+a277  m0  ldx #$0000                ; choice: the first table offset
+a27a  m0  lda $1b79
+a27d  m0  eor #$ffff                ; choice: the EOR value
+a280  m0  cmp #$8000                ; choice: the compare values of the band table
+a283  m0  bmi $a2b6
+a285  m0  cmp #$0070
+a288  m0  bcc $a2a6
+a28a  m0  sbc #$0070
+a28d  m0  cmp #$0070
+a290  m0  bcc $a295
+a292  m0  lda #$0070
+a295  m0  sta $7ea15a,x
+a299  m0  lda #$0000
+a29c  m0  sta $7ea15b,x
+a2a0  m0  ldx #$0002
+a2a3  m0  lda #$0070
+a2a6  m0  sta $7ea15a,x
+a2aa  m0  lda #$0000
+a2ad  m0  sta $7ea15b,x
+a2b1  m0  inx
+a2b2  m0  inx
+a2b3  m0  lda #$0000
+a2b6  m0  clc
+a2b7  m0  adc #$0070
+a2ba  m0  cmp #$0000
+a2bd  m0  bmi $a2cc
+a2bf  m0  sta $7ea15a,x
+a2c3  m0  lda #$0000
+a2c6  m0  sta $7ea15b,x
+a2ca  m0  inx
+a2cb  m0  inx
+a2cc  m0  lda #$0001                ; the closing entry, always written
+a2cf  m0  sta $7ea15a,x
+a2d3  m0  lda #$0000
+a2d6  m0  sta $7ea15b,x
+a2da  m0  lda #$0000
+a2dd  m0  sta $7ea15c,x
+a2e1  m0  lda $00                   ; frame_tick
+a2e3  m0  bit #$0001
+a2e6  m0  bne $a310
+a2e8  m0  lda #$0000                ; even frame (choice: the values of both sets)
+a2eb  m0  sta $7ea17e
+a2ef  m0  lda #$0000
+a2f2  m0  sta $7ea181
+a2f6  m0  lda #$0000
+a2f9  m0  sta $7ea18e
+a2fd  m0  lda #$0000
+a300  m0  sta $7ea191
+a304  m0  lda #$0000
+a307  m0  sta $7ea19e
+a30b  m0  lda #$0000
+a30e  m0  bra $a336
+a310  m0  lda #$0001                ; odd frame
+a313  m0  sta $7ea17e
+a317  m0  lda #$0001
+a31a  m0  sta $7ea181
+a31e  m0  lda #$0001
+a321  m0  sta $7ea18e
+a325  m0  lda #$0001
+a328  m0  sta $7ea191
+a32c  m0  lda #$0001
+a32f  m0  sta $7ea19e
+a333  m0  lda #$0001
+a336  m0  sta $7ea1ae
+a33a  m0  lda $15e2
+a33d  m0  beq $a357
+a33f  m0  dec a
+a340  m0  asl a
+a341  m0  asl a
+a342  m0  asl a
+a343  m0  asl a
+a344  m0  and #$00f0                ; choice: the mask and the two addends
+a347  m0  clc
+a348  m0  adc #$0000
+a34b  m0  sta $7ea16e
+a34f  m0  clc
+a350  m0  adc #$0010
+a353  m0  sta $7ea171
+a357  m0  lda $196d                 ; BG3 at half the camera speed
+a35a  m0  lsr a
+a35b  m0  sep #$20
+a35d  m1  sta $2111
+a360  m1  stz $2111
+a363  m1  rep #$20
+a365  m0  lda $1975
+a368  m0  lsr a
+a369  m0  sep #$20
+a36b  m1  sta $2112
+a36e  m1  stz $2112
+a371  m1  lda $1b77                 ; BG1: both bytes across, the low byte down
+a374  m1  sta $210d
+a377  m1  lda $1b78
+a37a  m1  sta $210d
+a37d  m1  lda $1b79
+a380  m1  sta $210e
+a383  m1  stz $210e
+a386  m1  lda $196d                 ; BG2 from the camera
+a389  m1  sta $210f
+a38c  m1  lda $196e
+a38f  m1  sta $210f
+a392  m1  lda $1975
+a395  m1  sta $2110
+a398  m1  stz $2110
+a39b  m1  lda $04ec
+a39e  m1  sta $2100
+a3a1  m1  rep #$20
+a3a3  m0  rts
 
 ; scene_vblank_set_brightness: start the frame's DMA and HDMA, flush the
 ; queues, set the brightness; no scroll register is touched.
