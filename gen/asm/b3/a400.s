@@ -1,8 +1,11 @@
-; Bank $B3, page $A400: the wipe window writer from its first return on; the
-; frame exit, the map patch and two frame handlers follow (not listed yet).
+; Bank $B3, page $A400: the wipe window writer from its first return on, the
+; scene frame table, two frame handlers, the held-frame exit, the map patch
+; and the start of its table.
 .page b3:a400
 .share wipe_window a402 a62d 205 m0=150 m1=55
-.share exit_and_handlers pending
+.share exit_and_handlers a62e a7ff 130 m0=130   ; the handlers' 22 and the exit and map patch, counted from the lines
+.data b3:a62e b3:a677 scene_frame_table
+.data b3:a7c0 b3:a7ff scene_map_patch_table
 
 ; scene_vblank_wipe_window, from the return of its last CGRAM call. The band
 ; lives in $7E:A21C (left), $7E:A21E (right), $7E:A21A (limit) and $15E6 with
@@ -225,3 +228,160 @@ a625  m1  lda $04ec
 a628  m1  sta $2100
 a62b  m1  rep #$20
 a62d  m0  rts
+
+; scene_frame_fixed_view: objects and the sprite list only; the joypad result
+; is not looked at.
+.routine scene_frame_fixed_view b3:a678 b3:a693 7 m0=7
+.insn b3:a67c b3:a680 b3:a684 b3:a688 b3:a68c b3:a690
+a678  m0  jsl $808015               ; kern_read_joypads
+a67c  m0  jsl $bb85c1               ; obj_dispatch_all
+a680  m0  jsl $b7800c               ; spr_begin_frame
+a684  m0  jsl $b7800f               ; spr_draw_objects
+a688  m0  jsl $808012               ; kern_clear_unused_sprites
+a68c  m0  jsl $808021               ; kern_fade_step
+a690  m0  jml $808006               ; kern_end_frame
+
+; scene_frame_exit: a held frame gives back its tick, then runs the overlay
+; frame or steps the fade (and starts the area once it is black).
+.routine scene_frame_exit b3:a694 b3:a6c0 14 m0=14
+.insn b3:a696 b3:a69c b3:a69e b3:a6a2 b3:a6a5 b3:a6a7 b3:a6ab b3:a6b1 b3:a6b5 b3:a6b9 b3:a6bd
+a694  m0  dec $00                   ; frame_tick
+a696  m0  lda $05b1                 ; state_flags_2
+a699  m0  and #$0001                ; choice: the value of this mask and of the TRB mask
+a69c  m0  beq $a6b9
+a69e  m0  jsl $808021               ; kern_fade_step
+a6a2  m0  lda $04ec                 ; brightness and fade step together
+a6a5  m0  beq $a6ab
+a6a7  m0  jml $808006
+a6ab  m0  lda #$0040
+a6ae  m0  trb $05af
+a6b1  m0  jsl $bb85c7               ; scene_area_start
+a6b5  m0  jml $808006
+a6b9  m0  jsl $80804e               ; kern_overlay_frame
+a6bd  m0  jml $808006
+
+; scene_frame_raster_patch: the full frame of a scrolling scene with per-line
+; scroll tables; a held frame goes to the exit at once.
+.routine scene_frame_raster_patch b3:a6c1 b3:a6f6 15 m0=15
+.insn b3:a6c5 b3:a6c7 b3:a6ca b3:a6cd b3:a6d1 b3:a6d5 b3:a6d9 b3:a6dc b3:a6e0 b3:a6e4
+.insn b3:a6e8 b3:a6ec b3:a6f0 b3:a6f4
+a6c1  m0  jsl $808015               ; kern_read_joypads: Z clear when held
+a6c5  m0  bne $a6f4
+a6c7  m0  jsr $a8e4                 ; scene_build_scroll_raster_tables
+a6ca  m0  jsr $cadc                 ; scene_track_lead_level_crossing
+a6cd  m0  jsl $bb8582               ; grid_view_scan
+a6d1  m0  jsl $bb85c1               ; obj_dispatch_all
+a6d5  m0  jsl $b7b009               ; cam_update
+a6d9  m0  jsr $a6f7                 ; scene_apply_map_patch
+a6dc  m0  jsl $b7b00c               ; bg_update_strips_e
+a6e0  m0  jsl $b78000               ; spr_build_frame
+a6e4  m0  jsl $bb85bb               ; spr_draw_particles
+a6e8  m0  jsl $808012               ; kern_clear_unused_sprites
+a6ec  m0  jsl $808021               ; kern_fade_step
+a6f0  m0  jml $808006               ; kern_end_frame
+a6f4  m0  jmp $a694                 ; scene_frame_exit
+
+; scene_apply_map_patch: entry n of the table at $A7C0 (6 bytes each) when
+; $15E6 = n; it queues the entry's VRAM transfers and then writes the map.
+; A refused transfer returns at once with the patch still pending.
+; choice: the values of the immediates (masks, counts, steps, the fixed
+; source, bank and map values) are placeholders; the image decides.
+; The count below is taken from the lines: the text gives every step and its
+; addresses but no count for the exit and this routine.
+.routine scene_apply_map_patch b3:a6f7 b3:a7bf 94 m0=94
+.insn b3:a6fa b3:a6fc b3:a705 b3:a70c b3:a70e b3:a720 b3:a72c b3:a732 b3:a743 b3:a745
+.insn b3:a748 b3:a755 b3:a75e b3:a75f b3:a776 b3:a77c b3:a78d b3:a78f b3:a792 b3:a79f b3:a7bf
+a6f7  m0  lda $15e6
+a6fa  m0  beq $a75e
+a6fc  m0  dec a                     ; X := (n - 1) * 6
+a6fd  m0  asl a
+a6fe  m0  sta $1a
+a700  m0  asl a
+a701  m0  clc
+a702  m0  adc $1a
+a704  m0  tax
+a705  m0  lda $b3a7c4,x             ; selector word
+a709  m0  and #$fff8
+a70c  m0  beq $a75f
+a70e  m0  lsr a                     ; entry form: the source from the selector
+a70f  m0  lsr a
+a710  m0  lsr a
+a711  m0  clc
+a712  m0  adc $1967                 ; bg_map_stride
+a715  m0  sta $1a
+a717  m0  lda $8e
+a719  m0  sta $1c
+a71b  m0  lda #$0040
+a71e  m0  sta $1d
+a720  m0  lda $b3a7c4,x
+a724  m0  and #$0007
+a727  m0  tay
+a728  m0  lda $b3a7c0,x             ; first VRAM word address
+a72c  m0  sta $20
+a72e  m0  jsl $b78012               ; gfx_queue_vram_dma; carry set: refused
+a732  m0  bcs $a75e
+a734  m0  lda $1a
+a736  m0  clc
+a737  m0  adc #$0040
+a73a  m0  sta $1a
+a73c  m0  lda $20
+a73e  m0  clc
+a73f  m0  adc #$0020
+a742  m0  dey
+a743  m0  bne $a72c
+a745  m0  stz $15e6
+a748  m0  lda $b3a7c2,x             ; the map word to patch
+a74c  m0  clc
+a74d  m0  adc $8c
+a74f  m0  sta $1a
+a751  m0  lda $8e
+a753  m0  sta $1c
+a755  m0  lda $b3a7c5,x
+a759  m0  and #$03ff
+a75c  m0  sta [$1a]
+a75e  m0  rts
+a75f  m0  lda #$8000                ; fixed form
+a762  m0  sta $1a
+a764  m0  lda #$007f
+a767  m0  sta $1c
+a769  m0  lda #$0040
+a76c  m0  sta $1d
+a76e  m0  ldy #$0002
+a771  m0  lda $b3a7c0,x
+a775  m0  inc a
+a776  m0  sta $20
+a778  m0  jsl $b78012
+a77c  m0  bcs $a75e
+a77e  m0  lda $1a
+a780  m0  clc
+a781  m0  adc #$0040
+a784  m0  sta $1a
+a786  m0  lda $20
+a788  m0  clc
+a789  m0  adc #$0020
+a78c  m0  dey
+a78d  m0  bne $a776
+a78f  m0  stz $15e6
+a792  m0  lda $b3a7c2,x
+a796  m0  clc
+a797  m0  adc $8c
+a799  m0  sta $1a
+a79b  m0  lda $8e
+a79d  m0  sta $1c
+a79f  m0  lda #$0000                ; two pairs of adjacent map words
+a7a2  m0  sta [$1a]
+a7a4  m0  inc $1a
+a7a6  m0  inc $1a
+a7a8  m0  inc a
+a7a9  m0  sta [$1a]
+a7ab  m0  lda $1a
+a7ad  m0  clc
+a7ae  m0  adc #$003c
+a7b1  m0  sta $1a
+a7b3  m0  lda #$0000
+a7b6  m0  sta [$1a]
+a7b8  m0  inc $1a
+a7ba  m0  inc $1a
+a7bc  m0  inc a
+a7bd  m0  sta [$1a]
+a7bf  m0  rts
