@@ -59,7 +59,7 @@ acf5  m0  jmp $a694               ; scene_frame_exit
 .insn b3:aecd b3:aedf b3:aeef b3:aef5 b3:aef8 b3:aefd b3:af02 b3:af09 b3:af18 b3:af23
 .insn b3:af30 b3:af33 b3:af43 b3:af4f b3:af53 b3:af59 b3:af63 b3:af65 b3:af7c b3:af82
 .insn b3:af85 b3:af8a b3:af8f b3:af96 b3:afa5 b3:afb0 b3:afbd b3:afc0 b3:afc4 b3:afd4
-.insn b3:afe0 b3:afe4 b3:afea b3:aff4 b3:aff6 b3:affc
+.insn b3:afe0 b3:afe4 b3:afea b3:aff4 b3:aff6 b3:affc b3:af3c b3:afcd
 .inmode m0 b3:acf8 b3:af53
 .inmode m1 b3:af55 b3:af63
 .inmode m0 b3:af65 b3:afe4
