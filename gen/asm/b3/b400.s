@@ -154,7 +154,7 @@ b58d  m0  beq $b59a
 b58f  m0  dec $15e2
 b592  m0  lda $15e2
 b595  m0  bit #$0003              ; only multiples of 4 go on
-b598  m0  bne $b59a
+b598  m0  beq $b59b
 b59a  m0  rts
 b59b  m0  lsr a                   ; first transfer; the carry is clear
 b59c  m0  tax
