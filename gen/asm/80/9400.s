@@ -230,7 +230,7 @@
 960f  m0          dec $1c3d
 9612  m0          beq $961b              ; the last blink frame: marked
 9614  m0          lda $00                ; frame_tick
-9616  m0          bit #$0008
+9616  m0          bit #$0008             ; choice: the blink phase bit is tested by BIT #, as the fixed masks above
 9619  m0          bne $9623
 961b  m0          lda $1c37
 961e  m0          jsr $9de3              ; screen_set_row_marked
@@ -272,8 +272,8 @@
 9684  m0          lda #imm               ; exit mask C
 9687  m0          trb $1c35
 968a  m0          bne $96d2
-968c  m0          lda $1c35
-968f  m0          and #imm               ; exit mask D, kept
+968c  m0          lda #imm               ; choice: exit mask D is tested by BIT of the flags word with the mask in A, and kept
+968f  m0          bit $1c35
 9692  m0          bne $96bf
 9694  m0          jsr $91ec              ; exit E: screen_copy_file_to_work
 9697  m0          jmp $90f4              ; screen_start_loaded_game

@@ -151,7 +151,7 @@
 9d17  m0          rts
 9d18  m0          clc
 9d19  m0          adc #imm               ; B4'
-9d1c  m0          sta $0038,y
+9d1c  m0          sta $0038,y            ; choice: the Down hand-over stores through Y as Up's does (the room to $9D27 holds the absolute,Y form)
 9d1f  m0          rts
 9d20  m0          lda $1c3b              ; the last row
 9d23  m0          beq $9d17
@@ -193,7 +193,7 @@
 9d7c  m0          lda $1c37
 9d7f  m0          jsr $9dee
 9d82  m0          rts
-9d83  m0          ldy $1c3b              ; a list row
+9d83  m0          ldy $1c3b              ; choice: on a list row the list-base test loads Y so that A keeps the pad word
 9d86  m0          bne $9d82
 9d88  m0          bit #$0200
 9d8b  m0          bne $9d8e

@@ -330,7 +330,7 @@ a2bd  m0          rts
 a2be  m0          ldy #imm
 a2c1  m0          lda [$84],y
 a2c3  m0          and #imm
-a2c6  m0          ldx $1c95
+a2c6  m0          ldx $1c95              ; choice: tilemap_row_offset goes to DP $36 through X so that A keeps the count
 a2c9  m0          stx $36
 a2cb  m0          ldx #imm               ; digits
 a2ce  m0          ldy #imm
@@ -429,7 +429,7 @@ a373  m0          rts
 .routine screen_draw_summary_line 80:a374 80:a3c2 35 m0=35
 .insn 80:a374
 a374  m0          sty $36
-a376  m0          ldx $30                ; in-use word
+a376  m0          ldx $30                ; choice: the in-use word is tested by LDX so that A keeps the sub-block offset
 a378  m0          bne $a37b
 a37a  m0          rts
 a37b  m0          clc

@@ -275,7 +275,7 @@ aa17  m0          trb $1c35
 aa1a  m0          bne $aa1f
 aa1c  m0          jsr $aa89              ; screen_panel_hdma_step_up
 aa1f  m0          lda $00                ; frame_tick
-aa21  m0          bit #$0003
+aa21  m0          bit #$0003             ; choice: the fixed frame_tick mask is tested by BIT #
 aa24  m0          bne $aa29
 aa26  m0          jsr $ab05              ; screen_panel_hdma_step_side
 aa29  m0          lda $00
@@ -321,7 +321,7 @@ aa7b  m0          lda #imm
 aa7e  m0          sta $38,x
 aa80  m0          lda #imm
 aa83  m0          jsl $808501            ; kern_set_brightness
-aa87  m0          bra $aa75
+aa87  m0          bra $aa75              ; choice: the end of the countdown joins the down step by a branch, as the rise's does
 
 ; The slot's HDMA table words, one step up, down and to the side.
 .routine screen_panel_hdma_step_up 80:aa89 80:aac6 23 m0=23

@@ -285,7 +285,7 @@ ae25  m0          ora #imm
 ae28  m0          sta $12,x
 ae2a  m0          bra $ae3a
 ae2c  m0          lda $00                ; frame_tick
-ae2e  m0          bit #$0010
+ae2e  m0          bit #$0010             ; choice: the fixed frame_tick bit is tested by BIT #
 ae31  m0          bne $ae3a
 ae33  m0          lda $12,x
 ae35  m0          eor #imm
