@@ -154,7 +154,7 @@ dd33  m0  clc
 dd34  m0  adc #imm
 dd37  m0  cmp $9c5a,y
 dd3a  m0  bcc $dd43
-dd3c  m0  lda $9c5a,y
+dd3c  m0  lda $9c5a,y               ; choice: no SEC after the compare that left the carry set
 dd3f  m0  sbc $9f
 dd41  m0  bra $dd47
 dd43  m0  sec
@@ -180,7 +180,7 @@ dd65  m0  clc
 dd66  m0  adc #imm
 dd69  m0  cmp $9a5a,y
 dd6c  m0  bcc $dd75
-dd6e  m0  lda $9a5a,y
+dd6e  m0  lda $9a5a,y               ; choice: no SEC after the compare that left the carry set
 dd71  m0  sbc $9b
 dd73  m0  bra $dd79
 dd75  m0  sec
@@ -208,7 +208,7 @@ dd9b  m0  clc
 dd9c  m0  adc #imm
 dd9f  m0  cmp $9a5a,y
 dda2  m0  bcc $ddab
-dda4  m0  lda $9a5a,y
+dda4  m0  lda $9a5a,y               ; choice: no SEC after the compare that left the carry set
 dda7  m0  sbc $9b
 dda9  m0  bra $ddaf
 ddab  m0  sec
@@ -277,7 +277,7 @@ de1a  m0  tay
 de1b  m0  lda $9c5a,y
 de1e  m0  cmp $9c5a,x
 de21  m0  bne $de62
-de23  m0  lda $9d5b,x               ; choice: the far region's index first (Y), then the near one (X)
+de23  m0  lda $9d5b,x               ; conflict: the near region's mask is numbered before the far one's, but no near-first order fits the routine's span and count; the far index is taken first (Y), then the near one (X)
 de26  m0  and #imm
 de29  m0  asl a
 de2a  m0  tay
@@ -291,7 +291,7 @@ de37  m0  sbc $9b5a,y
 de3a  m0  sta $1b5d
 de3d  m0  jsr $df8a
 de40  m0  eor #imm
-de43  m0  sec                       ; choice: the +1 as the carry of the addition
+de43  m0  sec                       ; conflict: additions are to follow a carry clear, but an INC A with CLC does not fit the span and count; the +1 is the carry of the addition
 de44  m0  adc $9b5a,x
 de47  m0  sta $6a
 de49  m0  lda $9c5a,x
@@ -300,11 +300,11 @@ de4d  m0  sbc $9c5a,y
 de50  m0  sta $1b5d
 de53  m0  jsr $df8a
 de56  m0  eor #imm
-de59  m0  sec
+de59  m0  sec                       ; conflict: the +1 as a carry, as at $de43
 de5a  m0  adc $9c5a,x
 de5d  m0  sta $6c
 de5f  m0  jmp $df47
-de62  m0  lda $9d5b,x
+de62  m0  lda $9d5b,x               ; conflict: far index first, as at $de23
 de65  m0  and #imm
 de68  m0  asl a
 de69  m0  tay
@@ -329,7 +329,7 @@ de92  m0  clc
 de93  m0  adc $9c5a,x
 de96  m0  sta $6c
 de98  m0  jmp $df47
-de9b  m0  ldx $78                   ; choice: vertical: the region index loaded again
+de9b  m0  ldx $78                   ; conflict: the region index is read with an absolute operand, but only a two-byte reload fits the span and count; vertical: loaded again through DP
 de9d  m0  lda $9f5a,x
 dea0  m0  and #imm
 dea3  m0  asl a
@@ -337,7 +337,7 @@ dea4  m0  tay
 dea5  m0  lda $9a5a,y
 dea8  m0  cmp $9a5a,x
 deab  m0  bne $deec
-dead  m0  lda $a05a,x
+dead  m0  lda $a05a,x               ; conflict: far index first, as at $de23
 deb0  m0  and #imm
 deb3  m0  asl a
 deb4  m0  tay
@@ -351,7 +351,7 @@ dec1  m0  sbc $995a,y
 dec4  m0  sta $1b5d
 dec7  m0  jsr $df69
 deca  m0  eor #imm
-decd  m0  sec
+decd  m0  sec                       ; conflict: the +1 as a carry, as at $de43
 dece  m0  adc $995a,x
 ded1  m0  sta $66
 ded3  m0  lda $9a5a,x
@@ -360,11 +360,11 @@ ded7  m0  sbc $9a5a,y
 deda  m0  sta $1b5d
 dedd  m0  jsr $df69
 dee0  m0  eor #imm
-dee3  m0  sec
+dee3  m0  sec                       ; conflict: the +1 as a carry, as at $de43
 dee4  m0  adc $9a5a,x
 dee7  m0  sta $68
 dee9  m0  jmp $df25
-deec  m0  lda $a05a,x
+deec  m0  lda $a05a,x               ; conflict: far index first, as at $de23
 deef  m0  and #imm
 def2  m0  asl a
 def3  m0  tay

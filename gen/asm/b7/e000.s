@@ -253,7 +253,7 @@ e1b6  m0  clc
 e1b7  m0  adc $8a
 e1b9  m0  tay
 e1ba  m0  lda #imm
-e1bd  m0  bit $58
+e1bd  m0  bit $58                 ; choice: the shake's sign by BIT dp, the carry kept
 e1bf  m0  bpl $e1c2
 e1c1  m0  dec a
 e1c2  m0  adc $8c
@@ -265,7 +265,7 @@ e1cc  m0  bcc $e1e4
 e1ce  m0  ldx #imm
 e1d1  m0  ldy #imm
 e1d4  m0  bra $e1e4
-e1d6  m0  inc a
+e1d6  m0  inc a                   ; choice: high word $FFFF tested by INC A
 e1d7  m0  bne $e1de
 e1d9  m0  cpy #imm
 e1dc  m0  bcs $e1e4
@@ -320,7 +320,7 @@ e239  m0  lda $b4
 e23b  m0  lsr $b4
 e23d  m0  cmp #imm
 e240  m0  bcc $e24c
-e242  m0  bit $b6                 ; bit 15 (N)
+e242  m0  bit $b6                 ; choice: bit 15 of the signs by BIT dp (N)
 e244  m0  bpl $e24f
 e246  m0  eor #imm
 e249  m0  inc a
