@@ -34,7 +34,7 @@ a416  m0  lda $15e6
 a419  m0  bit #$0002
 a41c  m0  beq $a434
 a41e  m0  bit #$0004
-a421  m0  beq $a428
+a421  m0  beq $a428                 ; choice: the value for bit 2 set first, as the text names it
 a423  m0  lda #$0100
 a426  m0  bra $a42b
 a428  m0  lda #$0000

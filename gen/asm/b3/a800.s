@@ -2,6 +2,7 @@
 ; page (from $A8E4 on), and the start of its ROM tables.
 .page b3:a800
 .total 363
+.data b3:a800 b3:a8e3 scene_map_patch_table   ; the room of the patch table runs on to here
 .data b3:abf4 b3:abff raster_tables
 
 ; scene_build_scroll_raster_tables: per-frame words and bytes of the scroll
@@ -71,7 +72,7 @@ a93d  m0  and #$001e
 a940  m0  tay
 a941  m0  ldx #$0000
 a944  m0  lda $0507
-a947  m0  bne $a951
+a947  m0  bne $a951               ; choice: the arm for zero first, as the text names it
 a949  m0  lda $abf4,y
 a94c  m0  clc
 a94d  m0  adc $00
@@ -121,7 +122,7 @@ a9ac  m0  dex
 a9ad  m0  dex
 a9ae  m0  bpl $a997
 a9b0  m0  lda $0507               ; time drift
-a9b3  m0  bne $a9ba
+a9b3  m0  bne $a9ba               ; choice: the arm for zero first
 a9b5  m0  lda $00
 a9b7  m0  lsr a
 a9b8  m0  bra $a9bd
@@ -192,7 +193,7 @@ aa47  m0  lsr a
 aa48  m0  and #$001e
 aa4b  m0  tay
 aa4c  m0  lda $0507
-aa4f  m0  bne $aa5a
+aa4f  m0  bne $aa5a               ; choice: the arm for zero first; it joins at the four shifts
 aa51  m0  lda $196d
 aa54  m0  asl a
 aa55  m0  clc
