@@ -40,7 +40,7 @@ b43d  m0  lda $15e6               ; channel 0
 b440  m0  bne $b476
 b442  m0  lda $7ea15a
 b446  m0  dec a
-b447  m0  bpl $b44d
+b447  m0  bpl $b454               ; still running: stored as it is
 b449  m0  jsl $808018             ; kern_random
 b44d  m0  and #$003f
 b450  m0  clc
@@ -63,7 +63,7 @@ b479  m0  dec a
 b47a  m0  bne $b4b0
 b47c  m0  lda $7ea15c
 b480  m0  dec a
-b481  m0  bpl $b487
+b481  m0  bpl $b48e
 b483  m0  jsl $808018
 b487  m0  and #$003f
 b48a  m0  clc
@@ -87,7 +87,7 @@ b4b4  m0  dec a
 b4b5  m0  bne $b4eb
 b4b7  m0  lda $7ea15e
 b4bb  m0  dec a
-b4bc  m0  bpl $b4c2
+b4bc  m0  bpl $b4c9
 b4be  m0  jsl $808018
 b4c2  m0  and #$003f
 b4c5  m0  clc
