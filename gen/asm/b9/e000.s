@@ -320,29 +320,29 @@ e2db  m0          sta $60,x              ; absolute: X target := W0
 e2dd  m0          cmp #imm
 e2e0  m0          beq $e2e4              ; that X word is its own delta
 e2e2  m0          sbc $12,x              ; with the carry of the compare
-e2e4  m0          sta $22                ; choice: dx kept in DP $22
+e2e4  m0          sta $1a                ; dx
 e2e6  m0          lda [$3e],y            ; W1
 e2e8  m0          sta $62,x              ; Y target := W1
 e2ea  m0          beq $e2ef              ; a Y word of 0 gives dy = 0
 e2ec  m0          sec
 e2ed  m0          sbc $16,x
-e2ef  m0          sta $24                ; choice: dy kept in DP $24
+e2ef  m0          sta $1c                ; dy
 e2f1  m0          bra $e303
-e2f3  m0          sta $22                ; relative: dx := W0
+e2f3  m0          sta $1a                ; relative: dx := W0
 e2f5  m0          clc
 e2f6  m0          adc $12,x
 e2f8  m0          sta $60,x
 e2fa  m0          lda [$3e],y
-e2fc  m0          sta $24                ; dy := W1
+e2fc  m0          sta $1c                ; dy := W1
 e2fe  m0          clc
 e2ff  m0          adc $16,x
 e301  m0          sta $62,x
-e303  m0          lda $24                ; |dy| into DP $20
+e303  m0          lda $1c                ; |dy| into DP $20
 e305  m0          bpl $e30b
 e307  m0          eor #imm
 e30a  m0          inc a
 e30b  m0          sta $20
-e30d  m0          lda $22                ; |dx| into DP $1E
+e30d  m0          lda $1a                ; |dx| into DP $1E
 e30f  m0          bpl $e315
 e311  m0          eor #imm
 e314  m0          inc a
@@ -353,7 +353,7 @@ e31b  m0          brl $e3e1              ; X major (equal magnitudes included)
 e31e  m0          stz $60,x              ; Y major: X target := 0
 e320  m0          lda $5e,x
 e322  m0          and #imm               ; speed
-e325  m0          bit $24
+e325  m0          bit $1c
 e327  m0          bpl $e32d
 e329  m0          eor #imm
 e32c  m0          inc a
@@ -361,7 +361,7 @@ e32d  m0          sta $34,x
 e32f  m0          ldy $20
 e331  m0          lda $1e
 e333  m0          jsr $e406              ; motion_path_minor_speed
-e336  m0          bit $22
+e336  m0          bit $1a
 e338  m0          bpl $e33e
 e33a  m0          eor #imm
 e33d  m0          inc a
@@ -449,7 +449,7 @@ e3de  m0          brl $e251
 e3e1  m0          stz $62,x              ; X major: Y target := 0
 e3e3  m0          lda $5e,x
 e3e5  m0          and #imm
-e3e8  m0          bit $22
+e3e8  m0          bit $1a
 e3ea  m0          bpl $e3f0
 e3ec  m0          eor #imm
 e3ef  m0          inc a
@@ -457,6 +457,6 @@ e3f0  m0          sta $30,x
 e3f2  m0          ldy $1e
 e3f4  m0          lda $20
 e3f6  m0          jsr $e406              ; motion_path_minor_speed
-e3f9  m0          bit $24
+e3f9  m0          bit $1c
 e3fb  m0          bpl $e401
 e3fd  m0          eor #imm               ; its INC and store are on the next page
