@@ -2,7 +2,9 @@
 // support routines of the player actions, on a synthetic image assembled
 // from their listings: the roles of the two players, the state dispatch
 // through the handler table, the level-line bands and crossing, the ground
-// walk of the swap request, the touch rectangle tests and the fall start.
+// walk of the swap request, the touch rectangle tests, the fall start, the
+// player reset request and the command-list request that ends on the next
+// page.
 // Each case runs in the interpreter and through the page functions and must
 // end in the same machine state on both, with the results the routines
 // promise. Routines of other areas that these call stand in stubs that only
@@ -466,5 +468,105 @@ TEST_P(FallStart, StartsOnlyWithoutNearGround) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FallStart, testing::ValuesIn(kFalls),
                          [](const testing::TestParamInfo<FallCase>& info) { return caseName(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Request handlers. The player reset acts on the lead when $17CC names it and
+// on the partner for any other value; each side settles the other by a flag
+// test. The command-list request ends on the next page: its list returns to
+// the RTL at $B8:9C00. Neither finds a carry to cancel or release.
+
+constexpr uint32_t REQ_RESET = 0xB898ED;
+constexpr uint32_t REQ_PARAM_LIST = 0xB89BEA;
+constexpr uint16_t ANCHOR_X = 0x5C;
+constexpr uint16_t LEAD_STATE = 0x0041, PARTNER_STATE = 0x0042, LEAD_STATE_2 = 0x0043, RESTART_CLASS = 0x0055;
+
+void requestImage(Rig& r) {
+  r.poke16(0xB898BD, 0x0000);  // the partner's state attribute mask: never carried
+  r.poke16(0xB89917, PARTNER_STATE);
+  r.poke16(0xB8991E, 0x0004);  // the partner's class bit that wakes the lead
+  r.poke16(0xB89927, LEAD_STATE_2);
+  r.poke16(0xB89938, 0x0020);  // glide steps
+  r.poke16(0xB8993F, LEAD_STATE);
+  r.poke16(0xB89947, 0x0100);  // the state_flags bit that restarts the partner
+  r.poke16(0xB89952, 0x0007);  // the partner state that is left alone
+  r.poke16(0xB89957, RESTART_CLASS);
+  r.poke16(0xB89BF6, LEAD_STATE);
+  r.poke8(0xB9A009, RTL);  // script_start_player
+  r.poke8(0xB8B946, RTS);  // player_restart_on_trail
+  // player_run_command_list: STA $0310, RTS
+  r.poke8(0xB8F39B, 0x8D);
+  r.poke16(0xB8F39C, 0x0310);
+  r.poke8(0xB8F39E, RTS);
+}
+
+struct ResetCase {
+  const char* name;
+  uint16_t named;  // $17CC
+  uint16_t flags;  // state_flags
+  uint16_t partnerClass;
+  uint16_t partnerState;
+  uint16_t leadStateAfter, partnerStateAfter, partnerClassAfter;
+  uint16_t anchored;  // the record whose anchor takes $17CA
+  bool glide;
+};
+
+const ResetCase kResets[] = {
+    {"the lead without the flag", LEAD, 0x0000, 0x0000, 0x0009, LEAD_STATE, 0x0009, 0x0000, LEAD, false},
+    {"the lead with the flag restarts the partner", LEAD, 0x0100, 0x0000, 0x0009, LEAD_STATE, 0x0009,
+     RESTART_CLASS, LEAD, false},
+    {"the lead with the flag leaves a partner in state 7", LEAD, 0x0100, 0x0000, 0x0007, LEAD_STATE, 0x0007,
+     0x0000, LEAD, false},
+    {"zero names the partner", 0x0000, 0x0100, 0x0000, 0x0009, 0x0001, PARTNER_STATE, 0x0000, PARTNER, false},
+    {"the partner with its class bit wakes the lead", PARTNER, 0x0000, 0x0004, 0x0009, LEAD_STATE_2,
+     PARTNER_STATE, 0x0004, PARTNER, true},
+};
+
+class ResetPlayer : public testing::TestWithParam<ResetCase> {};
+
+TEST_P(ResetPlayer, SettlesTheOtherPlayer) {
+  const ResetCase& rc = GetParam();
+  bothPaths(requestImage, [&](Rig& r) {
+    pairCells(r);
+    r.setRam16(CARRIED, 0);
+    r.setRam16(0x05AF, rc.flags);
+    r.setRam16(0x17CA, 0x0ABC);
+    r.setRam16(0x17CC, rc.named);
+    r.setRam16(LEAD + STATE, 0x0001);
+    r.setRam16(LEAD + CLASS, 0x0000);
+    r.setRam16(PARTNER + STATE, rc.partnerState);
+    r.setRam16(PARTNER + CLASS, rc.partnerClass);
+    r.setRam16(0x1929, 0x7777);
+    r.setRam16(0x192B, 0x7777);
+    r.setRam16(0x04AA, 0x1111);
+    r.setRam16(0x04AE, 0x2222);
+    ASSERT_TRUE(r.call(REQ_RESET, true));
+    EXPECT_EQ(r.ram16(LEAD + STATE), rc.leadStateAfter);
+    EXPECT_EQ(r.ram16(PARTNER + STATE), rc.partnerStateAfter);
+    EXPECT_EQ(r.ram16(PARTNER + CLASS), rc.partnerClassAfter);
+    EXPECT_EQ(r.ram16(rc.anchored + ANCHOR_X), 0x0ABC);
+    EXPECT_EQ(r.ram16(0x04AA), 0);
+    EXPECT_EQ(r.ram16(0x04AE), 0);
+    EXPECT_EQ(r.ram16(0x1929), rc.glide ? 0x0000 : 0x7777);
+    EXPECT_EQ(r.ram16(0x192B), rc.glide ? 0x0020 : 0x7777);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResetPlayer, testing::ValuesIn(kResets),
+                         [](const testing::TestParamInfo<ResetCase>& info) { return caseName(info.param.name); });
+
+TEST(ParamCommandList, ReturnsThroughTheNextPage) {
+  bothPaths(requestImage, [&](Rig& r) {
+    pairCells(r);
+    r.setRam16(CARRIED, 0);
+    r.setRam16(0x17CA, 0x0006);
+    r.setRam16(LEAD + STATE, 0x0001);
+    r.setRam16(0x70, PARTNER);
+    ASSERT_TRUE(r.call(REQ_PARAM_LIST, true));
+    EXPECT_EQ(r.ram16(LEAD + STATE), LEAD_STATE);
+    EXPECT_EQ(r.ram16(0x0310), 0x0006);  // the list number the list runner got
+    EXPECT_EQ(r.ram16(0x70), LEAD);      // the lead selected
+    EXPECT_EQ(r.cpu->sp, 0x1FF0);        // the RTL at $9C00 took the handler's return
+  });
+}
 
 }  // namespace
