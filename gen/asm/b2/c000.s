@@ -283,6 +283,7 @@ c25b  m0          rts
 
 ; obj_entry_walk_halt
 .routine obj_entry_walk_halt b2:c25d b2:c297 23 m0=23
+.insn b2:c26e
 c25d  m0          tyx
 c25e  m0          lda #imm
 c261  m0          sta $32,x              ; field_32
@@ -355,6 +356,7 @@ c2fe  m0          rts
 
 ; obj_entry_walk_relative_script
 .routine obj_entry_walk_relative_script b2:c2ff b2:c312 8 m0=8
+.insn b2:c303
 c2ff  m0          tyx
 c300  m0          lda #imm
 c303  m0          jsr $c50e              ; script relative to the current one
@@ -393,6 +395,7 @@ c33a  m0          rts
 
 ; obj_entry_walk_settle
 .routine obj_entry_walk_settle b2:c33b b2:c360 16 m0=16
+.insn b2:c35d
 c33b  m0          tyx
 c33c  m0          cpx $04f9
 c33f  m0          bne $c34b
@@ -416,7 +419,7 @@ c361  m0          rts
 
 ; obj_entry_walk_enter (also reached from obj_entry_walk_wait_reenter)
 .routine obj_entry_walk_enter b2:c362 b2:c3cc 40 m0=40
-.insn b2:c362 b2:c3cc
+.insn b2:c362 b2:c36b b2:c3cc
 c362  m0          jsl $b7d7fb            ; cam_load_profile
 c366  m0          ldx $70
 c368  m0          ldy #imm
@@ -460,7 +463,7 @@ c3cc  m0          rts
 
 ; obj_entry_walk_wait_reenter
 .routine obj_entry_walk_wait_reenter b2:c3d1 b2:c3e0 6 m0=6
-.insn b2:c3de
+.insn b2:c3d4 b2:c3dc b2:c3de
 c3d1  m0          lda $05e5
 c3d4  m0          bne $c417
 c3d6  m0          lda $05fb
@@ -470,7 +473,7 @@ c3de  m0          jmp $c362              ; obj_entry_walk_enter
 
 ; obj_entry_walk_leave, first part: it goes on at $C402 on the next page.
 .routine obj_entry_walk_leave b2:c3e1 b2:c401 12 m0=12
-.insn b2:c3fe
+.insn b2:c3e4 b2:c3e7 b2:c3ea b2:c3f2 b2:c3fe
 c3e1  m0          tyx
 c3e2  m0          stz $38,x
 c3e4  m0          jsr $c4e1              ; script start

@@ -13,7 +13,7 @@ c402  m0          rts
 
 ; obj_entry_walk_trigger_entry: takes a fixed region.
 .routine obj_entry_walk_trigger_entry b2:c403 b2:c416 7 m0=7
-.insn b2:c414
+.insn b2:c403 b2:c414
 c403  m0          lda #imm
 c406  m0          sta $005e,y            ; motion_anchor_y
 c409  m0          ldx $04fd              ; player_partner_ptr
