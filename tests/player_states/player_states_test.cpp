@@ -199,3 +199,54 @@ TEST(PlayerViewClamp, LeftBoundIsOutsideRightBoundInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- obj_entry_walk_partner_follow: the trail shift by block move ----
+
+TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) {
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2C567, 0x0005);  // lead state that may stand still
+        r.poke16(0xB2C571, 0xA25E);  // source: the second record
+        r.poke16(0xB2C574, 0xA258);  // destination: the oldest
+        r.poke16(0xB2C577, 0x00EF);  // count: 240 bytes
+        r.poke16(0xB2C586, 0x0006);  // lead state that keeps the newest x word
+        r.poke16(0xB2C58B, 0x0000);
+        r.poke8(0xB9A00C, 0x6B);     // script_step_keep_state: RTL
+      },
+      [](Rig& r) {
+        r.setRam16(0x04F9, LEAD);
+        r.setRam16(0x04FD, PARTNER);
+        r.setRam16(LEAD + 0x38, 0x0006);
+        r.setRam16(0x04F5, ps::STOP);
+        r.setRam16(0x04F7, 0x00B8);
+        for (uint16_t i = 0; i < 0xF6; i += 2) r.setRam16(0xA258 + i, uint16_t(0x4000 + i));
+        ASSERT_TRUE(r.call(0xB2C561, true));
+        EXPECT_EQ(r.ram16(PARTNER + 0x12), 0x4008);  // x of the record that was second
+        EXPECT_EQ(r.ram16(PARTNER + 0x60), 0x4006);
+        EXPECT_EQ(r.ram16(PARTNER + 0x16), 0x400A);
+        EXPECT_EQ(r.ram16(0xA346), 0x40F4);  // the newest record moved down by one
+        EXPECT_EQ(r.cpu->db, 0x80) << "the data bank is restored after the move";
+      });
+}
+
+// ---- player_test_rising_above_level: the branch to the next instruction ----
+
+TEST(PlayerRisingTest, ZeroDisplacementBranchKeepsBothPathsInStep) {
+  const uint16_t levels[] = {0x0100, 0x0080, 0x0050};  // carry set, equal, carry clear
+  bothPaths([](Rig&) {},
+            [&](Rig& r) {
+              for (uint16_t level : levels) {
+                SCOPED_TRACE(level);
+                r.setRam16(0x70, LEAD);
+                r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
+                r.setRam16(LEAD + 0x16, 0x0080);
+                r.setRam16(0x050F, level);
+                ASSERT_TRUE(r.call(0xB8A8D2, false));
+                EXPECT_EQ(r.cpu->c, level >= 0x0080);
+              }
+            });
+}
+
+}  // namespace
