@@ -2,6 +2,33 @@
 ; the carrier offset table after them.
 .page b2:9000
 
+; mode_obj_bounce, from the page boundary on: the two counted sounds with
+; the landing count, the landing on the floor line, gravity, the script.
+.routine mode_obj_bounce_tail b2:9001 b2:903a 22 m0=22
+.insn b2:9001 b2:9003 b2:9008 b2:901e b2:902c b2:9038
+9001  m0          bra $901e                ; uncounted sound: the count stays
+9003  m0          lda #imm                 ; first counted sound
+9006  m0          bra $900b
+9008  m0          lda #imm                 ; second counted sound
+900b  m0          jsl $b28018              ; snd_send_effect
+900f  m0          lda $7ea15a              ; landing count
+9013  m0          inc a
+9014  m0          sta $7ea15a
+9018  m0          lda #imm
+901b  m0          sta $15fe                ; mode_signal_words, word 0
+901e  m0          ldx $70                  ; choice: the record reloaded into X at the landing
+9020  m0          lda #imm                 ; floor line
+9023  m0          sta $16,x                ; pos_y
+9025  m0          lda #imm
+9028  m0          sta $2e,x                ; vel_y
+902a  m0          sta $2a,x                ; vel_x
+902c  m0          lda $2e,x
+902e  m0          clc
+902f  m0          adc #imm                 ; gravity
+9032  m0          sta $2e,x
+9034  m0          jsl $b9a006              ; script_step
+9038  m0          jml [$04f5]              ; object_continuation_vector
+
 ; mode_obj_move_x / _move_y: fraction first, its carry into the pixel word;
 ; the high velocity byte is sign-filled by a BIT test that keeps the carry.
 .routine mode_obj_move_x b2:903b b2:9056 13 m0=13
