@@ -115,3 +115,106 @@
 88b8  m3          rts
 
 .data b2:88b9 b2:89b8 mode_sine_table
+
+
+.data b2:8af6 b2:8b1f lane_event_table
+.data b2:8b20 b2:8b2b lane_x_table
+
+; mode_lane_scene_frame, first part (it runs on into the next page): the
+; vertical-blank work with one tilemap row streamed from the unpack buffer,
+; the skip by button, the accelerating scroll, the HDMA table from its
+; template, and the start of the event step.
+; conflict: 88 instructions are stated for $8B2C-$8BFD; with the SEP pinned at
+; $8B66, the call at $8B8F and the delay mask at $8BFD (the next page starts
+; at $8C00), the steps in their stated form hold 86 instructions, two short
+; and six bytes short. The lines up to the call are laid from the start, the
+; rest back from $8BFD; the six bytes $8B92-$8B97 after the call are not
+; listed (the page function leaves them to the interpreter).
+.insn b2:8b2c b2:8b66 b2:8b8f b2:8bfd
+.inmode m1 b2:8b68 b2:8b6e
+8b2c  m0          lda $04e4                ; dma_enable_mirror
+8b2f  m0          sta $420b
+8b32  m0          lda $1975                ; bg_scroll_y
+8b35  m0          clc
+8b36  m0          adc #imm
+8b39  m0          and #imm
+8b3c  m0          asl a
+8b3d  m0          asl a
+8b3e  m0          clc
+8b3f  m0          adc #imm
+8b42  m0          sta $2116                ; VMADD
+8b45  m0          lda $1975
+8b48  m0          and #imm
+8b4b  m0          asl a
+8b4c  m0          asl a
+8b4d  m0          asl a
+8b4e  m0          tax
+8b4f  m0          ldy #imm                 ; words in the row
+8b52  m0          lda $7f0000,x            ; unpack_buffer
+8b56  m0          sta $2118                ; VMDATA
+8b59  m0          inx
+8b5a  m0          inx
+8b5b  m0          dey
+8b5c  m0          bne $8b52
+8b5e  m0          jsl $b38006              ; vram_queue_flush
+8b62  m0          jsl $80801e              ; kern_cgram_queue_step
+8b66  m0          sep #$20
+8b68  m1          lda $04ec                ; brightness_mirror
+8b6b  m1          sta $2100
+8b6e  m1          rep #$20
+8b70  m0          stz $1560                ; vram_queue_bytes
+8b73  m0          stz $155e                ; vram_queue_tail
+8b76  m0          lda $06ab                ; mode_flags
+8b79  m0          beq $8b98
+8b7b  m0          lda $04ec
+8b7e  m0          and #$ff00               ; fade_step
+8b81  m0          bne $8b98
+8b83  m0          jsl $808015              ; kern_read_joypads
+8b87  m0          lda $04ce                ; pad_pressed, pad 1
+8b8a  m0          and #imm
+8b8d  m0          beq $8b98
+8b8f  m0          jsr $8603                ; mode_set_brightness_once
+8b98  m0          lda $00                  ; frame_tick
+8b9a  m0          cmp #imm                 ; A
+8b9d  m0          bcc $8bc8
+8b9f  m0          sec
+8ba0  m0          sbc #imm                 ; B
+8ba3  m0          cmp #imm                 ; C
+8ba6  m0          bcc $8bc8
+8ba8  m0          lda $00
+8baa  m0          sec
+8bab  m0          sbc #imm                 ; D
+8bae  m0          bmi $8bbe
+8bb0  m0          lsr a
+8bb1  m0          lsr a
+8bb2  m0          beq $8bbe
+8bb4  m0          cmp #imm                 ; F
+8bb7  m0          bcc $8bc1
+8bb9  m0          lda #imm                 ; G
+8bbc  m0          bra $8bc1
+8bbe  m0          lda #imm                 ; E
+8bc1  m0          clc
+8bc2  m0          adc $1975
+8bc5  m0          sta $1975
+8bc8  m0          lda $1975
+8bcb  m0          sec
+8bcc  m0          sbc #imm
+8bcf  m0          sta $1a
+8bd1  m0          ldy #imm
+8bd4  m0          ldx #imm
+8bd7  m0          lda $b2afde,x            ; lane_hdma_template
+8bdb  m0          clc
+8bdc  m0          adc $1a
+8bde  m0          sta $7ea15a,x            ; hdma_table_buffer
+8be2  m0          inx
+8be3  m0          inx
+8be4  m0          cpx #imm
+8be7  m0          bne $8bd7
+8be9  m0          lda $7ea25a              ; lane_event_timer
+8bed  m0          dec a
+8bee  m0          sta $7ea25a
+8bf2  m0          bne $8c4a                ; no event this frame
+8bf4  m0          lda $7ea25c              ; lane_event_cursor
+8bf8  m0          tax
+8bf9  m0          lda $b28af6,x            ; lane_event_table, delay
+8bfd  m0          and #imm
