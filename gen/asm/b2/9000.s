@@ -117,3 +117,69 @@
 931f  m0          ldx #imm
 9322  m0          jmp ($9325,x)            ; mode_slider_y_states
 .data b2:9325 b2:932a mode_slider_y_states
+
+; mode_setup_lane_scene_converted: the sound set, the lane scene's common
+; set-up, 4-bit tiles from bank $FC reduced to 2-bit words in VRAM, a VRAM
+; fill, the palette, the parameter pair by option_setting, the hand-over.
+; conflict: 53 instructions are stated for $935C-$93EE with the SEP at $9370
+; and the REP at $938B; the steps in their stated form (absolute PPU and RAM
+; operands) hold 53 instructions but one byte too few before the SEP and two
+; too few after the REP. The lines are laid on the pinned addresses; the byte
+; $9366 after the call of the common set-up and the two bytes $93C4-$93C5
+; after the palette call are not listed (the page function leaves them to the
+; interpreter).
+.insn b2:935c b2:9363 b2:9370 b2:938b b2:93ee
+.inmode m1 b2:9372 b2:9387
+935c  m0          lda #imm                 ; sound set
+935f  m0          jsl $b2800c              ; snd_load_set_and_play
+9363  m0          jsr $89d3                ; mode_setup_lane_common
+9367  m0          lda #imm
+936a  m0          sta $2116                ; VMADD
+936d  m0          ldx #imm                 ; first source offset
+9370  m0          sep #$20
+9372  m1          lda $fc0001,x            ; plane 1
+9376  m1          ora $fc0010,x            ; plane 2
+937a  m1          xba
+937b  m1          lda $fc0000,x            ; plane 0
+937f  m1          eor $fc0001,x
+9383  m1          eor $fc0011,x            ; plane 3
+9387  m1          and $fc0000,x
+938b  m1          rep #$20
+938d  m0          sta $2118                ; VMDATA
+9390  m0          txa
+9391  m0          clc
+9392  m0          adc #imm                 ; row step
+9395  m0          tax                      ; choice: X takes the stepped offset before the test; the tile step sets it again
+9396  m0          bit #$000e
+9399  m0          bne $9370
+939b  m0          clc
+939c  m0          adc #imm                 ; tile step
+939f  m0          tax
+93a0  m0          cmp #imm                 ; end offset
+93a3  m0          bne $9370
+93a5  m0          lda #imm
+93a8  m0          sta $2116
+93ab  m0          lda #imm                 ; fill word
+93ae  m0          ldx #imm                 ; count
+93b1  m0          sta $2118
+93b4  m0          dex
+93b5  m0          bne $93b1
+93b7  m0          lda #imm                 ; palette
+93ba  m0          ldx #imm                 ; length
+93bd  m0          ldy #imm                 ; first CGRAM index
+93c0  m0          jsl $bb856d              ; gfx_load_palette
+93c6  m0          lda #imm                 ; first pair
+93c9  m0          ldx #imm
+93cc  m0          ldy $06d6                ; option_setting
+93cf  m0          beq $93e2
+93d1  m0          lda #imm                 ; second pair
+93d4  m0          ldx #imm
+93d7  m0          cpy #imm
+93da  m0          beq $93e2
+93dc  m0          lda #imm                 ; third pair
+93df  m0          ldx #imm
+93e2  m0          sta $15e4
+93e5  m0          stx $15ec
+93e8  m0          lda #imm                 ; frame routine
+93eb  m0          ldx #imm                 ; its bank
+93ee  m0          jml $808003              ; kern_set_frame_routine
