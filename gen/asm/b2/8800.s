@@ -117,6 +117,132 @@
 .data b2:88b9 b2:89b8 mode_sine_table
 
 
+
+; mode_setup_lane_scene: the common set-up, the scene's tilemap unpacked,
+; the hand-over.
+.routine mode_setup_lane_scene b2:89b9 b2:89d2 8 m0=8
+.insn b2:89b9 b2:89cf
+89b9  m0          jsr $89d3                ; mode_setup_lane_common
+89bc  m0          lda #imm                 ; packed block address
+89bf  m0          ldy #imm                 ; its bank
+89c2  m0          ldx #imm
+89c5  m0          jsl $bb85df              ; gfx_unpack_block
+89c9  m0          lda #imm                 ; frame routine
+89cc  m0          ldx #imm                 ; its bank
+89cf  m0          jml $808003              ; kern_set_frame_routine
+
+; mode_setup_lane_common: the display reset, graphics, HDMA channels, the
+; object row at the lanes (counted down in $0400), the sprite source, two
+; linked pairs, the lane slots, the scroll start and brightness.
+.routine mode_setup_lane_common b2:89d3 b2:8af5 105 m0=101 m1=4
+.inmode m1 b2:8ad9 b2:8ae1
+.insn b2:89d3 b2:8a0f b2:8ad7 b2:8ae1 b2:8af5
+89d3  m0          jsl $bb8564              ; gfx_reset_display
+89d7  m0          jsl $808009              ; kern_reset_ppu_registers
+89db  m0          jsl $80801b              ; kern_clear_vram_regions
+89df  m0          jsl $80800c              ; kern_clear_vram
+89e3  m0          ldx #imm
+89e6  m0          ldy #imm
+89e9  m0          lda #imm
+89ec  m0          jsl $808030              ; kern_vram_dma
+89f0  m0          jsl $bb857f              ; spr_reset_draw_order
+89f4  m0          lda #imm                 ; graphics set
+89f7  m0          jsl $bb8567              ; gfx_load_set
+89fb  m0          lda #imm                 ; RAM preset
+89fe  m0          jsl $bb856a              ; gfx_apply_ram_preset
+8a02  m0          lda #imm                 ; choice: A, X, Y loaded in the order the arguments are listed
+8a05  m0          ldx #imm
+8a08  m0          ldy #imm
+8a0b  m0          jsl $bb856d              ; gfx_load_palette
+8a0f  m0          jsr $852d                ; mode_setup_hdma_1_to_5
+8a12  m0          lda #imm                 ; object count
+8a15  m0          sta $0400
+8a18  m0          lda $0400
+8a1b  m0          and #imm
+8a1e  m0          asl a
+8a1f  m0          clc
+8a20  m0          adc #imm                 ; object kind
+8a23  m0          tay
+8a24  m0          jsl $bb85b8              ; obj_spawn_noblock
+8a28  m0          ldy $76                  ; slot_ptr
+8a2a  m0          lda #imm
+8a2d  m0          sta $0016,y              ; pos_y
+8a30  m0          ldx $0400
+8a33  m0          lda $b28b1f,x            ; lane_x_table, lane count - 1
+8a37  m0          and #imm
+8a3a  m0          sec
+8a3b  m0          sbc #imm
+8a3e  m0          sta $0012,y              ; pos_x
+8a41  m0          lda $0400
+8a44  m0          asl a
+8a45  m0          adc #imm                 ; the count's top bit comes in as the carry
+8a48  m0          sta $005c,y              ; motion_anchor_x
+8a4b  m0          dec $0400
+8a4e  m0          bne $8a18
+8a50  m0          ldy #imm
+8a53  m0          jsl $bb85b8
+8a57  m0          ldy $76
+8a59  m0          tya
+8a5a  m0          sta $7ea258              ; lane_sprite_source
+8a5e  m0          lda #imm
+8a61  m0          sta $0012,y
+8a64  m0          lda #imm
+8a67  m0          sta $0016,y
+8a6a  m0          lda #imm
+8a6d  m0          sta $0024,y              ; frame
+8a70  m0          ldy #imm
+8a73  m0          jsl $bb8585              ; obj_spawn
+8a77  m0          lda $76
+8a79  m0          sta $84                  ; record P
+8a7b  m0          ldy #imm
+8a7e  m0          jsl $bb8585
+8a82  m0          ldy $76                  ; choice: Q's address kept in Y and stored from it
+8a84  m0          sty $86                  ; record Q
+8a86  m0          lda #imm
+8a89  m0          sta $0012,y
+8a8c  m0          lda $001e,y              ; attr
+8a8f  m0          eor #imm
+8a92  m0          sta $001e,y
+8a95  m0          ldy #imm
+8a98  m0          jsl $bb8585
+8a9c  m0          ldy $76
+8a9e  m0          lda $84
+8aa0  m0          sta $0010,y              ; linked to P
+8aa3  m0          ldy #imm
+8aa6  m0          jsl $bb8585
+8aaa  m0          ldy $76
+8aac  m0          lda $86
+8aae  m0          sta $0010,y              ; linked to Q
+8ab1  m0          ldx #imm
+8ab4  m0          lda #imm
+8ab7  m0          sta $7ea25e,x            ; lane_slot_state
+8abb  m0          inx
+8abc  m0          inx
+8abd  m0          cpx #imm
+8ac0  m0          bne $8ab7
+8ac2  m0          lda #imm
+8ac5  m0          sta $00                  ; frame_tick
+8ac7  m0          lda #imm
+8aca  m0          sec
+8acb  m0          sbc $00
+8acd  m0          sta $7ea25a              ; lane_event_timer
+8ad1  m0          lda #imm
+8ad4  m0          sta $1973                ; camera_y
+8ad7  m0          sep #$20
+8ad9  m1          lda #imm
+8adb  m1          sta $210e                ; BG1VOFS, low byte
+8ade  m1          stz $210e                ; high byte
+8ae1  m1          rep #$20
+8ae3  m0          phk
+8ae4  m0          plb
+8ae5  m0          lda #imm                 ; brightness and fade step
+8ae8  m0          jsl $808024              ; kern_set_brightness
+8aec  m0          lda #imm                 ; frame set
+8aef  m0          jsl $bb85e2              ; gfx_load_frame_set
+8af3  m0          phk
+8af4  m0          plb
+8af5  m0          rts
+
 .data b2:8af6 b2:8b1f lane_event_table
 .data b2:8b20 b2:8b2b lane_x_table
 
