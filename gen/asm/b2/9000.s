@@ -65,6 +65,143 @@
 
 .data b2:9073 b2:90ab mode_passenger_offsets
 
+; mode_obj_track_leader: the own vertical step, then the leader's pos_y plus
+; an offset as a limit by the sign of the difference, and the leader's pos_x.
+.routine mode_obj_track_leader b2:90ac b2:90f7 32 m0=32
+.insn b2:90ac b2:90b0
+90ac  m0          jsl $b9a006              ; script_step
+90b0  m0          jsr $9057                ; mode_obj_move_y
+90b3  m0          ldx $70                  ; current_object_ptr
+90b5  m0          ldy $10,x                ; the leader
+90b7  m0          lda $1e,x                ; attr
+90b9  m0          bit #$4000               ; choice: bit 14 tested by BIT #
+90bc  m0          beq $90d7
+90be  m0          lda $0016,y              ; leader pos_y
+90c1  m0          clc
+90c2  m0          adc #imm                 ; A
+90c5  m0          sta $1a
+90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts; the one pairing that fits the span
+90c9  m0          bpl $90cf
+90cb  m0          lda $1a
+90cd  m0          sta $16,x                ; pos_y
+90cf  m0          lda $0012,y              ; leader pos_x
+90d2  m0          sta $12,x                ; pos_x
+90d4  m0          jml [$04f5]              ; object_continuation_vector
+90d7  m0          lda $0016,y
+90da  m0          clc
+90db  m0          adc #imm                 ; B
+90de  m0          sta $1a
+90e0  m0          sec
+90e1  m0          sbc $16,x
+90e3  m0          bpl $90f0
+90e5  m0          lda $1a
+90e7  m0          sta $16,x
+90e9  m0          lda #imm                 ; C
+90ec  m0          sta $7ea35a              ; mode_landing_mark
+90f0  m0          lda $0012,y
+90f3  m0          sta $12,x
+90f5  m0          jml [$04f5]
+
+; mode_obj_passenger_a / _b: gravity every frame; word 2 of the signal words
+; chooses riding on the carrier (offsets by its frame), the launch, or flight.
+.routine mode_obj_passenger_a b2:90f8 b2:9166 46 m0=46
+.insn b2:90f8 b2:9120 b2:9123
+90f8  m0          jsl $b9a006              ; script_step
+90fc  m0          ldx $70                  ; current_object_ptr
+90fe  m0          lda $2e,x                ; vel_y
+9100  m0          clc
+9101  m0          adc #imm                 ; acceleration
+9104  m0          sta $2e,x
+9106  m0          lda $1602                ; mode_signal_words, word 2
+9109  m0          beq $9129
+910b  m0          cmp #imm                 ; launch value
+910e  m0          bne $9120
+9110  m0          lda #imm
+9113  m0          sta $2a,x                ; vel_x
+9115  m0          lda #imm
+9118  m0          sta $2e,x                ; vel_y
+911a  m0          lda #imm
+911d  m0          sta $1602
+9120  m0          jsr $903b                ; mode_obj_move_x
+9123  m0          jsr $9057                ; mode_obj_move_y
+9126  m0          jml [$04f5]              ; object_continuation_vector
+9129  m0          lda $7ea15c              ; mode_carrier_ptr
+912d  m0          tay
+912e  m0          lda $0024,y              ; carrier frame
+9131  m0          sec
+9132  m0          sbc #imm                 ; P
+9135  m0          tax
+9136  m0          lda $b29074,x            ; mode_passenger_offsets, horizontal
+913a  m0          and #imm
+913d  m0          clc
+913e  m0          adc $0012,y              ; carrier pos_x
+9141  m0          clc
+9142  m0          adc #imm                 ; Q
+9145  m0          ldx $70
+9147  m0          sta $12,x                ; pos_x
+9149  m0          lda $0024,y
+914c  m0          sec
+914d  m0          sbc #imm                 ; R
+9150  m0          tax
+9151  m0          lda $b29073,x            ; vertical
+9155  m0          and #imm
+9158  m0          clc
+9159  m0          adc $0016,y              ; carrier pos_y
+915c  m0          sec
+915d  m0          sbc #imm                 ; S
+9160  m0          ldx $70
+9162  m0          sta $16,x                ; pos_y
+9164  m0          jml [$04f5]
+
+.routine mode_obj_passenger_b b2:9167 b2:91d5 46 m0=46
+.insn b2:9167 b2:918f b2:9192
+9167  m0          jsl $b9a006              ; script_step
+916b  m0          ldx $70                  ; current_object_ptr
+916d  m0          lda $2e,x                ; vel_y
+916f  m0          clc
+9170  m0          adc #imm                 ; acceleration
+9173  m0          sta $2e,x
+9175  m0          lda $1602                ; mode_signal_words, word 2
+9178  m0          beq $9198
+917a  m0          cmp #imm                 ; launch value
+917d  m0          bne $918f
+917f  m0          lda #imm
+9182  m0          sta $2a,x                ; vel_x
+9184  m0          lda #imm
+9187  m0          sta $2e,x                ; vel_y
+9189  m0          lda #imm
+918c  m0          sta $1602
+918f  m0          jsr $903b                ; mode_obj_move_x
+9192  m0          jsr $9057                ; mode_obj_move_y
+9195  m0          jml [$04f5]              ; object_continuation_vector
+9198  m0          lda $7ea15c              ; mode_carrier_ptr
+919c  m0          tay
+919d  m0          lda $0024,y              ; carrier frame
+91a0  m0          sec
+91a1  m0          sbc #imm                 ; P
+91a4  m0          tax
+91a5  m0          lda $b29074,x            ; mode_passenger_offsets, horizontal
+91a9  m0          and #imm
+91ac  m0          clc
+91ad  m0          adc $0012,y              ; carrier pos_x
+91b0  m0          sec
+91b1  m0          sbc #imm                 ; Q
+91b4  m0          ldx $70
+91b6  m0          sta $12,x                ; pos_x
+91b8  m0          lda $0024,y
+91bb  m0          sec
+91bc  m0          sbc #imm                 ; R
+91bf  m0          tax
+91c0  m0          lda $b29073,x            ; vertical
+91c4  m0          and #imm
+91c7  m0          clc
+91c8  m0          adc $0016,y              ; carrier pos_y
+91cb  m0          sec
+91cc  m0          sbc #imm                 ; S
+91cf  m0          ldx $70
+91d1  m0          sta $16,x                ; pos_y
+91d3  m0          jml [$04f5]
+
 ; mode_obj_slider_x / _slider_y: bit 1 of mode_flags sends the object home
 ; and picks the state from an immediate; then the state table.
 .routine mode_obj_slider_x b2:92be b2:92dd 11 m0=11
