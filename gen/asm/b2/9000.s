@@ -202,6 +202,126 @@
 91d1  m0          sta $16,x                ; pos_y
 91d3  m0          jml [$04f5]
 
+; mode_lane_slot_step: with DB = $B9 (the sine table), the angle stepped by
+; frame_tick, the reset below the bound, the lane's signal word, height, depth
+; and frame from the sine, the attribute bits merged into the shared record,
+; and the drawing with DB = $B2 again.
+; conflict: 110 instructions are stated for $91D6-$92BD; the steps in their
+; stated form hold 109 and close one byte early. The lines after the early
+; return are laid one byte on, so the routine still ends at $92BD; the byte
+; $920E after that RTS is not listed (the page function leaves it to the
+; interpreter).
+.insn b2:91d6
+91d6  m0          pea $b2b9
+91d9  m0          plb                      ; DB := $B9 while the sine table is read
+91da  m0          lda $00                  ; frame_tick
+91dc  m0          sec
+91dd  m0          sbc #imm                 ; T0
+91e0  m0          bmi $91f0
+91e2  m0          lsr a
+91e3  m0          lsr a
+91e4  m0          beq $91f0
+91e6  m0          cmp #imm                 ; DMAX
+91e9  m0          bcc $91f3
+91eb  m0          lda #imm                 ; SMAX
+91ee  m0          bra $91f3
+91f0  m0          lda #imm                 ; S0
+91f3  m0          eor #imm                 ; N
+91f6  m0          inc a
+91f7  m0          clc
+91f8  m0          adc $7ea25e,x            ; lane_slot_state
+91fc  m0          sta $7ea25e,x
+9200  m0          cmp #imm                 ; LOW
+9203  m0          bcs $920f
+9205  m0          plb                      ; DB := $B2
+9206  m0          lda #imm                 ; RESET
+9209  m0          sta $7ea25e,x
+920d  m0          rts
+920f  m0          sta $1e                  ; the new angle
+9211  m0          cmp #imm                 ; SIG
+9214  m0          bne $9222
+9216  m0          lda $7ea2a2,x            ; lane_slot_lane
+921a  m0          asl a
+921b  m0          tay
+921c  m0          lda #imm                 ; V
+921f  m0          sta $15fe,y              ; mode_signal_words
+9222  m0          lda $1e
+9224  m0          and #imm                 ; M1
+9227  m0          asl a
+9228  m0          tay
+9229  m0          lda $f278,y              ; motion_sine_table
+922c  m0          clc
+922d  m0          adc #imm                 ; H1
+9230  m0          lsr a
+9231  m0          lsr a
+9232  m0          sta $1a
+9234  m0          lsr a
+9235  m0          lsr a
+9236  m0          clc
+9237  m0          adc $1a
+9239  m0          lsr a
+923a  m0          clc
+923b  m0          adc #imm                 ; H2
+923e  m0          sta $20                  ; height
+9240  m0          lda $1e
+9242  m0          clc
+9243  m0          adc #imm                 ; P1
+9246  m0          and #imm                 ; M2
+9249  m0          asl a
+924a  m0          tay
+924b  m0          lda $f278,y
+924e  m0          clc
+924f  m0          adc #imm                 ; P2
+9252  m0          sta $22                  ; depth
+9254  m0          lda $1e
+9256  m0          and #imm                 ; M3
+9259  m0          bit #$0080
+925c  m0          beq $9261
+925e  m0          eor #imm                 ; F1
+9261  m0          sec
+9262  m0          sbc #imm                 ; F2
+9265  m0          bpl $926c
+9267  m0          lda #imm                 ; F3
+926a  m0          bra $9277
+926c  m0          sta $1a
+926e  m0          lsr a
+926f  m0          lsr a
+9270  m0          clc
+9271  m0          adc $1a
+9273  m0          clc
+9274  m0          adc #imm                 ; F4
+9277  m0          sta $24                  ; frame
+9279  m0          lda $7ea258              ; lane_sprite_source
+927d  m0          tay
+927e  m0          lda $1e
+9280  m0          clc
+9281  m0          adc #imm                 ; A1
+9284  m0          lsr a
+9285  m0          lsr a
+9286  m0          lsr a
+9287  m0          xba
+9288  m0          eor $001e,y              ; attr
+928b  m0          and #imm                 ; A2
+928e  m0          eor $001e,y
+9291  m0          sta $001e,y
+9294  m0          lda $1e
+9296  m0          xba
+9297  m0          eor $001e,y
+929a  m0          and #imm                 ; A3
+929d  m0          eor $001e,y
+92a0  m0          sta $001e,y
+92a3  m0          lda $24
+92a5  m0          sta $0024,y              ; frame
+92a8  m0          lda $22
+92aa  m0          sta $000e,y              ; draw_order
+92ad  m0          sta $7ea2c4,x            ; lane_slot_depth
+92b1  m0          lda $7ea280,x            ; lane_slot_x
+92b5  m0          tax
+92b6  m0          lda $20
+92b8  m0          plb                      ; DB := $B2
+92b9  m0          jsl $b78018              ; spr_draw_object_world
+92bd  m0          rts
+
 ; mode_obj_slider_x / _slider_y: bit 1 of mode_flags sends the object home
 ; and picks the state from an immediate; then the state table.
 .routine mode_obj_slider_x b2:92be b2:92dd 11 m0=11
