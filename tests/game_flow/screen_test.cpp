@@ -105,6 +105,75 @@ TEST(StillScreen, BlackFrameChainAndTimeLimit) {
   }
 }
 
+// ---- mode 7 screen frame ----
+
+constexpr uint16_t QUEUE_OR = 0x4000, QUEUE_STRIDE = 7, M7_PRESS = 0x0200, M7_PAD_MASK = 0x9080;
+constexpr uint16_t MASK1 = 0x0010, MASK2 = 0x0020, FIRST = 1, SECOND = 2, THIRD = 3;
+
+void m7Image(Rig& r) {
+  serviceStubs(r);
+  for (uint32_t slot : {0xBB85C1u, 0xB7800Cu, 0xB7800Fu, 0x808012u}) r.poke8(slot, 0x6B);  // objects and sprites: RTL
+  r.imm16(0xB28757, 0);
+  r.imm16(0xB28762, QUEUE_OR);
+  r.imm16(0xB2876A, QUEUE_STRIDE);
+  r.imm16(0xB2879C, M7_PAD_MASK);
+  r.imm16(0xB287A1, M7_PRESS);
+  r.imm16(0xB287CF, 0xFFFF);
+  r.imm16(0xB287DB, MASK1);
+  r.imm16(0xB287E3, FIRST);
+  r.imm16(0xB287EC, MASK2);
+  r.imm16(0xB287F4, SECOND);
+  r.imm16(0xB287FA, THIRD);
+  r.imm16(0xB28603, ONCE);
+  r.imm16(0xB2860A, FADE_OUT);
+}
+
+TEST(Mode7Screen, QueueWalkScaleAndTheThreeExits) {
+  struct Case {
+    const char* name;
+    uint16_t flags, pad, fade;
+    uint16_t flagsAfter, setup, brightnessCalls;
+  };
+  const Case cases[] = {
+      {"mask 1 clear: the first number", 0x0001, 0, 0, 0x0001, FIRST, 0},
+      {"mask 1 and 2 set: mask 1 is cleared, the second number", MASK1 | MASK2, 0, 0, MASK2, SECOND, 0},
+      {"mask 1 set, mask 2 clear: the third number", MASK1, 0, 0, 0, THIRD, 0},
+      {"a press with mode_flags set marks it and starts the fade", 0x0001, 0x1000, 0, 0x0001 | M7_PRESS, FIRST, 1},
+      {"mode_flags 0: the pads are not read", 0, 0x1000, 0, 0, FIRST, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(m7Image, [&](Rig& r) {
+      // Three queued records: the middle one ends the walk, so the third keeps its address.
+      const uint16_t banks[] = {0x807E, 0x0000, 0x807F};
+      for (uint16_t i = 0; i < 3; i++) {
+        r.setRam16(0x1568 + i * QUEUE_STRIDE, banks[i]);
+        r.setRam16(0x1564 + i * QUEUE_STRIDE, static_cast<uint16_t>(0x0123 + i));
+      }
+      r.setRam16(MODE_FLAGS, c.flags);
+      r.setRam16(PAD1, c.pad);
+      r.setRam16(BRIGHTNESS, 0);
+      r.setRam16(BRIGHTNESS + 2, 0);
+      r.setRam16(ONCE_FLAGS, 0);
+      r.setRam16(SETUP_INDEX, 0xFFFF);
+      r.setRam16(0x04E4, 0);
+      r.setRam16(0x5E, 0x0100);
+      r.setRam16(0x1989, 0xFFF0);  // camera_dx, negative
+      r.setRam8(0x66, 0x20);
+      ASSERT_TRUE(r.call(0xB28751, true));
+      EXPECT_EQ(stopAt(r), 0x80803Cu);
+      EXPECT_EQ(r.ram16(0x1564), 0x0123 | QUEUE_OR);
+      EXPECT_EQ(r.ram16(0x1564 + QUEUE_STRIDE), 0x0124) << "the first record without bit 15 is not relocated";
+      EXPECT_EQ(r.ram16(0x1564 + 2 * QUEUE_STRIDE), 0x0125) << "nor anything after it";
+      EXPECT_EQ(r.ram16(0x5E), 0x00F0);
+      EXPECT_EQ(r.ram16(0x5C), 0x00F0);
+      EXPECT_EQ(r.ram16(MODE_FLAGS), c.flagsAfter);
+      EXPECT_EQ(r.ram16(SETUP_INDEX), c.setup);
+      EXPECT_EQ(r.ram16(BRIGHTNESS_CALLS), c.brightnessCalls);
+    });
+  }
+}
+
 // ---- lead-in demo draw ----
 
 constexpr uint16_t LEFT_MASK = 0x00FF, LEFT_MATCH = 0x0010, REFILL_MARK = 0x4040, START_TIME = 0x1000;
