@@ -10,7 +10,7 @@
 ; search, one exchange pass over the slot arrays, the objects, the slot
 ; steps and the exits. DB is $80 until the first slot step, $B2 after it.
 .routine mode_lane_scene_frame_tail b2:8c00 b2:8cfe 92 m0=92
-.insn b2:8c00 b2:8ce2 b2:8cf6 b2:8cfc
+.insn b2:8c00 b2:8cc3 b2:8cd3 b2:8cdf b2:8ce2 b2:8cf6 b2:8cfc
 8c00  m0          sta $7ea25a              ; lane_event_timer
 8c04  m0          lda $b28af7,x            ; lane byte of the event record
 8c08  m0          and #imm
@@ -109,7 +109,7 @@
 ; mode_setup_lead_in: display reset, a fresh game state, graphics, the three
 ; objects, the demo draw, sound, brightness and the frame routine.
 .routine mode_setup_lead_in b2:8cff b2:8d81 40 m0=40
-.insn b2:8cff b2:8d62 b2:8d7e
+.insn b2:8cff b2:8d62 b2:8d65 b2:8d7e
 8cff  m0          jsl $bb8564              ; gfx_reset_display
 8d03  m0          jsl $808009              ; kern_reset_ppu_registers
 8d07  m0          jsl $80801b              ; kern_clear_vram_regions
@@ -220,7 +220,7 @@
 .inmode m1 b2:8e1e b2:8e25
 .inmode m1 b2:8e2b b2:8e32
 .inmode m1 b2:8e36 b2:8e3c
-.insn b2:8e05 b2:8eb0
+.insn b2:8e05 b2:8e5e b2:8e71 b2:8e7d b2:8eb0
 8e05  m0          lda $04e4                ; dma_enable_mirror
 8e08  m0          sta $420b
 8e0b  m0          jsl $b38006              ; vram_queue_flush
@@ -288,7 +288,7 @@
 ; mode_setup_still_screen: graphics, preset, palette, brightness and the
 ; frame routine; no display reset and no objects.
 .routine mode_setup_still_screen b2:8eb4 b2:8ee4 16 m0=16
-.insn b2:8eb4 b2:8ee1
+.insn b2:8eb4 b2:8ecf b2:8ee1
 8eb4  m0          lda #imm
 8eb7  m0          jsl $bb8567              ; gfx_load_set
 8ebb  m0          lda #imm
@@ -311,7 +311,7 @@
 ; picks the exit.
 .routine mode_still_screen_frame b2:8ee5 b2:8f5b 41 m0=38 m1=3
 .inmode m1 b2:8ef5 b2:8efb
-.insn b2:8ee5 b2:8f58
+.insn b2:8ee5 b2:8f15 b2:8f21 b2:8f43 b2:8f4f b2:8f58
 8ee5  m0          lda $04e4                ; dma_enable_mirror
 8ee8  m0          sta $420b
 8eeb  m0          jsl $b38006              ; vram_queue_flush
@@ -337,18 +337,18 @@
 8f24  m0          jml $808006              ; kern_end_frame
 8f28  m0          lda #imm                 ; K1
 8f2b  m0          tsb $06ab
-8f2e  m0          beq $8f38
+8f2e  m0          beq $8f46
 8f30  m0          lda #imm                 ; K2
 8f33  m0          tsb $06ab
-8f36  m0          bne $8f44                ; choice: the K4 exit placed first, the long exit last
-8f38  m0          lda #imm                 ; K4
-8f3b  m0          tsb $06ab
-8f3e  m0          lda #imm                 ; W4
-8f41  m0          jmp $850e                ; mode_switch
-8f44  m0          lda #imm                 ; K3
-8f47  m0          bit $06ab
-8f4a  m0          bne $8f52
-8f4c  m0          lda #imm                 ; W3
+8f36  m0          beq $8f46
+8f38  m0          lda #imm                 ; K3
+8f3b  m0          bit $06ab
+8f3e  m0          bne $8f52
+8f40  m0          lda #imm                 ; W3
+8f43  m0          jmp $850e                ; mode_switch
+8f46  m0          lda #imm                 ; K4
+8f49  m0          tsb $06ab
+8f4c  m0          lda #imm                 ; W4
 8f4f  m0          jmp $850e
 8f52  m0          lda #imm                 ; W1, frame routine
 8f55  m0          ldx #imm                 ; W2, its bank
