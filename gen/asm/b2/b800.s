@@ -20,6 +20,8 @@ b95b  m0          rol a                  ; the compare's carry into bit 0
 b95c  m0          tay
 b95d  m0          lda $b9d9,y            ; phase_target_table
 b960  m0          and #imm
+; A keeps the target through the tests below (the take stores it at $B9AC).
+; choice: the two sign tests (phase, vel_y) load Y; BIT would test them alike
 b963  m0          ldy $40,x              ; phase: bit 15 = none taken yet
 b965  m0          bmi $b9ac              ; take the target at once (A = the target)
 b967  m0          sta $1a                ; the target
