@@ -147,6 +147,10 @@ bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
   return cpu->stopped;
 }
 
+void Rig::runFrames(int n) {
+  for (int i = 0; i < n; i++) snes_runFrame(snes);
+}
+
 std::vector<uint8_t> Rig::state() const {
   int n = snes_saveState(snes, nullptr);
   std::vector<uint8_t> s(static_cast<size_t>(n));

@@ -57,6 +57,9 @@ struct Rig {
   // Enters target with 16-bit registers as if called by JSL (longCall) or by
   // JSR from bank $B3, returning into STUB_STOP; steps until the CPU stops.
   bool call(uint32_t target, bool longCall, long maxSteps = 100000);
+  // Runs the whole machine on to the end of n more frames (the CPU stays
+  // stopped, the PPU, HDMA and APU go on).
+  void runFrames(int n);
   std::vector<uint8_t> state() const;
 };
 

@@ -24,7 +24,7 @@
 8c1e  m0          inx
 8c1f  m0          inc $1947
 8c22  m0          lda $808c33,x
-8c26  m0          inc a                  ; the entry after the last is $FFFF
+8c26  m0          inc a                  ; choice: the $FFFF end test as INC A / BEQ, as at $8BDF
 8c27  m0          beq $8bc5              ; sequence complete: the action
 8c29  m0          bra $8c31
 8c2b  m0          lda #imm               ; wrong press

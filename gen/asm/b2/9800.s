@@ -16,6 +16,82 @@
 9811  m0          sta $7e0000,x            ; the end word, 0
 9815  m0          rts
 
+; mode_draw_sprite_row: the object named by the emit list, a row of sprites
+; from its position with the wave offsets, the tile stepping by two with the
+; row skip, and the high-table bits of each slot.
+.routine mode_draw_sprite_row b2:9816 b2:9888 70 m0=70
+.insn b2:9816 b2:983f b2:9879 b2:9888
+9816  m0          ldy $0541                ; spr_emit_list_ptr
+9819  m0          ldx $00,y                ; the object, bank 0
+981b  m0          beq $9888                ; choice: no object leaves through the routine's final RTL
+981d  m0          phk
+981e  m0          plb
+981f  m0          ldy $1e,x                ; attr
+9821  m0          lda $5c,x                ; motion_anchor_x
+9823  m0          lsr a
+9824  m0          sta $3a                  ; count
+9826  m0          asl a                    ; choice: A restored by shifting back; with the reload the call at $983F does not fit
+9827  m0          asl a
+9828  m0          asl a
+9829  m0          sta $3e
+982b  m0          lda $00                  ; frame_tick
+982d  m0          sta $1a
+982f  m0          lda $12,x                ; pos_x
+9831  m0          sec
+9832  m0          sbc $3e
+9834  m0          and #imm
+9837  m0          xba
+9838  m0          ora $16,x                ; pos_y
+983a  m0          xba
+983b  m0          sta $1e
+983d  m0          ldx $82                  ; oam_fill_ptr
+983f  m0          jsr $9889                ; mode_sprite_row_next_pos
+9842  m0          sta $00,x                ; slot: X and Y
+9844  m0          sty $02,x                ; tile and attributes
+9846  m0          iny
+9847  m0          iny
+9848  m0          lda $1e
+984a  m0          clc
+984b  m0          adc #imm                 ; step
+984e  m0          sta $1e
+9850  m0          tya
+9851  m0          and #imm
+9854  m0          bne $985c
+9856  m0          tya
+9857  m0          clc
+9858  m0          adc #imm                 ; row skip
+985b  m0          tay
+985c  m0          phx
+985d  m0          phy
+985e  m0          txa
+985f  m0          and #imm                 ; m
+9862  m0          tay
+9863  m0          lsr a
+9864  m0          lsr a
+9865  m0          lsr a
+9866  m0          lsr a
+9867  m0          clc
+9868  m0          adc #imm
+986b  m0          tax
+986c  m0          tya
+986d  m0          and #imm
+9870  m0          lsr a
+9871  m0          tay
+9872  m0          lda $98a2,y              ; sprite_row_high_bits
+9875  m0          ora $00,x                ; oam_high_table
+9877  m0          sta $00,x
+9879  m0          jsr $9889
+987c  m0          ply
+987d  m0          plx
+987e  m0          inx
+987f  m0          inx
+9880  m0          inx
+9881  m0          inx
+9882  m0          dec $3a
+9884  m0          bne $9842
+9886  m0          stx $82
+9888  m0          rtl
+
 ; mode_sprite_row_next_pos: the next position word, the wave entry swapped
 ; into the Y byte; X kept through DP $20.
 .routine mode_sprite_row_next_pos b2:9889 b2:98a1 13 m0=13

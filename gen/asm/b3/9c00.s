@@ -3,7 +3,6 @@
 ; raster writer (which runs on into the next page).
 .page b3:9c00
 .share scene_display 9c00 9fff 426 m0=315 m1=111
-.share next_pages pending
 
 ; scene_step_colour_transition, from $9C00 (its head is in the page before).
 .routine scene_step_colour_transition_body b3:9c00 b3:9da4 182

@@ -1,0 +1,252 @@
+// Player-state and lower bank $B2 behaviour routines on the synthetic image:
+// each case runs in the interpreter and through the page functions, which
+// must end in the same machine state, and the results the routines state are
+// checked on both.
+
+#include <gtest/gtest.h>
+
+#include "cpu.h"
+#include "ps_rig.h"
+
+using ps::bothPaths;
+using ps::Rig;
+
+namespace {
+
+constexpr uint16_t LEAD = 0x0A00;
+constexpr uint16_t PARTNER = 0x0C00;
+constexpr uint16_t OTHER = 0x0E00;
+constexpr uint16_t BLOCK = 0x0B00;
+
+// ---- player_apply_gravity: the sign test comes before the cap ----
+
+struct Gravity {
+  uint16_t vel, accel, cap, want;
+};
+
+TEST(PlayerGravity, NegativeSumSkipsTheCapAndTheCapIsUnsigned) {
+  const Gravity cases[] = {
+      {0x7F00, 0x0200, 0x0400, 0x8100},  // passes $7FFF: negative, stored without the cap
+      {0x0100, 0x0100, 0x0200, 0x0200},  // equal to the cap: the cap
+      {0x0100, 0x0050, 0x0200, 0x0150},  // below the cap
+      {0x0300, 0x0100, 0x0200, 0x0200},  // above the cap
+      {0x0300, 0x0100, 0x8000, 0x0400},  // a cap of $8000 or more never limits
+      {0xFF00, 0x0080, 0x0200, 0xFF80},  // still rising
+  };
+  bothPaths([](Rig&) {},
+            [&](Rig& r) {
+              for (const Gravity& c : cases) {
+                SCOPED_TRACE(c.vel);
+                r.setRam16(0x70, LEAD);
+                r.setRam16(0x72, BLOCK);
+                r.setRam16(LEAD + 0x2E, c.vel);
+                r.setRam16(BLOCK + 0x08, c.accel);
+                r.setRam16(BLOCK + 0x0A, c.cap);
+                ASSERT_TRUE(r.call(0xB8A035, false));
+                EXPECT_EQ(r.ram16(LEAD + 0x2E), c.want);
+              }
+            });
+}
+
+// ---- player_mul_div_signed: 8-bit index and accumulator sections ----
+
+struct MulDiv {
+  uint16_t a, x, y, want;
+};
+
+TEST(PlayerMulDiv, ScalesThroughTheHardwareWithModeSwitches) {
+  const MulDiv cases[] = {
+      {100, 3, 4, 75},
+      {uint16_t(-100), 3, 4, uint16_t(-75)},  // negated before and after
+      {0x0300, 3, 4, 0x0240},                 // two normalising shifts, shifted back
+      {0x0040, 0x0105, 0x0208, 0x0028},       // only the low bytes reach the hardware
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB8BA6B, 0xFFFF);  // AND mask
+        r.poke16(0xB8BA70, 0xFFFF);  // EOR before
+        r.poke16(0xB8BA78, 0xFFFF);  // EOR after
+        r.poke8(0xB8BA80, 0x00);     // start of the shift count
+        r.poke16(0xB8BA82, 0x0100);  // normalising bound
+      },
+      [&](Rig& r) {
+        for (const MulDiv& c : cases) {
+          SCOPED_TRACE(c.a);
+          r.cpu->a = c.a;
+          r.cpu->x = c.x;
+          r.cpu->y = c.y;
+          ASSERT_TRUE(r.call(0xB8BA6A, true));
+          EXPECT_EQ(r.cpu->a, c.want);
+          EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
+          EXPECT_FALSE(r.cpu->mf);
+        }
+      });
+}
+
+// ---- obj_player_pair_handler: block choice, state table, draw orders ----
+
+struct Pair {
+  uint16_t record, leadY, partnerY, wantBlock;
+};
+
+TEST(PlayerPairHandler, DispatchesThroughItsTableAndSwapsTheDrawOrders) {
+  const Pair cases[] = {
+      {LEAD, 0x0080, 0x0090, 0x1000},     // the lead's block
+      {PARTNER, 0x0090, 0x0080, 0x1100},  // the partner's
+      {OTHER, 0x0080, 0x0080, 0x1100},    // any other record: the partner's; equal heights
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2BFBA, 0xBFDF);  // state 1: the state without work
+        r.poke8(0xB9E000, 0x6B);     // motion_run: RTL
+        r.poke8(0xB9A00C, 0x6B);     // script_step_keep_state: RTL
+      },
+      [&](Rig& r) {
+        for (const Pair& c : cases) {
+          SCOPED_TRACE(c.record);
+          r.setRam16(0x04F9, LEAD);
+          r.setRam16(0x04FD, PARTNER);
+          r.setRam16(0x04FB, 0x1000);
+          r.setRam16(0x04FF, 0x1100);
+          r.setRam16(0x04F5, ps::STOP);  // object_continuation_vector -> $B8:FF00
+          r.setRam16(0x04F7, 0x00B8);
+          r.setRam16(0x70, c.record);
+          r.setRam16(LEAD + 0x16, c.leadY);
+          r.setRam16(PARTNER + 0x16, c.partnerY);
+          r.setRam16(LEAD + 0x0E, 0x1111);
+          r.setRam16(PARTNER + 0x0E, 0x2222);
+          r.cpu->y = c.record;
+          r.cpu->x = 2;
+          ASSERT_TRUE(r.call(0xB2BF9A, true));
+          EXPECT_EQ(r.ram16(0x72), c.wantBlock);
+          EXPECT_EQ(r.ram16(LEAD + 0x0E), 0x2222);
+          EXPECT_EQ(r.ram16(PARTNER + 0x0E), 0x1111);
+        }
+      });
+}
+
+// ---- obj_entry_region_contains: minimum inside, maximum outside ----
+
+struct Region {
+  uint16_t x, y;
+  bool inside;
+};
+
+TEST(EntryRegion, MinimumBoundsAreInsideAndMaximumBoundsOutside) {
+  const Region cases[] = {
+      {0x0110, 0x0080, true},   // X min and Y min (pos_x - field_52)
+      {0x020F, 0x00FF, true},   // one below both maximums
+      {0x0210, 0x0090, false},  // X max
+      {0x0150, 0x0100, false},  // Y max
+      {0x0008, 0x0090, false},  // pos_x - field_52 wraps below 0
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2C7BC, 0x0100);  // X min
+        r.poke16(0xB2C7BE, 0x0080);  // Y min
+        r.poke16(0xB2C7C0, 0x0200);  // X max
+        r.poke16(0xB2C7C2, 0x0100);  // Y max
+      },
+      [&](Rig& r) {
+        for (const Region& c : cases) {
+          SCOPED_TRACE(c.x);
+          r.setRam16(OTHER + 0x12, c.x);
+          r.setRam16(OTHER + 0x16, c.y);
+          r.setRam16(OTHER + 0x52, 0x0010);
+          r.cpu->x = 0;
+          r.cpu->y = OTHER;
+          ASSERT_TRUE(r.call(0xB2C70E, false));
+          EXPECT_EQ(r.cpu->c, !c.inside);
+        }
+      });
+}
+
+// ---- player_clamp_to_view_x: the two bounds and the stop of the speed ----
+
+struct Clamp {
+  uint16_t x, vel, wantX;
+  bool stopped;
+};
+
+TEST(PlayerViewClamp, LeftBoundIsOutsideRightBoundInside) {
+  // camera $0200: left bound $0210, right bound $0310
+  const Clamp cases[] = {
+      {0x0210, 0xFF00, 0x0210, true},   // at the left bound: stored, a leftward speed stopped
+      {0x0200, 0x0100, 0x0210, false},  // left of it moving right: moved, speed kept
+      {0x0310, 0x0100, 0x0310, false},  // at the right bound: inside
+      {0x0311, 0x0000, 0x0310, true},   // beyond it: a speed of 0 counts as not negative
+      {0x0400, 0xFF00, 0x0310, false},  // beyond it moving left: speed kept
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB8B730, 0x0010);  // left offset
+        r.poke16(0xB8B742, 0x0100);  // width
+      },
+      [&](Rig& r) {
+        for (const Clamp& c : cases) {
+          SCOPED_TRACE(c.x);
+          r.setRam16(0x70, LEAD);
+          r.setRam16(0x196D, 0x0200);
+          r.setRam16(LEAD + 0x12, c.x);
+          r.setRam16(LEAD + 0x2A, c.vel);
+          r.setRam16(LEAD + 0x30, 0x1234);
+          ASSERT_TRUE(r.call(0xB8B729, false));
+          EXPECT_EQ(r.ram16(LEAD + 0x12), c.wantX);
+          EXPECT_EQ(r.ram16(LEAD + 0x2A), c.stopped ? 0 : c.vel);
+          EXPECT_EQ(r.ram16(LEAD + 0x30), c.stopped ? 0 : 0x1234);
+        }
+      });
+}
+
+}  // namespace
+
+namespace {
+
+// ---- obj_entry_walk_partner_follow: the trail shift by block move ----
+
+TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) {
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2C567, 0x0005);  // lead state that may stand still
+        r.poke16(0xB2C571, 0xA25E);  // source: the second record
+        r.poke16(0xB2C574, 0xA258);  // destination: the oldest
+        r.poke16(0xB2C577, 0x00EF);  // count: 240 bytes
+        r.poke16(0xB2C586, 0x0006);  // lead state that keeps the newest x word
+        r.poke16(0xB2C58B, 0x0000);
+        r.poke8(0xB9A00C, 0x6B);     // script_step_keep_state: RTL
+      },
+      [](Rig& r) {
+        r.setRam16(0x04F9, LEAD);
+        r.setRam16(0x04FD, PARTNER);
+        r.setRam16(LEAD + 0x38, 0x0006);
+        r.setRam16(0x04F5, ps::STOP);
+        r.setRam16(0x04F7, 0x00B8);
+        for (uint16_t i = 0; i < 0xF6; i += 2) r.setRam16(0xA258 + i, uint16_t(0x4000 + i));
+        ASSERT_TRUE(r.call(0xB2C561, true));
+        EXPECT_EQ(r.ram16(PARTNER + 0x12), 0x4008);  // x of the record that was second
+        EXPECT_EQ(r.ram16(PARTNER + 0x60), 0x4006);
+        EXPECT_EQ(r.ram16(PARTNER + 0x16), 0x400A);
+        EXPECT_EQ(r.ram16(0xA346), 0x40F4);  // the newest record moved down by one
+        EXPECT_EQ(r.cpu->db, 0x80) << "the data bank is restored after the move";
+      });
+}
+
+// ---- player_test_rising_above_level: the branch to the next instruction ----
+
+TEST(PlayerRisingTest, ZeroDisplacementBranchKeepsBothPathsInStep) {
+  const uint16_t levels[] = {0x0100, 0x0080, 0x0050};  // carry set, equal, carry clear
+  bothPaths([](Rig&) {},
+            [&](Rig& r) {
+              for (uint16_t level : levels) {
+                SCOPED_TRACE(level);
+                r.setRam16(0x70, LEAD);
+                r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
+                r.setRam16(LEAD + 0x16, 0x0080);
+                r.setRam16(0x050F, level);
+                ASSERT_TRUE(r.call(0xB8A8D2, false));
+                EXPECT_EQ(r.cpu->c, level >= 0x0080);
+              }
+            });
+}
+
+}  // namespace
