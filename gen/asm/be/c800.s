@@ -11,6 +11,8 @@
 .insn be:c870 be:c8e0
 .insn be:c8fd be:c9aa be:c9b8 be:ca0c be:ca31 be:ca4e be:cb01 be:cb14 be:cb3a be:cb61 be:cb81 be:cb9b be:cbaf
 .insn be:ca67 be:cbf9 be:cbce be:cbdf be:ca57 be:cb6e be:c9bb be:c9ad be:cb26 be:cb4d be:c9a3 be:cb88 be:cb78
+.insn be:c9b2 be:cb34 be:cb5b be:c9a7 be:c9b5 be:c9e2 be:c9fc be:ca09 be:ca2e be:ca4b be:ca5e be:ca64 be:cb11 be:cb37 be:cb5e be:cb73 be:cb7e
+.insn be:cbd2 be:cbe3 be:cbf6 be:cbfe
 
 ; Contact response, from $C801: the routine starts on the page before with
 
