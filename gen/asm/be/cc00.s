@@ -4,8 +4,20 @@
 ; pages call: be_lead_to_object, be_camera_offset_set, be_camera_flags_set and
 ; be_angle_frame_set.
 .page be:cc00
+.total 444
+.modes m0=422 m1=22
 .share mover cc00 ccff 108 m0=108
-.share vertical pending
+.share vertical cd00 ce7c 182 m0=163 m1=19
+.routine run_cd00 be:cd00 be:cdac 80 m0=80
+.inmode m0 be:cdb1 be:cdc5
+.inmode m1 be:cdc7 be:cdca
+.inmode m0 be:cdcc be:cdd1
+.inmode m1 be:cdd3 be:cddd
+.inmode m0 be:cddf be:ce46
+.inmode m1 be:ce48 be:ce5e
+.inmode m0 be:ce60 be:ce7c
+.insn be:cd06 be:cd18 be:cd1b be:cd2d be:cd30 be:cd41 be:cd51 be:cd5d be:cd63 be:cd6d be:cd70 be:cd80 be:cd83 be:cda1
+.insn be:cdb1 be:cdea be:ce17 be:ce1e be:ce78
 .share services ce8d cfff 154 m0=151 m1=3
 .routine run_cc00 be:cc00 be:cc19 13 m0=13
 .inmode m0 be:cc30 be:ccff
@@ -146,6 +158,201 @@ ccf8  m0   bcc $ccfd
 ccfa  m0   ora #imm              
 ccfd  m0   sta $06,x             
 ccff  m0   rts                   
+
+
+; Upward travel to the upper limit, carrying the lead.
+cd00  m0   ldx $70               
+cd02  m0   lda $2e,x              ; vel_y
+cd04  m0   ldy $62,x             
+cd06  m0   jsr $cdb1              ; stopping distance
+cd09  m0   bit $2e,x             
+cd0b  m0   bpl $cd11             
+cd0d  m0   eor #imm              
+cd10  m0   inc a                 
+cd11  m0   clc                   
+cd12  m0   adc $16,x              ; pos_y: where the object would stop
+cd14  m0   cmp $5c,x              ; upper limit
+cd16  m0   bcc $cd2d             
+cd18  m0   lda #imm               ; phase code
+cd1b  m0   jsr $cd51             
+cd1e  m0   lda $2e,x             
+cd20  m0   clc                   
+cd21  m0   adc $60,x             
+cd23  m0   bpl $cd38             
+cd25  m0   cmp $34,x              ; speed limit
+cd27  m0   bcs $cd38             
+cd29  m0   lda $34,x             
+cd2b  m0   bra $cd38             
+cd2d  m0   lda #imm               ; phase code
+cd30  m0   jsr $cd51             
+cd33  m0   lda $2e,x             
+cd35  m0   clc                   
+cd36  m0   adc $62,x             
+cd38  m0   sta $2e,x             
+cd3a  m0   lda #imm               ; motion type and phase
+cd3d  m0   jsl $b9e003            ; motion_run_type
+cd41  m0   jsr $cef0              ; be_lead_to_object
+cd44  m0   lda $5c,x             
+cd46  m0   cmp $16,x             
+cd48  m0   bcc $cd50             
+cd4a  m0   lda $5c,x              ; choice: the limit is loaded again for the store
+cd4c  m0   sta $16,x             
+cd4e  m0   stz $2e,x             
+cd50  m0   rts                   
+
+; Phase code of the upward step.
+cd51  m0   sta $68,x             
+cd53  m0   beq $cd5c             
+cd55  m0   lda #imm               ; channel and state
+cd58  m0   jsl $b28024            ; snd_request_channel_state
+cd5c  m0   rts                   
+
+; Downward travel to the lower limit.
+cd5d  m0   ldx $70               
+cd5f  m0   lda $2e,x             
+cd61  m0   ldy $66,x             
+cd63  m0   jsr $cdb1              ; stopping distance
+cd66  m0   clc                   
+cd67  m0   adc $16,x             
+cd69  m0   cmp $5e,x              ; lower limit
+cd6b  m0   bcs $cd80             
+cd6d  m0   lda #imm               ; phase code
+cd70  m0   jsr $cda1             
+cd73  m0   lda $2e,x             
+cd75  m0   clc                   
+cd76  m0   adc $62,x             
+cd78  m0   cmp $64,x              ; speed limit
+cd7a  m0   bcc $cd8b             
+cd7c  m0   lda $64,x             
+cd7e  m0   bra $cd8b             
+cd80  m0   lda #imm               ; phase code
+cd83  m0   jsr $cda1             
+cd86  m0   lda $2e,x             
+cd88  m0   sec                   
+cd89  m0   sbc $66,x             
+cd8b  m0   sta $2e,x             
+cd8d  m0   lda #imm               ; motion type and phase
+cd90  m0   jsl $b9e003            ; motion_run_type
+cd94  m0   lda $16,x             
+cd96  m0   cmp $5e,x             
+cd98  m0   bcc $cda0             
+cd9a  m0   lda $5e,x             
+cd9c  m0   sta $16,x             
+cd9e  m0   stz $2e,x             
+cda0  m0   rts                   
+
+; Phase code of the downward step.
+cda1  m0   sta $68,x             
+cda3  m0   beq $cdac             
+cda5  m0   lda #imm              
+cda8  m0   jsl $b28024            ; snd_request_channel_state
+cdac  m0   rts                   
+
+; Stopping distance: A = speed, Y = change per frame; divider, then multiplier.
+cdb1  m0   cmp #imm              
+cdb4  m0   bcc $cdba             
+cdb6  m0   eor #imm              
+cdb9  m0   inc a                 
+cdba  m0   pha                   
+cdbb  m0   sta $4204              ; dividend
+cdbe  m0   tya                   
+cdbf  m0   bpl $cdc5             
+cdc1  m0   eor #imm              
+cdc4  m0   inc a                 
+cdc5  m0   sep #$20              
+cdc7  m1   sta $4206              ; divisor: starts the division
+cdca  m1   rep #$20              
+cdcc  m0   pla                   
+cdcd  m0   lsr a                 
+cdce  m0   lsr a                 
+cdcf  m0   lsr a                 
+cdd0  m0   lsr a                 
+cdd1  m0   sep #$20              
+cdd3  m1   sta $4202              ; multiplicand
+cdd6  m1   lda $4214              ; quotient, low byte
+cdd9  m1   inc a                 
+cdda  m1   sta $4203              ; multiplier: starts the multiplication
+cddd  m1   rep #$20              
+cddf  m0   lda ($00)              ; discarded
+cde1  m0   lda $4216              ; product
+cde4  m0   lsr a                 
+cde5  m0   lsr a                 
+cde6  m0   lsr a                 
+cde7  m0   lsr a                 
+cde8  m0   lsr a                 
+cde9  m0   rts                   
+
+; Flashing step.
+cdea  m0   ldx $70               
+cdec  m0   lda $38,x              ; state
+cdee  m0   cmp #imm              
+cdf1  m0   bcc $cdfd             
+cdf3  m0   stz $26,x              ; attr2
+cdf5  m0   dec $68,x             
+cdf7  m0   bpl $cdfb             
+cdf9  m0   stz $68,x             
+cdfb  m0   sec                   
+cdfc  m0   rts                   
+cdfd  m0   lda $48,x              ; direction
+cdff  m0   and #imm              
+ce02  m0   bne $ce1e             
+ce04  m0   lda $68,x              ; countdown
+ce06  m0   cmp #imm              
+ce09  m0   bcc $ce17             
+ce0b  m0   lda $6c,x             
+ce0d  m0   and #imm              
+ce10  m0   sbc $68,x             
+ce12  m0   cmp #imm              
+ce15  m0   bcs $ce1e             
+ce17  m0   lda $26,x             
+ce19  m0   eor #imm              
+ce1c  m0   bra $ce21             
+ce1e  m0   lda #imm              
+ce21  m0   sta $26,x             
+ce23  m0   dec $68,x             
+ce25  m0   bpl $cdfb             
+ce27  m0   lda $6c,x              ; the two period lengths
+ce29  m0   xba                   
+ce2a  m0   sta $6c,x             
+ce2c  m0   and #imm              
+ce2f  m0   sta $68,x             
+ce31  m0   lda $48,x             
+ce33  m0   adc #imm               ; the carry is set only after the steady value of the period test
+ce36  m0   lda #imm              
+ce39  m0   bcc $ce6a             
+ce3b  m0   jsl $808018            ; kern_random
+ce3f  m0   clc                   
+ce40  m0   adc $6a,x             
+ce42  m0   and #imm              
+ce45  m0   tay                   
+ce46  m0   sep #$20              
+ce48  m1   lda $47,x              ; directions not yet drawn
+ce4a  m1   bne $ce50             
+ce4c  m1   lda $46,x              ; refill the set
+ce4e  m1   sta $47,x             
+ce50  m1   lda $ce7d,y           
+ce53  m1   and $47,x             
+ce55  m1   bne $ce5a             
+ce57  m1   iny                   
+ce58  m1   bra $ce50             
+ce5a  m1   eor $47,x             
+ce5c  m1   sta $47,x             
+ce5e  m1   rep #$20              
+ce60  m0   tya                   
+ce61  m0   and #imm              
+ce64  m0   sta $6a,x             
+ce66  m0   lsr a                 
+ce67  m0   ror a                 
+ce68  m0   ror a                 
+ce69  m0   ror a                 
+ce6a  m0   sta $48,x             
+ce6c  m0   cmp #imm              
+ce6f  m0   beq $ce78             
+ce71  m0   lda #imm               ; effect command
+ce74  m0   jsl $b28012            ; snd_queue_effect
+ce78  m0   jsr $cf8f              ; be_angle_frame_set
+ce7b  m0   sec                   
+ce7c  m0   rts                   
 
 ; One turning frame towards the target.
 ce8d  m0   ldx $70               
