@@ -197,5 +197,36 @@ TEST(StrayRuns, BlockMoveRunsToItsEndThenBreaks) {
   }
 }
 
+
+// ---- the stopping distance: divider and multiplier between two mode changes ----
+
+TEST(StoppingDistance, ModeChangesAndTheHardwareArithmeticMatch) {
+  const struct {
+    uint16_t speed, step;
+    bool zeroDivisor;
+  } cases[] = {{0x0400, 0x0010, false}, {0xFC00, 0xFFF0, false}, {0x7FFF, 0x0001, false}, {0x0400, 0x0000, true}, {0x0400, 0x0100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "speed " << c.speed << " step " << c.step);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBECDB2, 0x8000);  // negative speeds are made positive
+          r.poke16(0xBECDB7, 0xFFFF);
+          r.poke16(0xBECDC2, 0xFFFF);
+        },
+        [&](Rig& r) {
+          r.cpu->a = c.speed;
+          r.cpu->x = 0x2222;
+          r.cpu->y = c.step;
+          ASSERT_TRUE(r.call(0xBECDB1, false));
+          EXPECT_FALSE(r.cpu->mf);
+          EXPECT_EQ(r.cpu->x, 0x2222);
+          EXPECT_EQ(r.cpu->y, c.step);
+          if (c.zeroDivisor) {
+            EXPECT_EQ(r.cpu->a, 0);
+          }
+        });
+  }
+}
+
 }  // namespace
 }  // namespace be
