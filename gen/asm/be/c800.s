@@ -81,7 +81,7 @@ c8dd  m0   jml [$04f5]
 c8e0  m0   jmp ($c8e3,x)         
 
 ; Set-up: delete on a scene or mount mismatch, spawn the companion and link the pair.
-c8fd  m0   lda $0006,y            ; data_ptr as bits; choice: the first tests read the record through Y
+c8fd  m0   lda $0006,y            ; choice: the first tests read the record through Y (data_ptr as bits)
 c900  m0   and #imm              
 c903  m0   beq $c914             
 c905  m0   lda $001c,y           
