@@ -32,7 +32,7 @@ c4f8  m0  ldx $70
 c4fa  m0  lda $16,x              ; pos_y
 c4fc  m0  sec
 c4fd  m0  sbc $1973              ; camera_y
-c500  m0  sbc #imm
+c500  m0  cmp #imm               ; how far below camera_y: only bit 15 of the difference is used
 c503  m0  bpl $c535
 c505  m0  lda $1c,x              ; the ground-flag request
 c507  m0  and #imm
