@@ -137,7 +137,7 @@ c8d8  m0  sbc #imm
 c8db  m0  cmp $16,x              ; pos_y
 c8dd  m0  bcs $c90f
 c8df  m0  lda $3a
-c8e1  m0  bra $c8f8
+c8e1  m0  bra $c8f8              ; choice: BRA; a BCC or BNE would be taken here as well
 c8e3  m0  lda #imm               ; vel_y not negative
 c8e6  m0  bit $2e,x
 c8e8  m0  bpl $c8ed
@@ -147,7 +147,7 @@ c8ee  m0  adc $3c
 c8f0  m0  cmp $16,x
 c8f2  m0  bcc $c90f
 c8f4  m0  lda $3c
-c8f6  m0  bra $c8f8              ; displacement 0
+c8f6  m0  bra $c8f8              ; choice: BRA with displacement 0; a BCS or BNE would be taken as well
 c8f8  m0  sta $40
 c8fa  m0  lda #imm               ; request
 c8fd  m0  jsl $b882b6            ; player_post_request
@@ -316,8 +316,8 @@ ca5d  m0  beq $ca62
 ca5f  m0  lda #imm
 ca62  m0  clc
 ca63  m0  adc $16,x
-ca65  m0  sta $40
-ca67  m0  sta $1c
+ca65  m0  sta $1c                ; the probe Y first, then DP $40
+ca67  m0  sta $40
 ca69  m0  lda $3e
 ca6b  m0  and #imm
 ca6e  m0  ora #imm
