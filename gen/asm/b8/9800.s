@@ -70,7 +70,7 @@
 988d  m0  cpx $0503              ; player2_object_ptr
 9890  m0  beq $9895
 9892  m0  lda #imm
-9895  m0  clc
+9895  m0  clc                    ; choice: the carry cleared before the lead's record is loaded
 9896  m0  ldy $04f9              ; player_lead_ptr
 9899  m0  adc $0016,y            ; the lead's pos_y
 989c  m0  sta $16,x

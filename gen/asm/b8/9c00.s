@@ -262,7 +262,7 @@
 9e1d  m0  sbc #imm
 9e20  m0  tax
 9e21  m0  lda $b89e33,x          ; player_mount_kind_state_table: state
-9e25  m0  ldy $70
+9e25  m0  ldy $70                ; choice: the lead reached through Y, loaded after the state word
 9e27  m0  sta $0038,y
 9e2a  m0  lda $b89e35,x          ; action
 9e2e  m0  jsl $b9a015            ; script_start_player_mount
@@ -328,7 +328,7 @@
 9efe  m0  sta $72
 9f00  m0  ldy #imm
 9f03  m0  jsl $bb8585            ; obj_spawn
-9f07  m0  lda $76
+9f07  m0  lda $76                ; choice: slot_ptr copied through A, here and below
 9f09  m0  sta $0501              ; player1_object_ptr
 9f0c  m0  lda #imm
 9f0f  m0  sta $72
