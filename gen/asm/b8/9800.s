@@ -7,6 +7,7 @@
 .modes m0=404
 .inmode m0 b8:9801 b8:9bfd
 .insn b8:9801 b8:9811 b8:9bfd
+.insn b8:98f3 b8:9991 b8:9994 b8:99b2 b8:9a12 b8:9a2b b8:9ad7 b8:9b9c   ; call and return sites named by their callers
 
 ; End of the request handler of the page before: the partner is selected and
 ; A holds the trail step count.

@@ -16,6 +16,7 @@
 .insn b8:9e83 b8:9eac b8:9ebe b8:9ec6 b8:9efb b8:9f1e b8:9f20 b8:9f2c b8:9f34
 .insn b8:9f76 b8:9fae b8:9fb1 b8:9fb4 b8:9fc6 b8:9fca b8:9fcb b8:9fed b8:9ffe
 .insn b8:9cdf b8:9d28 b8:9d52 b8:9d56 b8:9da8 b8:9da7 b8:9dab b8:9e32 b8:9d7b b8:9eb8
+.insn b8:9f4d b8:9f80 b8:9fbf b8:9ffb   ; the run end and the call sites named by their callers
 
 ; The last instruction of the request handler on the page before: its command
 ; list returns here.

@@ -18,6 +18,7 @@
 .insn b8:ca3c b8:ca3f b8:ca46 b8:ca4d b8:ca55 b8:ca5a b8:ca5f b8:ca6b b8:ca6e b8:ca73 b8:ca7c b8:ca92 b8:ca9b b8:ca9f b8:caa2 b8:caaa
 .insn b8:caba b8:cabd b8:cac2 b8:caca b8:cacd b8:cad7 b8:cae0 b8:cae7 b8:caec b8:caf1 b8:caf9 b8:cb00 b8:cb0a b8:cb15
 .insn b8:cbb2 b8:cbb6 b8:cbc5 b8:cbcb b8:cbcf b8:cbdd b8:cbe1 b8:cbe6 b8:cbed b8:cbf0 b8:cbf7 b8:cbfa b8:cbfd b8:cbff
+.insn b8:c8f8 b8:c91d b8:ca0c b8:cb18
 
 ; The short rectangle of the touch test, its request accepted.
 .routine player_touch_close_short b8:c800 b8:c816 13 m0=13
