@@ -42,7 +42,7 @@ void entryListImage(Rig& r) {
       {0xB4BAAF, 0x0007},                      // the limit acts in sub-list 7 only
       {0xB4BADA, 0x003F}, {0xB4BAF0, 0x00FF}, {0xB4BB44, 0x00FF},
       {0xB4BB59, 0x0004},                      // the partner stops one point short
-      {0xB4BB62, 0x0011}, {0xB4BB70, 0x0A0B}, {0xB4BB9C, 0x0005},
+      {0xB4BB62, 0x0011}, {0xB4BB99, 0x0A0B}, {0xB4BBA1, 0x0005},
       {0xB4BBC5, 0x0004}, {0xB4BBCA, 0x007E},  // the last point of the list
       {0xB4B7EC, 0x007E}, {0xB4B7F1, LIST},    // list bank and start
       {0xB4B7AA, LIST}, {0xB4B7AF, 0x007E},    // the reversal's front pointer

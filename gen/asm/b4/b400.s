@@ -11,7 +11,7 @@
 .insn b4:b404 b4:b409 b4:b414 b4:b427 b4:b42a b4:b444 b4:b44a b4:b44d
 b400  m0     beq $b404
 b402  m0     inc $1a               ; entries with flag bit 6
-b404  m0     and #$0002
+b404  m0     and #$0002            ; choice: bit 1 tested by an AND (A is not used after it)
 b407  m0     beq $b44d             ; choice: an incomplete entry returns through the closing RTS
 b409  m0     iny
 b40a  m0     tya
@@ -185,7 +185,7 @@ b56d  m0     lda $3e
 b56f  m0     sec
 b570  m0     sbc #imm
 b573  m0     sta $3e
-b575  m0     and #$000f
+b575  m0     bit #$000f            ; A keeps the piece index for the caller
 b578  m0     bne $b54b
 b57a  m0     rts
 .data b4:b57b b4:b59a figure_pieces
@@ -275,7 +275,7 @@ b63f  m0     rts
 ; mode_draw_record_run
 .routine mode_draw_record_run b4:b640 b4:b67e 32 m0=25 m1=7
 .inmode m1 b4:b651 b4:b65c
-b640  m0     lda $1c5d
+b640  m0     ldx $1c5d             ; choice: the zero test through X, so A is kept when there is no run
 b643  m0     beq $b67e
 b645  m0     lda #imm
 b648  m0     sta $1a

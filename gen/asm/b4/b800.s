@@ -75,7 +75,7 @@ b85a  m0     dec a
 b85b  m0     asl a
 b85c  m0     sta $1a
 b85e  m0     asl a
-b85f  m0     adc $1a               ; the carry is clear after the shift
+b85f  m0     adc $1a               ; choice: no carry clear before this add (bit 15 of the doubled number)
 b861  m0     clc
 b862  m0     adc $1c4f             ; mode_link_table_ptr
 b865  m0     sta $1a
@@ -180,7 +180,7 @@ b922  m0     and #imm
 b925  m0     dec a
 b926  m0     sta $1a
 b928  m0     asl a
-b929  m0     adc $1a
+b929  m0     adc $1a               ; choice: no carry clear before this add
 b92b  m0     asl a
 b92c  m0     ora $1c               ; choice: the end offset ORed into the even record offset
 b92e  m0     clc
@@ -313,7 +313,7 @@ ba3f  m0     dec a
 ba40  m0     asl a
 ba41  m0     sta $1a
 ba43  m0     asl a
-ba44  m0     adc $1a
+ba44  m0     adc $1a               ; choice: no carry clear before this add
 ba46  m0     clc
 ba47  m0     adc $1c4f
 ba4a  m0     sta $1a
@@ -335,30 +335,30 @@ ba61  m0     rtl
 .routine mode_link_test_end b4:ba62 b4:baaa 34 m0=34
 ba62  m0     lda $0000,x
 ba65  m0     and #imm
-ba68  m0     sec                   ; the carry every early exit returns
+ba68  m0     sec                   ; the carry the exit end returns
 ba69  m0     bit #$0080
-ba6c  m0     beq $ba75
-ba6e  m0     ldy #imm
-ba71  m0     jsr $cc42             ; mode_arm_countdown
-ba74  m0     rts
-ba75  m0     bit #$0040
-ba78  m0     beq $ba7d
-ba7a  m0     and #imm
-ba7d  m0     phx
-ba7e  m0     jsr $b804
-ba81  m0     jsr $b970             ; mode_entry_mark_x
-ba84  m0     jsr $b9f3
-ba87  m0     sta $1c65
-ba8a  m0     plx
-ba8b  m0     bit #$0080
-ba8e  m0     beq $ba9f
-ba90  m0     bit #$0004
-ba93  m0     beq $ba9f
-ba95  m0     ldy $1c67             ; a substitute record
-ba98  m0     beq $ba9d
-ba9a  m0     sty $1a
-ba9c  m0     tyx
-ba9d  m0     sec
+ba6c  m0     bne $ba98
+ba6e  m0     bit #$0040
+ba71  m0     beq $ba76
+ba73  m0     and #imm
+ba76  m0     phx
+ba77  m0     jsr $b804
+ba7a  m0     jsr $b970             ; mode_entry_mark_x
+ba7d  m0     jsr $b9f3
+ba80  m0     sta $1c65
+ba83  m0     plx
+ba84  m0     bit #$0080
+ba87  m0     beq $ba9f
+ba89  m0     bit #$0004
+ba8c  m0     beq $ba9f
+ba8e  m0     ldy $1c67             ; a substitute record
+ba91  m0     beq $ba96
+ba93  m0     sty $1a
+ba95  m0     tyx
+ba96  m0     sec
+ba97  m0     rts
+ba98  m0     ldy #imm              ; an exit end
+ba9b  m0     jsr $cc42             ; conflict: the call is given at $BA9C; with 34 instructions in $BA62-$BAAA, after the substitute test, it falls at $BA9B
 ba9e  m0     rts
 ba9f  m0     jsr $baab             ; mode_link_limit_flags
 baa2  m0     bit #$0001
@@ -446,7 +446,7 @@ bb3b  m0     inc $46
 bb3d  m0     jsr $bbb3             ; mode_path_save_stops
 bb40  m0     lda $0000,y
 bb43  m0     and #imm
-bb46  m0     ldx $04f9             ; player_lead_ptr, kept in X to the end
+bb46  m0     ldx $04f9             ; player_lead_ptr
 bb49  m0     sta $001a,x           ; choice: the lead's fields absolute indexed here
 bb4c  m0     lda $0046             ; choice: the list end read absolute
 bb4f  m0     sta $006a,x           ; work_6a
@@ -462,30 +462,30 @@ bb67  m0     jsr $b7f0             ; mode_path_reset, second entry: A = the list
 bb6a  m0     sta $5c,x             ; motion_anchor_x
 bb6c  m0     sta $68,x             ; work_68
 bb6e  m0     tay                   ; p
-bb6f  m0     lda #imm
-bb72  m0     sta $005a,x           ; motion type and phase
-bb75  m0     lda $7ea8dc           ; mode_prev_stop_y
-bb79  m0     beq $bb94
-bb7b  m0     lda $1c59
-bb7e  m0     eor $1c55
-bb81  m0     and #imm
-bb84  m0     cmp #imm
-bb87  m0     beq $bb94
-bb89  m0     lda #imm
-bb8c  m0     sta $2e
-bb8e  m0     tya
-bb8f  m0     sec
-bb90  m0     sbc #imm
-bb93  m0     tay
-bb94  m0     ldx $04fd
-bb97  m0     sty $5c,x
-bb99  m0     sty $68,x
-bb9b  m0     lda #imm
-bb9e  m0     sta $38,x             ; state
-bba0  m0     lda $2e
-bba2  m0     sta $1c,x             ; field_1c
-bba4  m0     stz $5a,x
-bba6  m0     ldy $04f9
+bb6f  m0     lda $7ea8dc           ; mode_prev_stop_y
+bb73  m0     beq $bb8e
+bb75  m0     lda $1c59
+bb78  m0     eor $1c55
+bb7b  m0     and #imm
+bb7e  m0     cmp #imm
+bb81  m0     beq $bb8e
+bb83  m0     lda #imm
+bb86  m0     sta $2e
+bb88  m0     tya
+bb89  m0     sec
+bb8a  m0     sbc #imm
+bb8d  m0     tay
+bb8e  m0     ldx $04fd             ; player_partner_ptr
+bb91  m0     sty $5c,x
+bb93  m0     sty $68,x
+bb95  m0     ldy $04f9             ; the lead, kept in Y for the release
+bb98  m0     lda #imm
+bb9b  m0     sta $005a,y           ; motion type and phase
+bb9e  m0     stz $5a,x
+bba0  m0     lda #imm
+bba3  m0     sta $38,x             ; state
+bba5  m0     lda $2e
+bba7  m0     sta $1c,x             ; field_1c
 bba9  m0     jsr $b87c             ; mode_release_linked_object
 bbac  m0     lda $1c59
 bbaf  m0     sta $1c55             ; mode_link_code_prev

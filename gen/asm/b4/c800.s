@@ -370,7 +370,7 @@ cb34  m0     bne $cb49
 cb36  m0     ldx $04f9
 cb39  m0     lda $5a,x             ; motion type and phase as one word
 cb3b  m0     bne $cb49
-cb3d  m0     lda #imm
+cb3d  m0     lda #imm              ; choice: the trigger bits and the second mask as one immediate
 cb40  m0     tsb $05fb
 cb43  m0     ldy #imm
 cb46  m0     jsr $cc42             ; mode_arm_countdown

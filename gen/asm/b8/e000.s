@@ -5,7 +5,6 @@
 ; the free movement by pad, which runs on into the next page.
 .page b8:e000
 .share helpers e001 e3ff 373 m0=357 m1=16
-.share other pending
 .inmode m0 b8:e001 b8:e0d9
 .inmode m1 b8:e0db b8:e0e1
 .inmode m0 b8:e0e3 b8:e0f3

@@ -2,7 +2,6 @@
 ; and a short stray decode that hands on to the state page at $B8:B800.
 .page b8:f400
 .share helpers f62c f6c0 11 m0=11
-.share other pending
 
 ; player_partner_state_if_unmounted: with a state_flags bit and no mount kind,
 ; the partner's state becomes a ROM constant.

@@ -8,6 +8,8 @@
 .inmode m0 be:dc00 be:dc07
 .inmode m0 be:dc12 be:dd60
 .data be:dc0a be:dc11 state_table
+.routine run_dc00 be:dc00 be:dc09 4 m0=4
+.routine run_dc12 be:dc12 be:dd60 131 m0=131
 
 ; obj_carried_follow_lead, its last instructions: the lead's attr bits under
 ; the caller's mask go into the carried object. The early exits of the page

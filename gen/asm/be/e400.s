@@ -9,6 +9,7 @@
 .inmode m1 be:e78d be:e793
 .inmode m0 be:e795 be:e7fe
 .data be:e652 be:e655 state_table
+.routine run_e656 be:e656 be:e78c 144 m0=144
 
 ; State dispatch.
 .routine be_spawner_dispatch be:e64f be:e651 1 m0=1

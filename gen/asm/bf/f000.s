@@ -15,6 +15,14 @@
 .inmode m1 bf:f018 bf:f026
 .inmode m1 bf:f05f bf:f06d
 .inmode m1 bf:f084 bf:f092
+.routine run_f006 bf:f006 bf:f017 11 m0=11
+.routine run_f018 bf:f018 bf:f027 9 m1=9
+.routine run_f028 bf:f028 bf:f02d 4 m0=4
+.routine run_f053 bf:f053 bf:f05e 9 m0=9
+.routine run_f05f bf:f05f bf:f06e 9 m1=9
+.routine run_f06f bf:f06f bf:f083 13 m0=13
+.routine run_f084 bf:f084 bf:f093 9 m1=9
+.routine run_f094 bf:f094 bf:f09c 4 m0=4
 .data bf:f003 bf:f005 untranslated_slot
 .data bf:f02e bf:f052 untranslated
 .data bf:f09d bf:f3ff list_table   ; the list table, then the lists (their length is the ROM's)

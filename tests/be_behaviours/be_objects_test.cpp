@@ -1,0 +1,232 @@
+// The bank $BE object routines and the bank $BF keyed lookup: each case runs
+// in the interpreter and through the page functions and must end in the same
+// state, with the result the routine is meant to give.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "be_rig.h"
+#include "cpu.h"
+
+namespace be {
+namespace {
+
+constexpr uint16_t kRecord = 0x1000;
+constexpr uint16_t kLead = 0x1200;
+constexpr uint16_t kPartner = 0x1300;
+
+// ---- obj_solid_register, entered as bank $B6 enters it: JSL to the slot ----
+
+constexpr uint32_t kSolidSlot = 0xBEC048;
+
+struct SolidCase {
+  const char* name;
+  uint16_t posY, restY, bound;  // pos_y, motion_anchor_x, motion_anchor_y
+  uint16_t leadX, partnerX;
+  uint16_t stateFlags;
+  uint16_t solidBefore;
+  bool registers;
+  uint16_t solidAfter;
+};
+
+TEST(SolidRegister, RegistersUnlessAPlayerStandsInItsRange) {
+  const SolidCase cases[] = {
+      {"at rest, both players outside the box", 60, 60, 10, 50, 200, 0, 0, true, kRecord},
+      {"a lead at the left edge stands inside", 60, 60, 10, 100, 200, 0, 0, false, 0},
+      {"a lead at the right edge minus one is outside", 60, 60, 10, 139, 200, 0x0004, 0, true, kRecord},
+      {"away from rest and past the bound: unregistered", 40, 60, 10, 50, 200, 0x0004, kRecord, false, 0},
+      {"away from rest within the bound: registers again", 55, 60, 10, 300, 200, 0x0004, kRecord, true, kRecord},
+  };
+  for (const SolidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke8(0xBCE43C, 0x6B);      // obj_box_build_fixed: RTL (the box is preset)
+          r.poke16(0xBEE930, 0x0000);   // offset before the range test
+          r.poke16(0xBEE938, 0x0003);   // box index
+          r.poke16(0xBEE957, 0x0004);   // state_flags mask
+          r.poke16(0xBEE961, 0x0001);   // class mask of the partner test
+          r.poke16(0xBEE98C, 0x0100);   // class bits set at registration
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0xCC, c.solidBefore);
+          r.setRam16(0x04F9, kLead);
+          r.setRam16(0x04FD, kPartner);
+          r.setRam16(0x05AF, c.stateFlags);
+          r.setRam16(0x1840, 100);
+          r.setRam16(0x1842, 50);
+          r.setRam16(0x1844, 140);
+          r.setRam16(0x1846, 80);
+          r.setRam16(kRecord + 0x16, c.posY);
+          r.setRam16(kRecord + 0x5C, c.restY);
+          r.setRam16(kRecord + 0x5E, c.bound);
+          r.setRam16(kRecord + 0x3A, 0x0001);
+          r.setRam16(kRecord + 0x68, 2);  // countdown: the contact steps wait
+          r.setRam16(kRecord + 0x4C, 0x7777);
+          r.setRam16(kLead + 0x12, c.leadX);
+          r.setRam16(kPartner + 0x12, c.partnerX);
+          ASSERT_TRUE(r.call(kSolidSlot, true));
+          EXPECT_EQ(r.ram16(0xCC), c.solidAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x68), 1);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          if (c.registers) {
+            EXPECT_EQ(r.ram16(kRecord + 0x4C), 100);
+            EXPECT_EQ(r.ram16(kRecord + 0x4E), 140);
+            EXPECT_EQ(r.ram16(kRecord + 0x50), 50);
+            EXPECT_EQ(r.ram16(kRecord + 0x52), 80);
+            EXPECT_EQ(r.ram16(kRecord + 0x3A), 0x0101);
+          } else {
+            EXPECT_EQ(r.ram16(kRecord + 0x4C), 0x7777);
+            EXPECT_EQ(r.ram16(kRecord + 0x3A), 0x0001);
+          }
+        });
+  }
+}
+
+// ---- bf_keyed_lookup through its slot ----
+
+struct LookupCase {
+  const char* name;
+  uint16_t list;
+  uint8_t key;
+  uint8_t db;
+  uint16_t value;
+  bool carry, zero;
+};
+
+TEST(KeyedLookup, FindsTheKeyOrGivesTheDefault) {
+  const LookupCase cases[] = {
+      {"second entry matches", 0, 5, 0x80, 0x2222, true, false},
+      {"first entry matches", 0, 3, 0x80, 0x1111, true, false},
+      {"missing key above the last: default, carry clear", 0, 9, 0x80, 0xDEAD, false, false},
+      {"missing key between: default, carry of the last compare", 0, 4, 0x80, 0xDEAD, true, false},
+      {"a key with bit 7 never matches", 0, 0x85, 0x80, 0xDEAD, false, false},
+      {"list ended at once: carry is bit 15 of the list number", 1, 3, 0x80, 0xBEEF, false, false},
+      {"list number $8001 is list 1", 0x8001, 3, 0x80, 0xBEEF, true, false},
+      {"zero flag follows the restored data bank", 0, 5, 0x00, 0x2222, true, true},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBFF09D, 0xF100);  // list table
+          r.poke16(0xBFF09F, 0xF110);
+          r.pokeBytes(0xBFF100, {0x03, 0x11, 0x11, 0x05, 0x22, 0x22, 0x80, 0xAD, 0xDE});
+          r.pokeBytes(0xBFF110, {0xFF, 0xEF, 0xBE});
+        },
+        [&](Rig& r) {
+          r.setRam16(0x08, 0xAA00 | c.key);  // only the low byte is the key
+          r.cpu->db = c.db;
+          r.cpu->a = c.list;
+          r.cpu->x = 0x4321;
+          r.cpu->y = 0x1234;
+          ASSERT_TRUE(r.call(0xBFF000, true));
+          EXPECT_EQ(r.cpu->a, c.value);
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.cpu->z, c.zero);
+          EXPECT_EQ(r.cpu->x, 0x4321);
+          EXPECT_EQ(r.cpu->y, 0x1234);
+          EXPECT_EQ(r.cpu->db, c.db);
+          EXPECT_FALSE(r.cpu->mf);
+        });
+  }
+}
+
+// ---- one turning frame of the mover: pause, reach (both signs), short ----
+
+struct TurnCase {
+  const char* name;
+  uint16_t pause, direction, step;
+  bool reached;
+  uint16_t directionAfter, stepAfter, targetAfter, pauseAfter;
+};
+
+TEST(MoverTurn, TurnsTowardsTheTargetAndStartsTheNextLeg) {
+  const TurnCase cases[] = {
+      {"pausing: only the pause word moves", 0x0305, 0x1000, 0x0800, false, 0x1000, 0x0800, 0x2040, 0x0205},
+      {"positive step passes the target", 0x0005, 0x1F00, 0x0800, true, 0x2040, 0xF800, 0x4020, 0x0505},
+      {"positive step short of the target", 0x0005, 0x1000, 0x0800, false, 0x1800, 0x0800, 0x2040, 0x0005},
+      {"negative step passes the target", 0x0005, 0x2500, 0xF800, true, 0x2040, 0x0800, 0x4020, 0x0505},
+      {"negative step short of the target", 0x0005, 0x3000, 0xF800, false, 0x2800, 0xF800, 0x2040, 0x0005},
+      {"a zero step never reaches, even on the target", 0x0005, 0x2040, 0x0000, false, 0x2040, 0x0000, 0x2040, 0x0005},
+  };
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBECE92, 0xFFFF);  // target mask
+          r.poke16(0xBECE9A, 0x0100);  // pause decrement
+          r.poke16(0xBECEE5, 0xFFFF);  // step reversal
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(kRecord + 0x6C, c.pause);
+          r.setRam16(kRecord + 0x48, c.direction);
+          r.setRam16(kRecord + 0x44, c.step);
+          r.setRam16(kRecord + 0x46, 0x2040);
+          ASSERT_TRUE(r.call(0xBECE8D, false));
+          EXPECT_EQ(r.cpu->c, c.reached);
+          EXPECT_EQ(r.ram16(kRecord + 0x48), c.directionAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x44), c.stepAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x46), c.targetAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x6C), c.pauseAfter);
+          EXPECT_EQ(r.cpu->y, kRecord);
+        });
+  }
+}
+
+// ---- the stray block move of page $B000: one byte per execution ----
+
+TEST(StrayRuns, BlockMoveRunsToItsEndThenBreaks) {
+  const uint16_t counts[] = {0x0000, 0x0003};
+  for (uint16_t count : counts) {
+    SCOPED_TRACE(testing::Message() << "A = " << count);
+    bothPaths([](Rig&) {},
+              [&](Rig& r) {
+                r.cpu->a = count;
+                r.cpu->x = 0x8100;
+                r.cpu->y = 0x0400;
+                ASSERT_TRUE(r.call(0xBEB019, false));
+                EXPECT_EQ(r.cpu->x, static_cast<uint16_t>(0x8100 - count - 1));
+                EXPECT_EQ(r.cpu->y, static_cast<uint16_t>(0x0400 - count - 1));
+                EXPECT_EQ(r.cpu->db, 0xD0);
+                EXPECT_EQ(r.cpu->k, 0x00);  // the break at $B03B took its vector
+                EXPECT_TRUE(r.cpu->i);
+              });
+  }
+}
+
+
+// ---- the stopping distance: divider and multiplier between two mode changes ----
+
+TEST(StoppingDistance, ModeChangesAndTheHardwareArithmeticMatch) {
+  const struct {
+    uint16_t speed, step;
+    bool zeroDivisor;
+  } cases[] = {{0x0400, 0x0010, false}, {0xFC00, 0xFFF0, false}, {0x7FFF, 0x0001, false}, {0x0400, 0x0000, true}, {0x0400, 0x0100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "speed " << c.speed << " step " << c.step);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBECDB2, 0x8000);  // negative speeds are made positive
+          r.poke16(0xBECDB7, 0xFFFF);
+          r.poke16(0xBECDC2, 0xFFFF);
+        },
+        [&](Rig& r) {
+          r.cpu->a = c.speed;
+          r.cpu->x = 0x2222;
+          r.cpu->y = c.step;
+          ASSERT_TRUE(r.call(0xBECDB1, false));
+          EXPECT_FALSE(r.cpu->mf);
+          EXPECT_EQ(r.cpu->x, 0x2222);
+          EXPECT_EQ(r.cpu->y, c.step);
+          if (c.zeroDivisor) {
+            EXPECT_EQ(r.cpu->a, 0);
+          }
+        });
+  }
+}
+
+}  // namespace
+}  // namespace be
