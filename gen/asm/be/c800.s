@@ -8,6 +8,7 @@
 .routine run_c8c8 be:c8c8 be:c8e2 9 m0=9
 .routine run_c8fd be:c8fd be:cbff 311 m0=311
 .data be:c8e3 be:c8fc state_table
+.data be:c873 be:c8c7 gap_c873
 .insn be:c870 be:c8e0
 .insn be:c8fd be:c9aa be:c9b8 be:ca0c be:ca31 be:ca4e be:cb01 be:cb14 be:cb3a be:cb61 be:cb81 be:cb9b be:cbaf
 .insn be:ca88 be:ca67 be:cbf9 be:cbce be:cbdf be:ca57 be:cb6e be:c9bb be:c9ad be:cb26 be:cb4d be:c9a3 be:cb88 be:cb78
