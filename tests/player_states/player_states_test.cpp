@@ -198,6 +198,75 @@ TEST(PlayerViewClamp, LeftBoundIsOutsideRightBoundInside) {
       });
 }
 
+// ---- player_span_move_clamp: span ends, the zone drift and the X move ----
+
+struct Span {
+  uint16_t x, vel, zoneOn;
+  bool carry;
+  uint16_t wantX, wantSide, wantDrift;
+  bool stopped;
+};
+
+TEST(PlayerSpanClamp, EndsAreInsideAndADriftKeepsTheSpeedsAtAClamp) {
+  // span $0100..$0200 from the cell probe; pos_y $0080; zones in bank $FF at
+  // $C000: +0 Y, +2 X, +4 drift, stride 6
+  constexpr uint16_t KEEP = 0xFFFF;
+  const Span cases[] = {
+      {0x0100, 0x0000, 0, true, 0x0100, KEEP, 0x0000, false},    // at the left end: nothing clamped
+      {0x0150, 0x0000, 0, true, 0x0150, KEEP, 0x0000, false},    // inside
+      {0x0200, 0x0000, 0, true, 0x0200, KEEP, 0x0000, false},    // at the right end: inside
+      {0x00F0, 0x0000, 0, false, 0x0100, 0x0011, 0x0000, true},  // left of the span: stopped
+      {0x0200, 0x0100, 0, false, 0x0200, 0x0022, 0x0000, true},  // moved past the right end: stopped
+      {0x0240, 0x0100, 1, true, 0x0200, 0x0022, 0x0040, false},  // zone X equal: its drift, speeds kept
+      {0x0230, 0x0100, 1, true, 0x0200, 0x0022, 0x0020, false},  // left of the zone: the default drift
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke8(0xB8C959, 0x60);     // player_probe_cell_span: RTS (DP $3A/$3C set by the case)
+        r.poke16(0xB8A49C, 0x0004);  // field_1c flag
+        r.poke16(0xB8A4A1, 0x0011);  // left side code
+        r.poke16(0xB8A4AC, 0x0022);  // right side code
+        r.poke16(0xB8A4CD, 0x0001);  // $0777 zone enable mask
+        r.poke16(0xB8A4D4, 0x0000);  // group of the compared area
+        r.poke16(0xB8A4D7, 0x0005);  // compared area
+        r.poke16(0xB8A4F8, 0x0006);  // stride
+        r.poke16(0xB8A50D, 0x0020);  // default drift
+        r.poke16(0xFFB3E1, 0xC000);  // the group's first zone
+        const uint16_t zones[] = {0x0070, 0x0000, 0x0011, 0x0080, 0x0240, 0x0040, 0x0090, 0x0000, 0x0033};
+        for (int i = 0; i < 9; i++) r.poke16(0xFFC000 + 2 * i, zones[i]);
+      },
+      [&](Rig& r) {
+        for (const Span& c : cases) {
+          SCOPED_TRACE(c.x);
+          r.setRam16(0x70, LEAD);
+          r.setRam16(0xC0, 0x0005);
+          r.setRam16(0x0777, c.zoneOn);
+          r.setRam16(0x0507, 0x1234);
+          r.setRam16(0x3A, 0x0100);
+          r.setRam16(0x3C, 0x0200);
+          r.setRam16(LEAD + 0x10, 0x00CD);  // field_10 and a zero fraction byte
+          r.setRam16(LEAD + 0x12, c.x);
+          r.setRam16(LEAD + 0x16, 0x0080);
+          r.setRam16(LEAD + 0x1C, 0x0000);
+          r.setRam16(LEAD + 0x2A, c.vel);
+          r.setRam16(LEAD + 0x30, 0x0300);
+          r.setRam16(LEAD + 0x5C, KEEP);
+          ASSERT_TRUE(r.call(0xB8A493, false));
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.ram16(LEAD + 0x12), c.wantX);
+          EXPECT_EQ(r.ram16(LEAD + 0x5C), c.wantSide);
+          EXPECT_EQ(r.ram16(LEAD + 0x36), c.wantDrift);
+          EXPECT_EQ(r.ram16(LEAD + 0x54), c.x) << "prev_x is the position before the move";
+          EXPECT_EQ(r.ram16(LEAD + 0x1C), 0x0004);
+          const bool clamped = c.wantSide != KEEP;
+          EXPECT_EQ(r.ram16(LEAD + 0x10), clamped ? 0 : 0x00CD);
+          EXPECT_EQ(r.ram16(0x0507), clamped ? 0 : c.wantDrift);
+          EXPECT_EQ(r.ram16(LEAD + 0x2A), c.stopped ? 0 : c.vel);
+          EXPECT_EQ(r.ram16(LEAD + 0x30), c.stopped ? 0 : 0x0300);
+        }
+      });
+}
+
 }  // namespace
 
 namespace {
