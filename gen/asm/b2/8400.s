@@ -78,7 +78,7 @@
 8476  m0          sta $1f
 8478  m0          inc $1a
 847a  m0          inc $1a
-847c  m0          bra $8485                ; choice: on to the block by BRA
+847c  m0          bra $8485                ; on to the block
 .routine snd_upload_end b2:847e b2:8484 3 m0=3
 847e  m0          lda #$0672               ; the sound program's start
 8481  m0          sta $1d
