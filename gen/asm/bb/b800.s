@@ -11,12 +11,12 @@
 .modes m0=379 m1=5
 .data bb:b800 bb:b87f no_code
 
-; obj_set_behaviour: X = record, A = behaviour value.
-.routine obj_set_behaviour_long bb:b880 bb:b883 2 m0=2
+; obj_set_behaviour: X = record, A = behaviour value; the long entry at $B880
+; calls the near one at $B884 and returns long.
+.routine obj_set_behaviour bb:b880 bb:b8a4 20 m0=16 m1=4
+.insn bb:b884 bb:b895 bb:b899 bb:b89c bb:b89f
 b880  m0          jsr $b884
 b883  m0          rtl
-.routine obj_set_behaviour bb:b884 bb:b8a4 18 m0=14 m1=4
-.insn bb:b895 bb:b899 bb:b89c bb:b89f
 b884  m0          phb
 b885  m0          phy
 b886  m0          phk
