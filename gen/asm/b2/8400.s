@@ -123,6 +123,9 @@
 84cb  m0          asl a
 84cc  m0          rts
 
+; The six bytes after the block routine have no compiled instruction.
+.data b2:84cd b2:84d2 uncompiled
+
 ; The mode set-up routines.
 .routine mode_build_circle_window_entry b2:84d3 b2:84d5 1 m0=1
 .insn b2:84d3
