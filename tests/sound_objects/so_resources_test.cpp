@@ -461,5 +461,63 @@ TEST(AreaRecord, AnEmptyAreaWritesOnlyItsKindAndReturnsCarrySet) {
       });
 }
 
+// The final step, entered as the list body leaves it: DB = $FD over the
+// caller's pushed data bank, X = the record. A caller in ROM bytes that no
+// listing compiles sets that up and jumps there.
+constexpr uint32_t FINAL_STEP_CALLER = 0xBB8530;
+
+struct FinalCase {
+  const char* name;
+  uint16_t mode, select, flags05fd;  // $05E5, $05E7, $05FD
+  bool replaced;
+};
+
+TEST(AreaRecord, FinalStepReplacesTheBackgroundPaletteOnlyInsideItsWindow) {
+  const std::vector<FinalCase> cases = {
+      {"mode 8, bit 8, select 3: the first byte", 8, 3, 0x0100, true},
+      {"select 8: the last byte", 8, 8, 0x0101, true},
+      {"select 9: above the window", 8, 9, 0x0100, false},
+      {"select 2: below the window", 8, 2, 0x0100, false},
+      {"mode 7", 7, 3, 0x0100, false},
+      {"bit 8 clear", 8, 3, 0x00FF, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.pokeBytes(FINAL_STEP_CALLER, {0x8B,                    // phb
+                                          0xF4, 0xFD, 0xFD,        // pea $fdfd
+                                          0xAB, 0xAB,              // plb / plb
+                                          0xA2, 0x5C, 0x07,        // ldx #$075c
+                                          0x5C, 0xD9, 0x97, 0xBB});  // jml $bb97d9
+          r.pokeBytes(0xFD54E3, {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x99});
+          // The flag the end part sets, as the game has it (the image seeds
+          // it); that body then runs in the interpreter.
+          r.poke16(0xBB9809, 0x8000);
+        },
+        [&](Rig& r) {
+          r.setRam16(0x05E5, c.mode);
+          r.setRam16(0x05E7, c.select);
+          r.setRam16(0x05FD, c.flags05fd);
+          r.setRam16(0x1B57, 0x0007);
+          r.setRam16(0x0775, 0x0012);
+          r.cpu->db = 0x80;
+          ASSERT_TRUE(r.call(FINAL_STEP_CALLER, true, 0, 0, 0));
+        },
+        [&](Rig& r) {
+          if (c.replaced) {
+            EXPECT_EQ(r.ram16(0x1B57), 0x21 + (c.select - 3));
+            EXPECT_EQ(r.ram16(0x0775), 0x8012);
+          } else {
+            EXPECT_EQ(r.ram16(0x1B57), 0x0007);
+            EXPECT_EQ(r.ram16(0x0775), 0x0012);
+          }
+          EXPECT_FALSE(r.cpu->c);
+          EXPECT_EQ(r.cpu->db, 0x80);
+          EXPECT_EQ(r.cpu->x, 0x075C);
+        });
+  }
+}
+
 }  // namespace
 }  // namespace so
