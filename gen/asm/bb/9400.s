@@ -7,7 +7,7 @@
 .page bb:9400
 .total 488
 .modes m0=488
-.insn bb:9401 bb:9452 bb:9474 bb:9482 bb:948d bb:9497
+.insn bb:9452 bb:9474 bb:9482 bb:948d bb:9497
 .insn bb:9503 bb:9507 bb:9529 bb:9573 bb:9577 bb:9596 bb:95c4 bb:95c8 bb:9612 bb:9644
 .insn bb:9726 bb:9747 bb:975f bb:9772 bb:9776 bb:9785
 .insn bb:97ae bb:97d4 bb:97d9 bb:97fe
