@@ -138,7 +138,7 @@
 94e0  m0          lsr      a
 94e1  m0          tax                         ; X = 2 x its block
 94e2  m0          lda      $06d8,x            ; the owner word of the shared blocks
-94e5  m0          cmp      $06da,x            ; choice: the next two entries are compared without a bound, as the table lies
+94e5  m0          cmp      $06da,x            ; choice: no bound on the next two entries (a block 14 or 15 compares the words after the table)
 94e8  m0          bne      $94f7
 94ea  m0          cmp      $06dc,x
 94ed  m0          bne      $94f3
@@ -230,9 +230,7 @@
 9580  m0          tay
 9581  m0          lda      #$0000
 9584  m0          sta      $06d8,y
-9587  m0          rts
-; choice: the stated work of obj_block_free ends at this RTS; no entry reaches
-; $9588-$9595, which hold no instruction here.
+9587  m0          rts                         ; choice: the stated work ends here; no entry reaches $9588-$9595
 9596  m0          lda      $1e,x              ; obj_block_free_run
 9598  m0          and      #$01e0
 959b  m0          lsr      a
@@ -409,9 +407,7 @@
 9705  m0          clc
 9706  m0          adc      $04f1
 9709  m0          sta      $04f1
-970c  m0          rts
-; choice: the stated work of obj_palette_source ends at this RTS; no entry
-; reaches $970D-$9725, which hold no instruction here.
+970c  m0          rts                         ; choice: the stated work ends here; no entry reaches $970D-$9725
 ; obj_palette_release: X = the record.
 9726  m0          lda      $26,x              ; obj_palette_release: a palette pair in attr2?
 9728  m0          bpl      $9747              ; choice: bit 15 tested on its own before the mask
@@ -451,7 +447,7 @@
 976d  m0          jsl      $bb9785
 9771  m0          rtl
 9772  m0          jsl      $bb975f            ; obj_palette_reload_players
-9776  m0          ldy      $04f9              ; obj_palette_reload_lead; choice: it runs on into obj_palette_change
+9776  m0          ldy      $04f9              ; choice: obj_palette_reload_lead runs on into obj_palette_change
 9779  m0          lda      $001e,y
 977c  m0          xba
 977d  m0          and      #$000e
@@ -504,7 +500,7 @@
 97d6  m0          plb
 97d7  m0          sec
 97d8  m0          rtl
-97d9  m0          lda      $0005e5            ; the final step; choice: the cells read by long addresses (data bank $FD)
+97d9  m0          lda      $0005e5            ; choice: the final step reads its cells by long addresses (data bank $FD)
 97dd  m0          cmp      #$0008
 97e0  m0          bne      $980d
 97e2  m0          lda      $0005fd
