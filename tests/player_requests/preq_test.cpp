@@ -1,8 +1,8 @@
 // The player request handlers, the player selection and dispatch, and the
 // support routines of the player actions, on a synthetic image assembled
 // from their listings: the roles of the two players, the state dispatch
-// through the handler table, the level-line bands and crossing, the ground
-// walk of the swap request, the touch rectangle tests, the fall start, the
+// through the handler table, the level-line bands and crossing, the
+// below-view check, the ground walk of the swap request, the touch rectangle tests, the fall start, the
 // player reset request and the command-list request that ends on the next
 // page.
 // Each case runs in the interpreter and through the page functions and must
@@ -262,6 +262,92 @@ TEST_P(LevelCrossing, CarryTellsTheCrossing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelCrossing, testing::ValuesIn(kCrossings),
                          [](const testing::TestParamInfo<CrossCase>& info) { return caseName(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The below-view check: d = pos_y - camera_y - $C0 (here); with bit 15 of d
+// clear the partner is put into the standard state and the lead posts a
+// request (another request and the freeze mask in the scene $075C = 5),
+// unless its state 9 has the motion flag; with bit 15 set only the ground-flag
+// request is tried (the cell flags here are 0, so nothing is posted). The
+// difference is exact: a player above camera_y does not lose a borrow.
+
+constexpr uint32_t BELOW_VIEW = 0xB8C4F8;
+constexpr uint16_t REQUEST_SEEN = 0x0320;
+constexpr uint16_t FREEZE_MASK = 0x194B;
+constexpr uint16_t STANDARD_STATE = 0x0027;
+
+void belowViewImage(Rig& r) {
+  r.poke16(0xB8C508, 0xFFFF);  // the ground-flag cell mask
+  r.poke16(0xB8C53D, 0x0009);  // the state that the motion flag protects
+  r.poke16(0xB8C544, 0x0001);
+  r.poke16(0xB8C54D, 0x0005);  // the scene with the freeze
+  r.poke16(0xB8C552, 0x0032);
+  r.poke16(0xB8C559, 0x0040);
+  r.poke16(0xB8C560, 0x0031);
+  r.poke16(0xB89F21, STANDARD_STATE);
+  // player_post_request: STA $0320, CLC, RTL
+  r.poke8(0xB882B6, 0x8D);
+  r.poke16(0xB882B7, REQUEST_SEEN);
+  r.poke8(0xB882B9, CLC);
+  r.poke8(0xB882BA, RTL);
+}
+
+struct BelowCase {
+  const char* name;
+  bool partner;
+  uint16_t cameraY, posY, limit;
+  uint16_t scene;  // $075C
+  uint16_t state, motionFlags;
+  uint16_t request;  // what reached the request post, UNSEEN for none
+  uint16_t freeze;
+};
+
+constexpr uint16_t UNSEEN = 0xEEEE;
+
+const BelowCase kBelow[] = {
+    {"far below the view posts the request", false, 0x0100, 0x0200, 0x00C0, 0, 3, 0, 0x0031, 0},
+    {"inside the view posts nothing", false, 0x0100, 0x0150, 0x00C0, 0, 3, 0, UNSEEN, 0},
+    {"exactly at the limit posts", false, 0x0100, 0x01C0, 0x00C0, 0, 3, 0, 0x0031, 0},
+    {"one short of the limit posts nothing", false, 0x0100, 0x01BF, 0x00C0, 0, 3, 0, UNSEEN, 0},
+    {"above camera_y the limit loses no borrow", false, 0x0100, 0x0080, 0xFF80, 0, 3, 0, 0x0031, 0},
+    {"the freeze scene posts its own request and the mask", false, 0x0100, 0x0200, 0x00C0, 5, 3, 0, 0x0032,
+     0x0040},
+    {"the protected state with its flag does nothing", false, 0x0100, 0x0200, 0x00C0, 0, 9, 1, UNSEEN, 0},
+    {"the partner takes the standard state", true, 0x0100, 0x0200, 0x00C0, 0, 3, 0, UNSEEN, 0},
+};
+
+class BelowView : public testing::TestWithParam<BelowCase> {};
+
+TEST_P(BelowView, ActsOnlyBelowTheLimit) {
+  const BelowCase& bc = GetParam();
+  bothPaths(
+      [&](Rig& r) {
+        belowViewImage(r);
+        r.poke16(0xB8C501, bc.limit);
+      },
+      [&](Rig& r) {
+        pairCells(r);
+        const uint16_t who = bc.partner ? PARTNER : LEAD;
+        r.setRam16(0x70, who);
+        r.setRam16(0x1973, bc.cameraY);
+        r.setRam16(0x075C, bc.scene);
+        r.setRam16(FREEZE_MASK, 0);
+        r.setRam16(REQUEST_SEEN, UNSEEN);
+        r.setRam16(who + POS_Y, bc.posY);
+        r.setRam16(who + STATE, bc.state);
+        r.setRam16(who + CLASS, 0x0044);
+        r.setRam16(who + 0x1C, 0x0000);  // no flagged cell for the ground-flag request
+        r.setRam16(who + 0x62, bc.motionFlags);
+        ASSERT_TRUE(r.call(BELOW_VIEW, false));
+        EXPECT_EQ(r.ram16(REQUEST_SEEN), bc.request);
+        EXPECT_EQ(r.ram16(FREEZE_MASK), bc.freeze);
+        EXPECT_EQ(r.ram16(who + STATE), bc.partner ? STANDARD_STATE : bc.state);
+        EXPECT_EQ(r.ram16(who + CLASS), bc.partner ? 0 : 0x0044);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow),
+                         [](const testing::TestParamInfo<BelowCase>& info) { return caseName(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The ground walk of the swap request: DP $5E signed steps from DP $88/$8A,

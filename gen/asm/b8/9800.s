@@ -7,6 +7,7 @@
 .modes m0=404
 .inmode m0 b8:9801 b8:9bfd
 .insn b8:9801 b8:9811 b8:9bfd
+.insn b8:98f3 b8:9991 b8:9994 b8:99b2 b8:9a12 b8:9a2b b8:9ad7 b8:9b9c   ; call and return sites named by their callers
 
 ; End of the request handler of the page before: the partner is selected and
 ; A holds the trail step count.
@@ -70,7 +71,7 @@
 988d  m0  cpx $0503              ; player2_object_ptr
 9890  m0  beq $9895
 9892  m0  lda #imm
-9895  m0  clc
+9895  m0  clc                    ; choice: the carry cleared before the lead's record is loaded
 9896  m0  ldy $04f9              ; player_lead_ptr
 9899  m0  adc $0016,y            ; the lead's pos_y
 989c  m0  sta $16,x

@@ -16,6 +16,7 @@
 .insn b8:9e83 b8:9eac b8:9ebe b8:9ec6 b8:9efb b8:9f1e b8:9f20 b8:9f2c b8:9f34
 .insn b8:9f76 b8:9fae b8:9fb1 b8:9fb4 b8:9fc6 b8:9fca b8:9fcb b8:9fed b8:9ffe
 .insn b8:9cdf b8:9d28 b8:9d52 b8:9d56 b8:9da8 b8:9da7 b8:9dab b8:9e32 b8:9d7b b8:9eb8
+.insn b8:9f4d b8:9f80 b8:9fbf b8:9ffb   ; the run end and the call sites named by their callers
 
 ; The last instruction of the request handler on the page before: its command
 ; list returns here.
@@ -262,7 +263,7 @@
 9e1d  m0  sbc #imm
 9e20  m0  tax
 9e21  m0  lda $b89e33,x          ; player_mount_kind_state_table: state
-9e25  m0  ldy $70
+9e25  m0  ldy $70                ; choice: the lead reached through Y, loaded after the state word
 9e27  m0  sta $0038,y
 9e2a  m0  lda $b89e35,x          ; action
 9e2e  m0  jsl $b9a015            ; script_start_player_mount
@@ -328,7 +329,7 @@
 9efe  m0  sta $72
 9f00  m0  ldy #imm
 9f03  m0  jsl $bb8585            ; obj_spawn
-9f07  m0  lda $76
+9f07  m0  lda $76                ; choice: slot_ptr copied through A, here and below
 9f09  m0  sta $0501              ; player1_object_ptr
 9f0c  m0  lda #imm
 9f0f  m0  sta $72

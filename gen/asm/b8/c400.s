@@ -18,6 +18,7 @@
 .insn b8:c6ce b8:c6d3 b8:c6db b8:c6de b8:c6e8 b8:c6f7 b8:c6fc b8:c701 b8:c716 b8:c722 b8:c725 b8:c72f
 .insn b8:c744 b8:c749 b8:c74e b8:c752 b8:c756 b8:c76c b8:c77d b8:c789
 .insn b8:c7a7 b8:c7ac b8:c7b9 b8:c7be b8:c7c0 b8:c7c5 b8:c7d2 b8:c7d9 b8:c7e8 b8:c7ef b8:c7f5 b8:c7fc b8:c7fe
+.insn b8:c436 b8:c43c b8:c43f b8:c662 b8:c764 b8:c771 b8:c7b1
 
 ; The state handler at $C433.
 c433  m0  lda #imm               ; input row
@@ -32,7 +33,7 @@ c4f8  m0  ldx $70
 c4fa  m0  lda $16,x              ; pos_y
 c4fc  m0  sec
 c4fd  m0  sbc $1973              ; camera_y
-c500  m0  sbc #imm
+c500  m0  cmp #imm               ; how far below camera_y: only bit 15 of the difference is used
 c503  m0  bpl $c535
 c505  m0  lda $1c,x              ; the ground-flag request
 c507  m0  and #imm

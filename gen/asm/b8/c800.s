@@ -18,6 +18,7 @@
 .insn b8:ca3c b8:ca3f b8:ca46 b8:ca4d b8:ca55 b8:ca5a b8:ca5f b8:ca6b b8:ca6e b8:ca73 b8:ca7c b8:ca92 b8:ca9b b8:ca9f b8:caa2 b8:caaa
 .insn b8:caba b8:cabd b8:cac2 b8:caca b8:cacd b8:cad7 b8:cae0 b8:cae7 b8:caec b8:caf1 b8:caf9 b8:cb00 b8:cb0a b8:cb15
 .insn b8:cbb2 b8:cbb6 b8:cbc5 b8:cbcb b8:cbcf b8:cbdd b8:cbe1 b8:cbe6 b8:cbed b8:cbf0 b8:cbf7 b8:cbfa b8:cbfd b8:cbff
+.insn b8:c8f8 b8:c91d b8:ca0c b8:cb18
 
 ; The short rectangle of the touch test, its request accepted.
 .routine player_touch_close_short b8:c800 b8:c816 13 m0=13
@@ -137,7 +138,7 @@ c8d8  m0  sbc #imm
 c8db  m0  cmp $16,x              ; pos_y
 c8dd  m0  bcs $c90f
 c8df  m0  lda $3a
-c8e1  m0  bra $c8f8
+c8e1  m0  bra $c8f8              ; choice: BRA; a BCC or BNE would be taken here as well
 c8e3  m0  lda #imm               ; vel_y not negative
 c8e6  m0  bit $2e,x
 c8e8  m0  bpl $c8ed
@@ -147,7 +148,7 @@ c8ee  m0  adc $3c
 c8f0  m0  cmp $16,x
 c8f2  m0  bcc $c90f
 c8f4  m0  lda $3c
-c8f6  m0  bra $c8f8              ; displacement 0
+c8f6  m0  bra $c8f8              ; choice: BRA with displacement 0; a BCS or BNE would be taken as well
 c8f8  m0  sta $40
 c8fa  m0  lda #imm               ; request
 c8fd  m0  jsl $b882b6            ; player_post_request
@@ -316,8 +317,8 @@ ca5d  m0  beq $ca62
 ca5f  m0  lda #imm
 ca62  m0  clc
 ca63  m0  adc $16,x
-ca65  m0  sta $40
-ca67  m0  sta $1c
+ca65  m0  sta $1c                ; the probe Y first, then DP $40
+ca67  m0  sta $40
 ca69  m0  lda $3e
 ca6b  m0  and #imm
 ca6e  m0  ora #imm
