@@ -30,7 +30,7 @@
 9821  m0          lda $5c,x                ; motion_anchor_x
 9823  m0          lsr a
 9824  m0          sta $3a                  ; count
-9826  m0          asl a                    ; choice: A restored by shifting back; with the reload the call at $983F does not fit
+9826  m0          rol a                    ; choice: A restored by ROL, which takes back bit 0 from the LSR carry (a reload does not fit before the call at $983F)
 9827  m0          asl a
 9828  m0          asl a
 9829  m0          sta $3e
