@@ -176,6 +176,78 @@ TEST(MoverTurn, TurnsTowardsTheTargetAndStartsTheNextLeg) {
   }
 }
 
+// ---- the staged behaviour's snap and finish, entered by JSR with X = the record ----
+
+struct SnapCase {
+  const char* name;
+  uint16_t direction, drift, attr, selector, field4c;
+  bool postCarry, deleteCarry;
+  bool carry;
+  uint16_t directionAfter, selectorAfter, timerAfter, stateAfter, anchorAfter;
+  uint8_t sounds;
+};
+
+TEST(SnapFinish, EachWayOutReturnsItsOwnCarry) {
+  const SnapCase cases[] = {
+      {"too far to snap: carry set, nothing changes", 0x2400, 1, 0x4000, 0x0001, 0, false, false, true, 0x2400, 0x0001, 5, 3, 0x11, 0},
+      {"request refused: selector extended, timer set, carry set", 0x2050, 1, 0x4000, 0x0001, 0, true, false, true, 0x2000, 0x0081, 0x40, 3, 0x11, 0},
+      {"request accepted, selector already at its value", 0x2050, 1, 0x4000, 0x0003, 0, false, false, false, 0x2000, 0x0003, 0x40, 3, 0x11, 0},
+      {"no attr bit: request, then delete; the delete's carry", 0x2050, 1, 0, 0x0001, 0, false, true, true, 0x2000, 0x0001, 5, 3, 0x11, 0},
+      {"no attr bit, the delete clears the carry", 0x1FB0, 1, 0, 0x0001, 0, true, false, false, 0x2000, 0x0001, 5, 3, 0x11, 0},
+      {"no drift, parameter bit: state and countdown set, two sounds", 0x2050, 0, 0x4000, 0x0001, 0x0010, false, false, false, 0x2000, 0x0001, 5, 7, 0x30, 2},
+      {"no drift, no parameter bit: state set, two sounds", 0x2050, 0, 0x4000, 0x0001, 0, false, false, false, 0x2000, 0x0001, 5, 9, 0x11, 2},
+  };
+  for (const SnapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [&](Rig& r) {
+          r.poke16(0xBECA68, 0xF000);  // rounding mask
+          r.poke16(0xBECA6E, 0xFFFF);
+          r.poke16(0xBECA7D, 0x0100);  // snap window: within $100 of the rounded direction
+          r.poke16(0xBECA80, 0x0200);
+          r.poke16(0xBECA94, 0x4000);  // attr bit of the request path
+          r.poke16(0xBECA9B, 0x0003);  // selector left as it is
+          r.poke16(0xBECAA0, 0x0080);  // selector bits added
+          r.poke16(0xBECAA5, 0x0040);  // timer
+          r.poke16(0xBECAC2, 0x0010);  // field_4c bit
+          r.poke16(0xBECAD3, 0x0007);  // state with the parameter bit
+          r.poke16(0xBECAD8, 0x0030);  // motion_anchor_x
+          r.poke16(0xBECAED, 0x0009);  // state without it
+          r.poke8(0xB88069, c.postCarry ? 0x38 : 0x18);  // player_post_request: SEC or CLC; RTL
+          r.poke8(0xB8806A, 0x6B);
+          r.pokeBytes(0xBB8597, {0xA6, 0x70, uint8_t(c.deleteCarry ? 0x38 : 0x18), 0x6B});  // obj_delete_with_block
+          r.poke8(0xBB85D0, 0x6B);                        // obj_freeze_set: RTL
+          r.pokeBytes(0xB28012, {0xEE, 0x00, 0x01, 0x6B});  // snd_queue_effect: count the call; RTL
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0x0100, 0);
+          r.setRam16(kRecord + 0x48, c.direction);
+          r.setRam16(kRecord + 0x36, c.drift);
+          r.setRam16(kRecord + 0x1E, c.attr);
+          r.setRam16(kRecord + 0x5A, c.selector);
+          r.setRam16(kRecord + 0x4C, c.field4c);
+          r.setRam16(kRecord + 0x42, 5);
+          r.setRam16(kRecord + 0x38, 3);
+          r.setRam16(kRecord + 0x5C, 0x11);
+          r.setRam16(kRecord + 0x24, 0x7777);
+          r.cpu->x = kRecord;
+          ASSERT_TRUE(r.call(0xBECA67, false));
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          EXPECT_EQ(r.ram16(kRecord + 0x48), c.directionAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x5A), c.selectorAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x42), c.timerAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x38), c.stateAfter);
+          EXPECT_EQ(r.ram16(kRecord + 0x5C), c.anchorAfter);
+          EXPECT_EQ(r.ram8(0x0100), c.sounds);
+          if (c.directionAfter == c.direction) {
+            EXPECT_EQ(r.ram16(kRecord + 0x24), 0x7777);  // no new frame
+          }
+        });
+  }
+}
+
 // ---- the stray block move of page $B000: one byte per execution ----
 
 TEST(StrayRuns, BlockMoveRunsToItsEndThenBreaks) {
@@ -204,9 +276,12 @@ TEST(StoppingDistance, ModeChangesAndTheHardwareArithmeticMatch) {
   const struct {
     uint16_t speed, step;
     bool zeroDivisor;
-  } cases[] = {{0x0400, 0x0010, false}, {0xFC00, 0xFFF0, false}, {0x7FFF, 0x0001, false}, {0x0400, 0x0000, true}, {0x0400, 0x0100, true}};
+    uint16_t distance;  // ((d >> 4) & $FF) * ((q + 1) & $FF) >> 5
+  } cases[] = {{0x0400, 0x0010, false, 0x82}, {0xFC00, 0xFFF0, false, 0x82}, {0x7FFF, 0x0001, false, 0},
+               {0x0400, 0x0000, true, 0},     {0x0400, 0x0100, true, 0},      {0x1234, 0x0030, false, 0x06B}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << "speed " << c.speed << " step " << c.step);
+    SCOPED_TRACE(testing::Message() << std::hex << "speed " << c.speed << " step " << c.step
+                                    << (c.zeroDivisor ? " (zero divisor byte)" : ""));
     bothPaths(
         [](Rig& r) {
           r.poke16(0xBECDB2, 0x8000);  // negative speeds are made positive
@@ -221,8 +296,113 @@ TEST(StoppingDistance, ModeChangesAndTheHardwareArithmeticMatch) {
           EXPECT_FALSE(r.cpu->mf);
           EXPECT_EQ(r.cpu->x, 0x2222);
           EXPECT_EQ(r.cpu->y, c.step);
-          if (c.zeroDivisor) {
-            EXPECT_EQ(r.cpu->a, 0);
+          EXPECT_EQ(r.cpu->a, c.distance);  // a quotient low byte of $FF wraps the factor to 0
+        });
+  }
+}
+
+
+// ---- obj_take_hit: the one hit that changes state, the ones that only count ----
+
+struct HitCase {
+  const char* name;
+  uint16_t hitFlags, mountKind;
+  bool carry, reacts;
+  uint16_t state, script;
+};
+
+TEST(TakeHit, OnlyTheNamedHitChangesStateAndEveryHitIsConsumed) {
+  const HitCase cases[] = {
+      {"no hit bits: carry clear, nothing written", 0x0000, 0, false, false, 0x0003, 0xFFFF},
+      {"the named hit: state and script from the block", 0x0040, 0, true, true, 0x0007, 0x0011},
+      {"the named hit while mounted: the other pair", 0x0040, 2, true, true, 0x0009, 0x0022},
+      {"a bit of 3 to 5: carry set, no reaction", 0x0008, 0, true, false, 0x0003, 0xFFFF},
+      {"a bit of 3 to 5 next to the named bit: no reaction", 0x0048, 0, true, false, 0x0003, 0xFFFF},
+      {"bits outside 3 to 5: carry clear", 0x0100, 0, false, false, 0x0003, 0xFFFF},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.pokeBytes(0xB9A000, {0x8D, 0x00, 0x15, 0x6B});  // script_start: STA $1500, RTL
+          r.poke16(0xBEDB82, 0x0040);  // the named hit
+          r.poke16(0xBEDB90, 0x00F0);  // class mask
+          r.poke16(0xBEDB99, 0x00FF);  // contact mask
+          r.poke16(0xBEDB9E, 0x0004);  // block offset
+          r.poke16(0xBEDBA3, 0x0002);  // mount kind with its own offset
+          r.poke16(0xBEDBA8, 0x0008);
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0x6A, 0x1400);  // parameter block at $00:1400
+          r.setRam16(0x6C, 0x0000);
+          r.setRam16(0x7E, c.mountKind);
+          r.setRam16(0x1404, 0x0007);
+          r.setRam16(0x1406, 0x0011);
+          r.setRam16(0x1408, 0x0009);
+          r.setRam16(0x140A, 0x0022);
+          r.setRam16(0x1500, 0xFFFF);
+          r.setRam16(kRecord + 0x3C, c.hitFlags);
+          r.setRam16(kRecord + 0x38, 0x0003);
+          r.setRam16(kRecord + 0x3A, 0x0155);
+          r.setRam16(kRecord + 0x2A, 0x1234);
+          r.setRam16(kRecord + 0x28, 0xABCD);
+          ASSERT_TRUE(r.call(0xBEDB77, false));
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          EXPECT_EQ(r.ram16(kRecord + 0x3C), 0);
+          EXPECT_EQ(r.ram16(kRecord + 0x38), c.state);
+          EXPECT_EQ(r.ram16(0x1500), c.script);
+          EXPECT_EQ(r.ram16(kRecord + 0x3A), c.reacts ? 0x0050 : 0x0155);
+          EXPECT_EQ(r.ram16(kRecord + 0x2A), c.reacts ? 0 : 0x1234);
+          EXPECT_EQ(r.ram16(kRecord + 0x28), c.reacts ? 0x00CD : 0xABCD);
+        });
+  }
+}
+
+// ---- obj_damp_below_level: the line, its wrap, and the rotated speed word ----
+
+struct LineCase {
+  const char* name;
+  uint16_t line, offset, posY, velX;
+  bool below;
+};
+
+TEST(LevelLine, BelowTheLineTheSpeedWordIsRotatedInMemory) {
+  const LineCase cases[] = {
+      {"on the line counts as above", 0x0100, 0x0020, 0x0130, 0x0400, false},
+      {"above the line", 0x0100, 0x0020, 0x0100, 0x0400, false},
+      {"below, speed at least the bound: bit 15 set", 0x0100, 0x0020, 0x0131, 0x0400, true},
+      {"below, speed under the bound: bit 0 drops out", 0x0100, 0x0020, 0x0131, 0x0101, true},
+      {"the line sum wraps at 16 bits", 0xFFF0, 0x0020, 0x0030, 0x0200, true},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBED8F2, 0x0010);  // added to the line
+          r.poke16(0xBED8FD, 0x0200);  // speed bound
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0x050F, c.line);
+          r.setRam16(0x0515, c.offset);
+          r.setRam16(kRecord + 0x16, c.posY);
+          r.setRam16(kRecord + 0x2A, c.velX);
+          r.setRam16(kRecord + 0x30, 0x5555);
+          ASSERT_TRUE(r.call(0xBED8E7, false));
+          const uint16_t sum = static_cast<uint16_t>(c.line + c.offset + 0x0010);
+          EXPECT_EQ(r.cpu->c, !c.below);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          if (c.below) {
+            const uint16_t rotated = static_cast<uint16_t>((c.velX >> 1) | (c.velX >= 0x0200 ? 0x8000 : 0));
+            EXPECT_EQ(r.cpu->a, c.velX);
+            EXPECT_EQ(r.ram16(kRecord + 0x2A), rotated);
+            EXPECT_EQ(r.ram16(kRecord + 0x30), 0);
+          } else {
+            EXPECT_EQ(r.cpu->a, sum);
+            EXPECT_EQ(r.ram16(kRecord + 0x2A), c.velX);
+            EXPECT_EQ(r.ram16(kRecord + 0x30), 0x5555);
           }
         });
   }

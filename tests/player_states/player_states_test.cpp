@@ -198,6 +198,75 @@ TEST(PlayerViewClamp, LeftBoundIsOutsideRightBoundInside) {
       });
 }
 
+// ---- player_span_move_clamp: span ends, the zone drift and the X move ----
+
+struct Span {
+  uint16_t x, vel, zoneOn;
+  bool carry;
+  uint16_t wantX, wantSide, wantDrift;
+  bool stopped;
+};
+
+TEST(PlayerSpanClamp, EndsAreInsideAndADriftKeepsTheSpeedsAtAClamp) {
+  // span $0100..$0200 from the cell probe; pos_y $0080; zones in bank $FF at
+  // $C000: +0 Y, +2 X, +4 drift, stride 6
+  constexpr uint16_t KEEP = 0xFFFF;
+  const Span cases[] = {
+      {0x0100, 0x0000, 0, true, 0x0100, KEEP, 0x0000, false},    // at the left end: nothing clamped
+      {0x0150, 0x0000, 0, true, 0x0150, KEEP, 0x0000, false},    // inside
+      {0x0200, 0x0000, 0, true, 0x0200, KEEP, 0x0000, false},    // at the right end: inside
+      {0x00F0, 0x0000, 0, false, 0x0100, 0x0011, 0x0000, true},  // left of the span: stopped
+      {0x0200, 0x0100, 0, false, 0x0200, 0x0022, 0x0000, true},  // moved past the right end: stopped
+      {0x0240, 0x0100, 1, true, 0x0200, 0x0022, 0x0040, false},  // zone X equal: its drift, speeds kept
+      {0x0230, 0x0100, 1, true, 0x0200, 0x0022, 0x0020, false},  // left of the zone: the default drift
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke8(0xB8C959, 0x60);     // player_probe_cell_span: RTS (DP $3A/$3C set by the case)
+        r.poke16(0xB8A49C, 0x0004);  // field_1c flag
+        r.poke16(0xB8A4A1, 0x0011);  // left side code
+        r.poke16(0xB8A4AC, 0x0022);  // right side code
+        r.poke16(0xB8A4CD, 0x0001);  // $0777 zone enable mask
+        r.poke16(0xB8A4D4, 0x0000);  // group of the compared area
+        r.poke16(0xB8A4D7, 0x0005);  // compared area
+        r.poke16(0xB8A4F8, 0x0006);  // stride
+        r.poke16(0xB8A50D, 0x0020);  // default drift
+        r.poke16(0xFFB3E1, 0xC000);  // the group's first zone
+        const uint16_t zones[] = {0x0070, 0x0000, 0x0011, 0x0080, 0x0240, 0x0040, 0x0090, 0x0000, 0x0033};
+        for (int i = 0; i < 9; i++) r.poke16(0xFFC000 + 2 * i, zones[i]);
+      },
+      [&](Rig& r) {
+        for (const Span& c : cases) {
+          SCOPED_TRACE(c.x);
+          r.setRam16(0x70, LEAD);
+          r.setRam16(0xC0, 0x0005);
+          r.setRam16(0x0777, c.zoneOn);
+          r.setRam16(0x0507, 0x1234);
+          r.setRam16(0x3A, 0x0100);
+          r.setRam16(0x3C, 0x0200);
+          r.setRam16(LEAD + 0x10, 0x00CD);  // field_10 and a zero fraction byte
+          r.setRam16(LEAD + 0x12, c.x);
+          r.setRam16(LEAD + 0x16, 0x0080);
+          r.setRam16(LEAD + 0x1C, 0x0000);
+          r.setRam16(LEAD + 0x2A, c.vel);
+          r.setRam16(LEAD + 0x30, 0x0300);
+          r.setRam16(LEAD + 0x5C, KEEP);
+          ASSERT_TRUE(r.call(0xB8A493, false));
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.ram16(LEAD + 0x12), c.wantX);
+          EXPECT_EQ(r.ram16(LEAD + 0x5C), c.wantSide);
+          EXPECT_EQ(r.ram16(LEAD + 0x36), c.wantDrift);
+          EXPECT_EQ(r.ram16(LEAD + 0x54), c.x) << "prev_x is the position before the move";
+          EXPECT_EQ(r.ram16(LEAD + 0x1C), 0x0004);
+          const bool clamped = c.wantSide != KEEP;
+          EXPECT_EQ(r.ram16(LEAD + 0x10), clamped ? 0 : 0x00CD);
+          EXPECT_EQ(r.ram16(0x0507), clamped ? 0 : c.wantDrift);
+          EXPECT_EQ(r.ram16(LEAD + 0x2A), c.stopped ? 0 : c.vel);
+          EXPECT_EQ(r.ram16(LEAD + 0x30), c.stopped ? 0 : 0x0300);
+        }
+      });
+}
+
 }  // namespace
 
 namespace {
@@ -247,6 +316,182 @@ TEST(PlayerRisingTest, ZeroDisplacementBranchKeepsBothPathsInStep) {
                 EXPECT_EQ(r.cpu->c, level >= 0x0080);
               }
             });
+}
+
+}  // namespace
+
+namespace {
+
+// ---- obj_phase_step_to_terrain: the first take, the slow and the fast path ----
+
+struct Phase {
+  const char* what;
+  uint16_t phase, target4a, field1a, velY, timer;
+  uint16_t wantPhase, want4a, wantTimer;
+  bool scratchWritten;  // DP $1A gets the target on every path but the first take
+};
+
+TEST(PhaseStep, FirstTakeTimerRunOutAndTheTwoStepsOfTheFastPath) {
+  // The terrain flags select the target $0010; timer reloads $0030 / $0020.
+  const Phase cases[] = {
+      {"first take", 0x8000, 0x0003, 0x0000, 0x0000, 0x0005, 0x0010, 0x0003, 0x0020, false},
+      {"slow, timer 0 runs out", 0x0005, 0x0000, 0x0000, 0x0000, 0x0000, 0x0006, 0x0010, 0x0020, true},
+      {"slow, timer $8000 does not", 0x0005, 0x0000, 0x0000, 0x0000, 0x8000, 0x0005, 0x0010, 0x7FFF, true},
+      {"slow, middle difference", 0x000B, 0x0000, 0x0000, 0x0000, 0x0007, 0x000C, 0x0010, 0x0020, true},
+      {"fast, rising: two steps to the old target", 0x0005, 0x0007, 0x0001, 0xFF00, 0x0009, 0x0007, 0x0007,
+       0x0020, true},
+      {"fast, field_1a at its bound: frames only", 0x0005, 0x0007, 0x0100, 0x0000, 0x0009, 0x0005, 0x0007,
+       0x0000, true},
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2B956, 0x000E);  // field_1c mask
+        r.poke16(0xB2B959, 0x0008);  // bound of the low index bit
+        r.poke16(0xB2B961, 0x00FF);  // target mask
+        r.poke16(0xB2B9D9, 0x0010);  // phase_target_table word 0
+        r.poke16(0xB2B976, 0x0100);  // fast path: field_1a bound
+        r.poke16(0xB2B982, 0x0008);  // fast path: difference bound
+        r.poke16(0xB2B993, 0x0004);  // slow path: first difference bound
+        r.poke16(0xB2B998, 0x0008);  // slow path: second difference bound
+        r.poke16(0xB2B9B5, 0x0002);  // timer reload: field_1a bound
+        r.poke16(0xB2B9B8, 0x0030);
+        r.poke16(0xB2B9BD, 0x0020);
+        r.poke16(0xB2B9CB, 0x0100);  // frame base
+        r.poke16(0xB2B9D3, 0x0002);  // frame offset of linked record A
+      },
+      [&](Rig& r) {
+        for (const Phase& c : cases) {
+          SCOPED_TRACE(c.what);
+          r.setRam16(0x70, OTHER);
+          r.setRam16(0x1A, 0x5A5A);
+          r.setRam16(OTHER + 0x1C, 0x0000);
+          r.setRam16(OTHER + 0x40, c.phase);
+          r.setRam16(OTHER + 0x4A, c.target4a);
+          r.setRam16(OTHER + 0x1A, c.field1a);
+          r.setRam16(OTHER + 0x2E, c.velY);
+          r.setRam16(OTHER + 0x44, c.timer);
+          r.setRam16(OTHER + 0x5C, 0x0D00);
+          ASSERT_TRUE(r.call(0xB2B94F, false));
+          EXPECT_EQ(r.ram16(OTHER + 0x40), c.wantPhase);
+          EXPECT_EQ(r.ram16(OTHER + 0x4A), c.want4a);
+          EXPECT_EQ(r.ram16(OTHER + 0x44), c.wantTimer);
+          EXPECT_EQ(r.ram16(0x1A), c.scratchWritten ? 0x0010 : 0x5A5A);
+          const uint16_t frame = uint16_t(5 * c.wantPhase + 0x0100);
+          EXPECT_EQ(r.ram16(OTHER + 0x24), frame);
+          EXPECT_EQ(r.ram16(0x0D24), uint16_t(frame + 2));
+          EXPECT_EQ(r.cpu->db, 0xB2);
+          EXPECT_EQ(r.cpu->y, 0x0D00);
+        }
+      });
+}
+
+// ---- obj_entry_walk_fall_to_edge: the edge test by direction ----
+
+struct Edge {
+  uint16_t record, velX, x;
+  bool crossed;
+};
+
+TEST(EntryWalkFall, EdgeTestFollowsTheDirectionAndOnlyThePartnerEmits) {
+  const Edge cases[] = {
+      {PARTNER, 0xFF00, 0x00FF, true},   // moving left, past the edge
+      {PARTNER, 0xFF00, 0x0100, false},  // moving left, on the edge: not yet
+      {LEAD, 0x0000, 0x0100, true},      // standing takes the rightward test; the lead emits nothing
+      {PARTNER, 0x0100, 0x00FF, false},  // moving right, short of the edge
+      {PARTNER, 0x0100, 0x0100, true},   // moving right, on the edge
+  };
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2C229, 0x0020);  // vel_y step
+        r.poke16(0xB2C238, 0x0009);  // state after the crossing
+        r.poke16(0xB2C24F, 0x0004);  // entry_walk_flags bit cleared by the partner
+        r.poke8(0xB9A000, 0x6B);     // script_start: RTL
+        const uint8_t emit[] = {0x8D, 0x02, 0x03, 0x6B};  // mode_entry_emit: STA $0302, RTL
+        for (unsigned i = 0; i < sizeof emit; i++) r.poke8(0xB48012 + i, emit[i]);
+      },
+      [&](Rig& r) {
+        for (const Edge& c : cases) {
+          SCOPED_TRACE(c.x + (c.velX << 16) + (c.record == LEAD ? 1ull << 32 : 0));
+          const bool emits = c.crossed && c.record == PARTNER;
+          r.setRam16(0x04F9, LEAD);
+          r.setRam16(0x04FD, PARTNER);
+          r.setRam16(0x05FB, 0x0007);
+          r.setRam16(0x0302, 0x0000);
+          r.setRam16(0x70, c.record);
+          r.setRam16(c.record + 0x38, 0x0003);
+          r.setRam16(c.record + 0x2E, 0x0100);
+          r.setRam16(c.record + 0x2A, c.velX);
+          r.setRam16(c.record + 0x12, c.x);
+          r.setRam16(c.record + 0x4C, 0x0100);  // the edge
+          r.setRam16(c.record + 0x4E, 0x00E5);  // entry code
+          r.cpu->y = c.record;
+          ASSERT_TRUE(r.call(0xB2C224, false));
+          EXPECT_EQ(r.ram16(c.record + 0x2E), 0x0120);
+          EXPECT_EQ(r.ram16(c.record + 0x38), c.crossed ? 0x0009 : 0x0003);
+          EXPECT_EQ(r.ram16(0x0302), emits ? 0x00E5 : 0x0000);
+          EXPECT_EQ(r.ram16(0x05FB), emits ? 0x0003 : 0x0007);
+        }
+      });
+}
+
+// ---- obj_entry_walk_partner_follow through the handler: no motion step ----
+
+TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
+  struct Follow {
+    uint16_t oldestX;
+    bool ends;
+  };
+  const Follow cases[] = {{0x1234, false}, {0x0000, true}};
+  bothPaths(
+      [](Rig& r) {
+        r.poke16(0xB2C0B0, 0xC561);  // state 1 of the walk handler: the partner follows
+        r.poke16(0xB2C567, 0x0005);  // lead state that may stand still
+        r.poke16(0xB2C571, 0xA25E);  // source: the second record
+        r.poke16(0xB2C574, 0xA258);  // destination: the oldest
+        r.poke16(0xB2C577, 0x0005);  // count: one record
+        r.poke16(0xB2C586, 0x0006);  // lead state that keeps the newest x word
+        r.poke16(0xB2C5AD, 0x0102);  // partner motion type at the end
+        r.poke16(0xB2C5B3, 0x0007);  // partner state at the end
+        r.poke16(0xB2C5BD, 0x0010);  // motion_anchor_x step
+        const uint8_t motion[] = {0xA9, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x6B};  // TSB $0300, RTL
+        for (unsigned i = 0; i < sizeof motion; i++) r.poke8(0xB9E000 + i, motion[i]);
+        r.poke8(0xB9A00C, 0x6B);  // script_step_keep_state: RTL
+      },
+      [&](Rig& r) {
+        for (const Follow& c : cases) {
+          SCOPED_TRACE(c.oldestX);
+          r.setRam16(0x04F9, LEAD);
+          r.setRam16(0x04FD, PARTNER);
+          r.setRam16(0x05FB, 0x0000);
+          r.setRam16(0x0300, 0x0000);
+          r.setRam16(0x04F5, ps::STOP);
+          r.setRam16(0x04F7, 0x00B8);
+          r.setRam16(0x70, PARTNER);
+          r.setRam16(LEAD + 0x38, 0x0006);
+          r.setRam16(PARTNER + 0x38, 0x0002);
+          r.setRam16(PARTNER + 0x5A, 0x0000);
+          r.setRam16(PARTNER + 0x5C, 0x0100);
+          r.setRam16(PARTNER + 0x12, 0x0050);
+          r.setRam16(0xA25E, 0x4444);
+          r.setRam16(0xA260, c.oldestX);
+          r.setRam16(0xA262, 0x5555);
+          const uint16_t sp = r.cpu->sp;
+          r.cpu->y = PARTNER;
+          r.cpu->x = 2;
+          ASSERT_TRUE(r.call(0xB2C08E, true));
+          EXPECT_EQ(r.ram16(0x0300), 0x0000) << "the handler's motion step ran";
+          EXPECT_EQ(r.cpu->sp, uint16_t(sp - 3)) << "only the caller's long return address is left";
+          EXPECT_EQ(r.cpu->db, 0x80);
+          EXPECT_EQ(r.ram16(PARTNER + 0x12), c.ends ? 0x0050 : 0x1234);
+          EXPECT_EQ(r.ram16(PARTNER + 0x38), c.ends ? 0x0007 : 0x0002);
+          EXPECT_EQ(r.ram16(PARTNER + 0x5A), c.ends ? 0x0102 : 0x0000);
+          EXPECT_EQ(r.ram16(PARTNER + 0x5C), c.ends ? 0x0110 : 0x0100);
+          if (!c.ends) {
+            EXPECT_EQ(r.ram16(PARTNER + 0x60), 0x4444);
+            EXPECT_EQ(r.ram16(PARTNER + 0x16), 0x5555);
+          }
+        }
+      });
 }
 
 }  // namespace

@@ -78,7 +78,7 @@
 8476  m0          sta $1f
 8478  m0          inc $1a
 847a  m0          inc $1a
-847c  m0          bra $8485                ; choice: on to the block by BRA
+847c  m0          bra $8485                ; on to the block
 .routine snd_upload_end b2:847e b2:8484 3 m0=3
 847e  m0          lda #$0672               ; the sound program's start
 8481  m0          sta $1d
@@ -122,6 +122,9 @@
 84c9  m0          lda $21                  ; the block's length in bytes
 84cb  m0          asl a
 84cc  m0          rts
+
+; The six bytes after the block routine have no compiled instruction.
+.data b2:84cd b2:84d2 uncompiled
 
 ; The mode set-up routines.
 .routine mode_build_circle_window_entry b2:84d3 b2:84d5 1 m0=1

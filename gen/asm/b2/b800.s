@@ -20,9 +20,11 @@ b95b  m0          rol a                  ; the compare's carry into bit 0
 b95c  m0          tay
 b95d  m0          lda $b9d9,y            ; phase_target_table
 b960  m0          and #imm
-b963  m0          sta $1a                ; the target
-b965  m0          ldy $40,x              ; phase: bit 15 = none taken yet
-b967  m0          bmi $b9ac              ; take the target at once
+; A keeps the target through the tests below (the take stores it at $B9AC).
+; choice: the two sign tests (phase, vel_y) load Y; BIT would test them alike
+b963  m0          ldy $40,x              ; phase: bit 15 = none taken yet
+b965  m0          bmi $b9ac              ; take the target at once (A = the target)
+b967  m0          sta $1a                ; the target
 b969  m0          ldy $1a,x              ; field_1a
 b96b  m0          beq $b98b
 b96d  m0          stz $44,x              ; fast path: step timer := 0
@@ -51,9 +53,10 @@ b99c  m0          dec $44,x              ; step timer
 b99e  m0          bpl $b9c1
 
 ; obj_phase_step: one step towards +$4A, the timer reload and the frames.
-; choice: the take of the target from $B967 lands on the store at $B9AC with
-; A = the target; after it X and field_1a are loaded with absolute forms
-; (the bytes up to the compare at $B9B4 hold two instructions)
+; The take of the target from $B965 lands on the store at $B9AC with A = the
+; target.
+; choice: after that store X and field_1a are loaded with absolute forms (the
+; bytes up to the compare at $B9B4 hold two instructions)
 .routine obj_phase_step b2:b9a0 b2:b9d8 28 m0=28
 .operand b2:b9b5 b2:b9b8 b2:b9bd b2:b9cb b2:b9d3
 .insn b2:b9ac b2:b9c1 b2:b9d8

@@ -252,8 +252,11 @@ c21e  m0          lda #imm
 c221  m0          sta $26,x              ; attr2
 c223  m0          rts
 
-; obj_entry_walk_fall_to_edge: vel_x = 0 takes the rightward test.
-.routine obj_entry_walk_fall_to_edge b2:c224 b2:c25b 25 m0=25
+; obj_entry_walk_fall_to_edge: vel_x = 0 takes the rightward test; the only
+; return is the RTS at $C254, the leftward test branches back to it.
+; choice: the leftward test ends with BCS to that RTS and BRA to the
+; crossing (a two-byte instruction at $C25B, so $C25C is no gap)
+.routine obj_entry_walk_fall_to_edge b2:c224 b2:c25c 25 m0=25
 .insn b2:c254 b2:c25b
 c224  m0          tyx
 c225  m0          lda $2e,x              ; vel_y
@@ -276,10 +279,10 @@ c24a  m0          jsl $b48012            ; mode_entry_emit
 c24e  m0          lda #imm
 c251  m0          trb $05fb              ; entry_walk_flags
 c254  m0          rts
-c255  m0          lda $12,x
+c255  m0          lda $12,x              ; moving left
 c257  m0          cmp $4c,x
-c259  m0          bcc $c237
-c25b  m0          rts
+c259  m0          bcs $c254              ; not yet past the edge
+c25b  m0          bra $c237
 
 ; obj_entry_walk_halt
 .routine obj_entry_walk_halt b2:c25d b2:c297 23 m0=23

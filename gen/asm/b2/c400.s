@@ -187,15 +187,10 @@ c55c  m0          ora $1a
 c55e  m0          sta $1e,x
 c560  m0          rts
 
-; obj_entry_walk_partner_follow: leaves through the handler's exit (the JMP
-; at $C5A9) without the motion step.
-; conflict: with the stated 37 instructions, the exit JMP at $C5A9 and the
-; range ending at $C5C2, the path that ends the following (the x word of the
-; oldest record is 0) has room for its three stores through Y and one
-; one-byte instruction only: it is written as RTS, which returns to the
-; handler (motion step included) instead of dropping the return address and
-; jumping to the exit as the description says for every path
-.routine obj_entry_walk_partner_follow b2:c561 b2:c5c2 37 m0=37
+; obj_entry_walk_partner_follow: every path drops the handler's return
+; address and leaves through its exit (the JMP at $C5A9) without the motion
+; step; the end of the following branches back to that PLA.
+.routine obj_entry_walk_partner_follow b2:c561 b2:c5c3 37 m0=37
 .insn b2:c5a8 b2:c5a9 b2:c5c2
 c561  m0          ldx $04f9              ; player_lead_ptr
 c564  m0          lda $38,x
@@ -233,7 +228,7 @@ c5b8  m0          lda $005c,y
 c5bb  m0          clc
 c5bc  m0          adc #imm
 c5bf  m0          sta $005c,y            ; motion_anchor_x
-c5c2  m0          rts
+c5c2  m0          bra $c5a8
 
 ; obj_entry_walk_lead_step: ends in the routine chosen by $05E5, with the
 ; return address $C64C pushed.

@@ -5,6 +5,10 @@
 .total 226
 .modes m0=226
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:a017 b8:a01f b8:a07a b8:a0f3 b8:a39f b8:a3a2 b8:a3a8 b8:a3b1
+.insn b8:a3bd b8:a3c0 b8:a3c9 b8:a3d2 b8:a3ec
+
 ; player_frame_physics_timers, closing RTS: its long script step returns here.
 .routine player_frame_physics_timers_end b8:a002 b8:a002 1 m0=1
 .insn b8:a002
@@ -105,6 +109,8 @@ a0c1  m0          jml [$18b1]            ; player_frame_hook
 a0c4  m0          rts
 
 ; player_record_ground_heights: for the lead only.
+; choice: the mount and carry tests load Y, so A keeps the pos_y word for
+; both stores
 .routine player_record_ground_heights b8:a0c5 b8:a0f6 21 m0=21
 a0c5  m0          ldx $70
 a0c7  m0          cpx $04f9
@@ -133,7 +139,8 @@ a0f6  m0          rts
 ; choice: each of the four drift paths ends with its own step, restore and
 ; RTS (five exits with the one without drift); the mounted rest case tests
 ; the flip bit with BIT (V = bit 14); both right-hand formulas add the
-; negated term as XOR, INC, CLC, ADC.
+; negated term as XOR, INC, CLC, ADC; the mount test loads Y (X holds the
+; record, A is reloaded from vel_x after it).
 .routine player_terrain_step_drift b8:a0f7 b8:a190 79 m0=79
 .insn b8:a0f7
 a0f7  m0          lda $0507              ; area X drift
@@ -228,18 +235,19 @@ a378  m0          tax
 a379  m0          lda $b8a193,x          ; attribute word of the state record
 a37d  m0          rts
 
-; player_state_free_move
+; player_state_free_move: the pad move comes first, the pick by contact
+; (with the $059B clear) lies past it.
 .routine player_state_free_move b8:a37e b8:a39b 10 m0=10
-.insn b8:a399
+.insn b8:a388 b8:a38f b8:a393 b8:a396 b8:a399
 a37e  m0          ldx $70
 a380  m0          lda $04ce              ; pad_pressed of pad 1
 a383  m0          and #imm
-a386  m0          beq $a395
-a388  m0          jsl $b9a595            ; script_player_pick_by_contact
-a38c  m0          lda #imm
-a38f  m0          trb $059b
-a392  m0          jmp $a075              ; player_state_exit
-a395  m0          jsl $b8e3a3            ; player_pad_free_move
+a386  m0          bne $a38f
+a388  m0          jsl $b8e3a3            ; player_pad_free_move
+a38c  m0          jmp $a075              ; player_state_exit
+a38f  m0          jsl $b9a595            ; script_player_pick_by_contact
+a393  m0          lda #imm
+a396  m0          trb $059b
 a399  m0          jmp $a075              ; player_state_exit
 
 ; player_state_ground_move

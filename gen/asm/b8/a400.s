@@ -6,6 +6,10 @@
 .total 233
 .modes m0=229 m1=4
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:a433 b8:a43d b8:a446 b8:a45e b8:a461 b8:a547 b8:a679 b8:a685
+.insn b8:a688 b8:a691 b8:a6a0 b8:a6a9 b8:a6b5 b8:a6ca b8:a6ee b8:a6f4
+
 ; player_hover_gravity, tail: at $A401 with the flags of vel_x while the
 ; window runs; at $A406 once it has elapsed.
 .routine player_hover_gravity_tail b8:a401 b8:a439 26 m0=26
@@ -84,8 +88,9 @@ a48d  m0          jsr $9fc6              ; player_frame_finish
 a490  m0          jmp $a075              ; player_state_exit
 
 ; player_span_move_clamp: carry set = free to move, clear = stopped.
-; choice: the side code is loaded before each compare and moved to A for
-; its store
+; choice: the side code is loaded into Y before each compare; the carry-set
+; returns share the last RTS and the clamp with drift sets the carry in its
+; own return
 .routine player_span_move_clamp b8:a493 b8:a4c8 26 m0=26
 .insn b8:a493 b8:a496
 a493  m0          jsr $a4c9              ; player_zone_drift_move_x
@@ -102,17 +107,17 @@ a4ab  m0          ldy #imm               ; right side code
 a4ae  m0          lda $3c                ; right end
 a4b0  m0          cmp $12,x
 a4b2  m0          bcs $a4c8              ; inside
-a4b4  m0          sta $12,x
-a4b6  m0          tya
-a4b7  m0          sta $5c,x              ; motion_anchor_x
-a4b9  m0          stz $10,x              ; field_10 and the pos_x fraction
-a4bb  m0          stz $0507
-a4be  m0          lda $36,x              ; drift_vel_x
-a4c0  m0          sec
-a4c1  m0          bne $a4c8
-a4c3  m0          stz $30,x              ; target_vel_x
-a4c5  m0          stz $2a,x              ; vel_x
-a4c7  m0          clc
+a4b4  m0          sty $5c,x              ; motion_anchor_x: the side code
+a4b6  m0          sta $12,x              ; pos_x pixel word: the edge
+a4b8  m0          stz $10,x              ; field_10 and the pos_x fraction
+a4ba  m0          stz $0507
+a4bd  m0          lda $36,x              ; drift_vel_x
+a4bf  m0          bne $a4c7
+a4c1  m0          stz $30,x              ; target_vel_x
+a4c3  m0          stz $2a,x              ; vel_x
+a4c5  m0          clc
+a4c6  m0          rts
+a4c7  m0          sec
 a4c8  m0          rts
 
 ; player_zone_drift_move_x: the drift of the zone, then the 24-bit X move

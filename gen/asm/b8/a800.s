@@ -7,6 +7,11 @@
 .total 253
 .modes m0=253
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:a862 b8:a86e b8:a8be b8:a8c1 b8:a906 b8:a931 b8:a948 b8:a94b
+.insn b8:a9f4 b8:aa0a b8:aa16 b8:aa28 b8:aa32 b8:aa5d b8:aa60 b8:ab8d
+.insn b8:ab91 b8:abb6 b8:abc3 b8:abc6 b8:abc9 b8:abd2
+
 ; player_state_input_zone_physics
 .routine player_state_input_zone_physics b8:a85f b8:a873 8 m0=8
 a85f  m0          lda #imm               ; input row
@@ -119,7 +124,8 @@ aa2c  m0          jmp $a075              ; player_state_exit
 
 ; player_state_move_with_p1_params
 .routine player_state_move_with_p1_params b8:aa2f b8:ab7f 125 m0=125
-.insn b8:aa9e b8:ab23
+.insn b8:aa74 b8:aa78 b8:aa89 b8:aa9e b8:aae5 b8:aaed b8:aaf0 b8:aaf3 b8:aaf7 b8:aafa
+.insn b8:ab0e b8:ab12 b8:ab19 b8:ab1c b8:ab23 b8:ab55 b8:ab5d b8:ab60 b8:ab6b b8:ab6f b8:ab76 b8:ab79
 aa2f  m0          lda #imm
 aa32  m0          tsb $1927              ; trail_follow_flags
 aa35  m0          ldx $0501              ; player1_object_ptr
@@ -189,26 +195,26 @@ aad6  m0          jsl $b9e00f            ; motion_approach_vel_x
 aada  m0          jsl $b9a006            ; script_step
 aade  m0          lda $64,x
 aae0  m0          and #imm
-aae3  m0          beq $aaef
-aae5  m0          jsr $e1fb              ; player_move_by_velocity
-aae8  m0          jsl $bce2d4            ; obj_box_lead_update
-aaec  m0          jmp $a075              ; player_state_exit
-aaef  m0          jsl $b9e018            ; motion_surface_drift
-aaf3  m0          jsl $b9e006            ; motion_terrain_step
-aaf7  m0          jsr $e0fe              ; player_view_clamp
-aafa  m0          jsr $c4f8              ; player_fall_out_check
-aafd  m0          lda $2e,x              ; vel_y of the record in X
-aaff  m0          bmi $ab09
-ab01  m0          jsr $c75a              ; player_check_frame_contacts
-ab04  m0          jsr $c681              ; player_check_level_crossing
-ab07  m0          bcs $ab1c
-ab09  m0          ldx $70
-ab0b  m0          lda $28,x              ; contact word
-ab0d  m0          and #imm
-ab10  m0          beq $ab1c
-ab12  m0          stz $04aa
-ab15  m0          stz $04ae
-ab18  m0          jsl $b9a595            ; script_player_pick_by_contact
+aae3  m0          bne $ab19              ; straight move, past the terrain path
+aae5  m0          jsl $b9e018            ; motion_surface_drift
+aae9  m0          jsl $b9e006            ; motion_terrain_step
+aaed  m0          jsr $e0fe              ; player_view_clamp
+aaf0  m0          jsr $c4f8              ; player_fall_out_check
+aaf3  m0          lda $2e,x              ; vel_y of the record in X
+aaf5  m0          bmi $aaff
+aaf7  m0          jsr $c75a              ; player_check_frame_contacts
+aafa  m0          jsr $c681              ; player_check_level_crossing
+aafd  m0          bcs $ab12
+aaff  m0          ldx $70
+ab01  m0          lda $28,x              ; contact word
+ab03  m0          and #imm
+ab06  m0          beq $ab12
+ab08  m0          stz $04aa
+ab0b  m0          stz $04ae
+ab0e  m0          jsl $b9a595            ; script_player_pick_by_contact
+ab12  m0          jsl $bce2d4            ; obj_box_lead_update
+ab16  m0          jmp $a075              ; player_state_exit
+ab19  m0          jsr $e1fb              ; player_move_by_velocity
 ab1c  m0          jsl $bce2d4            ; obj_box_lead_update
 ab20  m0          jmp $a075              ; player_state_exit
 ab23  m0          dec $5c,x              ; approach variant
@@ -230,19 +236,19 @@ ab46  m0          jsl $b9e00f            ; motion_approach_vel_x
 ab4a  m0          jsl $b9a006            ; script_step
 ab4e  m0          lda $64,x
 ab50  m0          and #imm
-ab53  m0          beq $ab5f
-ab55  m0          jsr $e1fb              ; player_move_by_velocity
-ab58  m0          jsl $bce2d4            ; obj_box_lead_update
-ab5c  m0          jmp $a075              ; player_state_exit
-ab5f  m0          jsl $b9e018            ; motion_surface_drift
-ab63  m0          jsl $b9e006            ; motion_terrain_step
-ab67  m0          jsr $e0fe              ; player_view_clamp
-ab6a  m0          lda $28,x
-ab6c  m0          and #imm
-ab6f  m0          bne $ab75
-ab71  m0          lda $5e,x
-ab73  m0          bne $ab79
-ab75  m0          jsl $b9a598            ; script_player_pick_by_mount
+ab53  m0          bne $ab76              ; straight move, past the terrain path
+ab55  m0          jsl $b9e018            ; motion_surface_drift
+ab59  m0          jsl $b9e006            ; motion_terrain_step
+ab5d  m0          jsr $e0fe              ; player_view_clamp
+ab60  m0          lda $28,x
+ab62  m0          and #imm
+ab65  m0          bne $ab6b
+ab67  m0          lda $5e,x
+ab69  m0          bne $ab6f
+ab6b  m0          jsl $b9a598            ; script_player_pick_by_mount
+ab6f  m0          jsl $bce2d4            ; obj_box_lead_update
+ab73  m0          jmp $a075              ; player_state_exit
+ab76  m0          jsr $e1fb              ; player_move_by_velocity
 ab79  m0          jsl $bce2d4            ; obj_box_lead_update
 ab7d  m0          jmp $a075              ; player_state_exit
 

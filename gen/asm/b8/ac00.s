@@ -5,6 +5,10 @@
 .total 123
 .modes m0=123
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:aecb b8:aece b8:aed1 b8:af30 b8:af37 b8:af49 b8:af79 b8:af82
+.insn b8:afe2 b8:aff7 b8:affa
+
 ; player_state_pinned_to_carrier, tail: X = the current object, Y = the
 ; carrier, as the head on the previous page leaves them.
 .routine player_state_pinned_to_carrier_tail b8:ac01 b8:ac28 15 m0=15
@@ -19,9 +23,7 @@ ac0f  m0          lda $05af              ; state_flags
 ac12  m0          and #imm
 ac15  m0          beq $ac1f
 ac17  m0          lda #imm               ; partner state
-; choice: the partner's record is reached through X (nothing uses X again
-; before the exit reloads it)
-ac1a  m0          ldx $04fd              ; player_partner_ptr
+ac1a  m0          ldx $04fd              ; player_partner_ptr (X is not used again before the exit)
 ac1d  m0          sta $38,x
 ac1f  m0          jsl $b9a006            ; script_step
 ac23  m0          jsr $9fc6              ; player_frame_finish

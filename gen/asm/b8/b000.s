@@ -5,6 +5,9 @@
 .total 118
 .modes m0=118
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:b026 b8:b02e b8:b05b b8:b0d3 b8:b0d6 b8:b105
+
 ; player_state_fly_to_point, closing jump: the script step returns here.
 .routine player_state_fly_to_point_end b8:b001 b8:b003 1 m0=1
 .insn b8:b001
@@ -146,7 +149,6 @@ b100  m0          ldy $70
 b102  m0          ldx $04f9              ; player_lead_ptr
 b105  m0          jsr $ec88              ; obj_copy_attr_order_bits
 b108  m0          lda #imm               ; state
-; choice: the state is stored through Y, which still holds the current object
-b10b  m0          sta $0038,y
+b10b  m0          sta $0038,y            ; through Y, which still holds the current object
 b10e  m0          jsl $bb85d3            ; obj_freeze_clear
 b112  m0          jmp $a075              ; player_state_exit

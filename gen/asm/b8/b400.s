@@ -5,6 +5,10 @@
 .total 74
 .modes m0=74
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:b5db b8:b5e9 b8:b5f3 b8:b5f6 b8:b617 b8:b61a b8:b620 b8:b697
+.insn b8:b6a3 b8:b6a7 b8:b6b0 b8:b6b3 b8:b6b6 b8:b6c3
+
 ; player_state_halted_carry
 .routine player_state_halted_carry b8:b5d5 b8:b5ef 9 m0=9
 .insn b8:b5ed

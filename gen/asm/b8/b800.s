@@ -6,6 +6,10 @@
 .total 221
 .modes m0=195 m2=21 m3=5
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:b8ca b8:b8d6 b8:b8db b8:b8df b8:b909 b8:b91d b8:b964 b8:b970
+.insn b8:b97f b8:b982
+
 ; Stray entry one byte before player_partner_near_lead_b (reached only from a
 ; stray decode): these four run over the bytes of the routine's own LDX, LDY
 ; and LDA (which have no entries); both streams meet at $B8A6.
@@ -74,8 +78,7 @@ b912  m0          bcc $b917
 b914  m0          jmp $a09b              ; player_state_exit_short
 b917  m0          lda #imm
 b91a  m0          trb $05af              ; state_flags
-; choice: player_set_state through its entry that loads X itself
-b91d  m0          jsr $9f1e              ; player_set_state
+b91d  m0          jsr $9f1e              ; player_set_state, the entry that loads X itself
 b920  m0          jml [$04f5]            ; object_continuation_vector
 
 ; player_partner_near_lead: carry set = outside; X = partner, Y = lead.
@@ -146,9 +149,9 @@ b99b  m0          lda $0775
 b99e  m0          and #imm
 b9a1  m0          bne $b9a6
 b9a3  m0          jmp $a09b              ; player_state_exit_short
-b9a6  m0          lda $0e,x              ; own draw_order
-b9a8  m0          ldy $04f9              ; player_lead_ptr
-b9ab  m0          eor $000e,y
+b9a6  m0          ldy $04f9              ; player_lead_ptr
+b9a9  m0          lda $000e,y            ; the lead's draw_order
+b9ac  m0          eor $0e,x              ; XOR its own (X = current object)
 b9ae  m0          ldy #imm               ; hook argument when the bits agree
 b9b1  m0          and #imm               ; draw-order mask
 b9b4  m0          beq $b9b9

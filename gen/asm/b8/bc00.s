@@ -5,6 +5,10 @@
 .total 181
 .modes m0=181
 
+; call, store and test sites that the code of other pages relies on
+.insn b8:bd46 b8:bd4a b8:bd50 b8:bd5a b8:bd6d b8:bdbe b8:bdc8 b8:bde1
+.insn b8:bde6 b8:bdf9 b8:be04 b8:be08 b8:be8e b8:beea
+
 ; player_state_fall_then_glide
 .routine player_state_fall_then_glide b8:bd29 b8:bdd6 66 m0=66
 .insn b8:bd57 b8:bd62 b8:bd67 b8:bd6a b8:bdd1 b8:bdd4

@@ -76,9 +76,9 @@ cc71  m0  jsr $cd45              ; player_dispatch_input_group3
 cc74  m0  jsr $cd56              ; player_dispatch_input_group4
 cc77  m0  lda $04e0              ; player_pad_held
 cc7a  m0  bit #$0080             ; A
-cc7d  m0  beq $cc8b              ; choice: a clear bit skips to the next test, past the reload
+cc7d  m0  beq $cc8b              ; a clear bit goes on to the next test with A kept, past the reload
 cc7f  m0  ldx $04de              ; player_input_row
-cc82  m0  pea $cc87              ; choice: the return address is pushed and the action entered by JMP (abs,X) (only that makes the return points $CC88 .. $CCDD)
+cc82  m0  pea $cc87              ; choice: the return address is pushed by PEA (a PER of the same three bytes would push the same word), then the action is entered by JMP (abs,X)
 cc85  m0  jmp ($ce97,x)          ; table 5
 cc88  m0  lda $04e0              ; player_pad_held
 cc8b  m0  bit #$0040             ; X

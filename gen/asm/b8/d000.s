@@ -51,7 +51,7 @@ d25c  m0  lda $00
 d25e  m0  sec
 d25f  m0  sbc $0024,y
 d262  m0  cmp #imm               ; window length
-d265  m0  bcs $d269              ; choice: the in-window case goes back to the load of P by a branch-always (only that fills $D265-$D268)
+d265  m0  bcs $d269              ; choice: the in-window case goes back to the load of P by a branch-always (BCC $D258 with BRA $D269 would fill $D265-$D268 as well)
 d267  m0  bra $d258
 d269  m0  lda #imm
 d26c  m0  rts
@@ -115,7 +115,7 @@ d2cb  m0  beq $d2ee
 d2cd  m0  lda $05af              ; state_flags
 d2d0  m0  and #imm
 d2d3  m0  beq $d2ee
-d2d5  m0  ldy $04fd              ; choice: the partner's record is reached as absolute indexed by Y (only that puts the call at $D2E9)
+d2d5  m0  ldy $04fd              ; choice: the partner's record is reached as absolute indexed by Y (LDX with an absolute,X load would also put the call at $D2E9)
 d2d8  m0  lda $0038,y            ; partner state
 d2db  m0  asl a
 d2dc  m0  asl a
@@ -164,7 +164,7 @@ d329  m0  lda $04e2
 d32c  m0  and #imm
 d32f  m0  bne $d30c
 d331  m0  ldx $70
-d333  m0  bit $5c,x              ; motion_anchor_x bit 15
+d333  m0  bit $5c,x              ; choice: bit 15 of motion_anchor_x tested by BIT, as the gates of the next page do (an LDA of the word fills the same two bytes)
 d335  m0  bpl $d30c
 d337  m0  rts
 
@@ -224,7 +224,7 @@ d394  m0  rts
 .routine player_action_load_target_vel_y_b b8:d395 b8:d3a3 7 m0=7
 .insn b8:d399 b8:d3a1
 d395  m0  ldx $70
-d397  m0  bit $5c,x
+d397  m0  bit $5c,x              ; choice: BIT, as at $D333
 d399  m0  bmi $d359
 d39b  m0  lda $04e2
 d39e  m0  and #imm

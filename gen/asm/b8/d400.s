@@ -128,7 +128,7 @@ d4c1  m0  rts
 ; the flag and the mount kind select; Y = that offset.
 .routine player_pick_target_speed b8:d4c2 b8:d511 41 m0=41
 d4c2  m0  lda $186b              ; player_carried_ptr
-d4c5  m0  beq $d4e2
+d4c5  m0  beq $d4e2              ; choice: the paths with an object carried come first
 d4c7  m0  cmp $04fd              ; player_partner_ptr
 d4ca  m0  bne $d4d2
 d4cc  m0  ldy #imm               ; k3
@@ -236,7 +236,7 @@ d57a  m0  bne $d5bd
 d57c  m0  lda $16,x              ; pos_y
 d57e  m0  sec
 d57f  m0  sbc #imm
-d582  m0  sta $40
+d582  m0  sta $40                ; choice: DP $40 is stored before DP $1C (the other order fills the same bytes)
 d584  m0  sta $1c
 d586  m0  tya
 d587  m0  clc
@@ -362,6 +362,11 @@ d65b  m0  stz $34,x
 d65d  m0  rts
 
 ; player_start_buffered_action: acts on a press while its window is open.
+; The object fields are direct page indexed by X throughout. The held-back
+; try, the special start, the common start and the mounted path each load
+; their register again ($D6AF, $D6E8, $D706, $D72E); with those, the 103
+; instructions close on their addresses only when one direct-page cell is read
+; in absolute form and the window is taken off by a compare ($D671, $D678).
 .routine player_start_buffered_action b8:d65e b8:d75c 103 m0=103
 .insn b8:d698 b8:d69d b8:d6aa b8:d6ad b8:d6b9 b8:d6be b8:d6c3 b8:d6cb b8:d6d2
 .insn b8:d6d9 b8:d6db b8:d6df b8:d6f4 b8:d6f9 b8:d6fd b8:d714 b8:d721 b8:d729
@@ -374,11 +379,10 @@ d668  m0  beq $d671
 d66a  m0  lda $00                ; frame_tick
 d66c  m0  sta $0022,y            ; tap_tick
 d66f  m0  bra $d67e
-d671  m0  lda $00
-d673  m0  sec
-d674  m0  sbc $0022,y
-d677  m0  sec
-d678  m0  sbc #imm               ; window
+d671  m0  lda $0000              ; choice: frame_tick read in absolute form (any one direct-page operand of $D65E-$D694 would do)
+d674  m0  sec
+d675  m0  sbc $0022,y
+d678  m0  cmp #imm               ; choice: the window taken off by a compare, whose sign is that of the difference
 d67b  m0  bmi $d67e
 d67d  m0  rts
 d67e  m0  lda $4a,x              ; script_flags
@@ -425,9 +429,10 @@ d6db  m0  jsl $b8e15a            ; player_load_accel_y
 d6df  m0  jsl $b8e198            ; player_load_vel_y_cap
 d6e3  m0  lda $00
 d6e5  m0  sta $0012,y            ; action_tick
-d6e8  m0  lda #imm               ; state
-d6eb  m0  sta $0038,x            ; choice: the special start stores state and anchor as absolute indexed by X (only that fills $D6E3-$D6F3 with the count)
-d6ee  m0  stz $005c,x            ; motion_anchor_x
+d6e8  m0  ldx $70                ; choice: X is loaded again before the stores, as on the common start
+d6ea  m0  lda #imm               ; state
+d6ed  m0  sta $38,x
+d6ef  m0  stz $5c,x              ; motion_anchor_x
 d6f1  m0  lda #imm               ; action
 d6f4  m0  jsl $b9a009            ; script_start_player
 d6f8  m0  rts
@@ -435,7 +440,7 @@ d6f9  m0  jsl $b8e15a
 d6fd  m0  jsl $b8e198
 d701  m0  lda $00
 d703  m0  sta $0012,y
-d706  m0  ldx $70                ; choice: X is loaded again after the two calls (only that fills $D706-$D713)
+d706  m0  ldx $70                ; choice: X is loaded again after the two calls
 d708  m0  lda $7e
 d70a  m0  bne $d72e
 d70c  m0  lda $186b
@@ -451,7 +456,7 @@ d725  m0  rts
 d726  m0  lda #imm               ; another object carried
 d729  m0  jsl $b9a009
 d72d  m0  rts
-d72e  m0  ldx $70                ; choice: the mounted path loads X again (only that fills $D72E-$D73B)
+d72e  m0  ldx $70                ; choice: the mounted path loads X again (the state is read direct page indexed by X)
 d730  m0  lda $38,x              ; state
 d732  m0  cmp #imm               ; S1
 d735  m0  beq $d744

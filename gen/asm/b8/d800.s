@@ -17,11 +17,11 @@ d802  m0  beq $d82e
 d804  m0  ldx $70                ; current_object_ptr
 d806  m0  cmp #imm
 d809  m0  beq $d814
-d80b  m0  bit $5c,x              ; motion_anchor_x
+d80b  m0  bit $5c,x              ; choice: the sign of motion_anchor_x tested by BIT (an LDA fills the same two bytes; A is replaced on both paths)
 d80d  m0  bpl $d82e
 d80f  m0  lda #imm               ; speed
 d812  m0  bra $d83e
-d814  m0  bit $5c,x
+d814  m0  bit $5c,x              ; choice: BIT, as at $D80B
 d816  m0  bmi $d82e
 d818  m0  stz $2a,x              ; vel_x
 d81a  m0  stz $30,x              ; target_vel_x

@@ -139,7 +139,7 @@ dcfe  m0  bne $dcf5
 dd00  m0  lda #imm               ; request number
 dd03  m0  jsl $b882b6            ; player_post_request
 dd07  m0  rts
-dd08  m0  ldy $04fd              ; choice: the partner's record is reached as absolute indexed by Y (only that puts the call at $DD13)
+dd08  m0  ldy $04fd              ; choice: the partner's record is reached as absolute indexed by Y (LDX with an absolute,X load would also put the call at $DD13)
 dd0b  m0  lda $0038,y            ; partner state
 dd0e  m0  cmp #imm
 dd11  m0  bne $dcf5
@@ -331,7 +331,7 @@ de73  m0  rts
 .routine player_act_speed_word_reversed b8:de93 b8:de9e 6 m0=6
 .insn b8:de93 b8:de96
 de93  m0  jsr $dea7              ; player_pick_speed_word
-de96  m0  ldx $70
+de96  m0  ldx $70                ; choice: X is loaded before the complement step (after it would fill the same bytes)
 de98  m0  eor #imm
 de9b  m0  inc a
 de9c  m0  sta $30,x              ; target_vel_x
@@ -425,7 +425,7 @@ df41  m0  ldy $72
 df43  m0  lda $0000,y            ; companion_block.action
 df46  m0  cmp #imm
 df49  m0  beq $df56
-df4b  m0  ldx $0070              ; choice: X is loaded in absolute form (only that places the call at $DF51 with the count)
+df4b  m0  ldx $0070              ; choice: X is loaded in absolute form to place the call at $DF51 (an absolute LDY at $DF41, or a BRA after the take at $DF33 with a direct-page LDX here, fit the count too)
 df4e  m0  lda #imm
 df51  m0  jsl $b9a015
 df55  m0  rts

@@ -8,11 +8,13 @@
 .routine run_c8c8 be:c8c8 be:c8e2 9 m0=9
 .routine run_c8fd be:c8fd be:cbff 311 m0=311
 .data be:c8e3 be:c8fc state_table
+.data be:c873 be:c8c7 gap_c873
 .insn be:c870 be:c8e0
 .insn be:c8fd be:c9aa be:c9b8 be:ca0c be:ca31 be:ca4e be:cb01 be:cb14 be:cb3a be:cb61 be:cb81 be:cb9b be:cbaf
-.insn be:ca67 be:cbf9 be:cbce be:cbdf be:ca57 be:cb6e be:c9bb be:c9ad be:cb26 be:cb4d be:c9a3 be:cb88 be:cb78
+.insn be:ca88 be:ca67 be:cbf9 be:cbce be:cbdf be:ca57 be:cb6e be:c9bb be:c9ad be:cb26 be:cb4d be:c9a3 be:cb88 be:cb78
 .insn be:c9b2 be:cb34 be:cb5b be:c9a7 be:c9b5 be:c9e2 be:c9fc be:ca09 be:ca2e be:ca4b be:ca5e be:ca64 be:cb11 be:cb37 be:cb5e be:cb73 be:cb7e
 .insn be:cbd2 be:cbe3 be:cbf6 be:cbfe
+.insn be:c864 be:c959 be:c982 be:c99f be:ca0f be:ca34 be:ca61 be:cb7b
 
 ; Contact response, from $C801: the routine starts on the page before with
 
@@ -21,7 +23,7 @@ c801  m0   bit #$0100
 c804  m0   bne $c870             
 c806  m0   lda #imm               ; request number
 c809  m0   cpx $04f9              ; player_lead_ptr
-c80c  m0   beq $c811              ; choice: the lead keeps the first request number
+c80c  m0   beq $c811              ; the lead keeps the first request number
 c80e  m0   lda #imm               ; request number for any other object
 c811  m0   jsl $b88069            ; player_post_request
 c815  m0   bcs $c864             
@@ -244,54 +246,54 @@ ca70  m0   lsr a
 ca71  m0   clc                   
 ca72  m0   adc $48,x              ; direction
 ca74  m0   and $1a               
-ca76  m0   sta $1a               
+ca76  m0   sta $1a                ; A still holds the rounded direction
 ca78  m0   sec                   
 ca79  m0   sbc $48,x             
 ca7b  m0   clc                   
 ca7c  m0   adc #imm              
 ca7f  m0   cmp #imm              
-ca82  m0   bcc $ca87             
-ca84  m0   ldx $70                ; choice: the carry set by the compare is returned as it is
-ca86  m0   rts                   
-ca87  m0   lda $1a               
-ca89  m0   sta $48,x             
-ca8b  m0   jsr $cf8f              ; be_angle_frame_set
-ca8e  m0   ldx $70               
-ca90  m0   lda $36,x              ; drift_vel_x as a flag
-ca92  m0   beq $cac3             
-ca94  m0   lda $1e,x             
-ca96  m0   and #imm              
-ca99  m0   beq $cab5             
-ca9b  m0   lda $5a,x             
-ca9d  m0   cmp #imm              
-caa0  m0   beq $caa7             
-caa2  m0   ora #imm              
-caa5  m0   sta $5a,x             
-caa7  m0   lda #imm              
-caaa  m0   sta $42,x             
-caac  m0   lda #imm               ; request number
-caaf  m0   jsl $b88069            ; player_post_request
-cab3  m0   bra $cac0              ; choice: shares the exit of the deleting path
-cab5  m0   lda #imm               ; request number
-cab8  m0   jsl $b88069            ; player_post_request
-cabc  m0   jsl $bb8597            ; obj_delete_with_block
-cac0  m0   ldx $70               
-cac2  m0   rts                   
-cac3  m0   lda $4c,x             
-cac5  m0   and #imm              
-cac8  m0   beq $caec             
-caca  m0   lda #imm               ; freeze mask
-cacd  m0   ldy #imm               ; freeze time
-cad0  m0   jsl $bb85d0            ; obj_freeze_set
-cad4  m0   ldx $70               
-cad6  m0   lda #imm              
-cad9  m0   sta $38,x             
-cadb  m0   lda #imm              
-cade  m0   sta $5c,x             
-cae0  m0   lda #imm               ; sound command
-cae3  m0   jsl $b28012            ; snd_queue_effect
-cae7  m0   lda #imm               ; sound command
-caea  m0   bra $cafb              ; choice: runs on into the second sound call below
+ca82  m0   bcs $cab0              ; too far to snap: X = current, carry set from the compare
+ca84  m0   lda $1a               
+ca86  m0   sta $48,x             
+ca88  m0   jsr $cf8f              ; be_angle_frame_set
+ca8b  m0   ldx $70               
+ca8d  m0   lda $36,x              ; drift_vel_x as a flag
+ca8f  m0   beq $cabf             
+ca91  m0   lda $1e,x             
+ca93  m0   and #imm              
+ca96  m0   beq $cab3             
+ca98  m0   lda $5a,x             
+ca9a  m0   cmp #imm              
+ca9d  m0   beq $caa4             
+ca9f  m0   ora #imm              
+caa2  m0   sta $5a,x             
+caa4  m0   lda #imm              
+caa7  m0   sta $42,x             
+caa9  m0   lda #imm               ; request number
+caac  m0   jsl $b88069            ; player_post_request
+cab0  m0   ldx $70               
+cab2  m0   rts                   
+cab3  m0   lda #imm               ; request number
+cab6  m0   jsl $b88069            ; player_post_request
+caba  m0   jsl $bb8597            ; obj_delete_with_block: X = current on return
+cabe  m0   rts                   
+cabf  m0   lda $4c,x             
+cac1  m0   and #imm              
+cac4  m0   beq $caec             
+cac6  m0   lda #imm               ; freeze mask
+cac9  m0   ldy #imm               ; freeze time
+cacc  m0   jsl $bb85d0            ; obj_freeze_set
+cad0  m0   ldx $70               
+cad2  m0   lda #imm              
+cad5  m0   sta $38,x             
+cad7  m0   lda #imm              
+cada  m0   sta $5c,x             
+cadc  m0   lda #imm               ; sound command
+cadf  m0   jsl $b28012            ; snd_queue_effect
+cae3  m0   lda #imm               ; sound command
+cae6  m0   jsl $b28012            ; snd_queue_effect
+caea  m0   clc                   
+caeb  m0   rts                   
 caec  m0   lda #imm              
 caef  m0   sta $38,x             
 caf1  m0   lda #imm               ; sound command

@@ -20,18 +20,27 @@
 .insn be:cdb1 be:cdea be:ce17 be:ce1e be:ce78
 .share services ce8d cfff 154 m0=151 m1=3
 .routine run_cc00 be:cc00 be:cc19 13 m0=13
-.inmode m0 be:cc30 be:ccff
+.inmode m0 be:cc00 be:cc17
+.inmode m0 be:cc30 be:cdac
+.inmode m0 be:cee2 be:ceff
+.inmode m0 be:cf10 be:cfcf
+.routine run_cc30 be:cc30 be:cdac 175 m0=175
+.routine run_ce8d_m0 be:ce8d be:cedb 42 m0=42
+.routine run_cee2 be:cee2 be:ceff 15 m0=15
 .inmode m0 be:ce8d be:ceda
 .inmode m1 be:cedc be:cee0
 .routine run_ce8d be:ce8d be:ceff 60 m0=57 m1=3
 .routine run_cf10 be:cf10 be:cfcf 94 m0=94
 .data be:cc1a be:cc2f mover_table
 .data be:ce7d be:ce8c byte_table
+.data be:cdad be:cdb0 gap_cdad
+.data be:cf00 be:cf0f gap_cf00
 .data be:cfd0 be:cfff attr_tables
 .insn be:cc01 be:cc0b be:cc06 be:cc10 be:cc12 be:cc30 be:cc31 be:cc32 be:cc4e be:cc6a be:cc6f be:cc7e be:cca3 be:ccb6 be:ccaf be:cce8 be:cce6
 .insn be:cc3d be:cc59 be:cc3a be:cc56 be:ccb1 be:cce1 be:cc79 be:cc9e
 .insn be:ce8d be:ceda be:cebd be:ced2 be:ced5 be:cedc be:cede be:cee0 be:cee2 be:cef0
 .insn be:cf10 be:cf14 be:cf1b be:cf1f be:cf4a be:cf85 be:cf8f be:cfc0 be:cfc2 be:cfcf
+.insn be:cc17 be:cf20 be:cf35 be:cf5d be:cf7a be:cfc8
 
 ; The end of the routine of the page before that runs the step unless a parameter bit is set.
 cc00  m0   rts                   
@@ -130,7 +139,7 @@ ccc1  m0   beq $cce6
 ccc3  m0   lda $0028,y            ; contact word of the lead
 ccc6  m0   and #imm              
 ccc9  m0   cmp #imm              
-cccc  m0   beq $cce6             
+cccc  m0   beq $cce6              ; choice: shares the SEC/RTS of the lead-state test
 ccce  m0   lda $0012,y            ; pos_x of the lead
 ccd1  m0   cmp $5c,x              ; lower bound
 ccd3  m0   bcs $ccd9             
@@ -310,7 +319,7 @@ ce1c  m0   bra $ce21
 ce1e  m0   lda #imm              
 ce21  m0   sta $26,x             
 ce23  m0   dec $68,x             
-ce25  m0   bpl $cdfb             
+ce25  m0   bpl $cdfb              ; choice: shares the SEC/RTS of the stopped path
 ce27  m0   lda $6c,x              ; the two period lengths
 ce29  m0   xba                   
 ce2a  m0   sta $6c,x             
@@ -383,7 +392,7 @@ cebb  m0   bmi $cece
 cebd  m0   jsr $cf8f              ; be_angle_frame_set
 cec0  m0   clc                   
 cec1  m0   rts                   
-cec2  m0   clc                    ; choice: the second test first, on the new direction still in A
+cec2  m0   clc                    ; choice: the second test first, on the new direction still in A (the other fit: BMI at $CEAD, the positive tests in order up there and the negative ones swapped here)
 cec3  m0   sbc $1a               
 cec5  m0   bmi $cebd             
 cec7  m0   lda $1a               

@@ -29,6 +29,7 @@
 
 ; bf_service_table: slots at $F000, $F006 and $F009; the slot at $F003 is not translated.
 .insn bf:f000 bf:f006 bf:f009
+.insn bf:f024 bf:f026 bf:f028 bf:f02b bf:f02c bf:f02d bf:f06b bf:f06d bf:f06f bf:f072 bf:f073 bf:f074 bf:f090 bf:f092 bf:f094 bf:f097 bf:f098 bf:f099
 f000  m0  jmp $f00c              ; bf_keyed_lookup
 f006  m0  jmp $f053              ; bf_keyed_lookup_8012
 f009  m0  jmp $f078              ; bf_keyed_lookup_8024
