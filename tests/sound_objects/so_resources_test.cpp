@@ -18,10 +18,12 @@ constexpr uint32_t TEMPLATE_RUN_NOCLEAR = 0xBB8FF1;
 constexpr uint32_t COMMAND_TABLE = 0xBB9018;
 constexpr uint32_t OBJ_DELETE_X = 0xBB9474;
 constexpr uint32_t OBJ_DELETE = 0xBB9482;
+constexpr uint32_t OBJ_DELETE_WITH_BLOCK = 0xBB948D;
 constexpr uint32_t OBJ_BLOCK_ALLOC_LONG = 0xBB9503;
 constexpr uint32_t OBJ_BLOCK_ALLOC_RUN = 0xBB9529;
 constexpr uint32_t OBJ_PALETTE_ACQUIRE_LONG = 0xBB95C4;
 constexpr uint32_t OBJ_PALETTE_CHANGE = 0xBB9785;
+constexpr uint32_t OBJ_PALETTE_RELOAD_PLAYERS = 0xBB9772;
 constexpr uint32_t SCENE_FD_LIST_LOAD = 0xBB97AE;
 
 constexpr uint16_t BLOCK_OWNER = 0x06D8;
@@ -313,6 +315,100 @@ TEST(Deletion, DeleteXKeepsTheCurrentObjectAndReleasesAPalettePair) {
             });
 }
 
+// A run holder (behaviour $0100) frees its block and the next one or two
+// entries that hold the same owner word, never past entry 15: the words after
+// the table hold the owner too and stay.
+struct RunFreeCase {
+  const char* name;
+  uint16_t attr;                    // block index in bits 5-8, palette slot 3
+  std::array<uint16_t, 4> before;   // entries 13, 14, 15 and the word after the table
+  std::array<uint16_t, 4> after;
+};
+
+TEST(Deletion, BlockRunFreeStopsAtTheEndOfTheTable) {
+  constexpr uint16_t W = 0x2222;  // another owner
+  const std::vector<RunFreeCase> cases = {
+      {"block 15: the words after the table are not part of the run", 0x07E0, {W, W, D, D}, {W, W, 0, D}},
+      {"block 14: two entries, the third would be past the table", 0x07C0, {W, D, D, D}, {W, 0, 0, D}},
+      {"block 13: a run of three", 0x07A0, {D, D, D, D}, {0, 0, 0, D}},
+      {"block 13, next entry another owner's: only the first", 0x07A0, {D, W, D, D}, {0, W, D, D}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([](Rig&) {},
+              [&](Rig& r) {
+                clearRecords(r);
+                setOwners(r, {});
+                for (uint16_t i = 0; i < 4; i++) r.setRam16(uint16_t(BLOCK_OWNER + 26 + 2 * i), c.before[i]);
+                r.setRam16(BLOCK_OWNER + 34, D);  // the second word after the table
+                r.setRam16(SLOT_IDS + 6, 0x0055);
+                r.setRam16(SLOT_REFS + 6, 2);
+                r.setRam16(D, 0x0100);
+                r.setRam16(D + 0x1E, c.attr);
+                r.setRam16(D + 0x26, 0x0000);
+                r.setRam16(0x0070, D);
+                r.cpu->db = 0x80;
+                ASSERT_TRUE(r.call(OBJ_DELETE, true, 0, 0, 0));
+              },
+              [&](Rig& r) {
+                for (uint16_t i = 0; i < 4; i++)
+                  EXPECT_EQ(r.ram16(uint16_t(BLOCK_OWNER + 26 + 2 * i)), c.after[i]) << "entry " << 13 + i;
+                EXPECT_EQ(r.ram16(BLOCK_OWNER + 34), D);
+                EXPECT_EQ(r.ram16(SLOT_REFS + 6), 1u);
+                EXPECT_EQ(r.ram16(D), 0u);
+                EXPECT_EQ(r.cpu->x, D);
+              });
+  }
+}
+
+// obj_delete_with_block on a record whose behaviour is already 0 still gives
+// back attr's slot and block; attr2's slot goes too only for a palette pair
+// (bit 15 set and drawing command 2).
+struct WithBlockCase {
+  const char* name;
+  uint16_t attr2;
+  bool pairReleased;
+};
+
+TEST(Deletion, WithBlockReleasesAttr2sSlotOnlyForAPalettePair) {
+  const std::vector<WithBlockCase> cases = {
+      {"pair: $C202", 0xC202, true},
+      {"drawing command 3: $8203", 0x8203, false},
+      {"bit 15 clear: $0202", 0x0202, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths([](Rig&) {},
+              [&](Rig& r) {
+                clearRecords(r);
+                setOwners(r, {});
+                r.setRam16(BLOCK_OWNER + 4, D);
+                r.setRam16(BLOCK_OWNER + 6, D);
+                r.setRam16(D, 0x0000);
+                r.setRam16(D + 0x1E, 0x0A40);  // slot 5, block 2
+                r.setRam16(D + 0x26, c.attr2);  // slot 1 when it is a pair
+                r.setRam16(SLOT_IDS + 10, 0x0011);
+                r.setRam16(SLOT_REFS + 10, 2);
+                r.setRam16(SLOT_IDS + 2, 0x0022);
+                r.setRam16(SLOT_REFS + 2, 1);
+                r.setRam16(0x0070, D);
+                r.cpu->db = 0x80;
+                ASSERT_TRUE(r.call(OBJ_DELETE_WITH_BLOCK, true, 0, 0, 0));
+              },
+              [&](Rig& r) {
+                EXPECT_EQ(r.ram16(D), 0u);
+                EXPECT_EQ(r.ram16(BLOCK_OWNER + 4), 0u);
+                EXPECT_EQ(r.ram16(BLOCK_OWNER + 6), D);  // one block only
+                EXPECT_EQ(r.ram16(SLOT_IDS + 10), 0x0011);
+                EXPECT_EQ(r.ram16(SLOT_REFS + 10), 1u);
+                EXPECT_EQ(r.ram16(SLOT_IDS + 2), c.pairReleased ? 0u : 0x0022u);
+                EXPECT_EQ(r.ram16(SLOT_REFS + 2), c.pairReleased ? 0u : 1u);
+                EXPECT_EQ(r.cpu->x, D);
+                EXPECT_EQ(r.ram16(0x0070), D);
+              });
+  }
+}
+
 // ---- palette slots -------------------------------------------------------
 
 struct AcquireCase {
@@ -432,6 +528,76 @@ TEST(PaletteSlots, ChangeFromTheReservedIdKeepsItsSlot) {
               EXPECT_EQ(r.ram8(CGRAM_QUEUE + 15), 0xE1);
               EXPECT_EQ(r.ram16(0x00E8), 4u);
             });
+}
+
+// Reloading the players' palettes: the partner first, then the lead, each
+// with the id its slot holds. A sole holder frees its slot and takes the
+// lowest free one again, with a new upload queued; a shared slot only sees its
+// count go down and up again.
+struct ReloadCase {
+  const char* name;
+  uint16_t leadRefs;           // references on the lead's slot 3
+  uint16_t leadAttr;           // after
+  uint16_t queueWrite;         // after (from 5)
+};
+
+TEST(PaletteSlots, ReloadPlayersTakesThePartnerThenTheLead) {
+  constexpr uint16_t P = H1;  // partner record, slot 2 (id $31)
+  constexpr uint16_t L = D;   // lead record, slot 3 (id $32)
+  const std::vector<ReloadCase> cases = {
+      {"both sole holders: partner into slot 1, lead into slot 2", 1, 0x4420, 7},
+      {"the lead's slot shared: only its count moves", 2, 0x4620, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xFD3201 + 2 * 0x31, 0x8100);
+          r.poke16(0xFD3201 + 2 * 0x32, 0x8200);
+        },
+        [&](Rig& r) {
+          const std::array<uint16_t, 8> ids = {X_, 0, 0x0031, 0x0032, X_, X_, X_, X_};
+          for (uint16_t s = 0; s < 8; s++) {
+            r.setRam16(uint16_t(SLOT_IDS + 2 * s), ids[s]);
+            r.setRam16(uint16_t(SLOT_REFS + 2 * s), ids[s] ? 1 : 0);
+          }
+          r.setRam16(SLOT_REFS + 6, c.leadRefs);
+          r.setRam16(0x04FD, P);
+          r.setRam16(0x04F9, L);
+          r.setRam16(P + 0x1E, 0x8520);  // slot 2
+          r.setRam16(L + 0x1E, 0x4620);  // slot 3
+          r.setRam16(0x0775, 0);
+          r.setRam16(0x00E8, 5);
+          r.cpu->db = 0x80;
+          ASSERT_TRUE(r.call(OBJ_PALETTE_RELOAD_PLAYERS, true, 0, 0, 0));
+        },
+        [&](Rig& r) {
+          EXPECT_EQ(r.ram16(P + 0x1E), 0x8320);  // slot 1
+          EXPECT_EQ(r.ram16(SLOT_IDS + 2), 0x0031);
+          EXPECT_EQ(r.ram16(SLOT_REFS + 2), 1u);
+          EXPECT_EQ(r.ram16(CGRAM_QUEUE + 20), 0x8100);
+          EXPECT_EQ(r.ram8(CGRAM_QUEUE + 22), 0xFD);
+          EXPECT_EQ(r.ram8(CGRAM_QUEUE + 23), 0x91);
+          EXPECT_EQ(r.ram16(L + 0x1E), c.leadAttr);
+          EXPECT_EQ(r.ram16(0x00E8), c.queueWrite);
+          if (c.leadRefs == 1) {
+            EXPECT_EQ(r.ram16(SLOT_IDS + 4), 0x0032);  // the partner's old slot
+            EXPECT_EQ(r.ram16(SLOT_REFS + 4), 1u);
+            EXPECT_EQ(r.ram16(SLOT_IDS + 6), 0u);
+            EXPECT_EQ(r.ram16(SLOT_REFS + 6), 0u);
+            EXPECT_EQ(r.ram16(CGRAM_QUEUE + 24), 0x8200);
+            EXPECT_EQ(r.ram8(CGRAM_QUEUE + 27), 0xA1);
+          } else {
+            EXPECT_EQ(r.ram16(SLOT_IDS + 4), 0u);
+            EXPECT_EQ(r.ram16(SLOT_IDS + 6), 0x0032);
+            EXPECT_EQ(r.ram16(SLOT_REFS + 6), 2u);
+          }
+          EXPECT_EQ(r.cpu->a, c.leadAttr);
+          EXPECT_EQ(r.cpu->x, L);
+          EXPECT_EQ(r.cpu->y, L);
+          EXPECT_FALSE(r.cpu->c);
+        });
+  }
 }
 
 // ---- area record ---------------------------------------------------------

@@ -94,7 +94,7 @@
 9484  m0          lda      $00,x
 9486  m0          beq      $949b              ; a free record
 9488  m0          cmp      #$0210
-948b  m0          bcc      $949c              ; choice: $0210 and above run on into obj_delete_with_block
+948b  m0          bcc      $949c              ; $0210 and above run on into obj_delete_with_block (X := current_object_ptr once more)
 ; obj_delete_with_block: palette slots and one block, whatever the behaviour.
 948d  m0          ldx      $70                ; obj_delete_with_block
 948f  m0          jsr      $9726              ; obj_palette_release
@@ -124,7 +124,7 @@
 94c2  m0          lda      $1a
 94c4  m0          cmp      #$00d0
 94c7  m0          bcs      $94cc
-94c9  m0          jmp      $948f              ; below $00D0: one block
+94c9  m0          jmp      $948f              ; choice: below $00D0 one block; JMP here and at $94D4/$9500 where a BRA would reach
 94cc  m0          jsr      $9726
 94cf  m0          ldx      $70
 94d1  m0          jsr      $9596              ; obj_block_free_run
@@ -138,7 +138,7 @@
 94e0  m0          lsr      a
 94e1  m0          tax                         ; X = 2 x its block
 94e2  m0          lda      $06d8,x            ; the owner word of the shared blocks
-94e5  m0          cmp      $06da,x            ; choice: no bound on the next two entries (a block 14 or 15 compares the words after the table)
+94e5  m0          cmp      $06da,x            ; no bound on the next two entries: a block 14 or 15 compares the words after the table
 94e8  m0          bne      $94f7
 94ea  m0          cmp      $06dc,x
 94ed  m0          bne      $94f3
@@ -249,7 +249,7 @@
 95b5  m0          bne      $95ba
 95b7  m0          stz      $06dc,x
 95ba  m0          stz      $06da,x
-95bd  m0          lda      #$0000
+95bd  m0          lda      #$0000             ; choice: the first entry cleared through A (A = 0 on return), the others by STZ
 95c0  m0          sta      $06d8,x
 95c3  m0          rts
 ; obj_palette_acquire: A = the palette id.
@@ -313,7 +313,7 @@
 9636  m0          inc      $074c,x
 9639  m0          lda      $04ef
 963c  m0          sta      $073c,x
-963f  m0          ply
+963f  m0          ply                         ; choice: Y restored after the queue entry, which it indexes
 9640  m0          txa
 9641  m0          xba
 9642  m0          clc
@@ -322,7 +322,7 @@
 9644  m0          lda      $04ef              ; obj_palette_source
 9647  m0          asl      a
 9648  m0          tax
-9649  m0          lda      $fd3201,x          ; sprite_palette_table, by a long address (any data bank)
+9649  m0          lda      $fd3201,x          ; choice: sprite_palette_table read by a long address (any data bank)
 964d  m0          sta      $40                ; choice: the base address in DP $40, the variant step in Y
 964f  m0          lda      $0775              ; area_flags bit 15: the variant copy in work RAM
 9652  m0          bpl      $9669
@@ -444,7 +444,7 @@
 9766  m0          and      #$000e
 9769  m0          tay
 976a  m0          lda      $073c,y            ; the id its slot holds
-976d  m0          jsl      $bb9785
+976d  m0          jsl      $bb9785            ; choice: obj_palette_change called, with an RTL of its own after it
 9771  m0          rtl
 9772  m0          jsl      $bb975f            ; obj_palette_reload_players
 9776  m0          ldy      $04f9              ; choice: obj_palette_reload_lead runs on into obj_palette_change
@@ -500,7 +500,7 @@
 97d6  m0          plb
 97d7  m0          sec
 97d8  m0          rtl
-97d9  m0          lda      $0005e5            ; choice: the final step reads its cells by long addresses (data bank $FD)
+97d9  m0          lda      $0005e5            ; the final step reads its cells by long addresses (data bank $FD)
 97dd  m0          cmp      #$0008
 97e0  m0          bne      $980d
 97e2  m0          lda      $0005fd
@@ -513,5 +513,5 @@
 97f6  m0          bcs      $980d
 97f8  m0          txy                         ; the record kept in Y
 97f9  m0          tax
-97fa  m0          lda      $fd54e3,x          ; choice: the byte table read by a long address
+97fa  m0          lda      $fd54e3,x          ; $FD:54E3 + X, long indexed; the mask keeps its byte
 97fe  m0          and      #$00ff
