@@ -434,7 +434,7 @@ cb96  m1    txa
 cb97  m1    and #$1f
 cb99  m1    sta $4203
 cb9c  m1    rep #$20
-cb9e  m0    clc
+cb9e  m0    clc                    ; choice: the carry cleared before the load (either order reads the product in the 13th cycle)
 cb9f  m0    lda $3a
 cba1  m0    adc $4216
 cba4  m0    lsr a

@@ -219,7 +219,7 @@ d7c8  m0  lda #$0217
 d7cb  m0  jsl $b28018
 d7cf  m0  lda #$0119
 d7d2  m0  jsl $b28018
-d7d6  m0  bra $d7d8              ; choice: the span's last instruction is a branch onto the next
+d7d6  m0  bra $d7d8              ; on into the countdown step
 
 ; Countdown step: tick, blink, then time-out or stop.
 d7d8  m0  jsr $d8c9              ; obj_timer_tick

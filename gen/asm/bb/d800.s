@@ -171,7 +171,7 @@ d954  m0  bra $d95a              ; choice: the low counts are tested past the sh
 d956  m0  stx $18e1              ; timer_overlay_ptr
 d959  m0  rts
 d95a  m0  cmp #$0001
-d95d  m0  bcc $d96b              ; count 0: mask 0, toggle every frame
+d95d  m0  bcc $d96b              ; choice: count 0 (mask 0) skips the AND and toggles every frame
 d95f  m0  lda #$0003
 d962  m0  bra $d967
 d964  m0  lda #$0007

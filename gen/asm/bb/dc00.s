@@ -14,7 +14,7 @@
 .inmode m1 bb:de65 bb:de77
 .routine breakable_reward_release bb:de7a bb:df14 63 m0=63
 .insn bb:dd96 bb:dd9d bb:ddb3 bb:ddb6 bb:ddc0 bb:ddea bb:ddfb bb:ddfe bb:de22 bb:de42 bb:de60 bb:de62 bb:de63 bb:de79 bb:de7a
-.insn bb:ddac bb:ddca bb:ddd5 bb:dded bb:ddbb bb:de80
+.insn bb:ddac bb:ddca bb:ddd5 bb:dded bb:ddbb bb:de80 bb:dda2
 .data bb:dd99 bb:dd9c breakable_state_table
 .data bb:df15 bb:dfff
 
@@ -122,7 +122,7 @@ de79  m0  rts
 de7a  m0  cmp #$0004
 de7d  m0  bcs $de8c
 de7f  m0  tax
-de80  m0  lda $df15,x            ; reward mask table
+de80  m0  lda $df15,x            ; choice: the mask table read through the data bank ($BB), not by a long address
 de83  m0  and $05d7              ; collected_item_bits
 de86  m0  beq $de8b
 de88  m0  ldx #$0004
