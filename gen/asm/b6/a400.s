@@ -98,7 +98,7 @@ a48b  m0  rts
 a48c  m0  lda #imm               ; fixed-box index
 a48f  m0  jsl $bec01b            ; obj_carry_riders
 a493  m0  bcc $a49e
-a495  m0  beq $a49e
+a495  m0  beq $a49e              ; choice: the zero flag of A as the service leaves it, no test of its own
 a497  m0  lda #imm               ; effect
 a49a  m0  jsl $b28012            ; snd_queue_effect
 a49e  m0  rtl
@@ -150,7 +150,7 @@ a4fc  m0  sta $68,x              ; work_68: the cool-down
 a4fe  m0  lda #imm               ; hit bits
 a501  m0  jsl $bec006            ; obj_hit_take
 a505  m0  bcc $a586
-a507  m0  bne $a586
+a507  m0  bne $a586              ; choice: the zero flag of A as the service leaves it, no test of its own
 a509  m0  lda #imm               ; effect
 a50c  m0  jsl $b28012            ; snd_queue_effect
 a510  m0  ldy $78                ; the hitter
