@@ -279,5 +279,76 @@ TEST(B6Sentry, SpawnerDeletedTakesItsLinksInOrder) {
   }
 }
 
+// The stop near the lead: with the distances close enough the sentry takes
+// one motion step with target_vel_x held at 0; while vel_x is still fast it
+// only steps its script, else it stops, keeps the aim value and starts the
+// sixth immediate, or that script + 2, or steps a script that already runs.
+TEST(B6Sentry, StopNearTheLeadPicksItsScript) {
+  const struct {
+    const char* name;
+    uint16_t script, velX;
+    uint16_t started, steps, velAfter, speedY;
+  } cases[] = {
+      {"script of the first test: stepping end only", 0x0050, 0x0010, 0, 1, 0x0010, 0},
+      {"still fast: stepping end, vel_x kept", 0x0007, 0x0100, 0, 1, 0x0100, 0},
+      {"no script: the sixth immediate started", 0x0000, 0xFFF0, 0x0020, 0, 0x0000, 0xDD02},
+      {"that script + 2 already runs: stepped", 0x0022, 0xFFF0, 0, 1, 0x0000, 0xDD02},
+      {"another script: + 2 started", 0x0030, 0x0008, 0x0022, 0, 0x0000, 0xDD02},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.pokeBytes(0xBEC006, {0x18, 0x6B});                          // obj_hit_take: no hit
+          r.pokeBytes(0xB9E000, {0xA6, 0x70, 0x6B});                    // motion_run
+          r.pokeBytes(0xB9A000, {0x8D, 0x00, 0x03, 0xA6, 0x70, 0x6B});  // script_start: notes A
+          r.pokeBytes(0xB9A006, {0xEE, 0x02, 0x03, 0xA6, 0x70, 0x6B});  // script_step: counts
+          r.pokeBytes(0xBBAB52, {0x18, 0x6B});                          // obj_despawn_check: stays
+          r.poke16(0xB6A432, 0xFFFF);                                   // refresh: frame range never met
+          r.poke16(0xB6A351, 0x0050);
+          r.poke16(0xB6A356, 0x0051);
+          r.poke16(0xB6A368, 0x0010);  // |dx| limit
+          r.poke16(0xB6A385, 0xFFFF);
+          r.poke16(0xB6A389, 0x0040);  // still-fast limit
+          r.poke16(0xB6A398, 0x0020);  // the sixth immediate
+          r.poke16(0xB5F1CA, 0xFFFF);
+          r.poke16(0xB5F1DA, 0xFFFF);
+          r.poke16(0xB6A65E, 0x0004);
+          r.poke16(0xB6A6DC, 0x1800);
+          r.poke16(0xB6A6F4, 0x1840);
+          r.poke16(0xB6A6FB, 0x00FF);
+          r.poke16(0xB6A700, 0x00FF);
+          r.poke16(0xB6A708, 0x00FF);
+        },
+        [&](Rig& r) {
+          const std::vector<uint8_t> second = {0x00, 0x01, 0xDD, 0x80, 0x02, 0xDD, 0xFF, 0x03, 0xDD};
+          for (size_t i = 0; i < second.size(); i++) r.setRam8(0x1840 + i, second[i]);
+          continueToStop(r);
+          r.setRam16(0x70, kSelf);
+          r.setRam16(0x04F9, kLead);
+          r.setRam16(0x0300, 0);
+          r.setRam16(0x0302, 0);
+          r.setRam16(kSelf + 0x12, 0x0100);
+          r.setRam16(kSelf + 0x16, 0x0100);
+          r.setRam16(kLead + 0x12, 0x0108);
+          r.setRam16(kLead + 0x16, 0x0120);
+          r.setRam16(kSelf + 0x68, 5);  // cool-down running: no attack
+          r.setRam16(kSelf + 0x40, c.script);
+          r.setRam16(kSelf + 0x2A, c.velX);
+          r.setRam16(kSelf + 0x30, 0x0123);
+          r.setRam16(kSelf + 0x66, 0);
+          r.cpu->y = kSelf;
+          r.cpu->x = 0x0010;
+          ASSERT_TRUE(r.call(0xB6A34B, true));
+          EXPECT_EQ(r.ram16(kSelf + 0x68), 4);
+          EXPECT_EQ(r.ram16(0x0300), c.started);
+          EXPECT_EQ(r.ram16(0x0302), c.steps);
+          EXPECT_EQ(r.ram16(kSelf + 0x2A), c.velAfter);
+          EXPECT_EQ(r.ram16(kSelf + 0x66), c.speedY);
+          EXPECT_EQ(r.ram16(kSelf + 0x30), 0x0123);  // target_vel_x back after the step
+        });
+  }
+}
+
 }  // namespace
 }  // namespace b6
