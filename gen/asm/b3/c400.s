@@ -126,8 +126,8 @@ c4ee  m0     lda #$0001           ; one-line tables: BG1HOFS [1, $A378]
 c4f1  m0     sta $7ea16a
 c4f5  m0     lda #$a378
 c4f8  m0     sta $7ea16b
-c4fc  m0     lda #$0000
-c4ff  m0     sta $7ea16d
+c4fc  m0     lda #$00a3           ; the end byte alone: $A16C keeps $A3, $A16E is not written
+c4ff  m0     sta $7ea16c
 c503  m0     lda #$0001           ; one colour line
 c506  m0     sta $7ea38a
 c50a  m0     lda #$a49e
