@@ -343,7 +343,7 @@ c71a  m0     and #$01fe
 c71d  m0     tax 
 c71e  m0     lda $b9f278,x        ; motion_sine_table
 c722  m0     bpl $c731
-c724  m0     eor #$ffff           ; t := s1 / 8, towards zero
+c724  m0     eor #$ffff           ; choice: t := s1 / 8 towards zero, negated by EOR / INC
 c727  m0     inc a
 c728  m0     lsr a
 c729  m0     lsr a
@@ -355,7 +355,7 @@ c731  m0     lsr a
 c732  m0     lsr a
 c733  m0     lsr a
 c734  m0     sta $1a
-c736  m0     cmp #$8000           ; the interval about the anchor, shifted by t / 2
+c736  m0     cmp #$8000           ; choice: the interval's t / 2 kept in DP $1C
 c739  m0     ror a
 c73a  m0     sta $1c
 c73c  m0     ldy $18a5
