@@ -17,6 +17,7 @@ constexpr uint32_t kWaveStep = 0xB3C1F4;
 constexpr uint32_t kTilesStep = 0xB3CB76;
 constexpr uint32_t kLevelCrossing = 0xB3CADC;
 constexpr uint32_t kFindSegment = 0xB3DE89;
+constexpr uint32_t kLayerShear = 0xB3C4E0;
 constexpr uint32_t kSineTable = 0xB9F278;
 constexpr uint32_t kQueueVramDma = 0xB78012;
 constexpr uint32_t kObjSpawn = 0xBB8585;
@@ -196,6 +197,49 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{0x00FF, 0x0100, 7, 0x0011, 0, 0, 0x0001, true, true},              // up across
                       CrossCase{0x00FF, 0x8000, 7, 0x0011, 0x2000, 0, 0x0001, true, false},        // no object
                       CrossCase{0x8100, 0x0100, 7, 0x0011, 0, 7, 0x0011, false, false}));          // above the area
+
+// The layer shear line counts: below two sheared lines the one-line tables
+// (the BG1HOFS table ends at $A16D, the byte after it is left alone), from two
+// on the halves h and h + c with the first address from the whole count.
+struct ShearCase {
+  uint16_t lineRef;
+  std::vector<uint8_t> bg1hofs;  // $7E:A16A on
+  std::vector<uint8_t> cgadsub;  // $7E:A37A on
+};
+
+class LayerShear : public ::testing::TestWithParam<ShearCase> {};
+
+TEST_P(LayerShear, WritesTheCountsOfTheShearedLines) {
+  const ShearCase c = GetParam();
+  bothPaths([](Rig& r) { r.poke8(kQueueVramDma, 0x6B); },  // RTL
+            [&](Rig& r) {
+              for (uint32_t a = 0x7EA16A; a < 0x7EA176; a++) r.setRam8(a, 0x5A);
+              r.setRam16(0x1B79, c.lineRef);
+              r.setRam16(0x1B77, 0x0040);
+              r.setRam16(0x7EA388, 0x0040);
+              r.setRam16(0x1B67, 2);
+              r.setRam16(0x1B69, 2);  // no patch asked for
+              ASSERT_TRUE(r.call(kLayerShear, false));
+              for (size_t i = 0; i < c.bg1hofs.size(); i++)
+                EXPECT_EQ(r.ram8(0x7EA16A + i), c.bg1hofs[i]) << "BG1HOFS table byte " << i;
+              for (size_t i = 0; i < c.cgadsub.size(); i++)
+                EXPECT_EQ(r.ram8(0x7EA37A + i), c.cgadsub[i]) << "CGADSUB table byte " << i;
+              EXPECT_EQ(r.ram8(0x7EA15B), c.lineRef >= 0x0100 ? 0x16 : 0x17);
+              EXPECT_FALSE(r.cpu->mf);
+            });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayerShear,
+    ::testing::Values(ShearCase{0x013E,  // one line: [1, $A378], end, $A16E kept
+                                {0x01, 0x78, 0xA3, 0x00, 0x5A, 0x5A},
+                                {0x01, 0x20, 0x00, 0x00}},
+                      ShearCase{0x013D,  // two lines: h = 1
+                                {0x81, 0x74, 0xA3, 0x81, 0x76, 0xA3, 0x01, 0x78, 0xA3, 0x00, 0x5A},
+                                {0x01, 0x21, 0x01, 0x21, 0x01, 0x20, 0x00, 0x00}},
+                      ShearCase{0x005E,  // $E1 lines: counts held to $E0, first address from $E1
+                                {0xF0, 0xB6, 0xA1, 0xF0, 0x98, 0xA2, 0x01, 0x78, 0xA3, 0x00},
+                                {0x70, 0x21, 0x70, 0x21, 0x01, 0x20, 0x00, 0x00}}));
 
 // The segment lookup: the first entry whose end word is not below the
 // position, Y at that entry's first byte.

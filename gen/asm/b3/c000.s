@@ -125,7 +125,7 @@ c137  m0     sta $1e
 c139  m0     lda #$02c7
 c13c  m0     sta $20
 c13e  m0     bra $c15e
-c140  m0     cmp #$0096
+c140  m0     cmp #$0096           ; choice: the range as not below $96, then below $99
 c143  m0     bcc $c15e
 c145  m0     cmp #$0099
 c148  m0     bcs $c15e
@@ -222,7 +222,7 @@ c204  m0     asl a
 c205  m0     and #$01fe
 c208  m0     tax 
 c209  m0     lda $b9f278,x        ; motion_sine_table
-c20d  m0     cmp #$8000           ; three arithmetic shifts right
+c20d  m0     cmp #$8000           ; choice: three arithmetic shifts right by CMP #$8000 / ROR
 c210  m0     ror a
 c211  m0     cmp #$8000
 c214  m0     ror a

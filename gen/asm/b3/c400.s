@@ -126,8 +126,8 @@ c4ee  m0     lda #$0001           ; one-line tables: BG1HOFS [1, $A378]
 c4f1  m0     sta $7ea16a
 c4f5  m0     lda #$a378
 c4f8  m0     sta $7ea16b
-c4fc  m0     lda #$0000
-c4ff  m0     sta $7ea16d
+c4fc  m0     lda #$00a3           ; the end byte alone: $A16C keeps $A3, $A16E is not written
+c4ff  m0     sta $7ea16c
 c503  m0     lda #$0001           ; one colour line
 c506  m0     sta $7ea38a
 c50a  m0     lda #$a49e
@@ -343,7 +343,7 @@ c71a  m0     and #$01fe
 c71d  m0     tax 
 c71e  m0     lda $b9f278,x        ; motion_sine_table
 c722  m0     bpl $c731
-c724  m0     eor #$ffff           ; t := s1 / 8, towards zero
+c724  m0     eor #$ffff           ; choice: t := s1 / 8 towards zero, negated by EOR / INC
 c727  m0     inc a
 c728  m0     lsr a
 c729  m0     lsr a
@@ -355,7 +355,7 @@ c731  m0     lsr a
 c732  m0     lsr a
 c733  m0     lsr a
 c734  m0     sta $1a
-c736  m0     cmp #$8000           ; the interval about the anchor, shifted by t / 2
+c736  m0     cmp #$8000           ; choice: the interval's t / 2 kept in DP $1C
 c739  m0     ror a
 c73a  m0     sta $1c
 c73c  m0     ldy $18a5

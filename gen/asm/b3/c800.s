@@ -145,7 +145,7 @@ c967  m0     asl a
 c968  m0     asl a
 c969  m0     clc 
 c96a  m0     adc #$f23f
-c96d  m0     sta $1c
+c96d  m0     sta $1c              ; choice: b kept in DP $1C, as r is below
 c96f  m0     lda $1a              ; a := y2 + $BA
 c971  m0     clc 
 c972  m0     adc #$00ba
@@ -294,7 +294,7 @@ cadb  m0     rts
 .routine scene_track_lead_level_crossing b3:cadc b3:cb20 26 m0=26
 .insn b3:cadc b3:cb20
 cadc  m0     ldx $04f9            ; scene_track_lead_level_crossing: the lead's pos_y
-cadf  m0     lda $16,x
+cadf  m0     lda $16,x            ; choice: pos_y (+$16) read direct page indexed
 cae1  m0     bmi $cb20
 cae3  m0     cmp $050f            ; area_level_y, unsigned
 cae6  m0     bcc $cafa

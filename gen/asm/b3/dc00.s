@@ -7,8 +7,8 @@
 
 ; scene_mul16x16, from $DC00: the carry word of the second product, the third
 ; and fourth products.
-; choice: the carry words are formed by LDA #0 / ADC #0, and DP $1C is cleared
-; with STZ; with these the routine ends on $DC42.
+; choice: the carry words are formed by LDA #0 / ADC #0; with these the
+; routine ends on $DC42.
 .insn b3:dc00 b3:dc42
 .inmode m1 b3:dc0a b3:dc14
 .inmode m1 b3:dc2b b3:dc35
