@@ -120,7 +120,7 @@ f0a0  m0  sep #$20
 f0a2  m1  lda $16,x
 f0a4  m1  cmp #imm
 f0a6  m1  bpl $f0ac
-f0a8  m1  inc $16,x
+f0a8  m1  inc $16,x              ; choice: the two steps made in memory, not on the byte still in A
 f0aa  m1  inc $16,x
 f0ac  m1  rep #$20
 f0ae  m0  rts
@@ -134,7 +134,7 @@ f0b0  m0  sep #$20
 f0b2  m1  lda $16,x
 f0b4  m1  cmp #imm
 f0b6  m1  bmi $f0bf
-f0b8  m1  dec $16,x
+f0b8  m1  dec $16,x              ; choice: the two steps made in memory, not on the byte still in A
 f0ba  m1  dec $16,x
 f0bc  m1  rep #$20
 f0be  m0  rts
