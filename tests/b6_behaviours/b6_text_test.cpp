@@ -174,6 +174,40 @@ TEST(B6Text, ByteWideMovesKeepTheHighByte) {
   }
 }
 
+// The late sink: four pixels down on the whole pixel word (a carry reaches
+// the high byte), only while a limited lifetime is below its limit and the
+// text is above its line; an unlimited lifetime never moves it.
+TEST(B6Text, LateSinkFourPixelsOnTheWord) {
+  const struct {
+    const char* name;
+    uint16_t life, pos, after;
+  } cases[] = {
+      {"sinks four", 0x0010, 0x0040, 0x0044},
+      {"the carry reaches the high byte", 0x0001, 0x00FE, 0x0102},
+      {"unlimited lifetime", 0x0000, 0x0040, 0x0040},
+      {"lifetime at the limit", 0x0020, 0x0040, 0x0040},
+      {"on the line", 0x0010, 0x0180, 0x0180},
+      {"below the line", 0x0010, 0x0200, 0x0200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [&](Rig& r) {
+          r.poke16(0xB6F08D, 0x0020);  // lifetime limit
+          r.poke16(0xB6F094, 0x0180);  // the line
+        },
+        [&](Rig& r) {
+          r.setRam16(kOther + 0x6C, c.life);
+          r.setRam16(kOther + 0x16, c.pos);
+          r.cpu->y = kOther;
+          ASSERT_TRUE(r.call(0xB6F087, false));
+          EXPECT_EQ(r.ram16(kOther + 0x16), c.after);
+          EXPECT_EQ(r.ram16(kOther + 0x6C), c.life) << "the lifetime is only read";
+          EXPECT_EQ(r.cpu->x, kOther);
+        });
+  }
+}
+
 // The fade: each colour's three fields scaled through the hardware
 // multiplier (read right after its delay), the colour kept on the stack, the
 // queue entry and index; a factor with a bit of the end mask sends the

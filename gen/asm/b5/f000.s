@@ -34,7 +34,7 @@ f1be  m0  rtl
 .routine util_object_delta b5:f1bf b5:f1e3 19 m0=19
 .insn b5:f1e3
 f1bf  m0  stz $1e
-f1c1  m0  lda $12,x              ; choice: the first record's word read direct-page indexed
+f1c1  m0  lda $12,x              ; the first record's word, direct-page indexed
 f1c3  m0  sec                    ; choice: the carry set after the load
 f1c4  m0  sbc $0012,y
 f1c7  m0  bpl $f1cf
@@ -84,8 +84,8 @@ f2ea  m0  beq $f2f0
 f2ec  m0  asl a
 f2ed  m0  dex
 f2ee  m0  bra $f2e7
-f2f0  m0  plx                    ; choice: the reduced bound dropped into X
-f2f1  m0  plx                    ; choice: the saved $1a word pulled through X
+f2f0  m0  plx                    ; the reduced bound dropped into X (A holds the result, Y is kept)
+f2f1  m0  plx                    ; the saved $1a word, through X
 f2f2  m0  stx $1a
 f2f4  m0  plx
 f2f5  m0  rtl

@@ -53,7 +53,7 @@
 9f90  m0  sec
 9f91  m0  sbc $12,x              ; pos_x
 9f93  m0  eor #imm
-9f96  m0  inc a                  ; choice: the plus one as an increment
+9f96  m0  inc a                  ; the plus one
 9f97  m0  sta $64,x              ; motion_range_y: the left bound
 9f99  m0  lda $60,x              ; motion_range_x: right extent
 9f9b  m0  and #imm

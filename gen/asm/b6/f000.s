@@ -1,8 +1,8 @@
 ; Bank $B6, $F000 page: the rest of the text palette fades and moves, the
 ; sprite-list writer, and the object subroutine library of the bank.
 .page b6:f000
-.total 337   ; conflict: 344 bodies stated for the page; every routine's span closes exactly with these lines, which hold 337
-.modes m0=322 m1=15
+.total 339   ; conflict: 344 bodies stated for the page; every routine's span closes exactly with these lines, which hold 339
+.modes m0=324 m1=15
 
 ; obj_text_fade_apply, continued: the blue field, the colour word, the queue.
 .routine obj_text_fade_apply_tail b6:f000 b6:f039 36 m0=36
@@ -96,7 +96,7 @@ f082  m0  jsl $bb85a0            ; obj_palette_change
 f086  m0  rts
 
 ; obj_text_sink_late: four pixels down late in a limited lifetime.
-.routine obj_text_sink_late b6:f087 b6:f09e 12 m0=12
+.routine obj_text_sink_late b6:f087 b6:f09e 14 m0=14
 f087  m0  tyx
 f088  m0  lda $6c,x              ; work_6c
 f08a  m0  beq $f09e              ; unlimited
@@ -105,8 +105,10 @@ f08f  m0  bcs $f09e
 f091  m0  lda $16,x              ; pos_y
 f093  m0  cmp #imm
 f096  m0  bpl $f09e
-f098  m0  clc                    ; choice: the pixel word in A from the compare, the 4 an immediate
-f099  m0  adc #imm
+f098  m0  inc a                  ; the pixel word still in A from the compare: four pixels
+f099  m0  inc a
+f09a  m0  inc a
+f09b  m0  inc a
 f09c  m0  sta $16,x
 f09e  m0  rts
 
@@ -118,7 +120,7 @@ f0a0  m0  sep #$20
 f0a2  m1  lda $16,x
 f0a4  m1  cmp #imm
 f0a6  m1  bpl $f0ac
-f0a8  m1  inc $16,x
+f0a8  m1  inc $16,x              ; choice: the two steps made in memory, not on the byte still in A
 f0aa  m1  inc $16,x
 f0ac  m1  rep #$20
 f0ae  m0  rts
@@ -132,7 +134,7 @@ f0b0  m0  sep #$20
 f0b2  m1  lda $16,x
 f0b4  m1  cmp #imm
 f0b6  m1  bmi $f0bf
-f0b8  m1  dec $16,x
+f0b8  m1  dec $16,x              ; choice: the two steps made in memory, not on the byte still in A
 f0ba  m1  dec $16,x
 f0bc  m1  rep #$20
 f0be  m0  rts
