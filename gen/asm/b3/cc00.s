@@ -2,8 +2,8 @@
 ; its colour tables, the slant window frame handler and the start of the
 ; slant window table builder.
 .page b3:cc00
-.total 80                   ; counted from the runs
-.modes m0=80
+.total 108                  ; counted from the runs
+.modes m0=102 m1=6
 .data b3:ced4 b3:cee3 scene_flash_colour_table
 .data b3:cee4 b3:cf01 scene_flash_palette_stage1
 .data b3:cf02 b3:cf1f scene_flash_palette_stage5
@@ -112,3 +112,38 @@ cfb0  m0     jsr $cb76            ; scene_animate_tiles_step
 cfb3  m0     jsl $808021          ; kern_fade_step
 cfb7  m0     jml $808006          ; kern_end_frame
 cfbb  m0     jmp $a694            ; scene_frame_exit
+
+; scene_build_slant_window_tables, up to $CFFF: the countdown, the two screen
+; columns, d and the first product. It goes on in the next page.
+; choice: d is kept in DP $1C across the multiply; the halves are taken by
+; CMP #$8000 / ROR.
+.insn b3:cfbe b3:cfc4
+.inmode m1 b3:cfec b3:cff8
+cfbe  m0     lda  $15e2            ; scene_build_slant_window_tables: only while the countdown runs
+cfc1  m0     bne  $cfc4           
+cfc3  m0     rts                  
+cfc4  m0     dec  $15e2           
+cfc7  m0     lda  $1ba1            ; a: point A's screen column
+cfca  m0     sec                  
+cfcb  m0     sbc  $196d           
+cfce  m0     and  #$00ff          
+cfd1  m0     sta  $15e4           
+cfd4  m0     lda  $1ba3            ; b: point B's screen column
+cfd7  m0     sec                  
+cfd8  m0     sbc  $196d           
+cfdb  m0     and  #$00ff          
+cfde  m0     sta  $15e6           
+cfe1  m0     lda  $15e4            ; d := a - b
+cfe4  m0     sec                  
+cfe5  m0     sbc  $15e6           
+cfe8  m0     sta  $1c             
+cfea  m0     sep  #$20             ; d * $2F
+cfec  m1     sta  $211b           
+cfef  m1     xba                  
+cff0  m1     sta  $211b           
+cff3  m1     lda  #$2f            
+cff5  m1     sta  $211c           
+cff8  m1     rep  #$20            
+cffa  m0     lda  $1c              ; c := d + d / 2 + the product
+cffc  m0     cmp  #$8000          
+cfff  m0     ror  a               
