@@ -2,8 +2,8 @@
 ; rectangle table with its two position routines, two frame handlers and the
 ; start of the stretch scroll tables.
 .page b3:d000
-.total 171                  ; counted from the runs
-.modes m0=159 m1=12
+.total 322                  ; counted from the runs
+.modes m0=296 m1=26
 
 ; scene_build_slant_window_tables, from $D000: c and the first window's left
 ; edge, the second multiply and the second window's edges, the first window's
@@ -187,3 +187,185 @@ d168  m0     sta  $7ea1d4
 d16c  m0     lda  $15e6           
 d16f  m0     sta  $7ea1d5         
 d173  m0     rts                  
+
+; scene_frame_fixed_window, with its held-frame exit stub.
+.routine scene_frame_fixed_window b3:d174 b3:d1a3 13 m0=13
+.insn b3:d174 b3:d186 b3:d18e b3:d1a1
+d174  m0     jsl  $808015          ; scene_frame_fixed_window: kern_read_joypads, Z clear when held
+d178  m0     bne  $d1a1           
+d17a  m0     jsl  $bb8582          ; grid_view_scan
+d17e  m0     jsl  $b7b009          ; cam_update
+d182  m0     jsl  $bb85c1          ; obj_dispatch_all
+d186  m0     jsl  $b3d23c          ; scene_build_window_rect_fixed: its RTS leaves the bank byte on the stack
+d18a  m0     jsl  $b7c2a3          ; bg_update_strips_b
+d18e  m0     jsr  $b58a            ; scene_animate_map_cell_step
+d191  m0     jsl  $b78000          ; spr_build_frame
+d195  m0     jsl  $808012          ; kern_clear_unused_sprites
+d199  m0     jsl  $808021          ; kern_fade_step
+d19d  m0     jml  $808006          ; kern_end_frame
+d1a1  m0     jmp  $a694            ; scene_frame_exit
+
+; scene_frame_stretch_scroll, with its held-frame exit stub.
+.routine scene_frame_stretch_scroll b3:d1a4 b3:d1d3 13 m0=13
+.insn b3:d1a4 b3:d1b6 b3:d1d1
+d1a4  m0     jsl  $808015          ; scene_frame_stretch_scroll: kern_read_joypads
+d1a8  m0     bne  $d1d1           
+d1aa  m0     jsl  $bb8582          ; grid_view_scan
+d1ae  m0     jsl  $b7b009          ; cam_update
+d1b2  m0     jsl  $bb85c1          ; obj_dispatch_all
+d1b6  m0     jsr  $d305            ; scene_build_stretch_scroll_tables
+d1b9  m0     jsl  $b7c726          ; bg_update_strips_d
+d1bd  m0     jsl  $b78000          ; spr_build_frame
+d1c1  m0     jsl  $bb85bb          ; spr_draw_particles
+d1c5  m0     jsl  $808012          ; kern_clear_unused_sprites
+d1c9  m0     jsl  $808021          ; kern_fade_step
+d1cd  m0     jml  $808006          ; kern_end_frame
+d1d1  m0     jmp  $a694            ; scene_frame_exit
+
+; scene_window_origin_step: the level machine of $15E4, then the world
+; position on the screen and the table half.
+; choice: the rising countdown is tested by the Z of its DEC; the half is
+; formed by AND / BEQ / LDA #$0200.
+.routine scene_window_origin_step b3:d1d4 b3:d23b 41 m0=41
+.insn b3:d1d4 b3:d23b
+d1d4  m0     lda  $1b6f            ; scene_window_origin_step: the countdown; at its end the direction falls
+d1d7  m0     beq  $d1e1           
+d1d9  m0     dec  $1b6f           
+d1dc  m0     bne  $d1e1           
+d1de  m0     stz  $15e6           
+d1e1  m0     lda  $15e6           
+d1e4  m0     beq  $d201           
+d1e6  m0     lda  $15e4            ; rising: up to $1F, a step when the countdown passes zero
+d1e9  m0     cmp  #$001f          
+d1ec  m0     beq  $d21d           
+d1ee  m0     dec  $15e8           
+d1f1  m0     beq  $d21d           
+d1f3  m0     lda  #$0001          
+d1f6  m0     sta  $15e8           
+d1f9  m0     inc  $15e4           
+d1fc  m0     inc  $15e2           
+d1ff  m0     bra  $d21d           
+d201  m0     dec  $15e8            ; falling: a step when the countdown is still 8 or more
+d204  m0     lda  $15e8           
+d207  m0     cmp  #$0008          
+d20a  m0     bcc  $d21d           
+d20c  m0     lda  #$0008          
+d20f  m0     sta  $15e8           
+d212  m0     lda  $15e4           
+d215  m0     beq  $d21d           
+d217  m0     dec  $15e4           
+d21a  m0     inc  $15e2           
+d21d  m0     lda  $196d            ; the world position on the screen
+d220  m0     sec                  
+d221  m0     sbc  $1b77           
+d224  m0     sta  $88             
+d226  m0     lda  $1975           
+d229  m0     sec                  
+d22a  m0     sbc  $1b79           
+d22d  m0     sta  $8a             
+d22f  m0     lda  $00              ; the table half: $0200 on odd frames
+d231  m0     and  #$0001          
+d234  m0     beq  $d239           
+d236  m0     lda  #$0200          
+d239  m0     sta  $26             
+d23b  m0     rts                  
+
+; scene_build_window_rect_fixed: a fixed position, then on into the table.
+; choice: the half is formed by AND / XBA / ASL.
+.routine scene_build_window_rect_fixed b3:d23c b3:d256 13 m0=13
+.insn b3:d23c
+d23c  m0     lda  $1b77            ; scene_build_window_rect_fixed
+d23f  m0     sec                  
+d240  m0     sbc  #$0100          
+d243  m0     sta  $88             
+d245  m0     lda  $1b79           
+d248  m0     sec                  
+d249  m0     sbc  #$0100          
+d24c  m0     sta  $8a             
+d24e  m0     lda  $00              ; the table half
+d250  m0     and  #$0001          
+d253  m0     xba                  
+d254  m0     asl  a               
+d255  m0     sta  $26             
+
+; scene_build_window_rect_table: the edge word, then the two bands by the
+; rectangle's top and bottom lines. Entered by JSR and by JSL; it always
+; leaves by RTS.
+; choice: X is loaded through A; l is masked and added under the right edge;
+; the count and end bytes are byte stores, the edge words word stores, one
+; tail per case.
+.routine scene_build_window_rect_table b3:d257 b3:d304 71 m0=57 m1=14
+.insn b3:d257 b3:d2d0 b3:d304
+.inmode m1 b3:d2a9 b3:d2bd
+.inmode m1 b3:d2dd b3:d2f1
+d257  m0     lda  $26              ; scene_build_window_rect_table: X := the table offset
+d259  m0     tax                  
+d25a  m0     lda  #$0000           ; l := -x, at least 0
+d25d  m0     sec                  
+d25e  m0     sbc  $88             
+d260  m0     bpl  $d265           
+d262  m0     lda  #$0000          
+d265  m0     cmp  #$00ff          
+d268  m0     bcs  $d285           
+d26a  m0     and  #$00ff          
+d26d  m0     sta  $1a             
+d26f  m0     lda  #$0100           ; r := $100 - x, at most $FF
+d272  m0     sec                  
+d273  m0     sbc  $88             
+d275  m0     bmi  $d285           
+d277  m0     cmp  #$00ff          
+d27a  m0     bcc  $d27f           
+d27c  m0     lda  #$00ff          
+d27f  m0     xba                  
+d280  m0     clc                  
+d281  m0     adc  $1a             
+d283  m0     bra  $d288           
+d285  m0     lda  #$00ff           ; the empty pair
+d288  m0     sta  $1a             
+d28a  m0     lda  #$ffe0           ; t: the top line
+d28d  m0     sec                  
+d28e  m0     sbc  $8a             
+d290  m0     bpl  $d29d           
+d292  m0     clc                   ; u: the bottom line
+d293  m0     adc  #$00e0          
+d296  m0     bpl  $d2d1           
+d298  m0     lda  #$00e0           ; above the screen: empty throughout
+d29b  m0     bra  $d2a5           
+d29d  m0     cmp  #$00e0          
+d2a0  m0     bcc  $d2a5           
+d2a2  m0     lda  #$00e0          
+d2a5  m0     lsr  a                ; n
+d2a6  m0     inc  a               
+d2a7  m0     sep  #$20             ; top visible: n empty lines twice, then the edges
+d2a9  m1     sta  $7ea17a,x       
+d2ad  m1     sta  $7ea17d,x       
+d2b1  m1     lda  #$01            
+d2b3  m1     sta  $7ea180,x       
+d2b7  m1     lda  #$00            
+d2b9  m1     sta  $7ea183,x       
+d2bd  m1     rep  #$20            
+d2bf  m0     lda  #$00ff          
+d2c2  m0     sta  $7ea17b,x       
+d2c6  m0     sta  $7ea17e,x       
+d2ca  m0     lda  $1a             
+d2cc  m0     sta  $7ea181,x       
+d2d0  m0     rts                  
+d2d1  m0     cmp  #$00e0           ; top above: the edges on 2n lines, then empty
+d2d4  m0     bcc  $d2d9           
+d2d6  m0     lda  #$00e0          
+d2d9  m0     lsr  a               
+d2da  m0     inc  a               
+d2db  m0     sep  #$20            
+d2dd  m1     sta  $7ea17a,x       
+d2e1  m1     sta  $7ea17d,x       
+d2e5  m1     lda  #$01            
+d2e7  m1     sta  $7ea180,x       
+d2eb  m1     lda  #$00            
+d2ed  m1     sta  $7ea183,x       
+d2f1  m1     rep  #$20            
+d2f3  m0     lda  $1a             
+d2f5  m0     sta  $7ea17b,x       
+d2f9  m0     sta  $7ea17e,x       
+d2fd  m0     lda  #$00ff          
+d300  m0     sta  $7ea181,x       
+d304  m0     rts                  
