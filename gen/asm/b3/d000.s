@@ -2,8 +2,8 @@
 ; rectangle table with its two position routines, two frame handlers and the
 ; start of the stretch scroll tables.
 .page b3:d000
-.total 322                  ; counted from the runs
-.modes m0=296 m1=26
+.total 439                  ; counted from the runs
+.modes m0=394 m1=45
 
 ; scene_build_slant_window_tables, from $D000: c and the first window's left
 ; edge, the second multiply and the second window's edges, the first window's
@@ -369,3 +369,128 @@ d2f9  m0     sta  $7ea17e,x
 d2fd  m0     lda  #$00ff          
 d300  m0     sta  $7ea181,x       
 d304  m0     rts                  
+
+; scene_build_stretch_scroll_tables, up to $D3FF: the origin, the indirect
+; table's entries, the Y step and the start of the Y ramp. It goes on in the
+; next page.
+; choice: the write index is X; the count bytes (and the end byte) are byte
+; stores, the row addresses word stores; the h = 1 and two-entry cases end with
+; A = 0 for c; the second top count takes the carry of the LSR.
+.insn b3:d305 b3:d400
+d305  m0     lda  $1b79            ; scene_build_stretch_scroll_tables: the origin and the band's words
+d308  m0     sta  $8a             
+d30a  m0     lda  $1b77           
+d30d  m0     sta  $88             
+d30f  m0     lda  $1b87           
+d312  m0     sta  $5c             
+d314  m0     lda  $1ba1           
+d317  m0     sta  $22             
+d319  m0     lda  $1ba5           
+d31c  m0     sta  $24             
+d31e  m0     lda  $15e4            ; the band moved up by its height
+d321  m0     beq  $d331           
+d323  m0     lda  $8a             
+d325  m0     clc                  
+d326  m0     adc  $5c             
+d328  m0     sta  $8a             
+d32a  m0     lda  $88             
+d32c  m0     sec                  
+d32d  m0     sbc  $24             
+d32f  m0     sta  $88             
+d331  m0     lda  $00              ; the table half
+d333  m0     and  #$0001          
+d336  m0     beq  $d33b           
+d338  m0     lda  #$0200          
+d33b  m0     sta  $26             
+d33d  m0     tax                  
+d33e  m0     lda  #$0047           ; h: the band's first screen line
+d341  m0     sec                  
+d342  m0     sbc  $8a             
+d344  m0     cmp  #$0001          
+d347  m0     beq  $d37b           
+d349  m0     bmi  $d395           
+d34b  m0     cmp  #$00e0           ; two top entries of h' / 2 lines
+d34e  m0     bcc  $d353           
+d350  m0     lda  #$00e0          
+d353  m0     sep  #$20            
+d355  m1     lsr  a               
+d356  m1     sta  $7ea15a,x       
+d35a  m1     adc  #$00            
+d35c  m1     sta  $7ea15d,x       
+d360  m1     rep  #$20            
+d362  m0     lda  $26             
+d364  m0     clc                  
+d365  m0     adc  #$a1da          
+d368  m0     sta  $7ea15b,x       
+d36c  m0     sta  $7ea15e,x       
+d370  m0     txa                  
+d371  m0     clc                  
+d372  m0     adc  #$0006          
+d375  m0     tax                  
+d376  m0     lda  #$0000          
+d379  m0     bra  $d395           
+d37b  m0     sep  #$20             ; h = 1: one line on row 0
+d37d  m1     lda  #$01            
+d37f  m1     sta  $7ea15a,x       
+d383  m1     rep  #$20            
+d385  m0     lda  $26             
+d387  m0     clc                  
+d388  m0     adc  #$a1da          
+d38b  m0     sta  $7ea15b,x       
+d38f  m0     inx                  
+d390  m0     inx                  
+d391  m0     inx                  
+d392  m0     lda  #$0000          
+d395  m0     sta  $1c              ; c
+d397  m0     clc                  
+d398  m0     adc  $5c             
+d39a  m0     beq  $d3be           
+d39c  m0     bmi  $d3be           
+d39e  m0     sep  #$20             ; the band: one row per line, from row -c
+d3a0  m1     ora  #$80            
+d3a2  m1     sta  $7ea15a,x       
+d3a6  m1     rep  #$20            
+d3a8  m0     lda  #$0000          
+d3ab  m0     sec                  
+d3ac  m0     sbc  $1c             
+d3ae  m0     asl  a               
+d3af  m0     asl  a               
+d3b0  m0     clc                  
+d3b1  m0     adc  $26             
+d3b3  m0     clc                  
+d3b4  m0     adc  #$a1da          
+d3b7  m0     sta  $7ea15b,x       
+d3bb  m0     inx                  
+d3bc  m0     inx                  
+d3bd  m0     inx                  
+d3be  m0     sep  #$20             ; the final entry and the end byte
+d3c0  m1     lda  #$01            
+d3c2  m1     sta  $7ea15a,x       
+d3c6  m1     lda  #$00            
+d3c8  m1     sta  $7ea15d,x       
+d3cc  m1     rep  #$20            
+d3ce  m0     lda  $26             
+d3d0  m0     clc                  
+d3d1  m0     adc  #$a2da          
+d3d4  m0     sta  $7ea15b,x       
+d3d8  m0     lda  #$0036           ; the Y step: ($36 - height) * 256 / height
+d3db  m0     sec                  
+d3dc  m0     sbc  $5c             
+d3de  m0     xba                  
+d3df  m0     sta  $4204           
+d3e2  m0     sep  #$20            
+d3e4  m1     lda  $5c             
+d3e6  m1     sta  $4206           
+d3e9  m1     rep  #$20            
+d3eb  m0     lda  $5c              ; R rows, at least one
+d3ed  m0     bne  $d3f0           
+d3ef  m0     inc  a               
+d3f0  m0     asl  a               
+d3f1  m0     asl  a               
+d3f2  m0     clc                  
+d3f3  m0     adc  $26             
+d3f5  m0     sta  $28             
+d3f7  m0     lda  $4214           
+d3fa  m0     sta  $1c             
+d3fc  m0     lda  $89              ; y0
+d3fe  m0     ldx  $26             
