@@ -2,8 +2,8 @@
 ; handlers, the band offset and tile animation step and the start of the
 ; drift ramp.
 .page b3:d400
-.total 167                  ; counted from the runs
-.modes m0=144 m1=23
+.total 374                  ; counted from the runs
+.modes m0=348 m1=26
 .data b3:d502 b3:d551 scene_stretch_ripple_weights
 
 ; scene_build_stretch_scroll_tables, from $D400: the rest of the Y ramp, the
@@ -195,3 +195,234 @@ d5ce  m0     jsr  $d75b            ; scene_build_drift_ramp
 d5d1  m0     jsl  $808021          ; kern_fade_step
 d5d5  m0     jml  $808006          ; kern_end_frame
 d5d9  m0     jmp  $a694            ; scene_frame_exit
+
+; scene_animate_band_and_tiles: the band offset toward its target (a new
+; target when it is there), the tile patch request, and the swing animation
+; with its frame upload.
+; choice: the random word is kept in Y while the mode is tested, and the
+; second range is added as $8C; the step up takes the clear carry that BCS
+; leaves; the speed is compared by CMP (its N is that of the difference) and
+; stepped in A; the frame's word offset is formed in X, whose Z tells frame 0.
+.routine scene_animate_band_and_tiles b3:d5dc b3:d724 127 m0=127
+.insn b3:d5dc b3:d724
+.data b3:d725 b3:d72a gfx_swing_sources
+.data b3:d72b b3:d75a tile_patch_blocks
+d5dc  m0     lda  $7ea254          ; scene_animate_band_and_tiles: band_offset by 4 toward its target
+d5e0  m0     cmp  $7ea252         
+d5e4  m0     beq  $d5f7           
+d5e6  m0     bcs  $d5ed           
+d5e8  m0     adc  #$0004          
+d5eb  m0     bra  $d5f1           
+d5ed  m0     sec                  
+d5ee  m0     sbc  #$0004          
+d5f1  m0     sta  $7ea254         
+d5f5  m0     bra  $d62a           
+d5f7  m0     jsl  $808018          ; kern_random: a new target by band_offset_mode
+d5fb  m0     tay                  
+d5fc  m0     lda  $7ea256         
+d600  m0     cmp  #$0001          
+d603  m0     bne  $d60f           
+d605  m0     tya                  
+d606  m0     and  #$0004          
+d609  m0     clc                  
+d60a  m0     adc  #$0070          
+d60d  m0     bra  $d626           
+d60f  m0     cmp  #$0002          
+d612  m0     bne  $d61e           
+d614  m0     tya                  
+d615  m0     and  #$0004          
+d618  m0     clc                  
+d619  m0     adc  #$008c          
+d61c  m0     bra  $d626           
+d61e  m0     tya                  
+d61f  m0     and  #$001c          
+d622  m0     clc                  
+d623  m0     adc  #$0070          
+d626  m0     sta  $7ea252         
+d62a  m0     lda  $7ea214          ; tile_patch_request
+d62e  m0     beq  $d686           
+d630  m0     and  #$0002          
+d633  m0     beq  $d63a           
+d635  m0     lda  #$d743           ; tile_patch_blocks, second block
+d638  m0     bra  $d63d           
+d63a  m0     lda  #$d72b           ; tile_patch_blocks, first block
+d63d  m0     sta  $1a             
+d63f  m0     lda  #$00b3          
+d642  m0     sta  $1c             
+d644  m0     lda  #$0006          
+d647  m0     sta  $1d             
+d649  m0     lda  #$749d          
+d64c  m0     jsl  $b78012          ; gfx_queue_vram_dma
+d650  m0     lda  $1a             
+d652  m0     clc                  
+d653  m0     adc  #$0006          
+d656  m0     sta  $1a             
+d658  m0     lda  #$74bd          
+d65b  m0     jsl  $b78012         
+d65f  m0     lda  $1a             
+d661  m0     clc                  
+d662  m0     adc  #$0006          
+d665  m0     sta  $1a             
+d667  m0     lda  #$7080          
+d66a  m0     jsl  $b78012         
+d66e  m0     lda  $1a             
+d670  m0     clc                  
+d671  m0     adc  #$0006          
+d674  m0     sta  $1a             
+d676  m0     lda  #$70a0          
+d679  m0     jsl  $b78012         
+d67d  m0     bcs  $d686            ; only the last record's carry counts
+d67f  m0     lda  #$0000          
+d682  m0     sta  $7ea214         
+d686  m0     lda  $7ea210          ; gfx_swing_timer
+d68a  m0     dec  a               
+d68b  m0     bmi  $d693           
+d68d  m0     sta  $7ea210         
+d691  m0     bra  $d6c2           
+d693  m0     jsl  $808018          ; kern_random: a target of the other sign
+d697  m0     and  #$003f          
+d69a  m0     clc                  
+d69b  m0     adc  #$0020          
+d69e  m0     sta  $7ea20e         
+d6a2  m0     lda  $7ea20c         
+d6a6  m0     bmi  $d6b3           
+d6a8  m0     lda  $7ea20e         
+d6ac  m0     eor  #$ffff          
+d6af  m0     sta  $7ea20e         
+d6b3  m0     jsl  $808018          ; kern_random: the next timer
+d6b7  m0     and  #$007f          
+d6ba  m0     clc                  
+d6bb  m0     adc  #$0030          
+d6be  m0     sta  $7ea210         
+d6c2  m0     lda  $7ea20c          ; the speed by 1 toward its target
+d6c6  m0     cmp  $7ea20e         
+d6ca  m0     beq  $d6d6           
+d6cc  m0     bmi  $d6d1           
+d6ce  m0     dec  a               
+d6cf  m0     bra  $d6d2           
+d6d1  m0     inc  a               
+d6d2  m0     sta  $7ea20c         
+d6d6  m0     lda  $7ea20a          ; the phase, held in 0..$2FF
+d6da  m0     clc                  
+d6db  m0     adc  $7ea20c         
+d6df  m0     bpl  $d6e5           
+d6e1  m0     clc                  
+d6e2  m0     adc  #$0300          
+d6e5  m0     cmp  #$0300          
+d6e8  m0     bcc  $d6ee           
+d6ea  m0     sec                  
+d6eb  m0     sbc  #$0300          
+d6ee  m0     sta  $7ea20a         
+d6f2  m0     and  #$0300           ; a new frame: its block to VRAM
+d6f5  m0     cmp  $7ea212         
+d6f9  m0     beq  $d724           
+d6fb  m0     sta  $7ea212         
+d6ff  m0     tax                  
+d700  m0     bne  $d709           
+d702  m0     lda  #$0468          
+d705  m0     jsl  $b28012          ; snd_queue_effect
+d709  m0     txa                  
+d70a  m0     xba                  
+d70b  m0     asl  a               
+d70c  m0     tax                  
+d70d  m0     lda  $b3d725,x        ; gfx_swing_sources
+d711  m0     sta  $1a             
+d713  m0     lda  #$00ec          
+d716  m0     sta  $1c             
+d718  m0     lda  #$0200          
+d71b  m0     sta  $1d             
+d71d  m0     lda  #$2000          
+d720  m0     jsl  $b78012          ; gfx_queue_vram_dma
+d724  m0     rts                  
+
+; scene_build_drift_ramp, up to $D7FF: the phase and speed, area_drift_x, the
+; pattern offset by the divider, the slope, and the odd buffer's ramp. The
+; even buffer's ramp goes on in the next page.
+; choice: the phase's corrections take the carry their tests leave (clear
+; after a negative sum of an in-range phase, set after BCC not taken); the
+; speed is compared by CMP and stays in A for area_drift_x; the whole pixels
+; are read as the byte $15E5; 7d is formed from 2d in DP $1C; each buffer has
+; its own run of code, the even one reached by a JMP.
+.routine scene_build_drift_ramp b3:d75b b3:d7ff 80 m0=77 m1=3
+.inmode m1 b3:d79f b3:d7a4
+.insn b3:d75b b3:d7cb b3:d7ce b3:d7ff
+d75b  m0     lda  $15e4            ; scene_build_drift_ramp: the phase by last frame's speed, held in 0..$2AFF
+d75e  m0     clc                  
+d75f  m0     adc  $15e2           
+d762  m0     bpl  $d767           
+d764  m0     adc  #$2b00          
+d767  m0     cmp  #$2b00          
+d76a  m0     bcc  $d76f           
+d76c  m0     sbc  #$2b00          
+d76f  m0     sta  $15e4           
+d772  m0     lda  $15e2            ; the speed by $10 toward its target
+d775  m0     cmp  $15e8           
+d778  m0     beq  $d789           
+d77a  m0     bmi  $d782           
+d77c  m0     sec                  
+d77d  m0     sbc  #$0010          
+d780  m0     bra  $d786           
+d782  m0     clc                  
+d783  m0     adc  #$0010          
+d786  m0     sta  $15e2           
+d789  m0     eor  #$ffff           ; area_drift_x := -speed
+d78c  m0     inc  a               
+d78d  m0     sta  $0507           
+d790  m0     lda  $15e5            ; the phase's whole pixels plus camera_x, modulo 43
+d793  m0     and  #$00ff          
+d796  m0     clc                  
+d797  m0     adc  $196d           
+d79a  m0     sta  $4204           
+d79d  m0     sep  #$20            
+d79f  m1     lda  #$2b            
+d7a1  m1     sta  $4206           
+d7a4  m1     rep  #$20            
+d7a6  m0     nop                  
+d7a7  m0     nop                  
+d7a8  m0     nop                  
+d7a9  m0     nop                  
+d7aa  m0     nop                  
+d7ab  m0     nop                  
+d7ac  m0     nop                  
+d7ad  m0     nop                  
+d7ae  m0     lda  $4216            ; the remainder
+d7b1  m0     sec                  
+d7b2  m0     sbc  #$0016          
+d7b5  m0     sta  $1e              ; the pattern offset
+d7b7  m0     clc                   ; d := offset + $180 - camera_x
+d7b8  m0     adc  #$0180          
+d7bb  m0     sec                  
+d7bc  m0     sbc  $196d           
+d7bf  m0     sta  $1a             
+d7c1  m0     asl  a                ; 7d by 4d + 2d + d
+d7c2  m0     sta  $1c             
+d7c4  m0     asl  a               
+d7c5  m0     clc                  
+d7c6  m0     adc  $1c             
+d7c8  m0     clc                  
+d7c9  m0     adc  $1a             
+d7cb  m0     jsr  $d80f            ; scene_halve_signed
+d7ce  m0     jsr  $d80f           
+d7d1  m0     eor  #$ffff           ; the slope S
+d7d4  m0     and  #$fffe          
+d7d7  m0     sta  $1a             
+d7d9  m0     lda  $00              ; the buffer of this frame's parity
+d7db  m0     and  #$0001          
+d7de  m0     bne  $d7e3           
+d7e0  m0     jmp  $d7f9           
+d7e3  m0     lda  $1e              ; odd buffer: from B at the top down
+d7e5  m0     clc                  
+d7e6  m0     adc  #$0080          
+d7e9  m0     xba                  
+d7ea  m0     ldx  #$0030          
+d7ed  m0     sta  $7ea16c,x       
+d7f1  m0     clc                  
+d7f2  m0     adc  $1a             
+d7f4  m0     dex                  
+d7f5  m0     dex                  
+d7f6  m0     bpl  $d7ed           
+d7f8  m0     rts                  
+d7f9  m0     lda  $1e              ; even buffer
+d7fb  m0     clc                  
+d7fc  m0     adc  #$0080          
+d7ff  m0     xba                  
