@@ -35,7 +35,7 @@ d01e  m0     xba
 d01f  m0     ldx  #$0098          
 d022  m0     clc                  
 d023  m0     adc  $1a             
-d025  m0     sta  $7ea1d9,x       
+d025  m0     sta  $7ea459,x       
 d029  m0     dex                  
 d02a  m0     bpl  $d022           
 d02c  m0     lda  $1c              ; WH2: step c - $0E
@@ -65,7 +65,7 @@ d05c  m0     sta  $1e
 d05e  m0     ldx  #$0054          
 d061  m0     clc                  
 d062  m0     adc  $1a             
-d064  m0     sta  $7ea319,x       
+d064  m0     sta  $7ea599,x       
 d068  m0     dex                  
 d069  m0     bpl  $d061           
 d06b  m0     lda  $1c              ; WH3: step c + $0E
@@ -76,7 +76,7 @@ d073  m0     lda  $1e
 d075  m0     ldx  #$0054          
 d078  m0     clc                  
 d079  m0     adc  $1a             
-d07b  m0     sta  $7ea3b9,x       
+d07b  m0     sta  $7ea639,x       
 d07f  m0     dex                  
 d080  m0     bpl  $d078           
 d082  m0     lda  $1c              ; WH1: from b + 7, step c - 5
@@ -90,7 +90,7 @@ d091  m0     xba
 d092  m0     ldx  #$0098          
 d095  m0     clc                  
 d096  m0     adc  $1a             
-d098  m0     sta  $7ea279,x       
+d098  m0     sta  $7ea4f9,x       
 d09c  m0     dex                  
 d09d  m0     bpl  $d095           
 d09f  m0     jmp  $d12a           
