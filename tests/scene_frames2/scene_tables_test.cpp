@@ -20,6 +20,9 @@ constexpr uint32_t kStretchTables = 0xB3D305;
 constexpr uint32_t kDriftRamp = 0xB3D75B;
 constexpr uint32_t kHalveSigned = 0xB3D80F;
 constexpr uint32_t kQueueFlush = 0xB3D843;
+constexpr uint32_t kQueueCgram = 0xB3CF20;
+constexpr uint32_t kUploadPiece = 0xB3CF3A;
+constexpr uint32_t kQueueVramDma = 0xB78012;
 
 // The slant window builder's step c from a and b, and the worked example of
 // a = $80, b = $60 on an even frame in full.
@@ -277,6 +280,65 @@ TEST(VramQueueFlush, SendsUpToTheTerminator) {
               EXPECT_FALSE(r.cpu->xf);
               EXPECT_EQ(r.ram16(0x155E), 0x0018);
               EXPECT_EQ(r.ram16(0x1560), 0x0123);
+            });
+}
+
+// The piecewise upload: nothing below $3C of room, else the rest when it
+// fits, or the limit made even; the caller's stage moves on with the last
+// piece.
+struct PieceCase {
+  uint16_t budget, booked, done;
+  uint16_t expectDone, expectStage, expectCount;
+};
+
+class UploadPiece : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(UploadPiece, QueuesWhatTheBudgetLeaves) {
+  const PieceCase k = GetParam();
+  bothPaths(
+      [](Rig& r) {
+        r.poke8(kQueueVramDma, 0x18);  // CLC
+        r.poke8(kQueueVramDma + 1, 0x6B);  // RTL
+      },
+      [&](Rig& r) {
+        r.setRam16(0x0080, k.budget);
+        r.setRam16(0x1560, k.booked);
+        r.setRam16(0x15E2, k.done);
+        r.setRam16(0x15E4, 5);
+        r.setRam16(0x0024, 0x5F40);
+        r.setRam16(0x0026, 0x00F4);
+        r.setRam16(0x0028, 0x1740);
+        r.setRam16(0x002A, 0x6000);
+        r.setRam16(0x001D, 0xAAAA);
+        ASSERT_TRUE(r.call(kUploadPiece, false));
+        EXPECT_EQ(r.ram16(0x15E2), k.expectDone);
+        EXPECT_EQ(r.ram16(0x15E4), k.expectStage);
+        EXPECT_EQ(r.ram16(0x001D), k.expectCount);
+        if (k.expectCount != 0xAAAA) {
+          EXPECT_EQ(r.ram16(0x001A), static_cast<uint16_t>(0x5F40 + k.done));
+          EXPECT_EQ(r.ram8(0x001C), 0xF4);
+        }
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UploadPiece,
+                         ::testing::Values(PieceCase{0x1000, 0x0FC5, 0x0000, 0x0000, 5, 0xAAAA},  // room $3B: nothing
+                                           PieceCase{0x1000, 0x1001, 0x0000, 0x0000, 5, 0xAAAA},  // over the budget
+                                           PieceCase{0x1000, 0x0FC4, 0x0000, 0x0002, 5, 0x0002},  // room 0: limit 2
+                                           PieceCase{0x1000, 0x0801, 0x0100, 0x08C4, 5, 0x07C4},  // odd limit made even
+                                           PieceCase{0x1000, 0x0000, 0x1700, 0x0000, 6, 0x0040}));  // the last piece
+
+// The palette record goes to the write index, and the index wraps at 16.
+TEST(QueueCgram, AppendsAndWraps) {
+  bothPaths([](Rig&) {},
+            [](Rig& r) {
+              r.setRam16(0x00E8, 15);
+              r.setRam16(0x04F1, 0xCEE4);
+              r.setRam16(0x04F3, 0x11B3);
+              ASSERT_TRUE(r.call(kQueueCgram, false));
+              EXPECT_EQ(r.ram16(0x06FC + 0x3C), 0xCEE4);
+              EXPECT_EQ(r.ram16(0x06FE + 0x3C), 0x11B3);
+              EXPECT_EQ(r.ram16(0x00E8), 0);
             });
 }
 
