@@ -21,6 +21,9 @@ constexpr uint32_t kDriftRamp = 0xB3D75B;
 constexpr uint32_t kHalveSigned = 0xB3D80F;
 constexpr uint32_t kQueueFlush = 0xB3D843;
 constexpr uint32_t kQueueCgram = 0xB3CF20;
+constexpr uint32_t kFlashStep = 0xB3CBF1;
+constexpr uint32_t kRandom = 0x808018;
+constexpr uint32_t kSndQueueEffect = 0xB28012;
 constexpr uint32_t kUploadPiece = 0xB3CF3A;
 constexpr uint32_t kQueueVramDma = 0xB78012;
 
@@ -340,6 +343,57 @@ TEST(QueueCgram, AppendsAndWraps) {
               EXPECT_EQ(r.ram16(0x06FE + 0x3C), 0x11B3);
               EXPECT_EQ(r.ram16(0x00E8), 0);
             });
+}
+
+// The flash step on odd frames: a two-part request whose second part finds
+// the queue full keeps the word at 1 and sends part 2 alone on the next call;
+// a stage 5 call queues the palette, moves to 6 and sends the first piece of
+// the stage 6 block at once.
+void countingQueue(Rig& r) {
+  // gfx_queue_vram_dma: DEC $1F00 / BMI refuse / CLC / RTL / SEC / RTL.
+  const uint8_t stub[] = {0xCE, 0x00, 0x1F, 0x30, 0x02, 0x18, 0x6B, 0x38, 0x6B};
+  for (unsigned i = 0; i < sizeof stub; i++) r.poke8(kQueueVramDma + i, stub[i]);
+  r.poke8(kRandom, 0x6B);
+  r.poke8(kSndQueueEffect, 0x6B);
+}
+
+void oddFrame(Rig& r, uint16_t stage) {
+  r.setRam16(0x0000, 0x0003);
+  r.setRam16(0x15E4, stage);
+  r.setRam16(0x15E6, 1);
+  r.setRam16(0x15E2, 0);
+  r.setRam16(0x0080, 0x1000);
+  r.setRam16(0x1560, 0);
+  r.setRam16(0x00E8, 2);
+}
+
+TEST(FlashStep, RefusedSecondPartIsSentAloneNextTime) {
+  bothPaths(countingQueue, [](Rig& r) {
+    oddFrame(r, 7);
+    r.setRam16(0x7EA15C, 2);
+    r.setRam16(0x1F00, 10);  // room for the ten rows of part 1 only
+    ASSERT_TRUE(r.call(kFlashStep, false));
+    EXPECT_EQ(r.ram16(0x7EA15C), 1);
+    EXPECT_EQ(r.ram16(0x0026), 0x0050) << "odd frames build the table at $7E:A1CA";
+    EXPECT_EQ(r.ram16(0x00E8), 3) << "the palette block is sent every frame";
+    r.setRam16(0x1F00, 100);
+    ASSERT_TRUE(r.call(kFlashStep, false));
+    EXPECT_EQ(r.ram16(0x7EA15C), 0);
+    EXPECT_EQ(r.ram16(0x1F00), 100 - 11) << "part 2 alone: eleven rows";
+  });
+}
+
+TEST(FlashStep, StageFivePassesToTheFirstPieceOfStageSix) {
+  bothPaths(countingQueue, [](Rig& r) {
+    oddFrame(r, 5);
+    r.setRam16(0x1F00, 100);
+    ASSERT_TRUE(r.call(kFlashStep, false));
+    EXPECT_EQ(r.ram16(0x15E4), 6);
+    EXPECT_EQ(r.ram16(0x15E2), 0x0FC6);
+    EXPECT_EQ(r.ram16(0x06FC + 4 * 3), 0xCF02) << "the stage 5 palette after the block's record";
+    EXPECT_EQ(r.ram16(0x06FE + 4 * 3), 0x11B3);
+    EXPECT_EQ(r.ram16(0x00E8), 4);
+  });
 }
 
 }  // namespace
