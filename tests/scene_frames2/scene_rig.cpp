@@ -13,7 +13,7 @@ namespace scene_frames2 {
 
 namespace {
 
-const char* const kPages[] = {"c000.s", "c400.s", "c800.s", "dc00.s", "e000.s"};
+const char* const kPages[] = {"c000.s", "c400.s", "c800.s", "cc00.s", "d000.s", "d400.s", "d800.s", "dc00.s", "e000.s"};
 
 Rig* g_logRig = nullptr;
 CpuReadHandler g_read = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// A machine with the scene pages of bank $B3 ($B3:C000-$B3:CBFF and $B3:DC00-$B3:E3FF) in a
+// A machine with the scene pages of bank $B3 ($B3:C000-$B3:E3FF) in a
 // synthetic 4 MiB LoROM image. The bytes come from the test assembler (opcodes
 // and compiled-in operands fixed, immediates and tables seeded); a test then
 // writes the immediates, table words and service stubs its case needs, as the
