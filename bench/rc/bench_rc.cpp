@@ -170,6 +170,32 @@ void runMachine(benchmark::State& state, bool recompiled) {
 void BM_MachineInterpreted(benchmark::State& state) { runMachine(state, false); }
 void BM_MachineRecompiled(benchmark::State& state) { runMachine(state, true); }
 
+// The image guard over every game page of the build, as at ROM load: once
+// against an image assembled from the listings (every body agrees), once
+// against a blank image (every body is switched off).
+void runGuard(benchmark::State& state, bool listingsImage) {
+  std::vector<uint8_t> rom(0x400000, 0);
+  if (listingsImage) {
+    rcgen::AsmImage img;
+    std::vector<rcgen::Diag> diags;
+    if (!rcgen::assembleDir(QVZ_GAME_ASM_DIR, img, diags)) abort();
+    std::copy(img.rom.begin(), img.rom.begin() + std::min(img.rom.size(), rom.size()), rom.begin());
+  }
+  RcTables t = rcGameTables();
+  RcGuardResult r;
+  for (auto _ : state) {
+    r = rcGuardImage(t, rom.data(), uint32_t(rom.size()));
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["bodies"] = r.bodies;
+  state.counters["agree"] = r.bodiesAgree;
+  state.counters["ns/body"] =
+      benchmark::Counter(double(r.bodies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_GuardGameTablesAgree(benchmark::State& state) { runGuard(state, true); }
+void BM_GuardGameTablesBlank(benchmark::State& state) { runGuard(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_Interpreted)->Unit(benchmark::kMicrosecond);
@@ -177,5 +203,7 @@ BENCHMARK(BM_Recompiled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InterpretedThroughTheHook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MachineInterpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MachineRecompiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuardGameTablesAgree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuardGameTablesBlank)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
