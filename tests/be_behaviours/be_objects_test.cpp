@@ -301,5 +301,112 @@ TEST(StoppingDistance, ModeChangesAndTheHardwareArithmeticMatch) {
   }
 }
 
+
+// ---- obj_take_hit: the one hit that changes state, the ones that only count ----
+
+struct HitCase {
+  const char* name;
+  uint16_t hitFlags, mountKind;
+  bool carry, reacts;
+  uint16_t state, script;
+};
+
+TEST(TakeHit, OnlyTheNamedHitChangesStateAndEveryHitIsConsumed) {
+  const HitCase cases[] = {
+      {"no hit bits: carry clear, nothing written", 0x0000, 0, false, false, 0x0003, 0xFFFF},
+      {"the named hit: state and script from the block", 0x0040, 0, true, true, 0x0007, 0x0011},
+      {"the named hit while mounted: the other pair", 0x0040, 2, true, true, 0x0009, 0x0022},
+      {"a bit of 3 to 5: carry set, no reaction", 0x0008, 0, true, false, 0x0003, 0xFFFF},
+      {"a bit of 3 to 5 next to the named bit: no reaction", 0x0048, 0, true, false, 0x0003, 0xFFFF},
+      {"bits outside 3 to 5: carry clear", 0x0100, 0, false, false, 0x0003, 0xFFFF},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.pokeBytes(0xB9A000, {0x8D, 0x00, 0x15, 0x6B});  // script_start: STA $1500, RTL
+          r.poke16(0xBEDB82, 0x0040);  // the named hit
+          r.poke16(0xBEDB90, 0x00F0);  // class mask
+          r.poke16(0xBEDB99, 0x00FF);  // contact mask
+          r.poke16(0xBEDB9E, 0x0004);  // block offset
+          r.poke16(0xBEDBA3, 0x0002);  // mount kind with its own offset
+          r.poke16(0xBEDBA8, 0x0008);
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0x6A, 0x1400);  // parameter block at $00:1400
+          r.setRam16(0x6C, 0x0000);
+          r.setRam16(0x7E, c.mountKind);
+          r.setRam16(0x1404, 0x0007);
+          r.setRam16(0x1406, 0x0011);
+          r.setRam16(0x1408, 0x0009);
+          r.setRam16(0x140A, 0x0022);
+          r.setRam16(0x1500, 0xFFFF);
+          r.setRam16(kRecord + 0x3C, c.hitFlags);
+          r.setRam16(kRecord + 0x38, 0x0003);
+          r.setRam16(kRecord + 0x3A, 0x0155);
+          r.setRam16(kRecord + 0x2A, 0x1234);
+          r.setRam16(kRecord + 0x28, 0xABCD);
+          ASSERT_TRUE(r.call(0xBEDB77, false));
+          EXPECT_EQ(r.cpu->c, c.carry);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          EXPECT_EQ(r.ram16(kRecord + 0x3C), 0);
+          EXPECT_EQ(r.ram16(kRecord + 0x38), c.state);
+          EXPECT_EQ(r.ram16(0x1500), c.script);
+          EXPECT_EQ(r.ram16(kRecord + 0x3A), c.reacts ? 0x0050 : 0x0155);
+          EXPECT_EQ(r.ram16(kRecord + 0x2A), c.reacts ? 0 : 0x1234);
+          EXPECT_EQ(r.ram16(kRecord + 0x28), c.reacts ? 0x00CD : 0xABCD);
+        });
+  }
+}
+
+// ---- obj_damp_below_level: the line, its wrap, and the rotated speed word ----
+
+struct LineCase {
+  const char* name;
+  uint16_t line, offset, posY, velX;
+  bool below;
+};
+
+TEST(LevelLine, BelowTheLineTheSpeedWordIsRotatedInMemory) {
+  const LineCase cases[] = {
+      {"on the line counts as above", 0x0100, 0x0020, 0x0130, 0x0400, false},
+      {"above the line", 0x0100, 0x0020, 0x0100, 0x0400, false},
+      {"below, speed at least the bound: bit 15 set", 0x0100, 0x0020, 0x0131, 0x0400, true},
+      {"below, speed under the bound: bit 0 drops out", 0x0100, 0x0020, 0x0131, 0x0101, true},
+      {"the line sum wraps at 16 bits", 0xFFF0, 0x0020, 0x0030, 0x0200, true},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [](Rig& r) {
+          r.poke16(0xBED8F2, 0x0010);  // added to the line
+          r.poke16(0xBED8FD, 0x0200);  // speed bound
+        },
+        [&](Rig& r) {
+          r.setRam16(0x70, kRecord);
+          r.setRam16(0x050F, c.line);
+          r.setRam16(0x0515, c.offset);
+          r.setRam16(kRecord + 0x16, c.posY);
+          r.setRam16(kRecord + 0x2A, c.velX);
+          r.setRam16(kRecord + 0x30, 0x5555);
+          ASSERT_TRUE(r.call(0xBED8E7, false));
+          const uint16_t sum = static_cast<uint16_t>(c.line + c.offset + 0x0010);
+          EXPECT_EQ(r.cpu->c, !c.below);
+          EXPECT_EQ(r.cpu->x, kRecord);
+          if (c.below) {
+            const uint16_t rotated = static_cast<uint16_t>((c.velX >> 1) | (c.velX >= 0x0200 ? 0x8000 : 0));
+            EXPECT_EQ(r.cpu->a, c.velX);
+            EXPECT_EQ(r.ram16(kRecord + 0x2A), rotated);
+            EXPECT_EQ(r.ram16(kRecord + 0x30), 0);
+          } else {
+            EXPECT_EQ(r.cpu->a, sum);
+            EXPECT_EQ(r.ram16(kRecord + 0x2A), c.velX);
+            EXPECT_EQ(r.ram16(kRecord + 0x30), 0x5555);
+          }
+        });
+  }
+}
+
 }  // namespace
 }  // namespace be

@@ -1,7 +1,8 @@
 // The bank $B2 screen routines on an image built from the listings: the black
 // frame of the still screen with its chain of mode_flags tests, its time
 // limit and press, and the demo draw of the lead-in screen with its
-// overlapping stores and the frame limit from the demo records. Each case runs
+// overlapping stores and the frame limit from the demo records, and the sprite
+// row of the wave-row screen with its start offset and slots. Each case runs
 // in the interpreter and through the page functions; the stated results hold
 // on both and the machines end alike.
 
@@ -251,6 +252,76 @@ TEST(LeadIn, DrawOverlapsItsStoresAndSumsTheDemoRecords) {
       for (int k = 0; k < 3; k++) sum = static_cast<uint16_t>(sum + demoWord(picks[k] & 3));
       EXPECT_EQ(r.ram16(0x1D37), static_cast<uint16_t>(START_TIME - sum)) << "lead_in_time_limit";
       EXPECT_FALSE(r.cpu->mf);
+    });
+  }
+}
+
+
+// ---- wave-row screen: the sprite row ----
+
+constexpr uint16_t EMIT_LIST = 0x0541, ROW_LIST = 0x0B00, ROW_OBJ = 0x0A00, OAM_FILL = 0x82;
+constexpr uint16_t ROW_SLOTS = 0x0200, ROW_STEP = 0x0008, ROW_ATTR = 0x3120, ROW_HIGH = 0x0400;
+constexpr uint16_t ROW_X = 0x0080, ROW_Y = 0x0040, ROW_HIGH_BITS = 0x0003;
+
+void spriteRowImage(Rig& r) {
+  r.imm16(0xB29834, 0x00FF);  // X byte of the start position
+  r.imm16(0xB2984B, ROW_STEP);
+  r.imm16(0xB29851, 0xFFFF);  // no row skip for these tiles
+  r.imm16(0xB29858, 0x0000);
+  r.imm16(0xB2985F, 0x01F0);  // high-table byte of the slot
+  r.imm16(0xB29868, 0x0400);
+  r.imm16(0xB2986D, 0x0000);  // always the first high-bits word
+  r.imm16(0xB2988D, 0x000E);
+  r.imm16(0xB29898, 0x00FF);
+  r.poke16(0xB298A2, ROW_HIGH_BITS);
+  for (uint32_t i = 0; i < 16; i += 2) r.poke16(0xB298AA + i, 0);  // a flat wave
+}
+
+TEST(WaveRow, SpriteRowStartsFourTimesTheLengthFieldLeftOfTheObject) {
+  struct Case {
+    const char* name;
+    uint16_t object, field, sprites;
+  };
+  const Case cases[] = {
+      {"even length field", ROW_OBJ, 4, 2},
+      {"odd length field: the offset is still four times the field", ROW_OBJ, 5, 2},
+      {"odd length field of one sprite", ROW_OBJ, 3, 1},
+      {"no object in the list word: nothing drawn, DB kept", 0, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(spriteRowImage, [&](Rig& r) {
+      r.setRam16(EMIT_LIST, ROW_LIST);
+      r.setRam16(ROW_LIST, c.object);
+      r.setRam16(ROW_OBJ + 0x1E, ROW_ATTR);
+      r.setRam16(ROW_OBJ + 0x5C, c.field);
+      r.setRam16(ROW_OBJ + 0x12, ROW_X);
+      r.setRam16(ROW_OBJ + 0x16, ROW_Y);
+      r.setRam16(OAM_FILL, ROW_SLOTS);
+      r.setRam16(0x00, 0);  // frame_tick
+      r.setRam16(0x3E, 0x5A5A);
+      for (uint16_t i = 0; i < 16; i += 2) r.setRam16(ROW_SLOTS + i, 0xE0E0);
+      r.setRam16(ROW_HIGH, 0);
+      ASSERT_TRUE(r.call(0xB29816, true));
+      EXPECT_EQ(stopAt(r), 0xB2E000u) << "returns by RTL";
+      if (c.object == 0) {
+        EXPECT_EQ(r.cpu->db, 0x80);
+        EXPECT_EQ(r.ram16(OAM_FILL), ROW_SLOTS);
+        EXPECT_EQ(r.ram16(0x3E), 0x5A5A);
+        EXPECT_EQ(r.ram16(ROW_SLOTS), 0xE0E0);
+        return;
+      }
+      EXPECT_EQ(r.cpu->db, 0xB2);
+      EXPECT_EQ(r.ram16(0x3E), static_cast<uint16_t>(4 * c.field));
+      EXPECT_EQ(r.ram16(0x3A), 0) << "the count runs down to 0";
+      for (uint16_t i = 0; i < c.sprites; i++) {
+        uint16_t x = static_cast<uint16_t>((ROW_X - 4 * c.field + i * ROW_STEP) & 0xFF);
+        EXPECT_EQ(r.ram16(ROW_SLOTS + 4 * i), static_cast<uint16_t>(ROW_Y << 8 | x)) << "position of sprite " << i;
+        EXPECT_EQ(r.ram16(ROW_SLOTS + 4 * i + 2), static_cast<uint16_t>(ROW_ATTR + 2 * i)) << "tile of sprite " << i;
+      }
+      EXPECT_EQ(r.ram16(ROW_SLOTS + 4 * c.sprites), 0xE0E0) << "no slot past the row";
+      EXPECT_EQ(r.ram16(OAM_FILL), static_cast<uint16_t>(ROW_SLOTS + 4 * c.sprites));
+      EXPECT_EQ(r.ram16(ROW_HIGH), ROW_HIGH_BITS);
     });
   }
 }

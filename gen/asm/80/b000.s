@@ -25,7 +25,7 @@ b1af  m0          lda $0655
 b1b2  m0          bit #$0002
 b1b5  m0          beq $b1b9
 b1b7  m0          inc $1a
-b1b9  m0          bit #$0200               ; bit 1 of $0656
+b1b9  m0          bit #$0200               ; choice: bit 1 of $0656 tested by BIT # rather than AND # (A is not used again)
 b1bc  m0          beq $b1c0
 b1be  m0          inc $1a
 b1c0  m0          lda $05b1                ; state_flags_2
@@ -53,12 +53,12 @@ b1ec  m0          rts
 ; result.
 .routine kern_pad_auto_repeat 80:b28e 80:b2c7 23 m0=23
 .insn 80:b28e
-b28e  m0          lda $04d6                ; active_pad_held
+b28e  m0          lda $04d6                ; choice: the held buttons loaded and the mask ANDed, not the other way round (active_pad_held)
 b291  m0          and $1d83                ; pad_repeat_buttons
 b294  m0          bne $b29a
 b296  m0          stz $1d83
 b299  m0          rts
-b29a  m0          lda $04da                ; active_pad_pressed
+b29a  m0          lda $04da                ; choice: as above, the pressed buttons loaded first (active_pad_pressed)
 b29d  m0          and $1d83
 b2a0  m0          beq $b2ac
 b2a2  m0          sta $1d83
@@ -67,12 +67,12 @@ b2a8  m0          sta $1d81                ; pad_repeat_delay
 b2ab  m0          rts
 b2ac  m0          lda $1d81
 b2af  m0          beq $b2b8
-b2b1  m0          dec $1d81                ; choice: the decrement before the clear of the result (either order fits)
+b2b1  m0          dec $1d81
 b2b4  m0          stz $1d83
 b2b7  m0          rts
-b2b8  m0          lda #imm                 ; choice: the repeat delay stored before the held buttons are masked
+b2b8  m0          lda #imm                 ; repeat delay
 b2bb  m0          sta $1d81
-b2be  m0          lda $04d6
+b2be  m0          lda $04d6                ; choice: as above, the held buttons loaded first
 b2c1  m0          and $1d83
 b2c4  m0          sta $1d83
 b2c7  m0          rts

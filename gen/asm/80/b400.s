@@ -35,11 +35,11 @@ b509  m0          lda $b0601d,x            ; play time, low word
 b50d  m0          cmp $c2
 b50f  m0          bmi $b521
 b511  m0          lda $1c                  ; beaten
-b513  m0          clc
+b513  m0          clc                      ; choice: the CLC after the load (either order fits)
 b514  m0          adc #imm
 b517  m0          sta $1c
 b519  m0          txa
-b51a  m0          sec
+b51a  m0          sec                      ; choice: the SEC after the TXA (either order fits)
 b51b  m0          sbc #imm                 ; stride
 b51e  m0          tax
 b51f  m0          bpl $b4f2
@@ -80,7 +80,7 @@ b556  m0          mvp $b0,$b0
 b559  m0          phk
 b55a  m0          plb
 b55b  m0          pla
-b55c  m0          clc
+b55c  m0          clc                      ; choice: the CLC after the PLA (either order fits)
 b55d  m0          adc #imm                 ; stride
 b560  m0          tax
 b561  m0          lda $1a                  ; progress count

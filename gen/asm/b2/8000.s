@@ -99,6 +99,9 @@
 80e3  m0          plb
 80e4  m0          rtl
 
+; The command port, the effect queue and the channel states, $80E5-$8272.
+.routine sound_port_and_queue b2:80e5 b2:8272 209 m0=147 m1=19 m2=8 m3=35
+
 ; snd_play: A low byte = the play number.
 .routine snd_play b2:80e5 b2:8103 15 m0=15
 80e5  m0          phb

@@ -78,7 +78,7 @@
 8476  m0          sta $1f
 8478  m0          inc $1a
 847a  m0          inc $1a
-847c  m0          bra $8485                ; choice: on to the block by BRA
+847c  m0          bra $8485                ; on to the block
 .routine snd_upload_end b2:847e b2:8484 3 m0=3
 847e  m0          lda #$0672               ; the sound program's start
 8481  m0          sta $1d
@@ -122,6 +122,9 @@
 84c9  m0          lda $21                  ; the block's length in bytes
 84cb  m0          asl a
 84cc  m0          rts
+
+; The six bytes after the block routine have no compiled instruction.
+.data b2:84cd b2:84d2 uncompiled
 
 ; The mode set-up routines.
 .routine mode_build_circle_window_entry b2:84d3 b2:84d5 1 m0=1
@@ -269,7 +272,7 @@
 8643  m0          jsl $bb8567              ; gfx_load_set
 8647  m0          lda #imm                 ; RAM preset
 864a  m0          jsl $bb856a              ; gfx_apply_ram_preset
-864e  m0          ldx #imm                 ; source address
+864e  m0          ldx #imm                 ; choice: source address, source bank, destination loaded in the order the arguments are listed
 8651  m0          ldy #imm                 ; source bank
 8654  m0          lda #imm                 ; destination in bank $7F
 8657  m0          jsl $bb857c              ; gfx_unpack_to_7f
@@ -295,14 +298,14 @@
 868a  m0          ldy #imm                 ; offset of the header
 868d  m0          lda [$1c],y
 868f  m0          sta $20                  ; width; rows in $21
-8691  m0          iny
+8691  m0          iny                      ; choice: Y moved past the header by two INY
 8692  m0          iny
 8693  m0          lda $1a
 8695  m0          sta $2116                ; VMADD
 8698  m0          lda $20
 869a  m0          and #imm                 ; width mask
 869d  m0          tax
-869e  m0          sep #$20
+869e  m0          sep #$20                 ; choice: the 8-bit accumulator set once per row, around the byte loop
 86a0  m1          lda [$1c],y
 86a2  m1          sta $2118                ; VMDATAL
 86a5  m1          iny
@@ -319,7 +322,7 @@
 86b9  m1          lda #imm
 86bb  m1          sta $2115                ; VMAIN
 86be  m1          rep #$20
-86c0  m0          lda #imm                 ; palette
+86c0  m0          lda #imm                 ; choice: palette, length and first CGRAM index loaded in the order the arguments are listed
 86c3  m0          ldx #imm                 ; length
 86c6  m0          ldy #imm                 ; first CGRAM index
 86c9  m0          jsl $bb856d              ; gfx_load_palette

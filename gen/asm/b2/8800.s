@@ -150,7 +150,7 @@
 89f7  m0          jsl $bb8567              ; gfx_load_set
 89fb  m0          lda #imm                 ; RAM preset
 89fe  m0          jsl $bb856a              ; gfx_apply_ram_preset
-8a02  m0          lda #imm                 ; choice: A, X, Y loaded in the order the arguments are listed
+8a02  m0          lda #imm                 ; palette, then length and first CGRAM index
 8a05  m0          ldx #imm
 8a08  m0          ldy #imm
 8a0b  m0          jsl $bb856d              ; gfx_load_palette

@@ -124,7 +124,7 @@
 8d27  m0          jsl $bb8567              ; gfx_load_set
 8d2b  m0          lda #imm                 ; RAM preset
 8d2e  m0          jsl $bb856a              ; gfx_apply_ram_preset
-8d32  m0          lda #imm                 ; choice: A, X, Y loaded in the order the arguments are listed
+8d32  m0          lda #imm                 ; palette, then length and first CGRAM index
 8d35  m0          ldx #imm
 8d38  m0          ldy #imm
 8d3b  m0          jsl $bb856d              ; gfx_load_palette
@@ -293,7 +293,7 @@
 8eb7  m0          jsl $bb8567              ; gfx_load_set
 8ebb  m0          lda #imm
 8ebe  m0          jsl $bb856a              ; gfx_apply_ram_preset
-8ec2  m0          lda #imm                 ; choice: A, X, Y loaded in the order the arguments are listed
+8ec2  m0          lda #imm                 ; palette, then length and first CGRAM index
 8ec5  m0          ldx #imm
 8ec8  m0          ldy #imm
 8ecb  m0          jsl $bb856d              ; gfx_load_palette

@@ -375,6 +375,34 @@
 9322  m0          jmp ($9325,x)            ; mode_slider_y_states
 .data b2:9325 b2:932a mode_slider_y_states
 
+; mode_obj_rise_with_sounds: while the object rises and its counter has bit
+; 15 clear, the counter counts up and asks for a sound (one at the mark, the
+; other below it); while it does not rise the counter is masked; then the
+; motion type runs.
+.routine mode_obj_rise_with_sounds b2:932b b2:935b 21 m0=21
+.insn b2:932b b2:9355
+932b  m0          tyx
+932c  m0          lda $4c,x                ; field_4c, the counter
+932e  m0          bit $2e,x                ; choice: the sign of vel_y tested by BIT, so A keeps the counter for both arms
+9330  m0          bpl $9350                ; not rising
+9332  m0          tay                      ; choice: the counter's sign taken again by a transfer
+9333  m0          bmi $9355                ; bit 15 set: no counting
+9335  m0          clc
+9336  m0          adc #imm
+9339  m0          sta $4c,x
+933b  m0          cmp #imm                 ; K
+933e  m0          bne $9345                ; choice: the mark tested first, the two sounds share one call
+9340  m0          lda #imm                 ; E1
+9343  m0          bra $934a
+9345  m0          bcs $9355                ; above the mark: no sound
+9347  m0          lda #imm                 ; E2
+934a  m0          jsl $b28012              ; snd_queue_effect
+934e  m0          bra $9355
+9350  m0          and #imm
+9353  m0          sta $4c,x
+9355  m0          jsl $b9e000              ; motion_run
+9359  m0          jml [$04f5]              ; object_continuation_vector
+
 ; mode_setup_lane_scene_converted: the sound set, the lane scene's common
 ; set-up, 4-bit tiles from bank $FC reduced to 2-bit words in VRAM, a VRAM
 ; fill, the palette, the parameter pair by option_setting, the hand-over.
@@ -421,7 +449,7 @@
 93b1  m0          sta $2118
 93b4  m0          dex
 93b5  m0          bne $93b1
-93b7  m0          lda #imm                 ; palette
+93b7  m0          lda #imm                 ; choice: palette, length and first CGRAM index loaded in the order the arguments are listed
 93ba  m0          ldx #imm                 ; length
 93bd  m0          ldy #imm                 ; first CGRAM index
 93c0  m0          jsl $bb856d              ; gfx_load_palette

@@ -26,7 +26,7 @@
 95a1  m0          lda #imm                 ; palette id
 95a4  m0          jsl $bb859a              ; obj_palette_acquire
 95a8  m0          ora #imm
-95ab  m0          clc
+95ab  m0          clc                      ; choice: the CLC after the ORA (either order fits)
 95ac  m0          adc #imm
 95af  m0          sta $b4
 95b1  m0          lda $c0                  ; area_index
@@ -62,7 +62,7 @@
 9604  m0          sta $15e2                ; caption index
 9607  m0          clc                      ; choice: A still holds the caption index here (no reload: the count and the SEP at $96A4 leave no room for one)
 9608  m0          adc $1a
-960a  m0          ldy #imm
+960a  m0          ldy #imm                 ; choice: Y before X, as in the first palette load
 960d  m0          ldx #imm
 9610  m0          jsl $bb856d              ; gfx_load_palette
 9614  m0          lda $15e2
@@ -107,7 +107,7 @@
 9673  m0          bcc $969b
 9675  m0          lda $075f
 9678  m0          and #imm
-967b  m0          clc
+967b  m0          clc                      ; choice: the CLC after the AND (it may stand before the load)
 967c  m0          adc #imm
 967f  m0          sta $22
 9681  m0          lda $075f
@@ -139,7 +139,7 @@
 96bd  m0          and #imm
 96c0  m0          beq $96ce
 96c2  m0          lda $0765
-96c5  m0          sec
+96c5  m0          sec                      ; choice: the SEC after the load (either order fits)
 96c6  m0          sbc #imm
 96c9  m0          sta $0765
 96cc  m0          sta $08                  ; sound_set_index

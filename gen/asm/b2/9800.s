@@ -30,14 +30,14 @@
 9821  m0          lda $5c,x                ; motion_anchor_x
 9823  m0          lsr a
 9824  m0          sta $3a                  ; count
-9826  m0          asl a                    ; choice: A restored by shifting back; with the reload the call at $983F does not fit
+9826  m0          rol a                    ; choice: A restored by ROL, which takes back bit 0 from the LSR carry (a reload does not fit before the call at $983F)
 9827  m0          asl a
 9828  m0          asl a
 9829  m0          sta $3e
 982b  m0          lda $00                  ; frame_tick
 982d  m0          sta $1a
 982f  m0          lda $12,x                ; pos_x
-9831  m0          sec
+9831  m0          sec                      ; choice: the SEC after the load (either order fits)
 9832  m0          sbc $3e
 9834  m0          and #imm
 9837  m0          xba
@@ -51,14 +51,14 @@
 9846  m0          iny
 9847  m0          iny
 9848  m0          lda $1e
-984a  m0          clc
+984a  m0          clc                      ; choice: the CLC after the load (either order fits)
 984b  m0          adc #imm                 ; step
 984e  m0          sta $1e
 9850  m0          tya
 9851  m0          and #imm
 9854  m0          bne $985c
 9856  m0          tya
-9857  m0          clc
+9857  m0          clc                      ; choice: the CLC after the TYA (either order fits)
 9858  m0          adc #imm                 ; row skip
 985b  m0          tay
 985c  m0          phx
@@ -77,7 +77,7 @@
 986d  m0          and #imm
 9870  m0          lsr a
 9871  m0          tay
-9872  m0          lda $98a2,y              ; sprite_row_high_bits
+9872  m0          lda $98a2,y              ; choice: the table word loaded and the slot's high-table word ORed in, not the other way round (sprite_row_high_bits)
 9875  m0          ora $00,x                ; oam_high_table
 9877  m0          sta $00,x
 9879  m0          jsr $9889
@@ -105,7 +105,7 @@
 9895  m0          lda $98aa,x              ; sprite_row_wave_table
 9898  m0          and #imm
 989b  m0          xba
-989c  m0          clc
+989c  m0          clc                      ; choice: the CLC just before the add (it may stand anywhere after the TAX)
 989d  m0          adc $1e
 989f  m0          ldx $20
 98a1  m0          rts
@@ -200,7 +200,7 @@
 9bf2  m0          inc $1a
 9bf4  m0          bra $9c09
 9bf6  m0          lda $1a
-9bf8  m0          sec
+9bf8  m0          sec                      ; choice: the SEC after the load (either order fits)
 9bf9  m0          sbc $1c
 9bfb  m0          asl a
 9bfc  m0          clc

@@ -15,7 +15,7 @@
 9c09  m0          jsr $9c56                ; mode_circle_plot_step
 9c0c  m0          lda $1a
 9c0e  m0          cmp $1c
-9c10  m0          bcc $9be2
+9c10  m0          bcc $9be2                ; choice: BCC before BEQ (both branch back; either order fits)
 9c12  m0          beq $9be2
 9c14  m0          rts
 
@@ -24,7 +24,7 @@
 .routine mode_circle_mark_ends b2:9c15 b2:9c55 27 m0=27
 .operand b2:9c19 b2:9c20 b2:9c23 b2:9c28 b2:9c2b b2:9c36 b2:9c40 b2:9c43 b2:9c48 b2:9c4b
 9c15  m0          lda $1c
-9c17  m0          clc
+9c17  m0          clc                      ; choice: the CLC after the load (either order fits)
 9c18  m0          adc #imm                 ; E1
 9c1b  m0          asl a
 9c1c  m0          tax
@@ -56,7 +56,7 @@
 .routine mode_circle_plot_step b2:9c56 b2:9c82 25 m0=25
 .operand b2:9c5a b2:9c62 b2:9c70 b2:9c78
 9c56  m0          lda $1c
-9c58  m0          clc
+9c58  m0          clc                      ; choice: the CLC after the load (either order fits)
 9c59  m0          adc #imm                 ; P1
 9c5c  m0          asl a
 9c5d  m0          tax
@@ -68,7 +68,7 @@
 9c68  m0          tax
 9c69  m0          jsr $9c83
 9c6c  m0          lda $1a
-9c6e  m0          clc
+9c6e  m0          clc                      ; choice: the CLC after the load (either order fits)
 9c6f  m0          adc #imm                 ; P3
 9c72  m0          asl a
 9c73  m0          tax
@@ -94,7 +94,7 @@
 9c8b  m0          bcc $9c90
 9c8d  m0          ldx #imm
 9c90  m0          lda $1a
-9c92  m0          clc
+9c92  m0          clc                      ; choice: the CLC after the load (either order fits)
 9c93  m0          adc #imm                 ; Rx1
 9c96  m0          cmp #imm                 ; Rx2
 9c99  m0          bcc $9c9e
@@ -122,7 +122,7 @@
 9cc0  m0          bcc $9cc5
 9cc2  m0          ldx #imm
 9cc5  m0          lda $1c
-9cc7  m0          clc
+9cc7  m0          clc                      ; choice: the CLC after the load (either order fits)
 9cc8  m0          adc #imm                 ; Ry1
 9ccb  m0          cmp #imm                 ; Ry2
 9cce  m0          bcc $9cd3

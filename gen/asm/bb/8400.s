@@ -73,6 +73,10 @@
 860c  m0          jmp $8f59                ; slot 56: obj_spawn_alt
 .data bb:860f bb:8614 no_code
 
+; The byte-code unpacker, from $8615 to the end of the page (its last step
+; runs on into the next page).
+.routine unpack_code_this_page bb:8615 bb:8800 245 m0=65 m1=180
+
 ; Entries: the output bank as a word on the stack, the output address in A.
 .routine gfx_unpack_to_dest bb:8615 bb:861d 4 m0=4
 8615  m0          lda $0454                ; unpack_job_dest bank (and $0455)

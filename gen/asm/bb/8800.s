@@ -3,6 +3,12 @@
 .page bb:8800
 .total 556
 .modes m0=334 m1=222
+; The byte-code unpacker's share (the step routines and the table builder) and
+; the block unpacker's, each as one stretch.
+.routine unpack_bytecode_share bb:8801 bb:8a6e 349 m0=127 m1=222
+.routine unpack_steps bb:8801 bb:8a3e 319 m0=116 m1=203
+.routine unpack_block_share bb:8a6f bb:8c00 207 m0=207
+.inmode m0 bb:8a6f bb:8bff
 
 ; Code 5, low position, from the ADC at $87FF.
 .routine unpack_code5_low_tail bb:8801 bb:880f 7 m1=7
@@ -376,7 +382,7 @@
 8a41  m0          phy
 8a42  m0          tdc                      ; index and first value from the direct page (0)
 8a43  m0          tax
-8a44  m0          tay
+8a44  m0          tay                      ; choice: Y cleared as well (it is pushed and pulled around)
 8a45  m0          sep #$20
 8a47  m1          sta $7e2100,x            ; unpack_lo_nibble_table
 8a4b  m1          clc
@@ -448,6 +454,7 @@
 
 ; Flag passes: 2-bit codes, 6-bit run lengths; the value is (c AND 1) << k.
 ; The cursor lives on the stack while the bit reader runs.
+; choice: the shift by k as CLC / ROR / ROR (bit 0 to bit 15) then 15 - k LSR.
 .routine gfx_unpack_pass_priority bb:8abf bb:8b08 41 m0=41
 8abf  m0          lda #$0000
 8ac2  m0          pha

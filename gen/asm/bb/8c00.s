@@ -98,7 +98,7 @@
 8c96  m0          adc $1c
 8c98  m0          sta $3e
 8c9a  m0          lda $40
-8c9c  m0          adc #$0000
+8c9c  m0          adc #$0000               ; choice: the carry of p + n added by ADC #0
 8c9f  m0          sta $40
 8ca1  m0          lda [$24],y              ; the window, first byte in the high half
 8ca3  m0          xba
@@ -267,7 +267,7 @@
 8dc7  m0          sep #$20
 8dc9  m1          jmp $8d47                ; choice: a jump back to the count step
 ; Second handler: the block unpacker's inner entry.
-.insn bb:8dcc
+.insn bb:8dcc bb:8dde
 8dcc  m0          plx
 8dcd  m0          phx
 8dce  m0          lda $1b03,x
@@ -346,7 +346,7 @@
 8e51  m0          plb
 8e52  m0          rts
 ; gfx_palette_tint: each colour blended 24:8 with the tone word of its component sum.
-.insn bb:8e53 bb:8e6a bb:8eab
+.insn bb:8e53 bb:8e6a bb:8e6b bb:8eab bb:8ee8
 8e53  m0          lda $03,s
 8e55  m0          sta $20
 8e57  m0          lda #$2d80
@@ -398,6 +398,9 @@
 8ea6  m0          bne $8e6e
 8ea8  m0          jmp $8e4f                ; choice: the exit by a jump to the shared tail
 ; The tint loop.
+; choice: the third term read as the word at DP $3B (the colour's high byte under
+; the partial sum's low byte), so no XBA; the exit pulls Y before jumping into the
+; rest of the shared tail.
 8eab  m0          ldx $20
 8ead  m0          lda $fd0000,x
 8eb1  m0          sta $000022
@@ -414,29 +417,29 @@
 8ec6  m0          clc
 8ec7  m0          adc $3c
 8ec9  m0          sta $3c
-8ecb  m0          lda $3a
-8ecd  m0          xba
-8ece  m0          lsr a
-8ecf  m0          and #$001f
-8ed2  m0          clc
-8ed3  m0          adc $3c
-8ed5  m0          asl a
-8ed6  m0          tax
-8ed7  m0          lda $fd41d7,x            ; palette_tone_table
-8edb  m0          sta $000024
-8edf  m0          lda #$0018
-8ee2  m0          sta $3e
-8ee4  m0          lda #$0008
-8ee7  m0          sta $40
-8ee9  m0          jsr $bd04                ; blend
-8eec  m0          sta ($2e)
-8eee  m0          inc $2e
-8ef0  m0          inc $2e
-8ef2  m0          inc $20
-8ef4  m0          inc $20
-8ef6  m0          dec $30
-8ef8  m0          bne $8eab
-8efa  m0          jmp $8e6a
+8ecb  m0          lda $3b                  ; high byte of the colour in the low half
+8ecd  m0          lsr a
+8ece  m0          and #$001f
+8ed1  m0          clc
+8ed2  m0          adc $3c
+8ed4  m0          asl a
+8ed5  m0          tax
+8ed6  m0          lda $fd41d7,x            ; palette_tone_table
+8eda  m0          sta $000024
+8ede  m0          lda #$0018
+8ee1  m0          sta $3e
+8ee3  m0          lda #$0008
+8ee6  m0          sta $40
+8ee8  m0          jsr $bd04                ; blend
+8eeb  m0          sta ($2e)
+8eed  m0          inc $2e
+8eef  m0          inc $2e
+8ef1  m0          inc $20
+8ef3  m0          inc $20
+8ef5  m0          dec $30
+8ef7  m0          bne $8eab
+8ef9  m0          ply
+8efa  m0          jmp $8e6b
 
 ; spr_reset_draw_order: the 29 records in table order.
 .routine spr_reset_draw_order bb:8efd bb:8f11 11 m0=11

@@ -30,55 +30,58 @@
 9045  m0          pld
 9046  m0          clc
 9047  m0          rtl
-9048  m0          phk                      ; choice: template_cmd_end_priority reaches the record through data bank $BB
-9049  m0          plb
-904a  m0          lda $000e,x
-904d  m0          and #$ffbf
-9050  m0          sta $000e,x
-9053  m0          lda $001e,x
-9056  m0          and #$cfff
-9059  m0          ora #$2000
-905c  m0          sta $001e,x
+9048  m0          pea $0000                ; template_cmd_end_priority
+904b  m0          pld
+904c  m0          ldx $76                  ; X still holds the command index
+904e  m0          lda $0e,x
+9050  m0          and #$ffbf
+9053  m0          sta $0e,x
+9055  m0          lda $1e,x
+9057  m0          and #$cfff
+905a  m0          ora #$2000
+905d  m0          sta $1e,x
 905f  m0          jmp $9041                ; choice: on through the end command, whose PLB pulls the entry data bank
 9062  m0          pea $0000                ; template_cmd_behaviour
 9065  m0          pld
-9066  m0          lda $0001,y
-9069  m0          jsl $bbb880              ; obj_set_behaviour
-906d  m0          ldx $76                  ; choice: X reloaded from slot_ptr
+9066  m0          ldx $76                  ; the record (obj_set_behaviour keeps X)
+9068  m0          lda $0001,y
+906b  m0          jsl $bbb880              ; obj_set_behaviour
 906f  m0          bra $9002
 9071  m0          pea $0000                ; template_cmd_attr_flags_area
 9074  m0          pld
-9075  m0          lda $1e,x
-9077  m0          eor $0001,y              ; choice: bits 15-12 merged by EOR / AND / EOR
-907a  m0          and #$0fff
-907d  m0          eor $0001,y
-9080  m0          sta $1e,x
-9082  m0          lda $000775              ; area_flags
-9086  m0          and #$0002
-9089  m0          beq $9092
-908b  m0          lda $1e,x
-908d  m0          ora #$3000
-9090  m0          sta $1e,x
-9092  m0          ldx $76
+9075  m0          ldx $76
+9077  m0          lda $1e,x
+9079  m0          eor $0001,y              ; choice: bits 15-12 merged by EOR / AND / EOR
+907c  m0          and #$0fff
+907f  m0          eor $0001,y
+9082  m0          sta $1e,x
+9084  m0          lda $000775              ; area_flags
+9088  m0          and #$0002
+908b  m0          beq $9094
+908d  m0          lda $1e,x
+908f  m0          ora #$3000
+9092  m0          sta $1e,x
 9094  m0          bra $90b9                ; choice: on through the jump of the draw-order command
 9096  m0          pea $0000                ; template_cmd_attr_flags
 9099  m0          pld
-909a  m0          lda $1e,x
-909c  m0          eor $0001,y
-909f  m0          and #$0fff
-90a2  m0          eor $0001,y
-90a5  m0          sta $1e,x
-90a7  m0          ldx $76
+909a  m0          ldx $76
+909c  m0          lda $1e,x
+909e  m0          eor $0001,y
+90a1  m0          and #$0fff
+90a4  m0          eor $0001,y
+90a7  m0          sta $1e,x
 90a9  m0          bra $90b9
 90ab  m0          pea $0000                ; template_cmd_draw_order
 90ae  m0          pld
-90af  m0          lda $0001,y
-90b2  m0          sta $0e,x
-90b4  m0          jsr $90bc
-90b7  m0          ldx $76
+90af  m0          ldx $76
+90b1  m0          lda $0001,y
+90b4  m0          sta $0e,x
+90b6  m0          jsr $90bc                ; keeps X
 90b9  m0          jmp $9002
 ; obj_draw_order_insert: R = slot_ptr with its key K in DP $1A; the records it
 ; passes move one place, R is written once at its last position.
+; choice: R stored once at the end rather than at every position it passes (the
+; list ends the same; a store per step does not fit before $9119).
 90bc  m0          phx
 90bd  m0          phy
 90be  m0          phb
@@ -197,13 +200,12 @@
 91a2  m0          sta $1a
 91a4  m0          asl a
 91a5  m0          asl a
-91a6  m0          clc
-91a7  m0          adc $1a                  ; 5 x i
-91a9  m0          clc
-91aa  m0          adc $b9b6e7,x            ; frame_base_table
-91ae  m0          ldx $76
-91b0  m0          sta $24,x
-91b2  m0          bra $918d                ; choice: on through the jump of the command before
+91a6  m0          adc $1a                  ; choice: 5 x i with no CLC, the shifts of a byte leave the carry clear
+91a8  m0          clc
+91a9  m0          adc $b9b6e7,x            ; frame_base_table
+91ad  m0          ldx $76
+91af  m0          sta $24,x
+91b1  m0          jmp $9002
 91b4  m0          pea $0000                ; template_cmd_call
 91b7  m0          pld
 91b8  m0          phy

@@ -11,12 +11,12 @@
 .modes m0=379 m1=5
 .data bb:b800 bb:b87f no_code
 
-; obj_set_behaviour: X = record, A = behaviour value.
-.routine obj_set_behaviour_long bb:b880 bb:b883 2 m0=2
+; obj_set_behaviour: X = record, A = behaviour value; the long entry at $B880
+; calls the near one at $B884 and returns long.
+.routine obj_set_behaviour bb:b880 bb:b8a4 20 m0=16 m1=4
+.insn bb:b884 bb:b895 bb:b899 bb:b89c bb:b89f
 b880  m0          jsr $b884
 b883  m0          rtl
-.routine obj_set_behaviour bb:b884 bb:b8a4 18 m0=14 m1=4
-.insn bb:b895 bb:b899 bb:b89c bb:b89f
 b884  m0          phb
 b885  m0          phy
 b886  m0          phk
@@ -149,7 +149,7 @@ b9a7  m0          clc
 b9a8  m0          adc #$0063
 b9ab  m0          sta $1560
 b9ae  m0          rtl
-b9af  m0          rtl
+b9af  m0          rtl                      ; choice: the countdown's early return has an RTL of its own
 
 ; obj_dispatch_one: Y = a live record; its handler's final jump reaches the
 ; RTL at $B9DC, which then returns to this routine's caller.
@@ -277,6 +277,11 @@ baad  m0          rtl
 
 ; gfx_load_frame_set: A = set number.
 .routine gfx_load_frame_set bb:baae bb:bbfa 145 m0=145
+.insn bb:bab2 bb:bb53 bb:bba6
+; choice: with its two unpack calls at $BB53 and $BBA6, the per-frame path keeps
+; the byte count in DP $1A and reloads the item address itself, the group path
+; keeps the box word in Y and pulls the item address straight into Y, and the
+; $FE item goes back to the loop by JMP.
 baae  m0          asl a
 baaf  m0          bne $bab2
 bab1  m0          rtl
@@ -308,9 +313,9 @@ baf1  m0          and #$00ff
 baf4  m0          beq $bb02
 baf6  m0          cmp #$00fe
 baf9  m0          beq $bb04
-bafb  m0          bcs $bb1e
+bafb  m0          bcs $bb1f
 bafd  m0          cmp #$0080
-bb00  m0          bcc $bb35
+bb00  m0          bcc $bb37
 bb02  m0          plb                      ; data bank $80
 bb03  m0          rtl
 bb04  m0          lda $0001,y              ; new destination
@@ -325,99 +330,99 @@ bb18  m0          iny
 bb19  m0          iny
 bb1a  m0          iny
 bb1b  m0          iny
-bb1c  m0          bra $baec
-bb1e  m0          lda $0001,y              ; entries passed over
-bb21  m0          and #$00ff
-bb24  m0          sta $1a
-bb26  m0          asl a
+bb1c  m0          jmp $baec
+bb1f  m0          lda $0001,y              ; entries passed over
+bb22  m0          and #$00ff
+bb25  m0          sta $1a
 bb27  m0          asl a
-bb28  m0          clc
-bb29  m0          adc $1a                  ; choice: x 5, then on without CLC (no carry out of it)
-bb2b  m0          adc $0450
-bb2e  m0          sta $0450
-bb31  m0          iny
-bb32  m0          iny
-bb33  m0          bra $baec
-bb35  m0          sta $44                  ; frames in the group
-bb37  m0          lda $0001,y              ; R: offset of the first record
-bb3a  m0          cmp #$0678
-bb3d  m0          bcs $bb91
-bb3f  m0          tax                      ; one unpack job per frame
-bb40  m0          lda $bc8003,x
-bb44  m0          sta $46                  ; box word
-bb46  m0          phx
-bb47  m0          lda $bc8002,x
-bb4b  m0          tay
-bb4c  m0          lda $bc8000,x
-bb50  m0          tax
-bb51  m0          jsl $bb8615              ; gfx_unpack_to_dest
-bb55  m0          txy                      ; bytes written
-bb56  m0          lda $7ffffe
-bb5a  m0          clc
-bb5b  m0          adc $0450
-bb5e  m0          tax
-bb5f  m0          lda $0452
-bb62  m0          sta $7f0000,x
-bb66  m0          lda $0453
-bb69  m0          sta $7f0001,x
-bb6d  m0          lda $46
-bb6f  m0          sta $7f0003,x
-bb73  m0          lda $0450
-bb76  m0          clc
-bb77  m0          adc #$0005
-bb7a  m0          sta $0450
-bb7d  m0          tya
-bb7e  m0          clc
-bb7f  m0          adc $0452                ; the next frame directly behind
-bb82  m0          sta $0452
-bb85  m0          pla
-bb86  m0          clc
-bb87  m0          adc #$0005
-bb8a  m0          tax
-bb8b  m0          dec $44
-bb8d  m0          bne $bb40
-bb8f  m0          bra $bbf3
-bb91  m0          pei ($42)                ; the item address
-bb93  m0          sta $42
-bb95  m0          tax                      ; one unpack job for the group
-bb96  m0          lda $bc8002,x
-bb9a  m0          tay
-bb9b  m0          lda $bc8000,x
-bb9f  m0          tax
-bba0  m0          jsl $bb8615
-bba4  m0          lda $42
-bba6  m0          cmp #$0ab5               ; the header form, into bit 7 of DP $3B
-bba9  m0          ror $3a
-bbab  m0          ldx $42
-bbad  m0          lda $bc8003,x
-bbb1  m0          sta $46
-bbb3  m0          lda $7ffffe
-bbb7  m0          clc
-bbb8  m0          adc $0450
-bbbb  m0          tax
-bbbc  m0          lda $0452
-bbbf  m0          sta $7f0000,x
-bbc3  m0          lda $0453
-bbc6  m0          sta $7f0001,x
-bbca  m0          lda $46
-bbcc  m0          sta $7f0003,x
-bbd0  m0          lda $0450
-bbd3  m0          clc
-bbd4  m0          adc #$0005
-bbd7  m0          sta $0450
-bbda  m0          lda $42
-bbdc  m0          clc
-bbdd  m0          adc #$0005
-bbe0  m0          sta $42
-bbe2  m0          jsr $bbfb
-bbe5  m0          clc
-bbe6  m0          adc $0452
-bbe9  m0          sta $0452
-bbec  m0          dec $44
-bbee  m0          bne $bbab
-bbf0  m0          pla
-bbf1  m0          sta $42
-bbf3  m0          ldy $42
+bb28  m0          asl a
+bb29  m0          clc
+bb2a  m0          adc $1a                  ; x 5
+bb2c  m0          clc
+bb2d  m0          adc $0450
+bb30  m0          sta $0450
+bb33  m0          iny
+bb34  m0          iny
+bb35  m0          bra $baec
+bb37  m0          sta $44                  ; frames in the group
+bb39  m0          lda $0001,y              ; R: offset of the first record
+bb3c  m0          cmp #$0678
+bb3f  m0          bcs $bb97
+bb41  m0          tax                      ; one unpack job per frame
+bb42  m0          lda $bc8003,x
+bb46  m0          sta $46                  ; box word
+bb48  m0          phx
+bb49  m0          lda $bc8002,x
+bb4d  m0          tay
+bb4e  m0          lda $bc8000,x
+bb52  m0          tax
+bb53  m0          jsl $bb8615              ; gfx_unpack_to_dest
+bb57  m0          stx $1a                  ; bytes written
+bb59  m0          lda $7ffffe
+bb5d  m0          clc
+bb5e  m0          adc $0450
+bb61  m0          tax
+bb62  m0          lda $0452
+bb65  m0          sta $7f0000,x
+bb69  m0          lda $0453
+bb6c  m0          sta $7f0001,x
+bb70  m0          lda $46
+bb72  m0          sta $7f0003,x
+bb76  m0          lda $0450
+bb79  m0          clc
+bb7a  m0          adc #$0005
+bb7d  m0          sta $0450
+bb80  m0          lda $1a
+bb82  m0          clc
+bb83  m0          adc $0452                ; the next frame directly behind
+bb86  m0          sta $0452
+bb89  m0          pla
+bb8a  m0          clc
+bb8b  m0          adc #$0005
+bb8e  m0          tax
+bb8f  m0          dec $44
+bb91  m0          bne $bb42
+bb93  m0          ldy $42                  ; the item address
+bb95  m0          bra $bbf5
+bb97  m0          pei ($42)                ; the item address
+bb99  m0          sta $42
+bb9b  m0          tax                      ; one unpack job for the group
+bb9c  m0          lda $bc8002,x
+bba0  m0          tay
+bba1  m0          lda $bc8000,x
+bba5  m0          tax
+bba6  m0          jsl $bb8615
+bbaa  m0          lda $42
+bbac  m0          cmp #$0ab5               ; the header form, into bit 7 of DP $3B
+bbaf  m0          ror $3a
+bbb1  m0          ldx $42
+bbb3  m0          lda $bc8003,x            ; box word, kept in Y
+bbb7  m0          tay
+bbb8  m0          lda $7ffffe
+bbbc  m0          clc
+bbbd  m0          adc $0450
+bbc0  m0          tax
+bbc1  m0          lda $0452
+bbc4  m0          sta $7f0000,x
+bbc8  m0          lda $0453
+bbcb  m0          sta $7f0001,x
+bbcf  m0          tya
+bbd0  m0          sta $7f0003,x
+bbd4  m0          lda $0450
+bbd7  m0          clc
+bbd8  m0          adc #$0005
+bbdb  m0          sta $0450
+bbde  m0          lda $42
+bbe0  m0          clc
+bbe1  m0          adc #$0005
+bbe4  m0          sta $42
+bbe6  m0          jsr $bbfb
+bbe9  m0          clc
+bbea  m0          adc $0452
+bbed  m0          sta $0452
+bbf0  m0          dec $44
+bbf2  m0          bne $bbb1
+bbf4  m0          ply                      ; the item address back
 bbf5  m0          iny
 bbf6  m0          iny
 bbf7  m0          iny

@@ -23,7 +23,7 @@
 .insn be:d06e be:d071 be:d083 be:d087 be:d08b be:d09d
 d010  m0  lda $6a                ; object_data_ptr as a word of bits
 d012  m0  and #imm
-d015  m0  beq $d020              ; choice: the fixed box first, the frame box on the branch
+d015  m0  beq $d020              ; zero: the frame box
 d017  m0  lda #imm               ; box index
 d01a  m0  jsl $bce43c            ; obj_box_build_fixed
 d01e  m0  bra $d024
@@ -177,7 +177,7 @@ d3ba  m0  jsl $b9a006            ; script_step
 d3be  m0  jsl $b9e000            ; motion_run
 d3c2  m0  lda $1a,x
 d3c4  m0  cmp #imm
-d3c7  m0  bcs $d3cc              ; choice: at or above branches over the JMP
+d3c7  m0  bcs $d3cc              ; at or above: launch
 d3c9  m0  jmp $e182              ; be_handler_exit_despawn
 d3cc  m0  jsr $d920              ; obj_carried_launch
 d3cf  m0  lda $002a,y            ; vel_x

@@ -18,6 +18,7 @@
 .insn be:d412 be:d43a be:d43d be:d444 be:d448 be:d463 be:d46a be:d46e be:d48a be:d48c be:d495 be:d49d be:d4b3 be:d4b6
 .insn be:d4d8 be:d4db be:d4de be:d4e9 be:d4ed be:d50f be:d516 be:d52a be:d52d
 .insn be:d690 be:d6a9 be:d6ab be:d6ae be:d6bb be:d6c2 be:d6ce be:d6d5 be:d6d8 be:d6ea be:d6fc be:d70e be:d711 be:d715 be:d717 be:d719
+.insn be:d6e4 be:d6f6 be:d708 be:d73c
 .insn be:d72f be:d735 be:d74a be:d75c be:d76b be:d76f be:d781 be:d78a be:d792 be:d79d be:d7a4 be:d7bc be:d7c0 be:d7d0 be:d7da be:d7f7 be:d7fb be:d7fe
 
 
@@ -182,25 +183,25 @@ d6d5  m0  jml [$04f5]
 d6d8  m0  jsr $dbbc              ; obj_carried_follow_lead
 d6db  m0  jsl $b9a006            ; script_step
 d6df  m0  jsr $db1f              ; obj_strike_overlapping
-d6e2  m0  bcs $d6e7              ; choice: carry set branches over the JML to the BRL
-d6e4  m0  jml [$04f5]           
-d6e7  m0  brl $d8a1              ; obj_knockback_exit
+d6e2  m0  bcc $d6e7              ; nothing struck: on to the JML
+d6e4  m0  brl $d8a1              ; obj_knockback_exit
+d6e7  m0  jml [$04f5]
 
 ; A carried object that bounces off what it strikes (copy).
 d6ea  m0  jsr $dbbc              ; obj_carried_follow_lead
 d6ed  m0  jsl $b9a006            ; script_step
 d6f1  m0  jsr $db1f              ; obj_strike_overlapping
-d6f4  m0  bcs $d6f9              ; choice: carry set branches over the JML to the BRL
-d6f6  m0  jml [$04f5]           
-d6f9  m0  brl $d8a1              ; obj_knockback_exit
+d6f4  m0  bcc $d6f9              ; nothing struck: on to the JML
+d6f6  m0  brl $d8a1              ; obj_knockback_exit
+d6f9  m0  jml [$04f5]
 
 ; A carried object that bounces off what it strikes (copy).
 d6fc  m0  jsr $dbbc              ; obj_carried_follow_lead
 d6ff  m0  jsl $b9a006            ; script_step
 d703  m0  jsr $db1f              ; obj_strike_overlapping
-d706  m0  bcs $d70b              ; choice: carry set branches over the JML to the BRL
-d708  m0  jml [$04f5]           
-d70b  m0  brl $d8a1              ; obj_knockback_exit
+d706  m0  bcc $d70b              ; nothing struck: on to the JML
+d708  m0  brl $d8a1              ; obj_knockback_exit
+d70b  m0  jml [$04f5]
 
 ; Set-up of the bouncing flight; falls into it.
 d70e  m0  jsr $d99e              ; obj_note_ground_y
@@ -221,7 +222,7 @@ d72f  m0  jsr $d99e              ; obj_note_ground_y
 d732  m0  jsr $db77              ; obj_take_hit
 d735  m0  bcs $d6d5             
 d737  m0  jsr $db3b              ; obj_strike_overlapping_b
-d73a  m0  bcc $d73f              ; choice: carry clear branches over the BRL
+d73a  m0  bcc $d73f              ; nothing struck: over the BRL
 d73c  m0  brl $d899             
 d73f  m0  jsl $b9a006            ; script_step
 d743  m0  lda #imm               ; deferred routine

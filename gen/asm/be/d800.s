@@ -199,7 +199,7 @@ d983  m0  cpx $186b              ; player_carried_ptr
 d986  m0  bne $d98b             
 d988  m0  stz $186b             
 d98b  m0  txy                   
-d98c  m0  lda $0038,y           
+d98c  m0  lda $0038,y            ; choice: the state read through Y (X holds the same record)
 d98f  m0  asl a                 
 d990  m0  tax                   
 d991  m0  clc                   

@@ -99,17 +99,17 @@ e98e  m0  ora $3a,x
 e990  m0  sta $3a,x
 e992  m0  ldx $70
 e994  m0  lda $68,x
-e996  m0  bne $e9d8              ; choice: the early returns branch to the RTL at $E9D8
+e996  m0  bne $e9d8              ; counting down: no contact handling
 e998  m0  jsl $bce425            ; obj_box_build
 e99c  m0  lda #imm               ; contact parameter
 e99f  m0  jsl $bec2f9            ; obj_attack, second entry
-e9a3  m0  bcc $e9d8
+e9a3  m0  bcc $e9d8              ; choice: no contact returns by the last RTL, not the one at $E936
 e9a5  m0  lda $17c6              ; player_request
 e9a8  m0  cmp #imm
 e9ab  m0  bne $e9b6
 e9ad  m0  lda #imm               ; request posted
 e9b0  m0  jsl $b88069            ; player_post_request
-e9b4  m0  bcs $e9d8
+e9b4  m0  bcs $e9d8              ; choice: refused returns by the last RTL, not the one at $E936
 e9b6  m0  ldy $78                ; other_object_ptr
 e9b8  m0  lda $50,x              ; top edge kept in the record
 e9ba  m0  sec
