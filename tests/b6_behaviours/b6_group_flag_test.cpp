@@ -198,6 +198,88 @@ TEST(B6Group, TargetYFromTheMultiplier) {
   }
 }
 
+// The driver's hold state: while hit the member takes the push and the
+// camera cells are pointed only when work_68 holds a position; on release
+// the cells are cleared (even if never set), the countdown starts and the
+// member's push is cleared, with a sound only when the member is in view.
+TEST(B6Group, DriverHoldPointsTheCameraAndReleases) {
+  const struct {
+    const char* name;
+    uint16_t hits, cam;
+    bool outside;
+  } cases[] = {
+      {"hit, no camera position", 0x0001, 0x0000, false},
+      {"hit, camera position", 0x0001, 0x1234, false},
+      {"released in view", 0x0000, 0x1234, false},
+      {"released out of view", 0x0000, 0x0000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bothPaths(
+        [&](Rig& r) {
+          r.poke16(0xB6F2E3, 0x00FF);
+          r.poke16(0xB6945D, 0x00FF);
+          r.poke16(0xB69306, 0x000F);  // hit mask
+          r.poke16(0xB692A7, 0x0100);  // camera flag
+          r.poke16(0xB69316, 0x00FF);  // cell masks and bases
+          r.poke16(0xB6931A, 0x0010);
+          r.poke16(0xB6932B, 0x00FF);
+          r.poke16(0xB6932F, 0x0020);
+          r.poke16(0xB692C9, 0x0030);  // countdown
+          r.poke16(0xB692DF, 0x0077);  // the release sound
+          r.pokeBytes(0xB6F186, {uint8_t(c.outside ? 0x38 : 0x18), 0x6B});  // obj_test_outside_view
+          searchStub(r, kMember);
+          soundLogStub(r);
+          despawnKeeps(r);
+        },
+        [&](Rig& r) {
+          continueToStop(r);
+          groupTwo(r);
+          r.setRam16(kDisp, 0x0010);
+          r.setRam16(kSelf + 0x32, 0x0123);  // last frame's target
+          r.setRam16(kSelf + 0x3C, c.hits);
+          r.setRam16(kSelf + 0x68, c.cam);
+          r.setRam16(kSelf + 0x60, 0x0005);  // the push
+          r.setRam16(kSelf + 0x66, 0x0080);  // multiplier
+          r.setRam16(kSelf + 0x64, 0x0100);  // rest Y
+          r.setRam16(kSelf + 0x38, 0x0002);
+          r.setRam16(kMember + 0x60, 0x0009);
+          r.setRam16(0x0474, 0x0001);
+          r.setRam16(0x04AC, 0x0051);
+          r.setRam16(0x04A6, 0x0301);
+          r.setRam16(0x04AA, 0xAAAA);
+          r.setRam16(0x04AE, 0xEEEE);
+          r.cpu->y = kSelf;
+          r.cpu->x = 4;
+          ASSERT_TRUE(r.call(0xB69295, true));
+          EXPECT_EQ(r.ram16(kSelf + 0x16), 0x0123);
+          EXPECT_EQ(r.ram16(kSelf + 0x3C), 0);
+          if (c.hits) {
+            EXPECT_EQ(r.ram16(kMember + 0x60), 0x0005);
+            EXPECT_EQ(r.ram16(kSelf + 0x32), 0x0100 + 0x08);  // 0x80 x 0x10 = $0800
+            EXPECT_EQ(r.ram16(kSelf + 0x38), 0x0002);
+            EXPECT_EQ(r.ram16(0x0474), c.cam ? 0x0101 : 0x0001);
+            if (c.cam) {
+              EXPECT_EQ(r.ram16(0x04AE), 0x34 + 0x10 - 0x28);  // (Y & mask) + base - ($04AC >> 1)
+              // The word at $1B: the high byte of $04A6 >> 1 ($0180), then Y's low byte.
+              EXPECT_EQ(r.ram16(0x04AA), static_cast<uint16_t>((0x3401 & 0x00FF) + 0x20 - 0x0180));
+            } else {
+              EXPECT_EQ(r.ram16(0x04AA), 0xAAAA);
+              EXPECT_EQ(r.ram16(0x04AE), 0xEEEE);
+            }
+          } else {
+            EXPECT_EQ(r.ram16(kMember + 0x60), 0);
+            EXPECT_EQ(r.ram16(0x04AA), 0);
+            EXPECT_EQ(r.ram16(0x04AE), 0);
+            EXPECT_EQ(r.ram16(kSelf + 0x5C), 0x0030);
+            EXPECT_EQ(r.ram16(kSelf + 0x38), 0x0003);
+            EXPECT_EQ(r.ram16(kSelf + 0x32), 0x0123);  // not recomputed
+            EXPECT_EQ(r.ram16(kSoundLog), c.outside ? 0 : 2);
+          }
+        });
+  }
+}
+
 // Flag set 1 at $0300: the member's own byte is at +(motion_anchor_x & 7).
 void flagSetImage(Rig& r, uint8_t length) {
   r.poke16(0xB696F8, 0x0007);   // set index mask (count)

@@ -59,7 +59,7 @@
 929a  m0  jsr $9301              ; obj_read_clear_hit_flags
 929d  m0  beq $92c2
 929f  m0  ldy $68,x              ; work_68: camera position
-92a1  m0  beq $92ac
+92a1  m0  beq $92af              ; no camera position: neither the flag nor the cells
 92a3  m0  lda $0474              ; choice: the camera flag set by load, OR, store
 92a6  m0  ora #imm
 92a9  m0  sta $0474
