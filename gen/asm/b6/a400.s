@@ -54,7 +54,7 @@ a44e  m0  asl a
 a44f  m0  bmi $a459
 a451  m0  lda $30,x
 a453  m0  eor #imm
-a456  m0  inc a                  ; choice: the plus one as an increment
+a456  m0  inc a
 a457  m0  sta $30,x
 a459  m0  rts
 
@@ -219,7 +219,7 @@ a594  m0  sec
 a595  m0  sbc $0012,y
 a598  m0  bpl $a59e
 a59a  m0  eor #imm
-a59d  m0  inc a                  ; choice: the plus one as an increment
+a59d  m0  inc a
 a59e  m0  cmp #imm
 a5a1  m0  bcs $a5b7
 a5a3  m0  lda $16,x              ; pos_y
@@ -379,7 +379,7 @@ a6ed  m1  rep #$20
 a6ef  m0  jsl $b58003            ; util_divider_wait
 a6f3  m0  ldy #imm               ; table address
 a6f6  m0  lda $4214              ; RDDIVL/RDDIVH: the quotient
-a6f9  m0  inc a                  ; choice: the key's plus one as an increment
+a6f9  m0  inc a                  ; the key: quotient + 1
 a6fa  m0  cmp #imm
 a6fd  m0  bcc $a702
 a6ff  m0  lda #imm
