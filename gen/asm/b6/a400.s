@@ -98,7 +98,7 @@ a48b  m0  rts
 a48c  m0  lda #imm               ; fixed-box index
 a48f  m0  jsl $bec01b            ; obj_carry_riders
 a493  m0  bcc $a49e
-a495  m0  beq $a49e              ; choice: the zero flag of A as the service leaves it, no test of its own
+a495  m0  beq $a49e              ; the zero flag of A as the service leaves it, no test of its own
 a497  m0  lda #imm               ; effect
 a49a  m0  jsl $b28012            ; snd_queue_effect
 a49e  m0  rtl
@@ -150,7 +150,7 @@ a4fc  m0  sta $68,x              ; work_68: the cool-down
 a4fe  m0  lda #imm               ; hit bits
 a501  m0  jsl $bec006            ; obj_hit_take
 a505  m0  bcc $a586
-a507  m0  bne $a586              ; choice: the zero flag of A as the service leaves it, no test of its own
+a507  m0  bne $a586              ; the zero flag of A as the service leaves it, no test of its own
 a509  m0  lda #imm               ; effect
 a50c  m0  jsl $b28012            ; snd_queue_effect
 a510  m0  ldy $78                ; the hitter
@@ -161,7 +161,7 @@ a51b  m0  beq $a528
 a51d  m0  lda $16,x              ; pos_y
 a51f  m0  sec
 a520  m0  sbc $0016,y
-a523  m0  cmp #imm               ; choice: the immediate taken off by the compare, whose difference sets n
+a523  m0  cmp #imm               ; the immediate taken off by the compare, whose difference sets n
 a526  m0  bpl $a586
 a528  m0  lda $12,x              ; pos_x
 a52a  m0  sec
