@@ -28,15 +28,15 @@ a06a  m0  jmp ($a06d,x)
 .insn b6:a073 b6:a076 b6:a083 b6:a086 b6:a095
 a073  m0  ldy #imm               ; template kind of N1
 a076  m0  jsl $bb8585            ; obj_spawn
-a07a  m0  ldx $76                ; slot_ptr: N1 (choice: the links written through stx/sty with the records in X and Y)
+a07a  m0  ldx $76                ; choice: the links written through stx/sty with the records in X and Y (slot_ptr: N1)
 a07c  m0  ldy $70                ; the spawner
 a07e  m0  stx $5c,y              ; S.motion_anchor_x := N1
 a080  m0  sty $5e,x              ; N1.motion_anchor_y := S
 a082  m0  phx                    ; keep N1
 a083  m0  ldy #imm               ; template kind of N2
 a086  m0  jsl $bb8585            ; obj_spawn
-a08a  m0  plx                    ; N1
-a08b  m0  ldy $76                ; N2
+a08a  m0  ldy $76                ; N2
+a08c  m0  plx                    ; N1
 a08d  m0  sty $5c,x              ; N1.motion_anchor_x := N2
 a08f  m0  ldx $70                ; the spawner
 a091  m0  sty $5e,x              ; S.motion_anchor_y := N2
@@ -212,7 +212,7 @@ a1c5  m0  jsr $a49f              ; obj_attack_on_contact
 a1c8  m0  lda $61,x              ; left extent
 a1ca  m0  and #imm
 a1cd  m0  eor #imm
-a1d0  m0  sec                    ; choice: the plus one as the carry of the addition
+a1d0  m0  sec                    ; the plus one as the carry of the addition
 a1d1  m0  adc $12,x
 a1d3  m0  sta $1a                ; left
 a1d5  m0  lda $60,x              ; motion_range_x: right extent
@@ -223,7 +223,7 @@ a1dd  m0  sta $1c                ; right
 a1df  m0  lda $63,x              ; top extent
 a1e1  m0  and #imm
 a1e4  m0  eor #imm
-a1e7  m0  sec                    ; choice: as for the left edge
+a1e7  m0  sec                    ; as for the left edge
 a1e8  m0  adc $16,x              ; pos_y
 a1ea  m0  sta $1e                ; top
 a1ec  m0  lda $62,x              ; motion_speed_x: bottom extent
@@ -400,7 +400,7 @@ a37e  m0  sta $30,x
 a380  m0  lda $2a,x              ; vel_x
 a382  m0  bpl $a388
 a384  m0  eor #imm
-a387  m0  inc a                  ; choice: the plus one as an increment
+a387  m0  inc a
 a388  m0  cmp #imm
 a38b  m0  bcs $a3b8
 a38d  m0  stz $2a,x              ; vel_x
@@ -413,7 +413,7 @@ a39a  m0  ldy $40,x
 a39c  m0  beq $a3a8
 a39e  m0  cmp $40,x
 a3a0  m0  beq $a3b8
-a3a2  m0  inc a                  ; choice: A + 2 as two increments
+a3a2  m0  inc a                  ; A + 2
 a3a3  m0  inc a
 a3a4  m0  cmp $40,x
 a3a6  m0  beq $a3b8

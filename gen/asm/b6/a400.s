@@ -54,7 +54,7 @@ a44e  m0  asl a
 a44f  m0  bmi $a459
 a451  m0  lda $30,x
 a453  m0  eor #imm
-a456  m0  inc a                  ; choice: the plus one as an increment
+a456  m0  inc a
 a457  m0  sta $30,x
 a459  m0  rts
 
@@ -98,7 +98,7 @@ a48b  m0  rts
 a48c  m0  lda #imm               ; fixed-box index
 a48f  m0  jsl $bec01b            ; obj_carry_riders
 a493  m0  bcc $a49e
-a495  m0  beq $a49e              ; choice: the zero flag of A as the service leaves it, no test of its own
+a495  m0  beq $a49e              ; the zero flag of A as the service leaves it, no test of its own
 a497  m0  lda #imm               ; effect
 a49a  m0  jsl $b28012            ; snd_queue_effect
 a49e  m0  rtl
@@ -150,7 +150,7 @@ a4fc  m0  sta $68,x              ; work_68: the cool-down
 a4fe  m0  lda #imm               ; hit bits
 a501  m0  jsl $bec006            ; obj_hit_take
 a505  m0  bcc $a586
-a507  m0  bne $a586              ; choice: the zero flag of A as the service leaves it, no test of its own
+a507  m0  bne $a586              ; the zero flag of A as the service leaves it, no test of its own
 a509  m0  lda #imm               ; effect
 a50c  m0  jsl $b28012            ; snd_queue_effect
 a510  m0  ldy $78                ; the hitter
@@ -161,7 +161,7 @@ a51b  m0  beq $a528
 a51d  m0  lda $16,x              ; pos_y
 a51f  m0  sec
 a520  m0  sbc $0016,y
-a523  m0  cmp #imm               ; choice: the immediate taken off by the compare, whose difference sets n
+a523  m0  cmp #imm               ; the immediate taken off by the compare, whose difference sets n
 a526  m0  bpl $a586
 a528  m0  lda $12,x              ; pos_x
 a52a  m0  sec
@@ -219,7 +219,7 @@ a594  m0  sec
 a595  m0  sbc $0012,y
 a598  m0  bpl $a59e
 a59a  m0  eor #imm
-a59d  m0  inc a                  ; choice: the plus one as an increment
+a59d  m0  inc a
 a59e  m0  cmp #imm
 a5a1  m0  bcs $a5b7
 a5a3  m0  lda $16,x              ; pos_y
@@ -379,7 +379,7 @@ a6ed  m1  rep #$20
 a6ef  m0  jsl $b58003            ; util_divider_wait
 a6f3  m0  ldy #imm               ; table address
 a6f6  m0  lda $4214              ; RDDIVL/RDDIVH: the quotient
-a6f9  m0  inc a                  ; choice: the key's plus one as an increment
+a6f9  m0  inc a                  ; the key: quotient + 1
 a6fa  m0  cmp #imm
 a6fd  m0  bcc $a702
 a6ff  m0  lda #imm
