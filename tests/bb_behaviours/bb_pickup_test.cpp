@@ -249,16 +249,18 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
     uint16_t step, count;
     uint16_t attr2After, countAfter;
     bool expired;
+    uint16_t pool, poolAfter;  // the word at the drawn position's entry, before and after
   } cases[] = {
-      {"$30 left: no blink yet", 0x0031, 0x0000, false, 0, 0x0041, 0x0000, 0x0041, false},
-      {"$2F left: entry 2 of the masks, on the beat", 0x0030, 0x0008, false, 0, 0x0041, 0xC000, 0x0041, false},
-      {"$2F left: entry 2, off the beat", 0x0030, 0x0004, false, 0, 0x0041, 0x0000, 0x0041, false},
-      {"$10 left: entry 1", 0x0011, 0x0004, false, 0, 0x0041, 0xC000, 0x0041, false},
-      {"$0F left: entry 0", 0x0010, 0x0001, false, 0, 0x0041, 0x0000, 0x0041, false},
-      {"collected with a step of 0 adds one", 0x0040, 0x0000, true, 0x0000, 0x0041, 0x0000, 0x0042, false},
-      {"a step of 9998 takes one away", 0x0040, 0x0000, true, 0x9998, 0x0005, 0x0000, 0x0004, false},
-      {"from 0 that gives 9999, stored as 0", 0x0040, 0x0000, true, 0x9998, 0x0000, 0x0000, 0x0000, false},
-      {"the run after the last expires it, touched or not", 0x0000, 0x0000, true, 0x0000, 0x0041, 0x0000, 0x0041, true},
+      {"$30 left: no blink yet", 0x0031, 0x0000, false, 0, 0x0041, 0x0000, 0x0041, false, 0x5A83, 0x5A83},
+      {"$2F left: entry 2 of the masks, on the beat", 0x0030, 0x0008, false, 0, 0x0041, 0xC000, 0x0041, false, 0x5A83, 0x5A83},
+      {"$2F left: entry 2, off the beat", 0x0030, 0x0004, false, 0, 0x0041, 0x0000, 0x0041, false, 0x5A83, 0x5A83},
+      {"$10 left: entry 1", 0x0011, 0x0004, false, 0, 0x0041, 0xC000, 0x0041, false, 0x5A83, 0x5A83},
+      {"$0F left: entry 0", 0x0010, 0x0001, false, 0, 0x0041, 0x0000, 0x0041, false, 0x5A83, 0x5A83},
+      {"collected with a step of 0 adds one", 0x0040, 0x0000, true, 0x0000, 0x0041, 0x0000, 0x0042, false, 0x5A83, 0x5A83},
+      {"a step of 9998 takes one away", 0x0040, 0x0000, true, 0x9998, 0x0005, 0x0000, 0x0004, false, 0x5A83, 0x5A83},
+      {"from 0 that gives 9999, stored as 0", 0x0040, 0x0000, true, 0x9998, 0x0000, 0x0000, 0x0000, false, 0x5A83, 0x5A83},
+      {"the run after the last expires it, touched or not", 0x0000, 0x0000, true, 0x0000, 0x0041, 0x0000, 0x0041, true, 0x5A83, 0x5A03},
+      {"expired after the pick that refilled the pool: the bit stays clear", 0x0000, 0x0000, false, 0, 0x0041, 0x0000, 0x0041, true, 0x5A03, 0x5A03},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +277,7 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
       r.setRam16(kSpawner + 0x5E, 5);
       r.setRam16(kSpawner + 0x60, 0xFFFF);
       r.setRam16(0x1C41, 3);
-      r.setRam16(0x06AF + 3, 0x5A83);  // the drawn byte of position 3 and its neighbour
+      r.setRam16(0x06AF + 3, c.pool);  // the entry of position 3 and the byte after it
       ASSERT_TRUE(r.call(kPickupLive, false));
       EXPECT_EQ(r.ram16(kObject + 0x5E), uint16_t(c.life - 1));
       EXPECT_EQ(r.ram16(kObject + 0x26), c.attr2After);
@@ -285,7 +287,7 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
       EXPECT_EQ(r.ram16(kSpawner + 0x38), ended ? 3 : 2);
       EXPECT_EQ(r.ram16(kSpawner + 0x5E), c.touched && !c.expired ? 4 : 5);
       EXPECT_EQ(r.ram16(kSpawner + 0x60), ended ? 0x0020 : 0xFFFF);
-      EXPECT_EQ(r.ram16(0x06AF + 3), c.expired ? 0x5A03 : 0x5A83);
+      EXPECT_EQ(r.ram16(0x06AF + 3), c.poolAfter);
       EXPECT_EQ(r.ram16(kPoints), c.touched && !c.expired ? 1 : 0);
       EXPECT_FALSE(r.cpu->d);
     });

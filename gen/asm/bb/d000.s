@@ -165,7 +165,7 @@ d13a  m0    jsr $d1ab              ; spawner notification
 d13d  m0    inc $5e,x              ; undo its decrement of the count
 d13f  m0    ldx $1c41
 d142  m0    lda $06af,x            ; random_pick_table
-d145  m0    eor #$0080             ; choice: bit 7 flipped by EOR, the drawn mark being set here
+d145  m0    and #$ff7f             ; the drawn bit cleared, the byte after it kept
 d148  m0    sta $06af,x
 d14b  m0    jsl $bb8591            ; obj_delete
 d14f  m0    jml [$04f5]
