@@ -24,6 +24,7 @@
 .insn bb:d110 bb:d117 bb:d12f bb:d132 bb:d13a bb:d14f bb:d17e bb:d18c bb:d190 bb:d1a8 bb:d1ab bb:d1b8
 .insn bb:d1b9 bb:d1c2 bb:d1d4 bb:d1df bb:d1ee bb:d1f1 bb:d205 bb:d208 bb:d210
 .insn bb:d213 bb:d231 bb:d234 bb:d23e bb:d24b bb:d24e bb:d25c bb:d263 bb:d267
+.insn bb:d020 bb:d03f bb:d090 bb:d0a9 bb:d13f bb:d148 bb:d171 bb:d1ca bb:d21b bb:d228 bb:d252
 .data bb:d018 bb:d01b pickup_cluster_state_table
 .data bb:d07d bb:d084 pickup_spawner_state_table
 .data bb:d113 bb:d116 timed_pickup_state_table
@@ -44,7 +45,7 @@ d02d  m0    lda #$0001
 d030  m0    sta $38,x              ; state
 d032  m0    stz $26,x              ; attr2: drawn
 d034  m0    lda $68,x              ; the worth (BCD)
-d036  m0    sed
+d036  m0    sed                    ; choice: decimal mode set after the load, before the carry is cleared
 d037  m0    clc
 d038  m0    adc $05d3              ; pickup_count
 d03b  m0    cld
@@ -67,7 +68,7 @@ d060  m0    sep #$09               ; choice: decimal mode and the carry set by o
 d062  m0    lda $68,x
 d064  m0    sbc #$0001
 d067  m0    sta $68,x
-d069  m0    cld
+d069  m0    cld                    ; choice: decimal mode off after the store
 d06a  m0    beq $d073
 d06c  m0    jsl $b9a006            ; script_step
 d070  m0    jml [$04f5]
@@ -78,7 +79,7 @@ d077  m0    jml [$04f5]
 d07a  m0    jmp ($d07d,x)          ; pickup_spawner_state_table
 
 ; Start: state 3, the list length, a fresh pool of 32 positions.
-d085  m0    tyx                    ; choice: the record taken from Y into X
+d085  m0    tyx                    ; the record, from Y
 d086  m0    lda #$0003
 d089  m0    sta $38,x              ; state
 d08b  m0    lda $5e,x              ; motion_anchor_y: the count
@@ -133,7 +134,7 @@ d0fc  m0    jsl $bb8591            ; obj_delete: the count is out
 d100  m0    jml [$04f5]
 
 ; Delay: count motion_range_x below 0, then spawn.
-d103  m0    tyx                    ; choice: the record taken from Y into X
+d103  m0    tyx                    ; the record, from Y
 d104  m0    dec $60,x
 d106  m0    bpl $d0f9
 d108  m0    lda #$0001
@@ -252,7 +253,7 @@ d21b  m0    jsl $bce425            ; obj_box_build
 d21f  m0    jsl $bec012            ; obj_contact_check
 d223  m0    bcc $d1d4
 d225  m0    lda #$0010
-d228  m0    tsb $05d7              ; choice: the bit set by TSB
+d228  m0    tsb $05d7              ; collected_item_bits: bit 4 set
 d22b  m0    bra $d1f1
 d22d  m0    jsl $bb8597            ; obj_delete_with_block
 d231  m0    jml [$04f5]
