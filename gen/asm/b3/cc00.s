@@ -16,7 +16,8 @@
 ; AND #1 for the flash and by LSR for the half; the flash pick keeps s in X
 ; and the group in X for the two table colours, the table read through Y;
 ; each part of a request loads its own bank, count and rows; a request word is
-; cleared or set by LDA # / STA; stages 1 and 5 move on by INC.
+; cleared or set by LDA # / STA; stages 1 and 5 move on by INC; the $0842
+; and $0C63 words go to $7E:A1DD before the base colour is loaded.
 .routine scene_flash_upload_step_tail b3:cc00 b3:ceb9 254 m0=254
 .insn b3:cc00 b3:ccf5 b3:ceb9
 cc00  m0     lda  $00              ; the drift counter, every eighth frame

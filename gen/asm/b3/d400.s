@@ -157,7 +157,6 @@ d56e  m0     jmp  $a694            ; scene_frame_exit
 
 ; scene_frame_save_on_fade_out: never held; after the fade step, the save and
 ; the next frame routine once the fade to black has ended.
-; choice: the second word is compared with 0 by LDA #0 / CMP.
 .routine scene_frame_save_on_fade_out b3:d571 b3:d5b0 19 m0=19
 .insn b3:d571 b3:d5ad
 d571  m0     jsl  $808015          ; scene_frame_save_on_fade_out: kern_read_joypads, not tested

@@ -83,7 +83,7 @@ d879  m0     rtl
 ; room grid and its block definitions.
 ; choice: the hook words are cleared from LDA #0; the bit 0 tests are AND #1
 ; with BEQ; the set for b = 3 is chosen by two loads; bit 7 of the map bank is
-; tested by AND #$0080.
+; tested by AND #$0080; the unpack's registers are loaded Y, X, then A.
 .routine scene_setup_dispatch_a b3:d87a b3:d909 57 m0=54 m1=3
 .inmode m1 b3:d8f0 b3:d8f4
 .insn b3:d87a b3:d909
