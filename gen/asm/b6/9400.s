@@ -28,7 +28,7 @@
 940e  m0  lda $60,x              ; motion_range_x: held by the platform
 9410  m0  bne $943a
 9412  m0  jsr $f2dd              ; obj_placement_flags_index
-9415  m0  tay                    ; choice: the group offset in Y, X stays the record
+9415  m0  tay                    ; the group offset in Y, X stays the record
 9416  m0  lda $1b6f,y            ; group_displacement_table
 9419  m0  beq $943a
 941b  m0  cmp #imm               ; the far end of the range
@@ -59,7 +59,7 @@
 9445  m1  sta $4202              ; WRMPYA
 9448  m1  rep #$20
 944a  m0  jsr $f2dd              ; obj_placement_flags_index: X = current object
-944d  m0  tay                    ; choice: the group offset in Y, X stays the record
+944d  m0  tay                    ; the group offset in Y, X stays the record
 944e  m0  lda $1b6f,y            ; the group's displacement
 9451  m0  sep #$20
 9453  m1  sta $4203              ; WRMPYB: its low byte
@@ -100,7 +100,7 @@
 9530  m0  lda #imm               ; the last flag of the set: two effects
 9533  m0  jsl $b28012            ; snd_queue_effect
 9537  m0  lda #imm
-953a  m0  bra $953f              ; choice: both paths share the last call
+953a  m0  bra $953f              ; both paths share the last call
 953c  m0  lda #imm               ; flags left: one effect
 953f  m0  jsl $b28012            ; snd_queue_effect
 9543  m0  plx
@@ -129,12 +129,12 @@
 9579  m0  beq $9583              ; spawn whatever the flag says
 957b  m0  lda $0000,y            ; the flag byte
 957e  m0  and #imm
-9581  m0  beq $95ee              ; choice: the no-child case placed after the spawn
+9581  m0  beq $95ee              ; the no-child case placed after the spawn
 9583  m0  ldy #imm               ; the child's kind
 9586  m0  jsl $bb8585            ; obj_spawn
 958a  m0  ldx $70
 958c  m0  ldy $76                ; slot_ptr: the child
-958e  m0  stx $5c,y              ; choice: child motion_anchor_x := the member, by STX dp,Y
+958e  m0  stx $5c,y              ; child motion_anchor_x := the member, by STX dp,Y
 9590  m0  sty $5e,x              ; member motion_anchor_y := the child
 9592  m0  inc $38,x              ; state + 1
 9594  m0  lda $60,x              ; motion_range_x: the mirror bits
