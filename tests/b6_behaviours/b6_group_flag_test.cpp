@@ -283,7 +283,7 @@ TEST(B6Group, DriverHoldPointsTheCameraAndReleases) {
 // Flag set 1 at $0300: the member's own byte is at +(motion_anchor_x & 7).
 void flagSetImage(Rig& r, uint8_t length) {
   r.poke16(0xB696F8, 0x0007);   // set index mask (count)
-  r.poke8(0xB69705, length);    // set length, 0 = 256
+  r.poke8(0xB69709, length);    // set length, 0 = 256
   r.poke16(0xB69720, 0x0007);   // set index mask (address)
   r.poke16(0xB6972D, 0x0007);   // byte offset mask
   r.poke16(0xB6947C + 2, 0x0300);

@@ -40,7 +40,7 @@
 9277  m0  jsl $b28012
 927b  m0  lda #imm               ; the member's behaviour
 927e  m0  jsr $92f9              ; obj_require_group_object
-9281  m0  tyx                    ; choice: the member's count raised through X
+9281  m0  tyx                    ; the member's count raised through X
 9282  m0  inc $6a,x              ; work_6a: pending sounds
 9284  m0  jmp $805a              ; obj_exit_despawn_check
 9287  m0  lda #imm               ; box index
@@ -60,7 +60,7 @@
 929d  m0  beq $92c2
 929f  m0  ldy $68,x              ; work_68: camera position
 92a1  m0  beq $92af              ; no camera position: neither the flag nor the cells
-92a3  m0  lda $0474              ; choice: the camera flag set by load, OR, store
+92a3  m0  lda $0474              ; the camera flag set by load, OR, store
 92a6  m0  ora #imm
 92a9  m0  sta $0474
 92ac  m0  jsr $930b              ; obj_set_camera_cells
@@ -78,7 +78,7 @@
 92cd  m0  inc $38,x              ; state + 1
 92cf  m0  lda #imm               ; the member's behaviour
 92d2  m0  jsr $92f9              ; obj_require_group_object
-92d5  m0  tyx                    ; choice: the member in X for the clear and the view test
+92d5  m0  tyx                    ; the member in X for the clear and the view test
 92d6  m0  stz $60,x              ; member motion_range_x := 0
 92d8  m0  jsl $b6f186            ; obj_test_outside_view
 92dc  m0  bcs $92e5
@@ -102,7 +102,7 @@
 .routine obj_require_group_object b6:92f9 b6:9300 5 m0=5
 .insn b6:92f9 b6:92ff b6:9300
 92f9  m0  jsr $f2e8              ; obj_find_group_object_by_behaviour
-92fc  m0  tya                    ; choice: Y tested through A
+92fc  m0  tya                    ; Y tested through A (X must stay the current object)
 92fd  m0  bne $9300
 92ff  m0  stp
 9300  m0  rts

@@ -3,11 +3,11 @@
 ; handler, start, finish, idle and slow-down states, the shared fall-away exit
 ; and the flag set helpers.
 .page b6:9400
-.total 212                      ; conflict: stated 213; obj_flag_count closes with 19 (see there)
-.modes m0=191 m1=21
+.total 213
+.modes m0=192 m1=21
 ; the group objects' entries and the flag member's, each counted on its own
 .share group_objects 9400 9464 44 m0=34 m1=10
-.share flag_member 9465 97ff 168 m0=157 m1=11   ; conflict: stated 169 (obj_flag_count)
+.share flag_member 9465 97ff 169 m0=158 m1=11
 
 ; $9400-$9401 are the operand of the animator's JMP ($9402,X) at $93FF.
 .data b6:9402 b6:9405 obj_group_animator_states
@@ -28,7 +28,7 @@
 940e  m0  lda $60,x              ; motion_range_x: held by the platform
 9410  m0  bne $943a
 9412  m0  jsr $f2dd              ; obj_placement_flags_index
-9415  m0  tay                    ; choice: the group offset in Y, X stays the record
+9415  m0  tay                    ; the group offset in Y, X stays the record
 9416  m0  lda $1b6f,y            ; group_displacement_table
 9419  m0  beq $943a
 941b  m0  cmp #imm               ; the far end of the range
@@ -59,7 +59,7 @@
 9445  m1  sta $4202              ; WRMPYA
 9448  m1  rep #$20
 944a  m0  jsr $f2dd              ; obj_placement_flags_index: X = current object
-944d  m0  tay                    ; choice: the group offset in Y, X stays the record
+944d  m0  tay                    ; the group offset in Y, X stays the record
 944e  m0  lda $1b6f,y            ; the group's displacement
 9451  m0  sep #$20
 9453  m1  sta $4203              ; WRMPYB: its low byte
@@ -100,7 +100,7 @@
 9530  m0  lda #imm               ; the last flag of the set: two effects
 9533  m0  jsl $b28012            ; snd_queue_effect
 9537  m0  lda #imm
-953a  m0  bra $953f              ; choice: both paths share the last call
+953a  m0  bra $953f              ; both paths share the last call
 953c  m0  lda #imm               ; flags left: one effect
 953f  m0  jsl $b28012            ; snd_queue_effect
 9543  m0  plx
@@ -129,12 +129,12 @@
 9579  m0  beq $9583              ; spawn whatever the flag says
 957b  m0  lda $0000,y            ; the flag byte
 957e  m0  and #imm
-9581  m0  beq $95ee              ; choice: the no-child case placed after the spawn
+9581  m0  beq $95ee              ; the no-child case placed after the spawn
 9583  m0  ldy #imm               ; the child's kind
 9586  m0  jsl $bb8585            ; obj_spawn
 958a  m0  ldx $70
 958c  m0  ldy $76                ; slot_ptr: the child
-958e  m0  stx $5c,y              ; choice: child motion_anchor_x := the member, by STX dp,Y
+958e  m0  stx $5c,y              ; child motion_anchor_x := the member, by STX dp,Y
 9590  m0  sty $5e,x              ; member motion_anchor_y := the child
 9592  m0  inc $38,x              ; state + 1
 9594  m0  lda $60,x              ; motion_range_x: the mirror bits
@@ -154,7 +154,7 @@
 95af  m0  and #imm
 95b2  m0  jsl $b58021            ; util_sign_extend
 95b6  m0  clc
-95b7  m0  adc $0012,y            ; choice: added to the child's own pos_x
+95b7  m0  adc $0012,y            ; added to the child's own pos_x
 95ba  m0  sta $0012,y
 95bd  m0  lda $0005,x            ; Y offset
 95c0  m0  and #imm
@@ -244,28 +244,29 @@
 
 ; obj_flag_count: X = the member; A = the flags still set in its set (8-bit
 ; count), Z set when none.
-.routine obj_flag_count b6:96f5 b6:9718 19 m0=10 m1=9   ; conflict: stated 20 entries, RTS at $971c
-.inmode m1 b6:9704 b6:9714
-.insn b6:96f5
+.routine obj_flag_count b6:96f5 b6:971c 20 m0=11 m1=9
+.inmode m1 b6:9708 b6:9718
+.insn b6:96f5 b6:971c
 96f5  m0  lda $5d,x
 96f7  m0  and #imm
 96fa  m0  asl a
 96fb  m0  tay
 96fc  m0  lda $947c,y            ; flag_set_table
 96ff  m0  tay
-9700  m0  stz $1c                ; the count
-9702  m0  sep #$20
-9704  m1  lda #imm               ; the set's length
-9706  m1  sta $1a
-9708  m1  lda $0000,y
-970b  m1  beq $970f
-970d  m1  inc $1c
-970f  m1  iny
-9710  m1  dec $1a
-9712  m1  bne $9708
-9714  m1  rep #$20
-9716  m0  lda $1c
-9718  m0  rts
+9700  m0  lda #$0000             ; choice: the count word cleared by a load and an absolute
+9703  m0  sta $001c              ; store (the reading that puts the RTS on $971c)
+9706  m0  sep #$20
+9708  m1  lda #imm               ; the set's length
+970a  m1  sta $1a
+970c  m1  lda $0000,y
+970f  m1  beq $9713
+9711  m1  inc $1c
+9713  m1  iny
+9714  m1  dec $1a
+9716  m1  bne $970c
+9718  m1  rep #$20
+971a  m0  lda $1c
+971c  m0  rts
 
 ; obj_flag_address: X = the member; Y = its own flag byte, obj_query_word =
 ; the set's base address.

@@ -90,7 +90,7 @@ e099  m0  adc #imm               ; the carry is clear after the bounds test
 e09c  m0  sta $0010,y
 e09f  m0  bpl $e0a2
 e0a1  m0  dex
-e0a2  m0  adc $0007,y            ; pos_y: the carry of the velocity step goes in
+e0a2  m0  adc $0007,y            ; choice: pos_y, with the carry of the velocity step going in (no CLC)
 e0a5  m0  sta $0007,y
 e0a8  m0  sep #$20
 e0aa  m1  txa
@@ -234,7 +234,7 @@ e1d4  m0  sta $0400,y
 e1d7  m0  ldx $82
 e1d9  m0  txa
 e1da  m0  clc
-e1db  m0  adc #imm               ; 4
+e1db  m0  adc #$0004             ; the next slot
 e1de  m0  sta $82
 e1e0  m0  inc $1b6d              ; mote_sprite_count
 e1e3  m0  ply                    ; the entry
