@@ -179,7 +179,8 @@ e548  m0       lda $b7e72f,x          ; map_sprite_attr_bits
 e54c  m0       tsb $3e
 e54e  m0       lda $3b
 e550  m0       and #imm
-e553  m0       clc                    ; choice: a carry clear before the shifts (the length up to $B7:E56C needs one more byte)
+.fill b7:e553 b7:e553 $18
+e553  m0       ???                    ; not determinable: a one-byte instruction the steps do not give; the bytes up to $E56C leave room for it; the test image holds CLC here
 e554  m0       lsr a
 e555  m0       lsr a
 e556  m0       ora $3e

@@ -117,7 +117,7 @@ e8cd  m1       rep #$20
 e8cf  m0       txa
 e8d0  m0       asl a
 e8d1  m0       asl a
-e8d2  m0       adc $82
+e8d2  m0       adc $82                ; carry clear: the shifts of a slot count
 e8d4  m0       sta $82
 e8d6  m0       plb
 e8d7  m0       rtl

@@ -105,7 +105,8 @@ f8ca  m0          lda $0016,y
 f8cd  m0          sta $16,x
 f8cf  m0          rtl
 f8d0  m0          ldx $e0                ; a free column
-f8d2  m0          tay                    ; choice: one byte before the first compare read as TAY (no effect on A or the carry)
+.fill b9:f8d2 b9:f8d2 $a8
+f8d2  m0          ???                    ; not determinable: a one-byte instruction the steps do not give, before the first compare; the test image holds TAY here
 f8d3  m0          cmp #imm
 f8d6  m0          bcc $f8e0
 f8d8  m0          cmp #imm
