@@ -523,7 +523,6 @@
 8f8a  m0          rts
 
 ; obj_find_free_slot: the lowest free slot, or spare_record with carry set.
-; choice: SEC before the spare record although the compare left the carry set.
 .routine obj_find_free_slot bb:8f8b bb:8fa3 13 m0=13
 8f8b  m0          ldx #$0878
 8f8e  m0          clc
@@ -534,7 +533,8 @@
 8f97  m0          tax
 8f98  m0          cpx #$1480
 8f9b  m0          bcc $8f8f
-8f9d  m0          sec
+.fill bb:8f9d bb:8f9d $38
+8f9d  m0          ???                      ; not determinable: an instruction the steps do not give (the compare that ends the walk leaves the carry set); the test image holds SEC here
 8f9e  m0          ldx #$080a               ; spare_record
 8fa1  m0          stx $76                  ; slot_ptr
 8fa3  m0          rts
