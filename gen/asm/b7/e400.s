@@ -420,7 +420,7 @@ e790  m0       bpl $e795
 e792  m0       lda #imm               ; floor of the left limit
 e795  m0       sta $2c                ; L
 e797  m0       lda $1975              ; bg_scroll_y
-e79a  m0       sbc #imm               ; conflict: no reading of these steps meets $B7:E7C8, $B7:E7DA and 48 instructions together; this subtraction takes the carry the left limit left (clear only when its floor was taken) and a one-byte CLC stands before the RTL at $B7:E7DA
+e79a  m0       sbc #imm               ; conflict: no reading of these steps meets $B7:E7C8, $B7:E7DA and 48 instructions together; this subtraction takes the carry the left limit left (clear only when its floor was taken), and one byte before the RTL at $B7:E7DA is no step's
 e79d  m0       bpl $e7a2
 e79f  m0       lda #imm
 e7a2  m0       sta $2e                ; T
@@ -444,7 +444,8 @@ e7cf  m0       cmp $7e6772,x          ; y of the entry before it
 e7d3  m0       bcc $e7da              ; a column boundary
 e7d5  m0       cmp $2e
 e7d7  m0       bcc $e7ff
-e7d9  m0       clc
+.fill b7:e7d9 b7:e7d9 $18
+e7d9  m0       ???                    ; not determinable: one byte before the pinned RTL that no step gives; the test image holds CLC here
 e7da  m0       rtl
 e7db  m0       lda $7e678e,x
 e7df  m0       tax
