@@ -3,9 +3,6 @@
 
 #include <SDL.h>
 
-#include <errno.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,110 +40,6 @@ void applyBot(Snes* snes, uint32_t frame) {
 }
 
 uint32_t ramHash(const Snes* snes) { return fnv1a32(snes->ram, sizeof snes->ram); }
-
-bool sramPath(char* out, int size) { return basePath(out, (size_t)size, "qvz3.srm"); }
-
-namespace {
-
-// A "qvz3.srm" that was there at start but could not be used. It holds the
-// player's saved games as far as we know, so it is moved aside before the
-// first write instead of being replaced.
-bool g_sramRefused;
-char g_sramWhy[160];
-
-// The first of "<path>.bad", "<path>.bad2", ... that does not exist.
-bool freeBadName(const char* path, char* out, size_t size) {
-  for (int i = 1; i < 1000; i++) {
-    int n = i == 1 ? snprintf(out, size, "%s.bad", path) : snprintf(out, size, "%s.bad%d", path, i);
-    if (n < 0 || (size_t)n >= size) return false;
-    struct stat st;
-    if (lstat(out, &st) != 0 && errno == ENOENT) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void loadSram(Snes* snes) {
-  g_sramRefused = false;
-  char path[1200];
-  if (!sramPath(path, sizeof path)) return;
-  char why[128];
-  FILE* f = openRegularFile(path, why, sizeof why);
-  if (!f) {
-    struct stat st;
-    if (stat(path, &st) != 0 && errno == ENOENT) return;  // no saved games yet
-    g_sramRefused = true;
-    snprintf(g_sramWhy, sizeof g_sramWhy, "%s", why);
-    printf("%s: %s; the file is not used and is kept\n", path, why);
-    return;
-  }
-  // Its own buffer: the cartridge RAM of this game is at most 128 KiB. One
-  // byte more tells a longer file from one of exactly that size.
-  static uint8_t buf[0x20001];
-  size_t n = fread(buf, 1, sizeof buf, f);
-  bool readError = ferror(f) != 0;
-  fclose(f);
-  if (readError) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "it could not be read");
-  } else if (n > 0x20000) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "more than 131072 bytes, not the size of this game's battery RAM");
-  } else if (!snes_loadBattery(snes, buf, (int)n)) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "%zu bytes, not the size of this game's battery RAM", n);
-  } else {
-    return;
-  }
-  g_sramRefused = true;
-  printf("%s: %s; the file is not used and is kept\n", path, g_sramWhy);
-}
-
-bool saveSram(Snes* snes, char* note, size_t noteSize) {
-  if (noteSize) note[0] = 0;
-  int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0) return true;
-  char path[1200], real[1300];
-  if (!sramPath(path, sizeof path) || !resolveLinks(path, real, sizeof real)) {
-    snprintf(note, noteSize, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
-    printf("can't write %sqvz3.srm\n", g_base);
-    return false;
-  }
-  if (g_sramRefused) {
-    char bad[1320];
-    struct stat st;
-    if (lstat(real, &st) == 0) {
-      if (!freeBadName(real, bad, sizeof bad) || rename(real, bad) != 0) {
-        snprintf(note, noteSize,
-                 "The battery file %s could not be used (%s), and it could not be moved aside either.\n"
-                 "It was left as it is, so the saved games of this session were not written.",
-                 real, g_sramWhy);
-        printf("%s: could not be moved aside; this session's battery RAM is not saved\n", real);
-        return false;
-      }
-      snprintf(note, noteSize,
-               "The battery file %s could not be used (%s).\nIt was kept as %s, and a new %s was written.",
-               real, g_sramWhy, bad, real);
-      printf("%s: kept as %s\n", real, bad);
-    }
-    g_sramRefused = false;
-  }
-  uint8_t* buf = (uint8_t*)malloc((size_t)n);
-  if (!buf) {
-    snprintf(note, noteSize, "Your saved games could not be written to %s (out of memory).", real);
-    printf("can't write %s\n", real);
-    return false;
-  }
-  snes_saveBattery(snes, buf);
-  bool ok = writeFileAtomic(path, buf, (size_t)n);
-  int err = errno;
-  free(buf);
-  if (!ok) {
-    size_t used = note[0] ? strlen(note) : 0;
-    snprintf(note + used, noteSize - used, "%sYour saved games could not be written to %s (%s).", used ? "\n\n" : "",
-             real, strerror(err));
-    printf("can't write %s (%s)\n", real, strerror(err));
-  }
-  return ok;
-}
 
 void saveShot(Snes* snes, uint32_t frame) {
   static uint8_t pixels[512 * 480 * 4];

@@ -20,6 +20,7 @@ bool g_shots;
 bool g_audioOld;
 bool g_consoleFilter = true;
 bool g_loopback;
+volatile sig_atomic_t g_quitSignal;
 
 void resetOptions() {
   g_romArg = nullptr;

@@ -158,7 +158,9 @@ int modePlay(bool interp, bool bot) {
         controls_event(&e);
       }
     }
+    if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
+    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;

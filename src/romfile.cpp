@@ -1,5 +1,7 @@
 // The user's ROM image: read, check against the one expected digest, copy it
 // beside the executable.
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +83,7 @@ bool importRom() {
     return false;
   }
   if (!writeFileAtomic(path, g_rom, ROM_SIZE)) {
-    printf("can't write %s\n", path);
+    printf("can't write %s (%s)\n", path, strerror(errno));
     return false;
   }
   printf("ROM copied to %s\n", path);

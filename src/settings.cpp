@@ -110,7 +110,7 @@ bool cfgSave() {
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomic(path, text, (size_t)n)) {
-    printf("can't write %s\n", path);
+    printf("can't write %s (%s)\n", path, strerror(n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno));
     return false;
   }
   return true;

@@ -140,13 +140,14 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
   struct { const char* name; const std::vector<uint8_t>* bytes; bool blockTarget; int status; const char* out; } cases[] = {
       {"headered image", &headered, false, 0, "ROM copied to @game/Quillmoor 3 (USA).sfc\n"},
       {"wrong size", &wrong, false, 1, "../in.smc is not the Quillmoor 3 (USA) ROM\n"},
-      {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc\n"},
+      {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc (Is a directory)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Folder f;
     f.rom(f.parent + "in.smc", *c.bytes);
-    if (c.blockTarget) mkdir((f.dir + kRomFile + ".tmp").c_str(), 0755);
+    // A folder in the copy's place: the copy cannot replace it.
+    if (c.blockTarget) mkdir((f.dir + kRomFile).c_str(), 0755);
     Result r = run(f, "--import ../in.smc");
     EXPECT_EQ(r.status, c.status) << r.out;
     std::string want = c.out;
@@ -158,7 +159,8 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
       ASSERT_EQ(copied.size(), image().size());
       EXPECT_EQ(memcmp(copied.data(), image().data(), image().size()), 0);
     } else {
-      EXPECT_FALSE(exists(f.dir + kRomFile) && readFile(f.dir + kRomFile).size() == image().size());
+      struct stat st;
+      EXPECT_FALSE(stat((f.dir + kRomFile).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "a copy was made";
     }
   }
 }
@@ -213,8 +215,8 @@ TEST(Program, PlayModesWriteTheLogFileWhenStandardOutputIsClosed) {
 
 // Plays in the bot mode for about the given time once the machine exists,
 // then sends SIGTERM (which SDL turns into a quit event once it is up).
-Result playAndQuit(const Folder& f, double seconds) {
-  std::string cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+Result playAndQuit(const Folder& f, double seconds, const std::string& before = "") {
+  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
                     "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
                     std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
   int st = system(cmd.c_str());
@@ -346,17 +348,16 @@ TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
 }
 
 TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
-  // The temporary file's name taken by a folder: the write fails as in a
-  // read-only or full folder (and the tests may run as root, for whom no
-  // folder is read-only).
+  // A file size limit below the battery RAM's: the write fails as in a full
+  // folder (and the tests may run as root, for whom no folder is read-only).
   Folder f;
   f.rom(f.dir + kRomFile);
-  f.sub("qvz3.srm.tmp");
-  Result r = playAndQuit(f, 0.5);
+  Result r = playAndQuit(f, 0.5, "trap '' XFSZ; ulimit -f 6; ");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (Is a directory)\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (Is a directory).")) << "the box's text\n"
+  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (File too large)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (File too large).")) << "the box's text\n"
                                                                                                         << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
 TEST(Program, RealWindowUnderXvfb) {
