@@ -145,7 +145,7 @@ int removeStaleTemps(const char* const* names, int count) {
       struct stat st;
       if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       if (remove(full.c_str()) == 0) {
-        printf("removed %s, left by a copy of the game that did not end\n", quoted(full.c_str()).c_str());
+        printf("removed %s, left by a copy of the game that did not end\n", printable(full.c_str()).c_str());
         removed++;
       }
     }
@@ -154,18 +154,18 @@ int removeStaleTemps(const char* const* names, int count) {
   return removed;
 }
 
-std::string quoted(const char* text) {
+std::string printable(const char* text) {
   // Control characters (a newline in a file name could forge a line of
-  // output), the quote and the backslash are written as C escapes.
-  std::string out = "\"";
+  // output, an escape sequence move the cursor) are written as C escapes;
+  // everything else as it is, so ordinary names read as before.
+  std::string out;
   for (const unsigned char* c = (const unsigned char*)text; *c; c++) {
-    if (*c == '"' || *c == '\\') {
-      out += '\\';
-      out += (char)*c;
-    } else if (*c == '\n') {
+    if (*c == '\n') {
       out += "\\n";
     } else if (*c == '\t') {
       out += "\\t";
+    } else if (*c == '\r') {
+      out += "\\r";
     } else if (*c < 0x20 || *c == 0x7F) {
       char hex[8];
       snprintf(hex, sizeof hex, "\\x%02x", *c);
@@ -174,6 +174,5 @@ std::string quoted(const char* text) {
       out += (char)*c;
     }
   }
-  out += '"';
   return out;
 }

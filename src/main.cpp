@@ -100,6 +100,31 @@ void fillStandardDescriptors() {
   }
 }
 
+// Without a display SDL still opens its off-screen video driver, and the game
+// would run where no one sees it, for ever. A driver asked for by name (the
+// tests ask for "dummy") is taken as it is.
+bool displayMissing(char* why, size_t size) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    snprintf(why, size, "%s", SDL_GetError());
+    return true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (none) snprintf(why, size, "no display was found");
+  return none;
+}
+
+// Says that a display is needed, and how the ROM can be put in place
+// without one when none was found.
+int needDisplay(const char* why, bool haveRom) {
+  printf("Quillmoor 3 needs a display to show the game, and none could be opened (%s).\n", why);
+  if (!haveRom)
+    printf("To put your ROM beside the game without a display: qvz3 --import PATH (the path of your ROM file).\n");
+  return 1;
+}
+
 bool acquireRom(const CmdLine& cl) {
   if (cl.romPath) return loadRom(cl.romPath);
   char path[1200];
@@ -153,9 +178,13 @@ int main(int argc, char** argv) {
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
 
+  char noDisplay[300] = "";
   if (!acquireRom(cl)) {
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
+    if (displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, false);
     if (!pickRom()) return 1;
+  } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
+    return needDisplay(noDisplay, true);
   }
   onlineSetRomDigest(kRomDigest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.

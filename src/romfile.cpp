@@ -45,14 +45,14 @@ bool loadRom(const char* path) {
   // A FIFO or a device would hold fopen or fread for ever.
   FILE* f = openRegularFile(path, g_romProblem, sizeof g_romProblem);
   if (!f) {
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   if (!g_rom) g_rom = (uint8_t*)malloc(ROM_BUFFER);
   if (!g_rom) {
     fclose(f);
     snprintf(g_romProblem, sizeof g_romProblem, "out of memory");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   size_t got = fread(g_rom, 1, ROM_BUFFER, f);
@@ -60,17 +60,17 @@ bool loadRom(const char* path) {
   fclose(f);
   if (readError) {
     snprintf(g_romProblem, sizeof g_romProblem, "it could not be read");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   if (got == ROM_HEADERED) {
     memmove(g_rom, g_rom + 512, ROM_SIZE);
   } else if (got != ROM_SIZE) {
-    printf("%s is not the Quillmoor 3 (USA) ROM\n", path);
+    printf("%s is not the Quillmoor 3 (USA) ROM\n", printable(path).c_str());
     return false;
   }
   if (crc32(g_rom, ROM_SIZE) != kRomDigest) {
-    printf("%s is not the Quillmoor 3 (USA) ROM\n", path);
+    printf("%s is not the Quillmoor 3 (USA) ROM\n", printable(path).c_str());
     return false;
   }
   return true;

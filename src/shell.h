@@ -68,9 +68,9 @@ bool writeFileAtomic(const char* path, const void* data, size_t size);
 // of earlier versions; never one of a copy that is still running, never
 // anything but a regular file. Returns how many were removed.
 int removeStaleTemps(const char* const* names, int count);
-// text in double quotes, with control characters, '"' and '\\' escaped as in
-// C: a file name printed this way cannot forge or break a line.
-std::string quoted(const char* text);
+// text with its control characters escaped as in C ("\\n", "\\x1b"): a
+// file name printed this way cannot forge or break a line of output.
+std::string printable(const char* text);
 // The file a chain of symbolic links ends at (path itself when it is none,
 // also when that file does not exist yet).
 bool resolveLinks(const char* path, char* out, size_t size);
