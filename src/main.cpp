@@ -83,7 +83,13 @@ void catchQuitSignals() {
   sa.sa_handler = onQuitSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+  // One that was ignored when the program started (as nohup ignores SIGHUP)
+  // stays ignored.
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 // Descriptors 0 to 2 that are closed are opened on /dev/null: otherwise the
