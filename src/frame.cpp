@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,42 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
     printf("can't write %s (%s)\n", real, strerror(err));
   }
   return ok;
+}
+
+WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar) {
+  int availW = usable.w - frame.left - frame.right;
+  int availH = usable.h - frame.top - frame.bottom;
+  int w = 2 * PICTURE_W, h = 2 * PICTURE_H + bar;
+  if (w > availW || h > availH) {
+    // 512:448 is 8:7; whole steps keep the shape exact.
+    int k = std::min(availW / 8, (availH - bar) / 7);
+    k = std::max(k, 1);
+    w = 8 * k;
+    h = 7 * k + bar;
+  }
+  return {usable.x + frame.left + (availW - w) / 2, usable.y + frame.top + (availH - h) / 2, w, h};
+}
+
+WindowBorders windowBorders(SDL_Window* win) {
+  WindowBorders frame{0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(win, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    frame = {0, 0, 0, 0};
+  return frame;
+}
+
+WindowBorders placeWindow(SDL_Window* win, int bar) {
+  WindowBorders frame = windowBorders(win);
+  int display = std::max(SDL_GetWindowDisplayIndex(win), 0);
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+    // No display to measure: the size the picture wants.
+    SDL_SetWindowSize(win, 2 * PICTURE_W, 2 * PICTURE_H + bar);
+    return frame;
+  }
+  WindowRect r = windowFit({area.x, area.y, area.w, area.h}, frame, bar);
+  SDL_SetWindowSize(win, r.w, r.h);
+  SDL_SetWindowPosition(win, r.x, r.y);
+  return frame;
 }
 
 void saveShot(Snes* snes, uint32_t frame) {

@@ -51,8 +51,9 @@ void mp_post_testcmd(MpWindow* w, int player, int choice);
 bool mp_menu_event(MpWindow* w, const SDL_Event* ev);
 void mp_menu_draw(MpWindow* w);
 void mp_detach(MpWindow* w);
-// Height of the shown bar in window pixels (0 when hidden or not drawn yet):
-// the picture goes below it, as below a native menu bar.
+// Height of the shown bar in window pixels (0 when hidden): the picture goes
+// below it, as below a native menu bar. Known from attaching on, measured
+// again at each drawing.
 int mp_menu_height(MpWindow* w);
 // For pictures of the menus without a user: a pointer position and button
 // state that replace the mouse from the next drawing on, and one frame of a

@@ -250,6 +250,13 @@ MpWindow* mp_attach(SDL_Window* window, bool online) {
     return nullptr;
   }
   w->bar = mp_build_menu(online);
+  // The bar is one row of the default font with its padding; known before
+  // the first drawing so that the window can be sized for it.
+  ImGui::SetCurrentContext(w->imgui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Build();
+  float font = io.Fonts->Fonts.empty() ? 13.0f : io.Fonts->Fonts[0]->FontSize;
+  w->barHeight = static_cast<int>(font + 2 * ImGui::GetStyle().FramePadding.y + 0.5f);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   g_attached = w;
   return w;
