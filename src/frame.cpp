@@ -192,7 +192,24 @@ void saveShot(Snes* snes, uint32_t frame) {
   if (!s) return;
   char path[1400];
   int n = snprintf(path, sizeof path, "%sbuild/shots_%s/f%06u.bmp", g_base, g_shotTag, frame);
-  if (n > 0 && (size_t)n < sizeof path) SDL_SaveBMP(s, path);
+  if (n > 0 && (size_t)n < sizeof path && SDL_SaveBMP(s, path) != 0) {
+    // The folders are not created: say once which one is missing, or the
+    // run would end without a word and without pictures.
+    static const char* told[8];
+    static int toldCount;
+    bool known = false;
+    for (int i = 0; i < toldCount; i++) known = known || !strcmp(told[i], g_shotTag);
+    if (!known && toldCount < 8) {
+      told[toldCount++] = g_shotTag;
+      char dir[1300];
+      snprintf(dir, sizeof dir, "%sbuild/shots_%s", g_base, g_shotTag);
+      struct stat st;
+      if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))
+        printf("no screenshots: the folder %s/ does not exist\n", dir);
+      else
+        printf("no screenshots: can't write %s\n", path);
+    }
+  }
   SDL_FreeSurface(s);
 }
 
