@@ -441,6 +441,27 @@ int mp_event_command(const SDL_Event* ev, int* player, int* choice) {
 
 // ---- keyboard input of the UI -------------------------------------------------
 
+bool mp_input_queue(std::vector<SDL_Event>* queue, const SDL_Event& ev) {
+  if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP && ev.type != SDL_TEXTINPUT) return false;
+  // Only a key held down for ever could fill this; beyond it keys are lost.
+  if (queue->size() >= 1024) return true;
+  if (ev.type == SDL_KEYDOWN && ev.key.repeat) {
+    // The system's key repeat (and quick presses of one key that the X11
+    // driver takes for it) are presses of their own: a release and a press.
+    SDL_Event up = ev;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    up.key.repeat = 0;
+    SDL_Event down = ev;
+    down.key.repeat = 0;
+    queue->push_back(up);
+    queue->push_back(down);
+    return true;
+  }
+  queue->push_back(ev);
+  return true;
+}
+
 int mp_input_batch(const SDL_Event* events, int count) {
   std::vector<SDL_Scancode> changed;
   bool pressed = false;
@@ -451,7 +472,6 @@ int mp_input_batch(const SDL_Event* events, int count) {
       continue;
     }
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
-    if (e.key.repeat) continue;  // no change: the UI repeats a held key itself
     SDL_Scancode key = e.key.keysym.scancode;
     if (std::find(changed.begin(), changed.end(), key) != changed.end()) return i;
     changed.push_back(key);

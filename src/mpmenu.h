@@ -59,6 +59,10 @@ bool mp_menu_open(MpWindow* w);
 // at most once a frame, and text waits for the frame after a key press,
 // since the text of a frame is taken before its keys.
 int mp_input_batch(const SDL_Event* events, int count);
+// Queues a key or text event (false for any other event). A key repeat is
+// queued as a release and a press: keys repeat at the system's rate, the
+// UI library's own repeat is off.
+bool mp_input_queue(std::vector<SDL_Event>* queue, const SDL_Event& ev);
 void mp_detach(MpWindow* w);
 // Height of the shown bar in window pixels (0 when hidden): the picture goes
 // below it, as below a native menu bar. Known from attaching on, measured

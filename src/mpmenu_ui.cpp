@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,8 @@ bool initImgui(MpWindow* w) {
   w->imgui = ImGui::CreateContext();
   ImGui::SetCurrentContext(w->imgui);
   ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the program
+  // Held keys repeat as the system repeats them (see mp_input_queue).
+  ImGui::GetIO().KeyRepeatDelay = FLT_MAX;
   ImGui::StyleColorsDark();
   bool ok = ImGui_ImplSDL2_InitForSDLRenderer(w->window) && ImGui_ImplSDLRenderer_Init(w->renderer);
   if (previous) ImGui::SetCurrentContext(previous);
@@ -79,12 +82,7 @@ struct WindowPixels {
 // Every event of the window goes to the UI through here.
 void feed(MpWindow* w, const SDL_Event* ev) {
   ImGui::SetCurrentContext(w->imgui);
-  if (ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP || ev->type == SDL_TEXTINPUT) {
-    // Only a key held down for ever could fill this; beyond it keys are lost.
-    if (w->keys.size() < 1024) w->keys.push_back(*ev);
-    return;
-  }
-  ImGui_ImplSDL2_ProcessEvent(ev);
+  if (!mp_input_queue(&w->keys, *ev)) ImGui_ImplSDL2_ProcessEvent(ev);
 }
 
 // The queued key and text events that this frame takes.

@@ -124,7 +124,15 @@ TEST(MenuKeys, QuickTypingInAPortBoxLosesNoKey) {
   // "9001", all between two frames.
   tap(m, SDL_SCANCODE_TAB);
   tap(m, SDL_SCANCODE_TAB);
-  for (int i = 0; i < 6; i++) tap(m, SDL_SCANCODE_BACKSPACE);
+  for (int i = 0; i < 3; i++) tap(m, SDL_SCANCODE_BACKSPACE);
+  // Three more as the X11 driver gives presses of one key in the same
+  // millisecond: as repeats of the first.
+  SDL_Event repeat = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  m.send(repeat);
+  repeat.key.repeat = 1;
+  m.send(repeat);
+  m.send(repeat);
+  m.send(key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE));
   typeChar(m, SDL_SCANCODE_9, "9");
   typeChar(m, SDL_SCANCODE_0, "0");
   typeChar(m, SDL_SCANCODE_0, "0");
@@ -143,14 +151,11 @@ TEST(MenuKeys, AFrameTakesOneChangeOfEachKeyAndTextAfterAPressWaits) {
   };
   SDL_Event bsDown = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE), bsUp = key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
   SDL_Event aDown = key(SDL_KEYDOWN, SDL_SCANCODE_A), aUp = key(SDL_KEYUP, SDL_SCANCODE_A);
-  SDL_Event repeat = bsDown;
-  repeat.key.repeat = 1;
   SDL_Event a = text("a");
   const Case cases[] = {
       {"nothing queued", {}, 0},
       {"a press and its release: the release waits", {bsDown, bsUp}, 1},
       {"presses of two keys", {bsDown, aDown, aUp}, 2},
-      {"a held key's repeats change nothing", {bsDown, repeat, repeat, bsUp}, 3},
       {"text after a press waits (text goes before keys)", {aDown, a, aUp}, 1},
       {"a release, then text", {aUp, a, text("b")}, 3},
       {"text, then a press", {a, bsDown, bsUp}, 2},
@@ -158,6 +163,25 @@ TEST(MenuKeys, AFrameTakesOneChangeOfEachKeyAndTextAfterAPressWaits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(mp_input_batch(c.events.data(), static_cast<int>(c.events.size())), c.take);
+  }
+}
+
+TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
+  std::vector<SDL_Event> q;
+  SDL_Event down = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE), repeat = down;
+  repeat.key.repeat = 1;
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  EXPECT_FALSE(mp_input_queue(&q, click)) << "not a key";
+  for (const SDL_Event& e : {down, repeat, text("x"), key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE)})
+    EXPECT_TRUE(mp_input_queue(&q, e));
+  ASSERT_EQ(q.size(), 5u);
+  const Uint32 types[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_KEYDOWN, SDL_TEXTINPUT, SDL_KEYUP};
+  for (size_t i = 0; i < q.size(); i++) {
+    EXPECT_EQ(q[i].type, types[i]) << i;
+    if (q[i].type != SDL_TEXTINPUT) {
+      EXPECT_EQ(q[i].key.repeat, 0) << i;
+    }
   }
 }
 
