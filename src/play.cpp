@@ -102,6 +102,7 @@ int modePlay(bool interp, bool bot) {
   // scale; the frame of a window manager is known once the window is shown.
   int placedBar = menuHeight(menu);
   WindowBorders placedFrame = placeWindow(win, placedBar);
+  const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
     printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
@@ -306,10 +307,11 @@ int modePlay(bool interp, bool bot) {
       SDL_RenderCopy(ren, tex, &src, nullptr);
     }
     menuDraw(menu);
-    if (!fullscreen && (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
+    if (!fullscreen && SDL_GetTicks() - placedAt < 3000 &&
+        (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
       // The window manager's frame is known only once the window is shown,
-      // and the bar may come out another height than expected: fit again.
-      // A size the user chose is kept, as that changes neither.
+      // and the bar may come out another height than expected: fit again,
+      // in the first seconds only, so that a size the user chose is kept.
       placedBar = menuHeight(menu);
       placedFrame = placeWindow(win, placedBar);
     }
