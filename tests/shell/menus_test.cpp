@@ -187,17 +187,15 @@ TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
 
 TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
   mp_boxes_enabled = false;
+  const int port = lan_port;
+  lan_port = 0;  // any free port: no other listener is disturbed
   mp_dialog_prepare(7845, 3, "");
   MpDialog d;
   mp_dialog_open(&d, true);
-  if (d.text1009 == "Games found on your network and Radmin VPN:") {
-    EXPECT_EQ(d.listHint, "Looking for games... Games on your local network appear here as they are found.");
-  } else {
-    // Another copy holds the discovery port: the heading says so instead.
-    EXPECT_EQ(d.text1009, "Games found: (search not available - another copy is already searching)");
-    EXPECT_EQ(d.listHint, "");
-  }
+  EXPECT_EQ(d.text1009, "Games found on your network and Radmin VPN:");
+  EXPECT_EQ(d.listHint, "Looking for games... Games on your local network appear here as they are found.");
   mp_dialog_command(&d, 2);
+  lan_port = port;
 }
 
 namespace {
