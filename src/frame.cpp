@@ -170,16 +170,22 @@ WindowBorders windowBorders(SDL_Window* win) {
   return frame;
 }
 
+bool usableArea(int display, WindowRect* out) {
+  SDL_Rect a;
+  if (SDL_GetDisplayUsableBounds(display, &a) != 0 && SDL_GetDisplayBounds(display, &a) != 0) return false;
+  *out = {a.x, a.y, a.w, a.h};
+  return true;
+}
+
 WindowBorders placeWindow(SDL_Window* win, int bar) {
   WindowBorders frame = windowBorders(win);
-  int display = std::max(SDL_GetWindowDisplayIndex(win), 0);
-  SDL_Rect area;
-  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+  WindowRect area;
+  if (!usableArea(std::max(SDL_GetWindowDisplayIndex(win), 0), &area)) {
     // No display to measure: the size the picture wants.
     SDL_SetWindowSize(win, 2 * PICTURE_W, 2 * PICTURE_H + bar);
     return frame;
   }
-  WindowRect r = windowFit({area.x, area.y, area.w, area.h}, frame, bar);
+  WindowRect r = windowFit(area, frame, bar);
   SDL_SetWindowSize(win, r.w, r.h);
   SDL_SetWindowPosition(win, r.x, r.y);
   return frame;

@@ -50,6 +50,9 @@ struct WindowRect {
 // the largest picture of the same 8:7 shape that does, plus the bar; centred
 // in the usable area.
 WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar);
+// A display's usable area (without panels), or its whole area where the
+// system does not tell; false without a display.
+bool usableArea(int display, WindowRect* out);
 // The window manager's frame as far as it is known (zeros until it is).
 WindowBorders windowBorders(SDL_Window* win);
 // Sizes and places the window by windowFit on the display it is on, and

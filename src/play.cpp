@@ -55,9 +55,9 @@ int modePlay(bool interp, bool bot) {
   // Twice the picture, centred, or the largest of its shape that the
   // display's usable area holds: a window taller than a laptop's screen
   // would put its title and the menu bar out of reach.
-  SDL_Rect area{0, 0, 2 * PICTURE_W, 2 * PICTURE_H};
-  if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
-  WindowRect first = windowFit({area.x, area.y, area.w, area.h}, {0, 0, 0, 0}, 0);
+  WindowRect area{0, 0, 2 * PICTURE_W, 2 * PICTURE_H};
+  usableArea(0, &area);
+  WindowRect first = windowFit(area, {0, 0, 0, 0}, 0);
   SDL_Window* win = SDL_CreateWindow(fixedTitle, first.x, first.y, first.w, first.h, flags);
   if (!win) {
     printf("window: %s\n", SDL_GetError());

@@ -50,12 +50,12 @@ TEST(WindowFit, TwiceThePictureWhereItFitsElseTheLargestOfItsShape) {
 TEST(WindowFit, PlacesTheWindowOnItsDisplay) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Rect area;
-  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+  WindowRect area;
+  ASSERT_TRUE(usableArea(0, &area));
   SDL_Window* win = SDL_CreateWindow("fit", 0, 0, 1024, 896, SDL_WINDOW_HIDDEN);
   ASSERT_NE(win, nullptr);
   WindowBorders used = placeWindow(win, 19);
-  WindowRect want = windowFit({area.x, area.y, area.w, area.h}, used, 19);
+  WindowRect want = windowFit(area, used, 19);
   int x, y, w, h;
   SDL_GetWindowPosition(win, &x, &y);
   SDL_GetWindowSize(win, &w, &h);
