@@ -45,11 +45,8 @@ bool pickRom() {
     char picked[1200];
     if (!askRom(picked, sizeof picked)) return false;
     if (!loadRom(picked)) {
-      char text[400];
-      if (romProblem()[0])
-        snprintf(text, sizeof text, "That file cannot be read: %s.\nPick another file.", romProblem());
-      else
-        snprintf(text, sizeof text, "That file is not Quillmoor 3 (USA).\nPick another file.");
+      char text[1600];
+      romRefusalText(picked, text, sizeof text);
       showWarning(nullptr, text);
       continue;
     }
