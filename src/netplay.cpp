@@ -207,20 +207,13 @@ void log_refused(Net* n, const char* what, const char* why) {
 
 void drop_pending(Net* n, int i) {
   plat_close(n->pend[i].sock);
+  free(n->pend[i].out);
   for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
   n->pend_count--;
 }
 
 void drop_all_pending(Net* n) {
   while (n->pend_count > 0) drop_pending(n, n->pend_count - 1);
-}
-
-void end_state_send(Net* n, bool closeSocket) {
-  if (!n->out_msg) return;
-  if (closeSocket) plat_close(n->out_sock);
-  free(n->out_msg);
-  n->out_msg = nullptr;
-  n->out_sock = PLAT_NO_SOCKET;
 }
 
 // Takes the connections that are waiting in the listen queue. When every
@@ -236,8 +229,8 @@ void accept_new(Net* n) {
       drop_pending(n, 0);
     }
     NetPending& p = n->pend[n->pend_count++];
+    p = NetPending{};
     p.sock = c;
-    p.len = 0;
     p.deadline = plat_ticks() + NET_HELLO_DEADLINE_MS;
   }
 }
@@ -261,45 +254,6 @@ const char* judge_hello(NetPending* p) {
   return nullptr;
 }
 
-// Starts sending the machine's state to a guest whose hello was good.
-bool begin_state_send(Net* n, PlatSocket c, Snes* snes) {
-  int size = snes_saveState(snes, nullptr);
-  uint32_t len = static_cast<uint32_t>(size) + 1;
-  uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
-  if (!msg) return false;
-  msg[0] = MSG_STATE;
-  put32(msg + 1, len);
-  msg[5] = static_cast<uint8_t>(n->delay);
-  snes_saveState(snes, msg + 6);
-  n->out_sock = c;
-  n->out_msg = msg;
-  n->out_len = len + 5;
-  n->out_done = 0;
-  n->out_deadline = plat_ticks() + net_state_send_ms(len + 5);
-  return true;
-}
-
-// Sends what the socket takes now. True once the whole state has gone.
-bool continue_state_send(Net* n) {
-  while (n->out_done < n->out_len) {
-    size_t done = 0;
-    PlatIo r = plat_send(n->out_sock, n->out_msg + n->out_done, n->out_len - n->out_done, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) {
-      log_refused(n, "dropped", "the connection failed while the game was sent");
-      end_state_send(n, true);
-      return false;
-    }
-    n->out_done += static_cast<uint32_t>(done);
-  }
-  if (n->out_done == n->out_len) return true;
-  if (static_cast<int32_t>(n->out_deadline - plat_ticks()) <= 0) {
-    log_refused(n, "dropped", "it did not take the game in time");
-    end_state_send(n, true);
-  }
-  return false;
-}
-
 // While a game runs, a new connection is closed at once: the guest learns
 // that this host is busy instead of waiting for a state that never comes.
 void turn_away(Net* n) {
@@ -310,6 +264,44 @@ void turn_away(Net* n) {
     plat_close(c);
     log_refused(n, "turned away", "a game is running");
   }
+}
+
+// Starts sending the machine's state to a guest whose hello was good.
+bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
+  int size = snes_saveState(snes, nullptr);
+  uint32_t len = static_cast<uint32_t>(size) + 1;
+  uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
+  if (!msg) return false;
+  msg[0] = MSG_STATE;
+  put32(msg + 1, len);
+  msg[5] = static_cast<uint8_t>(n->delay);
+  snes_saveState(snes, msg + 6);
+  p->out = msg;
+  p->out_len = len + 5;
+  p->out_done = 0;
+  p->deadline = plat_ticks() + net_state_send_ms(len + 5);
+  return true;
+}
+
+// Sends what the socket takes now: 1 once the whole state has gone, 0 while
+// it is on its way, -1 when the guest is to be dropped (logged).
+int continue_state_send(Net* n, NetPending* p) {
+  while (p->out_done < p->out_len) {
+    size_t done = 0;
+    PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK) {
+      log_refused(n, "dropped", "the connection failed while the game was sent");
+      return -1;
+    }
+    p->out_done += static_cast<uint32_t>(done);
+  }
+  if (p->out_done == p->out_len) return 1;
+  if (static_cast<int32_t>(p->deadline - plat_ticks()) <= 0) {
+    log_refused(n, "dropped", "it did not take the game in time");
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -378,7 +370,7 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = n->out_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   PlatSocket s = plat_tcp_socket();
   if (s == PLAT_NO_SOCKET) return false;
   plat_set_reuse(s);
@@ -406,30 +398,37 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
   accept_new(n);
-  // Every pending hello as far as it has come; a good one waits (in its
-  // slot) while the state goes to another guest.
-  for (int i = 0; i < n->pend_count;) {
-    const char* why = judge_hello(&n->pend[i]);
-    if (why && why[0]) {
-      log_refused(n, "rejected", why);
+  // Every pending hello as far as it has come, and every state on its way.
+  int joined = -1;
+  for (int i = 0; i < n->pend_count && joined < 0;) {
+    NetPending* p = &n->pend[i];
+    if (!p->out) {
+      const char* why = judge_hello(p);
+      if (why && why[0]) log_refused(n, "rejected", why);
+      if (why && !why[0]) {
+        i++;
+        continue;
+      }
+      if (why || !begin_state_send(n, p, snes)) {
+        drop_pending(n, i);
+        continue;
+      }
+    }
+    int sent = continue_state_send(n, p);
+    if (sent < 0) {
       drop_pending(n, i);
       continue;
     }
-    if (!why && !n->out_msg) {
-      PlatSocket c = n->pend[i].sock;
-      n->pend[i].sock = PLAT_NO_SOCKET;
-      drop_pending(n, i);
-      if (!begin_state_send(n, c, snes)) plat_close(c);
-      continue;
-    }
+    if (sent > 0) joined = i;
     i++;
   }
-  if (!n->out_msg || !continue_state_send(n)) return false;
+  if (joined < 0) return false;
   // The guest has the whole state: the host's machine goes back to it (it
   // ran on while the state was on its way), so both start from one state.
-  snes_loadState(snes, n->out_msg + 6, static_cast<int>(n->out_len - 6));
-  PlatSocket c = n->out_sock;
-  end_state_send(n, false);
+  NetPending* p = &n->pend[joined];
+  snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
+  PlatSocket c = p->sock;
+  p->sock = PLAT_NO_SOCKET;
   drop_all_pending(n);
   net_begin_lockstep(n, c, true, n->delay);
   return true;
@@ -446,7 +445,7 @@ static bool join_failed(Net* n, PlatSocket s, const char* text) {
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = n->out_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   char host[256] = "", port[64] = "";
   char text[400];
   uint32_t ip = 0;
@@ -609,7 +608,6 @@ void net_close(Net* n) {
     plat_close(n->sock);
   }
   drop_all_pending(n);
-  end_state_send(n, true);
   plat_close(n->listen_sock);
   n->state = NET_OFF;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;

@@ -28,11 +28,12 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
-// The state goes to an accepted guest a piece per frame, while the host's game
-// runs on; once the guest has it all, the host's machine goes back to that
-// state and the lockstep starts from it. The send must finish within the
-// time the state takes at a slow link (NET_SLOW_LINK bytes a second) plus a
-// margin, or the guest is dropped.
+// The state goes to each guest whose hello was good a piece per frame, while
+// the host's game runs on (several at once, so guests that never read cannot
+// queue a real one out); the first guest that has it all joins, the host's
+// machine goes back to the state that guest got and the lockstep starts from
+// it. A send must finish within the time the state takes at a slow link
+// (NET_SLOW_LINK bytes a second) plus a margin, or the guest is dropped.
 constexpr uint32_t NET_SLOW_LINK = 64 * 1024;
 constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
 uint32_t net_state_send_ms(uint32_t bytes);
@@ -51,7 +52,9 @@ struct NetPending {
   PlatSocket sock;
   uint8_t hello[17];
   int len;
-  uint32_t deadline;
+  uint32_t deadline;  // for the hello, then for the state once it goes out
+  uint8_t* out;       // the whole state message once the hello was good
+  uint32_t out_len, out_done;
 };
 
 struct Net {
@@ -75,15 +78,10 @@ struct Net {
   uint32_t my_hash_frame[64], their_hash_frame[64];
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when
-  // The host's connections whose hello is still being read (or, read and
-  // good, waits for the state of an earlier guest to go out), oldest first.
+  // The host's connections whose hello is being read or whose state is on
+  // its way, oldest first.
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
-  // The state on its way to a guest: the whole message, what has gone.
-  PlatSocket out_sock;
-  uint8_t* out_msg;
-  uint32_t out_len, out_done;
-  uint32_t out_deadline;
   // Logging of refused connections.
   int log_tokens;
   uint32_t log_refill_ms;

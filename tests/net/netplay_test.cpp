@@ -782,13 +782,15 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
   NonReader slow;
   ASSERT_TRUE(slow.connect(n, kPort));
   testing::internal::CaptureStdout();
-  for (int i = 0; i < 500 && !n->out_msg; i++) {
+  for (int i = 0; i < 500 && !(n->pend_count == 1 && n->pend[0].out); i++) {
     EXPECT_FALSE(net_host_poll(n, snes));
     plat_sleep(1);
   }
-  ASSERT_NE(n->out_msg, nullptr) << "the state is not on its way";
-  ASSERT_LT(n->out_done, n->out_len) << "the state fit into the socket buffers";
-  std::vector<uint8_t> sent(n->out_msg + 6, n->out_msg + n->out_len);
+  ASSERT_EQ(n->pend_count, 1);
+  const NetPending& p = n->pend[0];
+  ASSERT_NE(p.out, nullptr) << "the state is not on its way";
+  ASSERT_LT(p.out_done, p.out_len) << "the state fit into the socket buffers";
+  std::vector<uint8_t> sent(p.out + 6, p.out + p.out_len);
   uint32_t longest = 0;
   hostedRun(n, snes, 5, &longest);
   snes->ram[0x200] = 0x22;  // the host's game moved on meanwhile
@@ -823,6 +825,46 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
   EXPECT_EQ(snes->ram[0x200], 0x11);
   plat_close(slow.s);
   snes_free(guestMachine);
+}
+
+TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
+  // Five connections with a good hello that read nothing hold their states
+  // on the way; a real guest gets its own at once and joins.
+  for (int i = 0; i < 3; i++) snes_runFrame(snes);
+  std::vector<NonReader> stalled(5);
+  for (NonReader& r : stalled) ASSERT_TRUE(r.connect(n, kPort));
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 20; i++) {
+    EXPECT_FALSE(net_host_poll(n, snes));
+    plat_sleep(2);
+  }
+  EXPECT_EQ(n->pend_count, 5);
+  Snes* m = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> done{false};
+  bool joined = false;
+  std::thread guest([&] {
+    joined = net_join(g, loopbackAddress(kPort).c_str(), m, 2000);
+    done = true;
+  });
+  uint32_t t0 = plat_ticks();
+  bool playing = false;
+  while (!done && plat_ticks() - t0 < 20000) {
+    playing = playing || net_host_poll(n, snes);
+    if (!playing) snes_runFrame(snes);
+    plat_sleep(2);
+  }
+  guest.join();
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  for (NonReader& r : stalled) r.hangUp();
+  EXPECT_TRUE(joined) << out;
+  EXPECT_TRUE(playing);
+  EXPECT_LE(ms, 1000u) << out;
+  EXPECT_EQ(ram_hash(m->ram), ram_hash(snes->ram));
+  net_close(g);
+  delete g;
+  snes_free(m);
 }
 
 TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
