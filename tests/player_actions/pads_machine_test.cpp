@@ -10,7 +10,6 @@
 
 #include "cpu.h"
 #include "flow_rig.h"
-#include "rc_runtime.h"
 #include "snes.h"
 
 using flow::bothPaths;
@@ -77,20 +76,6 @@ void dispatcherImage(Rig& r) {
 // into an STP in an unlisted stretch of the bank.
 constexpr uint16_t kB8Stop = 0xFF00;
 
-bool callB8(Rig& r, uint16_t target) {
-  r.setRam8(r.cpu->sp--, static_cast<uint8_t>((kB8Stop - 1) >> 8));
-  r.setRam8(r.cpu->sp--, static_cast<uint8_t>(kB8Stop - 1));
-  r.cpu->k = 0xB8;
-  r.cpu->pc = target;
-  r.cpu->stopped = false;
-  r.cpu->mf = false;
-  r.cpu->xf = false;
-  cpu_execHook = r.recompiled ? hookRecomp : nullptr;
-  for (long i = 0; i < 400000 && !r.cpu->stopped; i++) cpu_runOpcode(r.cpu);
-  cpu_execHook = nullptr;
-  return r.cpu->stopped;
-}
-
 void machineImage(Rig& r) {
   dispatcherImage(r);
   r.poke8(0xB80000 | kB8Stop, 0xDB);  // STP
@@ -116,7 +101,7 @@ void padFrame(Rig& r, std::initializer_list<int> held) {
   r.setRam16(kLead + 0x34, 0x6666);
   r.cpu->sp = 0x1FF0;
   r.cpu->a = kRow;
-  ASSERT_TRUE(callB8(r, 0xCC29)) << "the dispatcher";
+  ASSERT_TRUE(r.call(0xB8CC29, false, 400000, kB8Stop)) << "the dispatcher";
 }
 
 TEST(PadsOnTheMachine, HeldAndNewButtonsReachTheDispatcher) {
