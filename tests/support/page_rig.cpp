@@ -255,7 +255,7 @@ bool Rig::run(uint32_t target, long maxSteps, bool m8, bool x8) {
 
 bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
   pushReturn(returnFor(target), longCall);
-  return run(target, maxSteps);
+  return run(target, maxSteps ? maxSteps : spec_.maxSteps);
 }
 
 void Rig::step() {

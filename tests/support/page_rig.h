@@ -56,6 +56,7 @@ struct Spec {
   // the rig copies each half to where a HiROM cartridge shows it (bank $00
   // and bank $80 then see the same bytes).
   bool hirom = false;
+  long maxSteps = 100000;  // how far call() steps at the most, unless told
 };
 
 struct Rig {
@@ -120,8 +121,9 @@ struct Rig {
   // stops; false when it did not within maxSteps.
   bool run(uint32_t target, long maxSteps, bool m8 = false, bool x8 = false);
   // Enters target with 16-bit registers as if called by JSL (longCall) or by
-  // JSR, returning into returnFor(target); steps until the CPU stops.
-  bool call(uint32_t target, bool longCall, long maxSteps = 100000);
+  // JSR, returning into returnFor(target); steps until the CPU stops (at
+  // most maxSteps, or the spec's when 0).
+  bool call(uint32_t target, bool longCall, long maxSteps = 0);
   // One instruction, and whole frames of the machine, with the page
   // functions when the rig runs them.
   void step();
