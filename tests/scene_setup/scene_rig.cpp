@@ -1,161 +1,20 @@
 #include "scene_rig.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
-#include "cpu.h"
-#include "listing.h"
-#include "rc_rt.h"
-#include "rc_runtime.h"
-#include "rcasm.h"
-#include "snes.h"
-
 namespace scene {
 
 namespace {
 
-const char* const kPages[] = {"b3/e400.s", "b3/e800.s", "b3/ec00.s", "b3/f000.s", "b3/f800.s",
-                              "bb/9800.s", "bb/9c00.s", "bb/a000.s", "bb/a400.s"};
+const char* const kPages[] = {"b3/e400.s", "b3/e800.s", "b3/ec00.s", "b3/f000.s", "b3/f800.s", "bb/9800.s", "bb/9c00.s", "bb/a000.s", "bb/a400.s"};
 
 }  // namespace
 
-Rig::Rig(bool recompiled_) : recompiled(recompiled_) {
-  std::vector<rcgen::Page> pages;
-  std::vector<rcgen::Diag> diags;
-  for (const char* name : kPages) {
-    rcgen::Page page;
-    if (!rcgen::parseListing(std::string(QVZ_SCENE_ASM_DIR) + "/" + name, page, diags)) {
-      error = std::string(name) + ": " + (diags.empty() ? "unreadable" : rcgen::formatDiag(diags.front()));
-      return;
-    }
-    pages.push_back(page);
-  }
-  rcgen::AsmImage img;
-  if (!rcgen::checkPages(pages, diags) || !rcgen::assemble(pages, img, diags)) {
-    error = diags.empty() ? "assembly failed" : rcgen::formatDiag(diags.front());
-    return;
-  }
-  rom = img.rom;
-  for (uint32_t bank : {0x80u, 0xB2u, 0xB3u, 0xB7u, 0xB8u, 0xBBu}) poke8(bank << 16 | STOP_OFFSET, 0xDB);  // STP
-  // Header: FastROM LoROM, 4 MiB, no RAM, checksum pair $1234 / $EDCB.
-  uint8_t* h = rom.data() + 0x7FC0;
-  const char title[] = "QVZ SCENE SETUP TEST ";
-  memcpy(h, title, 21);
-  h[21] = 0x30;
-  h[22] = 0x00;
-  h[23] = 0x0C;
-  h[24] = 0x00;
-  h[25] = 0x01;
-  h[26] = 0x00;
-  h[27] = 0x00;
-  h[28] = 0xCB;
-  h[29] = 0xED;
-  h[30] = 0x34;
-  h[31] = 0x12;
-  poke16(0x00FFFC, 0xFF00);
-}
-
-Rig::~Rig() {
-  if (snes) snes_free(snes);
-  cpu_execHook = nullptr;
-}
-
-void Rig::poke8(uint32_t adr24, uint8_t v) { rom[rcgen::asmRomOffset(adr24, uint32_t(rom.size()))] = v; }
-void Rig::poke16(uint32_t adr24, uint16_t v) {
-  poke8(adr24, static_cast<uint8_t>(v));
-  poke8((adr24 & 0xFF0000) | ((adr24 + 1) & 0xFFFF), static_cast<uint8_t>(v >> 8));
-}
-void Rig::pokeBytes(uint32_t adr24, const std::vector<uint8_t>& bytes) {
-  for (size_t i = 0; i < bytes.size(); i++) poke8((adr24 & 0xFF0000) | ((adr24 + i) & 0xFFFF), bytes[i]);
-}
-
-bool Rig::boot() {
-  if (!error.empty()) return false;
-  if (snes) snes_free(snes);
-  snes = snes_init();
-  if (!snes || !snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()))) {
-    error = "the image did not load";
-    return false;
-  }
-  cpu = snes->cpu;
-  cpu->resetWanted = false;
-  cpu->e = false;
-  cpu->i = true;
-  cpu->d = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  cpu->sp = 0x1FF0;
-  cpu->dp = 0;
-  cpu->db = 0x80;
-  cpu->k = 0x80;
-  cpu->pc = STOP_OFFSET;
-  if (recompiled) {
-    // Every game page of the build is in the tables; the guard switches off
-    // each body whose bytes this image does not hold (the stubs included).
-    rcUseTables(rcGameTables());
-    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
-  }
-  return true;
-}
-
-uint8_t Rig::ram8(uint32_t a) const { return snes->ram[a & 0x1FFFF]; }
-uint16_t Rig::ram16(uint32_t a) const { return static_cast<uint16_t>(ram8(a) | ram8(a + 1) << 8); }
-void Rig::setRam8(uint32_t a, uint8_t v) { snes->ram[a & 0x1FFFF] = v; }
-void Rig::setRam16(uint32_t a, uint16_t v) {
-  setRam8(a, static_cast<uint8_t>(v));
-  setRam8(a + 1, static_cast<uint8_t>(v >> 8));
-}
-
-bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
-  uint8_t bank = static_cast<uint8_t>(target >> 16);
-  uint16_t ret = static_cast<uint16_t>(STOP_OFFSET - 1);
-  if (longCall) setRam8(cpu->sp--, bank);
-  setRam8(cpu->sp--, static_cast<uint8_t>(ret >> 8));
-  setRam8(cpu->sp--, static_cast<uint8_t>(ret));
-  cpu->k = bank;
-  cpu->pc = static_cast<uint16_t>(target);
-  cpu->stopped = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  uint64_t before = rc_icount;
-  for (long i = 0; i < maxSteps && !cpu->stopped; i++) {
-    cpu_execHook = recompiled ? hookRecomp : nullptr;
-    cpu_runOpcode(cpu);
-    cpu_execHook = nullptr;
-  }
-  nativeInsns = rc_icount - before;
-  return cpu->stopped;
-}
-
-void Rig::runFrames(int n) {
-  for (int i = 0; i < n; i++) snes_runFrame(snes);
-}
-
-std::vector<uint8_t> Rig::state() const {
-  int n = snes_saveState(snes, nullptr);
-  std::vector<uint8_t> s(static_cast<size_t>(n));
-  snes_saveState(snes, s.data());
-  return s;
-}
-
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  image(interp);
-  image(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u) << "no instruction ran natively";
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
+const pagerig::Spec kSpec = {.pages = kPages,
+                             .pageCount = sizeof kPages / sizeof kPages[0],
+                             .bank = 0x80,
+                             .title = "QVZ SCENE SETUP TEST ",
+                             .breakStop = false,
+                             .stopInCalledBank = true,
+                             .moreStops = {0xB2FF00, 0xB3FF00, 0xB7FF00, 0xB8FF00, 0xBBFF00},
+                             .maxSteps = 2000000};
 
 }  // namespace scene
