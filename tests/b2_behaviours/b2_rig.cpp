@@ -1,154 +1,20 @@
 #include "b2_rig.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
-#include "cpu.h"
-#include "listing.h"
-#include "rc_rt.h"
-#include "rc_runtime.h"
-#include "rcasm.h"
-#include "snes.h"
-
 namespace b2beh {
 
 namespace {
 
-const char* const kPages[] = {"c800.s", "cc00.s", "d000.s", "d400.s", "d800.s", "dc00.s", "e000.s",
-                              "e400.s", "e800.s", "ec00.s", "f400.s", "f800.s", "fc00.s"};
+const char* const kPages[] = {"b2/c800.s", "b2/cc00.s", "b2/d000.s", "b2/d400.s", "b2/d800.s", "b2/dc00.s", "b2/e000.s", "b2/e400.s", "b2/e800.s", "b2/ec00.s", "b2/f400.s", "b2/f800.s", "b2/fc00.s"};
 
 }  // namespace
 
-Rig::Rig(bool recompiled_) : recompiled(recompiled_) {
-  std::vector<rcgen::Page> pages;
-  std::vector<rcgen::Diag> diags;
-  for (const char* name : kPages) {
-    rcgen::Page page;
-    if (!rcgen::parseListing(std::string(QVZ_B2_ASM_DIR) + "/" + name, page, diags)) {
-      error = std::string(name) + ": " + (diags.empty() ? "unreadable" : rcgen::formatDiag(diags.front()));
-      return;
-    }
-    pages.push_back(page);
-  }
-  rcgen::AsmImage img;
-  if (!rcgen::checkPages(pages, diags) || !rcgen::assemble(pages, img, diags)) {
-    error = diags.empty() ? "assembly failed" : rcgen::formatDiag(diags.front());
-    return;
-  }
-  rom = img.rom;
-  poke8(STUB_STOP, 0xDB);  // STP
-  // Header: FastROM LoROM, 4 MiB, no RAM, checksum pair $1234 / $EDCB.
-  uint8_t* h = rom.data() + 0x7FC0;
-  const char title[] = "QVZ B2 BEHAVIOURS    ";
-  memcpy(h, title, 21);
-  h[21] = 0x30;
-  h[22] = 0x00;
-  h[23] = 0x0C;
-  h[24] = 0x00;
-  h[25] = 0x01;
-  h[26] = 0x00;
-  h[27] = 0x00;
-  h[28] = 0xCB;
-  h[29] = 0xED;
-  h[30] = 0x34;
-  h[31] = 0x12;
-  poke16(0x00FFFC, 0xFF00);
-}
-
-Rig::~Rig() {
-  if (snes) snes_free(snes);
-  cpu_execHook = nullptr;
-}
-
-void Rig::poke8(uint32_t adr24, uint8_t v) { rom[rcgen::asmRomOffset(adr24, uint32_t(rom.size()))] = v; }
-void Rig::poke16(uint32_t adr24, uint16_t v) {
-  poke8(adr24, static_cast<uint8_t>(v));
-  poke8((adr24 & 0xFF0000) | ((adr24 + 1) & 0xFFFF), static_cast<uint8_t>(v >> 8));
-}
-
-bool Rig::boot() {
-  if (!error.empty()) return false;
-  if (snes) snes_free(snes);
-  snes = snes_init();
-  if (!snes || !snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()))) {
-    error = "the image did not load";
-    return false;
-  }
-  cpu = snes->cpu;
-  cpu->resetWanted = false;
-  cpu->e = false;
-  cpu->i = true;
-  cpu->d = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  cpu->sp = 0x1FF0;
-  cpu->dp = 0;
-  cpu->db = 0xB2;
-  cpu->k = 0xB2;
-  cpu->pc = 0xF100;
-  setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-  if (recompiled) {
-    rcUseTables(rcGameTables());
-    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
-  }
-  return true;
-}
-
-uint8_t Rig::ram8(uint32_t a) const { return snes->ram[a & 0x1FFFF]; }
-uint16_t Rig::ram16(uint32_t a) const { return static_cast<uint16_t>(ram8(a) | ram8(a + 1) << 8); }
-void Rig::setRam8(uint32_t a, uint8_t v) { snes->ram[a & 0x1FFFF] = v; }
-void Rig::setRam16(uint32_t a, uint16_t v) {
-  setRam8(a, static_cast<uint8_t>(v));
-  setRam8(a + 1, static_cast<uint8_t>(v >> 8));
-}
-
-bool Rig::call(uint32_t target, bool handler, long maxSteps) {
-  if (!handler) {
-    uint16_t ret = static_cast<uint16_t>(STUB_STOP - 1);
-    setRam8(cpu->sp--, static_cast<uint8_t>(ret >> 8));
-    setRam8(cpu->sp--, static_cast<uint8_t>(ret));
-  }
-  cpu->k = static_cast<uint8_t>(target >> 16);
-  cpu->pc = static_cast<uint16_t>(target);
-  cpu->stopped = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  uint64_t before = rc_icount;
-  for (long i = 0; i < maxSteps && !cpu->stopped; i++) {
-    cpu_execHook = recompiled ? hookRecomp : nullptr;
-    cpu_runOpcode(cpu);
-    cpu_execHook = nullptr;
-  }
-  nativeInsns = rc_icount - before;
-  return cpu->stopped;
-}
-
-std::vector<uint8_t> Rig::state() const {
-  int n = snes_saveState(snes, nullptr);
-  std::vector<uint8_t> s(static_cast<size_t>(n));
-  snes_saveState(snes, s.data());
-  return s;
-}
-
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  image(interp);
-  image(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u) << "no instruction ran natively";
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
-}
+const pagerig::Spec kSpec = {.pages = kPages,
+                             .pageCount = sizeof kPages / sizeof kPages[0],
+                             .bank = 0xB2,
+                             .title = "QVZ B2 BEHAVIOURS    ",
+                             .breakStop = false,
+                             .stop = STUB_STOP,
+                             .dataBank = 0xB2,
+                             .maxSteps = 200000};
 
 }  // namespace b2beh
