@@ -3,8 +3,6 @@
 // page rig (tests/support). A case runs either in the interpreter or through
 // the generated page functions; both must end in the same machine state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace motion {
@@ -13,16 +11,8 @@ namespace motion {
 // that both JSR (same bank) and JSL returns can use it.
 constexpr uint32_t STUB_STOP = 0xB9FF00;
 
-using Access = pagerig::Access;
+struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
-extern const pagerig::Spec kSpec;
-
-struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
-};
-
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace motion

@@ -42,7 +42,8 @@ std::vector<std::string> listingFiles(const Spec& spec) {
   std::string dir = QVZ_PAGE_RIG_ASM_DIR;
   std::vector<std::string> files;
   for (size_t i = 0; i < spec.pageCount; i++) files.push_back(dir + "/" + spec.pages[i]);
-  if (spec.pageCount == 0 && spec.pageDir) {
+  for (const char* name : spec.listings) files.push_back(dir + "/" + name);
+  if (files.empty() && spec.pageDir) {
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(dir + "/" + spec.pageDir, ec))
       if (f.is_regular_file() && f.path().extension() == ".s") files.push_back(f.path().string());
@@ -76,7 +77,7 @@ bool Rig::build(const Spec& spec) {
     error = what + (diags.empty() ? "assembly failed" : rcgen::formatDiag(diags.front()));
     return false;
   };
-  if (spec.pageCount == 0 && !spec.pageDir) {
+  if (spec.pageCount == 0 && spec.listings.empty() && !spec.pageDir) {
     if (!rcgen::assembleDir(QVZ_PAGE_RIG_ASM_DIR, img, diags)) return failed("");
   } else {
     std::vector<rcgen::Page> pages;

@@ -7,11 +7,12 @@
 // through the generated page functions; both must end in the same state.
 //
 // A new behaviour test: give the folder a Spec (its listings, its bank, where
-// calls return), derive its Rig from pagerig::Rig with that Spec, and write
-// each case as bothPaths(image, scenario): `image` pokes the cartridge bytes
-// before boot, `scenario` sets RAM, calls the routine and checks the result.
-// A folder keeps in its own rig only what its area really differs in (an
-// entry convention of its own, a stub it always needs).
+// calls return), derive its Rig from pagerig::Rig with that Spec, name
+// BothPaths<Rig> bothPaths, and write each case as bothPaths(image,
+// scenario): `image` pokes the cartridge bytes before boot, `scenario` sets
+// RAM, calls the routine and checks the result. A folder keeps in its own rig
+// only what its area really differs in (an entry convention of its own, a
+// stub it always needs). tests/motion/motion_rig.h is a small example.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ struct Access {
 
 // What differs between the rigs of two areas.
 struct Spec {
-  const char* const* pages;  // listing files below gen/asm (none: see pageDir)
-  size_t pageCount;
-  uint8_t bank;       // the bank the CPU starts in; calls return into an STP at $FF00 of it
-  const char* title;  // 21 characters of header title
-  bool breakStop;     // BRK and COP land on an STP at $00:FF00
+  const char* const* pages = nullptr;  // listing files below gen/asm (none: see listings, pageDir)
+  size_t pageCount = 0;
+  uint8_t bank = 0x80;  // the bank the CPU starts in; calls return into an STP at $FF00 of it
+  const char* title = "QVZ PAGE TEST        ";  // 21 characters of header title
+  bool breakStop = false;  // BRK and COP land on an STP at $00:FF00
   // Without pages: every listing of this directory below gen/asm ("b7"), or
   // of every bank when null.
   const char* pageDir = nullptr;
@@ -57,6 +58,7 @@ struct Spec {
   // and bank $80 then see the same bytes).
   bool hirom = false;
   long maxSteps = 100000;  // how far call() steps at the most, unless told
+  std::vector<const char*> listings = {};  // listing files below gen/asm, in place of pages
 };
 
 struct Rig {
@@ -168,5 +170,15 @@ void bothPaths(const std::function<void(R&)>& image, const std::function<void(R&
   }
   EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
 }
+
+// bothPaths for one area's Rig, as the object its folder names:
+//   inline constexpr pagerig::BothPaths<Rig> bothPaths{};
+template <class R>
+struct BothPaths {
+  void operator()(const std::function<void(R&)>& image, const std::function<void(R&)>& scenario,
+                  const std::function<void(R&)>& check = nullptr) const {
+    bothPaths<R>(image, scenario, check);
+  }
+};
 
 }  // namespace pagerig
