@@ -4,26 +4,14 @@
 // through the generated page functions; both must end in the same machine
 // state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace scene_frames2 {
 
-// Where calls return to: an STP in the untranslated top of bank $B3, so
-// that both JSR (from the scene pages) and JSL returns can use it.
-constexpr uint32_t STUB_STOP = 0xB3FF00;
-
 using Access = pagerig::Access;
 
-extern const pagerig::Spec kSpec;
+struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
-struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
-};
-
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace scene_frames2
