@@ -3,8 +3,6 @@
 // a case runs either in the interpreter or through the generated page
 // functions; both must end in the same machine state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace mode {
@@ -12,10 +10,8 @@ namespace mode {
 // Calls return to an STP at $B4:FF00 (no listing covers it).
 constexpr uint32_t STUB_STOP = 0xB4FF00;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target with 16-bit registers as if called by JSR from bank $B4
   // (sub) or entered by a jump (frame routine: nothing pushed), returning into
   // STUB_STOP; steps until the CPU stops.
@@ -25,8 +21,6 @@ struct Rig : pagerig::Rig {
   }
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace mode
