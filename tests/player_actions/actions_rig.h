@@ -3,8 +3,6 @@
 // (tests/support). A case runs either in the interpreter or through the
 // generated page functions; both must end in the same state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace actions {
@@ -13,17 +11,13 @@ namespace actions {
 // JSR from the bank returns there.
 constexpr uint32_t STUB_STOP = 0xB8FF00;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target in m0 as if called by JSR from bank $B8, returning into
   // STUB_STOP; steps until the CPU stops.
   bool call(uint32_t target, long maxSteps = 100000) { return pagerig::Rig::call(target, false, maxSteps); }
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace actions
