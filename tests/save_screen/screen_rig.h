@@ -4,18 +4,14 @@
 // it needs, then runs one routine of the save-file screen either in the
 // interpreter or through the generated page functions.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace screen {
 
 constexpr uint16_t STUB_STOP = 0xE000;  // STP in untranslated ROM of bank $80
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target in bank $80 as if called by JSR (or JSL when longCall) with
   // 16-bit registers, returning into STUB_STOP; false when it does not return.
   bool call(uint16_t target, bool longCall = false, long maxSteps = 200000) {
@@ -23,12 +19,6 @@ struct Rig : pagerig::Rig {
   }
 };
 
-// Builds the image twice (image runs before boot), runs the case in the
-// interpreter and through the page functions; the case's own expectations
-// hold on both, the machines end in the same state, and the page functions
-// ran natively.
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace screen
