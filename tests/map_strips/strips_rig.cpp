@@ -1,13 +1,4 @@
 #include "strips_rig.h"
 
-namespace strips {
-
-const pagerig::Spec kSpec = {.pages = nullptr,
-                             .pageCount = 0,
-                             .bank = 0xB7,
-                             .title = "QVZ STRIPS TEST      ",
-                             .breakStop = false,
-                             .pageDir = "b7",
-                             .maxSteps = 200000};
-
-}  // namespace strips
+strips::Rig::Rig(bool recompiled)
+    : pagerig::Rig(recompiled, {.bank = 0xB7, .title = "QVZ STRIPS TEST      ", .pageDir = "b7", .maxSteps = 200000}) {}
