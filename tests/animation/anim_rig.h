@@ -5,7 +5,6 @@
 // A case runs either in the interpreter or through the generated page
 // functions; both must end in the same machine state.
 
-#include <functional>
 #include <vector>
 
 #include "page_rig.h"
@@ -16,10 +15,8 @@ namespace anim {
 // a near call returns within its bank, a long call to $B9:FF00.
 constexpr uint16_t STUB_STOP = 0xFF00;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target as if called by JSL (longCall) or by JSR from the target's
   // bank, with the bytes of `above` pushed after the return address (first
   // byte first) and the accumulator 8 bits wide when a8; steps until the CPU
@@ -35,8 +32,6 @@ struct Rig : pagerig::Rig {
   }
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace anim
