@@ -5,7 +5,6 @@
 // runs either in the interpreter or through the generated page functions;
 // both must end in the same machine state.
 
-#include <functional>
 #include <vector>
 
 #include "page_rig.h"
@@ -16,10 +15,8 @@ namespace sprite {
 // listing covers it), so that JSR and JSL returns both stop the run.
 constexpr uint16_t STUB_STOP = 0xFF00;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target with 16-bit registers as if called by JSL (longCall) or by
   // JSR from the target's bank, returning into the STP of that bank; pushes
   // the extra words given first (the caller's pushes before a jump). Steps
@@ -31,8 +28,6 @@ struct Rig : pagerig::Rig {
   }
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace sprite
