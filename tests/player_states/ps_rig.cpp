@@ -4,19 +4,11 @@
 
 namespace ps {
 
-namespace {
-
-const char* const kPages[] = {"b8/a000.s", "b8/a400.s", "b8/a800.s", "b8/ac00.s", "b8/b000.s", "b8/b400.s", "b8/b800.s", "b8/bc00.s", "b2/a000.s", "b2/ac00.s", "b2/b400.s", "b2/b800.s", "b2/bc00.s", "b2/c000.s", "b2/c400.s"};
-
-}  // namespace
-
-const pagerig::Spec kSpec = {.pages = kPages,
-                             .pageCount = sizeof kPages / sizeof kPages[0],
-                             .bank = 0xB8,
-                             .title = "QVZ PLAYER STATES    ",
-                             .breakStop = false,
-                             .moreStops = {0xB2FF00},
-                             .reset = 0};
+Rig::Rig(bool recompiled)
+    : pagerig::Rig(recompiled, {.bank = 0xB8, .title = "QVZ PLAYER STATES    ", .moreStops = {0xB2FF00}, .reset = 0,
+                                .listings = {"b8/a000.s", "b8/a400.s", "b8/a800.s", "b8/ac00.s", "b8/b000.s",
+                                             "b8/b400.s", "b8/b800.s", "b8/bc00.s", "b2/a000.s", "b2/ac00.s",
+                                             "b2/b400.s", "b2/b800.s", "b2/bc00.s", "b2/c000.s", "b2/c400.s"}}) {}
 
 bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
   uint8_t bank = longCall ? 0xB8 : static_cast<uint8_t>(target >> 16);

@@ -5,8 +5,6 @@
 // runs either in the interpreter or through the generated page functions;
 // both must end in the same machine state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace ps {
@@ -14,18 +12,14 @@ namespace ps {
 // The STP that calls return to, in banks $B2 and $B8.
 constexpr uint16_t STOP = 0xFF00;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Enters target in mode 0 as if called by JSR (from the target's bank) or
   // by JSL; the return lands on an STP at $FF00 of the target's bank (or of
   // bank $B8 for a long call). Steps until the CPU stops there.
   bool call(uint32_t target, bool longCall, long maxSteps = 200000);
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace ps
