@@ -4,8 +4,6 @@
 // its case needs. A case runs either in the interpreter or through the
 // generated page functions; both must end in the same machine state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace b2beh {
@@ -13,10 +11,8 @@ namespace b2beh {
 // Where runs end: an STP in the page $B2:F000, which no listing fills.
 constexpr uint32_t STUB_STOP = 0xB2F100;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   // Loads the image: native mode, m0, D = 0, DB = $B2, and the object
   // continuation vector at $04F5 pointing to STUB_STOP.
   bool boot() {
@@ -34,8 +30,6 @@ struct Rig : pagerig::Rig {
   }
 };
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace b2beh
