@@ -6,13 +6,9 @@
 
 namespace so {
 
-const pagerig::Spec kSpec = {.pages = nullptr,
-                             .pageCount = 0,
-                             .bank = 0xB2,
-                             .title = "QVZ SOUND OBJ TEST   ",
-                             .breakStop = false,
-                             .stop = STOP_B2,
-                             .moreStops = {STOP_BB}};
+Rig::Rig(bool recompiled)
+    : pagerig::Rig(recompiled, {.bank = 0xB2, .title = "QVZ SOUND OBJ TEST   ", .stop = STOP_B2,
+                                .moreStops = {STOP_BB}}) {}
 
 uint8_t Rig::apuIn(int port) const { return snes->apu->inPorts[port & 3]; }
 

@@ -6,8 +6,6 @@
 // bytes before boot, and runs either in the interpreter or through the page
 // functions.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace so {
@@ -16,10 +14,8 @@ namespace so {
 constexpr uint32_t STOP_B2 = 0xB28060;
 constexpr uint32_t STOP_BB = 0xBB8500;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
+  explicit Rig(bool recompiled);
   uint8_t apuIn(int port) const;  // what the CPU last wrote to $2140 + port
   // Enters target in m0 as if by JSL (longCall) or JSR from the target's bank;
   // registers A, X, Y as given; steps until the STP in that bank stops the CPU.
@@ -30,9 +26,6 @@ struct Rig : pagerig::Rig {
 // Runs the case on two machines built from the same image: in the interpreter
 // and through the page functions; both must end in the same state, and the
 // page functions must have run natively. check() runs on both afterwards.
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario,
-                      const std::function<void(Rig&)>& check) {
-  pagerig::bothPaths<Rig>(image, scenario, check);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace so
