@@ -4,25 +4,13 @@
 
 namespace kern {
 
-namespace {
-
 // The kernel pages: every listing of banks $00 and $55 and the kernel pages of bank $80.
-const char* const kListings[] = {
-    "00/8c00.s", "00/c800.s", "00/f800.s", "55/5800.s", "80/8000.s", "80/8400.s",
-    "80/8800.s", "80/8c00.s", "80/c000.s", "80/c800.s", "80/f400.s",
-};
-
-}  // namespace
-
-const pagerig::Spec kSpec = {.pages = kListings,
-                             .pageCount = sizeof kListings / sizeof kListings[0],
-                             .bank = 0x80,
-                             .title = "QVZ KERNEL TEST      ",
-                             .breakStop = false,
-                             .stop = 0x800000 | STUB_STOP,
-                             .reset = 0xE060};
-
-Rig::Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {
+Rig::Rig(bool recompiled)
+    : pagerig::Rig(recompiled, {.bank = 0x80, .title = "QVZ KERNEL TEST      ", .stop = 0x800000 | STUB_STOP,
+                                .reset = 0xE060,
+                                .listings = {"00/8c00.s", "00/c800.s", "00/f800.s", "55/5800.s", "80/8000.s",
+                                             "80/8400.s", "80/8800.s", "80/8c00.s", "80/c000.s", "80/c800.s",
+                                             "80/f400.s"}}) {
   // Test stubs (bank $80; bank $00 reads the same bytes).
   pokeBytes(0x800000 | STUB_FRAME_COUNT, {0xEE, 0x00, 0x01, 0x5C, 0x06, 0x80, 0x80});  // INC $0100; JML $808006
   pokeBytes(0x800000 | STUB_FRAME_SPIN, {0xEE, 0x02, 0x01, 0x80, 0xFB});               // INC $0102; BRA

@@ -22,8 +22,6 @@ constexpr uint16_t STUB_BRK = 0xE050;         // break handler: STP
 // Processor modes of the page contract.
 constexpr int M16 = 0, M8A = 1, M8X = 2, M8 = 3;
 
-extern const pagerig::Spec kSpec;
-
 struct Rig : pagerig::Rig {
   explicit Rig(bool recompiled);
 
