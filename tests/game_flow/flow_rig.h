@@ -6,15 +6,11 @@
 // interpreter or through the generated page functions; both must end in the
 // same machine state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace flow {
 
 constexpr uint16_t STUB_STOP = 0xE000;
-
-extern const pagerig::Spec kSpec;
 
 struct Rig : pagerig::Rig {
   explicit Rig(bool recompiled);
@@ -31,8 +27,6 @@ struct Rig : pagerig::Rig {
 // interpreter and through the page functions; the case's own expectations
 // hold on both, the machines end in the same state, and the page functions
 // ran natively.
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace flow
