@@ -6,13 +6,17 @@
 // the cartridge would hold them. A case runs either in the interpreter or
 // through the generated page functions; both must end in the same state.
 //
-// A new behaviour test: give the folder a Spec (its listings, its bank, where
-// calls return), derive its Rig from pagerig::Rig with that Spec, name
-// BothPaths<Rig> bothPaths, and write each case as bothPaths(image,
-// scenario): `image` pokes the cartridge bytes before boot, `scenario` sets
-// RAM, calls the routine and checks the result. A folder keeps in its own rig
-// only what its area really differs in (an entry convention of its own, a
-// stub it always needs). tests/motion/motion_rig.h is a small example.
+// A new behaviour test folder names its listings, bank and stops in a Spec
+// and its Rig and bothPaths after it (tests/motion/motion_rig.h is one):
+//   struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
+//   inline constexpr pagerig::BothPaths<Rig> bothPaths{};
+//   Rig::Rig(bool recompiled)
+//       : pagerig::Rig(recompiled, {.bank = 0xB9, .title = "QVZ MOTION TEST      ",
+//                                   .listings = {"b9/e000.s", "b9/e400.s"}}) {}
+// Each case is bothPaths(image, scenario): `image` pokes the cartridge bytes
+// before boot, `scenario` sets RAM, calls the routine and checks the result.
+// A folder's rig adds only what its area really differs in (an entry
+// convention of its own, a stub it always needs).
 
 #include <gtest/gtest.h>
 
@@ -41,8 +45,8 @@ struct Spec {
   uint8_t bank = 0x80;  // the bank the CPU starts in; calls return into an STP at $FF00 of it
   const char* title = "QVZ PAGE TEST        ";  // 21 characters of header title
   bool breakStop = false;  // BRK and COP land on an STP at $00:FF00
-  // Without pages: every listing of this directory below gen/asm ("b7"), or
-  // of every bank when null.
+  // Without pages or listings: every listing of this directory below gen/asm
+  // ("b7"), or of every bank when null.
   const char* pageDir = nullptr;
   uint32_t stop = 0;  // the STP calls return into, when not $FF00 of `bank`
   // A long call returns into the stop's offset of the called routine's bank
