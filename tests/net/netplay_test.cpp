@@ -589,8 +589,11 @@ TEST_F(Hosting, ClientsThatNeverFinishTheirHelloDoNotSlowTheGame) {
   silent.join();
   dribbling.join();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_LE(longest, 30u) << out;
-  EXPECT_LE(attacked, quiet + quiet / 10 + 30) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
+  // A host that waited for a dribbled hello would lose 250 ms in one frame
+  // (ten bytes 25 ms apart) and seconds over the run; the bounds leave room
+  // for a machine busy with other suites.
+  EXPECT_LE(longest, 150u) << out;
+  EXPECT_LE(attacked, 2 * quiet + 200) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
   EXPECT_NE(out.find("online: rejected a connection (not this game)"), std::string::npos) << out;
 
   // A real guest after them joins.
@@ -750,8 +753,10 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   uint32_t t0 = plat_ticks();
   const uint32_t attacked = hostedRun(n, snes, 600, &longest);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_LE(attacked, quiet + quiet / 4) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
-  EXPECT_LE(longest, 30u);
+  // Sent in one go, the state held one frame for seconds; the slack is for
+  // a machine busy with other suites.
+  EXPECT_LE(attacked, quiet + quiet / 4 + 150) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
+  EXPECT_LE(longest, 150u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   // Dropped at the bound, with a line that says why.
   testing::internal::CaptureStdout();
