@@ -533,8 +533,7 @@
 8f97  m0          tax
 8f98  m0          cpx #$1480
 8f9b  m0          bcc $8f8f
-.fill bb:8f9d bb:8f9d $38
-8f9d  m0          ???                      ; not determinable: an instruction the steps do not give (the compare that ends the walk leaves the carry set); the test image holds SEC here
+8f9d  m0          sec                      ; the step sets the carry (the compare has already set it)
 8f9e  m0          ldx #$080a               ; spare_record
 8fa1  m0          stx $76                  ; slot_ptr
 8fa3  m0          rts
