@@ -2,14 +2,17 @@
 ; move-in and move-out), its finale and end handlers, and the icon glide.
 ; Nothing below $CCEB is code.
 .page bb:cc00
-.total 310   ; conflict: 312 bodies stated for the page; three stretches ($CD6D, $CDB9-$CDC1, $CEBA-$CEBF) found no reading that meets their figures and are left to the interpreter; the lines hold 310, two of them not determinable
-.modes m0=280 m1=30   ; conflict: 282 in mode 0 stated (mode 1 is complete)
+.total 313   ; conflict: 312 bodies stated for the page; the finale holds one more than its 59 (see there)
+.modes m0=283 m1=30   ; conflict: 282 in mode 0 stated (mode 1 is complete)
 .routine collect_piece_handler bb:cceb bb:cced 1 m0=1
 .routine collect_piece_wait bb:ccfc bb:cd70 49 m0=49
 .insn bb:cd08 bb:cd0f bb:cd19 bb:cd1c bb:cd32 bb:cd3a bb:cd6e
 .routine collect_piece_flight bb:cd71 bb:cd7b 3 m0=3
 .insn bb:cd75 bb:cd79
-; conflict: flight with upload $CD7C-$CE2D, 81 bodies (64 m0, 17 m1) stated; $CDB9-$CDC1 (4 instructions) is one not-determinable entry, the lines hold 78 (61 m0, 17 m1)
+; Flight with upload: $CDB9-$CDC1, before the exit of the second upload's
+; refusal, holds four instructions no step gives (the 81 hold with them).
+.routine collect_piece_flight_upload bb:cd7c bb:ce2d 81 m0=64 m1=17
+.unknown 4 m0 cdb9 cdc1
 .insn bb:cd7c bb:cdc2 bb:cdd1 bb:cdd2 bb:cdf5 bb:ce24 bb:ce2b
 .inmode m1 bb:cdde bb:cdf3
 .inmode m1 bb:ce04 bb:ce09
@@ -81,7 +84,7 @@ cd67  m0  lsr a
 cd68  m0  bcs $cd6c
 cd6a  m0  stz $62,x
 cd6c  m0  pla                    ; choice: the pushed target word is dropped here
-cd6d  m0  ???                    ; not determinable: conflict: the one instruction left before the exit has no reading that meets the count and the pull; the interpreter runs it
+cd6d  m0  ???                    ; not determinable: the one instruction before the exit that no step gives (the routine's 49 hold with it); the interpreter runs it
 cd6e  m0  jml [$04f5]            ; object_continuation_vector
 
 ; animated flight
@@ -113,7 +116,7 @@ cdaf  m0  lda $155e              ; only the first fitted: the tail goes back one
 cdb2  m0  sec
 cdb3  m0  sbc #$0008
 cdb6  m0  sta $155e
-cdb9  m0  ???                    ; not determinable: conflict: 9 bytes holding 4 instructions, no reading meets them; the interpreter runs them
+cdb9  m0  ???                    ; not determinable: the first of the run's four; no step gives them
 cdc2  m0  jml [$04f5]
 cdc5  m0  ldx $70
 cdc7  m0  stx $18dd              ; collect_overlay_ptr
