@@ -392,7 +392,7 @@ cebb  m0   bmi $cece
 cebd  m0   jsr $cf8f              ; be_angle_frame_set
 cec0  m0   clc                   
 cec1  m0   rts                   
-cec2  m0   clc                    ; choice: the second test first, on the new direction still in A (the other fit: BMI at $CEAD, the positive tests in order up there and the negative ones swapped here)
+cec2  m0   clc                    ; conflict: the text tests DP $1A - DP $1C first, but the room holds the second test first, on the new direction still in A (the other fit: BMI at $CEAD, the positive tests in order up there and the negative ones swapped here)
 cec3  m0   sbc $1a               
 cec5  m0   bmi $cebd             
 cec7  m0   lda $1a               
