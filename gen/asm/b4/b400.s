@@ -254,7 +254,7 @@ b613  m0     lda $7ea248,x
 b617  m0     and #imm
 b61a  m0     beq $b63b
 b61c  m0     ldy $1c8f
-b61f  m0     adc $0060,y           ; choice: no carry clear, the add takes the carry as it stands
+b61f  m0     adc $0060,y           ; conflict: w + motion_range_x is a plain sum, but the routine's 24 leave no room for a CLC: the add takes the carry as it stands
 b622  m0     sta $0024,y
 b625  m0     phx
 b626  m0     txa

@@ -75,19 +75,19 @@ b85a  m0     dec a
 b85b  m0     asl a
 b85c  m0     sta $1a
 b85e  m0     asl a
-b85f  m0     adc $1a               ; choice: no carry clear before this add (bit 15 of the doubled number)
-b861  m0     clc
-b862  m0     adc $1c4f             ; mode_link_table_ptr
-b865  m0     sta $1a
-b867  m0     lda $1c59
-b86a  m0     and #imm
-b86d  m0     asl a
+b85f  m0     clc                   ; 6 x (k - 1) with no stray carry
+b860  m0     adc $1a
+b862  m0     clc
+b863  m0     adc $1c4f             ; mode_link_table_ptr
+b866  m0     sta $1a
+b868  m0     lda $1c59
+b86b  m0     and #imm
 b86e  m0     asl a
-b86f  m0     xba                   ; the end offset
-b870  m0     sta $1c
-b872  m0     lda $1a
+b86f  m0     asl a
+b870  m0     xba                   ; the end offset
+b871  m0     sta $001c             ; choice: e stored absolute
 b874  m0     clc
-b875  m0     adc $1c
+b875  m0     adc $1a
 b877  m0     tax
 b878  m0     jsr $bac8             ; mode_link_emit_path
 b87b  m0     rts
@@ -180,7 +180,7 @@ b922  m0     and #imm
 b925  m0     dec a
 b926  m0     sta $1a
 b928  m0     asl a
-b929  m0     adc $1a               ; choice: no carry clear before this add
+b929  m0     adc $1a               ; conflict: 6 x (b - 1) is a plain product, but the count and span leave no room for a CLC: the shift's carry goes in (bit 15 of b - 1)
 b92b  m0     asl a
 b92c  m0     ora $1c               ; choice: the end offset ORed into the even record offset
 b92e  m0     clc
@@ -282,7 +282,7 @@ ba02  m0     cmp #imm
 ba05  m0     bne $ba10
 ba07  m0     clc
 ba08  m0     adc $05e5
-ba0b  m0     adc #imm              ; choice: no second carry clear
+ba0b  m0     adc #imm              ; conflict: k + $05E5 + an immediate is a plain sum, but the routine's 29 leave no room for a second CLC here
 ba0e  m0     bra $ba31
 ba10  m0     cmp #imm
 ba13  m0     bne $ba20
