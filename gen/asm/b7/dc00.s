@@ -303,7 +303,7 @@ de56  m0  sec                         ; conflict: the +1 as a carry, as at $de40
 de57  m0  adc $9c5a,x
 de5a  m0  sta $6c
 de5c  m0  jmp $df47                   ; cam_clamp_goal_y
-de5f  m0  ldy $0478                   ; choice: vertical: r read again (absolute) at the path's start
+de5f  m0  ???                         ; not determinable: three bytes at the vertical path's start that no step gives (Y still holds 2r)
 de62  m0  lda $9f5a,y                 ; up[r]
 de65  m0  and #imm                    ; the first upper neighbour
 de68  m0  asl a

@@ -21,6 +21,7 @@
 .insn bb:ce68
 ; conflict: finale $CE6B-$CEFD, 59 bodies stated; $CEBA-$CEBF is unlisted, the lines hold 60
 .insn bb:ce6b bb:ce88 bb:ce92 bb:ceb7 bb:cecd bb:cedf bb:cef1 bb:cefb
+.unknown 4 m0 cee4 ceec
 .routine collect_piece_end bb:cefe bb:cf15 8 m0=8
 .insn bb:cf13
 .routine obj_overlay_glide bb:cf16 bb:cf72 46 m0=46
@@ -150,7 +151,7 @@ cdf9  m0  bmi $cdfd
 cdfb  m0  inc $3e
 cdfd  m0  lda $16,x              ; pixel byte of pos_y
 cdff  m0  xba
-ce00  m0  ldx $70                ; choice: the record reloaded (the glide returns it as well)
+ce00  m0  ???                    ; not determinable: two bytes no step gives (the glide returns the record in X already)
 ce02  m0  sep #$20
 ce04  m1  lda $0012,x            ; pixel byte of pos_x
 ce07  m1  ldy $64,x
@@ -256,10 +257,7 @@ cedb  m0  lda #$0001
 cede  m0  clc
 cedf  m0  jsr $cf16
 cee2  m0  bmi $cef6
-cee4  m0  ldx $70
-cee6  m0  lda $6c,x
-cee8  m0  cmp #$002f             ; choice: the same test for entry 0 (always passes here)
-ceeb  m0  bcc $cefb
+cee4  m0  ???                    ; not determinable: the first of four entries no step gives (entry 0 needs no test: W is at least $2F here)
 ceed  m0  lda #$0000
 cef0  m0  clc
 cef1  m0  jsr $cf16

@@ -204,7 +204,7 @@ cd41  m0   jsr $cef0              ; be_lead_to_object
 cd44  m0   lda $5c,x             
 cd46  m0   cmp $16,x             
 cd48  m0   bcc $cd50             
-cd4a  m0   lda $5c,x              ; choice: the limit is loaded again for the store
+cd4a  m0   ???                    ; not determinable: two bytes no step gives (A still holds the limit after the compare)
 cd4c  m0   sta $16,x             
 cd4e  m0   stz $2e,x             
 cd50  m0   rts                   
