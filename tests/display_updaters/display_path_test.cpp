@@ -35,7 +35,7 @@ void entryListImage(Rig& r) {
     uint32_t at;
     uint16_t v;
   } const imm[] = {
-      {0xB4B858, 0x003F}, {0xB4B86B, 0x0040},  // link number and end bit of the code
+      {0xB4B858, 0x003F}, {0xB4B86C, 0x0040},  // link number and end bit of the code
       {0xB4BA66, 0x00FF},                      // end byte mask
       {0xB4B977, 0x00FF}, {0xB4B97A, 0x00F0},  // kinds below $F0 are never marked
       {0xB4B9F7, 0x00FF}, {0xB4B9FA, 0x00FE}, {0xB4BA03, 0x00FD}, {0xB4BA11, 0x00FC},
