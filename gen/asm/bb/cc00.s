@@ -2,8 +2,8 @@
 ; move-in and move-out), its finale and end handlers, and the icon glide.
 ; Nothing below $CCEB is code.
 .page bb:cc00
-.total 313   ; conflict: 312 bodies stated for the page; the finale holds one more than its 59 (see there)
-.modes m0=283 m1=30   ; conflict: 282 in mode 0 stated (mode 1 is complete)
+.total 312
+.modes m0=282 m1=30
 .routine collect_piece_handler bb:cceb bb:cced 1 m0=1
 .routine collect_piece_wait bb:ccfc bb:cd70 49 m0=49
 .insn bb:cd08 bb:cd0f bb:cd19 bb:cd1c bb:cd32 bb:cd3a bb:cd6e
@@ -19,9 +19,12 @@
 .routine collect_piece_move_out bb:ce2e bb:ce6a 30 m0=17 m1=13
 .inmode m1 bb:ce3f bb:ce54
 .insn bb:ce68
-; conflict: finale $CE6B-$CEFD, 59 bodies stated; $CEBA-$CEBF is unlisted, the lines hold 60
+; Finale: two stretches left to the interpreter hold three entries together,
+; the count the routine's 59 leave them: $CEBA-$CEBF (the arrival test of
+; entry 3 and its state raise) and $CEE4-$CEEC (before entry 0's step).
+.routine collect_piece_finale bb:ce6b bb:cefd 59 m0=59
+.unknown 3 m0 ceba cebf cee4 ceec
 .insn bb:ce6b bb:ce88 bb:ce92 bb:ceb7 bb:cecd bb:cedf bb:cef1 bb:cefb
-.unknown 4 m0 cee4 ceec
 .routine collect_piece_end bb:cefe bb:cf15 8 m0=8
 .insn bb:cf13
 .routine obj_overlay_glide bb:cf16 bb:cf72 46 m0=46
@@ -240,7 +243,7 @@ ceb1  m0  bcc $cec0
 ceb3  m0  lda #$0003
 ceb6  m0  clc                    ; step
 ceb7  m0  jsr $cf16
-; conflict: $CEBA-$CEBF (6 bytes) hold the arrival test of entry 3 and its state raise; no reading of both fits; the interpreter runs them
+ceba  m0  ???                    ; conflict: the arrival test of entry 3 and its state raise go here, but no reading of both fits the six bytes; the interpreter runs them
 cec0  m0  ldx $70
 cec2  m0  lda $6c,x
 cec4  m0  cmp #$0067
@@ -257,7 +260,7 @@ cedb  m0  lda #$0001
 cede  m0  clc
 cedf  m0  jsr $cf16
 cee2  m0  bmi $cef6
-cee4  m0  ???                    ; not determinable: the first of four entries no step gives (entry 0 needs no test: W is at least $2F here)
+cee4  m0  ???                    ; not determinable: bytes before entry 0's step that no step gives (entry 0 needs no test: W is at least $2F here)
 ceed  m0  lda #$0000
 cef0  m0  clc
 cef1  m0  jsr $cf16
