@@ -34,9 +34,6 @@ uint16_t target(int k) { return uint16_t(kObject + 0x80 + 2 * k); }
 void stubs(Rig& r) {
   r.pokeBytes(0xB28012, {0x8D, 0x1C, 0x03, 0x6B});  // snd_queue_effect: A noted
   r.pokeBytes(0xBB8597, {0xEE, 0x10, 0x03, 0x6B});  // obj_delete_with_block: count
-  // The finale's four entries before entry 0's step, which the listing
-  // leaves to the image: LDX $70, LDA $6C,X, CMP #$002F, BCC $CEFB.
-  r.pokeBytes(0xBBCEE4, {0xA6, 0x70, 0xB5, 0x6C, 0xC9, 0x2F, 0x00, 0x90, 0x0E});
   for (int k = 0; k < 4; k++) {
     r.poke8(0xBBCFB0 + 4 * k, uint8_t(0x5C + 2 * k));
     r.poke8(0xBBCFB1 + 4 * k, uint8_t(0x70 + 4 * k));

@@ -61,8 +61,8 @@ TEST(ModeSums, RecordFrameAddsTheAnchorPlainly) {
 
 // mode_entry_check: DP $1A := mode_link_table_ptr + 6 x ((A AND mask) - 1),
 // X := DP $1A + e. The end word there has bit 7 set, so mode_link_test_end
-// takes the exit end: Y := an immediate, mode_arm_countdown (called from
-// $B4:BA9C), carry set.
+// takes the exit end (through the byte before it, a SEC in the test image):
+// Y := an immediate, mode_arm_countdown (called from $B4:BA9C), carry set.
 TEST(ModeSums, EntryCheckOffsetIsSixTimesKMinusOne) {
   const struct {
     const char* name;
@@ -82,7 +82,6 @@ TEST(ModeSums, EntryCheckOffsetIsSixTimesKMinusOne) {
           r.poke16(0xB4BA3D, 0x000F);  // k's mask
           r.poke16(0xB4BA51, 0x0000);  // e's mask: e = 0
           r.poke16(0xB4BA66, 0x00FF);  // the end word's mask
-          r.poke8(0xB4BA98, 0x38);     // the byte before the exit end's load: SEC
           // mode_arm_countdown: notes its return address, RTS.
           r.pokeBytes(0xB4CC42, {0xA3, 0x01, 0x8D, 0x00, 0x03, 0x60});
         },

@@ -303,6 +303,9 @@ de56  m0  sec                         ; conflict: the +1 as a carry, as at $de40
 de57  m0  adc $9c5a,x
 de5a  m0  sta $6c
 de5c  m0  jmp $df47                   ; cam_clamp_goal_y
+.fill b7:de5f b7:de5f $ac                 ; the test image keeps the former bytes
+.fill b7:de60 b7:de60 $78
+.fill b7:de61 b7:de61 $04
 de5f  m0  ???                         ; not determinable: three bytes at the vertical path's start that no step gives (Y still holds 2r)
 de62  m0  lda $9f5a,y                 ; up[r]
 de65  m0  and #imm                    ; the first upper neighbour

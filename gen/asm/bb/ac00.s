@@ -24,10 +24,13 @@ ac61  m0     beq $ac71
 ac63  m0     lda $70
 ac65  m0     tay
 ac66  m0     lda $0000,y             ; the controller's behaviour
+.fill bb:ac69 bb:ac69 $18                 ; the test image keeps the former bytes
 ac69  m0     ???                     ; not determinable: a byte no step gives, before the pinned compare (the run's count holds it)
 ac6a  m0     cmp #imm
 ac6d  m0     bne $acc7               ; delete without tests
+.fill bb:ac6f bb:ac6f $18                 ; the test image keeps the former bytes
 ac6f  m0     ???                     ; not determinable: two entries no step gives, before the first walk at $ac71
+.fill bb:ac70 bb:ac70 $18                 ; the test image keeps the former bytes
 ac70  m0     ???
 ; The first walk runs from the BRA at $BB:AC71 to the BNE at $BB:AC98.
 ac71  m0     bra $ac94               ; choice: the list test at the bottom of the first walk

@@ -154,6 +154,8 @@ cdf9  m0  bmi $cdfd
 cdfb  m0  inc $3e
 cdfd  m0  lda $16,x              ; pixel byte of pos_y
 cdff  m0  xba
+.fill bb:ce00 bb:ce00 $a6                 ; the test image keeps the former bytes
+.fill bb:ce01 bb:ce01 $70
 ce00  m0  ???                    ; not determinable: two bytes no step gives (the glide returns the record in X already)
 ce02  m0  sep #$20
 ce04  m1  lda $0012,x            ; pixel byte of pos_x
@@ -260,6 +262,15 @@ cedb  m0  lda #$0001
 cede  m0  clc
 cedf  m0  jsr $cf16
 cee2  m0  bmi $cef6
+.fill bb:cee4 bb:cee4 $a6                 ; the test image keeps the former bytes
+.fill bb:cee5 bb:cee5 $70
+.fill bb:cee6 bb:cee6 $b5
+.fill bb:cee7 bb:cee7 $6c
+.fill bb:cee8 bb:cee8 $c9
+.fill bb:cee9 bb:cee9 $2f
+.fill bb:ceea bb:ceea $00
+.fill bb:ceeb bb:ceeb $90
+.fill bb:ceec bb:ceec $0e
 cee4  m0  ???                    ; not determinable: bytes before entry 0's step that no step gives (entry 0 needs no test: W is at least $2F here)
 ceed  m0  lda #$0000
 cef0  m0  clc

@@ -204,6 +204,8 @@ cd41  m0   jsr $cef0              ; be_lead_to_object
 cd44  m0   lda $5c,x             
 cd46  m0   cmp $16,x             
 cd48  m0   bcc $cd50             
+.fill be:cd4a be:cd4a $b5                 ; the test image keeps the former bytes
+.fill be:cd4b be:cd4b $5c
 cd4a  m0   ???                    ; not determinable: two bytes no step gives (A still holds the limit after the compare)
 cd4c  m0   sta $16,x             
 cd4e  m0   stz $2e,x             
