@@ -1,19 +1,22 @@
 #pragma once
 // Bus, stack and flag primitives of the 65816. Every bus cycle of an
 // instruction goes through one of these, in the interpreter and in the
-// recompiled pages alike, so both paths make the same callback sequence.
+// recompiled pages alike, so both paths make the same access sequence: on
+// the machine's bus (snes_bus.h) plain accesses inside its fast window
+// inline, every other access through the callbacks.
 // Internal linkage on purpose: each including file gets its own inlined copy
 // and no definition can clash between the interpreter and generated files.
 
 #include <cstdint>
 
 #include "cpu.h"
+#include "snes_bus.h"
 
-static inline uint8_t cpu_read(Cpu* cpu, uint32_t adr) { return cpu->read(cpu->mem, adr); }
+static inline uint8_t cpu_read(Cpu* cpu, uint32_t adr) { return snes_busRead(cpu, adr); }
 
-static inline void cpu_write(Cpu* cpu, uint32_t adr, uint8_t val) { cpu->write(cpu->mem, adr, val); }
+static inline void cpu_write(Cpu* cpu, uint32_t adr, uint8_t val) { snes_busWrite(cpu, adr, val); }
 
-static inline void cpu_idle(Cpu* cpu) { cpu->idle(cpu->mem, false); }
+static inline void cpu_idle(Cpu* cpu) { snes_busIdle(cpu); }
 
 static inline void cpu_idleWait(Cpu* cpu) { cpu->idle(cpu->mem, true); }
 
