@@ -194,9 +194,61 @@ static void snes_lineEnd(Snes* snes) {
   }
 }
 
+// owed plus count additions of step, each rounded as one addition rounds
+// it. Within one binade [2^E, 2^(E+1)) of positive doubles, adding step
+// always moves by the same multiple of the binade's unit u (step rounded to
+// u), unless step lies exactly halfway between two multiples, where the
+// rounding goes by parity. So while the sum stays inside the binade, k
+// additions are owed + k * that move, exactly (every term a multiple of u
+// below 2^(E+1)); the addition that leaves the binade, those of a binade
+// with a tie and those at or below zero are made one by one.
+static inline double snes_addSteps(double owed, double step, int count) {
+  while (count >= 12) {
+    uint64_t bits = std::bit_cast<uint64_t>(owed);
+    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
+    // Below 2^30 the unit is far below step, so step - move is exact too.
+    if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
+      owed += step;
+      count--;
+      continue;
+    }
+    double top = std::bit_cast<double>((exponent + 1) << 52);
+    double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
+    double sum = owed + step;
+    double move = sum - owed;  // exact while owed + step < top
+    double off = step - move;
+    if (sum >= top || off == half || off == -half) {
+      owed = sum;
+      count--;
+      continue;
+    }
+    // The additions that stay below top: (top - owed) is exact, the
+    // quotient only a first guess.
+    double k = std::floor((top - owed) / move);
+    if (k > count) k = count;
+    while (k > 0 && owed + k * move >= top) k--;
+    if (k < 1) k = 1;  // owed + move < top holds
+    owed += k * move;
+    count -= static_cast<int>(k);
+  }
+  // Four at a time, since an access is three or four steps.
+  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
+  for (; count > 0; count--) owed += step;
+  return owed;
+}
+
+static inline void snes_settle(Snes* snes) {
+  if (snes->apuSteps == 0) return;
+  const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
+  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, static_cast<int>(snes->apuSteps));
+  snes->apuSteps = 0;
+}
+
+void snes_settleApu(Snes* snes) { snes_settle(snes); }
+
 static inline void snes_step(Snes* snes) {
   snes->apuSteps++;
-  if (snes->singleStep) snes_settleApu(snes);
+  if (snes->singleStep) snes_settle(snes);
   snes->cycles += 2;
   uint16_t h = snes->hPos;
   if (snes->hIrqEnabled || snes->vIrqEnabled) {
@@ -267,55 +319,6 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
 
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
-// owed plus count additions of step, each rounded as one addition rounds
-// it. Within one binade [2^E, 2^(E+1)) of positive doubles, adding step
-// always moves by the same multiple of the binade's unit u (step rounded to
-// u), unless step lies exactly halfway between two multiples, where the
-// rounding goes by parity. So while the sum stays inside the binade, k
-// additions are owed + k * that move, exactly (every term a multiple of u
-// below 2^(E+1)); the addition that leaves the binade, those of a binade
-// with a tie and those at or below zero are made one by one.
-static inline double snes_addSteps(double owed, double step, int count) {
-  while (count >= 12) {
-    uint64_t bits = std::bit_cast<uint64_t>(owed);
-    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
-    // Below 2^30 the unit is far below step, so step - move is exact too.
-    if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
-      owed += step;
-      count--;
-      continue;
-    }
-    double top = std::bit_cast<double>((exponent + 1) << 52);
-    double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
-    double sum = owed + step;
-    double move = sum - owed;  // exact while owed + step < top
-    double off = step - move;
-    if (sum >= top || off == half || off == -half) {
-      owed = sum;
-      count--;
-      continue;
-    }
-    // The additions that stay below top: (top - owed) is exact, the
-    // quotient only a first guess.
-    double k = std::floor((top - owed) / move);
-    if (k > count) k = count;
-    while (k > 0 && owed + k * move >= top) k--;
-    if (k < 1) k = 1;  // owed + move < top holds
-    owed += k * move;
-    count -= static_cast<int>(k);
-  }
-  // Four at a time, since an access is three or four steps.
-  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
-  for (; count > 0; count--) owed += step;
-  return owed;
-}
-
-void snes_settleApu(Snes* snes) {
-  if (snes->apuSteps == 0) return;
-  const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
-  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, static_cast<int>(snes->apuSteps));
-  snes->apuSteps = 0;
-}
 
 static inline void snes_plainSteps(Snes* snes, int count) {
   snes->apuSteps += static_cast<uint32_t>(count);
@@ -395,7 +398,7 @@ void snes_runCpuCycle(Snes* snes) { cpu_runOpcode(snes->cpu); }
 void snes_runSpcCycle(Snes* snes) { spc_runOpcode(snes->apu->spc); }
 
 void snes_catchupApu(Snes* snes) {
-  snes_settleApu(snes);
+  snes_settle(snes);
   int ran = apu_runCycles(snes->apu, static_cast<int>(snes->apuCatchupCycles));
   snes->apuCatchupCycles -= ran;
 }
@@ -594,8 +597,8 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
 // auto-joypad read counts, the IRQ condition has yet to reach the value it
 // keeps between events, with every step one at a time, or when the CPU's
 // callbacks are not the machine's (a tap must see every access).
-static void snes_endAccess(Snes* snes) {
-  snes_settleApu(snes);
+static inline void snes_endAccess(Snes* snes) {
+  snes_settle(snes);
   snes->fastLimit = 0;
   const Cpu* cpu = snes->cpu;
   if (snes->singleStep || dma_pending(snes->dma) || snes->autoJoyTimer != 0) return;
