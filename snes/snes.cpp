@@ -605,10 +605,22 @@ static inline void snes_endAccess(Snes* snes) {
   if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
   bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
   if (snes->irqCondition != condition) return;
+  // The event positions that do something on this line (snes_step): line
+  // and frame starts on lines 0, 225 and 240, the HDMA set-up on line 0,
+  // the line render on the visible lines and the HDMA run outside vertical
+  // blank; the refresh, the line end and the H IRQ compare always.
   int h = snes->hPos;
-  int limit = snes_nextSpecialStep(snes, h);
-  // An access that ends past 535 from at or before it takes the refresh.
-  if (h <= 535 && limit > 534) limit = 534;
+  int v = snes->vPos;
+  if (h == 0 && (v == 0 || v == 225 || v == 240)) return;
+  int limit = 1358;
+  if (h <= 16 && v == 0) limit = 16;
+  else if (h <= 512 && !snes->inVblank && v != 0 && v < 240) limit = 512;
+  else if (h <= 535) limit = 534;  // an access that ends past 535 from at or before it takes the refresh
+  else if (h <= 1104 && !snes->inVblank) limit = 1104;
+  if (snes->hIrqEnabled) {
+    int compare = snes->hTimer * 4;
+    if (compare >= h && compare < limit) limit = compare;
+  }
   snes->fastLimit = static_cast<uint16_t>(limit);
 }
 
