@@ -373,7 +373,9 @@ void snes_runCycles(Snes* snes, int cycles) {
   snes_settleApu(snes);
 }
 
-void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
+void snes_dmaCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+
+void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
   uint64_t n = static_cast<uint64_t>(syncCycles);
   uint64_t count;
   if (start) {
@@ -383,6 +385,10 @@ void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
     count = n - (snes->cycles - snes->syncCycle) % n;
   }
   snes_runTimed(snes, static_cast<int>(count));
+}
+
+void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
+  snes_dmaSyncCycles(snes, start, syncCycles);
   snes_settleApu(snes);
 }
 
