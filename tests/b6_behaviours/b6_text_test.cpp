@@ -43,25 +43,24 @@ TEST(B6Text, PointInRectangleEdgesAndPositionBits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.setRam16(0x0300, 0x40);  // left, right, top, bottom
-                r.setRam16(0x0302, 0x80);
-                r.setRam16(0x0304, 0x20);
-                r.setRam16(0x0306, 0x60);
-                r.setRam16(0x70, kSelf);
-                r.setRam16(kSelf + 0x12, c.selfX);
-                r.setRam16(kSelf + 0x16, c.selfY);
-                r.setRam16(kOther + 0x12, c.x);
-                r.setRam16(kOther + 0x16, c.y);
-                r.setRam16(0x1C15, 0xFFFF);
-                r.cpu->a = 0x0300;
-                r.cpu->y = kOther;
-                ASSERT_TRUE(r.call(0xB6F3AB, true));
-                EXPECT_EQ(r.cpu->c, c.inside);
-                EXPECT_EQ(r.ram16(0x1C15), c.bits);
-                EXPECT_EQ(r.cpu->x, kSelf);
-              });
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x0300, 0x40);  // left, right, top, bottom
+      r.setRam16(0x0302, 0x80);
+      r.setRam16(0x0304, 0x20);
+      r.setRam16(0x0306, 0x60);
+      r.setRam16(0x70, kSelf);
+      r.setRam16(kSelf + 0x12, c.selfX);
+      r.setRam16(kSelf + 0x16, c.selfY);
+      r.setRam16(kOther + 0x12, c.x);
+      r.setRam16(kOther + 0x16, c.y);
+      r.setRam16(0x1C15, 0xFFFF);
+      r.cpu->a = 0x0300;
+      r.cpu->y = kOther;
+      ASSERT_TRUE(r.call(0xB6F3AB, true));
+      EXPECT_EQ(r.cpu->c, c.inside);
+      EXPECT_EQ(r.ram16(0x1C15), c.bits);
+      EXPECT_EQ(r.cpu->x, kSelf);
+    });
   }
 }
 

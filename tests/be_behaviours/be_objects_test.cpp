@@ -254,18 +254,17 @@ TEST(StrayRuns, BlockMoveRunsToItsEndThenBreaks) {
   const uint16_t counts[] = {0x0000, 0x0003};
   for (uint16_t count : counts) {
     SCOPED_TRACE(testing::Message() << "A = " << count);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.cpu->a = count;
-                r.cpu->x = 0x8100;
-                r.cpu->y = 0x0400;
-                ASSERT_TRUE(r.call(0xBEB019, false));
-                EXPECT_EQ(r.cpu->x, static_cast<uint16_t>(0x8100 - count - 1));
-                EXPECT_EQ(r.cpu->y, static_cast<uint16_t>(0x0400 - count - 1));
-                EXPECT_EQ(r.cpu->db, 0xD0);
-                EXPECT_EQ(r.cpu->k, 0x00);  // the break at $B03B took its vector
-                EXPECT_TRUE(r.cpu->i);
-              });
+    bothPaths([&](Rig& r) {
+      r.cpu->a = count;
+      r.cpu->x = 0x8100;
+      r.cpu->y = 0x0400;
+      ASSERT_TRUE(r.call(0xBEB019, false));
+      EXPECT_EQ(r.cpu->x, static_cast<uint16_t>(0x8100 - count - 1));
+      EXPECT_EQ(r.cpu->y, static_cast<uint16_t>(0x0400 - count - 1));
+      EXPECT_EQ(r.cpu->db, 0xD0);
+      EXPECT_EQ(r.cpu->k, 0x00);  // the break at $B03B took its vector
+      EXPECT_TRUE(r.cpu->i);
+    });
   }
 }
 

@@ -187,20 +187,19 @@ const FindCase kFindCases[] = {
 TEST(CameraRegionFind, ScansDownFromTheHighestRegion) {
   for (const FindCase& c : kFindCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                cameraRegisters(r);
-                clearCameraBlock(r);
-                const uint16_t box[3][4] = {{0, 0x1000, 0, 0x1000}, {0, 400, 0, 400}, {100, 200, 100, 200}};
-                for (int n = 0; n < 3; n++)
-                  for (int k = 0; k < 4; k++) r.setRam16(0x995A + 0x100 * k + 2 * n, box[n][k]);
-                r.setRam16(0x0476, 4);  // region_last: regions 1 and 2
-                r.setRam16(0x047B, c.x);
-                r.setRam16(0x047F, c.y);
-                ASSERT_TRUE(r.call(0xB7E109, false));
-                EXPECT_EQ(r.cpu->x, c.region);
-                EXPECT_EQ(r.cpu->a, c.y);
-              });
+    bothPaths([&](Rig& r) {
+      cameraRegisters(r);
+      clearCameraBlock(r);
+      const uint16_t box[3][4] = {{0, 0x1000, 0, 0x1000}, {0, 400, 0, 400}, {100, 200, 100, 200}};
+      for (int n = 0; n < 3; n++)
+        for (int k = 0; k < 4; k++) r.setRam16(0x995A + 0x100 * k + 2 * n, box[n][k]);
+      r.setRam16(0x0476, 4);  // region_last: regions 1 and 2
+      r.setRam16(0x047B, c.x);
+      r.setRam16(0x047F, c.y);
+      ASSERT_TRUE(r.call(0xB7E109, false));
+      EXPECT_EQ(r.cpu->x, c.region);
+      EXPECT_EQ(r.cpu->a, c.y);
+    });
   }
 }
 
@@ -227,23 +226,22 @@ const FollowCase kFollowCases[] = {
 TEST(CameraFollow, VelocityNeverPassesTheReach) {
   for (const FollowCase& c : kFollowCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                cameraRegisters(r);
-                clearCameraBlock(r);
-                auto set32 = [&](uint32_t a, uint32_t v) {
-                  r.setRam16(a, static_cast<uint16_t>(v));
-                  r.setRam16(a + 2, static_cast<uint16_t>(v >> 16));
-                };
-                set32(0x0492, c.pos);
-                set32(0x045E, c.goal);
-                set32(0x049A, c.goal);
-                set32(0x048A, c.vel);
-                r.setRam16(0x0482, c.accelMax);
-                ASSERT_TRUE(r.call(0xB7E25E, false));
-                EXPECT_EQ(r.ram16(0x048A) | uint32_t(r.ram16(0x048C)) << 16, c.velAfter);
-                EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
-              });
+    bothPaths([&](Rig& r) {
+      cameraRegisters(r);
+      clearCameraBlock(r);
+      auto set32 = [&](uint32_t a, uint32_t v) {
+        r.setRam16(a, static_cast<uint16_t>(v));
+        r.setRam16(a + 2, static_cast<uint16_t>(v >> 16));
+      };
+      set32(0x0492, c.pos);
+      set32(0x045E, c.goal);
+      set32(0x049A, c.goal);
+      set32(0x048A, c.vel);
+      r.setRam16(0x0482, c.accelMax);
+      ASSERT_TRUE(r.call(0xB7E25E, false));
+      EXPECT_EQ(r.ram16(0x048A) | uint32_t(r.ram16(0x048C)) << 16, c.velAfter);
+      EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
+    });
   }
 }
 

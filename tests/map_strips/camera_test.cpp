@@ -112,13 +112,7 @@ TEST_P(CameraUpdate, StepModesOnBothPaths) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CameraUpdate, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CameraCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, CameraUpdate, ::testing::ValuesIn(kCases), pagerig::caseName<CameraCase>);
 
 // The area set-up: both probe-handler overrides and a carry from the low word
 // of the map address into its bank, through the 8-bit stretches.

@@ -107,12 +107,6 @@ TEST_P(MapProbe, AnswersOnBothPaths) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, MapProbe, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ProbeCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cells, MapProbe, ::testing::ValuesIn(kCases), pagerig::caseName<ProbeCase>);
 
 }  // namespace

@@ -93,12 +93,6 @@ TEST_P(StripUpdate, ColumnThenRowOnBothPaths) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Family, StripUpdate, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StripCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Family, StripUpdate, ::testing::ValuesIn(kCases), pagerig::caseName<StripCase>);
 
 }  // namespace

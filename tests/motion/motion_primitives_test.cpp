@@ -264,19 +264,18 @@ const LimitCase kLimitCases[] = {
 TEST(MotionDrift, LimitVelocity) {
   for (const LimitCase& c : kLimitCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                constexpr uint16_t ROW = 0x1D00;
-                r.setRam16(ROW, 0x5555);
-                r.setRam16(ROW + 2, c.lower);
-                r.setRam16(ROW + 4, c.upper);
-                r.cpu->a = c.v;
-                r.cpu->y = ROW;
-                r.cpu->db = 0x7E;
-                ASSERT_TRUE(r.call(0xB9F6C1, false));
-                EXPECT_EQ(r.cpu->a, c.result);
-                EXPECT_EQ(r.ram16(0x1A), c.v) << "DP $1A holds the velocity given";
-              });
+    bothPaths([&](Rig& r) {
+      constexpr uint16_t ROW = 0x1D00;
+      r.setRam16(ROW, 0x5555);
+      r.setRam16(ROW + 2, c.lower);
+      r.setRam16(ROW + 4, c.upper);
+      r.cpu->a = c.v;
+      r.cpu->y = ROW;
+      r.cpu->db = 0x7E;
+      ASSERT_TRUE(r.call(0xB9F6C1, false));
+      EXPECT_EQ(r.cpu->a, c.result);
+      EXPECT_EQ(r.ram16(0x1A), c.v) << "DP $1A holds the velocity given";
+    });
   }
 }
 

@@ -159,8 +159,7 @@ TEST_P(BufferedAction, ActsOnAPressWhileItsWindowIsOpen) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, BufferedAction, ::testing::ValuesIn(kBufferedCases),
-                         [](const ::testing::TestParamInfo<BufferedCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, BufferedAction, ::testing::ValuesIn(kBufferedCases), pagerig::caseName<BufferedCase>);
 
 // ---- $DF20, pick-up or act ----
 
@@ -216,8 +215,7 @@ TEST_P(PickUpOrAct, SearchesOrActsByTheAreaBit) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PickUpOrAct, ::testing::ValuesIn(kPickUpCases),
-                         [](const ::testing::TestParamInfo<PickUpCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, PickUpOrAct, ::testing::ValuesIn(kPickUpCases), pagerig::caseName<PickUpCase>);
 
 }  // namespace
 }  // namespace actions

@@ -93,12 +93,7 @@ TEST_P(PostRequest, AcceptsByNumberAndLeadState) {
             });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PostRequest, testing::ValuesIn(kPosts),
-                         [](const testing::TestParamInfo<PostCase>& info) {
-                           std::string s;
-                           for (const char* p = info.param.name; *p; p++) s += isalnum(*p) ? *p : '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PostRequest, testing::ValuesIn(kPosts), pagerig::caseName<PostCase>);
 
 // The run: request 2 names the pair reset, whose event bit is already set so
 // that it ends without the brightness call. The area-change path stands in a
@@ -154,8 +149,7 @@ TEST_P(RunRequest, TakesThePendingRequestOnce) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunRequest, testing::ValuesIn(kRuns),
-                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunRequest, testing::ValuesIn(kRuns), pagerig::caseName<RunCase>);
 
 // A post and the run of the next walk together: a second, lower post in the
 // same frame is refused, and the handler sees the first poster.
@@ -240,8 +234,7 @@ TEST_P(TrailReset, WritesAStraightPathFromThePartnerToTheLead) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrailReset, testing::ValuesIn(kTrails),
-                         [](const testing::TestParamInfo<TrailCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrailReset, testing::ValuesIn(kTrails), pagerig::caseName<TrailCase>);
 
 // The command list: the start dispatches through the entry's routine word
 // into the entry routine of page $F800, which returns by the RTS of the
@@ -329,7 +322,6 @@ TEST_P(DampVelocity, HalvesTwiceWithTheComparisonCarry) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps),
-                         [](const testing::TestParamInfo<DampCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps), pagerig::caseName<DampCase>);
 
 }  // namespace

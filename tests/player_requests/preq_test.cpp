@@ -45,12 +45,6 @@ constexpr uint16_t TARGET_VEL_Y = 0x34, STATE = 0x38, CLASS = 0x3A, SCRIPT_FLAGS
 
 constexpr uint8_t RTS = 0x60, RTL = 0x6B, CLC = 0x18, SEC = 0x38;
 
-std::string caseName(const char* s) {
-  std::string n;
-  for (const char* p = s; *p; p++) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-
 // The two players as the selection routines name them, the lead current.
 void pairCells(Rig& r) {
   r.setRam16(LEAD_PTR, LEAD);
@@ -113,8 +107,7 @@ TEST_P(SetLead, RolesFollowTheIndex) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetLead, testing::ValuesIn(kRoles),
-                         [](const testing::TestParamInfo<RoleCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetLead, testing::ValuesIn(kRoles), pagerig::caseName<RoleCase>);
 
 TEST(SwapLead, TwoSwapsRestoreTheRoles) {
   bothPaths(rolesImage, [&](Rig& r) {
@@ -179,8 +172,7 @@ TEST_P(Dispatch, JumpsThroughTheHandlerTable) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, testing::ValuesIn(kDispatches),
-                         [](const testing::TestParamInfo<DispatchCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, testing::ValuesIn(kDispatches), pagerig::caseName<DispatchCase>);
 
 // ---------------------------------------------------------------------------
 // The level line. The zone bands test bit 15 of differences: d = level - pos_y;
@@ -260,8 +252,7 @@ TEST_P(LevelCrossing, CarryTellsTheCrossing) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevelCrossing, testing::ValuesIn(kCrossings),
-                         [](const testing::TestParamInfo<CrossCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LevelCrossing, testing::ValuesIn(kCrossings), pagerig::caseName<CrossCase>);
 
 // ---------------------------------------------------------------------------
 // The below-view check: d = pos_y - camera_y - $C0 (here); with bit 15 of d
@@ -346,8 +337,7 @@ TEST_P(BelowView, ActsOnlyBelowTheLimit) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow),
-                         [](const testing::TestParamInfo<BelowCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow), pagerig::caseName<BelowCase>);
 
 // ---------------------------------------------------------------------------
 // The ground walk of the swap request: DP $5E signed steps from DP $88/$8A,
@@ -411,8 +401,7 @@ TEST_P(GroundWalk, StepsUntilTheGroundEnds) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GroundWalk, testing::ValuesIn(kWalks),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GroundWalk, testing::ValuesIn(kWalks), pagerig::caseName<WalkCase>);
 
 // ---------------------------------------------------------------------------
 // The touch rectangle: the touch routine (a stub that returns at once, so the
@@ -492,8 +481,7 @@ TEST_P(TouchRecord, PostsTheTouchAsARequest) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TouchRecord, testing::ValuesIn(kTouches),
-                         [](const testing::TestParamInfo<TouchCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TouchRecord, testing::ValuesIn(kTouches), pagerig::caseName<TouchCase>);
 
 // ---------------------------------------------------------------------------
 // The fall start of a player on foot that carries nothing: blocked by a
@@ -552,8 +540,7 @@ TEST_P(FallStart, StartsOnlyWithoutNearGround) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FallStart, testing::ValuesIn(kFalls),
-                         [](const testing::TestParamInfo<FallCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FallStart, testing::ValuesIn(kFalls), pagerig::caseName<FallCase>);
 
 // ---------------------------------------------------------------------------
 // Request handlers. The player reset acts on the lead when $17CC names it and
@@ -637,8 +624,7 @@ TEST_P(ResetPlayer, SettlesTheOtherPlayer) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResetPlayer, testing::ValuesIn(kResets),
-                         [](const testing::TestParamInfo<ResetCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ResetPlayer, testing::ValuesIn(kResets), pagerig::caseName<ResetCase>);
 
 TEST(ParamCommandList, ReturnsThroughTheNextPage) {
   bothPaths(requestImage, [&](Rig& r) {

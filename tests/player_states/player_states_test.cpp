@@ -33,19 +33,18 @@ TEST(PlayerGravity, NegativeSumSkipsTheCapAndTheCapIsUnsigned) {
       {0x0300, 0x0100, 0x8000, 0x0400},  // a cap of $8000 or more never limits
       {0xFF00, 0x0080, 0x0200, 0xFF80},  // still rising
   };
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              for (const Gravity& c : cases) {
-                SCOPED_TRACE(c.vel);
-                r.setRam16(0x70, LEAD);
-                r.setRam16(0x72, BLOCK);
-                r.setRam16(LEAD + 0x2E, c.vel);
-                r.setRam16(BLOCK + 0x08, c.accel);
-                r.setRam16(BLOCK + 0x0A, c.cap);
-                ASSERT_TRUE(r.call(0xB8A035, false));
-                EXPECT_EQ(r.ram16(LEAD + 0x2E), c.want);
-              }
-            });
+  bothPaths([&](Rig& r) {
+    for (const Gravity& c : cases) {
+      SCOPED_TRACE(c.vel);
+      r.setRam16(0x70, LEAD);
+      r.setRam16(0x72, BLOCK);
+      r.setRam16(LEAD + 0x2E, c.vel);
+      r.setRam16(BLOCK + 0x08, c.accel);
+      r.setRam16(BLOCK + 0x0A, c.cap);
+      ASSERT_TRUE(r.call(0xB8A035, false));
+      EXPECT_EQ(r.ram16(LEAD + 0x2E), c.want);
+    }
+  });
 }
 
 // ---- player_mul_div_signed: 8-bit index and accumulator sections ----
@@ -304,18 +303,17 @@ TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) 
 
 TEST(PlayerRisingTest, ZeroDisplacementBranchKeepsBothPathsInStep) {
   const uint16_t levels[] = {0x0100, 0x0080, 0x0050};  // carry set, equal, carry clear
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              for (uint16_t level : levels) {
-                SCOPED_TRACE(level);
-                r.setRam16(0x70, LEAD);
-                r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
-                r.setRam16(LEAD + 0x16, 0x0080);
-                r.setRam16(0x050F, level);
-                ASSERT_TRUE(r.call(0xB8A8D2, false));
-                EXPECT_EQ(r.cpu->c, level >= 0x0080);
-              }
-            });
+  bothPaths([&](Rig& r) {
+    for (uint16_t level : levels) {
+      SCOPED_TRACE(level);
+      r.setRam16(0x70, LEAD);
+      r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
+      r.setRam16(LEAD + 0x16, 0x0080);
+      r.setRam16(0x050F, level);
+      ASSERT_TRUE(r.call(0xB8A8D2, false));
+      EXPECT_EQ(r.cpu->c, level >= 0x0080);
+    }
+  });
 }
 
 }  // namespace

@@ -50,18 +50,17 @@ class WindowEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(WindowEdges, ClampsEachEdgeItsOwnWay) {
   const EdgeCase c = GetParam();
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              r.setRam16(0x00C0, c.area);
-              r.setRam16(0x196D, c.cameraX);
-              r.setRam16(0x0760, 6);  // no wave step
-              ASSERT_TRUE(r.call(kWindowEdges, false));
-              EXPECT_EQ(lastWrite(r, 0x2126), c.wh0);
-              EXPECT_EQ(lastWrite(r, 0x2127), c.wh1);
-              EXPECT_EQ(lastWrite(r, 0x2128), c.wh2);
-              EXPECT_EQ(lastWrite(r, 0x2129), c.wh3);
-              EXPECT_FALSE(r.cpu->mf) << "returns with a 16-bit accumulator";
-            });
+  bothPaths([&](Rig& r) {
+    r.setRam16(0x00C0, c.area);
+    r.setRam16(0x196D, c.cameraX);
+    r.setRam16(0x0760, 6);  // no wave step
+    ASSERT_TRUE(r.call(kWindowEdges, false));
+    EXPECT_EQ(lastWrite(r, 0x2126), c.wh0);
+    EXPECT_EQ(lastWrite(r, 0x2127), c.wh1);
+    EXPECT_EQ(lastWrite(r, 0x2128), c.wh2);
+    EXPECT_EQ(lastWrite(r, 0x2129), c.wh3);
+    EXPECT_FALSE(r.cpu->mf) << "returns with a 16-bit accumulator";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowEdges,

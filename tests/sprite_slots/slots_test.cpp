@@ -80,18 +80,17 @@ TEST(SpriteSlots, AreaFlagTestGivesBit12InTheZeroFlag) {
   const Case cases[] = {{0x1000, false, false}, {0x8000, true, true}, {0xEFFF, true, true}, {0xF000, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.setRam16(0x0777, c.flags);
-                r.cpu->v = true;
-                r.cpu->c = true;
-                ASSERT_TRUE(r.call(0xB7A8F0, true));
-                EXPECT_EQ(r.cpu->a, c.flags);
-                EXPECT_EQ(r.cpu->z, c.z);
-                EXPECT_EQ(r.cpu->n, c.n);
-                EXPECT_TRUE(r.cpu->v);  // v and c unchanged
-                EXPECT_TRUE(r.cpu->c);
-              });
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x0777, c.flags);
+      r.cpu->v = true;
+      r.cpu->c = true;
+      ASSERT_TRUE(r.call(0xB7A8F0, true));
+      EXPECT_EQ(r.cpu->a, c.flags);
+      EXPECT_EQ(r.cpu->z, c.z);
+      EXPECT_EQ(r.cpu->n, c.n);
+      EXPECT_TRUE(r.cpu->v);  // v and c unchanged
+      EXPECT_TRUE(r.cpu->c);
+    });
   }
 }
 

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct Access {
   char kind;  // 'r' or 'w'
   uint32_t adr;
   uint8_t val;
+};
+
+// An address and the word (byte) a case writes or expects there: an image's
+// operands, a case's RAM set-up and its RAM checks each read as one table.
+struct Word {
+  uint32_t adr;
+  uint16_t v;
+};
+struct Byte {
+  uint32_t adr;
+  uint8_t v;
 };
 
 // What differs between the rigs of two areas.
@@ -91,6 +103,11 @@ struct Rig {
   void imm16(uint32_t adr24, uint16_t v) { poke16(adr24 + 1, v); }
   void imm8(uint32_t adr24, uint8_t v) { poke8(adr24 + 1, v); }
   // A service that only returns (RTL, RTS), or stops the run (STP).
+  // The same for a table of places, in its order.
+  void poke16(std::initializer_list<Word> words);
+  void poke8(std::initializer_list<Byte> bytes);
+  void imm16(std::initializer_list<Word> operands);
+  void imm8(std::initializer_list<Byte> operands);
   void rtlStub(uint32_t adr24) { poke8(adr24, 0x6B); }
   void rtsStub(uint32_t adr24) { poke8(adr24, 0x60); }
   void stopStub(uint32_t adr24) { poke8(adr24, 0xDB); }
@@ -106,6 +123,8 @@ struct Rig {
   void setRam8(uint32_t a, uint8_t v);
   void setRam16(uint32_t a, uint16_t v);
   void setRam32(uint32_t a, uint32_t v);
+  void setRam16(std::initializer_list<Word> words);
+  void setRam8(std::initializer_list<Byte> bytes);
   uint16_t vram(uint16_t wordAdr) const;
   // Battery RAM bytes (HiROM spec).
   uint8_t sram8(uint32_t n) const;
@@ -143,6 +162,18 @@ struct Rig {
   void writeHeader();
 };
 
+// Checks every RAM word (byte) of the table; a failure names the address.
+void expectRam16(const Rig& r, std::initializer_list<Word> words);
+void expectRam8(const Rig& r, std::initializer_list<Byte> bytes);
+
+// The test name of a parameterised case: its `name`, every character other
+// than a letter or a digit made '_'.
+std::string caseName(const char* name);
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  return caseName(info.param.name);
+}
+
 // Builds the same image twice (image runs before boot, unless null), then runs
 // the scenario once in the interpreter and once through the page functions;
 // check (unless null) runs on each machine after its scenario. Both must end
@@ -179,6 +210,8 @@ void bothPaths(const std::function<void(R&)>& image, const std::function<void(R&
 //   inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 template <class R>
 struct BothPaths {
+  // A case whose image needs no bytes of its own.
+  void operator()(const std::function<void(R&)>& scenario) const { bothPaths<R>(nullptr, scenario); }
   void operator()(const std::function<void(R&)>& image, const std::function<void(R&)>& scenario,
                   const std::function<void(R&)>& check = nullptr) const {
     bothPaths<R>(image, scenario, check);
