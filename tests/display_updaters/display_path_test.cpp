@@ -31,10 +31,7 @@ void putEntry(Rig& r, int n, uint8_t string, uint8_t kind, const uint16_t pos[2]
 }
 
 void entryListImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB4B858, 0x003F}, {0xB4B86B, 0x0040},  // link number and end bit of the code
       {0xB4BA66, 0x00FF},                      // end byte mask
       {0xB4B977, 0x00FF}, {0xB4B97A, 0x00F0},  // kinds below $F0 are never marked
@@ -46,8 +43,7 @@ void entryListImage(Rig& r) {
       {0xB4BBC5, 0x0004}, {0xB4BBCA, 0x007E},  // the last point of the list
       {0xB4B7EC, 0x007E}, {0xB4B7F1, LIST},    // list bank and start
       {0xB4B7AA, LIST}, {0xB4B7AF, 0x007E},    // the reversal's front pointer
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
   r.poke16(HEADER + 6, uint16_t(ENTRIES));
   r.poke16(HEADER + 8, uint16_t(LINKS));
   const uint16_t none[2] = {0, 0};

@@ -24,10 +24,7 @@ constexpr uint16_t AREA = 0x0042, AREA_DRIFT = 0x0123;
 // Row n of a set: drift word (the base's low 12 bits plus n), no limits;
 // row 5 of the default set has a lower limit of $0100.
 void driftImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB9F632, 0x0001}, {0xB9F63A, 0x0002}, {0xB9F648, 0x0005},
       {0xB9F64D, BASE_STATE_OTHER}, {0xB9F652, BASE_STATE_5}, {0xB9F657, BASE_AREA_FLAG},
       {0xB9F662, 0x0400},  // its low byte is the BRK decoded there
@@ -35,8 +32,7 @@ void driftImage(Rig& r) {
       {0xB9F673, AREA}, {0xB9F67C, 0x00FF}, {0xB9F67F, 0x0001}, {0xB9F686, 0x000F},
       {0xB9F6A2, 0xFFFF}, {0xB9F6A9, 0xFFFF},
       {0xB9F617, 0x00FF}, {0xB9F61A, 0x0001}, {0xB9F621, 0x0100},
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
   for (uint16_t base : {BASE_STATE_OTHER, BASE_STATE_5, BASE_AREA_FLAG, BASE_DEFAULT_FLAG, BASE_DEFAULT}) {
     for (int n = 0; n < 8; n++) {
       uint32_t row = 0xB90000u | uint16_t(base + 6 * n);

@@ -20,10 +20,7 @@ constexpr uint16_t END_FLAG = 0x8000;
 constexpr int PATH_TYPE = 9, RATE_HALF = 3;
 
 void pathImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB9E030, 0x007F}, {0xB9E037, 0x00FF},            // dispatch masks
       {0xB9E042 + 2 * PATH_TYPE, 0xE216},                // motion_path
       {0xB9E21D, 0xE221}, {0xB9E21F, 0xE230},            // its phases
@@ -43,8 +40,7 @@ void pathImage(Rig& r) {
       {0xB9F4F0 + 2 * RATE_HALF, 0xF5BB},                // motion_frac_1_2
       {0xB9F486, 0xFFFF}, {0xB9F48F, 0xFFFF}, {0xB9F4C2, 0xFFFF}, {0xB9F4CB, 0xFFFF},
       {0xB9E0ED, 0x0000}, {0xB9E109, 0x0000},            // move extension values
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
 }
 
 void bothPaths(const std::function<void(Rig&)>& scenario) { motion::bothPaths(pathImage, scenario); }

@@ -208,17 +208,13 @@ TEST(MotionTerrainPatrol, BoundsWallsAndSurface) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [](Rig& r) {
-          struct {
-            uint32_t at;
-            uint16_t v;
-          } const imm[] = {
+          r.poke16({
               {0xB9EC76, 0x00F0}, {0xB9EC79, 0x0050},  // surface: field_1c & $F0 == $50
               {0xB9EC81, 0x0001},                      // wall: contact bit 0
               {0xB9EC8E, 0x00FF}, {0xB9EC91, NEG}, {0xB9ECA0, NEG}, {0xB9ECAE, 0x00FF},
               {0xB9ECC6, 0xFF00}, {0xB9ECCD, 0x0420}, {0xB9ECD2, 0x0420}, {0xB9ECD9, NEG},
               {0xB9ECE0, 0x00FF}, {0xB9ECE3, NEG}, {0xB9ECF2, NEG},
-          };
-          for (const auto& i : imm) r.poke16(i.at, i.v);
+          });
         },
         [&](Rig& r) {
           bool surface = std::string(c.name).find("surface") != std::string::npos;

@@ -23,10 +23,7 @@ constexpr uint16_t LAST_EFFECT = 0x1F10, EFFECTS = 0x1F12;
 void shuttleImage(Rig& r) {
   const uint8_t sound[] = {0x8D, 0x10, 0x1F, 0xEE, 0x12, 0x1F, 0x6B};  // STA $1F10; INC $1F12; RTL
   for (size_t i = 0; i < sizeof sound; i++) r.poke8(0xB28012 + uint32_t(i), sound[i]);
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB9E030, 0x007F}, {0xB9E037, 0x00FF}, {0xB9E042 + 2 * SHUTTLE_TYPE, 0xE9FD},
       {0xB9EA01, 0x00FF}, {0xB9EA13, 0xEA17}, {0xB9EA15, 0xEA30},
       {0xB9EA27, 0xFFFF}, {0xB9EA3A, 0xFFFF}, {0xB9EA65, 0xFFFF},
@@ -34,8 +31,7 @@ void shuttleImage(Rig& r) {
       {0xB9EA5A, 0x0010},                        // distance while the switch is 0
       {0xB9EE6F, 0x0000}, {0xB9F4F0 + 6, 0xF5BB}, // X rate 3: motion_frac_1_2
       {0xB9F4C2, 0xFFFF}, {0xB9F4CB, 0xFFFF}, {0xB9E0ED, 0x0000},
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
 }
 
 struct ShuttleCase {
