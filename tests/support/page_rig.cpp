@@ -231,11 +231,11 @@ void Rig::setRam8(std::initializer_list<Byte> bytes) {
   for (const Byte& b : bytes) setRam8(b.adr, b.v);
 }
 
-void expectRam16(const Rig& r, std::initializer_list<Word> words) {
-  for (const Word& w : words) EXPECT_EQ(r.ram16(w.adr), w.v) << "RAM word at $" << std::hex << w.adr;
+void expectRam16(const Rig& r, std::initializer_list<Expected> words) {
+  for (const Expected& w : words) EXPECT_EQ(r.ram16(w.adr), w.v) << "RAM word at $" << std::hex << w.adr;
 }
-void expectRam8(const Rig& r, std::initializer_list<Byte> bytes) {
-  for (const Byte& b : bytes) EXPECT_EQ(r.ram8(b.adr), b.v) << "RAM byte at $" << std::hex << b.adr;
+void expectRam8(const Rig& r, std::initializer_list<Expected> bytes) {
+  for (const Expected& b : bytes) EXPECT_EQ(r.ram8(b.adr), b.v) << "RAM byte at $" << std::hex << b.adr;
 }
 
 std::string caseName(const char* name) {

@@ -39,15 +39,28 @@ struct Access {
   uint8_t val;
 };
 
-// An address and the word (byte) a case writes or expects there: an image's
-// operands, a case's RAM set-up and its RAM checks each read as one table.
+// An address and the word (byte) a case writes there, converted as poke16
+// and setRam16 (poke8, setRam8) convert them: an image's operands and a
+// case's RAM set-up each read as one table.
 struct Word {
+  template <class A, class V>
+  constexpr Word(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<uint16_t>(v_)) {}
   uint32_t adr;
   uint16_t v;
 };
 struct Byte {
+  template <class A, class V>
+  constexpr Byte(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<uint8_t>(v_)) {}
   uint32_t adr;
   uint8_t v;
+};
+// An address and the value a case expects there, compared as EXPECT_EQ
+// compares them (a value outside the cell's range never matches).
+struct Expected {
+  template <class A, class V>
+  constexpr Expected(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<int64_t>(v_)) {}
+  uint32_t adr;
+  int64_t v;
 };
 
 // What differs between the rigs of two areas.
@@ -163,8 +176,8 @@ struct Rig {
 };
 
 // Checks every RAM word (byte) of the table; a failure names the address.
-void expectRam16(const Rig& r, std::initializer_list<Word> words);
-void expectRam8(const Rig& r, std::initializer_list<Byte> bytes);
+void expectRam16(const Rig& r, std::initializer_list<Expected> words);
+void expectRam8(const Rig& r, std::initializer_list<Expected> bytes);
 
 // The test name of a parameterised case: its `name`, every character other
 // than a letter or a digit made '_'.
