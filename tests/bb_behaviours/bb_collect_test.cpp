@@ -180,13 +180,15 @@ TEST(BbCollectMoveOut, WaitsThenMovesTheRowAwayAndReleasesTheOverlay) {
       r.setRam16(kObject + 0x60, c.e2);
       r.setRam16(kObject + 0x62, c.e3);
       ASSERT_TRUE(r.call(kMoveOut, false));
-      EXPECT_EQ(r.ram16(kObject + 0x6C), c.waitAfter);
-      EXPECT_EQ(r.ram16(kObject + 0x5C), c.e0After);
-      EXPECT_EQ(r.ram16(kObject + 0x5E), c.e1After);
-      EXPECT_EQ(r.ram16(kObject + 0x60), c.e2After);
-      EXPECT_EQ(r.ram16(kObject + 0x62), c.e3After);
-      EXPECT_EQ(r.ram16(0x18DD), c.overlayAfter);
-      EXPECT_EQ(r.ram16(kDeletes), c.deletes);
+      pagerig::expectRam16(r, {
+          {kObject + 0x6C, c.waitAfter},
+          {kObject + 0x5C, c.e0After},
+          {kObject + 0x5E, c.e1After},
+          {kObject + 0x60, c.e2After},
+          {kObject + 0x62, c.e3After},
+          {0x18DD, c.overlayAfter},
+          {kDeletes, c.deletes},
+      });
     });
   }
 }

@@ -163,18 +163,20 @@ TEST(BbPickupCluster, PayoutCountsDownInDecimalAndBlinks) {
 }
 
 void placeSpawner(Rig& r, uint16_t count, uint16_t relative) {
-  r.setRam16(kSpawner + 0x38, 0x0001);
-  r.setRam16(kSpawner + 0x5C, 0x8000);  // the list at $FF:8000
-  r.setRam16(kSpawner + 0x5E, count);
-  r.setRam16(kSpawner + 0x60, 0x0000);
-  r.setRam16(kSpawner + 0x62, relative);
-  r.setRam16(kSpawner + 0x64, 0x0123);
-  r.setRam16(0x1C3F, 3);
-  r.setRam16(0x1973, 0x0200);  // camera_y
-  r.setRam16(kNew + 0x11, 0xAAAA);
-  r.setRam16(kNew + 0x13, 0xBBBB);
-  r.setRam16(kNew + 0x15, 0xCCCC);
-  r.setRam16(kNew + 0x17, 0xDDDD);
+  r.setRam16({
+      {kSpawner + 0x38, 0x0001},
+      {kSpawner + 0x5C, 0x8000},  // the list at $FF:8000
+      {kSpawner + 0x5E, count},
+      {kSpawner + 0x60, 0x0000},
+      {kSpawner + 0x62, relative},
+      {kSpawner + 0x64, 0x0123},
+      {0x1C3F, 3},
+      {0x1973, 0x0200},           // camera_y
+      {kNew + 0x11, 0xAAAA},
+      {kNew + 0x13, 0xBBBB},
+      {kNew + 0x15, 0xCCCC},
+      {kNew + 0x17, 0xDDDD},
+  });
 }
 
 TEST(BbPickupSpawner, SpawnDrawsBelowTheListLengthAndPlacesThePickup) {
@@ -266,18 +268,20 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
       enter(r, kObject);
-      r.setRam16(0x00, c.tick);
-      r.setRam16(kTouched, c.touched);
-      r.setRam16(0x18EF, c.step);
-      r.setRam16(0x05D3, c.count);
-      r.setRam16(kObject + 0x26, 0x0000);
-      r.setRam16(kObject + 0x5C, kSpawner);
-      r.setRam16(kObject + 0x5E, c.life);
-      r.setRam16(kSpawner + 0x38, 2);
-      r.setRam16(kSpawner + 0x5E, 5);
-      r.setRam16(kSpawner + 0x60, 0xFFFF);
-      r.setRam16(0x1C41, 3);
-      r.setRam16(0x06AF + 3, c.pool);  // the entry of position 3 and the byte after it
+      r.setRam16({
+          {0x00, c.tick},
+          {kTouched, c.touched},
+          {0x18EF, c.step},
+          {0x05D3, c.count},
+          {kObject + 0x26, 0x0000},
+          {kObject + 0x5C, kSpawner},
+          {kObject + 0x5E, c.life},
+          {kSpawner + 0x38, 2},
+          {kSpawner + 0x5E, 5},
+          {kSpawner + 0x60, 0xFFFF},
+          {0x1C41, 3},
+          {0x06AF + 3, c.pool},  // the entry of position 3 and the byte after it
+      });
       ASSERT_TRUE(r.call(kPickupLive, false));
       EXPECT_EQ(r.ram16(kObject + 0x5E), uint16_t(c.life - 1));
       EXPECT_EQ(r.ram16(kObject + 0x26), c.attr2After);
