@@ -65,19 +65,21 @@ TEST(DisplayExit, TheExitFollowsTheRequestsAndTheEntryKind) {
     SCOPED_TRACE(c.name);
     display::bothPaths([&](Rig& r) { exitImage(r, c.kind); },
                        [&](Rig& r) {
-                         r.setRam16(0x05AF, c.stateFlags);
-                         r.setRam16(0x05FD, c.requests);
-                         r.setRam16(0x05FB, 0x0000);
-                         r.setRam16(0x05E5, c.sub);
-                         r.setRam16(0x05E7, 1);
-                         r.setRam16(0x05E9, 0x0009);
-                         r.setRam16(0x05E3, 0xEEEE);
-                         r.setRam16(0x05F1, 0x1234);
-                         r.setRam16(0x1C3F, uint16_t(HEADER));
-                         r.setRam16(0x04F9, LEAD);
-                         r.setRam16(0x04FD, PARTNER);
-                         r.setRam16(LEAD + 0x12, 0x0150);
-                         r.setRam16(0x00C0, 0);
+                         r.setRam16({
+                             {0x05AF, c.stateFlags},
+                             {0x05FD, c.requests},
+                             {0x05FB, 0x0000},
+                             {0x05E5, c.sub},
+                             {0x05E7, 1},
+                             {0x05E9, 0x0009},
+                             {0x05E3, 0xEEEE},
+                             {0x05F1, 0x1234},
+                             {0x1C3F, uint16_t(HEADER)},
+                             {0x04F9, LEAD},
+                             {0x04FD, PARTNER},
+                             {LEAD + 0x12, 0x0150},
+                             {0x00C0, 0},
+                         });
                          r.cpu->db = 0xB4;
                          ASSERT_TRUE(r.call(0xB4B29C, false));
                          EXPECT_EQ(r.cpu->a, 0xE000 + c.exit) << "exit " << c.exit;

@@ -64,15 +64,17 @@ void entryListImage(Rig& r) {
 uint16_t list(Rig& r, int word) { return r.ram16(0x7E0000u + LIST + 2u * uint32_t(word)); }
 
 void emit(Rig& r, uint16_t code) {
-  r.setRam16(0x1C3F, uint16_t(HEADER));
-  r.setRam16(0x1C4F, uint16_t(LINKS));
-  r.setRam16(0x05E5, 1);
-  r.setRam16(0x05E7, 1);
-  r.setRam16(0x04F9, LEAD);
-  r.setRam16(0x04FD, PARTNER);
-  r.setRam16(LEAD + 0x18, 0);  // no linked object
-  r.setRam16(0x1C41, 0);
-  r.setRam16(0x1C57, 0);       // no previous stop
+  r.setRam16({
+      {0x1C3F, uint16_t(HEADER)},
+      {0x1C4F, uint16_t(LINKS)},
+      {0x05E5, 1},
+      {0x05E7, 1},
+      {0x04F9, LEAD},
+      {0x04FD, PARTNER},
+      {LEAD + 0x18, 0},  // no linked object
+      {0x1C41, 0},
+      {0x1C57, 0},       // no previous stop
+  });
   r.setRam8(0x0632 + 0x10, 0x01);
   r.setRam8(0x0632 + 0x11, 0x01);  // both ends may be followed
   r.cpu->db = 0x80;
