@@ -25,24 +25,26 @@ constexpr uint16_t kBusyIdle = 0x832B;     // nmi_continuation_idle that keeps a
 void joypadImage(Rig& r) {
   r.imm16(0x8089AA, 0x0001);  // input_source value for playback
   r.imm8(0x8089CE, 0x01);     // HVBJOY: automatic read busy
-  r.imm16(0x808A32, 0x0002);  // lead pad offset mask
-  r.imm16(0x808A70, kHoldBit);
-  r.imm16(0x808A75, kHoldRequest);
-  r.imm16(0x808A7D, 0x0080);  // remap request
-  r.imm16(0x808AB8, kHoldBit);  // result: non-zero while held
-  r.imm16(0x808AC1, 0x0100);  // release needs $04EC below this
-  r.imm16(0x808AC9, 0x00F0);  // sound_channel_busy bits cleared at release
-  r.imm16(0x808AD5, kHoldBit);
-  r.imm16(0x808ADC, kHoldBit);
-  r.imm16(0x808AEA, kBusyIdle);
-  r.imm16(0x808AF2, kStart);
-  r.imm16(0x808AFA, 0x0001);  // play_frame_count - $00000001 per hold frame
-  r.imm16(0x808B01, 0x0000);
-  r.imm16(0x808B9B, 0x0000);  // no press starts a button sequence
-  r.imm16(0x808B2D, 0x000F);  // signature bits: a pad has none set
-  r.imm16(0x808B34, 0x0010);
-  r.imm16(0x808B5C, 0x000F);
-  r.imm16(0x808B63, 0x0010);
+  r.imm16({
+      {0x808A32, 0x0002},    // lead pad offset mask
+      {0x808A70, kHoldBit},
+      {0x808A75, kHoldRequest},
+      {0x808A7D, 0x0080},    // remap request
+      {0x808AB8, kHoldBit},  // result: non-zero while held
+      {0x808AC1, 0x0100},    // release needs $04EC below this
+      {0x808AC9, 0x00F0},    // sound_channel_busy bits cleared at release
+      {0x808AD5, kHoldBit},
+      {0x808ADC, kHoldBit},
+      {0x808AEA, kBusyIdle},
+      {0x808AF2, kStart},
+      {0x808AFA, 0x0001},    // play_frame_count - $00000001 per hold frame
+      {0x808B01, 0x0000},
+      {0x808B9B, 0x0000},    // no press starts a button sequence
+      {0x808B2D, 0x000F},    // signature bits: a pad has none set
+      {0x808B34, 0x0010},
+      {0x808B5C, 0x000F},
+      {0x808B63, 0x0010},
+  });
   // snd_set_channel_state stand-in: counts its calls in $0110.
   const uint8_t sound[] = {0xEE, 0x10, 0x01, 0x6B};  // INC $0110; RTL
   for (int i = 0; i < 4; i++) r.poke8(0xB2801B + uint32_t(i), sound[i]);
@@ -253,14 +255,16 @@ const SequenceCase kSequenceCases[] = {
 
 void sequenceImage(Rig& r, uint16_t entry) {
   joypadImage(r);
-  r.imm16(0x808B9B, 0xFFF0);  // any button starts a sequence
-  r.imm16(0x808BAA, 0x0001);  // immediate action not allowed ($0632 word is 0)
-  r.imm16(0x808BCF, 0x0000);
-  r.imm16(0x808BC9, 0x4321);  // $195B value when a sequence completes
-  r.imm16(0x808BD3, 0x0001);  // first position
-  r.imm16(0x808BEA, 0x0000);  // no held combination required
-  r.imm16(0x808BED, 0x0000);
-  r.imm16(0x808C2B, 0xFFFF);  // a wrong press ends matching for this hold
+  r.imm16({
+      {0x808B9B, 0xFFF0},  // any button starts a sequence
+      {0x808BAA, 0x0001},  // immediate action not allowed ($0632 word is 0)
+      {0x808BCF, 0x0000},
+      {0x808BC9, 0x4321},  // $195B value when a sequence completes
+      {0x808BD3, 0x0001},  // first position
+      {0x808BEA, 0x0000},  // no held combination required
+      {0x808BED, 0x0000},
+      {0x808C2B, 0xFFFF},  // a wrong press ends matching for this hold
+  });
   r.poke16(0x808C35, entry);
   r.poke16(0x808C37, kX);
   r.poke16(0x808C39, 0xFFFF);
@@ -272,13 +276,15 @@ TEST(KernelHold, ButtonSequence) {
     SCOPED_TRACE(c.name);
     bothPaths([&](Rig& r) {
       setPads(r, Pads{0, 0, 0, 0});
-      r.setRam16(0x4C4, 0);
-      r.setRam16(0x4C, kBusyIdle);  // presses do not end the hold
-      r.setRam16(0x5B1, kHoldRequest);
-      r.setRam16(0x5B9, 0);
-      r.setRam16(0x632, 0);
-      r.setRam16(0x112, 0);
-      r.setRam16(0x195B, 0);
+      r.setRam16({
+          {0x4C4, 0},
+          {0x4C, kBusyIdle},  // presses do not end the hold
+          {0x5B1, kHoldRequest},
+          {0x5B9, 0},
+          {0x632, 0},
+          {0x112, 0},
+          {0x195B, 0},
+      });
       // the hold starts on a frame without presses
       ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
       EXPECT_EQ(r.ram16(0x1947), 0);
@@ -311,13 +317,15 @@ void demoImage(Rig& r) {
 TEST(KernelDemo, PlaybackFrameCounts) {
   bothPaths([](Rig& r) {
     setPads(r, Pads{0xFFF0, 0xFFF0, 0, 0x0800});
-    r.setRam16(0x523, 0x0001);  // playback
-    r.setRam16(0x4C4, 0);
-    r.setRam16(0x5FD, 0x0001);
-    r.setRam16(0x52D, 6);
-    r.setRam16(0x525, 0);     // demo_cursor
-    r.setRam16(0x527, 0);     // demo_frame_count
-    r.setRam16(0x52B, 16);    // demo_end_cursor: the pair at 16 is the last played
+    r.setRam16({
+        {0x523, 0x0001},  // playback
+        {0x4C4, 0},
+        {0x5FD, 0x0001},
+        {0x52D, 6},
+        {0x525, 0},       // demo_cursor
+        {0x527, 0},       // demo_frame_count
+        {0x52B, 16},      // demo_end_cursor: the pair at 16 is the last played
+    });
     const uint16_t expected[] = {0x8000, 0x8000, 0x8000, 0x0100, 0x2200, 0x0040};
     uint16_t held = 0;
     for (int frame = 0; frame < 6; frame++) {

@@ -80,25 +80,27 @@ void overlayStartImage(Rig& r, const OverlayStartCase& c) {
   for (int i = 0; c.text[i] || i == 0; i++) r.poke8(0x80E100 + uint32_t(i), static_cast<uint8_t>(c.text[i]));
   r.poke8(0x80E100 + uint32_t(strlen(c.text)), 0);
   r.poke8(0x80E101 + uint32_t(strlen(c.text)), 0x99);
-  r.imm16(0x8085C0, c.textStart);
-  r.imm16(0x8085C9, 0x00FF);  // one byte per position
-  r.imm16(0x8085D6, 0x0002);  // overlay_palette_buffer words 0-1
-  r.imm16(0x8085D9, 0x1234);  // overlay_colour_a
-  r.imm16(0x8085ED, c.slotStart);
-  r.imm16(0x8085F0, 0x3000);  // first destination
-  r.imm16(0x8085F5, 0x007E);  // destination and source bank
-  r.imm16(0x808608, 0x0000);
-  r.imm16(0x80860C, 0x0000);
-  r.imm16(0x808617, 0x0020);  // next destination 32 bytes lower
-  r.imm16(0x80861E, c.slotLimit);
-  r.imm16(0x808623, 0x0000);
-  r.imm16(0x80862E, 0x007E);
-  r.imm16(0x808633, 0x4000);
-  r.imm16(0x80863B, 0x0002);
-  r.imm16(0x808646, 0x007E);
-  r.imm16(0x80864B, 0x4100);
-  r.imm16(0x80865A, 0x0002);  // kern_copy_palette: words 2 down to 2
-  r.imm16(0x808653, 0x0004);  // the display request in state_flags_2
+  r.imm16({
+      {0x8085C0, c.textStart},
+      {0x8085C9, 0x00FF},  // one byte per position
+      {0x8085D6, 0x0002},  // overlay_palette_buffer words 0-1
+      {0x8085D9, 0x1234},  // overlay_colour_a
+      {0x8085ED, c.slotStart},
+      {0x8085F0, 0x3000},  // first destination
+      {0x8085F5, 0x007E},  // destination and source bank
+      {0x808608, 0x0000},
+      {0x80860C, 0x0000},
+      {0x808617, 0x0020},  // next destination 32 bytes lower
+      {0x80861E, c.slotLimit},
+      {0x808623, 0x0000},
+      {0x80862E, 0x007E},
+      {0x808633, 0x4000},
+      {0x80863B, 0x0002},
+      {0x808646, 0x007E},
+      {0x80864B, 0x4100},
+      {0x80865A, 0x0002},  // kern_copy_palette: words 2 down to 2
+      {0x808653, 0x0004},  // the display request in state_flags_2
+  });
   r.poke16(0xFD3201, 0x5000);           // palette 0 data at $7E:5000
   r.poke16(0xFD3203, 0x5100);           // palette 1
 }
@@ -178,15 +180,17 @@ void logWrite(void* mem, uint32_t adr, uint8_t val) {
 constexpr uint16_t kAreaA = 0x0021, kAreaB = 0x0022;
 
 void displayImage(Rig& r) {
-  r.imm16(0x8087F9, 0x0010);  // overlay request in state_flags_2
-  r.imm16(0x80882A, 0x0020);  // the set-up's own mark
-  r.imm16(0x808832, kAreaA);
-  r.imm16(0x808837, kAreaB);
-  r.imm16(0x80883C, 0x2211);  // w1
-  r.imm16(0x808845, 0x4433);  // w2
-  r.imm16(0x80884B, 0x6655);  // w3
-  r.imm16(0x808890, 0x0080);  // dma_enable_mirror bits
-  r.imm16(0x808898, 0x1713);  // TM / TS
+  r.imm16({
+      {0x8087F9, 0x0010},  // overlay request in state_flags_2
+      {0x80882A, 0x0020},  // the set-up's own mark
+      {0x808832, kAreaA},
+      {0x808837, kAreaB},
+      {0x80883C, 0x2211},  // w1
+      {0x808845, 0x4433},  // w2
+      {0x80884B, 0x6655},  // w3
+      {0x808890, 0x0080},  // dma_enable_mirror bits
+      {0x808898, 0x1713},  // TM / TS
+  });
   for (int k = 0; k < 12; k++) {
     uint32_t base = 0x80889E + 19u * uint32_t(k);
     r.imm16(base, static_cast<uint16_t>(0x1000 * k));  // VMADD
@@ -524,13 +528,15 @@ TEST(KernelGameState, LeadSpawnChoosesTheAllocatorByFlagBits) {
       r.poke16(0x80C67B + 8 * 2, c.word);
     };
     bothPaths([&](Rig& r) {
-      r.setRam16(0x5E3, 2);  // lead_record_index
-      r.setRam16(0x76, 0x1000);
-      r.setRam16(0x1038, c.state);
-      r.setRam16(0x501, 0x1000);
-      r.setRam16(0x5B5, 9);
-      r.setRam16(0x120, 0);
-      r.setRam16(0x122, 0);
+      r.setRam16({
+          {0x5E3, 2},  // lead_record_index
+          {0x76, 0x1000},
+          {0x1038, c.state},
+          {0x501, 0x1000},
+          {0x5B5, 9},
+          {0x120, 0},
+          {0x122, 0},
+      });
       r.cpu->db = 0x80;
       ASSERT_TRUE(r.call(0x808669, kern::M16));
       EXPECT_EQ(r.ram16(0x120), c.allocator);
@@ -577,13 +583,15 @@ TEST(KernelGameState, StartSceneCopiesSelectorLowBytes) {
 // ---- register reset and VRAM clear ----
 
 void resetImage(Rig& r) {
-  r.imm8(0x8081C7, 0x33);  // PPU registers $2102-$2134 (two zero bytes each)
-  r.imm8(0x8081D0, 0x00);
-  r.imm8(0x8081D4, 0x0B);  // CPU-side registers $4202-$420D
-  r.imm8(0x8081DA, 0xFF);
-  r.imm8(0x8081DE, 0x8F);  // INIDISP
-  r.imm8(0x8081E3, 0x80);  // VMAIN, M7SEL
-  r.imm8(0x80821F, 0x4C);  // the vertical scroll, both halves
+  r.imm8({
+      {0x8081C7, 0x33},  // PPU registers $2102-$2134 (two zero bytes each)
+      {0x8081D0, 0x00},
+      {0x8081D4, 0x0B},  // CPU-side registers $4202-$420D
+      {0x8081DA, 0xFF},
+      {0x8081DE, 0x8F},  // INIDISP
+      {0x8081E3, 0x80},  // VMAIN, M7SEL
+      {0x80821F, 0x4C},  // the vertical scroll, both halves
+  });
   r.imm16(0x808237, 0x000A);
 }
 
