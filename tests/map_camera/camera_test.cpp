@@ -105,25 +105,27 @@ const ScrollCase kScrollCases[] = {
 };
 
 void scrollImage(Rig& r, uint16_t kY) {
-  r.poke16(0xB7E154, kY);
-  r.poke16(0xB7E163, 0x0100);
-  r.poke16(0xB7E168, 0x0000);
-  r.poke16(0xB7E16B, 0x0200);
-  r.poke16(0xB7E173, 0xFF00);
-  r.poke16(0xB7E178, 0xFFFF);
-  r.poke16(0xB7E17B, 0xFE00);
-  r.poke16(0xB7E189, 0x0010);
-  r.poke16(0xB7E1BB, 0x0000);
-  r.poke16(0xB7E1CA, 0x0100);
-  r.poke16(0xB7E1CF, 0x0000);
-  r.poke16(0xB7E1D2, 0x0200);
-  r.poke16(0xB7E1DA, 0xFF00);
-  r.poke16(0xB7E1DF, 0xFFFF);
-  r.poke16(0xB7E1E2, 0xFE00);
-  r.poke16(0xB7E1F6, 0x0008);
-  r.poke16(0xB7E21D, 0xFFFF);  // frame_tick AND this is not 0: no shake
-  r.poke16(0xB7E2D2, 0xFFFF);  // the follow steps leave a positive distance alone
-  r.poke16(0xB7E408, 0xFFFF);
+  r.poke16({
+      {0xB7E154, kY},
+      {0xB7E163, 0x0100},
+      {0xB7E168, 0x0000},
+      {0xB7E16B, 0x0200},
+      {0xB7E173, 0xFF00},
+      {0xB7E178, 0xFFFF},
+      {0xB7E17B, 0xFE00},
+      {0xB7E189, 0x0010},
+      {0xB7E1BB, 0x0000},
+      {0xB7E1CA, 0x0100},
+      {0xB7E1CF, 0x0000},
+      {0xB7E1D2, 0x0200},
+      {0xB7E1DA, 0xFF00},
+      {0xB7E1DF, 0xFFFF},
+      {0xB7E1E2, 0xFE00},
+      {0xB7E1F6, 0x0008},
+      {0xB7E21D, 0xFFFF},  // frame_tick AND this is not 0: no shake
+      {0xB7E2D2, 0xFFFF},  // the follow steps leave a positive distance alone
+      {0xB7E408, 0xFFFF},
+  });
   for (uint32_t a : {0xB7E360u, 0xB7E362u, 0xB7E38Au, 0xB7E38Cu}) r.poke8(a, 0);  // counts of the two sets
 }
 
@@ -145,13 +147,15 @@ TEST(CameraScroll, FreezeBitsStepClampsAndBounds) {
                   r.setRam16(base, static_cast<uint16_t>(c.posX));
                   r.setRam16(base + 2, static_cast<uint16_t>(c.posX >> 16));
                 }
-                r.setRam16(0x047F, c.posY);  // followed object where the camera is
-                r.setRam16(0x045C, c.posY);
-                r.setRam16(0x04BE, 0x0100);  // limit_y
-                r.setRam16(0x04BC, 0x0300);  // limit_x
-                r.setRam16(0x1973, 0x0050);
-                r.setRam16(0x1975, 0x004F);
-                r.setRam16(0x1985, 0x0007);
+                r.setRam16({
+                    {0x047F, c.posY},  // followed object where the camera is
+                    {0x045C, c.posY},
+                    {0x04BE, 0x0100},  // limit_y
+                    {0x04BC, 0x0300},  // limit_x
+                    {0x1973, 0x0050},
+                    {0x1975, 0x004F},
+                    {0x1985, 0x0007},
+                });
                 r.setRam8(0x196C, 0x11);
                 r.setRam16(0x196D, 0x0022);
                 r.setRam16(0x1989, 0x0009);
@@ -252,14 +256,16 @@ TEST(CameraShake, HalvesTheAmplitudesAndFlipsTheSigns) {
     SCOPED_TRACE(tick ? "a frame without shake" : "a shaking frame");
     bothPaths(
         [](Rig& r) {
-          r.poke16(0xB7E21D, 0x0001);
-          r.poke16(0xB7E226, 0x0010);
-          r.poke16(0xB7E22F, 0xFFFF);
-          r.poke16(0xB7E235, 0x0003);
-          r.poke16(0xB7E23E, 0x0010);
-          r.poke16(0xB7E247, 0xFFFF);
-          r.poke16(0xB7E24D, 0x0003);
-          r.poke16(0xB7E254, 0xC000);
+          r.poke16({
+              {0xB7E21D, 0x0001},
+              {0xB7E226, 0x0010},
+              {0xB7E22F, 0xFFFF},
+              {0xB7E235, 0x0003},
+              {0xB7E23E, 0x0010},
+              {0xB7E247, 0xFFFF},
+              {0xB7E24D, 0x0003},
+              {0xB7E254, 0xC000},
+          });
         },
         [&](Rig& r) {
           cameraRegisters(r);
