@@ -68,32 +68,36 @@ class MapProbe : public ::testing::TestWithParam<ProbeCase> {};
 TEST_P(MapProbe, AnswersOnBothPaths) {
   const ProbeCase& c = GetParam();
   strips::bothPaths(probeImage, [&](Rig& r) {
-    r.setRam16(0x1963, c.box ? 0xC76D : 0xCB2B);
-    r.setRam16(0x1965, 0xCB2B);
-    r.setRam16(0x8C, MAP);
-    r.setRam16(0x8E, 0x7E7E);
-    r.setRam16(0x90, BLOCKS);
-    r.setRam16(0x92, 0x007E);
-    r.setRam16(0x94, 0x0010);  // bg_block_count
+    r.setRam16({
+        {0x1963, c.box ? 0xC76D : 0xCB2B},
+        {0x1965, 0xCB2B},
+        {0x8C, MAP},
+        {0x8E, 0x7E7E},
+        {0x90, BLOCKS},
+        {0x92, 0x007E},
+        {0x94, 0x0010},  // bg_block_count
+    });
     for (uint16_t n = 1; n < 5; n++) {
       uint16_t type = n == 4 ? 0 : n;
       r.setRam16(0x7E0000u + BLOCKS + 4 * n, uint16_t(0x0030 | type));
       r.setRam16(0x7E0000u + BLOCKS + 4 * n + 2, uint16_t(0x8040 | type));
     }
-    r.setRam16(0x7E0000u + POINT, c.point);
-    r.setRam16(0x7E0000u + BELOW1, c.below1);
-    r.setRam16(0x7E0000u + BELOW2, c.below2);
-    r.setRam16(0x7E0000u + ABOVE, c.above);
-    r.setRam16(0xCC, c.box ? SOLID : 0);
-    r.setRam16(0xCE, 0);
-    r.setRam16(SOLID + 0x4C, 0x0030);
-    r.setRam16(SOLID + 0x4E, 0x0050);
-    r.setRam16(SOLID + 0x50, 0x0018);
-    r.setRam16(SOLID + 0x52, 0x0040);
-    r.setRam16(SOLID + 0x3A, 0x0001);
-    r.setRam16(0xA4, 0x0042);  // probe_aux_level from an earlier probe
-    r.setRam16(0x1A, 0x0040);
-    r.setRam16(0x1C, 0x0020);
+    r.setRam16({
+        {0x7E0000u + POINT, c.point},
+        {0x7E0000u + BELOW1, c.below1},
+        {0x7E0000u + BELOW2, c.below2},
+        {0x7E0000u + ABOVE, c.above},
+        {0xCC, c.box ? SOLID : 0},
+        {0xCE, 0},
+        {SOLID + 0x4C, 0x0030},
+        {SOLID + 0x4E, 0x0050},
+        {SOLID + 0x50, 0x0018},
+        {SOLID + 0x52, 0x0040},
+        {SOLID + 0x3A, 0x0001},
+        {0xA4, 0x0042},  // probe_aux_level from an earlier probe
+        {0x1A, 0x0040},
+        {0x1C, 0x0020},
+    });
     r.cpu->x = PROBER;
     ASSERT_TRUE(r.call(0xB7C766, true));
     EXPECT_EQ(r.cpu->x, PROBER);

@@ -65,17 +65,19 @@ TEST_P(StripUpdate, ColumnThenRowOnBothPaths) {
   strips::bothPaths(stripImage, [&](Rig& r) {
     for (uint16_t i = 0; i < 0x2000; i++) r.setRam8(0x7E0000u + TILES + i, uint8_t(i * 7 + 3));
     for (uint16_t i = 0; i < 0x40; i += 2) r.setRam16(0x7E0000u + MAP + 0x1E0 + i, c.mapWord);
-    r.setRam16(0x8C, MAP);
-    r.setRam16(0x8E, 0x7E7E);  // map bank, exit bank
-    r.setRam16(0x1967, TILES);
-    r.setRam16(0x196D, 0x0100);  // camera_x
-    r.setRam16(0x1973, 0x0000);  // camera_y
-    r.setRam16(0x1989, c.cameraDx);
-    r.setRam16(0x1985, 0x0000);
-    r.setRam16(0x197D, c.columnDone);
-    r.setRam16(0x1981, c.rowDone);
-    r.setRam16(0x197B, 0x0004);  // left by mode code
-    r.setRam16(0x1560, 0x0100);
+    r.setRam16({
+        {0x8C, MAP},
+        {0x8E, 0x7E7E},    // map bank, exit bank
+        {0x1967, TILES},
+        {0x196D, 0x0100},  // camera_x
+        {0x1973, 0x0000},  // camera_y
+        {0x1989, c.cameraDx},
+        {0x1985, 0x0000},
+        {0x197D, c.columnDone},
+        {0x1981, c.rowDone},
+        {0x197B, 0x0004},  // left by mode code
+        {0x1560, 0x0100},
+    });
     ASSERT_TRUE(r.call(0xB7BE2C, true));
     EXPECT_EQ(r.ram16(0x197B), 0u);
     if (!c.expectWork) {
