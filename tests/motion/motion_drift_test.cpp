@@ -90,19 +90,21 @@ TEST(MotionDrift, RowSetsDirectionAndContact) {
     ASSERT_TRUE(pages.boot());
     for (Rig* r : {&interp, &pages}) {
       SCOPED_TRACE(r->recompiled ? "page functions" : "interpreter");
-      r->setRam16(0x0775, c.areaFlags);
-      r->setRam16(0x0777, c.areaFlags2);
-      r->setRam16(0x05B9, c.state);
-      r->setRam16(0x0507, AREA_DRIFT);
-      r->setRam16(0xC0, c.areaIndex);
-      r->setRam16(0x1C, 0x9999);
-      r->setRam16(0x70, REC);
-      r->setRam16(REC + 0x16, c.posY);
-      r->setRam16(REC + 0x1A, c.field1a);
-      r->setRam16(REC + 0x1C, c.field1c);
-      r->setRam16(REC + 0x28, c.contact);
-      r->setRam16(REC + 0x2A, c.velX);
-      r->setRam16(REC + 0x36, 0x5555);
+      r->setRam16({
+          {0x0775, c.areaFlags},
+          {0x0777, c.areaFlags2},
+          {0x05B9, c.state},
+          {0x0507, AREA_DRIFT},
+          {0xC0, c.areaIndex},
+          {0x1C, 0x9999},
+          {0x70, REC},
+          {REC + 0x16, c.posY},
+          {REC + 0x1A, c.field1a},
+          {REC + 0x1C, c.field1c},
+          {REC + 0x28, c.contact},
+          {REC + 0x2A, c.velX},
+          {REC + 0x36, 0x5555},
+      });
       r->cpu->db = 0x80;
       ASSERT_TRUE(r->call(c.entry, true));
       EXPECT_EQ(r->ram16(REC + 0x36), c.drift);

@@ -28,8 +28,8 @@ void shuttleImage(Rig& r) {
       {0xB9EA01, 0x00FF}, {0xB9EA13, 0xEA17}, {0xB9EA15, 0xEA30},
       {0xB9EA27, 0xFFFF}, {0xB9EA3A, 0xFFFF}, {0xB9EA65, 0xFFFF},
       {0xB9EA42, TURN_1}, {0xB9EA49, TURN_2}, {0xB9EA73, ARRIVE},
-      {0xB9EA5A, 0x0010},                        // distance while the switch is 0
-      {0xB9EE6F, 0x0000}, {0xB9F4F0 + 6, 0xF5BB}, // X rate 3: motion_frac_1_2
+      {0xB9EA5A, 0x0010},                          // distance while the switch is 0
+      {0xB9EE6F, 0x0000}, {0xB9F4F0 + 6, 0xF5BB},  // X rate 3: motion_frac_1_2
       {0xB9F4C2, 0xFFFF}, {0xB9F4CB, 0xFFFF}, {0xB9E0ED, 0x0000},
   });
 }
@@ -74,16 +74,18 @@ TEST(MotionShuttle, StopsLatchAndTurns) {
       r->setRam8(0x6C, 0x7E);
       r->setRam16(0x1C00, 3);
       r->setRam8(REC + 0x11, 0x00);
-      r->setRam16(REC + 0x12, c.pos);
-      r->setRam16(REC + 0x2A, 0x0100);
-      r->setRam16(REC + 0x30, c.target);
-      r->setRam16(REC + 0x36, 0);
-      r->setRam16(REC + 0x42, c.latch);
-      r->setRam16(REC + 0x5A, 0x0100 | SHUTTLE_TYPE);  // running phase
-      r->setRam16(REC + 0x5C, 0x0100);
-      r->setRam16(REC + 0x60, 0x0020);
-      r->setRam16(REC + 0x62, c.seen);
-      r->setRam16(REC + 0x68, c.sw);
+      r->setRam16({
+          {REC + 0x12, c.pos},
+          {REC + 0x2A, 0x0100},
+          {REC + 0x30, c.target},
+          {REC + 0x36, 0},
+          {REC + 0x42, c.latch},
+          {REC + 0x5A, 0x0100 | SHUTTLE_TYPE},  // running phase
+          {REC + 0x5C, 0x0100},
+          {REC + 0x60, 0x0020},
+          {REC + 0x62, c.seen},
+          {REC + 0x68, c.sw},
+      });
       r->cpu->db = 0x80;
       ASSERT_TRUE(r->call(0xB9E000, true));
       // A held frame ends with the carry set; after a travelling frame the
