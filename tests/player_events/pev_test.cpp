@@ -126,13 +126,15 @@ TEST_P(RunRequest, TakesThePendingRequestOnce) {
   const RunCase& rc = GetParam();
   bothPaths(runImage, [&](Rig& r) {
     pairPointers(r);
-    r.setRam16(LEAD + 0x38, 0x0005);
-    r.setRam16(LEAD + 0x5C, 0x7777);
-    r.setRam16(PARTNER + 0x38, 0x0006);
-    r.setRam16(STATE_FLAGS, rc.flags);
-    r.setRam16(BRIGHTNESS, rc.brightness);
-    r.setRam16(REQUEST, 2);
-    r.setRam16(REQUEST_OBJECT, POSTER);
+    r.setRam16({
+        {LEAD + 0x38, 0x0005},
+        {LEAD + 0x5C, 0x7777},
+        {PARTNER + 0x38, 0x0006},
+        {STATE_FLAGS, rc.flags},
+        {BRIGHTNESS, rc.brightness},
+        {REQUEST, 2},
+        {REQUEST_OBJECT, POSTER},
+    });
     ASSERT_TRUE(r.call(RUN, true));
     EXPECT_EQ(r.ram16(REQUEST_OBJECT), POSTER);
     if (rc.runs) {
@@ -183,14 +185,16 @@ TEST(RequestMechanism, PostThenRunPutsThePlayersIntoTheirNewStates) {
 // step running its divisor write with an 8-bit accumulator. A step whose top
 // byte is 0 (Y constant 0) and a clamp above the distance.
 void trailImage(Rig& r) {
-  r.poke16(0xB8F062, 0x0000);  // first index
-  r.poke16(0xB8F09A, 0x003E);  // ring mask
-  r.poke16(0xB8F0A8, 0x0004);  // state_flags bit
-  r.poke16(0xB8F0B1, 0xFFFF);  // magnitude
-  r.poke16(0xB8F0B8, 0xFFFF);  // negation
-  r.poke16(0xB8F0BE, 0x0100);  // clamp limit
-  r.poke16(0xB8F0C3, 0x00FF);  // clamp value
-  r.poke16(0xB8F0DA, 0x0000);  // top byte of a positive step
+  r.poke16({
+      {0xB8F062, 0x0000},  // first index
+      {0xB8F09A, 0x003E},  // ring mask
+      {0xB8F0A8, 0x0004},  // state_flags bit
+      {0xB8F0B1, 0xFFFF},  // magnitude
+      {0xB8F0B8, 0xFFFF},  // negation
+      {0xB8F0BE, 0x0100},  // clamp limit
+      {0xB8F0C3, 0x00FF},  // clamp value
+      {0xB8F0DA, 0x0000},  // top byte of a positive step
+  });
 }
 
 struct TrailCase {
@@ -263,14 +267,16 @@ TEST(CommandList, StartEntersTheFirstEntryAndAdvances) {
         r.cpu->a = 3;
         r.cpu->y = 0x1500;  // the lead's companion block
         ASSERT_TRUE(r.call(0xB8F39B, false));
-        EXPECT_EQ(r.ram16(0x193B), 3);
-        EXPECT_EQ(r.ram16(0x193D), 6);
-        EXPECT_EQ(r.ram16(0x193F), 0x00A5);
-        EXPECT_EQ(r.ram16(0x1941), 0);
-        EXPECT_EQ(r.ram16(0x1506), 0x00A5);
-        EXPECT_EQ(r.ram16(LEAD + 0x38), 0x0031);
-        EXPECT_EQ(r.ram16(LEAD + 0x2E), 0);
-        EXPECT_EQ(r.ram16(PARTNER + 0x38), 0x0044);
+        pagerig::expectRam16(r, {
+            {0x193B, 3},
+            {0x193D, 6},
+            {0x193F, 0x00A5},
+            {0x1941, 0},
+            {0x1506, 0x00A5},
+            {LEAD + 0x38, 0x0031},
+            {LEAD + 0x2E, 0},
+            {PARTNER + 0x38, 0x0044},
+        });
         EXPECT_EQ(r.cpu->db, 0xB8);
       });
 }
