@@ -172,13 +172,15 @@ TEST_P(LevelCrossing, CountsAndCrossesOnce) {
         r.poke8(kSndSendEffect, 0x6B);  // RTL
       },
       [&](Rig& r) {
-        r.setRam16(0x04F9, 0x0878);
-        r.setRam16(0x0878 + 0x16, c.posY);
-        r.setRam16(0x050F, c.level);
-        r.setRam16(0x0517, c.frames);
-        r.setRam16(0x05AF, c.flags);
-        r.setRam16(0x0777, c.area);
-        r.setRam16(0x0070, 0x1234);
+        r.setRam16({
+            {0x04F9, 0x0878},
+            {0x0878 + 0x16, c.posY},
+            {0x050F, c.level},
+            {0x0517, c.frames},
+            {0x05AF, c.flags},
+            {0x0777, c.area},
+            {0x0070, 0x1234},
+        });
         ASSERT_TRUE(r.call(kLevelCrossing, false));
         EXPECT_EQ(r.ram16(0x0517), c.expectFrames);
         EXPECT_EQ(r.ram16(0x05AF), c.expectFlags);

@@ -68,15 +68,17 @@ TEST(SlantWindows, WorkedExampleOnAnEvenFrame) {
     r.setRam8(0x7EA1D1, 0x5A);
     ASSERT_TRUE(r.call(kSlantTables, false));
     EXPECT_EQ(r.ram16(0x001C), 0x35);
-    EXPECT_EQ(r.ram8(0x7EA45A), 0x7A);  // WH0, first line
-    EXPECT_EQ(r.ram8(0x7EA4F2), 0x58);  // WH0, last line
-    EXPECT_EQ(r.ram8(0x7EA459), 0x11);  // the last sum's fraction
-    EXPECT_EQ(r.ram8(0x7EA4FA), 0x83);
-    EXPECT_EQ(r.ram8(0x7EA592), 0x67);
-    EXPECT_EQ(r.ram8(0x7EA59A), 0x7A);
-    EXPECT_EQ(r.ram8(0x7EA5EE), 0x6E);
-    EXPECT_EQ(r.ram8(0x7EA63A), 0x84);
-    EXPECT_EQ(r.ram8(0x7EA68E), 0x6E);
+    pagerig::expectRam8(r, {
+        {0x7EA45A, 0x7A},  // WH0, first line
+        {0x7EA4F2, 0x58},  // WH0, last line
+        {0x7EA459, 0x11},  // the last sum's fraction
+        {0x7EA4FA, 0x83},
+        {0x7EA592, 0x67},
+        {0x7EA59A, 0x7A},
+        {0x7EA5EE, 0x6E},
+        {0x7EA63A, 0x84},
+        {0x7EA68E, 0x6E},
+    });
     const uint8_t edges[] = {0x58, 0x59, 0x5B, 0x5E, 0x00, 0x5A, 0x66, 0x65, 0x63, 0x60, 0x00};
     for (unsigned i = 0; i < sizeof edges; i++) EXPECT_EQ(r.ram8(0x7EA1CC + i), edges[i]) << i;
     EXPECT_EQ(r.ram8(0x7EA1DA), 0x00) << "the odd copy is not touched";
@@ -166,15 +168,17 @@ class StretchScroll : public ::testing::TestWithParam<StretchCase> {};
 TEST_P(StretchScroll, BuildsTheIndirectEntries) {
   const StretchCase k = GetParam();
   bothPaths([&](Rig& r) {
-    r.setRam16(0x1B77, 0x0010);
-    r.setRam16(0x1B79, k.originY);
-    r.setRam16(0x1B87, k.height);
-    r.setRam16(0x1BA1, 0xFF00);
-    r.setRam16(0x1BA5, 0x0004);
-    r.setRam16(0x15E4, 0);
-    r.setRam16(0x15E6, 0x0013);
-    r.setRam16(0x15E2, 1);
-    r.setRam16(0x0000, 0);
+    r.setRam16({
+        {0x1B77, 0x0010},
+        {0x1B79, k.originY},
+        {0x1B87, k.height},
+        {0x1BA1, 0xFF00},
+        {0x1BA5, 0x0004},
+        {0x15E4, 0},
+        {0x15E6, 0x0013},
+        {0x15E2, 1},
+        {0x0000, 0},
+    });
     ASSERT_TRUE(r.call(kStretchTables, false));
     for (unsigned i = 0; i < k.entries.size(); i++)
       EXPECT_EQ(r.ram8(0x7EA15A + i), k.entries[i]) << i;
@@ -295,15 +299,17 @@ TEST_P(UploadPiece, QueuesWhatTheBudgetLeaves) {
         r.poke8(kQueueVramDma + 1, 0x6B);  // RTL
       },
       [&](Rig& r) {
-        r.setRam16(0x0080, k.budget);
-        r.setRam16(0x1560, k.booked);
-        r.setRam16(0x15E2, k.done);
-        r.setRam16(0x15E4, 5);
-        r.setRam16(0x0024, 0x5F40);
-        r.setRam16(0x0026, 0x00F4);
-        r.setRam16(0x0028, 0x1740);
-        r.setRam16(0x002A, 0x6000);
-        r.setRam16(0x001D, 0xAAAA);
+        r.setRam16({
+            {0x0080, k.budget},
+            {0x1560, k.booked},
+            {0x15E2, k.done},
+            {0x15E4, 5},
+            {0x0024, 0x5F40},
+            {0x0026, 0x00F4},
+            {0x0028, 0x1740},
+            {0x002A, 0x6000},
+            {0x001D, 0xAAAA},
+        });
         ASSERT_TRUE(r.call(kUploadPiece, false));
         EXPECT_EQ(r.ram16(0x15E2), k.expectDone);
         EXPECT_EQ(r.ram16(0x15E4), k.expectStage);
@@ -348,13 +354,15 @@ void countingQueue(Rig& r) {
 }
 
 void oddFrame(Rig& r, uint16_t stage) {
-  r.setRam16(0x0000, 0x0003);
-  r.setRam16(0x15E4, stage);
-  r.setRam16(0x15E6, 1);
-  r.setRam16(0x15E2, 0);
-  r.setRam16(0x0080, 0x1000);
-  r.setRam16(0x1560, 0);
-  r.setRam16(0x00E8, 2);
+  r.setRam16({
+      {0x0000, 0x0003},
+      {0x15E4, stage},
+      {0x15E6, 1},
+      {0x15E2, 0},
+      {0x0080, 0x1000},
+      {0x1560, 0},
+      {0x00E8, 2},
+  });
 }
 
 TEST(FlashStep, RefusedSecondPartIsSentAloneNextTime) {
