@@ -231,6 +231,11 @@ void Rig::setRam8(std::initializer_list<Byte> bytes) {
   for (const Byte& b : bytes) setRam8(b.adr, b.v);
 }
 
+void Rig::setContinuation(uint32_t adr24) {
+  setRam16(0x04F5, static_cast<uint16_t>(adr24));
+  setRam8(0x04F7, static_cast<uint8_t>(adr24 >> 16));
+}
+
 void expectRam16(const Rig& r, std::initializer_list<Expected> words) {
   for (const Expected& w : words) EXPECT_EQ(r.ram16(w.adr), w.v) << "RAM word at $" << std::hex << w.adr;
 }

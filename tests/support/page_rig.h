@@ -39,29 +39,21 @@ struct Access {
   uint8_t val;
 };
 
-// An address and the word (byte) a case writes there, converted as poke16
-// and setRam16 (poke8, setRam8) convert them: an image's operands and a
-// case's RAM set-up each read as one table.
-struct Word {
+// An address and a value of type T there, converted as poke16 and setRam16
+// (poke8, setRam8) convert theirs. Word and Byte tables are what an image's
+// operands and a case's RAM set-up write; Expected tables what a case checks,
+// compared as EXPECT_EQ compares (a value outside the cell's range never
+// matches).
+template <class T>
+struct At {
   template <class A, class V>
-  constexpr Word(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<uint16_t>(v_)) {}
+  constexpr At(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<T>(v_)) {}
   uint32_t adr;
-  uint16_t v;
+  T v;
 };
-struct Byte {
-  template <class A, class V>
-  constexpr Byte(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<uint8_t>(v_)) {}
-  uint32_t adr;
-  uint8_t v;
-};
-// An address and the value a case expects there, compared as EXPECT_EQ
-// compares them (a value outside the cell's range never matches).
-struct Expected {
-  template <class A, class V>
-  constexpr Expected(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<int64_t>(v_)) {}
-  uint32_t adr;
-  int64_t v;
-};
+using Word = At<uint16_t>;
+using Byte = At<uint8_t>;
+using Expected = At<int64_t>;
 
 // What differs between the rigs of two areas.
 struct Spec {
@@ -147,6 +139,9 @@ struct Rig {
   // A bus write as the CPU would make it (hardware registers).
   void busWrite(uint32_t adr24, uint8_t v);
   bool carry() const;
+  // The object dispatch's continuation vector (the long pointer at $04F5)
+  // pointed at adr24: an object handler that leaves through it ends there.
+  void setContinuation(uint32_t adr24);
 
   // The stack as a caller leaves it: a byte, a word, a return into stop as
   // JSL (longCall, three bytes) or JSR (two) would push it.
