@@ -22,11 +22,6 @@ constexpr uint16_t kChannel = 0x0050;    // last channel request
 constexpr uint16_t kDeferred = 0x0052;   // last deferred routine
 constexpr uint16_t kDeletedPtr = 0x0054;  // current_object_ptr seen by obj_delete
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // snd_queue_effect: appends A to the log at $0042 and counts in $0040.
 void soundLogStub(Rig& r) {
   r.pokeBytes(0xB28012, {0xAE, 0x40, 0x00, 0x9D, 0x42, 0x00, 0xE8, 0xE8, 0x8E, 0x40, 0x00, 0x6B});
@@ -87,7 +82,7 @@ TEST(B6Group, PlatformPushCeilingFloorAndRate) {
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
           r.setRam16({
               {kDisp, c.disp},
@@ -144,7 +139,7 @@ TEST(B6Group, AnimatorStepsOnlyInsideTheRange) {
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
           r.setRam16(kDisp, c.disp);
           r.setRam16(kSelf + 0x60, c.hold);
@@ -239,7 +234,7 @@ TEST(B6Group, DriverHoldPointsTheCameraAndReleases) {
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
           r.setRam16({
               {kDisp, 0x0010},
@@ -428,7 +423,7 @@ TEST(B6Flag, SlowDownToTheFloorAndTheFinishTail) {
           r.pokeBytes(0xBB8591, {0xA5, 0x70, 0x8D, 0x54, 0x00, 0x6B});  // obj_delete
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.cpu->db = 0xB6;
           r.setRam16(0x70, kSelf);
           r.setRam16(kSelf + 0x44, c.rate);

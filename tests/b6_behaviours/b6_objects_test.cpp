@@ -150,8 +150,7 @@ TEST(B6Objects, FrameStepperStepsTowardsTheTarget) {
           r.setRam16(kSelf + 0x24, c.frame);
           r.setRam16(kSelf + 0x60, c.target);
           r.setRam16(kSelf + 0x5E, c.delay);
-          r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-          r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
+          r.setContinuation(STUB_STOP);
           r.cpu->x = kSelf;
           ASSERT_TRUE(r.call(0xB6DD35, true));
           EXPECT_EQ(r.ram16(kSelf + 0x24), c.frameAfter);

@@ -19,11 +19,6 @@ constexpr uint16_t kLead = 0x1100;  // player_lead_ptr
 constexpr uint16_t kB = 0x1200;     // a record linked through motion_anchor_y
 constexpr uint16_t kC = 0x1300;     // a record linked through motion_anchor_x
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // Stage fields: base stage 16, four two-bit fields to a byte index step.
 void stageBitsImmediates(Rig& r) {
   for (uint32_t a : {0xB6A5E1u, 0xB6A5F0u, 0xB6A610u, 0xB6A61Au}) r.poke16(a, 0x0010);  // base stage
@@ -271,7 +266,7 @@ TEST(B6Sentry, SpawnerDeletedTakesItsLinksInOrder) {
                                  0x70, 0x6B});
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.setRam16(0x70, kSelf);
           r.setRam16(0x0310, 0);
           r.setRam16(kSelf + 0x38, 0x0001);
@@ -333,7 +328,7 @@ TEST(B6Sentry, StopNearTheLeadPicksItsScript) {
         [&](Rig& r) {
           const std::vector<uint8_t> second = {0x00, 0x01, 0xDD, 0x80, 0x02, 0xDD, 0xFF, 0x03, 0xDD};
           for (size_t i = 0; i < second.size(); i++) r.setRam8(0x1840 + i, second[i]);
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.setRam16({
               {0x70, kSelf},
               {0x04F9, kLead},

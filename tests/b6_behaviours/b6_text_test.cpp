@@ -19,11 +19,6 @@ constexpr uint16_t kDeleted = 0x0040;  // the obj_delete stub marks its calls he
 // obj_delete: marks the call and returns.
 void deleteStub(Rig& r) { r.pokeBytes(0xBB8591, {0xA9, 0xEF, 0xBE, 0x8D, 0x40, 0x00, 0x6B}); }
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // The point test: left and top inclusive, right and bottom exclusive; the two
 // position bits are rotated in pos_y first, and X is the current object after.
 TEST(B6Text, PointInRectangleEdgesAndPositionBits) {
@@ -352,7 +347,7 @@ TEST(B6Text, RunStatePushesAndRunsItsSubState) {
           deleteStub(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.setRam16(0x70, kOther);
           r.setRam16(kOther + 0x6C, c.life);
           r.setRam16(kOther + 0x60, c.subState);

@@ -23,8 +23,7 @@ void stubs(Rig& r) {
 
 void placeObject(Rig& r, uint16_t h, uint16_t attr) {
   r.setRam16(0x70, kObject);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
+  r.setContinuation(STUB_STOP);
   r.setRam16({
       {kObject + 0x46, h},
       {kObject + 0x1E, attr},

@@ -43,14 +43,8 @@ void stubs(Rig& r) {
 }
 
 void enter(Rig& r) {
-  r.setRam16(0x70, kObject);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
+  enterObject(r, kObject);
   r.setRam16(kSound, 0xFFFF);
-  r.cpu->y = kObject;
-  r.cpu->x = 0x0002;
-  r.cpu->a = 0x0002;
-  r.cpu->db = 0xBB;
 }
 
 TEST(BbCollectGlide, StartAndStepReportThroughYAndN) {

@@ -80,18 +80,6 @@ void stubs(Rig& r) {
   }
 }
 
-// The entry protocol: Y = the record, current_object_ptr = the record, DB = $BB,
-// and the continuation vector pointing at the rig's stop.
-void enter(Rig& r, uint16_t record) {
-  r.setRam16(0x70, record);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
-  r.cpu->y = record;
-  r.cpu->x = 0x0002;
-  r.cpu->a = 0x0002;
-  r.cpu->db = 0xBB;
-}
-
 TEST(BbPickupCluster, ContactAddsTheWholeWorthInDecimal) {
   const struct {
     const char* name;
@@ -107,7 +95,7 @@ TEST(BbPickupCluster, ContactAddsTheWholeWorthInDecimal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kTouched, c.touched);
       r.setRam16(0x05D3, c.count);
       r.setRam16(kObject + 0x68, c.worth);
@@ -142,7 +130,7 @@ TEST(BbPickupCluster, PayoutCountsDownInDecimalAndBlinks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(0x00, c.tick);
       r.setRam16(kObject + 0x68, c.worth);
       r.setRam16(kObject + 0x26, c.attr2);
@@ -192,7 +180,7 @@ TEST(BbPickupSpawner, SpawnDrawsBelowTheListLengthAndPlacesThePickup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kSpawner);
+      enterObject(r, kSpawner);
       placeSpawner(r, c.count, c.relative);
       r.setRam16(kNoSlot, c.noSlot);
       r.setRam16(kPickIndex, 6);  // picks 5, 4, 3, then 2: the first below 3
@@ -233,7 +221,7 @@ TEST(BbPickupSpawner, DelaySetsTheSpawnStateOnlyBelowZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "motion_range_x = " << std::hex << c.delay);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kSpawner);
+      enterObject(r, kSpawner);
       r.setRam16(kSpawner + 0x38, 3);
       r.setRam16(kSpawner + 0x60, c.delay);
       ASSERT_TRUE(r.call(kDelay, false));
@@ -267,7 +255,7 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16({
           {0x00, c.tick},
           {kTouched, c.touched},
@@ -313,7 +301,7 @@ TEST(BbFlyingPickup, WaitingStandsCountsDownOrMoves) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(0x194B, c.freeze);
       r.setRam16(kTouched, c.touched);
       r.setRam16(kObject + 0x6C, c.count);
@@ -341,7 +329,7 @@ TEST(BbFlyingPickup, CollectionStartsTheFlightOnceOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kTouched, 1);
       r.setRam16(0x194B, 0x0000);
       r.setRam16(0x05D7, c.bits);
@@ -363,7 +351,7 @@ TEST(BbFlyingPickup, FlightHandsTheAmountBackOnArrival) {
   for (bool arrived : {false, true}) {
     SCOPED_TRACE(arrived ? "arrived" : "under way");
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kGlideResult, arrived ? 0xFFFF : 0x0001);
       r.setRam16(kObject + 0x5C, 0x0105);
       ASSERT_TRUE(r.call(kFlight, false));
