@@ -62,8 +62,7 @@ TEST(RiseWithSounds, CountsAndSoundsOnlyWhileRising) {
       r.setRam16(kSoundArg, 0);
       r.setRam16(kSoundCalls, 0);
       r.setRam16(kMotionCalls, 0);
-      r.setRam16(0x04F5, flow::STUB_STOP);  // object_continuation_vector: the STP of bank $B2
-      r.setRam8(0x04F7, 0xB2);
+      r.setContinuation(0xB20000 | flow::STUB_STOP);  // the STP of bank $B2
       r.cpu->y = kRecord;
       ASSERT_TRUE(r.call(kRise, true));
       EXPECT_EQ(r.cpu->k, 0xB2);

@@ -335,9 +335,8 @@ TEST(SelectorHandler, RunsTheStateThroughTheTableUnlessHeldBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(image, [&](Rig& r) {
-      r.setRam16(0x04F5, screen::STUB_STOP);  // object_continuation_vector
-      r.setRam8(0x04F7, 0x80);
-      r.setRam16(0x1000 + 0x38, 3);           // the selector's state
+      r.setContinuation(0x800000 | screen::STUB_STOP);
+      r.setRam16(0x1000 + 0x38, 3);  // the selector's state
       r.setRam16(0x1C35, c.flags);
       r.cpu->y = 0x1000;
       r.cpu->x = 2 * 3;
