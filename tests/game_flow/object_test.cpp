@@ -27,11 +27,9 @@ void riseImage(Rig& r, uint16_t step) {
   r.poke8(0xB28012, 0x5C);
   r.poke16(0xB28013, static_cast<uint16_t>(kSoundStub));
   r.poke8(0xB28015, static_cast<uint8_t>(kSoundStub >> 16));
-  const uint8_t sound[] = {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B};  // STA $0700, INC $0702, RTL
-  for (uint32_t i = 0; i < sizeof sound; i++) r.poke8(kSoundStub + i, sound[i]);
+  r.pokeBytes(kSoundStub, {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B});  // STA $0700, INC $0702, RTL
   // motion_run: counts its calls.
-  const uint8_t motion[] = {0xEE, 0x04, 0x07, 0x6B};  // INC $0704, RTL
-  for (uint32_t i = 0; i < sizeof motion; i++) r.poke8(0xB9E000 + i, motion[i]);
+  r.pokeBytes(0xB9E000, {0xEE, 0x04, 0x07, 0x6B});  // INC $0704, RTL
   r.imm16(0xB29336, step);
   r.imm16(0xB2933B, kMark);
   r.imm16(0xB29340, kE1);

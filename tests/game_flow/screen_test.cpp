@@ -32,8 +32,7 @@ void serviceStubs(Rig& r) {
   for (uint32_t slot : {0x808006u, 0x80803Cu, 0x808003u}) r.poke8(slot, stp);
   r.poke8(0x808024, 0x4C);  // JMP to the brightness stand-in
   r.poke16(0x808025, static_cast<uint16_t>(STUBS));
-  const uint8_t brightness[] = {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B};  // STA $0700, INC $0702, RTL
-  for (uint32_t i = 0; i < sizeof brightness; i++) r.poke8(STUBS + i, brightness[i]);
+  r.pokeBytes(STUBS, {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B});  // STA $0700, INC $0702, RTL
 }
 
 // Where the run stopped: the address of the STP it ran into.
@@ -43,6 +42,9 @@ uint32_t stopAt(const Rig& r) { return uint32_t(r.cpu->k) << 16 | uint16_t(r.cpu
 
 constexpr uint16_t K1 = 0x0001, K2 = 0x0002, K3 = 0x0004, K4 = 0x0008, PRESS = 0x0100;
 constexpr uint16_t W1 = 0x9ABC, W2 = 0x00B2, W3 = 3, W4 = 4, LIMIT = 0x0200, ONCE = 0x0001, FADE_OUT = 0x0F80;
+
+// The fade-out start that both screens share: its once flag and its target.
+void fadeOutImage(Rig& r) { r.imm16({{0xB28603, ONCE}, {0xB2860A, FADE_OUT}}); }
 
 void stillImage(Rig& r) {
   serviceStubs(r);
@@ -57,9 +59,8 @@ void stillImage(Rig& r) {
       {0xB28F4C, W4},
       {0xB28F52, W1},
       {0xB28F55, W2},
-      {0xB28603, ONCE},
-      {0xB2860A, FADE_OUT},
   });
+  fadeOutImage(r);
 }
 
 TEST(StillScreen, BlackFrameChainAndTimeLimit) {
@@ -130,9 +131,8 @@ void m7Image(Rig& r) {
       {0xB287EC, MASK2},
       {0xB287F4, SECOND},
       {0xB287FA, THIRD},
-      {0xB28603, ONCE},
-      {0xB2860A, FADE_OUT},
   });
+  fadeOutImage(r);
 }
 
 TEST(Mode7Screen, QueueWalkScaleAndTheThreeExits) {
@@ -196,8 +196,7 @@ void leadInImage(Rig& r) {
   serviceStubs(r);
   r.poke8(0x808063, 0x4C);  // kern_random_pick: JMP to a stand-in that counts by $1101
   r.poke16(0x808064, static_cast<uint16_t>(PICK_STUB));
-  const uint8_t pick[] = {0xAD, 0x10, 0x07, 0x18, 0x69, 0x01, 0x11, 0x8D, 0x10, 0x07, 0x6B};
-  for (uint32_t i = 0; i < sizeof pick; i++) r.poke8(PICK_STUB + i, pick[i]);
+  r.pokeBytes(PICK_STUB, {0xAD, 0x10, 0x07, 0x18, 0x69, 0x01, 0x11, 0x8D, 0x10, 0x07, 0x6B});
   r.imm16(0xB28D85, LEFT_MASK);
   r.imm16(0xB28D88, LEFT_MATCH);
   r.imm16(0xB28D8D, REFILL_MARK);

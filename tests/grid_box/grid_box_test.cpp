@@ -170,8 +170,7 @@ TEST(GridBox, ParticleSwaySequence) {
     SCOPED_TRACE(testing::Message() << "sway " << std::hex << c.sway);
     bothPaths(
         [](Rig& r) {
-          const uint8_t table[] = {1, 9, 3, 9, 0xFE, 5, 7, 9, 7, 0};  // (step, duration) pairs
-          for (unsigned i = 0; i < sizeof table; i++) r.poke8(kSwayTable + i, table[i]);
+          r.pokeBytes(kSwayTable, {1, 9, 3, 9, 0xFE, 5, 7, 9, 7, 0});  // (step, duration) pairs
           r.poke16(0xBBB466, 0x0020);  // vertical window offset
           r.poke16(0xBBB469, 0x0100);  // vertical window height
           r.poke16(0xBBB48B, 0x0010);  // horizontal margin

@@ -414,8 +414,7 @@ TEST(EntryWalkFall, EdgeTestFollowsTheDirectionAndOnlyThePartnerEmits) {
         r.poke16(0xB2C238, 0x0009);  // state after the crossing
         r.poke16(0xB2C24F, 0x0004);  // entry_walk_flags bit cleared by the partner
         r.poke8(0xB9A000, 0x6B);     // script_start: RTL
-        const uint8_t emit[] = {0x8D, 0x02, 0x03, 0x6B};  // mode_entry_emit: STA $0302, RTL
-        for (unsigned i = 0; i < sizeof emit; i++) r.poke8(0xB48012 + i, emit[i]);
+        r.pokeBytes(0xB48012, {0x8D, 0x02, 0x03, 0x6B});  // mode_entry_emit: STA $0302, RTL
       },
       [&](Rig& r) {
         for (const Edge& c : cases) {
@@ -465,8 +464,7 @@ TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
             {0xB2C5B3, 0x0007},  // partner state at the end
             {0xB2C5BD, 0x0010},  // motion_anchor_x step
         });
-        const uint8_t motion[] = {0xA9, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x6B};  // TSB $0300, RTL
-        for (unsigned i = 0; i < sizeof motion; i++) r.poke8(0xB9E000 + i, motion[i]);
+        r.pokeBytes(0xB9E000, {0xA9, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x6B});  // TSB $0300, RTL
         r.poke8(0xB9A00C, 0x6B);  // script_step_keep_state: RTL
       },
       [&](Rig& r) {

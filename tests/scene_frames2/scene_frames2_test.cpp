@@ -256,8 +256,7 @@ TEST_P(FindSegment, TakesTheFirstEndNotBelow) {
   bothPaths(
       [](Rig& r) {
         r.poke16(0xFF9E08 + 4, 0xA000);  // the list of selector 4
-        const uint8_t list[] = {0x03, 0x00, 0x01, 0x05, 0x00, 0x02, 0x07, 0xFF, 0xFF};
-        for (unsigned i = 0; i < sizeof list; i++) r.poke8(0xFFA000 + i, list[i]);
+        r.pokeBytes(0xFFA000, {0x03, 0x00, 0x01, 0x05, 0x00, 0x02, 0x07, 0xFF, 0xFF});
       },
       [&](Rig& r) {
         r.setRam16(0x0793, 4);

@@ -347,8 +347,7 @@ TEST(QueueCgram, AppendsAndWraps) {
 // the stage 6 block at once.
 void countingQueue(Rig& r) {
   // gfx_queue_vram_dma: DEC $1F00 / BMI refuse / CLC / RTL / SEC / RTL.
-  const uint8_t stub[] = {0xCE, 0x00, 0x1F, 0x30, 0x02, 0x18, 0x6B, 0x38, 0x6B};
-  for (unsigned i = 0; i < sizeof stub; i++) r.poke8(kQueueVramDma + i, stub[i]);
+  r.pokeBytes(kQueueVramDma, {0xCE, 0x00, 0x1F, 0x30, 0x02, 0x18, 0x6B, 0x38, 0x6B});
   r.poke8(kRandom, 0x6B);
   r.poke8(kSndQueueEffect, 0x6B);
 }
