@@ -11,6 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
+using motion::bothPaths;
 using motion::Rig;
 
 namespace {
@@ -82,15 +83,8 @@ const DriftCase kDriftCases[] = {
 TEST(MotionDrift, RowSetsDirectionAndContact) {
   for (const DriftCase& c : kDriftCases) {
     SCOPED_TRACE(c.name);
-    Rig interp(false), pages(true);
-    ASSERT_TRUE(interp.error.empty()) << interp.error;
-    driftImage(interp);
-    driftImage(pages);
-    ASSERT_TRUE(interp.boot());
-    ASSERT_TRUE(pages.boot());
-    for (Rig* r : {&interp, &pages}) {
-      SCOPED_TRACE(r->recompiled ? "page functions" : "interpreter");
-      r->setRam16({
+    bothPaths(driftImage, [&](Rig& r) {
+      r.setRam16({
           {0x0775, c.areaFlags},
           {0x0777, c.areaFlags2},
           {0x05B9, c.state},
@@ -105,16 +99,14 @@ TEST(MotionDrift, RowSetsDirectionAndContact) {
           {REC + 0x2A, c.velX},
           {REC + 0x36, 0x5555},
       });
-      r->cpu->db = 0x80;
-      ASSERT_TRUE(r->call(c.entry, true));
-      EXPECT_EQ(r->ram16(REC + 0x36), c.drift);
-      EXPECT_EQ(r->ram16(REC + 0x2A), c.velXAfter);
-      EXPECT_EQ(r->ram16(0x1C), c.dp1c < 0 ? 0x9999 : c.dp1c);
-      EXPECT_EQ(r->cpu->db, 0x80);
-      EXPECT_EQ(r->cpu->x, REC);
-    }
-    EXPECT_GT(pages.nativeInsns, 0u);
-    EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
+      r.cpu->db = 0x80;
+      ASSERT_TRUE(r.call(c.entry, true));
+      EXPECT_EQ(r.ram16(REC + 0x36), c.drift);
+      EXPECT_EQ(r.ram16(REC + 0x2A), c.velXAfter);
+      EXPECT_EQ(r.ram16(0x1C), c.dp1c < 0 ? 0x9999 : c.dp1c);
+      EXPECT_EQ(r.cpu->db, 0x80);
+      EXPECT_EQ(r.cpu->x, REC);
+    });
   }
 }
 

@@ -11,6 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
+using motion::bothPaths;
 using motion::Rig;
 
 namespace {
@@ -58,22 +59,15 @@ const ShuttleCase kShuttleCases[] = {
 TEST(MotionShuttle, StopsLatchAndTurns) {
   for (const ShuttleCase& c : kShuttleCases) {
     SCOPED_TRACE(c.name);
-    Rig interp(false), pages(true);
-    ASSERT_TRUE(interp.error.empty()) << interp.error;
-    shuttleImage(interp);
-    shuttleImage(pages);
-    ASSERT_TRUE(interp.boot());
-    ASSERT_TRUE(pages.boot());
-    for (Rig* r : {&interp, &pages}) {
-      SCOPED_TRACE(r->recompiled ? "page functions" : "interpreter");
-      r->setRam16(LAST_EFFECT, 0);
-      r->setRam16(EFFECTS, 0);
-      r->setRam16(0x70, REC);
-      r->setRam16(0x6A, 0x1C00);
-      r->setRam8(0x6C, 0x7E);
-      r->setRam16(0x1C00, 3);
-      r->setRam8(REC + 0x11, 0x00);
-      r->setRam16({
+    bothPaths(shuttleImage, [&](Rig& r) {
+      r.setRam16(LAST_EFFECT, 0);
+      r.setRam16(EFFECTS, 0);
+      r.setRam16(0x70, REC);
+      r.setRam16(0x6A, 0x1C00);
+      r.setRam8(0x6C, 0x7E);
+      r.setRam16(0x1C00, 3);
+      r.setRam8(REC + 0x11, 0x00);
+      r.setRam16({
           {REC + 0x12, c.pos},
           {REC + 0x2A, 0x0100},
           {REC + 0x30, c.target},
@@ -85,23 +79,21 @@ TEST(MotionShuttle, StopsLatchAndTurns) {
           {REC + 0x62, c.seen},
           {REC + 0x68, c.sw},
       });
-      r->cpu->db = 0x80;
-      ASSERT_TRUE(r->call(0xB9E000, true));
+      r.cpu->db = 0x80;
+      ASSERT_TRUE(r.call(0xB9E000, true));
       // A held frame ends with the carry set; after a travelling frame the
       // carry is whatever the approach left.
       if (c.held) {
-        EXPECT_TRUE(r->cpu->c) << "carry set = held";
+        EXPECT_TRUE(r.cpu->c) << "carry set = held";
       }
-      EXPECT_EQ(r->ram16(REC + 0x30), c.targetAfter);
-      EXPECT_EQ(r->ram16(REC + 0x42), c.latchAfter);
-      EXPECT_EQ(r->ram16(REC + 0x12), c.posAfter);
-      EXPECT_EQ(r->ram16(REC + 0x62), c.sw) << "the switch value is remembered";
-      EXPECT_EQ(r->ram16(EFFECTS), c.effects);
-      EXPECT_EQ(r->ram16(LAST_EFFECT), c.lastEffect);
-      EXPECT_EQ(r->cpu->x, REC);
-    }
-    EXPECT_GT(pages.nativeInsns, 0u);
-    EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
+      EXPECT_EQ(r.ram16(REC + 0x30), c.targetAfter);
+      EXPECT_EQ(r.ram16(REC + 0x42), c.latchAfter);
+      EXPECT_EQ(r.ram16(REC + 0x12), c.posAfter);
+      EXPECT_EQ(r.ram16(REC + 0x62), c.sw) << "the switch value is remembered";
+      EXPECT_EQ(r.ram16(EFFECTS), c.effects);
+      EXPECT_EQ(r.ram16(LAST_EFFECT), c.lastEffect);
+      EXPECT_EQ(r.cpu->x, REC);
+    });
   }
 }
 
