@@ -20,9 +20,7 @@
 #include "cpu.h"
 #include "snes.h"
 
-using anim::Rig;
-using anim::bothPaths;
-
+namespace anim {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;        // the record whose script runs
@@ -373,3 +371,4 @@ TEST(AnimationScript, MountStartsReadTheirTablesFromBankB9) {
 }
 
 }  // namespace
+}  // namespace anim
