@@ -11,8 +11,7 @@
 #include "display_rig.h"
 #include "snes.h"
 
-using display::Rig;
-
+namespace display {
 namespace {
 
 constexpr uint32_t HEADER = 0xB4D000, ENTRIES = 0xB4D100;
@@ -112,3 +111,4 @@ TEST(DisplayExit, TheExitFollowsTheRequestsAndTheEntryKind) {
 }
 
 }  // namespace
+}  // namespace display

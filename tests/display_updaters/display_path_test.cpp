@@ -11,8 +11,7 @@
 #include "display_rig.h"
 #include "snes.h"
 
-using display::Rig;
-
+namespace display {
 namespace {
 
 constexpr uint32_t HEADER = 0xB4D000, ENTRIES = 0xB4D100, LINKS = 0xB4D200, PATH = 0xB4D300;
@@ -127,3 +126,4 @@ TEST(DisplayPath, AMoveStartsAlongTheLinkPath) {
 }
 
 }  // namespace
+}  // namespace display
