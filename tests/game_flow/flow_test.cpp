@@ -13,9 +13,7 @@
 #include "flow_rig.h"
 #include "snes.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 // ---- save RAM layout ----
@@ -295,3 +293,4 @@ TEST(Mode7Matrix, TermsFromTheMultiplierWithTheFactorPath) {
 }
 
 }  // namespace
+}  // namespace flow

@@ -13,9 +13,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t kSetup = 0xB2861F;
@@ -106,3 +104,4 @@ TEST(Mode7Screen, SetUpDrawsTheSamePicture) {
 }
 
 }  // namespace
+}  // namespace flow

@@ -11,9 +11,7 @@
 #include "cpu.h"
 #include "flow_rig.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t kRise = 0xB2932B;
@@ -77,3 +75,4 @@ TEST(RiseWithSounds, CountsAndSoundsOnlyWhileRising) {
 }
 
 }  // namespace
+}  // namespace flow

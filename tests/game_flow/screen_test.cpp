@@ -13,9 +13,7 @@
 #include "cpu.h"
 #include "flow_rig.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t STUBS = 0x80E100;  // no listing covers this part of bank $80
@@ -338,3 +336,4 @@ TEST(WaveRow, SpriteRowStartsFourTimesTheLengthFieldLeftOfTheObject) {
 }
 
 }  // namespace
+}  // namespace flow
