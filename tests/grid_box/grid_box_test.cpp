@@ -9,9 +9,7 @@
 #include "grid_box_rig.h"
 #include "snes.h"
 
-using gridbox::bothPaths;
-using gridbox::Rig;
-
+namespace gridbox {
 namespace {
 
 constexpr uint32_t kViewTestPoint = 0xBBAAD4;
@@ -272,3 +270,5 @@ TEST(GridBox, GroupAddTakesTheEntryCountFromWorkRam) {
         });
   }
 }
+
+}  // namespace gridbox
