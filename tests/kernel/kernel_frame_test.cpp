@@ -14,9 +14,7 @@
 #include "rc_runtime.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 
@@ -264,3 +262,4 @@ TEST(KernelPages, GeneratedBodiesMatchThePageTotals) {
 }
 
 }  // namespace
+}  // namespace kern

@@ -11,9 +11,7 @@
 #include "kernel_paths.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 constexpr uint32_t kReadJoypads = 0x8089CA;
@@ -352,3 +350,4 @@ TEST(KernelDemo, PlaybackFrameCounts) {
 }
 
 }  // namespace
+}  // namespace kern

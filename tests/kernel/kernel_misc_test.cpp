@@ -13,9 +13,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 // ---- kern_overlay_frame ----
@@ -750,3 +748,4 @@ TEST(KernelStray, F800InEveryModeAndsSetsDecimalAndBreaks) {
 }
 
 }  // namespace
+}  // namespace kern
