@@ -12,9 +12,7 @@
 #include "camera_rig.h"
 #include "cpu.h"
 
-using mapcam::Rig;
-using mapcam::bothPaths;
-
+namespace mapcam {
 namespace {
 
 constexpr uint16_t CAMERA_DP = 0x0400;
@@ -294,3 +292,4 @@ TEST(CameraShake, HalvesTheAmplitudesAndFlipsTheSigns) {
 }
 
 }  // namespace
+}  // namespace mapcam

@@ -14,9 +14,7 @@
 #include "cpu.h"
 #include "snes.h"
 
-using mapcam::Rig;
-using mapcam::bothPaths;
-
+namespace mapcam {
 namespace {
 
 constexpr uint8_t RTL = 0x6B;
@@ -195,3 +193,4 @@ TEST(SceneBandSplit, RangeBoundsChooseThePath) {
 }
 
 }  // namespace
+}  // namespace mapcam
