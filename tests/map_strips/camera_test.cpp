@@ -9,8 +9,7 @@
 #include "cpu.h"
 #include "strips_rig.h"
 
-using strips::Rig;
-
+namespace strips {
 namespace {
 
 constexpr uint16_t LEAD = 0x0A00, HOLD_Y = 0x0123, FIXED_LOW = 0x2000;
@@ -156,3 +155,4 @@ TEST(AreaSetup, OverridesAndTheMapAddressCarry) {
 }
 
 }  // namespace
+}  // namespace strips

@@ -12,8 +12,7 @@
 #include "cpu.h"
 #include "strips_rig.h"
 
-using strips::Rig;
-
+namespace strips {
 namespace {
 
 constexpr uint16_t MAP = 0x2000, BLOCKS = 0x3000, PROBER = 0x0B00, SOLID = 0x0A00;
@@ -114,3 +113,4 @@ TEST_P(MapProbe, AnswersOnBothPaths) {
 INSTANTIATE_TEST_SUITE_P(Cells, MapProbe, ::testing::ValuesIn(kCases), pagerig::caseName<ProbeCase>);
 
 }  // namespace
+}  // namespace strips

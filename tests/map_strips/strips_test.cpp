@@ -9,8 +9,7 @@
 #include "cpu.h"
 #include "strips_rig.h"
 
-using strips::Rig;
-
+namespace strips {
 namespace {
 
 constexpr uint16_t MAP = 0x2000, TILES = 0x4000;
@@ -97,3 +96,4 @@ TEST_P(StripUpdate, ColumnThenRowOnBothPaths) {
 INSTANTIATE_TEST_SUITE_P(Family, StripUpdate, ::testing::ValuesIn(kCases), pagerig::caseName<StripCase>);
 
 }  // namespace
+}  // namespace strips
