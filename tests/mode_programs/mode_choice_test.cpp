@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint16_t FLAGS = 0x1C35, TIMER = 0x1C39, INDEX = 0x1C3B, CURSOR = 0x1C49, OBJ_A = 0x1C4F, OBJ_B = 0x1C45;
@@ -129,3 +127,4 @@ TEST(ModeChoice, ConfirmTest) {
 }
 
 }  // namespace
+}  // namespace mode

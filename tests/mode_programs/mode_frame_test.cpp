@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint16_t FLAGS = 0x1C35, TIMER = 0x1C39, INDEX = 0x1C3B;
@@ -111,3 +109,4 @@ TEST(ModeMenuFrame, StepMachineBlinkAndHandOver) {
 }
 
 }  // namespace
+}  // namespace mode

@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint32_t TEXT = 0x7EB100;  // the message's text block
@@ -166,3 +164,4 @@ TEST(ModePanel, ListStepsThroughItsElementsAndEnds) {
 }
 
 }  // namespace
+}  // namespace mode
