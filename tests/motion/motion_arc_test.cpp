@@ -10,9 +10,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::bothPaths;
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -73,3 +71,4 @@ TEST(MotionArc, ToPointSetUpStepAndSnap) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -11,9 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::bothPaths;
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -111,3 +109,4 @@ TEST(MotionDrift, RowSetsDirectionAndContact) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -10,8 +10,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -108,3 +107,4 @@ TEST(MotionPath, EndOfStreamEndsTheTypeAndStillMoves) {
 }
 
 }  // namespace
+}  // namespace motion

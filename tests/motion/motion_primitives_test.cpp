@@ -11,9 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-using motion::bothPaths;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -276,3 +274,4 @@ TEST(MotionDrift, LimitVelocity) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -11,9 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::bothPaths;
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -98,3 +96,4 @@ TEST(MotionShuttle, StopsLatchAndTurns) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -12,8 +12,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -188,3 +187,4 @@ TEST(MotionTerrain, LevelStepQuarterVelocities) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -14,9 +14,7 @@
 #include "rc_runtime.h"
 #include "snes.h"
 
-using motion::Rig;
-using motion::bothPaths;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;    // the record handed to the routine
@@ -283,3 +281,4 @@ TEST(MotionPages, BankTableEntries) {
 }
 
 }  // namespace
+}  // namespace motion
