@@ -11,8 +11,7 @@
 #include "pev_rig.h"
 #include "snes.h"
 
-using pev::Rig;
-using pev::bothPaths;
+namespace pev {
 
 namespace {
 
@@ -331,3 +330,5 @@ TEST_P(DampVelocity, HalvesTwiceWithTheComparisonCarry) {
 INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps), pagerig::caseName<DampCase>);
 
 }  // namespace
+
+}  // namespace pev
