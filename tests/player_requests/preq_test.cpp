@@ -18,9 +18,7 @@
 #include "preq_rig.h"
 #include "snes.h"
 
-using preq::Rig;
-using preq::bothPaths;
-
+namespace preq {
 namespace {
 
 constexpr uint16_t LEAD = 0x1000;
@@ -664,3 +662,4 @@ TEST(ParamCommandList, ReturnsThroughTheNextPage) {
 }
 
 }  // namespace
+}  // namespace preq
