@@ -8,8 +8,7 @@
 #include "cpu.h"
 #include "ps_rig.h"
 
-using ps::bothPaths;
-using ps::Rig;
+namespace ps {
 
 namespace {
 
@@ -507,3 +506,5 @@ TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
 }
 
 }  // namespace
+
+}  // namespace ps
