@@ -11,9 +11,7 @@
 #include "screen_rig.h"
 #include "snes.h"
 
-using screen::bothPaths;
-using screen::Rig;
-
+namespace screen {
 namespace {
 
 // ---- save-file check and sum ----
@@ -349,3 +347,4 @@ TEST(SelectorHandler, RunsTheStateThroughTheTableUnlessHeldBack) {
 }
 
 }  // namespace
+}  // namespace screen
