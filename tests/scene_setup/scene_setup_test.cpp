@@ -16,8 +16,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using scene::Rig;
-using scene::bothPaths;
+namespace scene {
 
 namespace {
 
@@ -469,3 +468,5 @@ INSTANTIATE_TEST_SUITE_P(Scene, AreaStart, ::testing::ValuesIn(kAreaStartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace scene
