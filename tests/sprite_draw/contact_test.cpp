@@ -11,9 +11,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t TOUCHED = 0x1000;  // other_object_ptr (DP $78)
@@ -164,3 +162,4 @@ TEST(ContactResponse, RequestNamesTheTouchedObjectOrEndsWithNoContact) {
 }
 
 }  // namespace
+}  // namespace sprite

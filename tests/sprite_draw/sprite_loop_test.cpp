@@ -13,9 +13,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t LIST = 0x1524, OAM = 0x0200, HIGH = 0x0400;
@@ -273,3 +271,4 @@ TEST(SpriteLoop, BitPiecesCrossThePageOnEveryPass) {
 }
 
 }  // namespace
+}  // namespace sprite

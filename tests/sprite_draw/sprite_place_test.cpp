@@ -9,9 +9,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t SX = 0x88, SY = 0x8A, CAM_X = 0x196D, CAM_Y = 0x1973;
@@ -123,3 +121,4 @@ TEST(SpritePlace, PlaceSpriteSetsXBit8OnlyFromBit8) {
 }
 
 }  // namespace
+}  // namespace sprite
