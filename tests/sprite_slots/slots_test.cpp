@@ -15,9 +15,7 @@
 #include "slots_rig.h"
 #include "snes.h"
 
-using slots::Rig;
-using slots::bothPaths;
-
+namespace slots {
 namespace {
 
 // ---- draw-order sort ----
@@ -295,3 +293,4 @@ TEST(SpriteSlots, PointsMoveDrawAndCreditARemovalInDecimal) {
 }
 
 }  // namespace
+}  // namespace slots
