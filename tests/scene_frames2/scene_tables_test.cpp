@@ -36,14 +36,16 @@ struct SlantCase {
 
 class SlantWindows : public ::testing::TestWithParam<SlantCase> {};
 
+// The builder's inputs: the camera X, the two edge words, the countdown and
+// the frame counter.
+void slantInputs(Rig& r, uint16_t camera, uint16_t a, uint16_t b, uint16_t countdown, uint16_t tick) {
+  r.setRam16({{0x196D, camera}, {0x1BA1, a}, {0x1BA3, b}, {0x15E2, countdown}, {0x0000, tick}});
+}
+
 TEST_P(SlantWindows, StepFromTheProductAndTheFloorOfHalf) {
   const SlantCase k = GetParam();
   bothPaths([&](Rig& r) {
-    r.setRam16(0x196D, 0x0300);
-    r.setRam16(0x1BA1, static_cast<uint16_t>(0x0300 + k.a));
-    r.setRam16(0x1BA3, static_cast<uint16_t>(0x0300 + k.b));
-    r.setRam16(0x15E2, 2);
-    r.setRam16(0x0000, 1);
+    slantInputs(r, 0x0300, static_cast<uint16_t>(0x0300 + k.a), static_cast<uint16_t>(0x0300 + k.b), 2, 1);
     ASSERT_TRUE(r.call(kSlantTables, false));
     EXPECT_EQ(r.ram16(0x001C), k.c);
     EXPECT_EQ(r.ram16(0x15E2), 1);
@@ -60,11 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlantWindows,
 
 TEST(SlantWindows, WorkedExampleOnAnEvenFrame) {
   bothPaths([](Rig& r) {
-    r.setRam16(0x196D, 0);
-    r.setRam16(0x1BA1, 0x80);
-    r.setRam16(0x1BA3, 0x60);
-    r.setRam16(0x15E2, 1);
-    r.setRam16(0x0000, 0);
+    slantInputs(r, 0, 0x80, 0x60, 1, 0);
     r.setRam8(0x7EA1D1, 0x5A);
     ASSERT_TRUE(r.call(kSlantTables, false));
     EXPECT_EQ(r.ram16(0x001C), 0x35);
