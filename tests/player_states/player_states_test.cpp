@@ -17,6 +17,11 @@ constexpr uint16_t PARTNER = 0x0C00;
 constexpr uint16_t OTHER = 0x0E00;
 constexpr uint16_t BLOCK = 0x0B00;
 
+// The lead and the partner as the pair pointers name them.
+void players(Rig& r) { r.setRam16({{0x04F9, LEAD}, {0x04FD, PARTNER}}); }
+// The object continuation vector into the rig's stop of bank $B8.
+void continueToStop(Rig& r) { r.setRam16({{0x04F5, ps::STOP}, {0x04F7, 0x00B8}}); }
+
 // ---- player_apply_gravity: the sign test comes before the cap ----
 
 struct Gravity {
@@ -102,13 +107,11 @@ TEST(PlayerPairHandler, DispatchesThroughItsTableAndSwapsTheDrawOrders) {
       [&](Rig& r) {
         for (const Pair& c : cases) {
           SCOPED_TRACE(c.record);
+          players(r);
+          continueToStop(r);
           r.setRam16({
-              {0x04F9, LEAD},
-              {0x04FD, PARTNER},
               {0x04FB, 0x1000},
               {0x04FF, 0x1100},
-              {0x04F5, ps::STOP},  // object_continuation_vector -> $B8:FF00
-              {0x04F7, 0x00B8},
               {0x70, c.record},
               {LEAD + 0x16, c.leadY},
               {PARTNER + 0x16, c.partnerY},
@@ -289,11 +292,9 @@ TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) 
         r.poke8(0xB9A00C, 0x6B);     // script_step_keep_state: RTL
       },
       [](Rig& r) {
-        r.setRam16(0x04F9, LEAD);
-        r.setRam16(0x04FD, PARTNER);
+        players(r);
+        continueToStop(r);
         r.setRam16(LEAD + 0x38, 0x0006);
-        r.setRam16(0x04F5, ps::STOP);
-        r.setRam16(0x04F7, 0x00B8);
         for (uint16_t i = 0; i < 0xF6; i += 2) r.setRam16(0xA258 + i, uint16_t(0x4000 + i));
         ASSERT_TRUE(r.call(0xB2C561, true));
         EXPECT_EQ(r.ram16(PARTNER + 0x12), 0x4008);  // x of the record that was second
@@ -419,9 +420,8 @@ TEST(EntryWalkFall, EdgeTestFollowsTheDirectionAndOnlyThePartnerEmits) {
         for (const Edge& c : cases) {
           SCOPED_TRACE(c.x + (c.velX << 16) + (c.record == LEAD ? 1ull << 32 : 0));
           const bool emits = c.crossed && c.record == PARTNER;
+          players(r);
           r.setRam16({
-              {0x04F9, LEAD},
-              {0x04FD, PARTNER},
               {0x05FB, 0x0007},
               {0x0302, 0x0000},
               {0x70, c.record},
@@ -469,13 +469,11 @@ TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
       [&](Rig& r) {
         for (const Follow& c : cases) {
           SCOPED_TRACE(c.oldestX);
+          players(r);
+          continueToStop(r);
           r.setRam16({
-              {0x04F9, LEAD},
-              {0x04FD, PARTNER},
               {0x05FB, 0x0000},
               {0x0300, 0x0000},
-              {0x04F5, ps::STOP},
-              {0x04F7, 0x00B8},
               {0x70, PARTNER},
               {LEAD + 0x38, 0x0006},
               {PARTNER + 0x38, 0x0002},
