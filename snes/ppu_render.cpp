@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ppu.h"
+#include "snes.h"
 
 // ---------------------------------------------------------------------------
 // tables
@@ -734,6 +735,74 @@ static void shortLine(const ShortStage& st, uint8_t* out) {
   }
 }
 
+// An output colour as the 8-byte pixel pair of the line buffer: blue,
+// green and red in both halves at the format's offset, the filler bytes 0.
+static inline uint64_t pixelPair(int format, uint8_t b, uint8_t g, uint8_t r) {
+  uint64_t c = static_cast<uint64_t>(b | g << 8 | r << 16);
+  return (c | c << 32) << (8 * format);
+}
+
+// The bytes of a pixel pair that the renderer leaves alone (formats 0, 1).
+static inline uint64_t fillerMask(int format) { return ~(0x00FFFFFF00FFFFFFull << (8 * format)); }
+
+static void colourEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
+  const uint16_t c = ppu->cgram[i];
+  const int r = c & 0x1F, g = (c >> 5) & 0x1F, b = (c >> 10) & 0x1F;
+  const uint8_t* bright = ppu->brightTable;
+  const int format = ppu->pixelOutputFormat;
+  const uint64_t plain = pixelPair(format, bright[b], bright[g], bright[r]);
+  const uint64_t math = pixelPair(format, fixedOut[0][b], fixedOut[1][g], fixedOut[2][r]);
+  ppu->colourSource[i] = c;
+  ppu->plainColour[i] = plain;
+  ppu->mathColour[i] = math;
+  ppu->objMathColour[i] = i < 0xC0 ? plain : math;
+}
+
+// Brings the palette colours up to the CGRAM and the settings of this line;
+// the brightness and fixed-colour tables already are. A changed setting
+// rebuilds all 256, a CGRAM write the four entries around it.
+static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32]) {
+  const uint32_t key = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
+  if (ppu->colourKey != key) {
+    ppu->colourKey = key;
+    for (int i = 0; i < 256; i++) colourEntry(ppu, i, fixedOut);
+    return;
+  }
+  if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) == 0) return;
+  for (int i = 0; i < 256; i += 4) {
+    uint64_t now, then;
+    std::memcpy(&now, ppu->cgram + i, 8);
+    std::memcpy(&then, ppu->colourSource + i, 8);
+    if (now != then) {
+      for (int k = i; k < i + 4; k++) colourEntry(ppu, k, fixedOut);
+    }
+  }
+}
+
+// The short pixel stage through the palette colours, for lines without
+// direct colour and without the clip-always setting: per walk position the
+// colour list its math selects (the backdrop at index 15, value 0).
+static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn, const uint16_t* which,
+                        const uint16_t* value, uint8_t* row) {
+  const uint64_t* list[16];
+  for (int i = 0; i < lr.count[0]; i++) {
+    int l = lr.layer[0][i];
+    if (l == ppu_layerObj) {
+      list[i] = mathOn[l] ? ppu->objMathColour : ppu->plainColour;
+    } else {
+      list[i] = mathOn[l] ? ppu->mathColour : ppu->plainColour;
+    }
+  }
+  list[noPosition & 15] = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
+  const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  for (int x = 0; x < 256; x++, row += 8) {
+    uint64_t pair;
+    std::memcpy(&pair, row, 8);
+    pair = (pair & keep) | list[which[x] & 15][value[x] & 0xFF];
+    std::memcpy(row, &pair, 8);
+  }
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
@@ -741,9 +810,21 @@ void ppu_runLine(Ppu* ppu, int line) {
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
 
   uint8_t* out = pixelAt(ppu, 0, line);
+  const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
+  uint8_t* const pairs = out - ppu->pixelOutputFormat;
   if (ppu->forcedBlank) {
-    for (int x = 0; x < 256; x++, out += 8) {
-      out[0] = out[1] = out[2] = out[4] = out[5] = out[6] = 0;
+    if (pairFormat) {
+      const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+      for (int x = 0; x < 256; x++) {
+        uint64_t pair;
+        std::memcpy(&pair, pairs + 8 * x, 8);
+        pair &= keep;
+        std::memcpy(pairs + 8 * x, &pair, 8);
+      }
+    } else {
+      for (int x = 0; x < 256; x++, out += 8) {
+        out[0] = out[1] = out[2] = out[4] = out[5] = out[6] = 0;
+      }
     }
     return;
   }
@@ -795,6 +876,16 @@ void ppu_runLine(Ppu* ppu, int line) {
     bool mathOn[7] = {};
     bool withMath = false;
     for (int l = 0; l <= ppu_layerBackdrop; l++) withMath |= mathOn[l] = ppu->mathEnabled[l] && pm == 0;
+    bool direct = false;
+    for (int i = 0; i < lr.count[0]; i++) {
+      int l = lr.layer[0][i];
+      direct |= ppu->directColor && l < 4 && bitDepthsPerMode[lr.m][l] == 8;
+    }
+    if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
+      refreshColours(ppu, fixedOut[fixedHalf]);
+      paletteLine(ppu, lr, mathOn, mainWhich, mainValue, pairs);
+      return;
+    }
     const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
     if (cm == 3) {
       withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);

@@ -897,3 +897,70 @@ TEST(PpuLine, LineRendererFollowsBrightnessAndFixedColourBetweenLines) {
     }
   }
 }
+
+// The renderer keeps the output colour of every palette entry from line to
+// line. Each kind of change between two lines must show on the next one,
+// by the per-pixel stage and by the renderer with its caches off (the
+// machine's single-step switch): a CGRAM write through the port or into
+// cgram[] directly, the brightness, the fixed colour, the math settings,
+// the output format, a state load and a reset.
+TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) {
+  enum Change { kPort, kDirect, kBrightness, kFixed, kMath, kFormat, kStateLoad, kReset, kChanges };
+  std::mt19937 rng(4141);
+  std::vector<uint8_t> fast(2048);
+  for (int seed = 0; seed < 120; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    // the short stage: no sub screen in the math, the colour window without effect
+    auto shortStage = [&] {
+      f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
+      f.write(0x2133, 0);
+    };
+    shortStage();
+    if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+    for (int step = 0; step < 12; step++) {
+      const int line = 1 + static_cast<int>(rng() % 224);
+      ppu_runLine(f.ppu, line);
+      const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+      std::memcpy(fast.data(), p, 2048);
+      f.snes->singleStep = true;
+      ppu_runLine(f.ppu, line);
+      f.snes->singleStep = false;
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << "seed " << seed << " step " << step;
+      expectLinesMatch(f, rng, seed);
+      if (HasFatalFailure()) return;
+      switch (static_cast<Change>(rng() % kChanges)) {
+        case kPort: {
+          f.write(0x2121, static_cast<int>(rng() & 0xFF));
+          for (int n = 1 + static_cast<int>(rng() % 8); n > 0; n--) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+          break;
+        }
+        case kDirect: f.ppu->cgram[rng() & 0xFF] = static_cast<uint16_t>(rng() & 0x7FFF); break;
+        case kBrightness: f.write(0x2100, static_cast<int>(rng() & 0x0F)); break;
+        case kFixed: f.write(0x2132, static_cast<int>(rng() & 0xFF)); break;
+        case kMath: f.write(0x2131, static_cast<int>(rng() & 0xFF)); break;
+        case kFormat: f.ppu->pixelOutputFormat ^= 1; break;
+        case kStateLoad: {
+          std::vector<uint8_t> before = saveState(f.ppu);
+          f.ppu->cgram[rng() & 0xFF] ^= 0x1234;
+          f.write(0x2100, static_cast<int>(rng() & 0x0F));
+          ppu_runLine(f.ppu, line);  // the caches now hold the changed colours
+          loadState(f.ppu, before);
+          break;
+        }
+        case kReset: {
+          uint16_t cgram[256];
+          std::memcpy(cgram, f.ppu->cgram, sizeof(cgram));
+          ppu_reset(f.ppu);
+          f.write(0x2100, 0x0F);
+          f.write(0x212C, 0x1F);
+          std::memcpy(f.ppu->cgram, cgram, sizeof(cgram));
+          shortStage();
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+}
