@@ -157,11 +157,12 @@ struct Ppu {
   // each an 8-byte pixel pair in the output format with the filler bytes
   // 0, through the brightness alone (plain), through math with the fixed
   // colour (math), and for sprites palettes 0-3 plain and 4-7 through math
-  // (objMath, entries 0x80-0xFF). Built from the CGRAM values in
-  // colourSource for the settings colourKey holds (0: none yet); the
-  // renderer compares both before each line, so no writer of cgram[] or of
-  // the settings needs to know of them.
-  uint32_t colourKey;
+  // (objMath, entries 0x80-0xFF only). Built from the CGRAM values in
+  // colourSource for the settings plainKey and mathKey hold (0: none yet);
+  // the renderer compares all of it before each line, so no writer of
+  // cgram[] or of the settings needs to know of them.
+  uint32_t plainKey;
+  uint32_t mathKey;
   uint16_t colourSource[256];
   uint64_t plainColour[256];
   uint64_t mathColour[256];

@@ -10,6 +10,7 @@
 // form; the renderer tests compare the two over many random register states.
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "ppu.h"
@@ -484,44 +485,80 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
 // the flip, field and fill settings taken once and the layer position
 // stepped from column to column (the products a * xx and c * xx move by a
 // and c as xx moves by one; they stay far inside int). One instance per
-// layer and for mosaic, so that the common line tests neither per column.
-template <bool bg1, bool mosaic>
-static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
-  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
-  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
-  const int dir = ppu->m7xFlip ? -1 : 1;
-  int px = a * first + ppu->m7startX;
-  int py = c * first + ppu->m7startY;
+// layer, for mosaic, and for lines that stay inside the 1024 x 1024 field
+// (or repeat it), so that the common line tests none of these per column.
+// Line entries of the 8-bit mode 7 pixel values: BG1 ignores priority (its
+// one position is 0); the EXTBG BG2 takes bit 7 as its priority.
+static constexpr std::array<uint16_t, 256> mode7Entries = [] {
+  std::array<uint16_t, 256> t{};
+  for (int p = 0; p < 256; p++) t[p] = p ? static_cast<uint16_t>(p) : lineNone;
+  return t;
+}();
+static constexpr std::array<uint16_t, 256> mode7ExtEntries = [] {
+  std::array<uint16_t, 256> t{};
+  for (int p = 0; p < 256; p++) t[p] = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
+  return t;
+}();
+
+template <bool bg1, bool mosaic, bool inside>
+static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int size, uint16_t out[256]) {
   const int step = mosaic ? size : 1;
-  const int dx = dir * a * step, dy = dir * c * step;
-  const bool largeField = ppu->m7largeField, charFill = ppu->m7charFill;
-  const uint16_t* vram = ppu->vram;
-  for (int x = 0; x < 256; x += step, px += dx, py += dy) {
-    // Inside the 1024 x 1024 field both positions are 0 to 2^18 - 1; the
-    // small field repeats it, which the masks make of any position. The
-    // map word of tile (px >> 11, py >> 11) and the character word of
-    // pixel ((px >> 8) & 7, (py >> 8) & 7), the shifts and masks merged.
+  const bool charFill = ppu->m7charFill;
+  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
+  // VRAM as bytes: the map in the low byte of each word, the characters in
+  // the high byte
+  static_assert(std::endian::native == std::endian::little);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  // Both positions in one word, y above x, so that a column costs one
+  // add. x is below 2^28 in size all along the line (the start is below
+  // 2^27, 256 steps of at most 2^15 move it below 2^24), so with 2^31
+  // added it never leaves the low half and y above stays exact; the bias
+  // is a multiple of 2^18 and leaves the bits used below alone.
+  constexpr uint32_t bias = 0x80000000u;
+  uint64_t pos = (static_cast<uint64_t>(static_cast<uint32_t>(py)) << 32) + (static_cast<uint32_t>(px) ^ bias);
+  const uint64_t move = (static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(dx));
+  for (int x = 0; x < 256; x += step, pos += move) {
+    const uint32_t ux = static_cast<uint32_t>(pos), uy = static_cast<uint32_t>(pos >> 32);
+    // Inside the field both positions are 0 to 2^18 - 1; the small field
+    // repeats it, which the masks make of any position. The map byte of
+    // tile (x >> 11, y >> 11) and the character byte of pixel
+    // ((x >> 8) & 7, (y >> 8) & 7), the shifts and masks merged.
+    const uint32_t inTile = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E);
     int p;
-    int inTile = ((py >> 5) & 0x38) | ((px >> 8) & 7);
-    if (!largeField || ((px | py) >> 18) == 0) {
-      int tile = vram[((py >> 4) & 0x3F80) | ((px >> 11) & 0x7F)] & 0xFF;
-      p = vram[(tile << 6) | inTile] >> 8;
+    if (inside || (((ux ^ bias) | uy) >> 18) == 0) {
+      const uint32_t tile = bytes[((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE)];
+      p = bytes[((tile << 7) | inTile) + 1];
     } else if (charFill) {
-      p = vram[inTile] >> 8;
+      p = bytes[inTile + 1];
     } else {
       p = 0;
     }
-    uint16_t v;
-    if (bg1) {
-      v = p ? static_cast<uint16_t>(p) : lineNone;  // BG1 ignores priority; its one position is 0
-    } else {
-      v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
-    }
+    const uint16_t v = entries[p];
     if (mosaic) {
       for (int k = x; k < x + size && k < 256; k++) out[k] = v;
     } else {
       out[x] = v;
     }
+  }
+}
+
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
+  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
+  const int dir = ppu->m7xFlip ? -1 : 1;
+  const int px = a * first + ppu->m7startX;
+  const int py = c * first + ppu->m7startY;
+  const int step = mosaic ? size : 1;
+  const int dx = dir * a * step, dy = dir * c * step;
+  // The positions move in a straight line: when the first and the last
+  // column are inside the field, every column is.
+  const int last = 255 / step;  // index of the last column stepped to
+  const int lx = px + last * dx, ly = py + last * dy;
+  if (!ppu->m7largeField || (((px | py | lx | ly) >> 18) == 0)) {
+    mode7Columns<bg1, mosaic, true>(ppu, px, py, dx, dy, size, out);
+  } else {
+    mode7Columns<bg1, mosaic, false>(ppu, px, py, dx, dy, size, out);
   }
 }
 
@@ -745,37 +782,52 @@ static inline uint64_t pixelPair(int format, uint8_t b, uint8_t g, uint8_t r) {
 // The bytes of a pixel pair that the renderer leaves alone (formats 0, 1).
 static inline uint64_t fillerMask(int format) { return ~(0x00FFFFFF00FFFFFFull << (8 * format)); }
 
-static void colourEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
+static void plainEntry(Ppu* ppu, int i) {
   const uint16_t c = ppu->cgram[i];
-  const int r = c & 0x1F, g = (c >> 5) & 0x1F, b = (c >> 10) & 0x1F;
   const uint8_t* bright = ppu->brightTable;
-  const int format = ppu->pixelOutputFormat;
-  const uint64_t plain = pixelPair(format, bright[b], bright[g], bright[r]);
-  const uint64_t math = pixelPair(format, fixedOut[0][b], fixedOut[1][g], fixedOut[2][r]);
-  ppu->colourSource[i] = c;
-  ppu->plainColour[i] = plain;
-  ppu->mathColour[i] = math;
-  ppu->objMathColour[i] = i < 0xC0 ? plain : math;
+  ppu->plainColour[i] = pixelPair(ppu->pixelOutputFormat, bright[(c >> 10) & 0x1F], bright[(c >> 5) & 0x1F], bright[c & 0x1F]);
+  if (i >= 0x80 && i < 0xC0) ppu->objMathColour[i] = ppu->plainColour[i];
 }
 
-// Brings the palette colours up to the CGRAM and the settings of this line;
-// the brightness and fixed-colour tables already are. A changed setting
-// rebuilds all 256, a CGRAM write the four entries around it.
-static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32]) {
-  const uint32_t key = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
-  if (ppu->colourKey != key) {
-    ppu->colourKey = key;
-    for (int i = 0; i < 256; i++) colourEntry(ppu, i, fixedOut);
-    return;
-  }
-  if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) == 0) return;
-  for (int i = 0; i < 256; i += 4) {
-    uint64_t now, then;
-    std::memcpy(&now, ppu->cgram + i, 8);
-    std::memcpy(&then, ppu->colourSource + i, 8);
-    if (now != then) {
-      for (int k = i; k < i + 4; k++) colourEntry(ppu, k, fixedOut);
+static void mathEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
+  const uint16_t c = ppu->cgram[i];
+  ppu->mathColour[i] =
+      pixelPair(ppu->pixelOutputFormat, fixedOut[0][(c >> 10) & 0x1F], fixedOut[1][(c >> 5) & 0x1F], fixedOut[2][c & 0x1F]);
+  if (i >= 0xC0) ppu->objMathColour[i] = ppu->mathColour[i];
+}
+
+// Brings the palette colours up to the CGRAM and the settings of this line
+// (the brightness and fixed-colour tables already are): a CGRAM write
+// rebuilds the four entries around it, a change of the brightness or the
+// format all of them, one of the math settings all the math colours (and
+// only on a line that uses them).
+static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMath) {
+  const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
+  const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
+  if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
+    // math colours of other settings are not worth mending: they are
+    // rebuilt whole when next used
+    const bool mathCurrent = ppu->mathKey == mathKey;
+    if (!mathCurrent) ppu->mathKey = 0;
+    for (int i = 0; i < 256; i += 4) {
+      uint64_t now, then;
+      std::memcpy(&now, ppu->cgram + i, 8);
+      std::memcpy(&then, ppu->colourSource + i, 8);
+      if (now == then) continue;
+      std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
+      for (int k = i; k < i + 4; k++) {
+        plainEntry(ppu, k);
+        if (mathCurrent) mathEntry(ppu, k, fixedOut);
+      }
     }
+  }
+  if (ppu->plainKey != plainKey) {
+    ppu->plainKey = plainKey;
+    for (int i = 0; i < 256; i++) plainEntry(ppu, i);
+  }
+  if (withMath && ppu->mathKey != mathKey) {
+    ppu->mathKey = mathKey;
+    for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
   }
 }
 
@@ -882,7 +934,7 @@ void ppu_runLine(Ppu* ppu, int line) {
       direct |= ppu->directColor && l < 4 && bitDepthsPerMode[lr.m][l] == 8;
     }
     if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
-      refreshColours(ppu, fixedOut[fixedHalf]);
+      refreshColours(ppu, fixedOut[fixedHalf], withMath);
       paletteLine(ppu, lr, mathOn, mainWhich, mainValue, pairs);
       return;
     }

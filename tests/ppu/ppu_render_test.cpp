@@ -964,3 +964,34 @@ TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) {
     }
   }
 }
+
+// The math colours are rebuilt only on lines that use math: a CGRAM write
+// on a line without math, under other math settings, must still show when
+// the first settings come back.
+TEST(PpuLine, MathColoursFollowCgramWrittenOnALineWithoutMath) {
+  PpuFixture f;
+  f.displayOn();
+  f.write(0x2105, 0x01);
+  f.write(0x212C, 0x01);  // BG1 on the main screen, blank tiles: the backdrop shows
+  f.write(0x2132, 0x3F);  // fixed red 31
+  std::vector<uint8_t> fast(2048);
+  auto expectSame = [&](const char* what) {
+    ppu_runLine(f.ppu, 10);
+    uint8_t* p = f.ppu->pixelBuffer + (f.ppu->evenFrame ? 9 : 248) * 2048;
+    std::memcpy(fast.data(), p, 2048);
+    f.snes->singleStep = true;
+    ppu_runLine(f.ppu, 10);
+    f.snes->singleStep = false;
+    EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << what;
+  };
+  f.write(0x2131, 0x20);  // math on the backdrop
+  expectSame("math on");
+  f.write(0x2132, 0x5F);  // fixed green 31: other math settings ...
+  f.write(0x2131, 0x00);  // ... on a line without math
+  f.write(0x2121, 0x00);
+  f.write16(0x2122, 0x001F);  // the backdrop red
+  expectSame("math off");
+  f.write(0x2132, 0x40);  // the first settings again: green 0, red 31
+  f.write(0x2131, 0x20);
+  expectSame("math on again");
+}
