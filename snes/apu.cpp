@@ -99,7 +99,7 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
 // down; a cycle that finds it at 0 reloads it with the period and, with the
 // timer on, ticks the divider, whose reaching the target (an 8-bit compare:
 // target 0 after 256 ticks) steps the 4-bit counter.
-static void timerRun(Timer* t, uint32_t period, uint32_t n) {
+[[gnu::noinline]] static void timerRun(Timer* t, uint32_t period, uint32_t n) {
   if (n <= t->cycles) {
     t->cycles = static_cast<uint8_t>(t->cycles - n);
     return;
@@ -132,10 +132,16 @@ void apu_settleTimers(Apu* apu) {
 }
 
 // One APU cycle of the SPC700's bus: the S-DSP's sample every 32 cycles;
-// the timers wait to be seen.
-static inline void apu_clock(Apu* apu) {
-  if ((apu->cycles & 31) == 0) dsp_cycle(apu->dsp);
-  apu->cycles++;
+// the timers wait to be seen. True when the cycle has events: then the
+// caller runs clockEvents, out of line, so that a bus cycle without them
+// saves no registers.
+static inline bool apu_clock(Apu* apu) {
+  uint32_t c = apu->cycles++;
+  return (c & 31) == 0 || apu->timersEachCycle;
+}
+
+static void clockEvents(Apu* apu) {
+  if (((apu->cycles - 1) & 31) == 0) dsp_cycle(apu->dsp);
   if (apu->timersEachCycle) apu_settleTimers(apu);
 }
 
@@ -144,6 +150,13 @@ void apu_cycle(Apu* apu) {
   if ((apu->cycles & 31) == 0) dsp_cycle(apu->dsp);
   apu->cycles++;
   apu_settleTimers(apu);
+}
+
+[[gnu::noinline]] static uint8_t readCounter(Apu* apu, int i) {
+  settleTimer(apu, i);
+  uint8_t val = apu->timer[i].counter;
+  apu->timer[i].counter = 0;
+  return val;
 }
 
 uint8_t apu_read(Apu* apu, uint16_t adr) {
@@ -167,18 +180,15 @@ uint8_t apu_read(Apu* apu, uint16_t adr) {
       return apu->inPorts[adr - 0xF4];
     case 0xFD:
     case 0xFE:
-    case 0xFF: {
-      settleTimer(apu, adr - 0xFD);
-      uint8_t val = apu->timer[adr - 0xFD].counter;
-      apu->timer[adr - 0xFD].counter = 0;
-      return val;
-    }
+    case 0xFF:
+      return readCounter(apu, adr - 0xFD);
   }
   if (adr >= 0xFFC0 && apu->romReadable) return apu_bootRom[adr - 0xFFC0];
   return apu->ram[adr];
 }
 
-void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
+// $F0-$FF: the registers, each backed by its RAM byte as well
+[[gnu::noinline]] static void writeRegister(Apu* apu, uint16_t adr, uint8_t val) {
   switch (adr) {
     case 0xF1:
       apu_settleTimers(apu);
@@ -220,16 +230,34 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
   apu->ram[adr] = val;
 }
 
+void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
+  if ((adr & 0xFFF0) == 0x00F0) return writeRegister(apu, adr, val);
+  apu->ram[adr] = val;
+}
+
+[[gnu::noinline]] static uint8_t readWithEvents(Apu* apu, uint16_t adr) {
+  clockEvents(apu);
+  return apu_read(apu, adr);
+}
+
+[[gnu::noinline]] static void writeWithEvents(Apu* apu, uint16_t adr, uint8_t val) {
+  clockEvents(apu);
+  apu_write(apu, adr, val);
+}
+
 uint8_t apu_spcRead(void* mem, uint16_t adr) {
   Apu* apu = static_cast<Apu*>(mem);
-  apu_clock(apu);
+  if (apu_clock(apu)) return readWithEvents(apu, adr);
   return apu_read(apu, adr);
 }
 
 void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
   Apu* apu = static_cast<Apu*>(mem);
-  apu_clock(apu);
+  if (apu_clock(apu)) return writeWithEvents(apu, adr, val);
   apu_write(apu, adr, val);
 }
 
-void apu_spcIdle(void* mem, bool) { apu_clock(static_cast<Apu*>(mem)); }
+void apu_spcIdle(void* mem, bool) {
+  Apu* apu = static_cast<Apu*>(mem);
+  if (apu_clock(apu)) clockEvents(apu);
+}
