@@ -517,6 +517,7 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   constexpr uint32_t bias = 0x80000000u;
   uint64_t pos = (static_cast<uint64_t>(static_cast<uint32_t>(py)) << 32) + (static_cast<uint32_t>(px) ^ bias);
   const uint64_t move = (static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(dx));
+#pragma GCC unroll 4
   for (int x = 0; x < 256; x += step, pos += move) {
     const uint32_t ux = static_cast<uint32_t>(pos), uy = static_cast<uint32_t>(pos >> 32);
     // Inside the field both positions are 0 to 2^18 - 1; the small field
