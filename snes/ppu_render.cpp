@@ -272,29 +272,52 @@ int ppu_getPixelForMode7(Ppu* ppu, int x, int layer, bool priority) {
 // ---------------------------------------------------------------------------
 // sprites
 
+// The range test of sprite n: false when it is off the line whatever its
+// size, else whether it is on the line (its height and its x position).
+static inline bool spriteOnLine(const Ppu* ppu, int n, int line) {
+  int y = ppu->oam[2 * n] >> 8;
+  int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
+  int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
+  int height = ppu->objInterlace ? side / 2 : side;
+  int r = (line - 1 - y) & 0xFF;  // non-negative residue mod 256
+  if (r >= height) return false;
+  int x = (ppu->oam[2 * n] & 0xFF) | ((hi & 1) << 8);
+  return !(x >= 256 && x - 512 <= -side);
+}
+
 void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
   int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
   // The larger size of every pair is the larger: a sprite below that height
-  // from the line is off it whatever its own size.
+  // from the line is off it whatever its own size. That first test for all
+  // 128 at once (the compiler takes many at a time), 8 zero bytes past the
+  // end so that the walk below can skip 8 sprites with one load.
   const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
-  for (int i = 0; i < 128; i++) {
-    int n = (first + i) & 0x7F;
-    int y = ppu->oam[2 * n] >> 8;
-    if (((line - 1 - y) & 0xFF) >= tallest) continue;
-    int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
-    int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
-    int height = ppu->objInterlace ? side / 2 : side;
-    int r = (line - 1 - y) & 0xFF;  // non-negative residue mod 256
-    if (r >= height) continue;
-    int x = (ppu->oam[2 * n] & 0xFF) | ((hi & 1) << 8);
-    if (x >= 256 && x - 512 <= -side) continue;
-    if (count == 32) {
-      ppu->rangeOver = true;
-      break;
+  const uint8_t above = static_cast<uint8_t>(line - 1);
+  uint8_t near[128 + 8];
+  for (int n = 0; n < 128; n++) near[n] = static_cast<uint8_t>(above - (ppu->oam[2 * n] >> 8)) < tallest;
+  std::memset(near + 128, 0, 8);
+  // in range order: first to 127, then 0 to first - 1
+  bool full = false;
+  for (int part = 0; part < 2 && !full; part++) {
+    const int end = part == 0 ? 128 : first;
+    for (int n = part == 0 ? first : 0; n < end;) {
+      uint64_t eight;
+      std::memcpy(&eight, near + n, 8);
+      if (eight == 0) {
+        n += 8;
+        continue;
+      }
+      if (near[n] && spriteOnLine(ppu, n, line)) {
+        if (count == 32) {
+          ppu->rangeOver = full = true;
+          break;
+        }
+        found[count++] = static_cast<uint8_t>(n);
+      }
+      n++;
     }
-    found[count++] = static_cast<uint8_t>(n);
   }
   int slivers = 0;
   for (int j = count - 1; j >= 0; j--) {
