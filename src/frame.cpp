@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,48 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   return ok;
 }
 
+WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar) {
+  int availW = usable.w - frame.left - frame.right;
+  int availH = usable.h - frame.top - frame.bottom;
+  int w = 2 * PICTURE_W, h = 2 * PICTURE_H + bar;
+  if (w > availW || h > availH) {
+    // 512:448 is 8:7; whole steps keep the shape exact.
+    int k = std::min(availW / 8, (availH - bar) / 7);
+    k = std::max(k, 1);
+    w = 8 * k;
+    h = 7 * k + bar;
+  }
+  return {usable.x + frame.left + (availW - w) / 2, usable.y + frame.top + (availH - h) / 2, w, h};
+}
+
+WindowBorders windowBorders(SDL_Window* win) {
+  WindowBorders frame{0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(win, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    frame = {0, 0, 0, 0};
+  return frame;
+}
+
+bool usableArea(int display, WindowRect* out) {
+  SDL_Rect a;
+  if (SDL_GetDisplayUsableBounds(display, &a) != 0 && SDL_GetDisplayBounds(display, &a) != 0) return false;
+  *out = {a.x, a.y, a.w, a.h};
+  return true;
+}
+
+WindowBorders placeWindow(SDL_Window* win, int bar) {
+  WindowBorders frame = windowBorders(win);
+  WindowRect area;
+  if (!usableArea(std::max(SDL_GetWindowDisplayIndex(win), 0), &area)) {
+    // No display to measure: the size the picture wants.
+    SDL_SetWindowSize(win, 2 * PICTURE_W, 2 * PICTURE_H + bar);
+    return frame;
+  }
+  WindowRect r = windowFit(area, frame, bar);
+  SDL_SetWindowSize(win, r.w, r.h);
+  SDL_SetWindowPosition(win, r.x, r.y);
+  return frame;
+}
+
 void saveShot(Snes* snes, uint32_t frame) {
   static uint8_t pixels[512 * 480 * 4];
   snes_setPixels(snes, pixels);
@@ -155,7 +198,24 @@ void saveShot(Snes* snes, uint32_t frame) {
   if (!s) return;
   char path[1400];
   int n = snprintf(path, sizeof path, "%sbuild/shots_%s/f%06u.bmp", g_base, g_shotTag, frame);
-  if (n > 0 && (size_t)n < sizeof path) SDL_SaveBMP(s, path);
+  if (n > 0 && (size_t)n < sizeof path && SDL_SaveBMP(s, path) != 0) {
+    // The folders are not created: say once which one is missing, or the
+    // run would end without a word and without pictures.
+    static const char* told[8];
+    static int toldCount;
+    bool known = false;
+    for (int i = 0; i < toldCount; i++) known = known || !strcmp(told[i], g_shotTag);
+    if (!known && toldCount < 8) {
+      told[toldCount++] = g_shotTag;
+      char dir[1300];
+      snprintf(dir, sizeof dir, "%sbuild/shots_%s", g_base, g_shotTag);
+      struct stat st;
+      if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))
+        printf("no screenshots: the folder %s/ does not exist\n", dir);
+      else
+        printf("no screenshots: can't write %s\n", path);
+    }
+  }
   SDL_FreeSurface(s);
 }
 

@@ -9,6 +9,7 @@
 #include "cpu.h"
 
 struct Snes;
+struct SDL_Window;
 
 // The machine of a mode from g_rom; a refused image ends the process with
 // status 1.
@@ -32,3 +33,28 @@ bool saveSram(Snes* snes, char* note, size_t noteSize);
 // Tag of the screenshot folder "build/shots_<tag>/".
 extern const char* g_shotTag;
 void saveShot(Snes* snes, uint32_t frame);
+
+// ---- the game window ----
+// The picture is 512 x 448 (the visible lines), shown at twice that size
+// when the display has room; the menu bar sits above it.
+constexpr int PICTURE_W = 512, PICTURE_H = 448;
+struct WindowBorders {
+  int top, left, bottom, right;  // the window manager's frame
+  bool operator==(const WindowBorders&) const = default;
+};
+struct WindowRect {
+  int x, y, w, h;  // client area, screen coordinates
+};
+// Client area of the game window inside a display's usable area (without
+// panels and docks): 1024 x (896 + bar) when that fits with the frame, else
+// the largest picture of the same 8:7 shape that does, plus the bar; centred
+// in the usable area.
+WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar);
+// A display's usable area (without panels), or its whole area where the
+// system does not tell; false without a display.
+bool usableArea(int display, WindowRect* out);
+// The window manager's frame as far as it is known (zeros until it is).
+WindowBorders windowBorders(SDL_Window* win);
+// Sizes and places the window by windowFit on the display it is on, and
+// returns the frame it counted with.
+WindowBorders placeWindow(SDL_Window* win, int bar);

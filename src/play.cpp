@@ -52,7 +52,13 @@ int modePlay(bool interp, bool bot) {
   }
   const char* fixedTitle = interp ? "QVZ3 (interpreter)" : "Quillmoor 3 - native";
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
-  SDL_Window* win = SDL_CreateWindow(fixedTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 896, flags);
+  // Twice the picture, centred, or the largest of its shape that the
+  // display's usable area holds: a window taller than a laptop's screen
+  // would put its title and the menu bar out of reach.
+  WindowRect area{0, 0, 2 * PICTURE_W, 2 * PICTURE_H};
+  usableArea(0, &area);
+  WindowRect first = windowFit(area, {0, 0, 0, 0}, 0);
+  SDL_Window* win = SDL_CreateWindow(fixedTitle, first.x, first.y, first.w, first.h, flags);
   if (!win) {
     printf("window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -92,10 +98,11 @@ int modePlay(bool interp, bool bot) {
   char fail[400] = "";
   bool guest = onlineStart(snes, win, hidden, fail, sizeof fail);
   MenuBar* menu = menuAttach(win, onlineState() != ONLINE_OFF);
-  if (menu) {
-    SDL_SetWindowSize(win, 1024, 896);
-    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
+  // The bar is added to the window's height, so that the picture keeps its
+  // scale; the frame of a window manager is known once the window is shown.
+  int placedBar = menuHeight(menu);
+  WindowBorders placedFrame = placeWindow(win, placedBar);
+  const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
     printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
@@ -300,6 +307,14 @@ int modePlay(bool interp, bool bot) {
       SDL_RenderCopy(ren, tex, &src, nullptr);
     }
     menuDraw(menu);
+    if (!fullscreen && SDL_GetTicks() - placedAt < 3000 &&
+        (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
+      // The window manager's frame is known only once the window is shown,
+      // and the bar may come out another height than expected: fit again,
+      // in the first seconds only, so that a size the user chose is kept.
+      placedBar = menuHeight(menu);
+      placedFrame = placeWindow(win, placedBar);
+    }
     SDL_RenderPresent(ren);
     last = now;
   }

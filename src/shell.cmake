@@ -42,4 +42,9 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   foreach(exe qvz3 qvz3_testcfg)
     target_link_libraries(${exe} PRIVATE qvz3_program)
   endforeach()
+  # The program keeps its files beside itself (saved games, settings, the
+  # imported ROM), so a player's copy lives outside the build tree, which a
+  # rebuild may delete: scripts/setup installs it into game/ of the checkout
+  # with `cmake --install build --prefix game --component game`.
+  install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)
 endif()

@@ -79,6 +79,9 @@ bool loadRom(const char* path);
 // but is not the expected image).
 const char* romProblem();
 bool importRom();
+// The warning box's text after loadRom refused path: the refusal, the
+// file's name and why (its size or its CRC-32 against the ROM's).
+void romRefusalText(const char* path, char* out, size_t size);
 
 // ---- scripted input ----
 extern uint32_t g_rng;

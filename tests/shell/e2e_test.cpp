@@ -619,3 +619,18 @@ TEST(Program, TraceShotsGoToTheRunFolder) {
 }
 
 }  // namespace
+
+TEST(Program, ScreenshotsIntoAMissingFolderSayWhichOnceEach) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("build");
+  f.sub("build/shots_full");
+  Result r = run(f, "--sprites 721");
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string line = "no screenshots: the folder " + f.dir + "build/shots_obj/ does not exist\n";
+  size_t at = r.out.find(line);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << "said once, not at every shot";
+  EXPECT_EQ(r.out.find("shots_full/ does not exist"), std::string::npos) << r.out;
+  EXPECT_TRUE(exists(f.dir + "build/shots_full/f000720.bmp"));
+}
