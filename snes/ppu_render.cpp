@@ -612,6 +612,24 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     int px0 = 0, py = ly;
     bgPosition(ppu, l, &px0, &py, sub);
     int step = (ppu->mode == 5 || ppu->mode == 6) ? 2 : 1;
+    if (step == 1 && size == 1) {
+      // one column per layer pixel: the line is whole tile rows, the
+      // first and last cut
+      uint16_t cut[8];
+      for (int x = 0, px = px0 & 0x3FF; x < 256;) {
+        int off = px & 7;
+        int n = 8 - off < 256 - x ? 8 - off : 256 - x;
+        if (n == 8) {
+          bgTileRow(ppu, l, px, py, out + x);
+        } else {
+          bgTileRow(ppu, l, px, py, cut);
+          std::memcpy(out + x, cut + off, n * sizeof(uint16_t));
+        }
+        x += n;
+        px = (px + n) & 0x3FF;
+      }
+      return;
+    }
     for (int x = 0; x < 256; x += size) {
       int px = (px0 + step * x) & 0x3FF;
       int key = px & 0x3F8;
