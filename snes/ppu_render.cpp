@@ -167,44 +167,72 @@ static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
   *py = y & 0x3FF;
 }
 
+// A layer's tile settings, taken once per line.
+struct BgRows {
+  const uint16_t* vram;
+  int mapAdr;             // word address of the tile map
+  int shiftX, halfX;      // tile width 8 or 16: shift and the 32-tile half
+  int shiftY, halfY;
+  int rightAdd, downAdd;  // the second map across and down, when there is one
+  bool wide, high;        // 16 pixels across (large tiles, 512-wide modes); large tiles
+  int depth;              // bits per pixel
+  int tileAdr;
+  int paletteSize;
+  int paletteAdd;         // mode 0: each layer its own 8 palettes
+};
+
+static BgRows bgRows(const Ppu* ppu, int l) {
+  const BgLayer& bg = ppu->bgLayer[l];
+  BgRows r;
+  r.vram = ppu->vram;
+  r.mapAdr = bg.tilemapAdr;
+  r.wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
+  r.high = bg.bigTiles;
+  r.shiftX = r.wide ? 4 : 3;
+  r.halfX = r.wide ? 0x200 : 0x100;
+  r.shiftY = r.high ? 4 : 3;
+  r.halfY = r.high ? 0x200 : 0x100;
+  r.rightAdd = bg.tilemapWider ? 0x400 : 0;
+  r.downAdd = bg.tilemapHigher ? (bg.tilemapWider ? 0x800 : 0x400) : 0;
+  r.depth = bitDepthsPerMode[ppu->mode][l];
+  r.tileAdr = bg.tileAdr;
+  r.paletteSize = r.depth == 2 ? 4 : r.depth == 4 ? 16 : 256;
+  r.paletteAdd = ppu->mode == 0 ? 8 * l : 0;
+  return r;
+}
+
 // The tile row that holds layer position (x, y): its 8 pixels as line
 // entries (see the line renderer below): the colour index plus palette times
 // palette size, with the tile's priority bit at bit 12, or lineNone where
 // transparent. x only matters down to 8-pixel steps.
-static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
-  const BgLayer& bg = ppu->bgLayer[l];
-  bool wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
-  bool high = bg.bigTiles;
-  int sx = wide ? 4 : 3, hx = wide ? 0x200 : 0x100;
-  int sy = high ? 4 : 3, hy = high ? 0x200 : 0x100;
-  int adr = bg.tilemapAdr + (((y >> sy) << 5) & 0x3E0) + ((x >> sx) & 0x1F);
-  if ((x & hx) && bg.tilemapWider) adr += 0x400;
-  if ((y & hy) && bg.tilemapHigher) adr += bg.tilemapWider ? 0x800 : 0x400;
-  uint16_t e = ppu->vram[adr & 0x7FFF];
+static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+  int adr = b.mapAdr + (((y >> b.shiftY) << 5) & 0x3E0) + ((x >> b.shiftX) & 0x1F);
+  if (x & b.halfX) adr += b.rightAdd;
+  if (y & b.halfY) adr += b.downAdd;
+  uint16_t e = b.vram[adr & 0x7FFF];
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
-  if (wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
-  if (high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  int q = (e >> 10) & 7;
-  if (ppu->mode == 0) q += 8 * l;
-  int d = bitDepthsPerMode[ppu->mode][l];
-  int base = bg.tileAdr + row + (t & 0x3FF) * 4 * d;
+  if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
+  if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
+  int q = ((e >> 10) & 7) + b.paletteAdd;
+  int d = b.depth;
+  int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
   // colour indices of columns 0-7 in bytes 0-7
-  uint16_t p01 = ppu->vram[base & 0x7FFF];
+  uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
   if (d > 2) {
-    uint16_t p23 = ppu->vram[(base + 8) & 0x7FFF];
+    uint16_t p23 = b.vram[(base + 8) & 0x7FFF];
     idx |= (planeSpread[p23 & 0xFF] << 2) | (planeSpread[p23 >> 8] << 3);
   }
   if (d > 4) {
-    uint16_t p45 = ppu->vram[(base + 16) & 0x7FFF];
-    uint16_t p67 = ppu->vram[(base + 24) & 0x7FFF];
+    uint16_t p45 = b.vram[(base + 16) & 0x7FFF];
+    uint16_t p67 = b.vram[(base + 24) & 0x7FFF];
     idx |= (planeSpread[p45 & 0xFF] << 4) | (planeSpread[p45 >> 8] << 5) |
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
   if (hflip) idx = reverseBytes(idx);
-  int paletteBase = q * (d == 2 ? 4 : d == 4 ? 16 : 256);
+  int paletteBase = q * b.paletteSize;
   uint16_t prio = (e & 0x2000) ? 0x1000 : 0;
   for (int k = 0; k < 8; k++) {
     int c = static_cast<int>((idx >> (8 * k)) & 0xFF);
@@ -215,7 +243,7 @@ static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
 int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
   bgPosition(ppu, layer, &x, &y, sub);
   uint16_t row[8];
-  bgTileRow(ppu, layer, x, y, row);
+  bgTileRow(bgRows(ppu, layer), x, y, row);
   uint16_t v = row[x & 7];
   if ((v >> 12) != (priority ? 1 : 0)) return 0;  // also 0 for transparent
   return v & 0x0FFF;
@@ -603,6 +631,7 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     mode7Line(ppu, l, size, out);
     return;
   }
+  const BgRows rows = bgRows(ppu, l);
   uint16_t row[8];
   int lastKey = -1;
   bool opt = ppu->mode == 2 || ppu->mode == 4 || ppu->mode == 6;
@@ -620,9 +649,9 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
         int off = px & 7;
         int n = 8 - off < 256 - x ? 8 - off : 256 - x;
         if (n == 8) {
-          bgTileRow(ppu, l, px, py, out + x);
+          bgTileRow(rows, px, py, out + x);
         } else {
-          bgTileRow(ppu, l, px, py, cut);
+          bgTileRow(rows, px, py, cut);
           std::memcpy(out + x, cut + off, n * sizeof(uint16_t));
         }
         x += n;
@@ -634,7 +663,7 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
       int px = (px0 + step * x) & 0x3FF;
       int key = px & 0x3F8;
       if (key != lastKey) {
-        bgTileRow(ppu, l, px, py, row);
+        bgTileRow(rows, px, py, row);
         lastKey = key;
       }
       uint16_t v = row[px & 7];
@@ -651,7 +680,7 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     bgPosition(ppu, l, &px, &py, sub);
     int key = (px & 0x3F8) | (py << 10);
     if (key != lastKey) {
-      bgTileRow(ppu, l, px, py, row);
+      bgTileRow(rows, px, py, row);
       lastKey = key;
     }
     uint16_t v = row[px & 7];
