@@ -905,8 +905,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
 // The short pixel stage through the palette colours, for lines without
 // direct colour and without the clip-always setting: per walk position the
 // colour list its math selects (the backdrop at index 15, value 0).
-static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn, const uint16_t* which,
-                        const uint16_t* value, uint8_t* row) {
+static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn, uint8_t* row) {
   const uint64_t* list[16];
   for (int i = 0; i < lr.count[0]; i++) {
     int l = lr.layer[0][i];
@@ -918,6 +917,24 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
   list[noPosition & 15] = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
   const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  if (lr.count[0] == 1) {
+    // one position (a layer, no sprites on the line): the walk is one
+    // compare per column
+    const uint16_t* src = lr.line[0][0];
+    const uint16_t p = lr.priority[0][0];
+    const uint64_t* front = list[0];
+    const uint64_t backdrop = list[noPosition & 15][0];
+    for (int x = 0; x < 256; x++, row += 8) {
+      uint64_t pair;
+      std::memcpy(&pair, row, 8);
+      const uint16_t e = src[x];
+      pair = (pair & keep) | ((e >> 12) == p ? front[e & 0xFF] : backdrop);
+      std::memcpy(row, &pair, 8);
+    }
+    return;
+  }
+  uint16_t which[256], value[256];
+  walkScreen(lr, 0, which, value);
   for (int x = 0; x < 256; x++, row += 8) {
     uint64_t pair;
     std::memcpy(&pair, row, 8);
@@ -993,8 +1010,6 @@ void ppu_runLine(Ppu* ppu, int line) {
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
-  walkScreen(lr, 0, mainWhich, mainValue);
-  if (needSub) walkScreen(lr, 1, subWhich, subValue);
   if (shortStage) {
     bool mathOn[7] = {};
     bool withMath = false;
@@ -1006,9 +1021,10 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
       refreshColours(ppu, fixedOut[fixedHalf], withMath);
-      paletteLine(ppu, lr, mathOn, mainWhich, mainValue, pairs);
+      paletteLine(ppu, lr, mathOn, pairs);
       return;
     }
+    walkScreen(lr, 0, mainWhich, mainValue);
     const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
     if (cm == 3) {
       withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
@@ -1017,6 +1033,8 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     return;
   }
+  walkScreen(lr, 0, mainWhich, mainValue);
+  if (needSub) walkScreen(lr, 1, subWhich, subValue);
   for (int x = 0; x < 256; x++, out += 8) {
     int r, g, b, r2 = 0, g2 = 0, b2 = 0;
     int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
