@@ -16,6 +16,9 @@
 #include "ppu.h"
 #include "snes.h"
 
+// The line renderer reads VRAM and OAM words as bytes, low byte first.
+static_assert(std::endian::native == std::endian::little);
+
 // ---------------------------------------------------------------------------
 // tables
 
@@ -324,7 +327,9 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
   const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
   const uint8_t above = static_cast<uint8_t>(line - 1);
   uint8_t near[128 + 8];
-  for (int n = 0; n < 128; n++) near[n] = static_cast<uint8_t>(above - (ppu->oam[2 * n] >> 8)) < tallest;
+  const uint8_t* ys = reinterpret_cast<const uint8_t*>(ppu->oam) + 1;  // y: the high byte of word 0
+  const uint8_t limit = static_cast<uint8_t>(tallest - 1);
+  for (int n = 0; n < 128; n++) near[n] = static_cast<uint8_t>(above - ys[4 * n]) <= limit;
   std::memset(near + 128, 0, 8);
   // in range order: first to 127, then 0 to first - 1
   bool full = false;
@@ -558,7 +563,6 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
   // VRAM as bytes: the map in the low byte of each word, the characters in
   // the high byte
-  static_assert(std::endian::native == std::endian::little);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   // Both positions in one word, y above x, so that a column costs one
   // add. x is below 2^28 in size all along the line (the start is below
