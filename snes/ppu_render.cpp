@@ -235,12 +235,13 @@ static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
   if (hflip) idx = reverseBytes(idx);
-  int paletteBase = q * b.paletteSize;
-  uint16_t prio = (e & 0x2000) ? 0x1000 : 0;
-  for (int k = 0; k < 8; k++) {
-    int c = static_cast<int>((idx >> (8 * k)) & 0xFF);
-    out[k] = c ? static_cast<uint16_t>((c + paletteBase) | prio) : lineNone;
-  }
+  const uint16_t add = static_cast<uint16_t>(q * b.paletteSize + ((e & 0x2000) ? 0x1000 : 0));
+  // as 8 lanes, so that the compiler takes the row at once
+  uint8_t c[8];
+  std::memcpy(c, &idx, 8);
+  uint16_t v[8];
+  for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
+  std::memcpy(out, v, sizeof(v));
 }
 
 int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
