@@ -460,7 +460,8 @@ TEST(Timers, SteppedInBulkAsCycleByCycle) {
 // length and changes the control and a target between reads, run in
 // stretches of many instructions as the machine runs it: every counter
 // read, and the timers at the end of every stretch, equal those of the run
-// with the timers stepped every cycle (the machine's single-step switch).
+// with the timers stepped every cycle (the machine's single-step switch),
+// also across a state loaded half-way.
 TEST(Timers, ReadsAfterLongStretchesMatchTheSingleStepRun) {
   const uint8_t program[] = {
       0x8F, 0x03, 0xFA,        // MOV $FA,#3
@@ -515,6 +516,15 @@ TEST(Timers, ReadsAfterLongStretchesMatchTheSingleStepRun) {
       ASSERT_TRUE(r.cycles == f.cycles && r.divider == f.divider && r.counter == f.counter &&
                   r.target == f.target && r.enabled == f.enabled)
           << "stretch " << stretch << " timer " << i;
+    }
+    if (stretch == 200) {
+      // the run goes on in another sound unit that was elsewhere in its
+      // own run: a loaded state brings the timers' bookkeeping with it
+      ApuPtr other = freshApu();
+      other->snes = &batched;
+      apu_runCycles(other.get(), 12345);
+      load(other.get(), save(fast.get()));
+      fast = std::move(other);
     }
   }
   int counts = 0;  // counter values read and stored
