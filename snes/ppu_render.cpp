@@ -754,8 +754,9 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
         bgLine(ppu, l, line, sub, buf);
       }
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
-      // Worth it only for the sprites' four positions.
-      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : 0x0F;
+      // The sprites have four positions, a background layer two (its
+      // tiles' priority bit; mode 7 has only its one).
+      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : ppu->mode == 7 ? 0x0F : linePriorities(buf, 2);
     }
     // A position whose priority the line does not hold never takes a
     // column: the walk goes without it (on lines without sprites, without
