@@ -46,10 +46,12 @@ void onlyVirtualPads() {
 int modePlay(bool interp, bool bot) {
   const bool hidden = g_hiddenTest != 0;
   if (hidden && g_virtualPads) onlyVirtualPads();
-  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     printf("SDL init failed: %s\n", SDL_GetError());
     return 1;
   }
+  // Without sound the game plays silently, paced by the clock.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) printf("audio: no sound (%s); the game keeps its pace by the clock\n", SDL_GetError());
   const char* fixedTitle = interp ? "QVZ3 (interpreter)" : "Quillmoor 3 - native";
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
   // Twice the picture, centred, or the largest of its shape that the
@@ -83,8 +85,9 @@ int modePlay(bool interp, bool bot) {
   want.format = AUDIO_S16LSB;
   want.channels = 2;
   want.samples = 512;
-  SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID audio = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (audio) SDL_PauseAudioDevice(audio, 0);
+  else if (SDL_WasInit(SDL_INIT_AUDIO)) printf("audio: no sound device (%s); the game keeps its pace by the clock\n", SDL_GetError());
   if (hidden) attachVirtualPads(g_virtualPads);
 
   SDL_version v;
@@ -165,7 +168,9 @@ int modePlay(bool interp, bool bot) {
         controls_event(&e);
       }
     }
+    if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
+    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;

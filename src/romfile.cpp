@@ -1,5 +1,7 @@
 // The user's ROM image: read, check against the one expected digest, copy it
 // beside the executable.
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +72,7 @@ void romRefusalText(const char* path, char* out, size_t size) {
 
 // Wrong size and wrong digest alike; the reason is for the box.
 static bool refuse(const char* path) {
-  printf("%s is not the Quillmoor 3 (USA) ROM\n", path);
+  printf("%s is not the Quillmoor 3 (USA) ROM\n", printable(path).c_str());
   return false;
 }
 
@@ -79,14 +81,14 @@ bool loadRom(const char* path) {
   // A FIFO or a device would hold fopen or fread for ever.
   FILE* f = openRegularFile(path, g_romProblem, sizeof g_romProblem);
   if (!f) {
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   if (!g_rom) g_rom = (uint8_t*)malloc(ROM_BUFFER);
   if (!g_rom) {
     fclose(f);
     snprintf(g_romProblem, sizeof g_romProblem, "out of memory");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   size_t got = fread(g_rom, 1, ROM_BUFFER, f);
@@ -94,7 +96,7 @@ bool loadRom(const char* path) {
   fclose(f);
   if (readError) {
     snprintf(g_romProblem, sizeof g_romProblem, "it could not be read");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   g_romGot = got;
@@ -115,7 +117,7 @@ bool importRom() {
     return false;
   }
   if (!writeFileAtomic(path, g_rom, ROM_SIZE)) {
-    printf("can't write %s\n", path);
+    printf("can't write %s (%s)\n", path, strerror(errno));
     return false;
   }
   printf("ROM copied to %s\n", path);

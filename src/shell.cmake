@@ -22,6 +22,7 @@ target_link_libraries(qvz3_shellbase PUBLIC qvz3_shellcore)
 if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   add_library(qvz3_program OBJECT
     ${CMAKE_CURRENT_SOURCE_DIR}/frame.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/battery.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/play.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/devmodes.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/testmodes.cpp
