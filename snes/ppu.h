@@ -167,6 +167,10 @@ struct Ppu {
   uint64_t plainColour[256];
   uint64_t mathColour[256];
   uint64_t objMathColour[256];
+  // Math with the sub screen through the brightness, by main and sub
+  // component, for the settings subMathKey holds (0: none yet).
+  uint32_t subMathKey;
+  uint8_t subMathTable[32][32];
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

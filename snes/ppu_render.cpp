@@ -949,6 +949,70 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
 }
 
+// The long pixel stage: the colour window, hi-res output and math with
+// the sub screen. One instance per use of the sub screen, so that a line
+// tests neither per pixel.
+struct LongStage {
+  const Ppu* ppu;
+  const LineRender* lr;
+  const uint16_t* mainWhich;
+  const uint16_t* mainValue;
+  const uint16_t* subWhich;
+  const uint16_t* subValue;
+  const uint8_t* bright;
+  const uint8_t (*fixedOut)[3][32];  // [halved][blue, green, red][component]
+};
+
+template <bool hires, bool addSubscreen>
+static void longLine(const LongStage& st, uint8_t* out) {
+  const Ppu* ppu = st.ppu;
+  const LineRender& lr = *st.lr;
+  const uint8_t* bright = st.bright;
+  // clipping and math allowed, outside and inside the colour window
+  const bool clipFor[2] = {clipApplies(ppu->clipMode, false), clipApplies(ppu->clipMode, true)};
+  const bool mathFor[2] = {mathAllowed(ppu->preventMathMode, false), mathAllowed(ppu->preventMathMode, true)};
+  const uint8_t(*fixedHalf)[32] = st.fixedOut[ppu->halfColor ? 1 : 0];
+  for (int x = 0; x < 256; x++, out += 8) {
+    int r, g, b, r2 = 0, g2 = 0, b2 = 0;
+    int mainLayer = walkResult(ppu, lr, 0, st.mainWhich[x], st.mainValue[x], &r, &g, &b);
+    const int w = lr.window[5][x];
+    if (clipFor[w]) r = g = b = 0;
+    uint8_t outB, outG, outR;
+    if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] && mathFor[w]) {
+      if (addSubscreen &&
+          walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2) != ppu_layerBackdrop) {
+        outB = ppu->subMathTable[b][b2];
+        outG = ppu->subMathTable[g][g2];
+        outR = ppu->subMathTable[r][r2];
+      } else {
+        if (hires && !addSubscreen) walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2);
+        // an empty sub screen adds the fixed colour, unhalved
+        const uint8_t(*fixed)[32] = addSubscreen ? st.fixedOut[0] : fixedHalf;
+        outB = fixed[0][b];
+        outG = fixed[1][g];
+        outR = fixed[2][r];
+      }
+    } else {
+      if (hires) walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2);
+      outB = bright[b];
+      outG = bright[g];
+      outR = bright[r];
+    }
+    if (hires) {
+      out[0] = bright[b2];
+      out[1] = bright[g2];
+      out[2] = bright[r2];
+    } else {
+      out[0] = outB;
+      out[1] = outG;
+      out[2] = outR;
+    }
+    out[4] = outB;
+    out[5] = outG;
+    out[6] = outR;
+  }
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
@@ -1041,51 +1105,18 @@ void ppu_runLine(Ppu* ppu, int line) {
   }
   walkScreen(lr, 0, mainWhich, mainValue);
   if (needSub) walkScreen(lr, 1, subWhich, subValue);
-  for (int x = 0; x < 256; x++, out += 8) {
-    int r, g, b, r2 = 0, g2 = 0, b2 = 0;
-    int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
-    bool w = lr.window[5][x];
-    if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
-    uint8_t outB, outG, outR;
-    if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
-        mathAllowed(ppu->preventMathMode, w)) {
-      int half = fixedHalf;
-      bool withSub = false;
-      if (ppu->addSubscreen) {
-        if (walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2) == ppu_layerBackdrop) {
-          half = 0;  // an empty sub screen adds the fixed colour, unhalved
-        } else {
-          withSub = true;
-        }
-      } else if (hires) {
-        walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
-      }
-      if (withSub) {
-        outB = bright[mathComponent(b, b2, subtract, ppu->halfColor)];
-        outG = bright[mathComponent(g, g2, subtract, ppu->halfColor)];
-        outR = bright[mathComponent(r, r2, subtract, ppu->halfColor)];
-      } else {
-        outB = fixedOut[half][0][b];
-        outG = fixedOut[half][1][g];
-        outR = fixedOut[half][2][r];
-      }
-    } else {
-      if (hires) walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
-      outB = bright[b];
-      outG = bright[g];
-      outR = bright[r];
+  if (ppu->addSubscreen) {
+    const uint32_t key = 0x80000000u | ppu->brightness | subtract << 4 | ppu->halfColor << 5;
+    if (ppu->subMathKey != key || ppu->snes->singleStep) {
+      ppu->subMathKey = key;
+      for (int m = 0; m < 32; m++)
+        for (int c = 0; c < 32; c++) ppu->subMathTable[m][c] = bright[mathComponent(m, c, subtract, ppu->halfColor)];
     }
-    if (hires) {
-      out[0] = bright[b2];
-      out[1] = bright[g2];
-      out[2] = bright[r2];
-    } else {
-      out[0] = outB;
-      out[1] = outG;
-      out[2] = outR;
-    }
-    out[4] = outB;
-    out[5] = outG;
-    out[6] = outR;
+  }
+  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedOut};
+  if (hires) {
+    ppu->addSubscreen ? longLine<true, true>(stage, out) : longLine<true, false>(stage, out);
+  } else {
+    ppu->addSubscreen ? longLine<false, true>(stage, out) : longLine<false, false>(stage, out);
   }
 }

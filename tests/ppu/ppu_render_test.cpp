@@ -898,23 +898,30 @@ TEST(PpuLine, LineRendererFollowsBrightnessAndFixedColourBetweenLines) {
   }
 }
 
-// The renderer keeps the output colour of every palette entry from line to
-// line. Each kind of change between two lines must show on the next one,
-// by the per-pixel stage and by the renderer with its caches off (the
-// machine's single-step switch): a CGRAM write through the port or into
-// cgram[] directly, the brightness, the fixed colour, the math settings,
-// the output format, a state load and a reset.
-TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) {
+// The renderer keeps the output colour of every palette entry, and the
+// results of math with the sub screen, from line to line. Each kind of
+// change between two lines must show on the next one, by the per-pixel
+// stage and by the renderer with its caches off (the machine's single-step
+// switch): a CGRAM write through the port or into cgram[] directly, the
+// brightness, the fixed colour, the math settings, the output format, a
+// state load and a reset.
+static void expectEveryChangeFollowed(uint32_t seedBase, bool subScreenMath) {
   enum Change { kPort, kDirect, kBrightness, kFixed, kMath, kFormat, kStateLoad, kReset, kChanges };
-  std::mt19937 rng(4141);
+  std::mt19937 rng(seedBase);
   std::vector<uint8_t> fast(2048);
   for (int seed = 0; seed < 120; seed++) {
     PpuFixture f;
     randomState(f, rng);
-    // the short stage: no sub screen in the math, the colour window without effect
     auto shortStage = [&] {
-      f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
-      f.write(0x2133, 0);
+      if (subScreenMath) {
+        // math with the sub screen, any clip and math region, hi-res or not
+        f.write(0x2130, 0x02 | static_cast<int>(rng() & 0xF1));
+        f.write(0x2133, static_cast<int>(rng() & 0x08));
+      } else {
+        // the short stage: no sub screen in the math, the colour window without effect
+        f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
+        f.write(0x2133, 0);
+      }
     };
     shortStage();
     if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
@@ -929,7 +936,7 @@ TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) {
       f.snes->singleStep = false;
       ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << "seed " << seed << " step " << step;
       expectLinesMatch(f, rng, seed);
-      if (HasFatalFailure()) return;
+      if (::testing::Test::HasFatalFailure()) return;
       switch (static_cast<Change>(rng() % kChanges)) {
         case kPort: {
           f.write(0x2121, static_cast<int>(rng() & 0xFF));
@@ -964,6 +971,10 @@ TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) {
     }
   }
 }
+
+TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) { expectEveryChangeFollowed(4141, false); }
+
+TEST(PpuLine, SubScreenMathFollowsEveryChangeBetweenLines) { expectEveryChangeFollowed(4242, true); }
 
 // The math colours are rebuilt only on lines that use math: a CGRAM write
 // on a line without math, under other math settings, must still show when
