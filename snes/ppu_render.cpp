@@ -572,7 +572,8 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   // is a multiple of 2^18 and leaves the bits used below alone.
   constexpr uint32_t bias = 0x80000000u;
   uint64_t pos = (static_cast<uint64_t>(static_cast<uint32_t>(py)) << 32) + (static_cast<uint32_t>(px) ^ bias);
-  const uint64_t move = (static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(dx));
+  const uint64_t move =
+      (static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(dx));
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x += step, pos += move) {
     const uint32_t ux = static_cast<uint32_t>(pos), uy = static_cast<uint32_t>(pos >> 32);
@@ -862,14 +863,15 @@ static inline uint64_t fillerMask(int format) { return ~(0x00FFFFFF00FFFFFFull <
 static void plainEntry(Ppu* ppu, int i) {
   const uint16_t c = ppu->cgram[i];
   const uint8_t* bright = ppu->brightTable;
-  ppu->plainColour[i] = pixelPair(ppu->pixelOutputFormat, bright[(c >> 10) & 0x1F], bright[(c >> 5) & 0x1F], bright[c & 0x1F]);
+  ppu->plainColour[i] =
+      pixelPair(ppu->pixelOutputFormat, bright[(c >> 10) & 0x1F], bright[(c >> 5) & 0x1F], bright[c & 0x1F]);
   if (i >= 0x80 && i < 0xC0) ppu->objMathColour[i] = ppu->plainColour[i];
 }
 
 static void mathEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
   const uint16_t c = ppu->cgram[i];
-  ppu->mathColour[i] =
-      pixelPair(ppu->pixelOutputFormat, fixedOut[0][(c >> 10) & 0x1F], fixedOut[1][(c >> 5) & 0x1F], fixedOut[2][c & 0x1F]);
+  ppu->mathColour[i] = pixelPair(ppu->pixelOutputFormat, fixedOut[0][(c >> 10) & 0x1F], fixedOut[1][(c >> 5) & 0x1F],
+                                 fixedOut[2][c & 0x1F]);
   if (i >= 0xC0) ppu->objMathColour[i] = ppu->mathColour[i];
 }
 
