@@ -124,7 +124,12 @@ static inline void settleTimer(Apu* apu, int i) {
   uint32_t n = apu->cycles - apu->timerSync[i];
   if (n == 0) return;
   apu->timerSync[i] = apu->cycles;
-  timerRun(&apu->timer[i], i == 2 ? 16 : 128, n);
+  Timer* t = &apu->timer[i];
+  if (n <= t->cycles) {  // the common short stretch: no reload
+    t->cycles = static_cast<uint8_t>(t->cycles - n);
+    return;
+  }
+  timerRun(t, i == 2 ? 16 : 128, n);
 }
 
 void apu_settleTimers(Apu* apu) {
