@@ -266,11 +266,12 @@ static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
   uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
-  uint16_t next;
-  if (ch->startDelay == 0) {
-    next = ramWord(aram, static_cast<uint16_t>(entry + 2));
-  } else {
-    next = ramWord(aram, entry);
+  // the block after an end: the loop address, read only when a block is
+  // decoded (a voice writes no audio RAM, so it reads the same then)
+  uint16_t next = 0;
+  bool delayed = ch->startDelay != 0;
+  if (delayed) {
+    next = ramWord(aram, entry);  // the start address
     pitch = 0;
     ch->gain = 0;
     if (ch->startDelay == 5) {
@@ -312,7 +313,9 @@ static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
   }
   if (!keyedOn && ch->startDelay == 0) dsp_handleGain(dsp, ch);
   // 8-9: decode and advance
-  if (ch->pitchCounter >= 0x4000) dsp_decodeBrr(dsp, ch, v, next);
+  if (ch->pitchCounter >= 0x4000) {
+    dsp_decodeBrr(dsp, ch, v, delayed ? next : ramWord(aram, static_cast<uint16_t>(entry + 2)));
+  }
   int pc = (ch->pitchCounter & 0x3FFF) + pitch;
   pc &= 0xFFFF;
   ch->pitchCounter = static_cast<uint16_t>(pc & 0x8000 ? 0x7FFF : pc);
