@@ -538,12 +538,6 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
   for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
 }
 
-// A mode 7 line as line entries: mode7Pixel for every size-th column, with
-// the flip, field and fill settings taken once and the layer position
-// stepped from column to column (the products a * xx and c * xx move by a
-// and c as xx moves by one; they stay far inside int). One instance per
-// layer, for mosaic, and for lines that stay inside the 1024 x 1024 field
-// (or repeat it), so that the common line tests none of these per column.
 // Line entries of the 8-bit mode 7 pixel values: BG1 ignores priority (its
 // one position is 0); the EXTBG BG2 takes bit 7 as its priority.
 static constexpr std::array<uint16_t, 256> mode7Entries = [] {
@@ -557,6 +551,12 @@ static constexpr std::array<uint16_t, 256> mode7ExtEntries = [] {
   return t;
 }();
 
+// A mode 7 line as line entries: mode7Pixel for every size-th column, with
+// the flip, field and fill settings taken once and the layer position
+// stepped from column to column (the products a * xx and c * xx move by a
+// and c as xx moves by one; they stay far inside int). One instance per
+// layer, for mosaic, and for lines that stay inside the 1024 x 1024 field
+// (or repeat it), so that the common line tests none of these per column.
 template <bool bg1, bool mosaic, bool inside>
 static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int size, uint16_t out[256]) {
   const int step = mosaic ? size : 1;
