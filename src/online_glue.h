@@ -14,6 +14,7 @@ union SDL_Event;
 // ---- start-up ----
 void onlineSetLoopback(bool on);       // net_loopback_only, lan_loopback_only
 void onlineSetRomDigest(uint32_t d);   // net_rom_crc (the handshake's ROM check)
+void onlineSetDiscoveryPort(int port); // lan_port (0: any free port)
 int modeFindHosts(int seconds);
 int modeMpSelftest(int port, int delay);
 int modeNetTest(const char* role, const char* where, int frames);
@@ -26,6 +27,8 @@ void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
 bool stdoutUsable();
 void attachConsole();
+// Points standard output at the log file (a regular file, truncated); where
+// that is anything else, output goes nowhere.
 void openLogFile(const char* path);
 // The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
 // g_netJoin and g_netDelay.
