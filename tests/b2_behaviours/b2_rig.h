@@ -17,8 +17,7 @@ struct Rig : pagerig::Rig {
   // continuation vector at $04F5 pointing to STUB_STOP.
   bool boot() {
     if (!pagerig::Rig::boot()) return false;
-    setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-    setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
+    setContinuation(STUB_STOP);
     return true;
   }
   // Enters target in m0 by JSR from bank $B2 (returning into STUB_STOP), or

@@ -3,6 +3,7 @@
 // shared page rig of tests/support): a case runs either in the interpreter or
 // through the generated page functions; both must end in the same state.
 
+#include "cpu.h"
 #include "page_rig.h"
 
 namespace bb {
@@ -14,5 +15,16 @@ constexpr uint32_t STUB_STOP = 0xBBFF00;
 struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
 inline constexpr pagerig::BothPaths<Rig> bothPaths{};
+
+// The entry protocol of an object handler: Y = the record, current_object_ptr
+// = the record, DB = $BB, and the continuation vector pointing at the stop.
+inline void enterObject(Rig& r, uint16_t record) {
+  r.setRam16(0x70, record);
+  r.setContinuation(STUB_STOP);
+  r.cpu->y = record;
+  r.cpu->x = 0x0002;
+  r.cpu->a = 0x0002;
+  r.cpu->db = 0xBB;
+}
 
 }  // namespace bb

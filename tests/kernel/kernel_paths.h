@@ -16,8 +16,4 @@ inline void bothPaths(const std::function<void(Rig&)>& scenario,
   pagerig::bothPaths<Rig>(image, scenario, nullptr, false);
 }
 
-// The immediate of the instruction at insn (24-bit), for the test image.
-inline void setImm16(Rig& r, uint32_t insn, uint16_t v) { r.poke16(insn + 1, v); }
-inline void setImm8(Rig& r, uint32_t insn, uint8_t v) { r.poke8(insn + 1, v); }
-
 }  // namespace kern

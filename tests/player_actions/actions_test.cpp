@@ -30,21 +30,23 @@ class Dispatcher : public ::testing::TestWithParam<PadCase> {};
 TEST_P(Dispatcher, RunsTheActionsOfTheHeldButtons) {
   const PadCase& c = GetParam();
   bothPaths(dispatcherImage, [&](Rig& r) {
-    r.setRam16(0x0000, 0x1234);  // frame_tick
-    r.setRam16(0x0070, c.current);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04F9, kLead);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x04EC, c.brightness);
-    r.setRam16(0x04D6, c.held);
-    r.setRam16(0x04DA, c.pressed);
-    r.setRam16(0x04E0, 0xAAAA);  // the copies of an earlier dispatch
-    r.setRam16(0x04E2, 0x5555);
-    r.setRam16(0x05B1, 0xFFFF);
-    r.setRam16(kBlock + 0x1A, 0x0777);  // on_change_tick
-    r.setRam16(kLead + 0x38, 0x0009);
-    r.setRam16(kLead + 0x30, 0x7777);
-    r.setRam16(kLead + 0x34, 0x6666);
+    r.setRam16({
+        {0x0000, 0x1234},         // frame_tick
+        {0x0070, c.current},
+        {0x0072, kBlock},
+        {0x04F9, kLead},
+        {0x04FD, kPartner},
+        {0x04EC, c.brightness},
+        {0x04D6, c.held},
+        {0x04DA, c.pressed},
+        {0x04E0, 0xAAAA},         // the copies of an earlier dispatch
+        {0x04E2, 0x5555},
+        {0x05B1, 0xFFFF},
+        {kBlock + 0x1A, 0x0777},  // on_change_tick
+        {kLead + 0x38, 0x0009},
+        {kLead + 0x30, 0x7777},
+        {kLead + 0x34, 0x6666},
+    });
     r.cpu->a = kRow;
     ASSERT_TRUE(r.call(0xB8CC29));
     EXPECT_EQ(r.ram16(0x04DE), 2 * kRow);
@@ -136,24 +138,28 @@ class TargetSpeed : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(TargetSpeed, TakesTheWordAtTheChosenOffset) {
   const SpeedCase& c = GetParam();
   auto image = [](Rig& r) {
-    r.imm16(0xB8D4CC, 0x0010);  // k3
-    r.imm16(0xB8D4D6, 0x0012);  // k4
-    r.imm16(0xB8D4DC, 0x0014);  // k5
-    r.imm16(0xB8D4E7, 0x0100);  // flag mask
-    r.imm16(0xB8D4F0, 0x0016);  // k1
-    r.imm16(0xB8D4F7, 0x0004);  // m1
-    r.imm16(0xB8D503, 0x0018);  // k2
-    r.imm16(0xB8D50A, 0x0006);  // m2
+    r.imm16({
+        {0xB8D4CC, 0x0010},  // k3
+        {0xB8D4D6, 0x0012},  // k4
+        {0xB8D4DC, 0x0014},  // k5
+        {0xB8D4E7, 0x0100},  // flag mask
+        {0xB8D4F0, 0x0016},  // k1
+        {0xB8D4F7, 0x0004},  // m1
+        {0xB8D503, 0x0018},  // k2
+        {0xB8D50A, 0x0006},  // m2
+    });
   };
   bothPaths(image, [&](Rig& r) {
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x186B, c.carried);
-    r.setRam16(kBlock + 0x06, c.flags);
-    r.setRam16(0x007E, c.mountKind);
-    r.setRam16(0x006A, 0x3000);  // parameter block at $7E:3000
-    r.setRam16(0x006C, 0x007E);
+    r.setRam16({
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x04FD, kPartner},
+        {0x186B, c.carried},
+        {kBlock + 0x06, c.flags},
+        {0x007E, c.mountKind},
+        {0x006A, 0x3000},  // parameter block at $7E:3000
+        {0x006C, 0x007E},
+    });
     for (uint16_t o = 0; o < 0x40; o += 2) r.setRam16(0x3000 + o, static_cast<uint16_t>(0xA000 + o));
     r.setRam16(0x3000 + 0xFFFE, 0xBEEF);  // the wrapped offset of a kind below m2
     ASSERT_TRUE(r.call(0xB8D448));

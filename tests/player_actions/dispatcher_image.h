@@ -16,20 +16,22 @@ constexpr uint16_t kRow = 3;
 inline uint32_t tableWord(int t, int r) { return 0xB8CD67 + 76 * (t - 1) + 2 * r; }
 
 inline void dispatcherImage(pagerig::Rig& r) {
-  r.imm16(0xB8CC2D, 0x0003);  // bits cleared in state_flags_2
-  r.imm16(0xB8CC3F, 0x0010);  // first brightness limit
-  r.imm16(0xB8CC44, 0x00FF);
-  r.imm16(0xB8CC47, 0x0030);  // second limit
-  r.imm16(0xB8CCE5, 0x0003);
-  r.imm16(0xB8CCE8, 0x0001);
-  r.imm16(0xB8CCF2, 0xFFF0);  // watched buttons
-  r.imm16(0xB8CCFC, 0x0080);  // on mask: A
-  r.imm16(0xB8CD19, 0x0F00);  // group 1: the pad
-  r.imm16(0xB8CD21, 0x0300);  // left or right
-  r.imm16(0xB8CD32, 0x8000);  // group 2: B
-  r.imm16(0xB8CD3A, 0x8000);
-  r.imm16(0xB8CD4B, 0x4000);  // group 3: Y
-  r.imm16(0xB8CD5C, 0x0800);  // group 4: Up
+  r.imm16({
+      {0xB8CC2D, 0x0003},  // bits cleared in state_flags_2
+      {0xB8CC3F, 0x0010},  // first brightness limit
+      {0xB8CC44, 0x00FF},
+      {0xB8CC47, 0x0030},  // second limit
+      {0xB8CCE5, 0x0003},
+      {0xB8CCE8, 0x0001},
+      {0xB8CCF2, 0xFFF0},  // watched buttons
+      {0xB8CCFC, 0x0080},  // on mask: A
+      {0xB8CD19, 0x0F00},  // group 1: the pad
+      {0xB8CD21, 0x0300},  // left or right
+      {0xB8CD32, 0x8000},  // group 2: B
+      {0xB8CD3A, 0x8000},
+      {0xB8CD4B, 0x4000},  // group 3: Y
+      {0xB8CD5C, 0x0800},  // group 4: Up
+  });
   // The three bytes after the X, L, R and Select actions: reload the held word.
   for (uint32_t a : {0xB8CC99u, 0xB8CCAAu, 0xB8CCBBu, 0xB8CCCCu}) {
     r.poke8(a, 0xAD);

@@ -59,17 +59,19 @@ void padFrame(Rig& r, std::initializer_list<int> held) {
 TEST(PadsOnTheMachine, HeldAndNewButtonsReachTheDispatcher) {
   bothPaths(machineImage, [&](Rig& r) {
     snes_write(r.snes, 0x4200, 0x01);  // automatic joypad read, no NMI
-    r.setRam16(0x0000, 0x1234);        // frame_tick
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04F9, kLead);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x04EC, 0x000F);
-    r.setRam16(0x04C4, 0x0000);  // pad_assign_mode: pad 1 plays
-    r.setRam16(0x0523, 0x0000);  // input_source: the pads
-    r.setRam16(0x05AF, 0x0000);
-    r.setRam16(0x05B1, 0x0000);
-    r.setRam16(kBlock + 0x1A, 0x0777);
+    r.setRam16({
+        {0x0000, 0x1234},  // frame_tick
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x04F9, kLead},
+        {0x04FD, kPartner},
+        {0x04EC, 0x000F},
+        {0x04C4, 0x0000},  // pad_assign_mode: pad 1 plays
+        {0x0523, 0x0000},  // input_source: the pads
+        {0x05AF, 0x0000},
+        {0x05B1, 0x0000},
+        {kBlock + 0x1A, 0x0777},
+    });
 
     padFrame(r, {B, LEFT});
     EXPECT_EQ(r.ram16(0x04D6), 0x8200) << "B and Left held";

@@ -372,3 +372,94 @@ TEST(Checker, OnlyPlpAndXceMayEndARunWithNoBodyAfterThem) {
     EXPECT_EQ(fallsOnNothing, !c.ok) << all;
   }
 }
+
+namespace {
+
+// A routine with an entry decoded from inside one of its instructions (left
+// out of its figure), and two runs of not-determinable entries given by
+// their bounds: one of two ranges holding 7 entries, of which only the first
+// addresses are listed, and one of one range that runs past the page end,
+// whose first and last entries are listed.
+const char* runPage =
+    ".page b9:e000\n"
+    ".total 16\n"
+    ".modes m0=16\n"
+    ".routine r b9:e000 b9:e007 4 m0=4 except b9:e001\n"
+    ".unknown 7 m0 e100 e107 e120 e123\n"
+    ".unknown 4 m0 e3f8 e400\n"
+    "e000  m0     lda $1234\n"
+    "e001  m0     ???        ; not determinable: starts in the load's operand\n"
+    "e003  m0     ldx #imm\n"
+    "e006  m0     inx\n"
+    "e007  m0     rts\n"
+    "e100  m0     ???\n"
+    "e120  m0     ???\n"
+    "e3f8  m0     ???\n"
+    "e3ff  m0     brk\n";
+
+}  // namespace
+
+TEST(Checker, RoutinesLeaveOutNamedEntriesAndRunsHoldTheirCounts) {
+  {
+    TempAsm t;
+    t.write("b9/e000.s", runPage);
+    std::vector<rcgen::Page> pages;
+    auto diags = t.check(&pages);
+    EXPECT_TRUE(diags.empty()) << diagText(diags);
+    ASSERT_EQ(pages.size(), 1u);
+    const rcgen::Page& p = pages[0];
+    EXPECT_EQ(p.bodies(), 16);  // 9 lines and the 7 entries the runs do not list
+    EXPECT_EQ(p.generatedBodies(), 5);
+    EXPECT_EQ(p.unknownEntries(), 11);
+    EXPECT_EQ(p.unknownBodies(), 11);
+    ASSERT_EQ(p.unknownRuns.size(), 2u);
+    EXPECT_EQ(p.unknownRuns[0].hidden, 5);
+    EXPECT_EQ(p.unknownRuns[1].hidden, 2);
+    int runLength = 0;
+    for (const auto& in : p.insns)
+      if (in.addr == 0xE100) runLength = rcgen::insnLength(in, 0);
+    EXPECT_EQ(runLength, 8);  // bounded by its range, not by the next line at $e120
+    EXPECT_EQ(rcgen::coverageLine(pages),
+              "coverage: 1 of 242 game pages listed, 16 bodies (m0=16 m1=0 m2=0 m3=0), 11 not determinable "
+              "(11 bodies), 0 choice:, 0 conflict:, 0 incomplete shared pages");
+  }
+  struct {
+    const char* what;
+    std::string from, to;
+    const char* says;  // nullptr: passes
+  } cases[] = {
+      {"without except the decode counts", " except b9:e001", "", ".routine r says 4 bodies, the lines hold 5"},
+      {"except names a line of the range", "except b9:e001", "except b9:e002", "except $b9:e002 is no line in its range"},
+      {"a run's hidden entries count in the total", ".total 16", ".total 11", ".total says 11 bodies, the lines hold 16"},
+      {"and in a routine over them", ".routine r b9:e000 b9:e007 4 m0=4 except b9:e001",
+       ".routine r b9:e000 b9:e007 4 m0=4 except b9:e001\n.routine q b9:e100 b9:e123 2",
+       ".routine q says 2 bodies, the lines hold 7"},
+      {"a routine over part of a run", ".routine r b9:e000 b9:e007 4 m0=4 except b9:e001",
+       ".routine r b9:e000 b9:e007 4 m0=4 except b9:e001\n.routine q b9:e100 b9:e107 7", "lies partly outside it"},
+      {"a share counts them", ".total 16", ".total 16\n.share a e000 e0ff 5 m0=5\n.share b e100 e3ff 11 m0=11", nullptr},
+      {"a share over part of a run", ".total 16", ".total 16\n.share a e000 e10f 8\n.share b e110 e3ff 8",
+       "lies partly outside it"},
+      {"the first entry is listed", "e120  m0     ???\n", "", "no line starts at $b9:e120"},
+      {"more lines than the count", ".unknown 4 m0 e3f8 e400", ".unknown 1 m0 e3f8 e400",
+       ".unknown says 1 entries, the lines in its ranges are 2"},
+      {"one byte per entry at least", ".unknown 7 m0", ".unknown 13 m0", "13 entries in 12 bytes"},
+      {"the run's modes", "e3ff  m0     brk", "e3ff  m1     brk", "has other modes than the run's"},
+      {"a line ends past the run", ".unknown 4 m0 e3f8 e400", ".unknown 4 m0 e3f8 e3ff", "past the run's last byte"},
+      {"overlapping ranges", "e100 e107 e120 e123", "e100 e121 e120 e123", "overlap"},
+      {"inside the page", "e100 e107 e120 e123", "e100 e107 e720 e723", "is not in this page"},
+      {"pairs of bounds", "e100 e107 e120 e123", "e100 e107 e120", ".unknown COUNT MODES FIRST LAST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAsm t;
+    t.write("b9/e000.s", replaced(runPage, c.from, c.to));
+    auto diags = t.check();
+    if (!c.says) {
+      EXPECT_TRUE(diags.empty()) << diagText(diags);
+      continue;
+    }
+    bool found = false;
+    for (const auto& d : diags) found |= d.msg.find(c.says) != std::string::npos;
+    EXPECT_TRUE(found) << diagText(diags);
+  }
+}

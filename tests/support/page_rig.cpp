@@ -1,6 +1,7 @@
 #include "page_rig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -141,6 +142,18 @@ void Rig::poke16(uint32_t adr24, uint16_t v) {
   poke8(adr24, static_cast<uint8_t>(v));
   poke8((adr24 & 0xFF0000) | ((adr24 + 1) & 0xFFFF), static_cast<uint8_t>(v >> 8));
 }
+void Rig::poke16(std::initializer_list<Word> words) {
+  for (const Word& w : words) poke16(w.adr, w.v);
+}
+void Rig::poke8(std::initializer_list<Byte> bytes) {
+  for (const Byte& b : bytes) poke8(b.adr, b.v);
+}
+void Rig::imm16(std::initializer_list<Word> operands) {
+  for (const Word& w : operands) imm16(w.adr, w.v);
+}
+void Rig::imm8(std::initializer_list<Byte> operands) {
+  for (const Byte& b : operands) imm8(b.adr, b.v);
+}
 void Rig::pokeBytes(uint32_t adr24, const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); i++) poke8((adr24 & 0xFF0000) | ((adr24 + i) & 0xFFFF), bytes[i]);
 }
@@ -211,6 +224,31 @@ void Rig::setRam32(uint32_t a, uint32_t v) {
 uint16_t Rig::vram(uint16_t wordAdr) const { return snes->ppu->vram[wordAdr & 0x7FFF]; }
 
 uint8_t Rig::sram8(uint32_t n) const { return snes->cart->ram[n & (snes->cart->ramSize - 1)]; }
+void Rig::setRam16(std::initializer_list<Word> words) {
+  for (const Word& w : words) setRam16(w.adr, w.v);
+}
+void Rig::setRam8(std::initializer_list<Byte> bytes) {
+  for (const Byte& b : bytes) setRam8(b.adr, b.v);
+}
+
+void Rig::setContinuation(uint32_t adr24) {
+  setRam16(0x04F5, static_cast<uint16_t>(adr24));
+  setRam8(0x04F7, static_cast<uint8_t>(adr24 >> 16));
+}
+
+void expectRam16(const Rig& r, std::initializer_list<Expected> words) {
+  for (const Expected& w : words) EXPECT_EQ(r.ram16(w.adr), w.v) << "RAM word at $" << std::hex << w.adr;
+}
+void expectRam8(const Rig& r, std::initializer_list<Expected> bytes) {
+  for (const Expected& b : bytes) EXPECT_EQ(r.ram8(b.adr), b.v) << "RAM byte at $" << std::hex << b.adr;
+}
+
+std::string caseName(const char* name) {
+  std::string n;
+  for (const char* p = name; *p; p++) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
 uint16_t Rig::sram16(uint32_t n) const { return static_cast<uint16_t>(sram8(n) | sram8(n + 1) << 8); }
 void Rig::setSram16(uint32_t n, uint16_t v) {
   snes->cart->ram[n & (snes->cart->ramSize - 1)] = static_cast<uint8_t>(v);

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ struct Access {
   uint32_t adr;
   uint8_t val;
 };
+
+// An address and a value of type T there, converted as poke16 and setRam16
+// (poke8, setRam8) convert theirs. Word and Byte tables are what an image's
+// operands and a case's RAM set-up write; Expected tables what a case checks,
+// compared as EXPECT_EQ compares (a value outside the cell's range never
+// matches).
+template <class T>
+struct At {
+  template <class A, class V>
+  constexpr At(A adr_, V v_) : adr(static_cast<uint32_t>(adr_)), v(static_cast<T>(v_)) {}
+  uint32_t adr;
+  T v;
+};
+using Word = At<uint16_t>;
+using Byte = At<uint8_t>;
+using Expected = At<int64_t>;
 
 // What differs between the rigs of two areas.
 struct Spec {
@@ -91,6 +108,11 @@ struct Rig {
   void imm16(uint32_t adr24, uint16_t v) { poke16(adr24 + 1, v); }
   void imm8(uint32_t adr24, uint8_t v) { poke8(adr24 + 1, v); }
   // A service that only returns (RTL, RTS), or stops the run (STP).
+  // The same for a table of places, in its order.
+  void poke16(std::initializer_list<Word> words);
+  void poke8(std::initializer_list<Byte> bytes);
+  void imm16(std::initializer_list<Word> operands);
+  void imm8(std::initializer_list<Byte> operands);
   void rtlStub(uint32_t adr24) { poke8(adr24, 0x6B); }
   void rtsStub(uint32_t adr24) { poke8(adr24, 0x60); }
   void stopStub(uint32_t adr24) { poke8(adr24, 0xDB); }
@@ -106,6 +128,8 @@ struct Rig {
   void setRam8(uint32_t a, uint8_t v);
   void setRam16(uint32_t a, uint16_t v);
   void setRam32(uint32_t a, uint32_t v);
+  void setRam16(std::initializer_list<Word> words);
+  void setRam8(std::initializer_list<Byte> bytes);
   uint16_t vram(uint16_t wordAdr) const;
   // Battery RAM bytes (HiROM spec).
   uint8_t sram8(uint32_t n) const;
@@ -115,6 +139,9 @@ struct Rig {
   // A bus write as the CPU would make it (hardware registers).
   void busWrite(uint32_t adr24, uint8_t v);
   bool carry() const;
+  // The object dispatch's continuation vector (the long pointer at $04F5)
+  // pointed at adr24: an object handler that leaves through it ends there.
+  void setContinuation(uint32_t adr24);
 
   // The stack as a caller leaves it: a byte, a word, a return into stop as
   // JSL (longCall, three bytes) or JSR (two) would push it.
@@ -142,6 +169,18 @@ struct Rig {
   void buildHirom(const std::vector<uint8_t>& asmRom);
   void writeHeader();
 };
+
+// Checks every RAM word (byte) of the table; a failure names the address.
+void expectRam16(const Rig& r, std::initializer_list<Expected> words);
+void expectRam8(const Rig& r, std::initializer_list<Expected> bytes);
+
+// The test name of a parameterised case: its `name`, every character other
+// than a letter or a digit made '_'.
+std::string caseName(const char* name);
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  return caseName(info.param.name);
+}
 
 // Builds the same image twice (image runs before boot, unless null), then runs
 // the scenario once in the interpreter and once through the page functions;
@@ -179,6 +218,8 @@ void bothPaths(const std::function<void(R&)>& image, const std::function<void(R&
 //   inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 template <class R>
 struct BothPaths {
+  // A case whose image needs no bytes of its own.
+  void operator()(const std::function<void(R&)>& scenario) const { bothPaths<R>(nullptr, scenario); }
   void operator()(const std::function<void(R&)>& image, const std::function<void(R&)>& scenario,
                   const std::function<void(R&)>& check = nullptr) const {
     bothPaths<R>(image, scenario, check);

@@ -29,12 +29,14 @@ static std::string adrText(uint32_t a) { return "$" + hex(a >> 16, 2) + ":" + he
 int Page::bodies() const {
   int n = 0;
   for (const Insn& in : insns) n += __builtin_popcount(in.modes);
+  for (const UnknownRun& r : unknownRuns) n += r.hidden * __builtin_popcount(r.modes);
   return n;
 }
 
 int Page::bodiesIn(int mode) const {
   int n = 0;
   for (const Insn& in : insns) n += (in.modes >> mode) & 1;
+  for (const UnknownRun& r : unknownRuns) n += r.hidden * ((r.modes >> mode) & 1);
   return n;
 }
 
@@ -48,6 +50,7 @@ int Page::generatedBodies() const {
 int Page::unknownEntries() const {
   int n = 0;
   for (const Insn& in : insns) n += in.unknown;
+  for (const UnknownRun& r : unknownRuns) n += r.hidden;
   return n;
 }
 
@@ -494,8 +497,8 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
     }
     return true;
   };
-  auto modeCounts = [&](size_t from, int* out) {
-    for (size_t i = from; i < tok.size(); i++) {
+  auto modeCounts = [&](size_t from, int* out, size_t to = std::string::npos) {
+    for (size_t i = from; i < std::min(to, tok.size()); i++) {
       size_t eq = tok[i].find('=');
       int m, n;
       if (eq == std::string::npos || !parseMode(lower(tok[i].substr(0, eq)), m) ||
@@ -526,11 +529,21 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
   } else if (d == ".routine") {
     Routine r;
     r.line = c.line;
-    if (tok.size() < 5) return c.err(".routine NAME FIRST LAST COUNT [m0=N ...]");
+    if (tok.size() < 5) return c.err(".routine NAME FIRST LAST COUNT [m0=N ...] [except ADDR ...]");
     r.name = tok[1];
     if (!adr(2, r.first) || !adr(3, r.last)) return;
     if (!parseCount(tok[4], r.count)) return c.err(".routine: bad count '" + tok[4] + "'");
-    if (!modeCounts(5, r.perMode)) return;
+    size_t ex = 5;
+    while (ex < tok.size() && lower(tok[ex]) != "except") ex++;
+    if (!modeCounts(5, r.perMode, ex)) return;
+    if (ex < tok.size()) {
+      if (ex + 1 == tok.size()) return c.err(".routine: 'except' needs at least one address");
+      for (size_t i = ex + 1; i < tok.size(); i++) {
+        uint32_t a;
+        if (!adr(i, a)) return;
+        r.except.push_back(a);
+      }
+    }
     if (r.last < r.first) return c.err(".routine: LAST before FIRST");
     p.routines.push_back(r);
   } else if (d == ".share") {
@@ -550,6 +563,27 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
     for (const Share& o : p.shares)
       if (o.name == sh.name) return c.err(".share " + sh.name + " is already on line " + std::to_string(o.line));
     p.shares.push_back(sh);
+  } else if (d == ".unknown") {
+    UnknownRun u;
+    u.line = c.line;
+    if (tok.size() < 5 || tok.size() % 2 != 1)
+      return c.err(".unknown COUNT MODES FIRST LAST [FIRST LAST ...]");
+    if (!parseCount(tok[1], u.count) || u.count < 1) return c.err(".unknown: bad count '" + tok[1] + "'");
+    std::stringstream ms(tok[2]);
+    std::string m;
+    while (std::getline(ms, m, ',')) {
+      int mode;
+      if (!parseMode(lower(m), mode)) return c.err(".unknown: bad mode '" + m + "' (m0..m3, comma separated)");
+      if (u.modes & (1 << mode)) return c.err(".unknown: mode " + m + " given twice");
+      u.modes |= uint8_t(1 << mode);
+    }
+    for (size_t i = 3; i + 1 < tok.size(); i += 2) {
+      uint32_t first, last;
+      if (!adr(i, first) || !adr(i + 1, last)) return;
+      if (last < first) return c.err(".unknown: LAST before FIRST");
+      u.ranges.push_back({first, last});
+    }
+    p.unknownRuns.push_back(u);
   } else if (d == ".inmode") {
     InMode m;
     m.line = c.line;
@@ -639,8 +673,17 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
   if (!out.hasPageLine) c.err("missing .page");
   std::stable_sort(out.insns.begin(), out.insns.end(),
                    [](const Insn& a, const Insn& b) { return a.addr < b.addr; });
-  // A `???` entry runs to the next listed start; inside a routine at most to
-  // its LAST + 1, elsewhere at most to the page end.
+  // The entries of a `.unknown` run that no line gives.
+  for (UnknownRun& u : out.unknownRuns) {
+    u.listed = 0;
+    for (const Insn& in : out.insns)
+      for (const auto& [first, last] : u.ranges)
+        if ((uint32_t(out.bank) << 16 | in.addr) >= first && (uint32_t(out.bank) << 16 | in.addr) <= last) u.listed++;
+    u.hidden = std::max(0, u.count - u.listed);
+  }
+  // A `???` entry runs to the next listed start; inside a routine or a
+  // `.unknown` range at most to its LAST + 1, elsewhere at most to the page
+  // end.
   for (size_t i = 0; i < out.insns.size(); i++) {
     Insn& in = out.insns[i];
     if (!in.unknown) continue;
@@ -652,6 +695,10 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
       end = inRoutine ? std::min(end, hi + 1) : hi + 1;
       inRoutine = true;
     }
+    for (const UnknownRun& u : out.unknownRuns)
+      for (const auto& [first, last] : u.ranges)
+        if ((first >> 16) == out.bank && in.addr >= (first & 0xFFFF) && in.addr <= (last & 0xFFFF))
+          end = std::min(end, (last & 0xFFFF) + 1);
     for (size_t j = i + 1; j < out.insns.size(); j++) {
       if (out.insns[j].addr > in.addr) {
         end = std::min(end, uint32_t(out.insns[j].addr));
@@ -797,6 +844,7 @@ struct Checker {
           err(p, p.modesLine, ".modes says m" + std::to_string(m) + "=" + std::to_string(p.modeCount[m]) + ", the lines hold " +
                         std::to_string(p.bodiesIn(m)));
     }
+    for (const UnknownRun& u : p.unknownRuns) checkUnknownRun(p, u);
     for (const Routine& r : p.routines) checkRoutine(p, r);
     for (const InMode& im : p.inmodes) {
       if (!inPage(p, im.first) || !inPage(p, im.last)) {
@@ -837,6 +885,77 @@ struct Checker {
     }
   }
 
+  static bool inRange(const Page& p, const Insn& in, uint32_t first, uint32_t last) {
+    uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+    return a >= first && a <= last;
+  }
+
+  void checkUnknownRun(const Page& p, const UnknownRun& u) {
+    int bytes = 0;
+    for (size_t i = 0; i < u.ranges.size(); i++) {
+      auto [first, last] = u.ranges[i];
+      if (!inPage(p, first) || (last >> 16) != p.bank || (last & 0xFFFF) > uint32_t(p.start) + 0x3FF + 3)
+        return err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " is not in this page");
+      bytes += int(last - first + 1);
+      if (!at(p, uint16_t(first)))
+        err(p, u.line, ".unknown: no line starts at " + adrText(first) + ", the run's first entry");
+      for (size_t j = 0; j < i; j++)
+        if (first <= u.ranges[j].second && u.ranges[j].first <= last)
+          err(p, u.line, ".unknown: the ranges from " + adrText(u.ranges[j].first) + " and " + adrText(first) + " overlap");
+      for (const UnknownRun& o : p.unknownRuns) {
+        if (o.line >= u.line) continue;
+        for (const auto& [of, ol] : o.ranges)
+          if (first <= ol && of <= last)
+            err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps the run on line " +
+                               std::to_string(o.line));
+      }
+      for (const Range& d : p.data)
+        if (first <= d.last && d.first <= last)
+          err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps .data on line " +
+                             std::to_string(d.line));
+      for (const Insn& in : p.insns) {
+        if (!inRange(p, in, first, last)) continue;
+        if (in.modes != u.modes)
+          err(p, in.line, "$" + hex(in.addr, 4) + " lies in the .unknown run on line " + std::to_string(u.line) +
+                              " but has other modes than the run's");
+        for (int m = 0; m < 4; m++) {
+          if (!(in.modes >> m & 1)) continue;
+          uint32_t end = uint32_t(in.addr) + uint32_t(insnLength(in, m)) - 1;
+          if (end > (last & 0xFFFF))
+            err(p, in.line, "$" + hex(in.addr, 4) + " (m" + std::to_string(m) + ") ends at $" + hex(end, 4) +
+                                ", past the run's last byte $" + hex(last & 0xFFFF, 4));
+        }
+      }
+    }
+    if (u.listed > u.count)
+      err(p, u.line, ".unknown says " + std::to_string(u.count) + " entries, the lines in its ranges are " +
+                         std::to_string(u.listed));
+    if (u.count > bytes)
+      err(p, u.line, ".unknown says " + std::to_string(u.count) + " entries in " + std::to_string(bytes) +
+                         " bytes: each entry takes one at least");
+  }
+
+  // The unlisted entries of the `.unknown` runs whose ranges lie in
+  // FIRST..LAST, added to `count` and `per`; a run with ranges on both sides
+  // of the bounds cannot be placed.
+  void addHidden(const Page& p, int line, const std::string& what, uint32_t first, uint32_t last, int& count,
+                 int* per) {
+    for (const UnknownRun& u : p.unknownRuns) {
+      size_t inside = 0;
+      for (const auto& [f, l] : u.ranges) inside += f >= first && f <= last;
+      if (inside == 0) continue;
+      if (inside != u.ranges.size() || u.ranges.back().second > last + 3) {
+        err(p, line, what + ": the .unknown run on line " + std::to_string(u.line) + " lies partly outside it");
+        continue;
+      }
+      for (int m = 0; m < 4; m++)
+        if (u.modes >> m & 1) {
+          count += u.hidden;
+          per[m] += u.hidden;
+        }
+    }
+  }
+
   void checkShare(const Page& p, const Share& sh) {
     if (sh.pending) return;
     if (!inPage(p, sh.first) || !inPage(p, sh.last))
@@ -856,6 +975,7 @@ struct Checker {
           per[m]++;
         }
     }
+    addHidden(p, sh.line, ".share " + sh.name, sh.first, sh.last, count, per);
     if (count != sh.count)
       err(p, sh.line, ".share " + sh.name + " says " + std::to_string(sh.count) + " bodies, the lines hold " +
                           std::to_string(count));
@@ -877,8 +997,18 @@ struct Checker {
     for (const Range& d : p.data)
       for (uint32_t a = std::max(lo, d.first & 0xFFFF); a <= std::min(hi, d.last & 0xFFFF) && (d.first >> 16) == p.bank; a++)
         covered[a - lo] = true;
+    for (uint32_t ex : r.except) {
+      bool found = (ex >> 16) == p.bank && (ex & 0xFFFF) >= lo && (ex & 0xFFFF) <= hi && at(p, uint16_t(ex));
+      if (!found) err(p, r.line, ".routine " + r.name + ": except " + adrText(ex) + " is no line in its range");
+    }
+    for (const UnknownRun& u : p.unknownRuns)
+      for (const auto& [f, l] : u.ranges)
+        for (uint32_t a = std::max(lo, f & 0xFFFF); a <= std::min(hi, l & 0xFFFF) && (f >> 16) == p.bank; a++)
+          covered[a - lo] = true;
+    addHidden(p, r.line, ".routine " + r.name, r.first, r.last, count, per);
     for (const Insn& in : p.insns) {
       if (in.addr < lo || in.addr > hi) continue;
+      if (std::find(r.except.begin(), r.except.end(), uint32_t(p.bank) << 16 | in.addr) != r.except.end()) continue;
       for (int m = 0; m < 4; m++) {
         if (!(in.modes >> m & 1)) continue;
         count++;

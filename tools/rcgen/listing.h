@@ -51,6 +51,25 @@ struct Routine {
   uint32_t first = 0, last = 0;  // 24-bit
   int count = 0;
   int perMode[4] = {-1, -1, -1, -1};
+  // `except ADDR ...`: lines that start in FIRST..LAST but are not the
+  // routine's (entries decoded from inside its instructions); they count in
+  // neither its figures nor its closure.
+  std::vector<uint32_t> except;  // 24-bit
+};
+
+// `.unknown COUNT MODES FIRST LAST [FIRST LAST ...]`: COUNT not-determinable
+// entries, each with a body in MODES, lie in the given byte ranges (a run
+// from its first entry's opcode to its last entry's last byte). The first
+// address of each range is listed; the lines in the ranges are among the
+// COUNT, and the entries whose addresses are not given (`hidden`) count in
+// every figure as `???` lines do.
+struct UnknownRun {
+  int line = 0;
+  int count = 0;
+  uint8_t modes = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // 24-bit, inclusive
+  int listed = 0;  // lines starting in the ranges
+  int hidden = 0;  // count - listed (0 when the lines outnumber the count)
 };
 
 // `.share NAME FIRST LAST COUNT [m0=N ...]` or `.share NAME pending`: one
@@ -100,18 +119,19 @@ struct Page {
   std::vector<Pin> operandPins;
   std::vector<Range> data;
   std::vector<Range> fills;
+  std::vector<UnknownRun> unknownRuns;
   int choices = 0;           // comments starting with "choice:"
   int conflicts = 0;         // comments starting with "conflict:"
 
   uint32_t base() const { return uint32_t(bank) << 16 | start; }
   int pageIndex() const { return start >> 10; }
   // The checker's figures: one body per listed mode of every line, `???`
-  // entries included.
+  // entries and the unlisted entries of `.unknown` runs included.
   int bodies() const;
   int bodiesIn(int mode) const;
   // The bodies the generator writes code for (rc_insn_count sums these).
   int generatedBodies() const;
-  // `???` entries (lines) and their bodies.
+  // `???` entries (lines and unlisted run entries) and their bodies.
   int unknownEntries() const;
   int unknownBodies() const;
   // A share is still pending: .total and .modes are not held.

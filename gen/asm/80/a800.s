@@ -4,42 +4,39 @@
 ; its HDMA table steps), and the name-entry object's handler and four states.
 ; All routines run with 16-bit A, X and Y, except the stretches named below.
 .page 80:a800
-.total 396
-.modes m0=387 m1=9
+.total 403
+.modes m0=387 m1=16
 
 ; screen_draw_marker_object from its pos_y store.
-; conflict: the text gives, after the row-height loop, the pos_y store, the
-; snap to the chosen panel, the tile word, X := oam_fill_ptr, an 8-bit stretch
-; for the position bytes at $A82E-$A83B, then the slot stores through X with
-; the advance of X by 4 and its store back to oam_fill_ptr, and JML [$04F5]
-; ending at $A84B (the handler starts at $A84C). With the slot address in X,
-; the record stays in Y, and the three byte reads through Y with the two
-; subtractions and the byte swap need 16 bytes where the stretch leaves 13
-; before its REP. The reads $A82E-$A83A are therefore recorded as not
-; determinable and run in the interpreter; the REP, the slot stores and the
-; oam_fill_ptr advance after them fill the 12 bytes to the JML exactly.
-.routine screen_draw_marker_object_tail 80:a801 80:a84b 29 m0=27 m1=2
+.routine screen_draw_marker_object_tail 80:a801 80:a84b 36 m0=27 m1=9
 .inmode m1 80:a82e 80:a83b
 .insn 80:a801 80:a82e 80:a83b
 a801  m0          sta $0016,y            ; pos_y (X ran out in the loop)
 a804  m0          ldx $1cb2              ; chosen_panel_ptr
-a807  m0          beq $a81b
-a809  m0          lda $006a,x            ; choice: the row the panel stands for, read in the absolute form (the room to the stretch at $A82E asks for it)
-a80c  m0          cmp $005c,y
-a80f  m0          bne $a81b
-a811  m0          lda $12,x              ; snap onto the panel
-a813  m0          sta $0012,y
-a816  m0          lda $16,x
-a818  m0          sta $0016,y
-a81b  m0          lda $005c,y            ; tile word
-a81e  m0          clc
-a81f  m0          adc #imm
-a822  m0          ora $1c81              ; sprite_text_attr
-a825  m0          ora #imm
-a828  m0          sta $1a
-a82a  m0          ldx $82                ; oam_fill_ptr
+a807  m0          beq $a81a
+a809  m0          lda $6a,x              ; the row the panel stands for
+a80b  m0          cmp $005c,y
+a80e  m0          bne $a81a
+a810  m0          lda $12,x              ; snap onto the panel
+a812  m0          sta $0012,y
+a815  m0          lda $16,x
+a817  m0          sta $0016,y
+a81a  m0          lda $005c,y            ; tile word
+a81d  m0          clc
+a81e  m0          adc #imm
+a821  m0          ora $1c81              ; sprite_text_attr
+a824  m0          ora #imm
+a827  m0          sta $1a
+a829  m0          lda $0012,y            ; choice: the pos_x word read whole before the 8-bit stretch (its high byte waits in B)
 a82c  m0          sep #$20
-a82e  m1          ???                    ; not determinable: the position bytes read through Y (see the conflict above)
+a82e  m1          ldx $82                ; oam_fill_ptr
+a830  m1          sec
+a831  m1          sbc #imm               ; X byte
+a833  m1          xba
+a834  m1          ora $0016,y            ; pos_x high byte OR pos_y low byte
+a837  m1          sec
+a838  m1          sbc #imm               ; Y byte
+a83a  m1          xba
 a83b  m1          rep #$20
 a83d  m0          sta $00,x              ; word +0: X byte, Y byte
 a83f  m0          lda $1a

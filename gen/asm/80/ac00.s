@@ -262,28 +262,28 @@ adf6  m0          lda $1c3b              ; menu_list_base
 adf9  m0          asl a
 adfa  m0          asl a
 adfb  m0          tay
-adfc  m0          adc $1c3b              ; choice: no CLC after the two shifts (the room to $AE3C holds one CLC only)
-adff  m0          clc
-ae00  m0          adc $5c,x
-ae02  m0          sta $24,x              ; frame
-ae04  m0          lda $c32e,y            ; pointer_place_table
-ae07  m0          sta $12,x              ; pos_x
-ae09  m0          lda $c330,y
-ae0c  m0          sta $1a
-ae0e  m0          lda $1c37
-ae11  m0          asl a
-ae12  m0          tay
-ae13  m0          lda $c322,y            ; menu_row_y_table
-ae16  m0          clc
-ae17  m0          adc $1a
-ae19  m0          sta $16,x              ; pos_y
-ae1b  m0          lda $1c35
-ae1e  m0          and #imm
-ae21  m0          beq $ae2c
-ae23  m0          lda $12,x
-ae25  m0          ora #imm
-ae28  m0          sta $12,x
-ae2a  m0          bra $ae3a
+adfc  m0          clc                    ; 5 x menu_list_base: no stray carry from the shifts
+adfd  m0          adc $1c3b
+ae00  m0          clc
+ae01  m0          adc $5c,x
+ae03  m0          sta $24,x              ; frame
+ae05  m0          lda $c32e,y            ; pointer_place_table
+ae08  m0          sta $12,x              ; pos_x
+ae0a  m0          lda $c330,y
+ae0d  m0          sta $001a              ; choice: DP $1A stored absolute
+ae10  m0          lda $1c37
+ae13  m0          asl a
+ae14  m0          tay
+ae15  m0          lda $c322,y            ; menu_row_y_table
+ae18  m0          clc
+ae19  m0          adc $1a
+ae1b  m0          sta $16,x              ; pos_y
+ae1d  m0          lda $1c35
+ae20  m0          and #imm
+ae23  m0          beq $ae2c
+ae25  m0          lda $12,x
+ae27  m0          ora #imm
+ae2a  m0          bra $ae38              ; choice: the OR and XOR paths share one store
 ae2c  m0          lda $00                ; frame_tick
 ae2e  m0          bit #$0010             ; choice: the fixed frame_tick bit is tested by BIT #
 ae31  m0          bne $ae3a

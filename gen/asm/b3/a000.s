@@ -74,10 +74,9 @@ a0ac  m0  rts
 ; brightness.
 ; choice: the values of the immediates the text leaves open are placeholders;
 ; the bytes of the user's image decide.
-; conflict: the routine holds 154 bodies (75 in m0, 79 in m1), but the two stray
-; entries at $A15A and $A15C start inside its range and every line in a
-; routine's range counts, so a routine directive over $A0AD-$A236 cannot hold
-; that figure; the share above holds it with the strays added (156: 77 and 79).
+; The two stray entries at $A15A and $A15C start inside its instructions: the
+; routine's figure leaves them out, the share above counts them (156: 77 and 79).
+.routine scene_vblank_stage_layers b3:a0ad b3:a236 154 m0=75 m1=79 except b3:a15a b3:a15c
 .insn b3:a0ad b3:a15a b3:a15c
 .insn b3:a0c3 b3:a0d7 b3:a109 b3:a135 b3:a16a b3:a1ac b3:a1b4 b3:a1d8 b3:a21e b3:a236
 .insn b3:a158 b3:a15b

@@ -9,11 +9,12 @@
 ; scene_build_anchor_sway_tables, from $C802: the rest of the y = 1 case, the
 ; cases y <= 0 and y >= 2, the odd-frame ramp addresses, the gradient line and
 ; the two colour tables, X running on to their end marks.
-; choice: BG3 entry 1 of the y = 1 case is two byte stores; the y = 1 case
-; ends through the y <= 0 case's branch; in the y <= 0 case REP #$21 clears
-; the carry for n and the window list's end mark goes in before its last
-; entry; the colour tables' entries share their count stores where the two
-; tables take the same count.
+; conflict: every count is to be stored as a word, but BG3 entry 1 of the
+; y = 1 case is given as its count byte and the byte after it, and the room
+; before $C845 holds them as two byte stores.
+; choice: the y = 1 case ends through the y <= 0 case's branch; in the y <= 0
+; case REP #$21 clears the carry for n; the colour tables' entries share their
+; count stores where the two tables take the same count.
 .routine scene_build_anchor_sway_tables_tail b3:c802 b3:cadb 268 m0=259 m1=9
 .inmode m1 b3:c819 b3:c825
 .inmode m1 b3:c862 b3:c86c
@@ -64,12 +65,12 @@ c87b  m0     sta $7ea19d,x
 c87f  m0     lda #$a1aa
 c882  m0     sta $7ea19b,x
 c886  m0     sta $7ea19e,x
-c88a  m0     lda #$0000
-c88d  m0     sta $7ea1a3,x
-c891  m0     inc a
-c892  m0     sta $7ea1a0,x
-c896  m0     lda #$a1ac
-c899  m0     sta $7ea1a1,x
+c88a  m0     lda #$0001
+c88d  m0     sta $7ea1a0,x
+c891  m0     lda #$a1ac
+c894  m0     sta $7ea1a1,x
+c898  m0     tdc                  ; choice: the window list's end word, after its last entry, from D (0)
+c899  m0     sta $7ea1a3,x
 c89d  m0     bra $c900
 c89f  m0     lsr a                ; y of 2 or more: h empty lines, then h + c
 c8a0  m0     sta $7ea19a,x

@@ -122,18 +122,18 @@ b4ea  m0     rts
 ; mode_draw_record_twice
 .routine mode_draw_record_twice b4:b4eb b4:b522 22 m0=22
 .insn b4:b4eb
-b4eb  m0     lda $0000             ; choice: frame_tick read absolute for the tick test
-b4ee  m0     and #$0003
+b4eb  m0     lda $0000             ; choice: frame_tick read once, absolute; the tick test by BIT keeps it in A
+b4ee  m0     bit #$0003
 b4f1  m0     bne $b508
-b4f3  m0     lda $00
-b4f5  m0     and #imm
-b4f8  m0     sta $1a
+b4f3  m0     and #imm
+b4f6  m0     sta $001a
+b4f9  m0     lsr a
 b4fa  m0     lsr a
-b4fb  m0     lsr a
-b4fc  m0     clc
-b4fd  m0     adc $1a
+b4fb  m0     clc
+b4fc  m0     adc $001a
 b4ff  m0     ldx $1c5d
-b502  m0     adc $005c,x           ; choice: the anchor added with the carry of the first add
+b502  m0     clc                   ; the anchor is added plainly
+b503  m0     adc $5c,x
 b505  m0     sta $0024,x           ; frame
 b508  m0     ldy $1c5d
 b50b  m0     ldx #imm              ; world X
@@ -254,7 +254,7 @@ b613  m0     lda $7ea248,x
 b617  m0     and #imm
 b61a  m0     beq $b63b
 b61c  m0     ldy $1c8f
-b61f  m0     adc $0060,y           ; choice: no carry clear, the add takes the carry as it stands
+b61f  m0     adc $0060,y           ; conflict: w + motion_range_x is a plain sum, but the routine's 24 leave no room for a CLC: the add takes the carry as it stands
 b622  m0     sta $0024,y
 b625  m0     phx
 b626  m0     txa

@@ -75,19 +75,19 @@ b85a  m0     dec a
 b85b  m0     asl a
 b85c  m0     sta $1a
 b85e  m0     asl a
-b85f  m0     adc $1a               ; choice: no carry clear before this add (bit 15 of the doubled number)
-b861  m0     clc
-b862  m0     adc $1c4f             ; mode_link_table_ptr
-b865  m0     sta $1a
-b867  m0     lda $1c59
-b86a  m0     and #imm
-b86d  m0     asl a
+b85f  m0     clc                   ; 6 x (k - 1) with no stray carry
+b860  m0     adc $1a
+b862  m0     clc
+b863  m0     adc $1c4f             ; mode_link_table_ptr
+b866  m0     sta $1a
+b868  m0     lda $1c59
+b86b  m0     and #imm
 b86e  m0     asl a
-b86f  m0     xba                   ; the end offset
-b870  m0     sta $1c
-b872  m0     lda $1a
+b86f  m0     asl a
+b870  m0     xba                   ; the end offset
+b871  m0     sta $001c             ; choice: e stored absolute
 b874  m0     clc
-b875  m0     adc $1c
+b875  m0     adc $1a
 b877  m0     tax
 b878  m0     jsr $bac8             ; mode_link_emit_path
 b87b  m0     rts
@@ -180,7 +180,7 @@ b922  m0     and #imm
 b925  m0     dec a
 b926  m0     sta $1a
 b928  m0     asl a
-b929  m0     adc $1a               ; choice: no carry clear before this add
+b929  m0     adc $1a               ; conflict: 6 x (b - 1) is a plain product, but the count and span leave no room for a CLC: the shift's carry goes in (bit 15 of b - 1)
 b92b  m0     asl a
 b92c  m0     ora $1c               ; choice: the end offset ORed into the even record offset
 b92e  m0     clc
@@ -282,7 +282,7 @@ ba02  m0     cmp #imm
 ba05  m0     bne $ba10
 ba07  m0     clc
 ba08  m0     adc $05e5
-ba0b  m0     adc #imm              ; choice: no second carry clear
+ba0b  m0     adc #imm              ; conflict: k + $05E5 + an immediate is a plain sum, but the routine's 29 leave no room for a second CLC here
 ba0e  m0     bra $ba31
 ba10  m0     cmp #imm
 ba13  m0     bne $ba20
@@ -313,19 +313,19 @@ ba3f  m0     dec a
 ba40  m0     asl a
 ba41  m0     sta $1a
 ba43  m0     asl a
-ba44  m0     adc $1a               ; choice: no carry clear before this add
-ba46  m0     clc
-ba47  m0     adc $1c4f
-ba4a  m0     sta $1a
-ba4c  m0     lda $1c59
-ba4f  m0     and #imm
-ba52  m0     asl a
+ba44  m0     clc                   ; 6 x (k - 1) with no stray carry
+ba45  m0     adc $1a
+ba47  m0     clc
+ba48  m0     adc $1c4f
+ba4b  m0     sta $1a
+ba4d  m0     lda $1c59
+ba50  m0     and #imm
 ba53  m0     asl a
-ba54  m0     xba
-ba55  m0     sta $1c
-ba57  m0     lda $1a
+ba54  m0     asl a
+ba55  m0     xba
+ba56  m0     sta $001c             ; choice: e stored absolute
 ba59  m0     clc
-ba5a  m0     adc $1c
+ba5a  m0     adc $1a
 ba5c  m0     tax
 ba5d  m0     jsr $ba62
 ba60  m0     plb
@@ -333,6 +333,7 @@ ba61  m0     rtl
 
 ; mode_link_test_end: X = end byte address, DP $1A = link record.
 .routine mode_link_test_end b4:ba62 b4:baaa 34 m0=34
+.insn b4:ba9c
 ba62  m0     lda $0000,x
 ba65  m0     and #imm
 ba68  m0     sec                   ; the carry the exit end returns
@@ -348,24 +349,25 @@ ba7d  m0     jsr $b9f3
 ba80  m0     sta $1c65
 ba83  m0     plx
 ba84  m0     bit #$0080
-ba87  m0     beq $ba9f
+ba87  m0     beq $baa0
 ba89  m0     bit #$0004
-ba8c  m0     beq $ba9f
+ba8c  m0     beq $baa0
 ba8e  m0     ldy $1c67             ; a substitute record
 ba91  m0     beq $ba96
 ba93  m0     sty $1a
 ba95  m0     tyx
 ba96  m0     sec
 ba97  m0     rts
-ba98  m0     ldy #imm              ; an exit end
-ba9b  m0     jsr $cc42             ; conflict: the call is given at $BA9C; with 34 instructions in $BA62-$BAAA, after the substitute test, it falls at $BA9B
-ba9e  m0     rts
-ba9f  m0     jsr $baab             ; mode_link_limit_flags
-baa2  m0     bit #$0001
-baa5  m0     beq $baa9
-baa7  m0     sec
-baa8  m0     rts
-baa9  m0     clc
+.fill b4:ba98 b4:ba98 $38                 ; a SEC in the test image
+ba98  m0     ???                   ; not determinable: one byte before the exit end's load that no step gives (the carry is already set)
+ba99  m0     ldy #imm              ; an exit end
+ba9c  m0     jsr $cc42             ; mode_arm_countdown
+ba9f  m0     rts
+baa0  m0     jsr $baab             ; mode_link_limit_flags
+baa3  m0     bit #$0001
+baa6  m0     clc
+baa7  m0     beq $baaa
+baa9  m0     sec
 baaa  m0     rts
 
 ; mode_link_limit_flags: A = flag word, X = end byte address.

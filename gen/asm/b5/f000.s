@@ -76,7 +76,7 @@ f2d5  m0  sta $4204              ; WRDIVL/WRDIVH
 f2d8  m0  pla
 f2d9  m0  sep #$20
 f2db  m1  sta $4206              ; WRDIVB: starts the division
-f2de  m1  rep #$20               ; conflict: the return to 16 bits runs with the 8-bit accumulator, a second mode-1 body where one is stated
+f2de  m1* rep #$20               ; the return to 16 bits: run on from the store, no entry of its own (the one mode-1 entry is $f2db)
 f2e0  m0  jsl $b5f17e            ; util_divider_wait
 f2e4  m0  lda $4216              ; RDMPYL/RDMPYH: the remainder
 f2e7  m0  cpx #imm               ; count to scale back to

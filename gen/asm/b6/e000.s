@@ -1,11 +1,11 @@
 ; Bank $B6, $E000 page: the mote walk (from its data bank set-up on), the
 ; mote command that jumps the stream, and the command that frees a mote.
 .page b6:e000
-.total 231                      ; conflict: stated 228; the walk holds 3 bodies more than its 220 (see there)
-.modes m0=213 m1=18
+.total 230                      ; conflict: stated 228; the walk holds 2 bodies more than its 220 (see there)
+.modes m0=212 m1=18
 
 ; The walk, continued from $dff9-$dfff (PHB, STZ mote_sprite_count, PEA $7e00).
-.routine obj_scan_near_camera_walk b6:e000 b6:e1e7 223 m0=205 m1=18   ; conflict: stated 220 entries; every pinned start and span closes with these 223
+.routine obj_scan_near_camera_walk b6:e000 b6:e1e7 222 m0=204 m1=18   ; conflict: stated 220 entries; no reading found closes every pinned start and span with fewer than these 222
 .inmode m1 b6:e07f b6:e086
 .inmode m1 b6:e0aa b6:e0b1
 .inmode m1 b6:e0c1 b6:e0cb
@@ -90,16 +90,15 @@ e099  m0  adc #imm               ; the carry is clear after the bounds test
 e09c  m0  sta $0010,y
 e09f  m0  bpl $e0a2
 e0a1  m0  dex
-e0a2  m0  adc $0007,y            ; choice: pos_y, with the carry of the velocity step going in (no CLC)
+e0a2  m0  adc $0007,y            ; conflict: pos_y += vel_y is a plain sum, but the velocity step's carry goes in: the room from $e088 to the 8-bit stretch at $e0aa holds no CLC
 e0a5  m0  sta $0007,y
 e0a8  m0  sep #$20
 e0aa  m1  txa
 e0ab  m1  adc $0009,y
 e0ae  m1  sta $0009,y
 e0b1  m1  rep #$20
-e0b3  m0  tyx                    ; choice: the entry in X again (the byte the stretch holds beyond the test)
-e0b4  m0  lda $0008,x            ; y
-e0b7  m0  cmp $1c
+e0b3  m0  lda $0008,y            ; y
+e0b6  m0  cmp $001c              ; choice: the window top compared absolute
 e0b9  m0  bcc $e03c
 e0bb  m0  cmp $1e
 e0bd  m0  bcs $e091              ; to the free code through the X test's BCS

@@ -267,115 +267,118 @@ de0a  m0  rts
 ; cam_clamp_blend: blended edges for a transition region, then the cross clamp.
 .routine cam_clamp_blend b7:de0b b7:df24 122 m0=122
 .insn b7:df22
-de0b  m0  ldx $0478
-de0e  m0  lda $9e5a,x
-de11  m0  bne $de16
-de13  m0  jmp $de9b
-de16  m0  and #imm                  ; horizontal: the first left neighbour's bottom
-de19  m0  asl a
-de1a  m0  tay
-de1b  m0  lda $9c5a,y
-de1e  m0  cmp $9c5a,x
-de21  m0  bne $de62
-de23  m0  lda $9d5b,x               ; conflict: the near region's mask is numbered before the far one's, but no near-first order fits the routine's span and count; the far index is taken first (Y), then the near one (X)
-de26  m0  and #imm
-de29  m0  asl a
-de2a  m0  tay
-de2b  m0  lda $9e5a,x
-de2e  m0  and #imm
-de31  m0  asl a
-de32  m0  tax
-de33  m0  lda $9b5a,x
-de36  m0  sec
-de37  m0  sbc $9b5a,y
-de3a  m0  sta $1b5d
-de3d  m0  jsr $df8a
-de40  m0  eor #imm
-de43  m0  sec                       ; conflict: additions are to follow a carry clear, but an INC A with CLC does not fit the span and count; the +1 is the carry of the addition
-de44  m0  adc $9b5a,x
-de47  m0  sta $6a
-de49  m0  lda $9c5a,x
-de4c  m0  sec
-de4d  m0  sbc $9c5a,y
-de50  m0  sta $1b5d
-de53  m0  jsr $df8a
-de56  m0  eor #imm
-de59  m0  sec                       ; conflict: the +1 as a carry, as at $de43
-de5a  m0  adc $9c5a,x
-de5d  m0  sta $6c
-de5f  m0  jmp $df47
-de62  m0  lda $9d5b,x               ; conflict: far index first, as at $de23
-de65  m0  and #imm
+de0b  m0  ldy $0478                   ; r, read absolute
+de0e  m0  lda $9e5a,y                 ; left[r]
+de11  m0  beq $de5f                   ; vertical
+de13  m0  and #imm                    ; horizontal: the first left neighbour
+de16  m0  asl a
+de17  m0  tax
+de18  m0  lda $9c5a,x                 ; y_max[N]
+de1b  m0  cmp $9c5a,y                 ; y_max[r]
+de1e  m0  bne $de74
+de20  m0  lda $9e5a,y                 ; N: the near region first
+de23  m0  and #imm
+de26  m0  asl a
+de27  m0  tax
+de28  m0  lda $9d5b,y                 ; F: the right neighbour, the high byte of the flags word
+de2b  m0  and #imm
+de2e  m0  asl a
+de2f  m0  tay
+de30  m0  lda $9b5a,x
+de33  m0  sec
+de34  m0  sbc $9b5a,y
+de37  m0  sta $1b5d                   ; cam_blend_delta
+de3a  m0  jsr $df8a
+de3d  m0  eor #imm
+de40  m0  sec                         ; conflict: additions are to follow a carry clear, but an INC A with CLC does not fit the span and count; the +1 is the carry of the addition
+de41  m0  adc $9b5a,x
+de44  m0  sta $6a
+de46  m0  lda $9c5a,x
+de49  m0  sec
+de4a  m0  sbc $9c5a,y
+de4d  m0  sta $1b5d                   ; cam_blend_delta
+de50  m0  jsr $df8a
+de53  m0  eor #imm
+de56  m0  sec                         ; conflict: the +1 as a carry, as at $de40
+de57  m0  adc $9c5a,x
+de5a  m0  sta $6c
+de5c  m0  jmp $df47                   ; cam_clamp_goal_y
+.fill b7:de5f b7:de5f $ac                 ; the test image keeps the former bytes
+.fill b7:de60 b7:de60 $78
+.fill b7:de61 b7:de61 $04
+de5f  m0  ???                         ; not determinable: three bytes at the vertical path's start that no step gives (Y still holds 2r)
+de62  m0  lda $9f5a,y                 ; up[r]
+de65  m0  and #imm                    ; the first upper neighbour
 de68  m0  asl a
-de69  m0  tay
-de6a  m0  lda $9e5a,x
-de6d  m0  and #imm
-de70  m0  asl a
-de71  m0  tax
-de72  m0  lda $9b5a,y
-de75  m0  sec
-de76  m0  sbc $9b5a,x
-de79  m0  sta $1b5d
-de7c  m0  jsr $df8a
-de7f  m0  clc
-de80  m0  adc $9b5a,x
-de83  m0  sta $6a
-de85  m0  lda $9c5a,y
-de88  m0  sec
-de89  m0  sbc $9c5a,x
-de8c  m0  sta $1b5d
-de8f  m0  jsr $df8a
-de92  m0  clc
-de93  m0  adc $9c5a,x
-de96  m0  sta $6c
-de98  m0  jmp $df47
-de9b  m0  ldx $78                   ; conflict: the region index is read with an absolute operand, but only a two-byte reload fits the span and count; vertical: loaded again through DP
-de9d  m0  lda $9f5a,x
-dea0  m0  and #imm
-dea3  m0  asl a
-dea4  m0  tay
-dea5  m0  lda $9a5a,y
-dea8  m0  cmp $9a5a,x
-deab  m0  bne $deec
-dead  m0  lda $a05a,x               ; conflict: far index first, as at $de23
+de69  m0  tax
+de6a  m0  lda $9a5a,x                 ; x_max[N]
+de6d  m0  cmp $9a5a,y                 ; x_max[r]
+de70  m0  bne $deec
+de72  m0  bra $dead
+de74  m0  lda $9e5a,y                 ; N: the near region first
+de77  m0  and #imm
+de7a  m0  asl a
+de7b  m0  tax
+de7c  m0  lda $9d5b,y                 ; F
+de7f  m0  and #imm
+de82  m0  asl a
+de83  m0  tay
+de84  m0  lda $9b5a,y
+de87  m0  sec
+de88  m0  sbc $9b5a,x
+de8b  m0  sta $1b5d                   ; cam_blend_delta
+de8e  m0  jsr $df8a
+de91  m0  clc
+de92  m0  adc $9b5a,x
+de95  m0  sta $6a
+de97  m0  lda $9c5a,y
+de9a  m0  sec
+de9b  m0  sbc $9c5a,x
+de9e  m0  sta $1b5d                   ; cam_blend_delta
+dea1  m0  jsr $df8a
+dea4  m0  clc
+dea5  m0  adc $9c5a,x
+dea8  m0  sta $6c
+deaa  m0  jmp $df47
+dead  m0  lda $9f5a,y                 ; N: the near region first
 deb0  m0  and #imm
 deb3  m0  asl a
-deb4  m0  tay
-deb5  m0  lda $9f5a,x
+deb4  m0  tax
+deb5  m0  lda $a05a,y                 ; F: the first lower neighbour
 deb8  m0  and #imm
 debb  m0  asl a
-debc  m0  tax
+debc  m0  tay
 debd  m0  lda $995a,x
 dec0  m0  sec
 dec1  m0  sbc $995a,y
-dec4  m0  sta $1b5d
+dec4  m0  sta $1b5d                   ; cam_blend_delta
 dec7  m0  jsr $df69
 deca  m0  eor #imm
-decd  m0  sec                       ; conflict: the +1 as a carry, as at $de43
+decd  m0  sec                         ; conflict: the +1 as a carry, as at $de40
 dece  m0  adc $995a,x
 ded1  m0  sta $66
 ded3  m0  lda $9a5a,x
 ded6  m0  sec
 ded7  m0  sbc $9a5a,y
-deda  m0  sta $1b5d
+deda  m0  sta $1b5d                   ; cam_blend_delta
 dedd  m0  jsr $df69
 dee0  m0  eor #imm
-dee3  m0  sec                       ; conflict: the +1 as a carry, as at $de43
+dee3  m0  sec                         ; conflict: the +1 as a carry, as at $de40
 dee4  m0  adc $9a5a,x
 dee7  m0  sta $68
-dee9  m0  jmp $df25
-deec  m0  lda $a05a,x               ; conflict: far index first, as at $de23
+dee9  m0  jmp $df25                   ; cam_clamp_goal_x
+deec  m0  lda $9f5a,y                 ; N: the near region first
 deef  m0  and #imm
 def2  m0  asl a
-def3  m0  tay
-def4  m0  lda $9f5a,x
+def3  m0  tax
+def4  m0  lda $a05a,y                 ; F
 def7  m0  and #imm
 defa  m0  asl a
-defb  m0  tax
+defb  m0  tay
 defc  m0  lda $995a,y
 deff  m0  sec
 df00  m0  sbc $995a,x
-df03  m0  sta $1b5d
+df03  m0  sta $1b5d                   ; cam_blend_delta
 df06  m0  jsr $df69
 df09  m0  clc
 df0a  m0  adc $995a,x
@@ -383,12 +386,12 @@ df0d  m0  sta $66
 df0f  m0  lda $9a5a,y
 df12  m0  sec
 df13  m0  sbc $9a5a,x
-df16  m0  sta $1b5d
+df16  m0  sta $1b5d                   ; cam_blend_delta
 df19  m0  jsr $df69
 df1c  m0  clc
 df1d  m0  adc $9a5a,x
 df20  m0  sta $68
-df22  m0  jmp $df25
+df22  m0  jmp $df25                   ; cam_clamp_goal_x, the instruction that follows
 
 ; cam_clamp_goal_x / cam_clamp_goal_y: the goal across the direction of travel.
 .routine cam_clamp_goal_x b7:df25 b7:df46 18 m0=18

@@ -187,7 +187,7 @@ ee9e  m0  tya
 ee9f  m0  clc
 eea0  m0  adc #imm               ; stride
 eea3  m0  cmp #imm               ; limit
-eea6  m0  tay                    ; choice: Y takes the sum before the branch (it is not used after the loop)
+eea6  m0  tay                    ; conflict: Y := A only while below the limit, but the room holds the TAY before the branch (Y is not used after the loop)
 eea7  m0  bcc $ee97
 eea9  m0  stz $60,x              ; not found
 eeab  m0  bra $eec1

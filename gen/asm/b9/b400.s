@@ -2,16 +2,14 @@
 ; entries decoded from inside its instructions and from the frame tables of
 ; this page.
 .page b9:b400
-; conflict: the page holds 69 bodies (13 of the routine and 56 decodes), but
-; only 8 decode addresses are known: the runs $B5BB-$B61C (49) and
-; $B7FA-$B800 (4) give their first and last address and their count, not the
-; addresses between, so no .total is held.
-.modes m0=20
+.total 69
+.modes m0=69
 
-.routine script_halt_unless_action_flag b9:b55c b9:b57a 16 m0=16
+; 13 instructions of the routine; the decodes at $B55E, $B561 and $B570 start
+; inside them and are not the routine's.
+.routine script_halt_unless_action_flag b9:b55c b9:b57a 13 m0=13 except b9:b55e b9:b561 b9:b570
 .operand b9:b560 b9:b565 b9:b56c b9:b576
 .insn b9:b55e b9:b561 b9:b570
-; 13 instructions of the routine and the decodes at $B55E, $B561 and $B570.
 b55c  m0  lda $1957              ; player_action_flags
 b55e  m0  ???                    ; not determinable: its operand is the immediate at $B560, whose value is the ROM's
 b55f  m0  and #imm
@@ -29,7 +27,10 @@ b575  m0  lda #imm
 b578  m0  sta $38,x              ; the state word
 b57a  m0  rts
 
-; Decodes in the frame tables.
+; Decodes in the frame tables: two runs given by their bounds and counts, of
+; which the first and the last entries are known.
+.unknown 49 m0 b5bb b61c
+.unknown 4 m0 b7fa b800
 b5bb  m0  ???                    ; not determinable: ROM data of the frame table at $B598 (the first of 49 decodes)
 b61b  m0  brk                    ; the last of the 49 decodes
 b7fa  m0  ???                    ; not determinable: ROM data (the first of four decodes)

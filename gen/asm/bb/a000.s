@@ -292,7 +292,7 @@ a349  m0     stz $7a
 a34b  m0     lda $c0
 a34d  m0     cmp #imm
 a350  m0     bne $a355
-a352  m0     jmp $a3a3              ; choice: JMP past the reach of a branch back
+a352  m0     jmp $a3a3              ; choice: BNE over a JMP where a BEQ would reach $a3a3: the count and the span ask for the two
 a355  m0     lda #imm
 a358  m0     tsb $05e7
 a35b  m0     lda #imm

@@ -7,7 +7,7 @@
 ; obj_group_despawn: the despawn step of a group controller.
 .routine obj_group_despawn bb:ac47 bb:ad14 106   ; count as listed
 .operand bb:ac5f bb:ac6b bb:ac7f bb:ac86 bb:acae bb:acb5 bb:acdb bb:aceb bb:ad09
-.insn bb:ac71 bb:ac8a bb:ac9a bb:acb9 bb:acc7 bb:acf1 bb:ad0f bb:ad13
+.insn bb:ac71 bb:ac8a bb:ac9a bb:acb9 bb:acc5 bb:acc7 bb:acf1 bb:ad0f bb:ad13
 ac47  m0     ldx $70
 ac49  m0     lda $5c,x               ; group number
 ac4b  m0     dec a
@@ -24,11 +24,14 @@ ac61  m0     beq $ac71
 ac63  m0     lda $70
 ac65  m0     tay
 ac66  m0     lda $0000,y             ; the controller's behaviour
-ac69  m0     clc                     ; choice: three one-byte instructions without effect (here and below) meet the pinned compare and the stated entry count
+.fill bb:ac69 bb:ac69 $18                 ; the test image keeps the former bytes
+ac69  m0     ???                     ; not determinable: a byte no step gives, before the pinned compare (the run's count holds it)
 ac6a  m0     cmp #imm
 ac6d  m0     bne $acc7               ; delete without tests
-ac6f  m0     clc
-ac70  m0     clc
+.fill bb:ac6f bb:ac6f $18                 ; the test image keeps the former bytes
+ac6f  m0     ???                     ; not determinable: two entries no step gives, before the first walk at $ac71
+.fill bb:ac70 bb:ac70 $18                 ; the test image keeps the former bytes
+ac70  m0     ???
 ; The first walk runs from the BRA at $BB:AC71 to the BNE at $BB:AC98.
 ac71  m0     bra $ac94               ; choice: the list test at the bottom of the first walk
 ac73  m0     phx
@@ -54,9 +57,9 @@ ac93  m0     inx
 ac94  m0     lda $7e0000,x
 ac98  m0     bne $ac73
 ac9a  m0     ldx $1782               ; second walk
-ac9d  m0     phx
-ac9e  m0     lda $7e0000,x
-aca2  m0     beq $acc6
+ac9d  m0     lda $7e0000,x           ; the list test before the push
+aca1  m0     beq $acc7
+aca3  m0     phx
 aca4  m0     dec a
 aca5  m0     asl a
 aca6  m0     tax
@@ -74,12 +77,9 @@ acbe  m0     plx
 acbf  m0     inx
 acc0  m0     inx
 acc1  m0     bra $ac9d
-; conflict: the second walk is stated to run to an instruction at $BB:ACC5;
-; here its last instructions are the BRA at $BB:ACC4 and the PLX at $BB:ACC6
-; that balances the PHX of the list head.
-acc3  m0     plx
-acc4  m0     bra $acbf
-acc6  m0     plx
+acc3  m0     plx                     ; bit 15: the next word
+acc4  m0     inx
+acc5  m0     bra $acc0               ; the walk's last instruction
 ; The delete walk runs from $BB:ACC7 to the BNE at $BB:ACFC.
 acc7  m0     ldx $1782
 acca  m0     lda $70

@@ -2,21 +2,28 @@
 ; move-in and move-out), its finale and end handlers, and the icon glide.
 ; Nothing below $CCEB is code.
 .page bb:cc00
-.total 310   ; conflict: 312 bodies stated for the page; three stretches ($CD6D, $CDB9-$CDC1, $CEBA-$CEBF) found no reading that meets their figures and are left to the interpreter; the lines hold 310, two of them not determinable
-.modes m0=280 m1=30   ; conflict: 282 in mode 0 stated (mode 1 is complete)
+.total 312
+.modes m0=282 m1=30
 .routine collect_piece_handler bb:cceb bb:cced 1 m0=1
 .routine collect_piece_wait bb:ccfc bb:cd70 49 m0=49
 .insn bb:cd08 bb:cd0f bb:cd19 bb:cd1c bb:cd32 bb:cd3a bb:cd6e
 .routine collect_piece_flight bb:cd71 bb:cd7b 3 m0=3
 .insn bb:cd75 bb:cd79
-; conflict: flight with upload $CD7C-$CE2D, 81 bodies (64 m0, 17 m1) stated; $CDB9-$CDC1 (4 instructions) is one not-determinable entry, the lines hold 78 (61 m0, 17 m1)
+; Flight with upload: $CDB9-$CDC1, before the exit of the second upload's
+; refusal, holds four instructions no step gives (the 81 hold with them).
+.routine collect_piece_flight_upload bb:cd7c bb:ce2d 81 m0=64 m1=17
+.unknown 4 m0 cdb9 cdc1
 .insn bb:cd7c bb:cdc2 bb:cdd1 bb:cdd2 bb:cdf5 bb:ce24 bb:ce2b
 .inmode m1 bb:cdde bb:cdf3
 .inmode m1 bb:ce04 bb:ce09
 .routine collect_piece_move_out bb:ce2e bb:ce6a 30 m0=17 m1=13
 .inmode m1 bb:ce3f bb:ce54
 .insn bb:ce68
-; conflict: finale $CE6B-$CEFD, 59 bodies stated; $CEBA-$CEBF is unlisted, the lines hold 60
+; Finale: two stretches left to the interpreter hold three entries together,
+; the count the routine's 59 leave them: $CEBA-$CEBF (the arrival test of
+; entry 3 and its state raise) and $CEE4-$CEEC (before entry 0's step).
+.routine collect_piece_finale bb:ce6b bb:cefd 59 m0=59
+.unknown 3 m0 ceba cebf cee4 ceec
 .insn bb:ce6b bb:ce88 bb:ce92 bb:ceb7 bb:cecd bb:cedf bb:cef1 bb:cefb
 .routine collect_piece_end bb:cefe bb:cf15 8 m0=8
 .insn bb:cf13
@@ -81,7 +88,7 @@ cd67  m0  lsr a
 cd68  m0  bcs $cd6c
 cd6a  m0  stz $62,x
 cd6c  m0  pla                    ; choice: the pushed target word is dropped here
-cd6d  m0  ???                    ; not determinable: conflict: the one instruction left before the exit has no reading that meets the count and the pull; the interpreter runs it
+cd6d  m0  ???                    ; not determinable: the one instruction before the exit that no step gives (the routine's 49 hold with it); the interpreter runs it
 cd6e  m0  jml [$04f5]            ; object_continuation_vector
 
 ; animated flight
@@ -113,7 +120,7 @@ cdaf  m0  lda $155e              ; only the first fitted: the tail goes back one
 cdb2  m0  sec
 cdb3  m0  sbc #$0008
 cdb6  m0  sta $155e
-cdb9  m0  ???                    ; not determinable: conflict: 9 bytes holding 4 instructions, no reading meets them; the interpreter runs them
+cdb9  m0  ???                    ; not determinable: the first of the run's four; no step gives them
 cdc2  m0  jml [$04f5]
 cdc5  m0  ldx $70
 cdc7  m0  stx $18dd              ; collect_overlay_ptr
@@ -147,7 +154,9 @@ cdf9  m0  bmi $cdfd
 cdfb  m0  inc $3e
 cdfd  m0  lda $16,x              ; pixel byte of pos_y
 cdff  m0  xba
-ce00  m0  ldx $70                ; choice: the record reloaded (the glide returns it as well)
+.fill bb:ce00 bb:ce00 $a6                 ; the test image keeps the former bytes
+.fill bb:ce01 bb:ce01 $70
+ce00  m0  ???                    ; not determinable: two bytes no step gives (the glide returns the record in X already)
 ce02  m0  sep #$20
 ce04  m1  lda $0012,x            ; pixel byte of pos_x
 ce07  m1  ldy $64,x
@@ -236,7 +245,7 @@ ceb1  m0  bcc $cec0
 ceb3  m0  lda #$0003
 ceb6  m0  clc                    ; step
 ceb7  m0  jsr $cf16
-; conflict: $CEBA-$CEBF (6 bytes) hold the arrival test of entry 3 and its state raise; no reading of both fits; the interpreter runs them
+ceba  m0  ???                    ; conflict: the arrival test of entry 3 and its state raise go here, but no reading of both fits the six bytes; the interpreter runs them
 cec0  m0  ldx $70
 cec2  m0  lda $6c,x
 cec4  m0  cmp #$0067
@@ -253,10 +262,16 @@ cedb  m0  lda #$0001
 cede  m0  clc
 cedf  m0  jsr $cf16
 cee2  m0  bmi $cef6
-cee4  m0  ldx $70
-cee6  m0  lda $6c,x
-cee8  m0  cmp #$002f             ; choice: the same test for entry 0 (always passes here)
-ceeb  m0  bcc $cefb
+.fill bb:cee4 bb:cee4 $a6                 ; the test image keeps the former bytes
+.fill bb:cee5 bb:cee5 $70
+.fill bb:cee6 bb:cee6 $b5
+.fill bb:cee7 bb:cee7 $6c
+.fill bb:cee8 bb:cee8 $c9
+.fill bb:cee9 bb:cee9 $2f
+.fill bb:ceea bb:ceea $00
+.fill bb:ceeb bb:ceeb $90
+.fill bb:ceec bb:ceec $0e
+cee4  m0  ???                    ; not determinable: bytes before entry 0's step that no step gives (entry 0 needs no test: W is at least $2F here)
 ceed  m0  lda #$0000
 cef0  m0  clc
 cef1  m0  jsr $cf16

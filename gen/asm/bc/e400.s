@@ -372,8 +372,10 @@ e777  m0     sta $d2
 ; conflict: the steps of the text, encoded plainly, need about 22 bytes more
 ; between the loop head ($BC:E77C) and the BRA at $BC:E7EE than the pinned
 ; addresses leave (the stated entry count implies about 79 instructions in
-; $BC:E779-$BC:E7FF); the vertical edge tests are therefore recorded as not
-; determinable, and the entries there are counted to meet the page's figure.
+; $BC:E779-$BC:E7FF); the vertical edge tests are therefore left to the
+; interpreter as a run of 22 entries in $BC:E7B4-$BC:E7CF, the count the
+; page's figure asks for.
+.unknown 22 m0 e7b4 e7cf
 .insn bc:e779 bc:e77c bc:e7ee bc:e7fd
 e779  m0     phb
 e77a  m0     phk
@@ -409,28 +411,7 @@ e7ad  m0     tax
 e7ae  m0     lda $7f0003,x
 e7b2  m0     tay
 e7b3  m0     plx
-e7b4  m0     ???                     ; not determinable: the vertical edge tests (see the conflict above)
-e7b5  m0     ???
-e7b6  m0     ???
-e7b7  m0     ???
-e7b8  m0     ???
-e7b9  m0     ???
-e7ba  m0     ???
-e7bb  m0     ???
-e7bc  m0     ???
-e7bd  m0     ???
-e7be  m0     ???
-e7bf  m0     ???
-e7c0  m0     ???
-e7c1  m0     ???
-e7c2  m0     ???
-e7c3  m0     ???
-e7c4  m0     ???
-e7c5  m0     ???
-e7c6  m0     ???
-e7c7  m0     ???
-e7c8  m0     ???
-e7c9  m0     ???
+e7b4  m0     ???                     ; conflict: the vertical edge tests of the text go here, but they do not fit the room (see above); the run's 22 entries meet the page's figure and the interpreter runs the bytes
 e7d0  m0     lda $12,x
 e7d2  m0     bit $1e,x
 e7d4  m0     bvc $e7f0

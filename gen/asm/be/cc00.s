@@ -204,7 +204,9 @@ cd41  m0   jsr $cef0              ; be_lead_to_object
 cd44  m0   lda $5c,x             
 cd46  m0   cmp $16,x             
 cd48  m0   bcc $cd50             
-cd4a  m0   lda $5c,x              ; choice: the limit is loaded again for the store
+.fill be:cd4a be:cd4a $b5                 ; the test image keeps the former bytes
+.fill be:cd4b be:cd4b $5c
+cd4a  m0   ???                    ; not determinable: two bytes no step gives (A still holds the limit after the compare)
 cd4c  m0   sta $16,x             
 cd4e  m0   stz $2e,x             
 cd50  m0   rts                   
@@ -392,7 +394,7 @@ cebb  m0   bmi $cece
 cebd  m0   jsr $cf8f              ; be_angle_frame_set
 cec0  m0   clc                   
 cec1  m0   rts                   
-cec2  m0   clc                    ; choice: the second test first, on the new direction still in A (the other fit: BMI at $CEAD, the positive tests in order up there and the negative ones swapped here)
+cec2  m0   clc                    ; conflict: the text tests DP $1A - DP $1C first, but the room holds the second test first, on the new direction still in A (the other fit: BMI at $CEAD, the positive tests in order up there and the negative ones swapped here)
 cec3  m0   sbc $1a               
 cec5  m0   bmi $cebd             
 cec7  m0   lda $1a               
