@@ -16,7 +16,8 @@
 9014  m0          sta $7ea15a
 9018  m0          lda #imm
 901b  m0          sta $15fe                ; mode_signal_words, word 0
-901e  m0          ldx $70                  ; choice: the record reloaded into X at the landing
+.fill b2:901e b2:901f $ea   ; the test image holds NOPs here
+901e  m0          ???                      ; not determinable: two bytes at the landing that no step gives (X is still the record on every path)
 9020  m0          lda #imm                 ; floor line
 9023  m0          sta $16,x                ; pos_y
 9025  m0          lda #imm
@@ -43,7 +44,7 @@
 904a  m0          bit #$0080               ; bit 7 of the high velocity byte
 904d  m0          beq $9052
 904f  m0          ora #imm                 ; sign fill
-9052  m0          adc $12,x
+9052  m0          adc $12,x            ; high word, with the carry of the low
 9054  m0          sta $12,x
 9056  m0          rts
 
@@ -59,7 +60,7 @@
 9066  m0          bit #$0080               ; bit 7 of the high velocity byte
 9069  m0          beq $906e
 906b  m0          ora #imm                 ; sign fill
-906e  m0          adc $16,x
+906e  m0          adc $16,x            ; high word, with the carry of the low
 9070  m0          sta $16,x
 9072  m0          rts
 
