@@ -81,9 +81,10 @@
 90c1  m0          clc
 90c2  m0          adc #imm                 ; A
 90c5  m0          sta $1a
-90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts; the one pairing that fits the span
+90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts (no filler-free pairing fits the span)
 90c9  m0          bpl $90cf
-90cb  m0          lda $1a
+.fill b2:90cb b2:90cc $ea   ; the test image holds NOPs here
+90cb  m0          ???                      ; not determinable: two bytes that no step gives (A still holds the limit after the compare)
 90cd  m0          sta $16,x                ; pos_y
 90cf  m0          lda $0012,y              ; leader pos_x
 90d2  m0          sta $12,x                ; pos_x
