@@ -7,6 +7,7 @@
 #include "platform.h"
 
 int lan_loopback_only = 0;
+int lan_port = LAN_PORT;
 
 namespace {
 
@@ -120,10 +121,10 @@ void lan_announce(int port, int total, int joined) {
   lan_build_announce(msg, port, total, joined, name);
   // With the loopback-only setting nothing leaves the machine.
   if (!lan_loopback_only) {
-    plat_sendto(as, msg, sizeof msg, 0xFFFFFFFFu, LAN_PORT);
-    for (int i = 0; i < c; i++) plat_sendto(as, msg, sizeof msg, f[i].ip | ~f[i].mask, LAN_PORT);
+    plat_sendto(as, msg, sizeof msg, 0xFFFFFFFFu, lan_port);
+    for (int i = 0; i < c; i++) plat_sendto(as, msg, sizeof msg, f[i].ip | ~f[i].mask, lan_port);
   }
-  plat_sendto(as, msg, sizeof msg, kLoopback, LAN_PORT);
+  plat_sendto(as, msg, sizeof msg, kLoopback, lan_port);
 }
 
 void lan_announce_stop() {
@@ -138,11 +139,12 @@ int lan_listen() {
   if (ls == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(ls);
   plat_set_nonblocking(ls, true);
-  if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, LAN_PORT)) {
+  if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
     ls = PLAT_NO_SOCKET;
     return -1;
   }
+  if (lan_port == 0) lan_port = plat_local_port(ls);
   ngames = 0;
   return 0;
 }

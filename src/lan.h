@@ -5,6 +5,10 @@
 #include <cstdint>
 
 constexpr int LAN_PORT = 7847;
+// The discovery port the listener binds and the announcer sends to: LAN_PORT
+// unless changed. 0 lets lan_listen take any free port, which lan_port then
+// holds (so that several copies can search side by side, as tests do).
+extern int lan_port;
 constexpr int LAN_MAX_GAMES = 16;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 

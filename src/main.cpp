@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "modes.h"
@@ -90,6 +91,14 @@ int main(int argc, char** argv) {
   cfgLoad();
   if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
+  // Another discovery port than the usual one, 0 for any free port: copies
+  // of the test suite that run side by side each search on a port of their own.
+  if (const char* p = getenv("QVZ3_DISCOVERY_PORT")) {
+    char* end = nullptr;
+    long port = strtol(p, &end, 10);
+    if (p[0] && !*end && port >= 0 && port <= 65535) onlineSetDiscoveryPort((int)port);
+    else printf("QVZ3_DISCOVERY_PORT \"%.20s\" is not a port number (0 to 65535); ignored\n", p);
+  }
   if (g_hiddenTest) setMessageBoxes(false);
 
   if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);

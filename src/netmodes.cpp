@@ -26,8 +26,10 @@ int modeNetTest(const char* role, const char* where, int frames) {
   if (host) {
     char* end = nullptr;
     long port = strtol(where, &end, 10);
-    if (!where[0] || *end || port < 1 || port > 65535) {
-      printf("nettest host: \"%.64s\" is not a port number (1..65535)\n", where);
+    // Port 0 listens on any free port (the line "hosting on port N" names it),
+    // so that tests running side by side never meet on one.
+    if (!where[0] || *end || port < 0 || port > 65535) {
+      printf("nettest host: \"%.64s\" is not a port number (0..65535)\n", where);
       return 1;
     }
     if (!net_host_listen(&net, static_cast<int>(port), g_netDelay)) return 1;
@@ -70,6 +72,7 @@ int modeFindHosts(int seconds) {
     puts("cannot listen for games (another copy is searching)");
     return 1;
   }
+  if (lan_port != LAN_PORT) printf("listening for games on UDP port %d\n", lan_port);
   lan_game games[LAN_MAX_GAMES];
   int n = 0;
   // A negative count listens not at all rather than wrapping into a long wait;

@@ -284,6 +284,8 @@ bool net_host_listen(Net* n, int port, int delay) {
     plat_close(s);
     return false;
   }
+  // Port 0 takes any free port; the one the system gave is the one shown.
+  if (port == 0) n->port = port = plat_local_port(s);
   plat_set_nonblocking(s, true);
   n->listen_sock = s;
   n->state = NET_HOST_WAITING;

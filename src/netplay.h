@@ -78,6 +78,7 @@ extern uint32_t net_rom_crc;
 extern bool net_loopback_only;
 
 bool net_startup();
+// Port 0 listens on any free port, which n->port then holds.
 bool net_host_listen(Net* n, int port, int delay);
 bool net_host_poll(Net* n, Snes* snes);
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);

@@ -40,6 +40,14 @@ void onlineSetRomDigest(uint32_t d) {
 #endif
 }
 
+void onlineSetDiscoveryPort(int port) {
+#ifdef QVZ_WITH_NET
+  lan_port = port;
+#else
+  (void)port;
+#endif
+}
+
 #ifndef QVZ_WITH_ONLINE_MODES
 // The online modes live with the online code; a build without it says so.
 int modeFindHosts(int) {

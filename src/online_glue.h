@@ -14,6 +14,7 @@ union SDL_Event;
 // ---- start-up ----
 void onlineSetLoopback(bool on);       // net_loopback_only, lan_loopback_only
 void onlineSetRomDigest(uint32_t d);   // net_rom_crc (the handshake's ROM check)
+void onlineSetDiscoveryPort(int port); // lan_port (0: any free port)
 int modeFindHosts(int seconds);
 int modeMpSelftest(int port, int delay);
 int modeNetTest(const char* role, const char* where, int frames);

@@ -28,6 +28,9 @@ bool plat_set_recv_timeout(PlatSocket s, int ms);
 bool plat_set_send_timeout(PlatSocket s, int ms);
 // ip in host byte order; 0 = any address.
 bool plat_bind(PlatSocket s, uint32_t ip, int port);
+// The port a bound socket holds (the one the system chose after a bind to
+// port 0); 0 when it cannot be told.
+int plat_local_port(PlatSocket s);
 bool plat_listen(PlatSocket s, int backlog);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending.
 PlatSocket plat_accept(PlatSocket s);

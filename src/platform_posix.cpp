@@ -81,6 +81,13 @@ bool plat_bind(PlatSocket s, uint32_t ip, int port) {
   return bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
+int plat_local_port(PlatSocket s) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) return 0;
+  return ntohs(a.sin_port);
+}
+
 bool plat_listen(PlatSocket s, int backlog) { return listen(s, backlog) == 0; }
 
 PlatSocket plat_accept(PlatSocket s) {

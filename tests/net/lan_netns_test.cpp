@@ -19,6 +19,7 @@ TEST(LanNetns, BestAddressPrefersTheVpnAdapterThenPrivateOnes) {
 
 TEST(LanNetns, AnnouncementReachesTheListenerByBroadcastAndLoopback) {
   lan_loopback_only = 0;
+  lan_port = 0;
   ASSERT_EQ(lan_listen(), 0);
   lan_announce(7870, 2, 1);
   lan_game out[LAN_MAX_GAMES];

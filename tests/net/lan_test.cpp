@@ -19,7 +19,7 @@ lan_game game(const char* addr, int radmin) {
 void sendRaw(const uint8_t* data, size_t len) {
   PlatSocket s = plat_udp_socket();
   ASSERT_NE(s, PLAT_NO_SOCKET);
-  plat_sendto(s, data, len, 0x7F000001, LAN_PORT);
+  plat_sendto(s, data, len, 0x7F000001, lan_port);
   plat_close(s);
 }
 
@@ -77,7 +77,9 @@ class LanLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
     lan_loopback_only = 1;
-    if (lan_listen() != 0) GTEST_SKIP() << "port 7847 is in use on this machine";
+    lan_port = 0;  // any free port, so suites can run side by side
+    ASSERT_EQ(lan_listen(), 0);
+    ASSERT_NE(lan_port, 0);
   }
   void TearDown() override {
     lan_listen_stop();

@@ -17,6 +17,7 @@ class MpMenu : public ::testing::Test {
   void SetUp() override {
     mp_boxes_enabled = false;
     lan_loopback_only = 1;
+    lan_port = 0;  // the Join dialog listens on any free port
     g_base[0] = 0;  // settings.ini goes to the working directory of the test
     cfgDefaults();
     SDL_Init(SDL_INIT_EVENTS);
@@ -169,11 +170,12 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   mp_dialog_prepare(7845, 3, "");
   MpDialog d;
   mp_dialog_open(&d, true);
-  if (d.text1009 != "Games found on your network and Radmin VPN:") GTEST_SKIP() << "port 7847 busy";
+  ASSERT_EQ(d.text1009, "Games found on your network and Radmin VPN:");
+  ASSERT_NE(lan_port, 0);
   uint8_t msg[LAN_ANNOUNCE_SIZE];
   lan_build_announce(msg, 7860, 2, 1, "box");
   PlatSocket s = plat_udp_socket();
-  plat_sendto(s, msg, sizeof msg, 0x7F000001, LAN_PORT);
+  plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
   for (int i = 0; i < 50 && d.list1008.empty(); i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);
@@ -186,7 +188,7 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   EXPECT_NE(d.list1008[0].find("  -  127.0.0.1  -  1 of 2 players"), std::string::npos);
   mp_dialog_address_typed(&d, "typed.host");
   lan_build_announce(msg, 7861, 2, 1, "second");  // a new game rebuilds the list
-  plat_sendto(s, msg, sizeof msg, 0x7F000001, LAN_PORT);
+  plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
   for (int i = 0; i < 50 && d.list1008.size() < 2; i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);

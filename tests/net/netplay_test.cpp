@@ -65,6 +65,17 @@ std::vector<uint8_t> inputMsg(uint32_t frame, uint16_t mask) {
   return message(MSG_INPUT, p);
 }
 
+// A listening socket on a free loopback port; *port receives the port.
+PlatSocket listenAnyPort(int* port) {
+  PlatSocket ls = plat_tcp_socket();
+  EXPECT_TRUE(plat_bind(ls, 0x7F000001, 0) && plat_listen(ls, 1));
+  *port = plat_local_port(ls);
+  EXPECT_NE(*port, 0);
+  return ls;
+}
+
+std::string loopbackAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 // Two lockstep ends joined by a socket pair.
 struct Pair {
   Net* host = new Net{};
@@ -280,11 +291,10 @@ TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
   // A real TCP connection: the partner says goodbye and closes with a reset
   // (what a process that ends with unread data does). The goodbye is read
   // before the reset counts.
-  PlatSocket ls = plat_tcp_socket();
-  plat_set_reuse(ls);
-  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17855) && plat_listen(ls, 1));
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
   PlatSocket a = plat_tcp_socket();
-  ASSERT_TRUE(plat_connect(a, 0x7F000001, 17855, 1000));
+  ASSERT_TRUE(plat_connect(a, 0x7F000001, port, 1000));
   plat_wait_readable(ls, 1000);
   PlatSocket b = plat_accept(ls);
   ASSERT_NE(b, PLAT_NO_SOCKET);
@@ -419,25 +429,31 @@ TEST(Netplay, JoinAddressSplitting) {
 
 namespace {
 
-constexpr int kPort = 17851;
-
 class Hosting : public ::testing::Test {
  protected:
   Net* n = new Net{};
   Snes* snes = nullptr;
+  int kPort = 0;  // the free port the host was given
+  PlatSocket sink = PLAT_NO_SOCKET;  // takes the host's announcements
   void SetUp() override {
     net_loopback_only = true;
     lan_loopback_only = 1;
     net_rom_crc = 0x12345678;
+    sink = plat_udp_socket();
+    ASSERT_TRUE(plat_bind(sink, 0x7F000001, 0));
+    lan_port = plat_local_port(sink);
     snes = newMachine();
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(net_host_listen(n, kPort, 3));
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
     testing::internal::GetCapturedStdout();
+    kPort = n->port;
+    ASSERT_NE(kPort, 0);
   }
   void TearDown() override {
     net_close(n);
     snes_free(snes);
     delete n;
+    plat_close(sink);
   }
   PlatSocket connectRaw() {
     PlatSocket s = plat_tcp_socket();
@@ -624,7 +640,7 @@ TEST_F(Hosting, AFloodOfRefusedConnectionsIsLoggedAtARate) {
 }
 
 TEST_F(Hosting, LoopbackOnlyShowsTheBoundAddress) {
-  EXPECT_STREQ(n->wait_status, "hosting at 127.0.0.1:17851 - waiting for player 2");
+  EXPECT_EQ(std::string(n->wait_status), "hosting at " + loopbackAddress(kPort) + " - waiting for player 2");
 }
 
 TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
@@ -728,11 +744,16 @@ TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
 TEST(NetJoin, RefusedConnectAndUnknownHost) {
   Net* g = new Net{};
   Snes* s = newMachine();
+  // A port bound for the test and not listened on: connections are refused.
+  PlatSocket bound = plat_tcp_socket();
+  ASSERT_TRUE(plat_bind(bound, 0x7F000001, 0));
+  const std::string where = loopbackAddress(plat_local_port(bound));
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(net_join(g, "127.0.0.1:1", s, 500));  // nothing listens on port 1
+  EXPECT_FALSE(net_join(g, where.c_str(), s, 500));
   EXPECT_FALSE(net_join(g, "no-such-host.invalid", s, 500));
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("online: no answer from 127.0.0.1:1\n"), std::string::npos) << out;
+  plat_close(bound);
+  EXPECT_NE(out.find("online: no answer from " + where + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("online: cannot find no-such-host.invalid\n"), std::string::npos) << out;
   snes_free(s);
   delete g;
@@ -750,9 +771,8 @@ TEST(NetJoin, HostileStateFromTheHostIsRefusedAndChangesNothing) {
   payload[0] = 3;
   memcpy(payload.data() + 1, state.data(), state.size());
 
-  PlatSocket ls = plat_tcp_socket();
-  plat_set_reuse(ls);
-  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17853) && plat_listen(ls, 1));
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
   std::thread fakeHost([&] {
     plat_wait_readable(ls, 5000);
     PlatSocket c = plat_accept(ls);
@@ -773,7 +793,7 @@ TEST(NetJoin, HostileStateFromTheHostIsRefusedAndChangesNothing) {
   snes_saveState(guest, guestBefore.data());
   Net* g = new Net{};
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(net_join(g, "127.0.0.1:17853", guest, 2000));
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
   std::string out = testing::internal::GetCapturedStdout();
   fakeHost.join();
   plat_close(ls);
@@ -793,9 +813,8 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   // 0.7 s: each byte is well inside a single receive's time-out, so only an
   // overall wait ends the join. The host stops on its own later, so a join
   // without one shows up as a long stall instead of a hung test.
-  PlatSocket ls = plat_tcp_socket();
-  plat_set_reuse(ls);
-  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17854) && plat_listen(ls, 1));
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
   std::atomic<bool> stop{false};
   std::thread fakeHost([&] {
     plat_wait_readable(ls, 5000);
@@ -819,7 +838,7 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   Net* g = new Net{};
   testing::internal::CaptureStdout();
   uint32_t t0 = plat_ticks();
-  EXPECT_FALSE(net_join(g, "127.0.0.1:17854", guest, 2000));
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
   uint32_t ms = plat_ticks() - t0;
   std::string out = testing::internal::GetCapturedStdout();
   stop = true;
@@ -910,16 +929,15 @@ TEST(NetJoin, AHostAskingForADelayOutside1To30IsRefused) {
     std::vector<uint8_t> payload(size + 1);
     payload[0] = static_cast<uint8_t>(delay);
     snes_saveState(host, payload.data() + 1);
-    PlatSocket ls = plat_tcp_socket();
-    plat_set_reuse(ls);
-    ASSERT_TRUE(plat_bind(ls, 0x7F000001, 17856) && plat_listen(ls, 1));
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
     std::thread fake = fakeHost(ls, message(MSG_STATE, payload));
     Snes* guest = newMachine();
     guest->ram[7] = 0x77;  // differs from the host's machine
     uint32_t before = ram_hash(guest->ram);
     Net* g = new Net{};
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(net_join(g, "127.0.0.1:17856", guest, 2000)) << delay;
+    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << delay;
     std::string out = testing::internal::GetCapturedStdout();
     fake.join();
     plat_close(ls);
