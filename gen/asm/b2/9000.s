@@ -16,7 +16,9 @@
 9014  m0          sta $7ea15a
 9018  m0          lda #imm
 901b  m0          sta $15fe                ; mode_signal_words, word 0
-.fill b2:901e b2:901f $ea   ; the test image holds NOPs here
+; the test image holds LDX $70 here
+.fill b2:901e b2:901e $a6
+.fill b2:901f b2:901f $70
 901e  m0          ???                      ; not determinable: two bytes at the landing that no step gives (X is still the record on every path)
 9020  m0          lda #imm                 ; floor line
 9023  m0          sta $16,x                ; pos_y
@@ -83,7 +85,9 @@
 90c5  m0          sta $1a
 90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts (no filler-free pairing fits the span)
 90c9  m0          bpl $90cf
-.fill b2:90cb b2:90cc $ea   ; the test image holds NOPs here
+; the test image holds LDA $1A here
+.fill b2:90cb b2:90cb $a5
+.fill b2:90cc b2:90cc $1a
 90cb  m0          ???                      ; not determinable: two bytes that no step gives (A still holds the limit after the compare)
 90cd  m0          sta $16,x                ; pos_y
 90cf  m0          lda $0012,y              ; leader pos_x

@@ -68,7 +68,10 @@ b9a8  m0          dec a
 b9a9  m0          bra $b9ac
 b9ab  m0          inc a
 b9ac  m0          sta $40,x
-.fill b2:b9ae b2:b9b0 $ea   ; the test image holds NOPs here
+; the test image holds LDX $0070 here
+.fill b2:b9ae b2:b9ae $ae
+.fill b2:b9af b2:b9af $70
+.fill b2:b9b0 b2:b9b0 $00
 b9ae  m0          ???                    ; not determinable: three bytes after the store that no step gives (X is still the record)
 b9b1  m0          lda $001a,x            ; field_1a
 b9b4  m0          cmp #imm
