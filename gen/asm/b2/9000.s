@@ -212,11 +212,11 @@
 ; frame_tick, the reset below the bound, the lane's signal word, height, depth
 ; and frame from the sine, the attribute bits merged into the shared record,
 ; and the drawing with DB = $B2 again.
-; conflict: 110 instructions are stated for $91D6-$92BD; the steps in their
-; stated form hold 109 and close one byte early. The lines after the early
-; return are laid one byte on, so the routine still ends at $92BD; the byte
-; $920E after that RTS is not listed (the page function leaves it to the
-; interpreter).
+; The steps hold 109 instructions and close one byte early; the one entry no
+; step gives makes the 110.
+; choice: that entry is the byte $920E after the early return, and the lines
+; after it are laid one byte on, so the routine still ends at $92BD.
+.routine mode_lane_slot_step b2:91d6 b2:92bd 110 m0=110
 .insn b2:91d6
 91d6  m0          pea $b2b9
 91d9  m0          plb                      ; DB := $B9 while the sine table is read
@@ -243,6 +243,7 @@
 9206  m0          lda #imm                 ; RESET
 9209  m0          sta $7ea25e,x
 920d  m0          rts
+920e  m0          ???                      ; not determinable: no step gives it
 920f  m0          sta $1e                  ; the new angle
 9211  m0          cmp #imm                 ; SIG
 9214  m0          bne $9222
