@@ -46,7 +46,7 @@
 904a  m0          bit #$0080               ; bit 7 of the high velocity byte
 904d  m0          beq $9052
 904f  m0          ora #imm                 ; sign fill
-9052  m0          adc $12,x            ; high word, with the carry of the low
+9052  m0          adc $12,x                ; high word, with the carry of the low
 9054  m0          sta $12,x
 9056  m0          rts
 
@@ -62,7 +62,7 @@
 9066  m0          bit #$0080               ; bit 7 of the high velocity byte
 9069  m0          beq $906e
 906b  m0          ora #imm                 ; sign fill
-906e  m0          adc $16,x            ; high word, with the carry of the low
+906e  m0          adc $16,x                ; high word, with the carry of the low
 9070  m0          sta $16,x
 9072  m0          rts
 
@@ -214,8 +214,9 @@
 ; and the drawing with DB = $B2 again.
 ; The steps hold 109 instructions and close one byte early; the one entry no
 ; step gives makes the 110.
-; choice: that entry is the byte $920E after the early return, and the lines
-; after it are laid one byte on, so the routine still ends at $92BD.
+; choice: that entry is the byte $920E after the early return (nothing runs on
+; to it: it follows the RTS, so no path depends on where it is put), and the
+; lines after it are laid one byte on, so the routine still ends at $92BD.
 .routine mode_lane_slot_step b2:91d6 b2:92bd 110 m0=110
 .insn b2:91d6
 91d6  m0          pea $b2b9
