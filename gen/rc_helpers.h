@@ -24,31 +24,62 @@ extern uint8_t rc_bodyOff[];
 // Called before every body when the pages were generated with --trace.
 extern void (*rc_traceHook)(Cpu* cpu, uint32_t adr, int mode);
 
+// ---- the bus of a page function ------------------------------------------
+// A page function runs every access through one span of the machine's bus
+// (snes_bus.h): RcBus stands for the Cpu in the bodies and the helpers, and
+// its accesses keep their time in the span until rc_leave or an access
+// through the callbacks writes it back. With a plain Cpu* the helpers make
+// single accesses (the tests call them so).
+struct RcBus {
+  SnesSpan* span;
+  Cpu* operator->() const { return span->cpu; }
+  operator Cpu*() const { return span->cpu; }
+};
+
+[[gnu::always_inline]] static inline uint8_t cpu_read(RcBus bus, uint32_t adr) { return snes_spanRead(bus.span, adr); }
+[[gnu::always_inline]] static inline void cpu_write(RcBus bus, uint32_t adr, uint8_t val) {
+  snes_spanWrite(bus.span, adr, val);
+}
+[[gnu::always_inline]] static inline void cpu_idle(RcBus bus) { snes_spanIdle(bus.span); }
+
+// An instruction or operand byte (a read of the body's own bytes).
+[[gnu::always_inline]] static inline uint8_t rc_fetch(RcBus bus, uint32_t adr) { return snes_spanFetch(bus.span, adr); }
+static inline uint8_t rc_fetch(Cpu* cpu, uint32_t adr) { return cpu_read(cpu, adr); }
+
+// Every return of a page function: the span's time back to the machine.
+static inline bool rc_leave(RcBus bus, bool ran) {
+  snes_spanFlush(bus.span);
+  return ran;
+}
+
 // ---- operand fetches and branches ------------------------------------------
 
 // Address of the i-th byte after fa, wrapping within the bank like pc.
 static inline uint32_t rc_fa(uint32_t fa, uint32_t i) { return (fa & 0xFF0000) | ((fa + i) & 0xFFFF); }
 
-static inline uint8_t rc_f8(Cpu* cpu, uint32_t fa, uint8_t v) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint8_t rc_f8(C cpu, uint32_t fa, uint8_t v) {
+  rc_fetch(cpu, fa);
   return v;
 }
 
-static inline uint16_t rc_f16(Cpu* cpu, uint32_t fa, uint16_t v, bool intCheck) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint16_t rc_f16(C cpu, uint32_t fa, uint16_t v, bool intCheck) {
+  rc_fetch(cpu, fa);
   if (intCheck) cpu_checkInt(cpu);
-  cpu_read(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 1));
   return v;
 }
 
 // pc is already at the following instruction, so pc + off is the target.
-static inline void rc_branch(Cpu* cpu, bool check, uint32_t fa, int8_t off) {
+template <class C>
+static inline void rc_branch(C cpu, bool check, uint32_t fa, int8_t off) {
   if (!check) {
     cpu_checkInt(cpu);
-    cpu_read(cpu, fa);
+    rc_fetch(cpu, fa);
     return;
   }
-  cpu_read(cpu, fa);
+  rc_fetch(cpu, fa);
   cpu_checkInt(cpu);
   cpu_idle(cpu);
   cpu->pc = uint16_t(cpu->pc + off);
@@ -67,7 +98,8 @@ static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
 // low byte in *low. Direct-page and stack addresses are in bank 0 and wrap at
 // $FFFF; data-bank and long addresses are 24-bit and wrap at $FFFFFF.
 
-static inline void rc_dpCycle(Cpu* cpu) {
+template <class C>
+static inline void rc_dpCycle(C cpu) {
   if (cpu->dp & 0xFF) cpu_idle(cpu);
 }
 
@@ -76,31 +108,35 @@ static inline uint32_t rc_adrImm(Cpu* cpu, uint32_t fa, uint32_t* low, bool xFla
   return (xFlag ? cpu->xf : cpu->mf) ? 0 : rc_fa(fa, 1);
 }
 
-static inline uint32_t rc_adrDp(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrDp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   *low = (cpu->dp + (v & 0xFF)) & 0xFFFF;
   return (cpu->dp + (v & 0xFF) + 1) & 0xFFFF;
 }
 
-static inline uint32_t rc_adrDpx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrDpx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   *low = (cpu->dp + (v & 0xFF) + cpu->x) & 0xFFFF;
   return (cpu->dp + (v & 0xFF) + cpu->x + 1) & 0xFFFF;
 }
 
-static inline uint32_t rc_adrDpy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrDpy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   *low = (cpu->dp + (v & 0xFF) + cpu->y) & 0xFFFF;
   return (cpu->dp + (v & 0xFF) + cpu->y + 1) & 0xFFFF;
 }
 
-static inline uint32_t rc_adrIdp(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIdp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF);
   uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -108,8 +144,9 @@ static inline uint32_t rc_adrIdp(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrIdx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIdx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF) + cpu->x;
@@ -118,8 +155,9 @@ static inline uint32_t rc_adrIdx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrIdy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIdy(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF);
   uint32_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -128,7 +166,8 @@ static inline uint32_t rc_adrIdy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_readLongPtr(Cpu* cpu, uint32_t v) {
+template <class C>
+static inline uint32_t rc_readLongPtr(C cpu, uint32_t v) {
   uint32_t p = cpu->dp + (v & 0xFF);
   uint32_t ptr = cpu_read(cpu, p & 0xFFFF);
   ptr |= uint32_t(cpu_read(cpu, (p + 1) & 0xFFFF)) << 8;
@@ -136,29 +175,33 @@ static inline uint32_t rc_readLongPtr(Cpu* cpu, uint32_t v) {
   return ptr;
 }
 
-static inline uint32_t rc_adrIdl(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIdl(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   *low = rc_readLongPtr(cpu, v);
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrIly(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIly(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   *low = (rc_readLongPtr(cpu, v) + cpu->y) & 0xFFFFFF;
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrSr(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrSr(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   cpu_idle(cpu);
   *low = (cpu->sp + (v & 0xFF)) & 0xFFFF;
   return (cpu->sp + (v & 0xFF) + 1) & 0xFFFF;
 }
 
-static inline uint32_t rc_adrIsy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline uint32_t rc_adrIsy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
   cpu_idle(cpu);
   uint32_t p = cpu->sp + (v & 0xFF);
   uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -167,43 +210,48 @@ static inline uint32_t rc_adrIsy(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrAbs(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
-  cpu_read(cpu, rc_fa(fa, 1));
+template <class C>
+static inline uint32_t rc_adrAbs(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
+  rc_fetch(cpu, rc_fa(fa, 1));
   *low = (uint32_t(cpu->db) << 16) + (v & 0xFFFF);
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrAbx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  cpu_read(cpu, fa);
-  cpu_read(cpu, rc_fa(fa, 1));
+template <class C>
+static inline uint32_t rc_adrAbx(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  rc_fetch(cpu, fa);
+  rc_fetch(cpu, rc_fa(fa, 1));
   v &= 0xFFFF;
   if (write || !cpu->xf || (v >> 8) != ((v + cpu->x) >> 8)) cpu_idle(cpu);
   *low = ((uint32_t(cpu->db) << 16) + v + cpu->x) & 0xFFFFFF;
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrAby(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  cpu_read(cpu, fa);
-  cpu_read(cpu, rc_fa(fa, 1));
+template <class C>
+static inline uint32_t rc_adrAby(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+  rc_fetch(cpu, fa);
+  rc_fetch(cpu, rc_fa(fa, 1));
   v &= 0xFFFF;
   if (write || !cpu->xf || (v >> 8) != ((v + cpu->y) >> 8)) cpu_idle(cpu);
   *low = ((uint32_t(cpu->db) << 16) + v + cpu->y) & 0xFFFFFF;
   return (*low + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrAbl(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
-  cpu_read(cpu, rc_fa(fa, 1));
-  cpu_read(cpu, rc_fa(fa, 2));
+template <class C>
+static inline uint32_t rc_adrAbl(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
+  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 2));
   *low = v & 0xFFFFFF;
   return (v + 1) & 0xFFFFFF;
 }
 
-static inline uint32_t rc_adrAlx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  cpu_read(cpu, fa);
-  cpu_read(cpu, rc_fa(fa, 1));
-  cpu_read(cpu, rc_fa(fa, 2));
+template <class C>
+static inline uint32_t rc_adrAlx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+  rc_fetch(cpu, fa);
+  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 2));
   *low = (v + cpu->x) & 0xFFFFFF;
   return (v + cpu->x + 1) & 0xFFFFFF;
 }
@@ -211,8 +259,8 @@ static inline uint32_t rc_adrAlx(Cpu* cpu, uint32_t fa, uint32_t v, uint32_t* lo
 // ---- memory operations -----------------------------------------------------
 // (low, high): the operand's two addresses; high is unused at 8 bits.
 
-template <bool byte>
-static inline uint16_t rc_readOperandW(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline uint16_t rc_readOperandW(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     cpu_checkInt(cpu);
     return cpu_read(cpu, low);
@@ -222,8 +270,8 @@ static inline uint16_t rc_readOperandW(Cpu* cpu, uint32_t low, uint32_t high) {
   return uint16_t(l | cpu_read(cpu, high) << 8);
 }
 
-template <bool byte>
-static inline void rc_storeOperandW(Cpu* cpu, uint32_t low, uint32_t high, uint16_t v) {
+template <bool byte, class C>
+static inline void rc_storeOperandW(C cpu, uint32_t low, uint32_t high, uint16_t v) {
   if (byte) {
     cpu_checkInt(cpu);
     cpu_write(cpu, low, uint8_t(v));
@@ -232,8 +280,8 @@ static inline void rc_storeOperandW(Cpu* cpu, uint32_t low, uint32_t high, uint1
   }
 }
 
-template <bool byte>
-static inline void rc_opAnd(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opAnd(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a & v) & 0xFF);
@@ -242,13 +290,14 @@ static inline void rc_opAnd(Cpu* cpu, uint32_t low, uint32_t high) {
   }
   cpu_setZN(cpu, cpu->a, byte);
 }
-static inline void cpu_and(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_and(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opAnd<true>(cpu, low, high);
   else rc_opAnd<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opOra(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opOra(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a | v) & 0xFF);
@@ -257,13 +306,14 @@ static inline void rc_opOra(Cpu* cpu, uint32_t low, uint32_t high) {
   }
   cpu_setZN(cpu, cpu->a, byte);
 }
-static inline void cpu_ora(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_ora(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opOra<true>(cpu, low, high);
   else rc_opOra<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opEor(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opEor(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a ^ v) & 0xFF);
@@ -272,15 +322,16 @@ static inline void rc_opEor(Cpu* cpu, uint32_t low, uint32_t high) {
   }
   cpu_setZN(cpu, cpu->a, byte);
 }
-static inline void cpu_eor(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_eor(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opEor<true>(cpu, low, high);
   else rc_opEor<false>(cpu, low, high);
 }
 
 // Binary and decimal addition of v (already complemented for SBC's binary
 // path) with the carry; the decimal digit steps follow the CPU core.
-template <bool byte>
-static inline void rc_opAdc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opAdc(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     int v = rc_readOperandW<true>(cpu, low, high);
     int a = cpu->a & 0xFF;
@@ -318,13 +369,14 @@ static inline void rc_opAdc(Cpu* cpu, uint32_t low, uint32_t high) {
   }
   cpu_setZN(cpu, cpu->a, byte);
 }
-static inline void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_adc(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opAdc<true>(cpu, low, high);
   else rc_opAdc<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opSbc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opSbc(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     int v = rc_readOperandW<true>(cpu, low, high) ^ 0xFF;
     int a = cpu->a & 0xFF;
@@ -362,40 +414,44 @@ static inline void rc_opSbc(Cpu* cpu, uint32_t low, uint32_t high) {
   }
   cpu_setZN(cpu, cpu->a, byte);
 }
-static inline void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_sbc(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opSbc<true>(cpu, low, high);
   else rc_opSbc<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_compare(Cpu* cpu, uint32_t low, uint32_t high, uint16_t reg) {
+template <bool byte, class C>
+static inline void rc_compare(C cpu, uint32_t low, uint32_t high, uint16_t reg) {
   int v = rc_readOperandW<byte>(cpu, low, high);
   int r = byte ? (reg & 0xFF) + (v ^ 0xFF) + 1 : reg + (v ^ 0xFFFF) + 1;
   cpu->c = r > (byte ? 0xFF : 0xFFFF);
   cpu_setZN(cpu, uint16_t(r), byte);
 }
 
-template <bool byte>
-static inline void rc_opCmp(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->a); }
-static inline void cpu_cmp(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opCmp(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->a); }
+template <class C>
+static inline void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opCmp<true>(cpu, low, high);
   else rc_opCmp<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opCpx(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->x); }
-static inline void cpu_cpx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opCpx(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->x); }
+template <class C>
+static inline void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpx<true>(cpu, low, high);
   else rc_opCpx<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opCpy(Cpu* cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->y); }
-static inline void cpu_cpy(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opCpy(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->y); }
+template <class C>
+static inline void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpy<true>(cpu, low, high);
   else rc_opCpy<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opBit(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opBit(C cpu, uint32_t low, uint32_t high) {
   uint16_t v = rc_readOperandW<byte>(cpu, low, high);
   if (byte) {
     cpu->z = ((cpu->a & 0xFF) & v) == 0;
@@ -407,70 +463,78 @@ static inline void rc_opBit(Cpu* cpu, uint32_t low, uint32_t high) {
     cpu->v = v & 0x4000;
   }
 }
-static inline void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_bit(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opBit<true>(cpu, low, high);
   else rc_opBit<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opLda(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opLda(C cpu, uint32_t low, uint32_t high) {
   uint16_t v = rc_readOperandW<byte>(cpu, low, high);
   cpu->a = byte ? uint16_t((cpu->a & 0xFF00) | v) : v;
   cpu_setZN(cpu, v, byte);
 }
-static inline void cpu_lda(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_lda(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opLda<true>(cpu, low, high);
   else rc_opLda<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opLdx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opLdx(C cpu, uint32_t low, uint32_t high) {
   cpu->x = rc_readOperandW<byte>(cpu, low, high);
   cpu_setZN(cpu, cpu->x, byte);
 }
-static inline void cpu_ldx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_ldx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opLdx<true>(cpu, low, high);
   else rc_opLdx<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opLdy(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opLdy(C cpu, uint32_t low, uint32_t high) {
   cpu->y = rc_readOperandW<byte>(cpu, low, high);
   cpu_setZN(cpu, cpu->y, byte);
 }
-static inline void cpu_ldy(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opLdy<true>(cpu, low, high);
   else rc_opLdy<false>(cpu, low, high);
 }
 
-template <bool byte>
-static inline void rc_opSta(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->a); }
-static inline void cpu_sta(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opSta(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->a); }
+template <class C>
+static inline void cpu_sta(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opSta<true>(cpu, low, high);
   else rc_opSta<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opStx(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->x); }
-static inline void cpu_stx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opStx(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->x); }
+template <class C>
+static inline void cpu_stx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opStx<true>(cpu, low, high);
   else rc_opStx<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opSty(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->y); }
-static inline void cpu_sty(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opSty(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->y); }
+template <class C>
+static inline void cpu_sty(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opSty<true>(cpu, low, high);
   else rc_opSty<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opStz(Cpu* cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, 0); }
-static inline void cpu_stz(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opStz(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, 0); }
+template <class C>
+static inline void cpu_stz(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opStz<true>(cpu, low, high);
   else rc_opStz<false>(cpu, low, high);
 }
 
 // Read-modify-write: 8-bit R I U W; 16-bit R R I W(high) U W(low).
-template <bool byte, typename Op>
-static inline void rc_rmw(Cpu* cpu, uint32_t low, uint32_t high, Op op) {
+template <bool byte, typename Op, class C>
+static inline void rc_rmw(C cpu, uint32_t low, uint32_t high, Op op) {
   if (byte) {
     uint16_t v = cpu_read(cpu, low);
     cpu_idle(cpu);
@@ -523,75 +587,83 @@ static inline uint16_t rc_decv(Cpu* cpu, uint16_t v, bool byte) {
   return r;
 }
 
-template <bool byte>
-static inline void rc_opAsl(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opAsl(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_asl(cpu, v, byte); });
 }
-static inline void cpu_asl(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_asl(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opAsl<true>(cpu, low, high);
   else rc_opAsl<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opLsr(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opLsr(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_lsr(cpu, v, byte); });
 }
-static inline void cpu_lsr(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_lsr(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opLsr<true>(cpu, low, high);
   else rc_opLsr<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opRol(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opRol(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_rol(cpu, v, byte); });
 }
-static inline void cpu_rol(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_rol(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opRol<true>(cpu, low, high);
   else rc_opRol<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opRor(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opRor(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_ror(cpu, v, byte); });
 }
-static inline void cpu_ror(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_ror(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opRor<true>(cpu, low, high);
   else rc_opRor<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opInc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opInc(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_incv(cpu, v, byte); });
 }
-static inline void cpu_inc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_inc(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opInc<true>(cpu, low, high);
   else rc_opInc<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opDec(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opDec(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) { return rc_decv(cpu, v, byte); });
 }
-static inline void cpu_dec(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_dec(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opDec<true>(cpu, low, high);
   else rc_opDec<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opTsb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opTsb(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = byte ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
     return uint16_t(v | a);
   });
 }
-static inline void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_tsb(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opTsb<true>(cpu, low, high);
   else rc_opTsb<false>(cpu, low, high);
 }
-template <bool byte>
-static inline void rc_opTrb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <bool byte, class C>
+static inline void rc_opTrb(C cpu, uint32_t low, uint32_t high) {
   rc_rmw<byte>(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = byte ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
     return uint16_t(v & ~a);
   });
 }
-static inline void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static inline void cpu_trb(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opTrb<true>(cpu, low, high);
   else rc_opTrb<false>(cpu, low, high);
 }
@@ -656,10 +728,11 @@ static inline void rc_xce(Cpu* cpu) {
 // ---- block moves -----------------------------------------------------------
 // One byte per pass, as the interpreter's step; pc goes back to the
 // instruction (at `self`) while A has not wrapped to $FFFF.
-static inline void rc_blockMove(Cpu* cpu, uint32_t fa, uint8_t srcBank, uint8_t dstBank, int step, uint16_t self) {
-  cpu_read(cpu, fa);
+template <class C>
+static inline void rc_blockMove(C cpu, uint32_t fa, uint8_t srcBank, uint8_t dstBank, int step, uint16_t self) {
+  rc_fetch(cpu, fa);
   cpu->db = dstBank;
-  cpu_read(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 1));
   uint8_t v = cpu_read(cpu, (uint32_t(srcBank) << 16) | cpu->x);
   cpu_write(cpu, (uint32_t(dstBank) << 16) | cpu->y, v);
   cpu->a--;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dsp.h"
+#include "snes.h"
 #include "spc.h"
 #include "statehandler.h"
 
@@ -62,13 +63,17 @@ void apu_reset(Apu* apu) {
   memset(apu->inPorts, 0, sizeof(apu->inPorts));
   memset(apu->outPorts, 0, sizeof(apu->outPorts));
   memset(apu->timer, 0, sizeof(apu->timer));
+  memset(apu->timerSync, 0, sizeof(apu->timerSync));
+  apu->timersEachCycle = false;
 }
 
 int apu_runCycles(Apu* apu, int wantedCycles) {
   if (wantedCycles <= 0) return 0;
   uint32_t start = apu->cycles;
+  apu->timersEachCycle = apu->snes && apu->snes->singleStep;
   // the 32-bit counter is free running: the unsigned difference stays exact
   while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(apu->spc);
+  apu_settleTimers(apu);
   return static_cast<int>(apu->cycles - start);
 }
 
@@ -85,25 +90,78 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   sh_handleByteArray(sh, apu->ram, 0x10000);
   spc_handleState(apu->spc, sh);
   dsp_handleState(apu->dsp, sh);
+  if (!sh->saving) {
+    for (uint32_t& s : apu->timerSync) s = apu->cycles;
+  }
+}
+
+// n APU cycles of one timer. Every cycle its prescaler (cycles) counts
+// down; a cycle that finds it at 0 reloads it with the period and, with the
+// timer on, ticks the divider, whose reaching the target (an 8-bit compare:
+// target 0 after 256 ticks) steps the 4-bit counter.
+[[gnu::noinline]] static void timerRun(Timer* t, uint32_t period, uint32_t n) {
+  if (n <= t->cycles) {
+    t->cycles = static_cast<uint8_t>(t->cycles - n);
+    return;
+  }
+  n -= t->cycles;  // from here the first cycle reloads
+  uint32_t ticks = 1 + (n - 1) / period;
+  t->cycles = static_cast<uint8_t>(period - 1 - (n - 1) % period);
+  if (!t->enabled) return;
+  // ticks to the next counter step, 1 to 256
+  uint32_t toStep = ((t->target - t->divider - 1) & 0xFF) + 1;
+  if (ticks < toStep) {
+    t->divider = static_cast<uint8_t>(t->divider + ticks);
+    return;
+  }
+  ticks -= toStep;
+  uint32_t every = t->target == 0 ? 256 : t->target;
+  t->counter = static_cast<uint8_t>((t->counter + 1 + ticks / every) & 0x0F);
+  t->divider = static_cast<uint8_t>(ticks % every);
+}
+
+static inline void settleTimer(Apu* apu, int i) {
+  uint32_t n = apu->cycles - apu->timerSync[i];
+  if (n == 0) return;
+  apu->timerSync[i] = apu->cycles;
+  Timer* t = &apu->timer[i];
+  if (n <= t->cycles) {  // the common short stretch: no reload
+    t->cycles = static_cast<uint8_t>(t->cycles - n);
+    return;
+  }
+  timerRun(t, i == 2 ? 16 : 128, n);
+}
+
+void apu_settleTimers(Apu* apu) {
+  for (int i = 0; i < 3; i++) settleTimer(apu, i);
+}
+
+// One APU cycle of the SPC700's bus: the S-DSP's sample every 32 cycles;
+// the timers wait to be seen. True when the cycle has events: then the
+// caller runs clockEvents, out of line, so that a bus cycle without them
+// saves no registers.
+static inline bool apu_clock(Apu* apu) {
+  uint32_t c = apu->cycles++;
+  return (c & 31) == 0 || apu->timersEachCycle;
+}
+
+static void clockEvents(Apu* apu) {
+  if (((apu->cycles - 1) & 31) == 0) dsp_cycle(apu->dsp);
+  if (apu->timersEachCycle) apu_settleTimers(apu);
 }
 
 void apu_cycle(Apu* apu) {
+  apu_settleTimers(apu);
   if ((apu->cycles & 31) == 0) dsp_cycle(apu->dsp);
-  for (int i = 0; i < 3; i++) {
-    Timer& t = apu->timer[i];
-    if (t.cycles == 0) {
-      t.cycles = i == 2 ? 16 : 128;
-      if (t.enabled) {
-        t.divider++;
-        if (t.divider == t.target) {  // 8-bit compare: target 0 after 256 ticks
-          t.divider = 0;
-          t.counter = (t.counter + 1) & 0x0F;
-        }
-      }
-    }
-    t.cycles--;
-  }
   apu->cycles++;
+  apu_settleTimers(apu);
+}
+
+[[gnu::noinline]] static uint8_t readCounter(Apu* apu, int i) {
+  settleTimer(apu, i);
+  uint8_t val = apu->timer[i].counter;
+  apu->timer[i].counter = 0;
+  return val;
 }
 
 uint8_t apu_read(Apu* apu, uint16_t adr) {
@@ -127,19 +185,18 @@ uint8_t apu_read(Apu* apu, uint16_t adr) {
       return apu->inPorts[adr - 0xF4];
     case 0xFD:
     case 0xFE:
-    case 0xFF: {
-      uint8_t val = apu->timer[adr - 0xFD].counter;
-      apu->timer[adr - 0xFD].counter = 0;
-      return val;
-    }
+    case 0xFF:
+      return readCounter(apu, adr - 0xFD);
   }
   if (adr >= 0xFFC0 && apu->romReadable) return apu_bootRom[adr - 0xFFC0];
   return apu->ram[adr];
 }
 
-void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
+// $F0-$FF: the registers, each backed by its RAM byte as well
+[[gnu::noinline]] static void writeRegister(Apu* apu, uint16_t adr, uint8_t val) {
   switch (adr) {
     case 0xF1:
+      apu_settleTimers(apu);
       for (int i = 0; i < 3; i++) {
         bool on = (val >> i) & 1;
         if (on && !apu->timer[i].enabled) {
@@ -171,22 +228,41 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
     case 0xFA:
     case 0xFB:
     case 0xFC:
+      settleTimer(apu, adr - 0xFA);
       apu->timer[adr - 0xFA].target = val;
       break;
   }
   apu->ram[adr] = val;
 }
 
+void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
+  if ((adr & 0xFFF0) == 0x00F0) return writeRegister(apu, adr, val);
+  apu->ram[adr] = val;
+}
+
+[[gnu::noinline]] static uint8_t readWithEvents(Apu* apu, uint16_t adr) {
+  clockEvents(apu);
+  return apu_read(apu, adr);
+}
+
+[[gnu::noinline]] static void writeWithEvents(Apu* apu, uint16_t adr, uint8_t val) {
+  clockEvents(apu);
+  apu_write(apu, adr, val);
+}
+
 uint8_t apu_spcRead(void* mem, uint16_t adr) {
   Apu* apu = static_cast<Apu*>(mem);
-  apu_cycle(apu);
+  if (apu_clock(apu)) return readWithEvents(apu, adr);
   return apu_read(apu, adr);
 }
 
 void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
   Apu* apu = static_cast<Apu*>(mem);
-  apu_cycle(apu);
+  if (apu_clock(apu)) return writeWithEvents(apu, adr, val);
   apu_write(apu, adr, val);
 }
 
-void apu_spcIdle(void* mem, bool) { apu_cycle(static_cast<Apu*>(mem)); }
+void apu_spcIdle(void* mem, bool) {
+  Apu* apu = static_cast<Apu*>(mem);
+  if (apu_clock(apu)) clockEvents(apu);
+}

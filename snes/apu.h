@@ -33,6 +33,15 @@ struct Apu {
   uint8_t inPorts[6];  // [0..3] from the main CPU ($2140-$2143), [4..5] $F8, $F9
   uint8_t outPorts[4];
   Timer timer[3];
+  // Not part of the state: the SPC700's bus cycles leave the timers alone;
+  // timer i has been stepped up to APU cycle timerSync[i] and is brought
+  // up to the clock where it can be seen (a read of its counter, a write
+  // of the control or its target, the end of apu_runCycles and of
+  // apu_cycle, so that the fields are exact between runs), or after every
+  // cycle with timersEachCycle (the machine's single-step switch, taken at
+  // each apu_runCycles).
+  uint32_t timerSync[3];
+  bool timersEachCycle;
 };
 
 // APU cycles per second: 32,040 samples x 32 cycles, NTSC and PAL alike.
@@ -61,6 +70,8 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val);
 
 // one APU cycle: S-DSP sample every 32 cycles, timers
 void apu_cycle(Apu* apu);
+// brings the three timers up to the APU clock
+void apu_settleTimers(Apu* apu);
 
 // the 64-byte IPL boot ROM, overlaid on $FFC0-$FFFF while romReadable
 extern const uint8_t apu_bootRom[64];

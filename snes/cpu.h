@@ -17,6 +17,9 @@ struct Cpu {
   CpuReadHandler read;
   CpuWriteHandler write;
   CpuIdleHandler idle;
+  // The machine when mem is one whose inline bus (snes_bus.h) may serve
+  // plain accesses without the callbacks; null for any other bus.
+  void* fastBus;
   // registers
   uint16_t a;
   uint16_t x;

@@ -1,31 +1,36 @@
 #pragma once
 // Bus, stack and flag primitives of the 65816. Every bus cycle of an
 // instruction goes through one of these, in the interpreter and in the
-// recompiled pages alike, so both paths make the same callback sequence.
+// recompiled pages alike, so both paths make the same access sequence: on
+// the machine's bus (snes_bus.h) plain accesses inside its fast window
+// inline, every other access through the callbacks.
 // Internal linkage on purpose: each including file gets its own inlined copy
 // and no definition can clash between the interpreter and generated files.
 
 #include <cstdint>
 
 #include "cpu.h"
+#include "snes_bus.h"
 
-static inline uint8_t cpu_read(Cpu* cpu, uint32_t adr) { return cpu->read(cpu->mem, adr); }
+static inline uint8_t cpu_read(Cpu* cpu, uint32_t adr) { return snes_busRead(cpu, adr); }
 
-static inline void cpu_write(Cpu* cpu, uint32_t adr, uint8_t val) { cpu->write(cpu->mem, adr, val); }
+static inline void cpu_write(Cpu* cpu, uint32_t adr, uint8_t val) { snes_busWrite(cpu, adr, val); }
 
-static inline void cpu_idle(Cpu* cpu) { cpu->idle(cpu->mem, false); }
+static inline void cpu_idle(Cpu* cpu) { snes_busIdle(cpu); }
 
 static inline void cpu_idleWait(Cpu* cpu) { cpu->idle(cpu->mem, true); }
 
 static inline void cpu_checkInt(Cpu* cpu) { cpu->intWanted = cpu->nmiWanted || (cpu->irqWanted && !cpu->i); }
 
-static inline uint8_t cpu_readOpcode(Cpu* cpu) {
+template <class C>
+static inline uint8_t cpu_readOpcode(C cpu) {
   uint8_t val = cpu_read(cpu, (uint32_t(cpu->k) << 16) | cpu->pc);
   cpu->pc++;
   return val;
 }
 
-static inline uint16_t cpu_readOpcodeWord(Cpu* cpu, bool intCheck) {
+template <class C>
+static inline uint16_t cpu_readOpcodeWord(C cpu, bool intCheck) {
   uint8_t low = cpu_readOpcode(cpu);
   if (intCheck) cpu_checkInt(cpu);
   return low | (cpu_readOpcode(cpu) << 8);
@@ -66,37 +71,43 @@ static inline void cpu_setZN(Cpu* cpu, uint16_t value, bool byte) {
   }
 }
 
-static inline void cpu_pushByte(Cpu* cpu, uint8_t val) {
+template <class C>
+static inline void cpu_pushByte(C cpu, uint8_t val) {
   cpu_write(cpu, cpu->sp, val);
   cpu->sp--;
   if (cpu->e) cpu->sp = (cpu->sp & 0xFF) | 0x100;
 }
 
-static inline uint8_t cpu_pullByte(Cpu* cpu) {
+template <class C>
+static inline uint8_t cpu_pullByte(C cpu) {
   cpu->sp++;
   if (cpu->e) cpu->sp = (cpu->sp & 0xFF) | 0x100;
   return cpu_read(cpu, cpu->sp);
 }
 
-static inline void cpu_pushWord(Cpu* cpu, uint16_t val, bool intCheck) {
+template <class C>
+static inline void cpu_pushWord(C cpu, uint16_t val, bool intCheck) {
   cpu_pushByte(cpu, val >> 8);
   if (intCheck) cpu_checkInt(cpu);
   cpu_pushByte(cpu, val & 0xFF);
 }
 
-static inline uint16_t cpu_pullWord(Cpu* cpu, bool intCheck) {
+template <class C>
+static inline uint16_t cpu_pullWord(C cpu, bool intCheck) {
   uint8_t low = cpu_pullByte(cpu);
   if (intCheck) cpu_checkInt(cpu);
   return low | (cpu_pullByte(cpu) << 8);
 }
 
-static inline uint16_t cpu_readWord(Cpu* cpu, uint32_t adrl, uint32_t adrh, bool intCheck) {
+template <class C>
+static inline uint16_t cpu_readWord(C cpu, uint32_t adrl, uint32_t adrh, bool intCheck) {
   uint8_t low = cpu_read(cpu, adrl);
   if (intCheck) cpu_checkInt(cpu);
   return low | (cpu_read(cpu, adrh) << 8);
 }
 
-static inline void cpu_writeWord(Cpu* cpu, uint32_t adrl, uint32_t adrh, uint16_t value, bool reversed,
+template <class C>
+static inline void cpu_writeWord(C cpu, uint32_t adrl, uint32_t adrh, uint16_t value, bool reversed,
                                  bool intCheck) {
   if (reversed) {
     cpu_write(cpu, adrh, value >> 8);
@@ -111,7 +122,8 @@ static inline void cpu_writeWord(Cpu* cpu, uint32_t adrl, uint32_t adrh, uint16_
 
 // The one internal cycle of a two-cycle implied instruction. With an
 // interrupt due the cycle is a read of the next opcode byte, not an idle.
-static inline void cpu_adrImp(Cpu* cpu) {
+template <class C>
+static inline void cpu_adrImp(C cpu) {
   cpu_checkInt(cpu);
   if (cpu->intWanted) {
     cpu_read(cpu, (uint32_t(cpu->k) << 16) | cpu->pc);

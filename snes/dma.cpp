@@ -163,24 +163,24 @@ static bool anyHdmaActive(const Dma* dma) {
 
 static void dma_initHdma(Dma* dma, bool doSync, int cpuCycles) {
   Snes* snes = dma->snes;
-  if (doSync) snes_syncCycles(snes, true, 8);
-  snes_runCycles(snes, 8);
+  if (doSync) snes_dmaSyncCycles(snes, true, 8);
+  snes_dmaCycles(snes, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
-    snes_runCycles(snes, 8);
+    snes_dmaCycles(snes, 8);
     ch.repCount = snes_read(snes, longAdr(ch.aBank, ch.aAdr));
     ch.tableAdr = static_cast<uint16_t>(ch.aAdr + 1);
     if (ch.repCount == 0) ch.terminated = true;
     if (ch.indirect) {
-      snes_runCycles(snes, 8);
+      snes_dmaCycles(snes, 8);
       ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
-      snes_runCycles(snes, 8);
+      snes_dmaCycles(snes, 8);
       ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
     }
     ch.doTransfer = true;
   }
-  if (doSync) snes_syncCycles(snes, false, cpuCycles);
+  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
 }
 
 // The frame's initialisation request: reset every channel's table state,
@@ -202,14 +202,14 @@ static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
   for (int i = 0; i < 8; i++) {
     if (dma->channel[i].hdmaActive && !dma->channel[i].terminated) lastActive = i;
   }
-  if (doSync) snes_syncCycles(snes, true, 8);
-  snes_runCycles(snes, 8);
+  if (doSync) snes_dmaSyncCycles(snes, true, 8);
+  snes_dmaCycles(snes, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
     if (ch.terminated || !ch.doTransfer) continue;
     for (int n = 0; n < transferLength[ch.mode]; n++) {
-      snes_runCycles(snes, 8);
+      snes_dmaCycles(snes, 8);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
       if (ch.indirect) {
         dma_transferByte(dma, ch.size++, ch.indBank, bAdr, ch.fromB);
@@ -223,7 +223,7 @@ static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
     if (!ch.hdmaActive || ch.terminated) continue;
     ch.repCount--;
     ch.doTransfer = ch.repCount & 0x80;
-    snes_runCycles(snes, 8);
+    snes_dmaCycles(snes, 8);
     uint8_t next = snes_read(snes, longAdr(ch.aBank, ch.tableAdr));
     if (ch.repCount & 0x7F) continue;
     ch.tableAdr++;
@@ -231,30 +231,30 @@ static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
     if (ch.indirect) {
       // The last channel's final entry skips the low address byte.
       if (ch.repCount != 0 || i != lastActive) {
-        snes_runCycles(snes, 8);
+        snes_dmaCycles(snes, 8);
         ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
       } else {
         ch.size = setLow(ch.size, 0);
       }
-      snes_runCycles(snes, 8);
+      snes_dmaCycles(snes, 8);
       ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
     }
     if (ch.repCount == 0) ch.terminated = true;
     ch.doTransfer = true;
   }
-  if (doSync) snes_syncCycles(snes, false, cpuCycles);
+  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
 }
 
 // One 8-cycle slot of a general DMA; HDMA due meanwhile runs first.
 static void dma_waitCycle(Dma* dma) {
   if (dma->hdmaInitRequested) dma_serveInitRequest(dma, false, 0);
   if (dma->hdmaRunRequested) dma_doHdma(dma, false, 0);
-  snes_runCycles(dma->snes, 8);
+  snes_dmaCycles(dma->snes, 8);
 }
 
 static void dma_doDma(Dma* dma, int cpuCycles) {
   Snes* snes = dma->snes;
-  snes_syncCycles(snes, true, 8);
+  snes_dmaSyncCycles(snes, true, 8);
   dma_waitCycle(dma);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.dmaActive) continue;
@@ -274,7 +274,7 @@ static void dma_doDma(Dma* dma, int cpuCycles) {
       n = (n + 1) & 3;
     } while (ch.dmaActive);  // an HDMA on this channel ends the transfer
   }
-  snes_syncCycles(snes, false, cpuCycles);
+  snes_dmaSyncCycles(snes, false, cpuCycles);
   dma->dmaState = 0;
 }
 

@@ -100,16 +100,24 @@ static bool dsp_checkCounter(const Dsp* dsp, int rate) {
 
 // ---- voices ---------------------------------------------------------------
 
+// Positions in the 12-sample ring: i mod 12 for every i the sample below
+// can ask for (offset 0-8 plus a 4-bit whole part plus 3).
+static constexpr auto ring12 = [] {
+  std::array<uint8_t, 8 + 15 + 3 + 1> t{};
+  for (size_t i = 0; i < t.size(); i++) t[i] = static_cast<uint8_t>(i % 12);
+  return t;
+}();
+
 static int dsp_getSample(const DspChannel* ch) {
   int f = (ch->pitchCounter >> 4) & 0xFF;
   int k = ch->bufferOffset + (ch->pitchCounter >> 12);
   const int16_t* b = ch->decodeBuffer;
   const int16_t* g = dsp_gaussValues;
-  int s = (g[255 - f] * b[k % 12]) >> 11;
-  s += (g[511 - f] * b[(k + 1) % 12]) >> 11;
-  s += (g[256 + f] * b[(k + 2) % 12]) >> 11;
+  int s = (g[255 - f] * b[ring12[k]]) >> 11;
+  s += (g[511 - f] * b[ring12[k + 1]]) >> 11;
+  s += (g[256 + f] * b[ring12[k + 2]]) >> 11;
   s = static_cast<int16_t>(s);  // the hardware sum wraps before the last weight
-  s += (g[f] * b[(k + 3) % 12]) >> 11;
+  s += (g[f] * b[ring12[k + 3]]) >> 11;
   return clamp16(s) & ~1;
 }
 
@@ -244,7 +252,10 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
-static void dsp_cycleChannel(Dsp* dsp, int v) {
+// exact: every voice takes every step (the machine's single-step switch);
+// otherwise a voice at gain 0 skips the interpolation and the mix, which
+// could only give and add 0.
+static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
   DspChannel* ch = &dsp->channel[v];
   const uint8_t* aram = dsp->apu->ram;
   int pitch = ch->pitch;
@@ -255,11 +266,12 @@ static void dsp_cycleChannel(Dsp* dsp, int v) {
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
   uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
-  uint16_t next;
-  if (ch->startDelay == 0) {
-    next = ramWord(aram, static_cast<uint16_t>(entry + 2));
-  } else {
-    next = ramWord(aram, entry);
+  // the block after an end: the loop address, read only when a block is
+  // decoded (a voice writes no audio RAM, so it reads the same then)
+  uint16_t next = 0;
+  bool delayed = ch->startDelay != 0;
+  if (delayed) {
+    next = ramWord(aram, entry);  // the start address
     pitch = 0;
     ch->gain = 0;
     if (ch->startDelay == 5) {
@@ -279,8 +291,11 @@ static void dsp_cycleChannel(Dsp* dsp, int v) {
     }
   }
   // 3-4: sample and output with the envelope from before this step
-  int sample = ch->useNoise ? static_cast<int16_t>(dsp->noiseSample * 2) : dsp_getSample(ch);
-  int out = ((ch->gain * sample) >> 11) & ~1;
+  int out = 0;
+  if (ch->gain != 0 || exact) {
+    int sample = ch->useNoise ? static_cast<int16_t>(dsp->noiseSample * 2) : dsp_getSample(ch);
+    out = ((ch->gain * sample) >> 11) & ~1;
+  }
   // 5-7: release conditions, key-on/key-off, envelope
   if (dsp->reset || (ch->brrHeader & 3) == 1) {
     ch->adsrState = 3;
@@ -298,7 +313,9 @@ static void dsp_cycleChannel(Dsp* dsp, int v) {
   }
   if (!keyedOn && ch->startDelay == 0) dsp_handleGain(dsp, ch);
   // 8-9: decode and advance
-  if (ch->pitchCounter >= 0x4000) dsp_decodeBrr(dsp, ch, v, next);
+  if (ch->pitchCounter >= 0x4000) {
+    dsp_decodeBrr(dsp, ch, v, delayed ? next : ramWord(aram, static_cast<uint16_t>(entry + 2)));
+  }
   int pc = (ch->pitchCounter & 0x3FFF) + pitch;
   pc &= 0xFFFF;
   ch->pitchCounter = static_cast<uint16_t>(pc & 0x8000 ? 0x7FFF : pc);
@@ -307,6 +324,7 @@ static void dsp_cycleChannel(Dsp* dsp, int v) {
   dsp->ram[v * 16 + 9] = static_cast<uint8_t>(out >> 8);
   ch->sampleOut = static_cast<int16_t>(out);
   // 11: mix
+  if (out == 0 && !exact) return;
   dsp->sampleOutL = static_cast<int16_t>(clamp16(dsp->sampleOutL + ((ch->volumeL * out) >> 7)));
   dsp->sampleOutR = static_cast<int16_t>(clamp16(dsp->sampleOutR + ((ch->volumeR * out) >> 7)));
   if (ch->echoEnable) {
@@ -362,7 +380,8 @@ static void dsp_handleNoise(Dsp* dsp) {
 void dsp_cycle(Dsp* dsp) {
   dsp->sampleOutL = dsp->sampleOutR = 0;
   dsp->echoOutL = dsp->echoOutR = 0;
-  for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v);
+  const bool exact = dsp->apu->snes && dsp->apu->snes->singleStep;
+  for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
   dsp_handleEcho(dsp);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);

@@ -153,6 +153,24 @@ struct Ppu {
   uint32_t tablesKey;
   uint8_t brightTable[32];
   uint8_t fixedTable[2][3][32];
+  // Output colours of the palette entries, not part of the state either:
+  // each an 8-byte pixel pair in the output format with the filler bytes
+  // 0, through the brightness alone (plain), through math with the fixed
+  // colour (math), and for sprites palettes 0-3 plain and 4-7 through math
+  // (objMath, entries 0x80-0xFF only). Built from the CGRAM values in
+  // colourSource for the settings plainKey and mathKey hold (0: none yet);
+  // the renderer compares all of it before each line, so no writer of
+  // cgram[] or of the settings needs to know of them.
+  uint32_t plainKey;
+  uint32_t mathKey;
+  uint16_t colourSource[256];
+  uint64_t plainColour[256];
+  uint64_t mathColour[256];
+  uint64_t objMathColour[256];
+  // Math with the sub screen through the brightness, by main and sub
+  // component, for the settings subMathKey holds (0: none yet).
+  uint32_t subMathKey;
+  uint8_t subMathTable[32][32];
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

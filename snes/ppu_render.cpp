@@ -10,9 +10,14 @@
 // form; the renderer tests compare the two over many random register states.
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "ppu.h"
+#include "snes.h"
+
+// The line renderer reads VRAM and OAM words as bytes, low byte first.
+static_assert(std::endian::native == std::endian::little);
 
 // ---------------------------------------------------------------------------
 // tables
@@ -165,55 +170,84 @@ static inline void bgPosition(Ppu* ppu, int l, int* px, int* py, bool sub) {
   *py = y & 0x3FF;
 }
 
+// A layer's tile settings, taken once per line.
+struct BgRows {
+  const uint16_t* vram;
+  int mapAdr;             // word address of the tile map
+  int shiftX, halfX;      // tile width 8 or 16: shift and the 32-tile half
+  int shiftY, halfY;
+  int rightAdd, downAdd;  // the second map across and down, when there is one
+  bool wide, high;        // 16 pixels across (large tiles, 512-wide modes); large tiles
+  int depth;              // bits per pixel
+  int tileAdr;
+  int paletteSize;
+  int paletteAdd;         // mode 0: each layer its own 8 palettes
+};
+
+static BgRows bgRows(const Ppu* ppu, int l) {
+  const BgLayer& bg = ppu->bgLayer[l];
+  BgRows r;
+  r.vram = ppu->vram;
+  r.mapAdr = bg.tilemapAdr;
+  r.wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
+  r.high = bg.bigTiles;
+  r.shiftX = r.wide ? 4 : 3;
+  r.halfX = r.wide ? 0x200 : 0x100;
+  r.shiftY = r.high ? 4 : 3;
+  r.halfY = r.high ? 0x200 : 0x100;
+  r.rightAdd = bg.tilemapWider ? 0x400 : 0;
+  r.downAdd = bg.tilemapHigher ? (bg.tilemapWider ? 0x800 : 0x400) : 0;
+  r.depth = bitDepthsPerMode[ppu->mode][l];
+  r.tileAdr = bg.tileAdr;
+  r.paletteSize = r.depth == 2 ? 4 : r.depth == 4 ? 16 : 256;
+  r.paletteAdd = ppu->mode == 0 ? 8 * l : 0;
+  return r;
+}
+
 // The tile row that holds layer position (x, y): its 8 pixels as line
 // entries (see the line renderer below): the colour index plus palette times
 // palette size, with the tile's priority bit at bit 12, or lineNone where
 // transparent. x only matters down to 8-pixel steps.
-static void bgTileRow(Ppu* ppu, int l, int x, int y, uint16_t out[8]) {
-  const BgLayer& bg = ppu->bgLayer[l];
-  bool wide = bg.bigTiles || ppu->mode == 5 || ppu->mode == 6;
-  bool high = bg.bigTiles;
-  int sx = wide ? 4 : 3, hx = wide ? 0x200 : 0x100;
-  int sy = high ? 4 : 3, hy = high ? 0x200 : 0x100;
-  int adr = bg.tilemapAdr + (((y >> sy) << 5) & 0x3E0) + ((x >> sx) & 0x1F);
-  if ((x & hx) && bg.tilemapWider) adr += 0x400;
-  if ((y & hy) && bg.tilemapHigher) adr += bg.tilemapWider ? 0x800 : 0x400;
-  uint16_t e = ppu->vram[adr & 0x7FFF];
+static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+  int adr = b.mapAdr + (((y >> b.shiftY) << 5) & 0x3E0) + ((x >> b.shiftX) & 0x1F);
+  if (x & b.halfX) adr += b.rightAdd;
+  if (y & b.halfY) adr += b.downAdd;
+  uint16_t e = b.vram[adr & 0x7FFF];
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
-  if (wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
-  if (high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  int q = (e >> 10) & 7;
-  if (ppu->mode == 0) q += 8 * l;
-  int d = bitDepthsPerMode[ppu->mode][l];
-  int base = bg.tileAdr + row + (t & 0x3FF) * 4 * d;
+  if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
+  if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
+  int q = ((e >> 10) & 7) + b.paletteAdd;
+  int d = b.depth;
+  int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
   // colour indices of columns 0-7 in bytes 0-7
-  uint16_t p01 = ppu->vram[base & 0x7FFF];
+  uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
   if (d > 2) {
-    uint16_t p23 = ppu->vram[(base + 8) & 0x7FFF];
+    uint16_t p23 = b.vram[(base + 8) & 0x7FFF];
     idx |= (planeSpread[p23 & 0xFF] << 2) | (planeSpread[p23 >> 8] << 3);
   }
   if (d > 4) {
-    uint16_t p45 = ppu->vram[(base + 16) & 0x7FFF];
-    uint16_t p67 = ppu->vram[(base + 24) & 0x7FFF];
+    uint16_t p45 = b.vram[(base + 16) & 0x7FFF];
+    uint16_t p67 = b.vram[(base + 24) & 0x7FFF];
     idx |= (planeSpread[p45 & 0xFF] << 4) | (planeSpread[p45 >> 8] << 5) |
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
   if (hflip) idx = reverseBytes(idx);
-  int paletteBase = q * (d == 2 ? 4 : d == 4 ? 16 : 256);
-  uint16_t prio = (e & 0x2000) ? 0x1000 : 0;
-  for (int k = 0; k < 8; k++) {
-    int c = static_cast<int>((idx >> (8 * k)) & 0xFF);
-    out[k] = c ? static_cast<uint16_t>((c + paletteBase) | prio) : lineNone;
-  }
+  const uint16_t add = static_cast<uint16_t>(q * b.paletteSize + ((e & 0x2000) ? 0x1000 : 0));
+  // as 8 lanes, so that the compiler takes the row at once
+  uint8_t c[8];
+  std::memcpy(c, &idx, 8);
+  uint16_t v[8];
+  for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
+  std::memcpy(out, v, sizeof(v));
 }
 
 int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
   bgPosition(ppu, layer, &x, &y, sub);
   uint16_t row[8];
-  bgTileRow(ppu, layer, x, y, row);
+  bgTileRow(bgRows(ppu, layer), x, y, row);
   uint16_t v = row[x & 7];
   if ((v >> 12) != (priority ? 1 : 0)) return 0;  // also 0 for transparent
   return v & 0x0FFF;
@@ -270,29 +304,54 @@ int ppu_getPixelForMode7(Ppu* ppu, int x, int layer, bool priority) {
 // ---------------------------------------------------------------------------
 // sprites
 
+// The range test of sprite n: false when it is off the line whatever its
+// size, else whether it is on the line (its height and its x position).
+static inline bool spriteOnLine(const Ppu* ppu, int n, int line) {
+  int y = ppu->oam[2 * n] >> 8;
+  int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
+  int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
+  int height = ppu->objInterlace ? side / 2 : side;
+  int r = (line - 1 - y) & 0xFF;  // non-negative residue mod 256
+  if (r >= height) return false;
+  int x = (ppu->oam[2 * n] & 0xFF) | ((hi & 1) << 8);
+  return !(x >= 256 && x - 512 <= -side);
+}
+
 void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
   int first = ppu->objPriority ? (ppu->oamAdr & 0xFE) / 2 : 0;
   // The larger size of every pair is the larger: a sprite below that height
-  // from the line is off it whatever its own size.
+  // from the line is off it whatever its own size. That first test for all
+  // 128 at once (the compiler takes many at a time), 8 zero bytes past the
+  // end so that the walk below can skip 8 sprites with one load.
   const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
-  for (int i = 0; i < 128; i++) {
-    int n = (first + i) & 0x7F;
-    int y = ppu->oam[2 * n] >> 8;
-    if (((line - 1 - y) & 0xFF) >= tallest) continue;
-    int hi = ppu->highOam[n >> 2] >> (2 * (n & 3));
-    int side = spriteSizes[ppu->objSize][(hi >> 1) & 1];
-    int height = ppu->objInterlace ? side / 2 : side;
-    int r = (line - 1 - y) & 0xFF;  // non-negative residue mod 256
-    if (r >= height) continue;
-    int x = (ppu->oam[2 * n] & 0xFF) | ((hi & 1) << 8);
-    if (x >= 256 && x - 512 <= -side) continue;
-    if (count == 32) {
-      ppu->rangeOver = true;
-      break;
+  const uint8_t above = static_cast<uint8_t>(line - 1);
+  uint8_t near[128 + 8];
+  const uint8_t* ys = reinterpret_cast<const uint8_t*>(ppu->oam) + 1;  // y: the high byte of word 0
+  const uint8_t limit = static_cast<uint8_t>(tallest - 1);
+  for (int n = 0; n < 128; n++) near[n] = static_cast<uint8_t>(above - ys[4 * n]) <= limit;
+  std::memset(near + 128, 0, 8);
+  // in range order: first to 127, then 0 to first - 1
+  bool full = false;
+  for (int part = 0; part < 2 && !full; part++) {
+    const int end = part == 0 ? 128 : first;
+    for (int n = part == 0 ? first : 0; n < end;) {
+      uint64_t eight;
+      std::memcpy(&eight, near + n, 8);
+      if (eight == 0) {
+        n += 8;
+        continue;
+      }
+      if (near[n] && spriteOnLine(ppu, n, line)) {
+        if (count == 32) {
+          ppu->rangeOver = full = true;
+          break;
+        }
+        found[count++] = static_cast<uint8_t>(n);
+      }
+      n++;
     }
-    found[count++] = static_cast<uint8_t>(n);
   }
   int slivers = 0;
   for (int j = count - 1; j >= 0; j--) {
@@ -479,48 +538,85 @@ static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
   for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
 }
 
+// Line entries of the 8-bit mode 7 pixel values: BG1 ignores priority (its
+// one position is 0); the EXTBG BG2 takes bit 7 as its priority.
+static constexpr std::array<uint16_t, 256> mode7Entries = [] {
+  std::array<uint16_t, 256> t{};
+  for (int p = 0; p < 256; p++) t[p] = p ? static_cast<uint16_t>(p) : lineNone;
+  return t;
+}();
+static constexpr std::array<uint16_t, 256> mode7ExtEntries = [] {
+  std::array<uint16_t, 256> t{};
+  for (int p = 0; p < 256; p++) t[p] = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
+  return t;
+}();
+
 // A mode 7 line as line entries: mode7Pixel for every size-th column, with
 // the flip, field and fill settings taken once and the layer position
 // stepped from column to column (the products a * xx and c * xx move by a
 // and c as xx moves by one; they stay far inside int). One instance per
-// layer and for mosaic, so that the common line tests neither per column.
-template <bool bg1, bool mosaic>
-static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
-  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
-  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
-  const int dir = ppu->m7xFlip ? -1 : 1;
-  int px = a * first + ppu->m7startX;
-  int py = c * first + ppu->m7startY;
+// layer, for mosaic, and for lines that stay inside the 1024 x 1024 field
+// (or repeat it), so that the common line tests none of these per column.
+template <bool bg1, bool mosaic, bool inside>
+static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int size, uint16_t out[256]) {
   const int step = mosaic ? size : 1;
-  const int dx = dir * a * step, dy = dir * c * step;
-  const bool largeField = ppu->m7largeField, charFill = ppu->m7charFill;
-  const uint16_t* vram = ppu->vram;
-  for (int x = 0; x < 256; x += step, px += dx, py += dy) {
-    // Inside the 1024 x 1024 field both positions are 0 to 2^18 - 1; the
-    // small field repeats it, which the masks make of any position. The
-    // map word of tile (px >> 11, py >> 11) and the character word of
-    // pixel ((px >> 8) & 7, (py >> 8) & 7), the shifts and masks merged.
+  const bool charFill = ppu->m7charFill;
+  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
+  // VRAM as bytes: the map in the low byte of each word, the characters in
+  // the high byte
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  // Both positions in one word, y above x, so that a column costs one
+  // add. x is below 2^28 in size all along the line (the start is below
+  // 2^27, 256 steps of at most 2^15 move it below 2^24), so with 2^31
+  // added it never leaves the low half and y above stays exact; the bias
+  // is a multiple of 2^18 and leaves the bits used below alone.
+  constexpr uint32_t bias = 0x80000000u;
+  uint64_t pos = (static_cast<uint64_t>(static_cast<uint32_t>(py)) << 32) + (static_cast<uint32_t>(px) ^ bias);
+  const uint64_t move =
+      (static_cast<uint64_t>(static_cast<int64_t>(dy)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(dx));
+#pragma GCC unroll 4
+  for (int x = 0; x < 256; x += step, pos += move) {
+    const uint32_t ux = static_cast<uint32_t>(pos), uy = static_cast<uint32_t>(pos >> 32);
+    // Inside the field both positions are 0 to 2^18 - 1; the small field
+    // repeats it, which the masks make of any position. The map byte of
+    // tile (x >> 11, y >> 11) and the character byte of pixel
+    // ((x >> 8) & 7, (y >> 8) & 7), the shifts and masks merged.
+    const uint32_t inTile = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E);
     int p;
-    int inTile = ((py >> 5) & 0x38) | ((px >> 8) & 7);
-    if (!largeField || ((px | py) >> 18) == 0) {
-      int tile = vram[((py >> 4) & 0x3F80) | ((px >> 11) & 0x7F)] & 0xFF;
-      p = vram[(tile << 6) | inTile] >> 8;
+    if (inside || (((ux ^ bias) | uy) >> 18) == 0) {
+      const uint32_t tile = bytes[((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE)];
+      p = bytes[((tile << 7) | inTile) + 1];
     } else if (charFill) {
-      p = vram[inTile] >> 8;
+      p = bytes[inTile + 1];
     } else {
       p = 0;
     }
-    uint16_t v;
-    if (bg1) {
-      v = p ? static_cast<uint16_t>(p) : lineNone;  // BG1 ignores priority; its one position is 0
-    } else {
-      v = (p & 0x7F) ? static_cast<uint16_t>((p & 0x7F) | ((p >> 7) << 12)) : lineNone;
-    }
+    const uint16_t v = entries[p];
     if (mosaic) {
       for (int k = x; k < x + size && k < 256; k++) out[k] = v;
     } else {
       out[x] = v;
     }
+  }
+}
+
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+  const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
+  const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
+  const int dir = ppu->m7xFlip ? -1 : 1;
+  const int px = a * first + ppu->m7startX;
+  const int py = c * first + ppu->m7startY;
+  const int step = mosaic ? size : 1;
+  const int dx = dir * a * step, dy = dir * c * step;
+  // The positions move in a straight line: when the first and the last
+  // column are inside the field, every column is.
+  const int last = 255 / step;  // index of the last column stepped to
+  const int lx = px + last * dx, ly = py + last * dy;
+  if (!ppu->m7largeField || (((px | py | lx | ly) >> 18) == 0)) {
+    mode7Columns<bg1, mosaic, true>(ppu, px, py, dx, dy, size, out);
+  } else {
+    mode7Columns<bg1, mosaic, false>(ppu, px, py, dx, dy, size, out);
   }
 }
 
@@ -541,6 +637,7 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     mode7Line(ppu, l, size, out);
     return;
   }
+  const BgRows rows = bgRows(ppu, l);
   uint16_t row[8];
   int lastKey = -1;
   bool opt = ppu->mode == 2 || ppu->mode == 4 || ppu->mode == 6;
@@ -550,11 +647,29 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     int px0 = 0, py = ly;
     bgPosition(ppu, l, &px0, &py, sub);
     int step = (ppu->mode == 5 || ppu->mode == 6) ? 2 : 1;
+    if (step == 1 && size == 1) {
+      // one column per layer pixel: the line is whole tile rows, the
+      // first and last cut
+      uint16_t cut[8];
+      for (int x = 0, px = px0 & 0x3FF; x < 256;) {
+        int off = px & 7;
+        int n = 8 - off < 256 - x ? 8 - off : 256 - x;
+        if (n == 8) {
+          bgTileRow(rows, px, py, out + x);
+        } else {
+          bgTileRow(rows, px, py, cut);
+          std::memcpy(out + x, cut + off, n * sizeof(uint16_t));
+        }
+        x += n;
+        px = (px + n) & 0x3FF;
+      }
+      return;
+    }
     for (int x = 0; x < 256; x += size) {
       int px = (px0 + step * x) & 0x3FF;
       int key = px & 0x3F8;
       if (key != lastKey) {
-        bgTileRow(ppu, l, px, py, row);
+        bgTileRow(rows, px, py, row);
         lastKey = key;
       }
       uint16_t v = row[px & 7];
@@ -571,7 +686,7 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     bgPosition(ppu, l, &px, &py, sub);
     int key = (px & 0x3F8) | (py << 10);
     if (key != lastKey) {
-      bgTileRow(ppu, l, px, py, row);
+      bgTileRow(rows, px, py, row);
       lastKey = key;
     }
     uint16_t v = row[px & 7];
@@ -640,8 +755,9 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
         bgLine(ppu, l, line, sub, buf);
       }
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
-      // Worth it only for the sprites' four positions.
-      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : 0x0F;
+      // The sprites have four positions, a background layer two (its
+      // tiles' priority bit; mode 7 has only its one).
+      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : ppu->mode == 7 ? 0x0F : linePriorities(buf, 2);
     }
     // A position whose priority the line does not hold never takes a
     // column: the walk goes without it (on lines without sprites, without
@@ -734,6 +850,171 @@ static void shortLine(const ShortStage& st, uint8_t* out) {
   }
 }
 
+// An output colour as the 8-byte pixel pair of the line buffer: blue,
+// green and red in both halves at the format's offset, the filler bytes 0.
+static inline uint64_t pixelPair(int format, uint8_t b, uint8_t g, uint8_t r) {
+  uint64_t c = static_cast<uint64_t>(b | g << 8 | r << 16);
+  return (c | c << 32) << (8 * format);
+}
+
+// The bytes of a pixel pair that the renderer leaves alone (formats 0, 1).
+static inline uint64_t fillerMask(int format) { return ~(0x00FFFFFF00FFFFFFull << (8 * format)); }
+
+static void plainEntry(Ppu* ppu, int i) {
+  const uint16_t c = ppu->cgram[i];
+  const uint8_t* bright = ppu->brightTable;
+  ppu->plainColour[i] =
+      pixelPair(ppu->pixelOutputFormat, bright[(c >> 10) & 0x1F], bright[(c >> 5) & 0x1F], bright[c & 0x1F]);
+  if (i >= 0x80 && i < 0xC0) ppu->objMathColour[i] = ppu->plainColour[i];
+}
+
+static void mathEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
+  const uint16_t c = ppu->cgram[i];
+  ppu->mathColour[i] = pixelPair(ppu->pixelOutputFormat, fixedOut[0][(c >> 10) & 0x1F], fixedOut[1][(c >> 5) & 0x1F],
+                                 fixedOut[2][c & 0x1F]);
+  if (i >= 0xC0) ppu->objMathColour[i] = ppu->mathColour[i];
+}
+
+// Brings the palette colours up to the CGRAM and the settings of this line
+// (the brightness and fixed-colour tables already are): a CGRAM write
+// rebuilds the four entries around it, a change of the brightness or the
+// format all of them, one of the math settings all the math colours (and
+// only on a line that uses them).
+static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMath) {
+  const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
+  const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
+  if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
+    // math colours of other settings are not worth mending: they are
+    // rebuilt whole when next used
+    const bool mathCurrent = ppu->mathKey == mathKey;
+    if (!mathCurrent) ppu->mathKey = 0;
+    for (int i = 0; i < 256; i += 4) {
+      uint64_t now, then;
+      std::memcpy(&now, ppu->cgram + i, 8);
+      std::memcpy(&then, ppu->colourSource + i, 8);
+      if (now == then) continue;
+      std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
+      for (int k = i; k < i + 4; k++) {
+        plainEntry(ppu, k);
+        if (mathCurrent) mathEntry(ppu, k, fixedOut);
+      }
+    }
+  }
+  if (ppu->plainKey != plainKey) {
+    ppu->plainKey = plainKey;
+    for (int i = 0; i < 256; i++) plainEntry(ppu, i);
+  }
+  if (withMath && ppu->mathKey != mathKey) {
+    ppu->mathKey = mathKey;
+    for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
+  }
+}
+
+// The short pixel stage through the palette colours, for lines without
+// direct colour and without the clip-always setting: per walk position the
+// colour list its math selects (the backdrop at index 15, value 0).
+static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn, uint8_t* row) {
+  const uint64_t* list[16];
+  for (int i = 0; i < lr.count[0]; i++) {
+    int l = lr.layer[0][i];
+    if (l == ppu_layerObj) {
+      list[i] = mathOn[l] ? ppu->objMathColour : ppu->plainColour;
+    } else {
+      list[i] = mathOn[l] ? ppu->mathColour : ppu->plainColour;
+    }
+  }
+  list[noPosition & 15] = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
+  const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  if (lr.count[0] == 1) {
+    // one position (a layer, no sprites on the line): the walk is one
+    // compare per column
+    const uint16_t* src = lr.line[0][0];
+    const uint16_t p = lr.priority[0][0];
+    const uint64_t* front = list[0];
+    const uint64_t backdrop = list[noPosition & 15][0];
+    for (int x = 0; x < 256; x++, row += 8) {
+      uint64_t pair;
+      std::memcpy(&pair, row, 8);
+      const uint16_t e = src[x];
+      pair = (pair & keep) | ((e >> 12) == p ? front[e & 0xFF] : backdrop);
+      std::memcpy(row, &pair, 8);
+    }
+    return;
+  }
+  uint16_t which[256], value[256];
+  walkScreen(lr, 0, which, value);
+  for (int x = 0; x < 256; x++, row += 8) {
+    uint64_t pair;
+    std::memcpy(&pair, row, 8);
+    pair = (pair & keep) | list[which[x] & 15][value[x] & 0xFF];
+    std::memcpy(row, &pair, 8);
+  }
+}
+
+// The long pixel stage: the colour window, hi-res output and math with
+// the sub screen. One instance per use of the sub screen, so that a line
+// tests neither per pixel.
+struct LongStage {
+  const Ppu* ppu;
+  const LineRender* lr;
+  const uint16_t* mainWhich;
+  const uint16_t* mainValue;
+  const uint16_t* subWhich;
+  const uint16_t* subValue;
+  const uint8_t* bright;
+  const uint8_t (*fixedOut)[3][32];  // [halved][blue, green, red][component]
+};
+
+template <bool hires, bool addSubscreen>
+static void longLine(const LongStage& st, uint8_t* out) {
+  const Ppu* ppu = st.ppu;
+  const LineRender& lr = *st.lr;
+  const uint8_t* bright = st.bright;
+  // clipping and math allowed, outside and inside the colour window
+  const bool clipFor[2] = {clipApplies(ppu->clipMode, false), clipApplies(ppu->clipMode, true)};
+  const bool mathFor[2] = {mathAllowed(ppu->preventMathMode, false), mathAllowed(ppu->preventMathMode, true)};
+  const uint8_t(*fixedHalf)[32] = st.fixedOut[ppu->halfColor ? 1 : 0];
+  for (int x = 0; x < 256; x++, out += 8) {
+    int r, g, b, r2 = 0, g2 = 0, b2 = 0;
+    int mainLayer = walkResult(ppu, lr, 0, st.mainWhich[x], st.mainValue[x], &r, &g, &b);
+    const int w = lr.window[5][x];
+    if (clipFor[w]) r = g = b = 0;
+    uint8_t outB, outG, outR;
+    if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] && mathFor[w]) {
+      if (addSubscreen &&
+          walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2) != ppu_layerBackdrop) {
+        outB = ppu->subMathTable[b][b2];
+        outG = ppu->subMathTable[g][g2];
+        outR = ppu->subMathTable[r][r2];
+      } else {
+        if (hires && !addSubscreen) walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2);
+        // an empty sub screen adds the fixed colour, unhalved
+        const uint8_t(*fixed)[32] = addSubscreen ? st.fixedOut[0] : fixedHalf;
+        outB = fixed[0][b];
+        outG = fixed[1][g];
+        outR = fixed[2][r];
+      }
+    } else {
+      if (hires) walkResult(ppu, lr, 1, st.subWhich[x], st.subValue[x], &r2, &g2, &b2);
+      outB = bright[b];
+      outG = bright[g];
+      outR = bright[r];
+    }
+    if (hires) {
+      out[0] = bright[b2];
+      out[1] = bright[g2];
+      out[2] = bright[r2];
+    } else {
+      out[0] = outB;
+      out[1] = outG;
+      out[2] = outR;
+    }
+    out[4] = outB;
+    out[5] = outG;
+    out[6] = outR;
+  }
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
@@ -741,9 +1022,21 @@ void ppu_runLine(Ppu* ppu, int line) {
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
 
   uint8_t* out = pixelAt(ppu, 0, line);
+  const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
+  uint8_t* const pairs = out - ppu->pixelOutputFormat;
   if (ppu->forcedBlank) {
-    for (int x = 0; x < 256; x++, out += 8) {
-      out[0] = out[1] = out[2] = out[4] = out[5] = out[6] = 0;
+    if (pairFormat) {
+      const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+      for (int x = 0; x < 256; x++) {
+        uint64_t pair;
+        std::memcpy(&pair, pairs + 8 * x, 8);
+        pair &= keep;
+        std::memcpy(pairs + 8 * x, &pair, 8);
+      }
+    } else {
+      for (int x = 0; x < 256; x++, out += 8) {
+        out[0] = out[1] = out[2] = out[4] = out[5] = out[6] = 0;
+      }
     }
     return;
   }
@@ -789,12 +1082,21 @@ void ppu_runLine(Ppu* ppu, int line) {
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
-  walkScreen(lr, 0, mainWhich, mainValue);
-  if (needSub) walkScreen(lr, 1, subWhich, subValue);
   if (shortStage) {
     bool mathOn[7] = {};
     bool withMath = false;
     for (int l = 0; l <= ppu_layerBackdrop; l++) withMath |= mathOn[l] = ppu->mathEnabled[l] && pm == 0;
+    bool direct = false;
+    for (int i = 0; i < lr.count[0]; i++) {
+      int l = lr.layer[0][i];
+      direct |= ppu->directColor && l < 4 && bitDepthsPerMode[lr.m][l] == 8;
+    }
+    if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
+      refreshColours(ppu, fixedOut[fixedHalf], withMath);
+      paletteLine(ppu, lr, mathOn, pairs);
+      return;
+    }
+    walkScreen(lr, 0, mainWhich, mainValue);
     const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
     if (cm == 3) {
       withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
@@ -803,51 +1105,20 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     return;
   }
-  for (int x = 0; x < 256; x++, out += 8) {
-    int r, g, b, r2 = 0, g2 = 0, b2 = 0;
-    int mainLayer = walkResult(ppu, lr, 0, mainWhich[x], mainValue[x], &r, &g, &b);
-    bool w = lr.window[5][x];
-    if (clipApplies(ppu->clipMode, w)) r = g = b = 0;
-    uint8_t outB, outG, outR;
-    if (mainLayer <= ppu_layerBackdrop && ppu->mathEnabled[mainLayer] &&
-        mathAllowed(ppu->preventMathMode, w)) {
-      int half = fixedHalf;
-      bool withSub = false;
-      if (ppu->addSubscreen) {
-        if (walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2) == ppu_layerBackdrop) {
-          half = 0;  // an empty sub screen adds the fixed colour, unhalved
-        } else {
-          withSub = true;
-        }
-      } else if (hires) {
-        walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
-      }
-      if (withSub) {
-        outB = bright[mathComponent(b, b2, subtract, ppu->halfColor)];
-        outG = bright[mathComponent(g, g2, subtract, ppu->halfColor)];
-        outR = bright[mathComponent(r, r2, subtract, ppu->halfColor)];
-      } else {
-        outB = fixedOut[half][0][b];
-        outG = fixedOut[half][1][g];
-        outR = fixedOut[half][2][r];
-      }
-    } else {
-      if (hires) walkResult(ppu, lr, 1, subWhich[x], subValue[x], &r2, &g2, &b2);
-      outB = bright[b];
-      outG = bright[g];
-      outR = bright[r];
+  walkScreen(lr, 0, mainWhich, mainValue);
+  if (needSub) walkScreen(lr, 1, subWhich, subValue);
+  if (ppu->addSubscreen) {
+    const uint32_t key = 0x80000000u | ppu->brightness | subtract << 4 | ppu->halfColor << 5;
+    if (ppu->subMathKey != key || ppu->snes->singleStep) {
+      ppu->subMathKey = key;
+      for (int m = 0; m < 32; m++)
+        for (int c = 0; c < 32; c++) ppu->subMathTable[m][c] = bright[mathComponent(m, c, subtract, ppu->halfColor)];
     }
-    if (hires) {
-      out[0] = bright[b2];
-      out[1] = bright[g2];
-      out[2] = bright[r2];
-    } else {
-      out[0] = outB;
-      out[1] = outG;
-      out[2] = outR;
-    }
-    out[4] = outB;
-    out[5] = outG;
-    out[6] = outR;
+  }
+  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedOut};
+  if (hires) {
+    ppu->addSubscreen ? longLine<true, true>(stage, out) : longLine<true, false>(stage, out);
+  } else {
+    ppu->addSubscreen ? longLine<false, true>(stage, out) : longLine<false, false>(stage, out);
   }
 }

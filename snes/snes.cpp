@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,7 @@ Snes* snes_init() {
   Snes* snes = static_cast<Snes*>(calloc(1, sizeof(Snes)));
   if (!snes) return nullptr;
   snes->cpu = cpu_init(snes, snes_cpuRead, snes_cpuWrite, snes_cpuIdle);
+  if (snes->cpu) snes->cpu->fastBus = snes;
   snes->apu = apu_init(snes);
   snes->dma = dma_init(snes);
   snes->ppu = ppu_init(snes);
@@ -63,6 +65,8 @@ void snes_reset(Snes* snes, bool hard) {
   snes->cycles = 0;
   snes->syncCycle = 0;
   snes->apuCatchupCycles = 0.0;
+  snes->fastLimit = 0;
+  snes->apuSteps = 0;
   snes->hIrqEnabled = false;
   snes->vIrqEnabled = false;
   snes->nmiEnabled = false;
@@ -85,6 +89,7 @@ void snes_reset(Snes* snes, bool hard) {
 }
 
 void snes_handleMachineState(Snes* snes, StateHandler* sh) {
+  if (sh->saving) snes_settleApu(snes);
   sh_handleBools(sh, &snes->palTiming, &snes->hIrqEnabled, &snes->vIrqEnabled, &snes->nmiEnabled, &snes->inNmi,
                  &snes->irqCondition, &snes->inIrq, &snes->inVblank, &snes->autoJoyRead, &snes->ppuLatch,
                  &snes->fastMem, nullptr);
@@ -97,6 +102,9 @@ void snes_handleMachineState(Snes* snes, StateHandler* sh) {
   sh_handleDoubles(sh, &snes->apuCatchupCycles, nullptr);
   sh_handleByteArray(sh, snes->ram, sizeof(snes->ram));
   if (!sh->saving) {
+    // The window is set anew by the next access through the callbacks.
+    snes->fastLimit = 0;
+    snes->apuSteps = 0;
     // The port address is 17 bits wide; the timers 9.
     snes->ramAdr &= 0x1FFFF;
     snes->hTimer &= 0x1FF;
@@ -186,8 +194,61 @@ static void snes_lineEnd(Snes* snes) {
   }
 }
 
+// owed plus count additions of step, each rounded as one addition rounds
+// it. Within one binade [2^E, 2^(E+1)) of positive doubles, adding step
+// always moves by the same multiple of the binade's unit u (step rounded to
+// u), unless step lies exactly halfway between two multiples, where the
+// rounding goes by parity. So while the sum stays inside the binade, k
+// additions are owed + k * that move, exactly (every term a multiple of u
+// below 2^(E+1)); the addition that leaves the binade, those of a binade
+// with a tie and those at or below zero are made one by one.
+static inline double snes_addSteps(double owed, double step, int count) {
+  while (count >= 12) {
+    uint64_t bits = std::bit_cast<uint64_t>(owed);
+    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
+    // Below 2^30 the unit is far below step, so step - move is exact too.
+    if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
+      owed += step;
+      count--;
+      continue;
+    }
+    double top = std::bit_cast<double>((exponent + 1) << 52);
+    double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
+    double sum = owed + step;
+    double move = sum - owed;  // exact while owed + step < top
+    double off = step - move;
+    if (sum >= top || off == half || off == -half) {
+      owed = sum;
+      count--;
+      continue;
+    }
+    // The additions that stay below top: (top - owed) is exact, the
+    // quotient only a first guess.
+    double k = std::floor((top - owed) / move);
+    if (k > count) k = count;
+    while (k > 0 && owed + k * move >= top) k--;
+    if (k < 1) k = 1;  // owed + move < top holds
+    owed += k * move;
+    count -= static_cast<int>(k);
+  }
+  // Four at a time, since an access is three or four steps.
+  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
+  for (; count > 0; count--) owed += step;
+  return owed;
+}
+
+static inline void snes_settle(Snes* snes) {
+  if (snes->apuSteps == 0) return;
+  const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
+  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, static_cast<int>(snes->apuSteps));
+  snes->apuSteps = 0;
+}
+
+void snes_settleApu(Snes* snes) { snes_settle(snes); }
+
 static inline void snes_step(Snes* snes) {
-  snes->apuCatchupCycles += snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
+  snes->apuSteps++;
+  if (snes->singleStep) snes_settle(snes);
   snes->cycles += 2;
   uint16_t h = snes->hPos;
   if (snes->hIrqEnabled || snes->vIrqEnabled) {
@@ -225,7 +286,10 @@ static inline void snes_step(Snes* snes) {
   if (snes->hPos >= 1360) snes_lineEnd(snes);
 }
 
-void snes_runCycle(Snes* snes) { snes_step(snes); }
+void snes_runCycle(Snes* snes) {
+  snes_step(snes);
+  snes_settleApu(snes);
+}
 
 static constexpr int snes_fixedSpecialStep(int h) {
   return h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
@@ -255,36 +319,9 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
 
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
-// owed plus count additions of step, each rounded as snes_step rounds it.
-// Within one binade [2^E, 2^(E+1)) of positive doubles, adding step always
-// moves by the same multiple of the binade's unit u (step rounded to u),
-// unless step lies exactly halfway between two multiples, where the
-// rounding goes by parity. So while the sum stays inside the binade, count
-// additions are owed + count * that move, exactly (every term a multiple
-// of u below 2^(E+1)); otherwise the additions are made one by one.
-static inline double snes_addSteps(double owed, double step, int count) {
-  if (count >= 12 && owed > 0.0) {
-    uint64_t bits = std::bit_cast<uint64_t>(owed);
-    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear
-    // Below 2^30 the unit is far below step, so step - move is exact too.
-    if (exponent > 53 && exponent < 1023 + 30) {
-      double top = std::bit_cast<double>((exponent + 1) << 52);
-      double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
-      double move = (owed + step) - owed;  // exact while owed + step < top
-      double off = step - move;
-      double total = owed + count * move;
-      if (off != half && off != -half && total < top) return total;
-    }
-  }
-  // Four at a time, since an access is three or four steps.
-  for (; count >= 4; count -= 4) owed = owed + step + step + step + step;
-  for (; count > 0; count--) owed += step;
-  return owed;
-}
 
 static inline void snes_plainSteps(Snes* snes, int count) {
-  const double perStep = snes->palTiming ? 2 * apuCyclesPerMasterPal : 2 * apuCyclesPerMaster;
-  snes->apuCatchupCycles = snes_addSteps(snes->apuCatchupCycles, perStep, count);
+  snes->apuSteps += static_cast<uint32_t>(count);
   snes->cycles += static_cast<uint64_t>(2 * count);
   // No step here starts at the H compare position, so with the H IRQ on
   // the condition is false throughout; with V alone it is constant.
@@ -331,9 +368,14 @@ static inline void snes_runTimed(Snes* snes, int cycles) {
   }
 }
 
-void snes_runCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+void snes_runCycles(Snes* snes, int cycles) {
+  snes_runTimed(snes, cycles);
+  snes_settleApu(snes);
+}
 
-void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
+void snes_dmaCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+
+void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
   uint64_t n = static_cast<uint64_t>(syncCycles);
   uint64_t count;
   if (start) {
@@ -343,6 +385,11 @@ void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
     count = n - (snes->cycles - snes->syncCycle) % n;
   }
   snes_runTimed(snes, static_cast<int>(count));
+}
+
+void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
+  snes_dmaSyncCycles(snes, start, syncCycles);
+  snes_settleApu(snes);
 }
 
 void snes_runFrame(Snes* snes) {
@@ -357,6 +404,7 @@ void snes_runCpuCycle(Snes* snes) { cpu_runOpcode(snes->cpu); }
 void snes_runSpcCycle(Snes* snes) { spc_runOpcode(snes->apu->spc); }
 
 void snes_catchupApu(Snes* snes) {
+  snes_settle(snes);
   int ran = apu_runCycles(snes->apu, static_cast<int>(snes->apuCatchupCycles));
   snes->apuCatchupCycles -= ran;
 }
@@ -459,6 +507,9 @@ uint8_t snes_readReg(Snes* snes, uint16_t adr) {
 }
 
 void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
+  // Interrupts, timers, DMA and the access times change here; the window
+  // is set anew by the next access through the callbacks.
+  snes->fastLimit = 0;
   switch (adr) {
     case 0x4200:
       snes->autoJoyRead = val & 1;
@@ -546,6 +597,39 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
   cart_write(snes->cart, bank, offset, val);
 }
 
+// After an access through the callbacks: the APU balance settled and the
+// window up to the first position at which an access can do more than its
+// memory operation and time. Closed while a DMA or HDMA is pending, the
+// auto-joypad read counts, the IRQ condition has yet to reach the value it
+// keeps between events, with every step one at a time, or when the CPU's
+// callbacks are not the machine's (a tap must see every access).
+static inline void snes_endAccess(Snes* snes) {
+  snes_settle(snes);
+  snes->fastLimit = 0;
+  const Cpu* cpu = snes->cpu;
+  if (snes->singleStep || dma_pending(snes->dma) || snes->autoJoyTimer != 0) return;
+  if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
+  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  if (snes->irqCondition != condition) return;
+  // The event positions that do something on this line (snes_step): line
+  // and frame starts on lines 0, 225 and 240, the HDMA set-up on line 0,
+  // the line render on the visible lines and the HDMA run outside vertical
+  // blank; the refresh, the line end and the H IRQ compare always.
+  int h = snes->hPos;
+  int v = snes->vPos;
+  if (h == 0 && (v == 0 || v == 225 || v == 240)) return;
+  int limit = 1358;
+  if (h <= 16 && v == 0) limit = 16;
+  else if (h <= 512 && !snes->inVblank && v != 0 && v < 240) limit = 512;
+  else if (h <= 535) limit = 534;  // an access that ends past 535 from at or before it takes the refresh
+  else if (h <= 1104 && !snes->inVblank) limit = 1104;
+  if (snes->hIrqEnabled) {
+    int compare = snes->hTimer * 4;
+    if (compare >= h && compare < limit) limit = compare;
+  }
+  snes->fastLimit = static_cast<uint16_t>(limit);
+}
+
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
   int cycles = snes_accessTime(snes, adr);
@@ -565,6 +649,7 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
     v = snes_rread(snes, adr);
   }
   snes->openBus = v;
+  snes_endAccess(snes);
   return v;
 }
 
@@ -584,6 +669,7 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   } else {
     snes_write(snes, adr, val);
   }
+  snes_endAccess(snes);
 }
 
 // More idle cycles of a CPU in WAI or STP, as many as its own step loop
@@ -623,4 +709,5 @@ void snes_cpuIdle(void* mem, bool waiting) {
   snes_runTimed(snes, 6);
   // After an event that can end snes_runFrame the CPU's loop must see it.
   if (waiting && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) snes_idleOn(snes);
+  snes_endAccess(snes);
 }

@@ -39,6 +39,15 @@ struct Snes {
   uint64_t cycles;
   uint64_t syncCycle;  // cycles at the start of the current DMA/HDMA alignment
   double apuCatchupCycles;  // APU cycles owed and not yet run
+  // Not part of the state: the fast window of the inline bus (snes_bus.h).
+  // An access of plain memory that ends at or before fastLimit crosses no
+  // event, refresh, DMA/HDMA start, auto-joypad count or IRQ edge: it is
+  // the memory operation plus its time. 0 closes the window; every access
+  // through the callbacks sets it anew.
+  uint16_t fastLimit;
+  // Not part of the state: steps whose APU cycles are not yet added to
+  // apuCatchupCycles; added, exactly as one by one, before anything reads it.
+  uint32_t apuSteps;
   // interrupts and timers ($4200, $4207-$420A, $4210, $4211)
   bool hIrqEnabled;
   bool vIrqEnabled;
@@ -92,6 +101,10 @@ void snes_runCycle(Snes* snes);
 void snes_runCycles(Snes* snes, int cycles);
 // Aligns to a grid of syncCycles master cycles (DMA and HDMA).
 void snes_syncCycles(Snes* snes, bool start, int syncCycles);
+// The same two for DMA and HDMA, leaving the APU balance's steps pending
+// (apuSteps): they run inside a CPU access, which settles it at its end.
+void snes_dmaCycles(Snes* snes, int cycles);
+void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles);
 // Automatic joypad read at the start of vertical blank.
 void snes_doAutoJoypad(Snes* snes);
 void snes_runCpuCycle(Snes* snes);
@@ -115,6 +128,8 @@ uint8_t snes_readReg(Snes* snes, uint16_t adr);
 void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val);
 // Runs the APU up to the CPU's time.
 void snes_catchupApu(Snes* snes);
+// Adds the pending steps (apuSteps) to apuCatchupCycles.
+void snes_settleApu(Snes* snes);
 
 // ---- front-end operations (snes_other.cpp) ----
 // Finds the header and mapping, loads the cartridge and hard-resets.

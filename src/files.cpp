@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell.h"
 
@@ -75,14 +80,24 @@ bool writeFileAtomic(const char* path, const void* data, size_t size) {
   // file sits beside the file it replaces.
   char real[1300];
   if (!resolveLinks(path, real, sizeof real)) return false;
+  // The temporary file's name holds the process id: two copies of the game
+  // writing the same file at once never share one.
   char tmp[1300];
-  int n = snprintf(tmp, sizeof tmp, "%s.tmp", real);
+  int n = snprintf(tmp, sizeof tmp, "%s.%ld.tmp", real, (long)getpid());
   if (n < 0 || (size_t)n >= sizeof tmp) {
     errno = ENAMETOOLONG;
     return false;
   }
-  FILE* f = fopen(tmp, "wb");
-  if (!f) return false;
+  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    int err = errno;
+    close(fd);
+    remove(tmp);
+    errno = err;
+    return false;
+  }
   int err = 0;
   auto check = [&err](bool ok) {
     if (!ok && !err) err = errno ? errno : EIO;
@@ -99,4 +114,65 @@ bool writeFileAtomic(const char* path, const void* data, size_t size) {
     errno = err;
   }
   return ok;
+}
+
+int removeStaleTemps(const char* const* names, int count) {
+  int removed = 0;
+  for (int i = 0; i < count; i++) {
+    char path[1200];
+    if (!basePath(path, sizeof path, names[i])) continue;
+    const char* slash = strrchr(path, '/');
+    std::string dir = slash ? std::string(path, (size_t)(slash - path) + 1) : std::string("./");
+    std::string base = slash ? slash + 1 : path;
+    DIR* d = opendir(dir.c_str());
+    if (!d) continue;
+    while (dirent* e = readdir(d)) {
+      // "<name>.tmp" (of earlier versions) or "<name>.<pid>.tmp".
+      std::string entry = e->d_name;
+      if (entry.size() < base.size() + 4 || entry.compare(0, base.size(), base) != 0 ||
+          entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+        continue;
+      std::string middle = entry.substr(base.size(), entry.size() - base.size() - 4);
+      long pid = 0;
+      if (!middle.empty()) {
+        if (middle[0] != '.' || middle.size() < 2 || middle.find_first_not_of("0123456789", 1) != std::string::npos)
+          continue;
+        pid = strtol(middle.c_str() + 1, nullptr, 10);
+        // A copy that is still running may be writing it right now.
+        if (pid <= 0 || pid == (long)getpid() || kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+      }
+      std::string full = dir + entry;
+      struct stat st;
+      if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (remove(full.c_str()) == 0) {
+        printf("removed %s, left by a copy of the game that did not end\n", printable(full.c_str()).c_str());
+        removed++;
+      }
+    }
+    closedir(d);
+  }
+  return removed;
+}
+
+std::string printable(const char* text) {
+  // Control characters (a newline in a file name could forge a line of
+  // output, an escape sequence move the cursor) are written as C escapes;
+  // everything else as it is, so ordinary names read as before.
+  std::string out;
+  for (const unsigned char* c = (const unsigned char*)text; *c; c++) {
+    if (*c == '\n') {
+      out += "\\n";
+    } else if (*c == '\t') {
+      out += "\\t";
+    } else if (*c == '\r') {
+      out += "\\r";
+    } else if (*c < 0x20 || *c == 0x7F) {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", *c);
+      out += hex;
+    } else {
+      out += (char)*c;
+    }
+  }
+  return out;
 }

@@ -9,6 +9,7 @@
 #include "cpu.h"
 
 struct Snes;
+struct SDL_Window;
 
 // The machine of a mode from g_rom; a refused image ends the process with
 // status 1.
@@ -19,16 +20,56 @@ void applyButtons(Snes* snes, int player, uint16_t mask);
 void applyBot(Snes* snes, uint32_t frame);
 // 32-bit FNV-1a over the 128 KiB of work RAM in address order.
 uint32_t ramHash(const Snes* snes);
+// ---- battery RAM (battery.cpp) ----
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);
-// A file that is there but cannot be used (wrong size, not a regular file)
-// is left alone and remembered for saveSram.
+// An advisory lock on "qvz3.lock" beside the executable for the life of the
+// process. False when another copy holds it: this copy then never writes the
+// battery file. sramUnlockFolder lets go (before the program starts itself
+// again).
+bool sramLockFolder();
+void sramUnlockFolder();
+// A file of the wrong size is left alone and remembered for saveSram; a path
+// that is no file (a folder, a link to one, a loop of links) is never
+// written.
 void loadSram(Snes* snes);
 // Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
-// an earlier one), then writes the battery RAM. note receives what the user
-// must be told (the move, or a failure with the path); empty when nothing.
-// False when the battery RAM could not be written.
+// an earlier one), and so a file that changed on disk since it was loaded,
+// then writes the battery RAM. note receives what the user must be told (the
+// move, or a failure with the path, also those of the periodic saves); empty
+// when nothing. False when the battery RAM could not be written.
 bool saveSram(Snes* snes, char* note, size_t noteSize);
+// Called once a pass of the play loop: looks at the battery RAM every
+// SRAM_LOOK_MS and writes it once the game changed it and then left it alone
+// for SRAM_SETTLE_MS, so a crash or a power cut loses little.
+constexpr uint32_t SRAM_LOOK_MS = 1000;
+constexpr uint32_t SRAM_SETTLE_MS = 3000;
+void sramTick(Snes* snes, uint32_t nowMs);
 // Tag of the screenshot folder "build/shots_<tag>/".
 extern const char* g_shotTag;
 void saveShot(Snes* snes, uint32_t frame);
+
+// ---- the game window ----
+// The picture is 512 x 448 (the visible lines), shown at twice that size
+// when the display has room; the menu bar sits above it.
+constexpr int PICTURE_W = 512, PICTURE_H = 448;
+struct WindowBorders {
+  int top, left, bottom, right;  // the window manager's frame
+  bool operator==(const WindowBorders&) const = default;
+};
+struct WindowRect {
+  int x, y, w, h;  // client area, screen coordinates
+};
+// Client area of the game window inside a display's usable area (without
+// panels and docks): 1024 x (896 + bar) when that fits with the frame, else
+// the largest picture of the same 8:7 shape that does, plus the bar; centred
+// in the usable area.
+WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar);
+// A display's usable area (without panels), or its whole area where the
+// system does not tell; false without a display.
+bool usableArea(int display, WindowRect* out);
+// The window manager's frame as far as it is known (zeros until it is).
+WindowBorders windowBorders(SDL_Window* win);
+// Sizes and places the window by windowFit on the display it is on, and
+// returns the frame it counted with.
+WindowBorders placeWindow(SDL_Window* win, int bar);

@@ -163,7 +163,7 @@ int lan_poll(lan_game* out, int max) {
     uint8_t buf[256];
     size_t got;
     uint32_t from;
-    while (plat_recvfrom(ls, buf, sizeof buf, &got, &from)) {
+    for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++) {
       if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, "QVZ3", 4) != 0) continue;
       int port = buf[4] | buf[5] << 8;
       // The magic alone proves nothing: a game no one can join is not listed.

@@ -10,6 +10,10 @@ constexpr int LAN_PORT = 7847;
 // holds (so that several copies can search side by side, as tests do).
 extern int lan_port;
 constexpr int LAN_MAX_GAMES = 16;
+// lan_poll reads at most this many datagrams a call, so a flood on the
+// discovery port cannot hold up the dialog or the game that polls; what is
+// left waits for the next call (or is dropped by the system).
+constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 64;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {

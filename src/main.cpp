@@ -1,11 +1,16 @@
 // Start-up: the executable's folder, the command line, standard output, the
 // settings, the ROM, the coverage bitmap, and then exactly one mode.
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame.h"
 #include "modes.h"
 #include "online_glue.h"
 #include "rc_runtime.h"
@@ -40,11 +45,8 @@ bool pickRom() {
     char picked[1200];
     if (!askRom(picked, sizeof picked)) return false;
     if (!loadRom(picked)) {
-      char text[400];
-      if (romProblem()[0])
-        snprintf(text, sizeof text, "That file cannot be read: %s.\nPick another file.", romProblem());
-      else
-        snprintf(text, sizeof text, "That file is not Quillmoor 3 (USA).\nPick another file.");
+      char text[1600];
+      romRefusalText(picked, text, sizeof text);
       showWarning(nullptr, text);
       continue;
     }
@@ -61,6 +63,71 @@ bool pickRom() {
   }
 }
 
+// SIGHUP (the terminal closed), SIGTERM and SIGINT end the play loop as Esc
+// does, so the battery RAM is written; a second one of the same kind ends
+// the process at once, in case the first could not.
+void onQuitSignal(int sig) {
+  if (g_quitSignal) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  g_quitSignal = sig;
+}
+
+void catchQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  // One that was ignored when the program started (as nohup ignores SIGHUP)
+  // stays ignored.
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+// Descriptors 0 to 2 that are closed are opened on /dev/null: otherwise the
+// first files and sockets the program (or a library) opens would take their
+// numbers, and output meant for the log would go into them.
+void fillStandardDescriptors() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got >= 0 && got != fd) {
+      dup2(got, fd);
+      close(got);
+    }
+  }
+}
+
+// Without a display SDL still opens its off-screen video driver, and the game
+// would run where no one sees it, for ever. A driver asked for by name (the
+// tests ask for "dummy") is taken as it is.
+bool displayMissing(char* why, size_t size) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    snprintf(why, size, "%s", SDL_GetError());
+    return true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (none) snprintf(why, size, "no display was found");
+  return none;
+}
+
+// Says that a display is needed, and how the ROM can be put in place
+// without one when none was found.
+int needDisplay(const char* why, bool haveRom) {
+  printf("Quillmoor 3 needs a display to show the game, and none could be opened (%s).\n", why);
+  if (!haveRom)
+    printf("To put your ROM beside the game without a display: qvz3 --import PATH (the path of your ROM file).\n");
+  return 1;
+}
+
 bool acquireRom(const CmdLine& cl) {
   if (cl.romPath) return loadRom(cl.romPath);
   char path[1200];
@@ -73,6 +140,13 @@ bool acquireRom(const CmdLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whether standard output goes somewhere is decided before the closed
+  // descriptors are filled.
+  const bool hadStdout = stdoutUsable();
+  fillStandardDescriptors();
+  // A write to a closed pipe (the reader of our output went away) fails and
+  // is no reason to end the game.
+  signal(SIGPIPE, SIG_IGN);
   if (char* base = SDL_GetBasePath()) {
     snprintf(g_base, sizeof g_base, "%s", base);
     SDL_free(base);
@@ -81,13 +155,15 @@ int main(int argc, char** argv) {
 
   if (isPlayMode(cl.mode)) {
     char log[1200];
-    if (basePath(log, sizeof log, "qvz3.log")) openLogFile(log);
+    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(log);
   } else {
     attachConsole();
   }
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
 
+  const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName};
+  removeStaleTemps(ownFiles, 3);
   cfgLoad();
   if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
@@ -105,9 +181,13 @@ int main(int argc, char** argv) {
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
 
+  char noDisplay[300] = "";
   if (!acquireRom(cl)) {
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
+    if (displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, false);
     if (!pickRom()) return 1;
+  } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
+    return needDisplay(noDisplay, true);
   }
   onlineSetRomDigest(kRomDigest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.
@@ -119,6 +199,15 @@ int main(int argc, char** argv) {
 
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
+  if (isPlayMode(cl.mode)) {
+    catchQuitSignals();
+    if (!g_hiddenTest && !sramLockFolder()) {
+      const char* text =
+          "Another copy of Quillmoor 3 is running from this folder.\n"
+          "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes them.";
+      showNotice(nullptr, text);
+    }
+  }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);
   return modePlay(false, false);

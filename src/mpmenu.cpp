@@ -1,9 +1,12 @@
 #include "mpmenu.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +117,8 @@ void mp_dialog_open(MpDialog* d, bool join) {
   nfound = 0;
   if (lan_listen() != 0)
     d->text1009 = "Games found: (search not available - another copy is already searching)";
+  else
+    d->listHint = "Looking for games... Games on your local network appear here as they are found.";
   d->timer = true;
 }
 
@@ -432,4 +437,125 @@ int mp_event_command(const SDL_Event* ev, int* player, int* choice) {
     case MP_ID_TESTCMD: return MP_TESTCMD;
     default: return MP_NONE;
   }
+}
+
+// ---- keyboard input of the UI -------------------------------------------------
+
+bool mp_input_queue(std::vector<SDL_Event>* queue, const SDL_Event& ev) {
+  if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP && ev.type != SDL_TEXTINPUT) return false;
+  // Only a key held down for ever could fill this; beyond it keys are lost.
+  if (queue->size() >= 1024) return true;
+  if (ev.type == SDL_KEYDOWN && ev.key.repeat) {
+    // The system's key repeat (and quick presses of one key that the X11
+    // driver takes for it) are presses of their own: a release and a press.
+    SDL_Event up = ev;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    up.key.repeat = 0;
+    SDL_Event down = ev;
+    down.key.repeat = 0;
+    queue->push_back(up);
+    queue->push_back(down);
+    return true;
+  }
+  queue->push_back(ev);
+  return true;
+}
+
+int mp_input_batch(const SDL_Event* events, int count) {
+  std::vector<SDL_Scancode> changed;
+  bool pressed = false;
+  for (int i = 0; i < count; i++) {
+    const SDL_Event& e = events[i];
+    if (e.type == SDL_TEXTINPUT) {
+      if (pressed) return i;
+      continue;
+    }
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
+    SDL_Scancode key = e.key.keysym.scancode;
+    if (std::find(changed.begin(), changed.end(), key) != changed.end()) return i;
+    changed.push_back(key);
+    if (e.type == SDL_KEYDOWN) pressed = true;
+  }
+  return count;
+}
+
+// ---- ROM picker ---------------------------------------------------------------
+
+namespace {
+
+bool hasRomSuffix(const std::string& n) {
+  if (n.size() < 4) return false;
+  std::string ext = n.substr(n.size() - 4);
+  for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return ext == ".sfc" || ext == ".smc";
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A typed path: "~" is the home folder, a relative path is taken from the
+// folder shown.
+std::string typedPath(const MpPicker& p, const std::string& typed) {
+  if (typed.empty() || typed[0] == '/') return typed;
+  if (typed[0] == '~' && (typed.size() == 1 || typed[1] == '/')) {
+    const char* home = getenv("HOME");
+    if (home && *home) return std::string(home) + typed.substr(1);
+  }
+  return p.folder + (p.folder.empty() || p.folder.back() != '/' ? "/" : "") + typed;
+}
+
+}  // namespace
+
+const char* const MP_PICKER_FILTERS[2] = {"SNES ROM (*.sfc;*.smc)", "All files"};
+
+void mp_picker_list(MpPicker* p) {
+  p->entries.clear();
+  DIR* dir = opendir(p->folder.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    // Hidden entries (".git", ".config") are not offered; a typed path
+    // still opens them.
+    if (n == "." || (n[0] == '.' && n != "..")) continue;
+    bool isDir = isFolder(p->folder + "/" + n);
+    if (isDir || p->filter == 1 || hasRomSuffix(n)) p->entries.push_back({n, isDir});
+  }
+  closedir(dir);
+  std::sort(p->entries.begin(), p->entries.end(), [](const MpPickerEntry& a, const MpPickerEntry& b) {
+    if (a.dir != b.dir) return a.dir;
+    return a.name < b.name;
+  });
+}
+
+bool mp_picker_enter(MpPicker* p, const std::string& folder) {
+  char resolved[PATH_MAX];
+  std::string full = typedPath(*p, folder);
+  if (!isFolder(full)) return false;
+  p->folder = realpath(full.c_str(), resolved) ? resolved : full;
+  p->path.clear();
+  mp_picker_list(p);
+  return true;
+}
+
+void mp_picker_init(MpPicker* p, const std::string& folder) {
+  *p = MpPicker{};
+  if (!mp_picker_enter(p, folder)) mp_picker_enter(p, "/");
+}
+
+void mp_picker_set_filter(MpPicker* p, int filter) {
+  p->filter = filter == 1 ? 1 : 0;
+  mp_picker_list(p);
+}
+
+int mp_picker_open(MpPicker* p) {
+  if (p->path.empty()) return 0;
+  std::string full = typedPath(*p, p->path);
+  if (mp_picker_enter(p, full)) return 0;
+  // Anything but a folder is handed to the ROM check, which refuses what is
+  // not a regular file with the reason (a FIFO, a device, a missing file).
+  p->path = full;
+  return 1;
 }

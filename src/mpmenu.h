@@ -50,9 +50,23 @@ void mp_post_testcmd(MpWindow* w, int player, int choice);
 // the event was taken by the menu.
 bool mp_menu_event(MpWindow* w, const SDL_Event* ev);
 void mp_menu_draw(MpWindow* w);
+// A menu of the bar is open: Esc then closes it instead of ending the game.
+bool mp_menu_open(MpWindow* w);
+// The UI library reads each key's state once a frame, so a key pressed and
+// released between two frames would be lost (a quick BackSpace, a Tab).
+// Key and text events are queued and given to it in order: of the events
+// at the head of the queue, the next frame takes this many. A key changes
+// at most once a frame, and text waits for the frame after a key press,
+// since the text of a frame is taken before its keys.
+int mp_input_batch(const SDL_Event* events, int count);
+// Queues a key or text event (false for any other event). A key repeat is
+// queued as a release and a press: keys repeat at the system's rate, the
+// UI library's own repeat is off.
+bool mp_input_queue(std::vector<SDL_Event>* queue, const SDL_Event& ev);
 void mp_detach(MpWindow* w);
-// Height of the shown bar in window pixels (0 when hidden or not drawn yet):
-// the picture goes below it, as below a native menu bar.
+// Height of the shown bar in window pixels (0 when hidden): the picture goes
+// below it, as below a native menu bar. Known from attaching on, measured
+// again at each drawing.
 int mp_menu_height(MpWindow* w);
 // For pictures of the menus without a user: a pointer position and button
 // state that replace the mouse from the next drawing on, and one frame of a
@@ -88,6 +102,7 @@ struct MpDialog {
   std::string title;
   std::string box1003, box1004, box1005, note1006, text1009;
   std::vector<std::string> list1008;
+  std::string listHint;  // shown in the list while it is empty
   int selection = -1;
   bool timer = false;
   bool ended = false;
@@ -103,7 +118,32 @@ void mp_dialog_address_typed(MpDialog* d, const std::string& text);
 void mp_dialog_prepare(int port, int delay, const char* lasthost);
 const mp_choice& mp_dialog_result();
 
+// The introduction box comes at the first call only: after a refused file
+// the picker opens again at once.
 int mp_ask_rom(char* buf, int size);
+
+// The picker's folder view, without any drawing.
+struct MpPickerEntry {
+  std::string name;
+  bool dir;
+};
+struct MpPicker {
+  std::string folder;  // shown folder, absolute
+  int filter = 0;      // index into MP_PICKER_FILTERS
+  std::vector<MpPickerEntry> entries;  // folders first, then files, by name
+  std::string path;    // the File box: a name in the folder, or a path
+};
+extern const char* const MP_PICKER_FILTERS[2];  // ROM files, all files
+// Shows folder, or the root when it cannot be opened.
+void mp_picker_init(MpPicker* p, const std::string& folder);
+void mp_picker_list(MpPicker* p);
+void mp_picker_set_filter(MpPicker* p, int filter);
+// Shows a folder (absolute, "~/...", or relative to the one shown); false
+// when it is not a folder.
+bool mp_picker_enter(MpPicker* p, const std::string& folder);
+// Open with the File box: a folder is shown (0); anything else is chosen
+// (1, path = its full path); an empty box does nothing (0).
+int mp_picker_open(MpPicker* p);
 void mp_message(SDL_Window* owner, const char* text);
 bool has_stdout();
 void mp_console();

@@ -2,11 +2,10 @@
 // with Dear ImGui on the SDL renderer. The behaviour lives in mpmenu.cpp; this
 // file only shows its models and turns clicks into the same commands.
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +31,9 @@ struct MpWindow {
   float pointerX = 0, pointerY = 0;
   bool pointerDown = false;
   int barHeight = 0;  // window pixels, measured when the bar is drawn
+  // Key and text events not yet given to the UI (see mp_input_batch).
+  std::vector<SDL_Event> keys;
+  bool closeMenus = false;  // Esc was pressed with a menu open
 };
 
 namespace {
@@ -45,6 +47,8 @@ bool initImgui(MpWindow* w) {
   w->imgui = ImGui::CreateContext();
   ImGui::SetCurrentContext(w->imgui);
   ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the program
+  // Held keys repeat as the system repeats them (see mp_input_queue).
+  ImGui::GetIO().KeyRepeatDelay = FLT_MAX;
   ImGui::StyleColorsDark();
   bool ok = ImGui_ImplSDL2_InitForSDLRenderer(w->window) && ImGui_ImplSDLRenderer_Init(w->renderer);
   if (previous) ImGui::SetCurrentContext(previous);
@@ -75,8 +79,34 @@ struct WindowPixels {
   }
 };
 
+// Every event of the window goes to the UI through here.
+void feed(MpWindow* w, const SDL_Event* ev) {
+  ImGui::SetCurrentContext(w->imgui);
+  if (!mp_input_queue(&w->keys, *ev)) ImGui_ImplSDL2_ProcessEvent(ev);
+}
+
+// The queued key and text events that this frame takes.
+void releaseKeys(MpWindow* w) {
+  int take = mp_input_batch(w->keys.data(), static_cast<int>(w->keys.size()));
+  ImGuiIO& io = ImGui::GetIO();
+  for (int i = 0; i < take; i++) {
+    const SDL_Event& e = w->keys[i];
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type != SDL_TEXTINPUT) {
+      // The modifiers as they were with this key, not as they are now.
+      Uint16 mod = e.key.keysym.mod;
+      io.KeyShift = (mod & KMOD_SHIFT) != 0;
+      io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+      io.KeyAlt = (mod & KMOD_ALT) != 0;
+      io.KeySuper = (mod & KMOD_GUI) != 0;
+    }
+  }
+  w->keys.erase(w->keys.begin(), w->keys.begin() + take);
+}
+
 void beginFrame(MpWindow* w) {
   ImGui::SetCurrentContext(w->imgui);
+  releaseKeys(w);
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   if (w->pointerSet) {
@@ -183,6 +213,7 @@ void drawDialog(MpDialog* d) {
   } else {
     ImGui::Text("%s", d->text1009.c_str());
     if (ImGui::BeginListBox("##1008", ImVec2(-1, 90))) {
+      if (d->list1008.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
       for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
         bool selected = i == d->selection;
         if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
@@ -214,8 +245,7 @@ bool runModal(MpWindow* w, MpDialog* d) {
   while (!d->ended) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-      ImGui::SetCurrentContext(w->imgui);
-      ImGui_ImplSDL2_ProcessEvent(&ev);
+      feed(w, &ev);
       if (ev.type == SDL_QUIT) {
         mp_dialog_command(d, 2);
         SDL_PushEvent(&ev);  // the play loop still sees the quit
@@ -250,6 +280,13 @@ MpWindow* mp_attach(SDL_Window* window, bool online) {
     return nullptr;
   }
   w->bar = mp_build_menu(online);
+  // The bar is one row of the default font with its padding; known before
+  // the first drawing so that the window can be sized for it.
+  ImGui::SetCurrentContext(w->imgui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Build();
+  float font = io.Fonts->Fonts.empty() ? 13.0f : io.Fonts->Fonts[0]->FontSize;
+  w->barHeight = static_cast<int>(font + 2 * ImGui::GetStyle().FramePadding.y + 0.5f);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   g_attached = w;
   return w;
@@ -278,8 +315,12 @@ void mp_refresh_controllers(MpWindow* w) {
 
 bool mp_menu_event(MpWindow* w, const SDL_Event* ev) {
   if (!w || !w->shown) return false;
-  ImGui::SetCurrentContext(w->imgui);
-  ImGui_ImplSDL2_ProcessEvent(ev);
+  if (ev->type == SDL_KEYDOWN && ev->key.keysym.sym == SDLK_ESCAPE && mp_menu_open(w)) {
+    // Esc closes the open menu, as in any menu bar; it quits only in play.
+    w->closeMenus = true;
+    return true;
+  }
+  feed(w, ev);
   ImGuiIO& io = ImGui::GetIO();
   bool mouse = ev->type == SDL_MOUSEBUTTONDOWN || ev->type == SDL_MOUSEBUTTONUP ||
                ev->type == SDL_MOUSEWHEEL;
@@ -295,13 +336,22 @@ void mp_menu_draw(MpWindow* w) {
     for (const MpMenuItem& top : w->bar) {
       uniq++;
       if (ImGui::BeginMenu(label(top.text, uniq).c_str())) {
+        // Closing a menu closes the submenus open under it.
+        if (w->closeMenus) ImGui::CloseCurrentPopup();
         drawItems(top.submenu, uniq);
         ImGui::EndMenu();
       }
     }
     ImGui::EndMainMenuBar();
   }
+  w->closeMenus = false;
   endFrame(w);
+}
+
+bool mp_menu_open(MpWindow* w) {
+  if (!w || !w->imgui || !w->shown || w->closeMenus) return false;
+  ImGui::SetCurrentContext(w->imgui);
+  return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 }
 
 int mp_menu_height(MpWindow* w) { return w && w->shown ? w->barHeight : 0; }
@@ -358,81 +408,40 @@ int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* last
 
 // ---- ROM picker -------------------------------------------------------------
 
-namespace {
-
-struct Entry {
-  std::string name;
-  bool dir;
-};
-
-bool hasRomSuffix(const std::string& n) {
-  if (n.size() < 4) return false;
-  std::string ext = n.substr(n.size() - 4);
-  for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return ext == ".sfc" || ext == ".smc";
-}
-
-std::vector<Entry> listFolder(const std::string& folder) {
-  std::vector<Entry> out;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return out;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
-    if (n == ".") continue;
-    struct stat st;
-    if (stat((folder + "/" + n).c_str(), &st) != 0) continue;
-    bool isDir = S_ISDIR(st.st_mode);
-    if (isDir || hasRomSuffix(n)) out.push_back({n, isDir});
-  }
-  closedir(dir);
-  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-    if (a.dir != b.dir) return a.dir;
-    return a.name < b.name;
-  });
-  return out;
-}
-
-// Anything but a folder is handed to the ROM check, which refuses what is
-// not a regular file with the reason (a FIFO, a device, a missing file).
-bool isPickable(const std::string& path) {
-  struct stat st;
-  return !path.empty() && !(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-}
-
-}  // namespace
-
 int mp_ask_rom(char* buf, int size) {
-  const char* text =
-      "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
-      "It is checked and copied into the game folder.";
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Quillmoor 3", text, 2, buttons, nullptr};
-  int pressed = 0;
-  if (!mp_boxes_enabled || SDL_ShowMessageBox(&box, &pressed) != 0) {
-    puts(text);
-    return 0;  // without a way to ask, nothing can be picked
+  static bool explained = false;
+  if (!explained) {
+    const char* text =
+        "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
+        "It is checked and copied into the game folder.";
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Quillmoor 3", text, 2, buttons, nullptr};
+    int pressed = 0;
+    if (!mp_boxes_enabled || SDL_ShowMessageBox(&box, &pressed) != 0) {
+      puts(text);
+      return 0;  // without a way to ask, nothing can be picked
+    }
+    if (pressed != 1) return 0;
+    explained = true;
   }
-  if (pressed != 1) return 0;
   if (size > 0) buf[0] = 0;
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return 0;
   char cwd[PATH_MAX];
-  std::string folder = getcwd(cwd, sizeof cwd) ? cwd : ".";
-  std::string path;
-  std::vector<Entry> entries = listFolder(folder);
+  MpPicker picker;
+  mp_picker_init(&picker, getcwd(cwd, sizeof cwd) ? cwd : ".");
   int result = -1;
   while (result < 0) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-      ImGui::SetCurrentContext(w->imgui);
-      ImGui_ImplSDL2_ProcessEvent(&ev);
+      feed(w, &ev);
       if (ev.type == SDL_QUIT) result = 0;
       if (ev.type == SDL_DROPFILE) {
-        path = ev.drop.file;
+        picker.path = ev.drop.file;
         SDL_free(ev.drop.file);
-        if (isPickable(path)) result = 1;
+        if (mp_picker_open(&picker)) result = 1;
       }
     }
     if (result >= 0) break;
@@ -442,32 +451,37 @@ int mp_ask_rom(char* buf, int size) {
     ImGui::SetNextWindowSize(io.DisplaySize);
     ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-    ImGui::TextWrapped("Folder: %s", folder.c_str());
-    ImGui::Text("SNES ROM (*.sfc;*.smc) - or drop a file on this window");
+    ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
+    ImGui::SetNextItemWidth(220);
+    int filter = picker.filter;
+    if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
+    ImGui::SameLine();
+    ImGui::TextDisabled("or drop a file on this window");
     if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
-      for (const Entry& e : entries) {
+      for (const MpPickerEntry& e : picker.entries) {
         std::string shown = e.dir ? "[" + e.name + "]" : e.name;
         if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
-          std::string full = folder + "/" + e.name;
           if (e.dir) {
             if (ImGui::IsMouseDoubleClicked(0)) {
-              char resolved[PATH_MAX];
-              folder = realpath(full.c_str(), resolved) ? resolved : full;
-              entries = listFolder(folder);
+              std::string name = e.name;  // entering rebuilds the list
+              mp_picker_enter(&picker, name);
               break;
             }
           } else {
-            path = full;
-            if (ImGui::IsMouseDoubleClicked(0) && isPickable(path)) result = 1;
+            picker.path = e.name;
+            if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
           }
         }
       }
       ImGui::EndListBox();
     }
-    inputText("File", path, 1023, 0);
-    if (ImGui::Button("Open") && isPickable(path)) result = 1;
+    char box[1024];
+    snprintf(box, sizeof box, "%s", picker.path.c_str());
+    bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
+    picker.path = box;
+    if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
     ImGui::SameLine();
-    if (ImGui::Button("Cancel")) result = 0;
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
     ImGui::End();
     SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
     SDL_RenderClear(w->renderer);
@@ -476,7 +490,7 @@ int mp_ask_rom(char* buf, int size) {
     SDL_Delay(16);
   }
   mp_detach(w);
-  if (result != 1 || static_cast<int>(path.size()) >= size) return 0;
-  snprintf(buf, size, "%s", path.c_str());
+  if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;
+  snprintf(buf, size, "%s", picker.path.c_str());
   return 1;
 }

@@ -1,6 +1,7 @@
 // The online developer modes: nettest (two processes in lockstep over the
 // loopback network) and find-hosts (list the games announced nearby).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +76,19 @@ int modeFindHosts(int seconds) {
   if (lan_port != LAN_PORT) printf("listening for games on UDP port %d\n", lan_port);
   lan_game games[LAN_MAX_GAMES];
   int n = 0;
-  // A negative count listens not at all rather than wrapping into a long wait;
-  // a huge one is counted wide enough not to wrap into a short one.
-  long long polls = seconds > 0 ? seconds * 10LL : 0;
-  for (long long i = 0; i < polls; i++) {
-    plat_sleep(100);
+  // Ten polls a second until the time is up, measured on the clock, so time
+  // spent in the polls is not added to it. A negative count listens not at
+  // all rather than wrapping into a long wait; a huge one is counted wide
+  // enough not to wrap into a short one.
+  const long long total = seconds > 0 ? seconds * 1000LL : 0;
+  long long elapsed = 0;
+  uint32_t last = plat_ticks();
+  while (elapsed < total) {
+    plat_sleep(static_cast<int>(std::min(100LL, total - elapsed)));
     n = lan_poll(games, LAN_MAX_GAMES);
+    uint32_t now = plat_ticks();
+    elapsed += now - last;
+    last = now;
   }
   for (int i = 0; i < n; i++)
     printf("found: %s at %s:%d, %d of %d players\n", games[i].name, games[i].addr, games[i].port,

@@ -1,5 +1,7 @@
 #include "netplay.h"
 
+#include <errno.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,50 +58,63 @@ bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len,
   return send_all(s, head, 5, deadline) && (len == 0 || send_all(s, payload, len, deadline));
 }
 
+// How a receive on a blocking socket ended.
+enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED, RECV_ERROR };
+
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
 // count, deadline != 0) every wait is cut to the time that is left, so a peer
-// that dribbles bytes cannot stretch the handshake past it. *ended (when
-// given) tells whether the peer closed the connection or reset it.
-bool recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, bool* ended = nullptr) {
+// that dribbles bytes cannot stretch the handshake past it.
+RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
   while (len > 0) {
     if (deadline) {
       int32_t left = static_cast<int32_t>(deadline - plat_ticks());
-      if (left <= 0) return false;
+      if (left <= 0) return RECV_TIMEOUT;
       plat_set_recv_timeout(s, left);
     }
     size_t done = 0;
     PlatIo r = plat_recv(s, data, len, &done);
-    if (r != PLAT_IO_OK) {
-      if (ended) *ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR;
-      return false;
-    }
+    if (r == PLAT_IO_WOULD_BLOCK) return RECV_TIMEOUT;
+    if (r == PLAT_IO_CLOSED) return RECV_CLOSED;
+    if (r != PLAT_IO_OK) return RECV_ERROR;
     data += done;
     len -= done;
   }
-  return true;
+  return RECV_OK;
 }
 
+// Why a message could not be received, for the user: what the peer did.
+enum MsgEnd { MSG_END_OK, MSG_END_CLOSED_AT_ONCE, MSG_END_CUT_OFF, MSG_END_TIMEOUT, MSG_END_NO_MEMORY, MSG_END_WRONG };
+
 // One message from a blocking socket. Only a header of the wanted type with a
-// length in [minLen, maxLen] has its payload read and allocated. *closed
-// (when given) tells whether the peer ended the connection before a byte.
+// length in [minLen, maxLen] has its payload read and allocated.
 uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, uint32_t minLen,
-                  uint32_t maxLen, uint32_t deadline, bool* closed = nullptr) {
-  uint8_t head[5];
-  bool ended = false;
-  if (!recv_all(s, head, 1, deadline, &ended)) {
-    if (closed) *closed = ended;
+                  uint32_t maxLen, uint32_t deadline, MsgEnd* end) {
+  auto failed = [end](RecvEnd r, bool started) {
+    // A reset counts as a close: a host that closes with our hello unread
+    // resets the connection.
+    *end = r == RECV_TIMEOUT ? MSG_END_TIMEOUT : started ? MSG_END_CUT_OFF : MSG_END_CLOSED_AT_ONCE;
     return nullptr;
-  }
-  if (!recv_all(s, head + 1, 4, deadline)) return nullptr;
+  };
+  uint8_t head[5];
+  RecvEnd r = recv_all(s, head, 1, deadline);
+  if (r != RECV_OK) return failed(r, false);
+  if ((r = recv_all(s, head + 1, 4, deadline)) != RECV_OK) return failed(r, true);
   *type = head[0];
   *len = get32(head + 1);
-  if (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD) return nullptr;
-  uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
-  if (!payload) return nullptr;
-  if (!recv_all(s, payload, *len, deadline)) {
-    free(payload);
+  if (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD) {
+    *end = MSG_END_WRONG;
     return nullptr;
   }
+  uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
+  if (!payload) {
+    *end = MSG_END_NO_MEMORY;
+    return nullptr;
+  }
+  if ((r = recv_all(s, payload, *len, deadline)) != RECV_OK) {
+    free(payload);
+    return failed(r, true);
+  }
+  *end = MSG_END_OK;
   return payload;
 }
 
@@ -190,11 +205,53 @@ void log_refused(Net* n, const char* what, const char* why) {
   n->log_skipped = 0;
 }
 
-void drop_pending(Net* n) {
-  if (n->pending) plat_close(n->pend_sock);
-  n->pending = false;
-  n->pend_sock = PLAT_NO_SOCKET;
-  n->pend_len = 0;
+void drop_pending(Net* n, int i) {
+  plat_close(n->pend[i].sock);
+  free(n->pend[i].out);
+  for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
+  n->pend_count--;
+}
+
+void drop_all_pending(Net* n) {
+  while (n->pend_count > 0) drop_pending(n, n->pend_count - 1);
+}
+
+// Takes the connections that are waiting in the listen queue. When every
+// slot is taken, the oldest connection (the one most likely to be a dribbler:
+// a real guest's hello comes within a round trip) makes room.
+void accept_new(Net* n) {
+  for (int i = 0; i < NET_MAX_PENDING; i++) {
+    PlatSocket c = plat_accept(n->listen_sock);
+    if (c == PLAT_NO_SOCKET) return;
+    set_mode(c, true, 0);
+    if (n->pend_count == NET_MAX_PENDING) {
+      log_refused(n, "rejected", "too many connections at once");
+      drop_pending(n, 0);
+    }
+    NetPending& p = n->pend[n->pend_count++];
+    p = NetPending{};
+    p.sock = c;
+    p.deadline = plat_ticks() + NET_HELLO_DEADLINE_MS;
+  }
+}
+
+// Reads what has arrived of one pending hello. Returns the reason to refuse
+// it, "" while it is incomplete and in time, or null when it is whole and good.
+const char* judge_hello(NetPending* p) {
+  const int whole = static_cast<int>(sizeof p->hello);
+  while (p->len < whole) {
+    size_t got = 0;
+    PlatIo r = plat_recv(p->sock, p->hello + p->len, whole - p->len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK) return "not this game";
+    p->len += static_cast<int>(got);
+  }
+  const uint8_t* h = p->hello;
+  if (p->len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) return "not this game";
+  if (p->len < whole) return static_cast<int32_t>(p->deadline - plat_ticks()) > 0 ? "" : "not this game";
+  if (memcmp(h + 5, kMagic, 8) != 0) return "not this game";
+  if (get32(h + 13) != net_rom_crc) return "different ROM";
+  return nullptr;
 }
 
 // While a game runs, a new connection is closed at once: the guest learns
@@ -207,6 +264,44 @@ void turn_away(Net* n) {
     plat_close(c);
     log_refused(n, "turned away", "a game is running");
   }
+}
+
+// Starts sending the machine's state to a guest whose hello was good.
+bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
+  int size = snes_saveState(snes, nullptr);
+  uint32_t len = static_cast<uint32_t>(size) + 1;
+  uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
+  if (!msg) return false;
+  msg[0] = MSG_STATE;
+  put32(msg + 1, len);
+  msg[5] = static_cast<uint8_t>(n->delay);
+  snes_saveState(snes, msg + 6);
+  p->out = msg;
+  p->out_len = len + 5;
+  p->out_done = 0;
+  p->deadline = plat_ticks() + net_state_send_ms(len + 5);
+  return true;
+}
+
+// Sends what the socket takes now: 1 once the whole state has gone, 0 while
+// it is on its way, -1 when the guest is to be dropped (logged).
+int continue_state_send(Net* n, NetPending* p) {
+  while (p->out_done < p->out_len) {
+    size_t done = 0;
+    PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK) {
+      log_refused(n, "dropped", "the connection failed while the game was sent");
+      return -1;
+    }
+    p->out_done += static_cast<uint32_t>(done);
+  }
+  if (p->out_done == p->out_len) return 1;
+  if (static_cast<int32_t>(p->deadline - plat_ticks()) <= 0) {
+    log_refused(n, "dropped", "it did not take the game in time");
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -275,11 +370,11 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = n->pend_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   PlatSocket s = plat_tcp_socket();
   if (s == PLAT_NO_SOCKET) return false;
   plat_set_reuse(s);
-  if (!plat_bind(s, net_loopback_only ? 0x7F000001 : 0, port) || !plat_listen(s, 1)) {
+  if (!plat_bind(s, net_loopback_only ? 0x7F000001 : 0, port) || !plat_listen(s, NET_LISTEN_BACKLOG)) {
     printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
     plat_close(s);
     return false;
@@ -302,61 +397,39 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
-  if (!n->pending) {
-    PlatSocket c = plat_accept(n->listen_sock);
-    if (c == PLAT_NO_SOCKET) return false;
-    set_mode(c, true, 0);
-    n->pending = true;
-    n->pend_sock = c;
-    n->pend_len = 0;
-    n->pend_deadline = plat_ticks() + NET_HELLO_DEADLINE_MS;
-  }
-  // Whatever of the hello has arrived; the rest is awaited in later frames.
-  const int whole = static_cast<int>(sizeof n->pend_hello);
-  const char* why = nullptr;
-  while (n->pend_len < whole) {
-    size_t got = 0;
-    PlatIo r = plat_recv(n->pend_sock, n->pend_hello + n->pend_len, whole - n->pend_len, &got);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) {
-      why = "not this game";
-      break;
+  accept_new(n);
+  // Every pending hello as far as it has come, and every state on its way.
+  int joined = -1;
+  for (int i = 0; i < n->pend_count && joined < 0;) {
+    NetPending* p = &n->pend[i];
+    if (!p->out) {
+      const char* why = judge_hello(p);
+      if (why && why[0]) log_refused(n, "rejected", why);
+      if (why && !why[0]) {
+        i++;
+        continue;
+      }
+      if (why || !begin_state_send(n, p, snes)) {
+        drop_pending(n, i);
+        continue;
+      }
     }
-    n->pend_len += static_cast<int>(got);
+    int sent = continue_state_send(n, p);
+    if (sent < 0) {
+      drop_pending(n, i);
+      continue;
+    }
+    if (sent > 0) joined = i;
+    i++;
   }
-  const uint8_t* h = n->pend_hello;
-  if (!why && n->pend_len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) why = "not this game";
-  if (!why && n->pend_len < whole) {
-    if (static_cast<int32_t>(n->pend_deadline - plat_ticks()) > 0) return false;
-    why = "not this game";
-  }
-  if (!why && memcmp(h + 5, kMagic, 8) != 0) why = "not this game";
-  if (!why && get32(h + 13) != net_rom_crc) why = "different ROM";
-  if (why) {
-    log_refused(n, "rejected", why);
-    drop_pending(n);
-    return false;
-  }
-  PlatSocket c = n->pend_sock;
-  n->pending = false;
-  n->pend_sock = PLAT_NO_SOCKET;
-  int size = snes_saveState(snes, nullptr);
-  uint8_t* payload = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 1));
-  if (!payload) {
-    plat_close(c);
-    return false;
-  }
-  payload[0] = static_cast<uint8_t>(n->delay);
-  snes_saveState(snes, payload + 1);
-  // A guest that sends a good hello and then stops reading would block a
-  // blocking send for ever; the state goes out non-blocking, within a bound.
-  bool sent = send_msg(c, MSG_STATE, payload, static_cast<uint32_t>(size) + 1,
-                       plat_ticks() + net_state_send_ms(static_cast<uint32_t>(size) + 6));
-  free(payload);
-  if (!sent) {
-    plat_close(c);
-    return false;
-  }
+  if (joined < 0) return false;
+  // The guest has the whole state: the host's machine goes back to it (it
+  // ran on while the state was on its way), so both start from one state.
+  NetPending* p = &n->pend[joined];
+  snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
+  PlatSocket c = p->sock;
+  p->sock = PLAT_NO_SOCKET;
+  drop_all_pending(n);
   net_begin_lockstep(n, c, true, n->delay);
   return true;
 }
@@ -372,7 +445,7 @@ static bool join_failed(Net* n, PlatSocket s, const char* text) {
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = n->pend_sock = PLAT_NO_SOCKET;
+  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   char host[256] = "", port[64] = "";
   char text[400];
   uint32_t ip = 0;
@@ -393,7 +466,13 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
   if (s == PLAT_NO_SOCKET || !plat_connect(s, ip, portNum, timeout_ms)) {
-    snprintf(text, sizeof text, "no answer from %s:%s", host, port);
+    int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
+    if (err == ECONNREFUSED)
+      snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
+    else if (err == ETIMEDOUT || err == 0)
+      snprintf(text, sizeof text, "no answer from %s:%s", host, port);
+    else
+      snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", host, port, strerror(err));
     return join_failed(n, s, text);
   }
   set_mode(s, false, NET_STATE_WAIT_MS);
@@ -404,18 +483,34 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   uint32_t len = 0;
   uint8_t* state = nullptr;
   // A host that closes the connection before a byte of the state is busy
-  // with another guest or refused this one; one that answers too slowly or
-  // with something else did not send the game.
-  bool closed = false;
+  // with another guest or refused this one; the other ends are told as they
+  // happened.
+  MsgEnd end = MSG_END_CLOSED_AT_ONCE;
   if (send_msg(s, MSG_HELLO, hello, 12))
-    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD,
-                     plat_ticks() + NET_STATE_WAIT_MS, &closed);
-  else
-    closed = true;
-  if (!state)
-    return join_failed(n, s,
-                       closed ? "the host closed the connection (it is busy with another player, or it runs a different ROM)"
-                              : "the host did not send the game (is it running this same ROM?)");
+    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, plat_ticks() + NET_STATE_WAIT_MS, &end);
+  if (!state) {
+    const char* why = "";
+    switch (end) {
+      case MSG_END_CLOSED_AT_ONCE:
+        why = "the host closed the connection (it is busy with another player, or it runs a different ROM)";
+        break;
+      case MSG_END_CUT_OFF:
+        why = "the connection was cut off before the whole game had arrived";
+        break;
+      case MSG_END_TIMEOUT:
+        snprintf(text, sizeof text, "the host did not send the whole game within %d seconds",
+                 NET_STATE_WAIT_MS / 1000);
+        why = text;
+        break;
+      case MSG_END_WRONG:
+        why = "the host answered with something that is not a game of Quillmoor 3";
+        break;
+      default:
+        why = "out of memory for the host's game";
+        break;
+    }
+    return join_failed(n, s, why);
+  }
   int delay = state[0];
   if (delay < NET_MIN_DELAY || delay > NET_MAX_DELAY) {
     free(state);
@@ -512,7 +607,7 @@ void net_close(Net* n) {
     }
     plat_close(n->sock);
   }
-  drop_pending(n);
+  drop_all_pending(n);
   plat_close(n->listen_sock);
   n->state = NET_OFF;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;

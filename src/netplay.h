@@ -21,12 +21,19 @@ constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // began to wait for it is treated as gone. Other messages (hashes) do not
 // count, so a peer that only keeps the line alive cannot freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
-// The hello of one connecting guest must arrive whole within this. It is
-// read a little at a time, once per frame, so the game never waits for it.
+// The hello of each connecting guest must arrive whole within this. Up to
+// NET_MAX_PENDING hellos are read at once, a little at a time, once per
+// frame, so the game never waits for them and slow connections cannot keep
+// a real guest out; when all are taken, the oldest makes room for a new one.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
-// Sending the state to an accepted guest must finish within the time the
-// state takes at a slow link (NET_SLOW_LINK bytes a second) plus a margin, so
-// a guest that stops reading stalls the host's game only that long.
+constexpr int NET_MAX_PENDING = 16;
+constexpr int NET_LISTEN_BACKLOG = 16;
+// The state goes to each guest whose hello was good a piece per frame, while
+// the host's game runs on (several at once, so guests that never read cannot
+// queue a real one out); the first guest that has it all joins, the host's
+// machine goes back to the state that guest got and the lockstep starts from
+// it. A send must finish within the time the state takes at a slow link
+// (NET_SLOW_LINK bytes a second) plus a margin, or the guest is dropped.
 constexpr uint32_t NET_SLOW_LINK = 64 * 1024;
 constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
 uint32_t net_state_send_ms(uint32_t bytes);
@@ -40,6 +47,15 @@ constexpr int NET_MAX_DELAY = 30;
 // A guest waits this long in all for the host's state, so a host that
 // dribbles bytes (or announces a game it never sends) cannot hold it longer.
 constexpr int NET_STATE_WAIT_MS = 15000;
+
+struct NetPending {
+  PlatSocket sock;
+  uint8_t hello[17];
+  int len;
+  uint32_t deadline;  // for the hello, then for the state once it goes out
+  uint8_t* out;       // the whole state message once the hello was good
+  uint32_t out_len, out_done;
+};
 
 struct Net {
   NetState state;
@@ -62,12 +78,10 @@ struct Net {
   uint32_t my_hash_frame[64], their_hash_frame[64];
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when
-  // The host's one connection whose hello is still being read.
-  bool pending;
-  PlatSocket pend_sock;
-  uint8_t pend_hello[17];
-  int pend_len;
-  uint32_t pend_deadline;
+  // The host's connections whose hello is being read or whose state is on
+  // its way, oldest first.
+  NetPending pend[NET_MAX_PENDING];
+  int pend_count;
   // Logging of refused connections.
   int log_tokens;
   uint32_t log_refill_ms;

@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame.h"
 #include "shell.h"
 
 #ifdef QVZ_WITH_NET
@@ -127,12 +129,23 @@ void attachConsole() {
 }
 
 void openLogFile(const char* path) {
-#ifdef QVZ_WITH_MPMENU
-  mp_logfile(path);
-#else
-  if (stdoutUsable()) return;
-  if (freopen(path, "w", stdout)) setvbuf(stdout, nullptr, _IONBF, 0);
-#endif
+  // Opened without waiting and checked as the ROM and battery files are: a
+  // FIFO (or a device) in its place would hold the start-up for ever. Then
+  // there is no log.
+  int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fflush(stdout);
+  if (dup2(fd, STDOUT_FILENO) >= 0) {
+    clearerr(stdout);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+  }
+  close(fd);
 }
 
 void startDialog() {
@@ -264,7 +277,11 @@ bool menuDialog(SDL_Window* owner, bool join, char* args, size_t size) {
   choiceArgs(&c, args, size);
   return true;
 }
-bool relaunchSelf(const char* args) { return mp_relaunch(args) == 1; }
+bool relaunchSelf(const char* args) {
+  // The new copy takes over the folder (and its battery file).
+  sramUnlockFolder();
+  return mp_relaunch(args) == 1;
+}
 void menuDetach(MenuBar* m) {
   if (m) mp_detach(m->w);
 }

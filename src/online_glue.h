@@ -27,6 +27,8 @@ void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
 bool stdoutUsable();
 void attachConsole();
+// Points standard output at the log file (a regular file, truncated); where
+// that is anything else, output goes nowhere.
 void openLogFile(const char* path);
 // The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
 // g_netJoin and g_netDelay.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "controls.h"
 #include "shell.h"
 
 char g_base[1024];
@@ -20,6 +21,7 @@ bool g_shots;
 bool g_audioOld;
 bool g_consoleFilter = true;
 bool g_loopback;
+volatile sig_atomic_t g_quitSignal;
 
 void resetOptions() {
   g_romArg = nullptr;
@@ -112,9 +114,15 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
     } else if (!strcmp(a, "--join")) {
       g_netJoin = v, i++;
     } else if (!strcmp(a, "--delay")) {
-      g_netDelay = atoi(v), i++;
-      if (!wholeNumber(v, &number) || number < 1 || number > 30)
+      // A value that is not wholly a number from 1 to 30 is not used at all
+      // (start-up then takes the settings' delay), as the warning says.
+      i++;
+      if (wholeNumber(v, &number) && number >= 1 && number <= 30) {
+        g_netDelay = (int)number;
+      } else {
+        g_netDelay = 0;
         warn(&cl, "command line: --delay \"%.60s\" is not 1 to 30; the delay of the settings is used", v);
+      }
     } else if (!strcmp(a, "--mp")) {
       g_mpStart = !strcmp(v, "join") ? 2 : 1, i++;
       if (strcmp(v, "join") && strcmp(v, "host"))
@@ -124,11 +132,26 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
     } else if (!strcmp(a, "--find-hosts")) {
       cl.mode = "find-hosts", cl.frames = countArg(&cl, a, v), i++;
     } else if (!strcmp(a, "--hidden-test")) {
-      g_hiddenTest = atoi(v), i++;
-      if (!wholeNumber(v, &number))
+      // Used whole or not at all: "12abc" or a number past int's range runs
+      // no hidden test, as the warning says.
+      i++;
+      if (wholeNumber(v, &number) && number >= 0) {
+        g_hiddenTest = (int)number;
+      } else {
+        g_hiddenTest = 0;
         warn(&cl, "command line: --hidden-test \"%.60s\" is not a frame count; ignored", v);
+      }
     } else if (!strcmp(a, "--virtual-pads")) {
       g_virtualPads = countArg(&cl, a, v), i++;
+      // Each pad costs more to attach than the last; more than the game can
+      // use only slows the start.
+      if (g_virtualPads > CONTROLS_SLOTS) {
+        g_virtualPads = CONTROLS_SLOTS;
+        char limit[16];
+        snprintf(limit, sizeof limit, "%d", CONTROLS_SLOTS);
+        warn(&cl, "command line: --virtual-pads \"%.20s\": the game takes at most %s controllers; that many are attached", v,
+             limit);
+      }
     } else if (!strcmp(a, "--loopback")) {
       g_loopback = true;
     } else if (!strcmp(a, "--nettest")) {

@@ -118,6 +118,7 @@ bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs) {
   do {
     r = poll(&p, 1, timeoutMs);
   } while (r < 0 && errno == EINTR);
+  if (r == 0) errno = ETIMEDOUT;
   if (r <= 0) return false;
   int err = 0;
   socklen_t len = sizeof err;

@@ -46,13 +46,21 @@ void onlyVirtualPads() {
 int modePlay(bool interp, bool bot) {
   const bool hidden = g_hiddenTest != 0;
   if (hidden && g_virtualPads) onlyVirtualPads();
-  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     printf("SDL init failed: %s\n", SDL_GetError());
     return 1;
   }
+  // Without sound the game plays silently, paced by the clock.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) printf("audio: no sound (%s); the game keeps its pace by the clock\n", SDL_GetError());
   const char* fixedTitle = interp ? "QVZ3 (interpreter)" : "Quillmoor 3 - native";
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
-  SDL_Window* win = SDL_CreateWindow(fixedTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 896, flags);
+  // Twice the picture, centred, or the largest of its shape that the
+  // display's usable area holds: a window taller than a laptop's screen
+  // would put its title and the menu bar out of reach.
+  WindowRect area{0, 0, 2 * PICTURE_W, 2 * PICTURE_H};
+  usableArea(0, &area);
+  WindowRect first = windowFit(area, {0, 0, 0, 0}, 0);
+  SDL_Window* win = SDL_CreateWindow(fixedTitle, first.x, first.y, first.w, first.h, flags);
   if (!win) {
     printf("window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -77,8 +85,9 @@ int modePlay(bool interp, bool bot) {
   want.format = AUDIO_S16LSB;
   want.channels = 2;
   want.samples = 512;
-  SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID audio = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (audio) SDL_PauseAudioDevice(audio, 0);
+  else if (SDL_WasInit(SDL_INIT_AUDIO)) printf("audio: no sound device (%s); the game keeps its pace by the clock\n", SDL_GetError());
   if (hidden) attachVirtualPads(g_virtualPads);
 
   SDL_version v;
@@ -92,10 +101,11 @@ int modePlay(bool interp, bool bot) {
   char fail[400] = "";
   bool guest = onlineStart(snes, win, hidden, fail, sizeof fail);
   MenuBar* menu = menuAttach(win, onlineState() != ONLINE_OFF);
-  if (menu) {
-    SDL_SetWindowSize(win, 1024, 896);
-    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
+  // The bar is added to the window's height, so that the picture keeps its
+  // scale; the frame of a window manager is known once the window is shown.
+  int placedBar = menuHeight(menu);
+  WindowBorders placedFrame = placeWindow(win, placedBar);
+  const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
     printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
@@ -158,7 +168,9 @@ int modePlay(bool interp, bool bot) {
         controls_event(&e);
       }
     }
+    if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
+    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;
@@ -300,6 +312,14 @@ int modePlay(bool interp, bool bot) {
       SDL_RenderCopy(ren, tex, &src, nullptr);
     }
     menuDraw(menu);
+    if (!fullscreen && SDL_GetTicks() - placedAt < 3000 &&
+        (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
+      // The window manager's frame is known only once the window is shown,
+      // and the bar may come out another height than expected: fit again,
+      // in the first seconds only, so that a size the user chose is kept.
+      placedBar = menuHeight(menu);
+      placedFrame = placeWindow(win, placedBar);
+    }
     SDL_RenderPresent(ren);
     last = now;
   }

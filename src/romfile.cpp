@@ -1,5 +1,7 @@
 // The user's ROM image: read, check against the one expected digest, copy it
 // beside the executable.
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,22 +37,58 @@ uint32_t crc32(const uint8_t* data, size_t size) {
 }
 
 static char g_romProblem[160];
+// Why the last file read was not the image: the bytes read (at most one
+// more than the largest accepted size) and, for a file of an accepted size,
+// the CRC-32 of its image.
+static size_t g_romGot;
+static uint32_t g_romCrc;
 
 const char* romProblem() { return g_romProblem; }
+
+static void refusalReason(char* out, size_t size) {
+  if (g_romGot != ROM_SIZE && g_romGot != ROM_HEADERED) {
+    char found[48];
+    if (g_romGot >= ROM_BUFFER)
+      snprintf(found, sizeof found, "more than %zu bytes", ROM_HEADERED);
+    else
+      snprintf(found, sizeof found, "%zu bytes", g_romGot);
+    snprintf(out, size, "It has %s; the ROM has 4 MiB (%zu bytes, or %zu with a 512-byte copier header).", found,
+             ROM_SIZE, ROM_HEADERED);
+  } else {
+    snprintf(out, size, "Its CRC-32 is 0x%08X%s; the ROM's is 0x%08X.", g_romCrc,
+             g_romGot == ROM_HEADERED ? " (without its 512-byte copier header)" : "", kRomDigest);
+  }
+}
+
+void romRefusalText(const char* path, char* out, size_t size) {
+  if (g_romProblem[0]) {
+    snprintf(out, size, "That file cannot be read: %s.\nPick another file.\n\n%s", g_romProblem, path);
+    return;
+  }
+  char why[200];
+  refusalReason(why, sizeof why);
+  snprintf(out, size, "That file is not Quillmoor 3 (USA).\nPick another file.\n\n%s\n%s", path, why);
+}
+
+// Wrong size and wrong digest alike; the reason is for the box.
+static bool refuse(const char* path) {
+  printf("%s is not the Quillmoor 3 (USA) ROM\n", printable(path).c_str());
+  return false;
+}
 
 bool loadRom(const char* path) {
   g_romProblem[0] = 0;
   // A FIFO or a device would hold fopen or fread for ever.
   FILE* f = openRegularFile(path, g_romProblem, sizeof g_romProblem);
   if (!f) {
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   if (!g_rom) g_rom = (uint8_t*)malloc(ROM_BUFFER);
   if (!g_rom) {
     fclose(f);
     snprintf(g_romProblem, sizeof g_romProblem, "out of memory");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
   size_t got = fread(g_rom, 1, ROM_BUFFER, f);
@@ -58,19 +96,17 @@ bool loadRom(const char* path) {
   fclose(f);
   if (readError) {
     snprintf(g_romProblem, sizeof g_romProblem, "it could not be read");
-    printf("can't open ROM: %s (%s)\n", path, g_romProblem);
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
   }
+  g_romGot = got;
   if (got == ROM_HEADERED) {
     memmove(g_rom, g_rom + 512, ROM_SIZE);
   } else if (got != ROM_SIZE) {
-    printf("%s is not the Quillmoor 3 (USA) ROM\n", path);
-    return false;
+    return refuse(path);
   }
-  if (crc32(g_rom, ROM_SIZE) != kRomDigest) {
-    printf("%s is not the Quillmoor 3 (USA) ROM\n", path);
-    return false;
-  }
+  g_romCrc = crc32(g_rom, ROM_SIZE);
+  if (g_romCrc != kRomDigest) return refuse(path);
   return true;
 }
 
@@ -81,7 +117,7 @@ bool importRom() {
     return false;
   }
   if (!writeFileAtomic(path, g_rom, ROM_SIZE)) {
-    printf("can't write %s\n", path);
+    printf("can't write %s (%s)\n", path, strerror(errno));
     return false;
   }
   printf("ROM copied to %s\n", path);

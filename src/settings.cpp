@@ -58,6 +58,9 @@ void cfgLine(const char* line) {
 
 // Longer than any line the file can usefully hold; such a line is ignored.
 constexpr size_t kMaxLine = 4096;
+// The file is six short lines; what lies beyond this is not read at all, so
+// a huge file cannot hold the start-up.
+constexpr long kMaxRead = 1024 * 1024;
 
 }  // namespace
 
@@ -72,8 +75,13 @@ void cfgLoad() {
   // text and is ignored.
   std::string line;
   bool usable = true;
-  for (;;) {
+  for (long read = 0;; read++) {
     int c = getc(f);
+    if (read == kMaxRead && c != EOF) {
+      // The line cut off here is not taken for a whole one.
+      printf("%s: only the first %ld bytes are read\n", path, kMaxRead);
+      break;
+    }
     if (c == EOF || c == '\n') {
       if (usable && !line.empty()) cfgLine(line.c_str());
       if (c == EOF) break;
@@ -110,7 +118,7 @@ bool cfgSave() {
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomic(path, text, (size_t)n)) {
-    printf("can't write %s\n", path);
+    printf("can't write %s (%s)\n", path, strerror(n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno));
     return false;
   }
   return true;

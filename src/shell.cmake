@@ -22,6 +22,7 @@ target_link_libraries(qvz3_shellbase PUBLIC qvz3_shellcore)
 if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   add_library(qvz3_program OBJECT
     ${CMAKE_CURRENT_SOURCE_DIR}/frame.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/battery.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/play.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/devmodes.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/testmodes.cpp
@@ -42,4 +43,9 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   foreach(exe qvz3 qvz3_testcfg)
     target_link_libraries(${exe} PRIVATE qvz3_program)
   endforeach()
+  # The program keeps its files beside itself (saved games, settings, the
+  # imported ROM), so a player's copy lives outside the build tree, which a
+  # rebuild may delete: scripts/setup installs it into game/ of the checkout
+  # with `cmake --install build --prefix game --component game`.
+  install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)
 endif()

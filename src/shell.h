@@ -3,9 +3,11 @@
 // the command line, the settings file, the ROM and battery-RAM files, paths
 // beside the executable and the scripted bot input.
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- process-wide values (set by start-up, read by the modes) ----
 extern char g_base[1024];        // executable folder with trailing '/', or ""
@@ -20,6 +22,9 @@ extern bool g_shots;             // --shots
 extern bool g_audioOld;          // --audio-old
 extern bool g_consoleFilter;     // cleared by --no-console-filter
 extern bool g_loopback;          // --loopback (handed to the online code)
+// The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
+// does; 0 while none came.
+extern volatile sig_atomic_t g_quitSignal;
 
 // ---- command line ----
 constexpr int CMDLINE_MAX_WARNINGS = 8;
@@ -58,6 +63,14 @@ bool basePath(char* out, size_t size, const char* name);
 // so a crash or a full disk leaves the previous file intact. A path that is
 // a symbolic link is written at the link's target. False with errno set.
 bool writeFileAtomic(const char* path, const void* data, size_t size);
+// Removes the temporary files that writeFileAtomic left beside the named
+// files (names relative to g_base) in a process that did not end, and those
+// of earlier versions; never one of a copy that is still running, never
+// anything but a regular file. Returns how many were removed.
+int removeStaleTemps(const char* const* names, int count);
+// text with its control characters escaped as in C ("\\n", "\\x1b"): a
+// file name printed this way cannot forge or break a line of output.
+std::string printable(const char* text);
 // The file a chain of symbolic links ends at (path itself when it is none,
 // also when that file does not exist yet).
 bool resolveLinks(const char* path, char* out, size_t size);
@@ -79,6 +92,9 @@ bool loadRom(const char* path);
 // but is not the expected image).
 const char* romProblem();
 bool importRom();
+// The warning box's text after loadRom refused path: the refusal, the
+// file's name and why (its size or its CRC-32 against the ROM's).
+void romRefusalText(const char* path, char* out, size_t size);
 
 // ---- scripted input ----
 extern uint32_t g_rng;

@@ -16,9 +16,7 @@
 #include "cpu.h"
 #include "snes.h"
 
-using anim::Rig;
-using anim::bothPaths;
-
+namespace anim {
 namespace {
 
 // ---- colour blend ----
@@ -179,3 +177,4 @@ TEST(AnimationPalette, VariantChoiceAndDataBank) {
 }
 
 }  // namespace
+}  // namespace anim

@@ -20,9 +20,7 @@
 #include "cpu.h"
 #include "snes.h"
 
-using anim::Rig;
-using anim::bothPaths;
-
+namespace anim {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;        // the record whose script runs
@@ -61,13 +59,15 @@ void interpreterImage(Rig& r) {
   const uint16_t handlers[] = {0xA190, 0xA2B6, 0xA2CE, 0xA257, 0xA1C0, 0xA393, 0xA33F,
                                0xA462, 0xA4A5, 0xA4E9, 0xA52F, 0xA589, 0xA1A0};
   for (size_t i = 0; i < std::size(handlers); i++) r.poke16(static_cast<uint32_t>(0xB9A15A + 2 * i), handlers[i]);
-  r.poke16(0xB9A2BA, 0x00FF);  // gosub field mask
-  r.poke16(0xB9A2D2, 0x00FF);  // return field mask
-  r.poke16(0xB9A25E, 0xFF00);  // frames_up: the duration byte
-  r.poke16(0xB9A269, 0x0001);  // frames_up: one frame per run
-  r.poke16(0xB9A27F, 0x0002);  // frames_up: the entry after the operands (plus the carry)
-  r.poke16(0xB9B966, 0x0005);  // script_test_state: carry set from state 5 up
-  r.poke16(0xB9A3B7, 0x00FF);  // random duration: the low byte
+  r.poke16({
+      {0xB9A2BA, 0x00FF},  // gosub field mask
+      {0xB9A2D2, 0x00FF},  // return field mask
+      {0xB9A25E, 0xFF00},  // frames_up: the duration byte
+      {0xB9A269, 0x0001},  // frames_up: one frame per run
+      {0xB9A27F, 0x0002},  // frames_up: the entry after the operands (plus the carry)
+      {0xB9B966, 0x0005},  // script_test_state: carry set from state 5 up
+      {0xB9A3B7, 0x00FF},  // random duration: the low byte
+  });
   r.poke8(0xB9A3DD, 0x02);     // random frame: two frame numbers per step
   r.poke16(0xB9A3F1, 0x0005);  // random frame: the entry after the operands
   r.pokeBytes(0x808018, {0xA9, 0x40, 0xC0, 0x6B});  // kern_random: LDA #$C040, RTL
@@ -334,13 +334,15 @@ TEST(AnimationScript, MountStartsReadTheirTablesFromBankB9) {
       [](Rig& r) {
         interpreterImage(r);
         r.pokeBytes(STREAM, {0x01, 0x05, 0x00, RESTART});
-        r.poke16(0xB9A0B2, BLOCK);   // this block takes no character offset
-        r.poke16(0xB9A06C, 0x0002);  // mount kind base
-        r.poke16(0xB9A04E, 0x0002);  // mount behaviour base
-        r.poke16(0xB9B1BD, 0x0001);  // script_player_mount_table, kind 6
-        r.poke16(0xB9B1B5, 0x0001);  // script_mount_base_table, behaviour 6
-        r.poke16(0x80B1BD, 0x0005);  // the same offsets in the caller's bank
-        r.poke16(0x80B1B5, 0x0005);
+        r.poke16({
+            {0xB9A0B2, BLOCK},   // this block takes no character offset
+            {0xB9A06C, 0x0002},  // mount kind base
+            {0xB9A04E, 0x0002},  // mount behaviour base
+            {0xB9B1BD, 0x0001},  // script_player_mount_table, kind 6
+            {0xB9B1B5, 0x0001},  // script_mount_base_table, behaviour 6
+            {0x80B1BD, 0x0005},  // the same offsets in the caller's bank
+            {0x80B1B5, 0x0005},
+        });
       },
       [](Rig& r) {
         // script_start_player_mount on the current record.
@@ -369,3 +371,4 @@ TEST(AnimationScript, MountStartsReadTheirTablesFromBankB9) {
 }
 
 }  // namespace
+}  // namespace anim

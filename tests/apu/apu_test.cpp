@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "apu.h"
 #include "dsp.h"
+#include "snes.h"
 #include "spc.h"
 #include "statehandler.h"
 
@@ -404,6 +406,132 @@ TEST(SaveState, HostileBlockIsKeptInRange) {
   std::vector<uint8_t> s = save(b.get());
   load(apu.get(), s);
   EXPECT_EQ(save(apu.get()), s);
+}
+
+// The timers as the chip runs them, one cycle at a time, for the tests of
+// the stepping in bulk.
+void referenceCycle(Timer* t, int period) {
+  if (t->cycles == 0) {
+    t->cycles = static_cast<uint8_t>(period);
+    if (t->enabled) {
+      t->divider++;
+      if (t->divider == t->target) {
+        t->divider = 0;
+        t->counter = (t->counter + 1) & 0x0F;
+      }
+    }
+  }
+  t->cycles--;
+}
+
+// Between two looks the timers are stepped in one go: from any state of
+// the prescaler, divider, target and counter, and over any stretch, the
+// result is that of the stretch's single cycles.
+TEST(Timers, SteppedInBulkAsCycleByCycle) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 3000; round++) {
+    ApuPtr apu = freshApu();
+    Apu* a = apu.get();
+    Timer want[3];
+    for (int i = 0; i < 3; i++) {
+      Timer t;
+      t.cycles = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % (i == 2 ? 16 : 128));
+      t.divider = static_cast<uint8_t>(rng());
+      t.target = static_cast<uint8_t>(rng() % 3 == 0 ? rng() % 4 : rng());
+      t.counter = static_cast<uint8_t>(rng() & 0x0F);
+      t.enabled = rng() % 4 != 0;
+      a->timer[i] = want[i] = t;
+    }
+    const uint32_t n = rng() % 3 == 0 ? rng() % 40 : rng() % 200000;
+    for (int i = 0; i < 3; i++)
+      for (uint32_t k = 0; k < n; k++) referenceCycle(&want[i], i == 2 ? 16 : 128);
+    a->cycles += n;  // the clock moved on without the timers
+    apu_settleTimers(a);
+    for (int i = 0; i < 3; i++) {
+      const Timer& got = a->timer[i];
+      ASSERT_TRUE(got.cycles == want[i].cycles && got.divider == want[i].divider &&
+                  got.counter == want[i].counter && got.target == want[i].target)
+          << "round " << round << " timer " << i << " after " << n << " cycles";
+    }
+  }
+}
+
+// An SPC700 program that reads the three counters after waits of every
+// length and changes the control and a target between reads, run in
+// stretches of many instructions as the machine runs it: every counter
+// read, and the timers at the end of every stretch, equal those of the run
+// with the timers stepped every cycle (the machine's single-step switch),
+// also across a state loaded half-way.
+TEST(Timers, ReadsAfterLongStretchesMatchTheSingleStepRun) {
+  const uint8_t program[] = {
+      0x8F, 0x03, 0xFA,        // MOV $FA,#3
+      0x8F, 0x07, 0xFB,        // MOV $FB,#7
+      0x8F, 0x05, 0xFC,        // MOV $FC,#5
+      0x8F, 0x07, 0xF1,        // MOV $F1,#7
+      0x8D, 0x00,              // MOV Y,#0
+      0xF6, 0x00, 0x08,        // loop: MOV A,$0800+Y   (the wait)
+      0x5D,                    // MOV X,A
+      0x1D,                    // wait: DEC X
+      0xD0, 0xFD,              // BNE wait
+      0xE4, 0xFD,              // MOV A,$FD
+      0xD6, 0x00, 0x10,        // MOV $1000+Y,A
+      0xE4, 0xFE,              // MOV A,$FE
+      0xD6, 0x00, 0x11,        // MOV $1100+Y,A
+      0xE4, 0xFF,              // MOV A,$FF
+      0xD6, 0x00, 0x12,        // MOV $1200+Y,A
+      0xF6, 0x00, 0x09,        // MOV A,$0900+Y         (timers on and off)
+      0xC4, 0xF1,              // MOV $F1,A
+      0xF6, 0x00, 0x0A,        // MOV A,$0A00+Y         (a new target)
+      0xC4, 0xFB,              // MOV $FB,A
+      0xFC,                    // INC Y
+      0x2F, 0xDD,              // BRA loop
+  };
+  std::mt19937 rng(5);
+  Snes single{}, batched{};
+  single.singleStep = true;
+  ApuPtr ref = freshApu(), fast = freshApu();
+  ref->snes = &single;
+  fast->snes = &batched;
+  for (Apu* a : {ref.get(), fast.get()}) {
+    a->spc->resetWanted = false;
+    a->romReadable = false;
+    a->spc->pc = 0x0200;
+    std::memcpy(a->ram + 0x200, program, sizeof(program));
+  }
+  for (int i = 0; i < 256; i++) {
+    uint8_t wait = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % 8);
+    uint8_t control = static_cast<uint8_t>(rng() % 3 == 0 ? rng() & 0x07 : 0x07);
+    uint8_t target = static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 4);
+    for (Apu* a : {ref.get(), fast.get()}) {
+      a->ram[0x800 + i] = wait;
+      a->ram[0x900 + i] = control;
+      a->ram[0xA00 + i] = target;
+    }
+  }
+  for (int stretch = 0; stretch < 400; stretch++) {
+    int cycles = 1 + static_cast<int>(rng() % 4000);
+    ASSERT_EQ(apu_runCycles(ref.get(), cycles), apu_runCycles(fast.get(), cycles));
+    for (int i = 0; i < 3; i++) {
+      const Timer &r = ref->timer[i], &f = fast->timer[i];
+      ASSERT_TRUE(r.cycles == f.cycles && r.divider == f.divider && r.counter == f.counter &&
+                  r.target == f.target && r.enabled == f.enabled)
+          << "stretch " << stretch << " timer " << i;
+    }
+    if (stretch == 200) {
+      // the run goes on in another sound unit that was elsewhere in its
+      // own run: a loaded state brings the timers' bookkeeping with it
+      ApuPtr other = freshApu();
+      other->snes = &batched;
+      apu_runCycles(other.get(), 12345);
+      load(other.get(), save(fast.get()));
+      fast = std::move(other);
+    }
+  }
+  int counts = 0;  // counter values read and stored
+  for (int i = 0x1000; i < 0x1300; i++) counts += ref->ram[i] != 0;
+  ASSERT_GT(counts, 100) << "the program ran";
+  EXPECT_EQ(std::memcmp(ref->ram, fast->ram, sizeof(ref->ram)), 0);
+  EXPECT_EQ(save(ref.get()), save(fast.get()));
 }
 
 }  // namespace

@@ -93,17 +93,19 @@ TEST(B2Behaviours, MagnitudeUnderLimit) {
 TEST(B2Behaviours, EntryRegionFoundInSecondEntry) {
   bothPaths(
       [](Rig& r) {
-        r.poke16(0xB2CF61, 0x0000);  // first region
-        r.poke16(0xB2CF72, 0x9000);  // table base
-        r.poke16(0xB2CF7E, 0x0010);  // left
-        r.poke16(0xB2CF87, 0x0020);  // width
-        r.poke16(0xB2CF97, 0x0010);  // top
-        r.poke16(0xB2CFA0, 0x0020);  // height
-        r.poke16(0xB2CFB2, 0x0002);  // region count
-        r.poke16(0xB49002, 0x0050);
-        r.poke16(0xB49004, 0x0000);
-        r.poke16(0xB4900D, 0x0110);
-        r.poke16(0xB4900F, 0x0088);
+        r.poke16({
+            {0xB2CF61, 0x0000},  // first region
+            {0xB2CF72, 0x9000},  // table base
+            {0xB2CF7E, 0x0010},  // left
+            {0xB2CF87, 0x0020},  // width
+            {0xB2CF97, 0x0010},  // top
+            {0xB2CFA0, 0x0020},  // height
+            {0xB2CFB2, 0x0002},  // region count
+            {0xB49002, 0x0050},
+            {0xB49004, 0x0000},
+            {0xB4900D, 0x0110},
+            {0xB4900F, 0x0088},
+        });
       },
       [](Rig& r) {
         r.setRam16(REC + 0x12, 0x0105);

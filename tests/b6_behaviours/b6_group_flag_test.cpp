@@ -22,11 +22,6 @@ constexpr uint16_t kChannel = 0x0050;    // last channel request
 constexpr uint16_t kDeferred = 0x0052;   // last deferred routine
 constexpr uint16_t kDeletedPtr = 0x0054;  // current_object_ptr seen by obj_delete
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // snd_queue_effect: appends A to the log at $0042 and counts in $0040.
 void soundLogStub(Rig& r) {
   r.pokeBytes(0xB28012, {0xAE, 0x40, 0x00, 0x9D, 0x42, 0x00, 0xE8, 0xE8, 0x8E, 0x40, 0x00, 0x6B});
@@ -74,29 +69,33 @@ TEST(B6Group, PlatformPushCeilingFloorAndRate) {
           r.poke16(0xB6F2E3, 0x00FF);   // group number mask
           r.poke8(0xBEC048, 0x6B);      // obj_solid_register: RTL
           searchStub(r, kMember);
-          r.poke16(0xB69396, 0x00FF);   // product mask
-          r.poke16(0xB693B0, 0x0040);   // ceiling
-          r.poke16(0xB693B5, 0x0048);   // the displacement at the ceiling
-          r.poke16(0xB693C2, 0xD111);   // first direction
-          r.poke16(0xB693CD, 0x00FF);   // accumulator mask
-          r.poke16(0xB693D5, 0x0100);   // overflow threshold
-          r.poke16(0xB693E2, 0x0002);   // floor
-          r.poke16(0xB693ED, 0xD222);   // second direction
+          r.poke16({
+              {0xB69396, 0x00FF},  // product mask
+              {0xB693B0, 0x0040},  // ceiling
+              {0xB693B5, 0x0048},  // the displacement at the ceiling
+              {0xB693C2, 0xD111},  // first direction
+              {0xB693CD, 0x00FF},  // accumulator mask
+              {0xB693D5, 0x0100},  // overflow threshold
+              {0xB693E2, 0x0002},  // floor
+              {0xB693ED, 0xD222},  // second direction
+          });
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
-          r.setRam16(kDisp, c.disp);
-          r.setRam16(kSelf + 0x6A, 0);       // no sound pending
-          r.setRam16(kSelf + 0x60, c.push);  // motion_range_x
-          r.setRam16(kSelf + 0x62, c.stepX);  // motion_speed_x
-          r.setRam16(kSelf + 0x64, c.rangeY);
-          r.setRam16(kSelf + 0x66, c.accu);
-          r.setRam16(kSelf + 0x5C, 0x0100);  // rest Y
-          r.setRam16(kMember + 0x5C, 0x0DDD);
-          r.setRam16(kMember + 0x60, 0x0007);
-          r.setRam16(kSelf + 0x5E, 0x0203);  // the platform's multiplier: 3
+          r.setRam16({
+              {kDisp, c.disp},
+              {kSelf + 0x6A, 0},        // no sound pending
+              {kSelf + 0x60, c.push},   // motion_range_x
+              {kSelf + 0x62, c.stepX},  // motion_speed_x
+              {kSelf + 0x64, c.rangeY},
+              {kSelf + 0x66, c.accu},
+              {kSelf + 0x5C, 0x0100},   // rest Y
+              {kMember + 0x5C, 0x0DDD},
+              {kMember + 0x60, 0x0007},
+              {kSelf + 0x5E, 0x0203},   // the platform's multiplier: 3
+          });
           r.cpu->y = kSelf;
           r.cpu->x = 2;
           ASSERT_TRUE(r.call(0xB69350, true));
@@ -140,7 +139,7 @@ TEST(B6Group, AnimatorStepsOnlyInsideTheRange) {
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
           r.setRam16(kDisp, c.disp);
           r.setRam16(kSelf + 0x60, c.hold);
@@ -217,38 +216,42 @@ TEST(B6Group, DriverHoldPointsTheCameraAndReleases) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [&](Rig& r) {
-          r.poke16(0xB6F2E3, 0x00FF);
-          r.poke16(0xB6945D, 0x00FF);
-          r.poke16(0xB69306, 0x000F);  // hit mask
-          r.poke16(0xB692A7, 0x0100);  // camera flag
-          r.poke16(0xB69316, 0x00FF);  // cell masks and bases
-          r.poke16(0xB6931A, 0x0010);
-          r.poke16(0xB6932B, 0x00FF);
-          r.poke16(0xB6932F, 0x0020);
-          r.poke16(0xB692C9, 0x0030);  // countdown
-          r.poke16(0xB692DF, 0x0077);  // the release sound
+          r.poke16({
+              {0xB6F2E3, 0x00FF},
+              {0xB6945D, 0x00FF},
+              {0xB69306, 0x000F},  // hit mask
+              {0xB692A7, 0x0100},  // camera flag
+              {0xB69316, 0x00FF},  // cell masks and bases
+              {0xB6931A, 0x0010},
+              {0xB6932B, 0x00FF},
+              {0xB6932F, 0x0020},
+              {0xB692C9, 0x0030},  // countdown
+              {0xB692DF, 0x0077},  // the release sound
+          });
           r.pokeBytes(0xB6F186, {uint8_t(c.outside ? 0x38 : 0x18), 0x6B});  // obj_test_outside_view
           searchStub(r, kMember);
           soundLogStub(r);
           despawnKeeps(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           groupTwo(r);
-          r.setRam16(kDisp, 0x0010);
-          r.setRam16(kSelf + 0x32, 0x0123);  // last frame's target
-          r.setRam16(kSelf + 0x3C, c.hits);
-          r.setRam16(kSelf + 0x68, c.cam);
-          r.setRam16(kSelf + 0x60, 0x0005);  // the push
-          r.setRam16(kSelf + 0x66, 0x0080);  // multiplier
-          r.setRam16(kSelf + 0x64, 0x0100);  // rest Y
-          r.setRam16(kSelf + 0x38, 0x0002);
-          r.setRam16(kMember + 0x60, 0x0009);
-          r.setRam16(0x0474, 0x0001);
-          r.setRam16(0x04AC, 0x0051);
-          r.setRam16(0x04A6, 0x0301);
-          r.setRam16(0x04AA, 0xAAAA);
-          r.setRam16(0x04AE, 0xEEEE);
+          r.setRam16({
+              {kDisp, 0x0010},
+              {kSelf + 0x32, 0x0123},  // last frame's target
+              {kSelf + 0x3C, c.hits},
+              {kSelf + 0x68, c.cam},
+              {kSelf + 0x60, 0x0005},  // the push
+              {kSelf + 0x66, 0x0080},  // multiplier
+              {kSelf + 0x64, 0x0100},  // rest Y
+              {kSelf + 0x38, 0x0002},
+              {kMember + 0x60, 0x0009},
+              {0x0474, 0x0001},
+              {0x04AC, 0x0051},
+              {0x04A6, 0x0301},
+              {0x04AA, 0xAAAA},
+              {0x04AE, 0xEEEE},
+          });
           r.cpu->y = kSelf;
           r.cpu->x = 4;
           ASSERT_TRUE(r.call(0xB69295, true));
@@ -268,13 +271,15 @@ TEST(B6Group, DriverHoldPointsTheCameraAndReleases) {
               EXPECT_EQ(r.ram16(0x04AE), 0xEEEE);
             }
           } else {
-            EXPECT_EQ(r.ram16(kMember + 0x60), 0);
-            EXPECT_EQ(r.ram16(0x04AA), 0);
-            EXPECT_EQ(r.ram16(0x04AE), 0);
-            EXPECT_EQ(r.ram16(kSelf + 0x5C), 0x0030);
-            EXPECT_EQ(r.ram16(kSelf + 0x38), 0x0003);
-            EXPECT_EQ(r.ram16(kSelf + 0x32), 0x0123);  // not recomputed
-            EXPECT_EQ(r.ram16(kSoundLog), c.outside ? 0 : 2);
+            pagerig::expectRam16(r, {
+                {kMember + 0x60, 0},
+                {0x04AA, 0},
+                {0x04AE, 0},
+                {kSelf + 0x5C, 0x0030},
+                {kSelf + 0x38, 0x0003},
+                {kSelf + 0x32, 0x0123},  // not recomputed
+                {kSoundLog, c.outside ? 0 : 2},
+            });
           }
         });
   }
@@ -402,13 +407,15 @@ TEST(B6Flag, SlowDownToTheFloorAndTheFinishTail) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [&](Rig& r) {
-          r.poke16(0xB6963B, 0x0003);  // state
-          r.poke16(0xB69641, 0x0009);  // countdown reload
-          r.poke16(0xB6964B, 0x0010);  // rate step
-          r.poke16(0xB6964E, 0x0080);  // floor
-          r.poke16(0xB69653, 0x0005);  // the state after the floor
-          r.poke16(0xB69660, 0x0A01);  // channel and state
-          r.poke16(0xB69621, 0x9999);  // deferred routine
+          r.poke16({
+              {0xB6963B, 0x0003},  // state
+              {0xB69641, 0x0009},  // countdown reload
+              {0xB6964B, 0x0010},  // rate step
+              {0xB6964E, 0x0080},  // floor
+              {0xB69653, 0x0005},  // the state after the floor
+              {0xB69660, 0x0A01},  // channel and state
+              {0xB69621, 0x9999},  // deferred routine
+          });
           scriptStepStub(r);
           r.pokeBytes(0xB28024, {0x8D, 0x50, 0x00, 0x6B});  // snd_request_channel_state
           r.pokeBytes(0xBBAB52, {uint8_t(c.gone ? 0x38 : 0x18), 0x6B});
@@ -416,7 +423,7 @@ TEST(B6Flag, SlowDownToTheFloorAndTheFinishTail) {
           r.pokeBytes(0xBB8591, {0xA5, 0x70, 0x8D, 0x54, 0x00, 0x6B});  // obj_delete
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.cpu->db = 0xB6;
           r.setRam16(0x70, kSelf);
           r.setRam16(kSelf + 0x44, c.rate);
@@ -424,14 +431,16 @@ TEST(B6Flag, SlowDownToTheFloorAndTheFinishTail) {
           r.cpu->y = kSelf;
           r.cpu->x = 6;
           ASSERT_TRUE(r.call(0xB6963A, true));
-          EXPECT_EQ(r.ram16(kSelf + 0x44), c.rateAfter);
-          EXPECT_EQ(r.ram16(kSelf + 0x38), c.state);
-          EXPECT_EQ(r.ram16(kSelf + 0x64), 0x0009);
-          EXPECT_EQ(r.ram16(kStepCount), c.steps);
-          EXPECT_EQ(r.ram16(kChannel), c.steps ? 0x0A01 : 0);
-          EXPECT_EQ(r.ram16(kDeferred), c.gone ? 0 : 0x9999);
-          EXPECT_EQ(r.ram16(kDeletedPtr), c.gone ? c.child : 0);
-          EXPECT_EQ(r.ram16(0x70), kSelf);
+          pagerig::expectRam16(r, {
+              {kSelf + 0x44, c.rateAfter},
+              {kSelf + 0x38, c.state},
+              {kSelf + 0x64, 0x0009},
+              {kStepCount, c.steps},
+              {kChannel, c.steps ? 0x0A01 : 0},
+              {kDeferred, c.gone ? 0 : 0x9999},
+              {kDeletedPtr, c.gone ? c.child : 0},
+              {0x70, kSelf},
+          });
         });
   }
 }

@@ -110,16 +110,15 @@ TEST(B6Objects, ComparePositionGivesTheFlagsOfTheCompare) {
     bool c, z;
   } cases[] = {{0x0100, 0x0100, true, true}, {0x00FF, 0x0100, false, false}, {0x0101, 0x0100, true, false}, {0x8000, 0x0001, true, false}};
   for (const auto& c : cases) {
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.setRam16(kOther + 0x12, c.pos);
-                r.cpu->a = c.a;
-                r.cpu->y = kOther;
-                ASSERT_TRUE(r.call(0xB6D0A0, false));
-                EXPECT_EQ(r.cpu->c, c.c);
-                EXPECT_EQ(r.cpu->z, c.z);
-                EXPECT_EQ(r.cpu->a, c.a);
-              });
+    bothPaths([&](Rig& r) {
+      r.setRam16(kOther + 0x12, c.pos);
+      r.cpu->a = c.a;
+      r.cpu->y = kOther;
+      ASSERT_TRUE(r.call(0xB6D0A0, false));
+      EXPECT_EQ(r.cpu->c, c.c);
+      EXPECT_EQ(r.cpu->z, c.z);
+      EXPECT_EQ(r.cpu->a, c.a);
+    });
   }
 }
 
@@ -151,8 +150,7 @@ TEST(B6Objects, FrameStepperStepsTowardsTheTarget) {
           r.setRam16(kSelf + 0x24, c.frame);
           r.setRam16(kSelf + 0x60, c.target);
           r.setRam16(kSelf + 0x5E, c.delay);
-          r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-          r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
+          r.setContinuation(STUB_STOP);
           r.cpu->x = kSelf;
           ASSERT_TRUE(r.call(0xB6DD35, true));
           EXPECT_EQ(r.ram16(kSelf + 0x24), c.frameAfter);

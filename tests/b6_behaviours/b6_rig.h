@@ -3,8 +3,6 @@
 // shared page rig of tests/support): a case runs either in the interpreter or
 // through the generated page functions; both must end in the same state.
 
-#include <functional>
-
 #include "page_rig.h"
 
 namespace b6 {
@@ -13,14 +11,8 @@ namespace b6 {
 // both JSR (same bank) and JSL returns can use it.
 constexpr uint32_t STUB_STOP = 0xB6FF00;
 
-extern const pagerig::Spec kSpec;
+struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
-struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
-};
-
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
-}
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace b6

@@ -19,11 +19,6 @@ constexpr uint16_t kLead = 0x1100;  // player_lead_ptr
 constexpr uint16_t kB = 0x1200;     // a record linked through motion_anchor_y
 constexpr uint16_t kC = 0x1300;     // a record linked through motion_anchor_x
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // Stage fields: base stage 16, four two-bit fields to a byte index step.
 void stageBitsImmediates(Rig& r) {
   for (uint32_t a : {0xB6A5E1u, 0xB6A5F0u, 0xB6A610u, 0xB6A61Au}) r.poke16(a, 0x0010);  // base stage
@@ -122,21 +117,23 @@ TEST(B6Sentry, AimThroughTheDividerAndTheTable) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [](Rig& r) {
-          r.poke16(0xB6A65E, 0x0004);  // side bits limit: all four pass
-          r.poke16(0xB6A696, 0x0000);  // side bits that clear the facing
-          r.poke16(0xB6A69B, 0x0000);  // no linked record
-          r.poke16(0xB6A6B0, 0x0000);
-          r.poke16(0xB6A6A3, 0xBFFF);
-          r.poke16(0xB6A6AB, 0xBFFF);
-          r.poke16(0xB6A6B8, 0x4000);
-          r.poke16(0xB6A6C0, 0x4000);
-          r.poke16(0xB6A6DC, 0x1800);  // first table
-          r.poke16(0xB6A6F4, 0x1840);  // second table
-          r.poke16(0xB6A6FB, 0x00FF);  // key limit
-          r.poke16(0xB6A700, 0x00FF);  // clamped key
-          r.poke16(0xB6A708, 0x00FF);  // entry key mask
-          r.poke16(0xB5F1CA, 0xFFFF);  // util_object_delta: negation
-          r.poke16(0xB5F1DA, 0xFFFF);
+          r.poke16({
+              {0xB6A65E, 0x0004},  // side bits limit: all four pass
+              {0xB6A696, 0x0000},  // side bits that clear the facing
+              {0xB6A69B, 0x0000},  // no linked record
+              {0xB6A6B0, 0x0000},
+              {0xB6A6A3, 0xBFFF},
+              {0xB6A6AB, 0xBFFF},
+              {0xB6A6B8, 0x4000},
+              {0xB6A6C0, 0x4000},
+              {0xB6A6DC, 0x1800},  // first table
+              {0xB6A6F4, 0x1840},  // second table
+              {0xB6A6FB, 0x00FF},  // key limit
+              {0xB6A700, 0x00FF},  // clamped key
+              {0xB6A708, 0x00FF},  // entry key mask
+              {0xB5F1CA, 0xFFFF},  // util_object_delta: negation
+              {0xB5F1DA, 0xFFFF},
+          });
         },
         [&](Rig& r) {
           // Entries: key byte, value word.
@@ -144,15 +141,17 @@ TEST(B6Sentry, AimThroughTheDividerAndTheTable) {
           const std::vector<uint8_t> second = {0x00, 0x01, 0xDD, 0x80, 0x02, 0xDD, 0xFF, 0x03, 0xDD};
           for (size_t i = 0; i < first.size(); i++) r.setRam8(0x1800 + i, first[i]);
           for (size_t i = 0; i < second.size(); i++) r.setRam8(0x1840 + i, second[i]);
-          r.setRam16(0x70, kSelf);
-          r.setRam16(0x04F9, kLead);
-          r.setRam16(kSelf + 0x12, c.selfX);
-          r.setRam16(kSelf + 0x16, c.selfY);
-          r.setRam16(kLead + 0x12, c.leadX);
-          r.setRam16(kLead + 0x16, c.leadY);
-          r.setRam16(kSelf + 0x1E, c.turn && c.attr == 0 ? 0x4000 : 0x0000);
-          r.setRam16(kSelf + 0x5C, c.linked);
-          r.setRam16(kC + 0x1E, 0x0000);
+          r.setRam16({
+              {0x70, kSelf},
+              {0x04F9, kLead},
+              {kSelf + 0x12, c.selfX},
+              {kSelf + 0x16, c.selfY},
+              {kLead + 0x12, c.leadX},
+              {kLead + 0x16, c.leadY},
+              {kSelf + 0x1E, c.turn && c.attr == 0 ? 0x4000 : 0x0000},
+              {kSelf + 0x5C, c.linked},
+              {kC + 0x1E, 0x0000},
+          });
           r.cpu->c = c.turn;
           ASSERT_TRUE(r.call(0xB6A651, false));
           EXPECT_FALSE(r.cpu->c);
@@ -193,26 +192,30 @@ TEST(B6Sentry, DefeatPullsTheReturnAndTellsTheLinkedRecords) {
           r.poke8(0xB28012, 0x6B);                                                       // snd_queue_effect
           r.pokeBytes(0xB9A003, {0x8D, 0x00, 0x03, 0xA6, 0x70, 0x6B});  // script_start_new_object: notes A
           r.poke8(0xB6878E, 0xDB);                                      // obj_defeat_sequence: stop
-          r.poke16(0xB6A516, 0x0001);                                   // contact mask
-          r.poke16(0xB6A519, 0x0001);                                   // contact that passes the height test
-          r.poke16(0xB6A548, 0x0009);                                   // defeated state
-          r.poke16(0xB6A551, 0x0077);                                   // the owner's link word
-          r.poke16(0xB6A566, 0x8001);                                   // script, bit 15 set: + 1
-          r.poke16(0xB6A571, 0x0002);                                   // field value recorded
-          r.poke16(0xB6A57B, 0x0005);                                   // the owner's state
-          r.poke16(0xB6A581, 0x0033);                                   // defeat script
+          r.poke16({
+              {0xB6A516, 0x0001},  // contact mask
+              {0xB6A519, 0x0001},  // contact that passes the height test
+              {0xB6A548, 0x0009},  // defeated state
+              {0xB6A551, 0x0077},  // the owner's link word
+              {0xB6A566, 0x8001},  // script, bit 15 set: + 1
+              {0xB6A571, 0x0002},  // field value recorded
+              {0xB6A57B, 0x0005},  // the owner's state
+              {0xB6A581, 0x0033},  // defeat script
+          });
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kSelf);
-          r.setRam16(0x78, kLead);
-          r.setRam16(0x05B9, 16);
-          r.setRam16(0x0697, c.field);
-          r.setRam16(kLead + 0x28, 0x0001);
-          r.setRam16(kLead + 0x12, 0x00F0);
-          r.setRam16(kSelf + 0x12, 0x0100);
-          r.setRam16(kSelf + 0x5C, kC);
-          r.setRam16(kSelf + 0x5E, kB);
-          r.setRam16(kC + 0x38, 0x0004);
+          r.setRam16({
+              {0x70, kSelf},
+              {0x78, kLead},
+              {0x05B9, 16},
+              {0x0697, c.field},
+              {kLead + 0x28, 0x0001},
+              {kLead + 0x12, 0x00F0},
+              {kSelf + 0x12, 0x0100},
+              {kSelf + 0x5C, kC},
+              {kSelf + 0x5E, kB},
+              {kC + 0x38, 0x0004},
+          });
           r.cpu->x = kSelf;
           const uint16_t sp = r.cpu->sp;
           ASSERT_TRUE(r.call(0xB6A4FE, false));
@@ -263,7 +266,7 @@ TEST(B6Sentry, SpawnerDeletedTakesItsLinksInOrder) {
                                  0x70, 0x6B});
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.setRam16(0x70, kSelf);
           r.setRam16(0x0310, 0);
           r.setRam16(kSelf + 0x38, 0x0001);
@@ -304,39 +307,43 @@ TEST(B6Sentry, StopNearTheLeadPicksItsScript) {
           r.pokeBytes(0xB9A000, {0x8D, 0x00, 0x03, 0xA6, 0x70, 0x6B});  // script_start: notes A
           r.pokeBytes(0xB9A006, {0xEE, 0x02, 0x03, 0xA6, 0x70, 0x6B});  // script_step: counts
           r.pokeBytes(0xBBAB52, {0x18, 0x6B});                          // obj_despawn_check: stays
-          r.poke16(0xB6A432, 0xFFFF);                                   // refresh: frame range never met
-          r.poke16(0xB6A351, 0x0050);
-          r.poke16(0xB6A356, 0x0051);
-          r.poke16(0xB6A368, 0x0010);  // |dx| limit
-          r.poke16(0xB6A385, 0xFFFF);
-          r.poke16(0xB6A389, 0x0040);  // still-fast limit
-          r.poke16(0xB6A398, 0x0020);  // the sixth immediate
-          r.poke16(0xB5F1CA, 0xFFFF);
-          r.poke16(0xB5F1DA, 0xFFFF);
-          r.poke16(0xB6A65E, 0x0004);
-          r.poke16(0xB6A6DC, 0x1800);
-          r.poke16(0xB6A6F4, 0x1840);
-          r.poke16(0xB6A6FB, 0x00FF);
-          r.poke16(0xB6A700, 0x00FF);
-          r.poke16(0xB6A708, 0x00FF);
+          r.poke16({
+              {0xB6A432, 0xFFFF},  // refresh: frame range never met
+              {0xB6A351, 0x0050},
+              {0xB6A356, 0x0051},
+              {0xB6A368, 0x0010},  // |dx| limit
+              {0xB6A385, 0xFFFF},
+              {0xB6A389, 0x0040},  // still-fast limit
+              {0xB6A398, 0x0020},  // the sixth immediate
+              {0xB5F1CA, 0xFFFF},
+              {0xB5F1DA, 0xFFFF},
+              {0xB6A65E, 0x0004},
+              {0xB6A6DC, 0x1800},
+              {0xB6A6F4, 0x1840},
+              {0xB6A6FB, 0x00FF},
+              {0xB6A700, 0x00FF},
+              {0xB6A708, 0x00FF},
+          });
         },
         [&](Rig& r) {
           const std::vector<uint8_t> second = {0x00, 0x01, 0xDD, 0x80, 0x02, 0xDD, 0xFF, 0x03, 0xDD};
           for (size_t i = 0; i < second.size(); i++) r.setRam8(0x1840 + i, second[i]);
-          continueToStop(r);
-          r.setRam16(0x70, kSelf);
-          r.setRam16(0x04F9, kLead);
-          r.setRam16(0x0300, 0);
-          r.setRam16(0x0302, 0);
-          r.setRam16(kSelf + 0x12, 0x0100);
-          r.setRam16(kSelf + 0x16, 0x0100);
-          r.setRam16(kLead + 0x12, 0x0108);
-          r.setRam16(kLead + 0x16, 0x0120);
-          r.setRam16(kSelf + 0x68, 5);  // cool-down running: no attack
-          r.setRam16(kSelf + 0x40, c.script);
-          r.setRam16(kSelf + 0x2A, c.velX);
-          r.setRam16(kSelf + 0x30, 0x0123);
-          r.setRam16(kSelf + 0x66, 0);
+          r.setContinuation(STUB_STOP);
+          r.setRam16({
+              {0x70, kSelf},
+              {0x04F9, kLead},
+              {0x0300, 0},
+              {0x0302, 0},
+              {kSelf + 0x12, 0x0100},
+              {kSelf + 0x16, 0x0100},
+              {kLead + 0x12, 0x0108},
+              {kLead + 0x16, 0x0120},
+              {kSelf + 0x68, 5},  // cool-down running: no attack
+              {kSelf + 0x40, c.script},
+              {kSelf + 0x2A, c.velX},
+              {kSelf + 0x30, 0x0123},
+              {kSelf + 0x66, 0},
+          });
           r.cpu->y = kSelf;
           r.cpu->x = 0x0010;
           ASSERT_TRUE(r.call(0xB6A34B, true));

@@ -105,25 +105,23 @@ TEST(B5Services, RandomStepTakesTheIncomingCarry) {
     const uint16_t s0 = uint16_t(st[0] | st[1] << 8), s1 = uint16_t(st[2] | st[3] << 8), m = uint16_t(st[1] | st[2] << 8);
     for (bool carry : {false, true}) {
       SCOPED_TRACE(testing::Message() << "s0 " << std::hex << s0 << " s1 " << s1 << " carry " << carry);
-      bothPaths([](Rig&) {},
-                [&](Rig& r) {
-                  StepResult got = runStep(r, st, carry);
-                  uint16_t want = uint16_t(m ^ uint16_t((s1 << 1) | (carry ? 1 : 0)));
-                  EXPECT_EQ(got.a, want);
-                  EXPECT_EQ(got.s0, uint16_t(want + 1));
-                  EXPECT_EQ(got.s1, s0);
-                  EXPECT_EQ(got.c, (s1 & 0x8000) != 0);
-                });
+      bothPaths([&](Rig& r) {
+        StepResult got = runStep(r, st, carry);
+        uint16_t want = uint16_t(m ^ uint16_t((s1 << 1) | (carry ? 1 : 0)));
+        EXPECT_EQ(got.a, want);
+        EXPECT_EQ(got.s0, uint16_t(want + 1));
+        EXPECT_EQ(got.s1, s0);
+        EXPECT_EQ(got.c, (s1 & 0x8000) != 0);
+      });
     }
   }
   // {$11, $FD, $01, $7F} with the carry clear returns $FFFF: s0 wraps to 0.
-  bothPaths([](Rig&) {},
-            [](Rig& r) {
-              const uint8_t st[4] = {0x11, 0xFD, 0x01, 0x7F};
-              StepResult got = runStep(r, st, false);
-              EXPECT_EQ(got.a, 0xFFFF);
-              EXPECT_EQ(got.s0, 0x0000);
-            });
+  bothPaths([](Rig& r) {
+    const uint8_t st[4] = {0x11, 0xFD, 0x01, 0x7F};
+    StepResult got = runStep(r, st, false);
+    EXPECT_EQ(got.a, 0xFFFF);
+    EXPECT_EQ(got.s0, 0x0000);
+  });
 }
 
 struct BelowCase {
@@ -202,21 +200,20 @@ TEST(B5Services, DividerReadBeforeAndAfterTheDelay) {
 }
 
 TEST(B5Services, DelayKeepsRegistersAndFlags) {
-  bothPaths([](Rig&) {},
-            [](Rig& r) {
-              r.cpu->a = 0x1111;
-              r.cpu->x = 0x2222;
-              r.cpu->y = 0x3333;
-              r.cpu->c = true;
-              r.cpu->z = true;
-              r.cpu->n = false;
-              ASSERT_TRUE(r.call(kDelaySlot, true));
-              EXPECT_EQ(r.cpu->a, 0x1111);
-              EXPECT_EQ(r.cpu->x, 0x2222);
-              EXPECT_EQ(r.cpu->y, 0x3333);
-              EXPECT_TRUE(r.cpu->c);
-              EXPECT_TRUE(r.cpu->z);
-            });
+  bothPaths([](Rig& r) {
+    r.cpu->a = 0x1111;
+    r.cpu->x = 0x2222;
+    r.cpu->y = 0x3333;
+    r.cpu->c = true;
+    r.cpu->z = true;
+    r.cpu->n = false;
+    ASSERT_TRUE(r.call(kDelaySlot, true));
+    EXPECT_EQ(r.cpu->a, 0x1111);
+    EXPECT_EQ(r.cpu->x, 0x2222);
+    EXPECT_EQ(r.cpu->y, 0x3333);
+    EXPECT_TRUE(r.cpu->c);
+    EXPECT_TRUE(r.cpu->z);
+  });
 }
 
 }  // namespace

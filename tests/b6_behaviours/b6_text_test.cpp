@@ -19,11 +19,6 @@ constexpr uint16_t kDeleted = 0x0040;  // the obj_delete stub marks its calls he
 // obj_delete: marks the call and returns.
 void deleteStub(Rig& r) { r.pokeBytes(0xBB8591, {0xA9, 0xEF, 0xBE, 0x8D, 0x40, 0x00, 0x6B}); }
 
-void continueToStop(Rig& r) {
-  r.setRam16(0x04F5, static_cast<uint16_t>(STUB_STOP));
-  r.setRam8(0x04F7, static_cast<uint8_t>(STUB_STOP >> 16));
-}
-
 // The point test: left and top inclusive, right and bottom exclusive; the two
 // position bits are rotated in pos_y first, and X is the current object after.
 TEST(B6Text, PointInRectangleEdgesAndPositionBits) {
@@ -43,25 +38,26 @@ TEST(B6Text, PointInRectangleEdgesAndPositionBits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.setRam16(0x0300, 0x40);  // left, right, top, bottom
-                r.setRam16(0x0302, 0x80);
-                r.setRam16(0x0304, 0x20);
-                r.setRam16(0x0306, 0x60);
-                r.setRam16(0x70, kSelf);
-                r.setRam16(kSelf + 0x12, c.selfX);
-                r.setRam16(kSelf + 0x16, c.selfY);
-                r.setRam16(kOther + 0x12, c.x);
-                r.setRam16(kOther + 0x16, c.y);
-                r.setRam16(0x1C15, 0xFFFF);
-                r.cpu->a = 0x0300;
-                r.cpu->y = kOther;
-                ASSERT_TRUE(r.call(0xB6F3AB, true));
-                EXPECT_EQ(r.cpu->c, c.inside);
-                EXPECT_EQ(r.ram16(0x1C15), c.bits);
-                EXPECT_EQ(r.cpu->x, kSelf);
-              });
+    bothPaths([&](Rig& r) {
+      r.setRam16({
+          {0x0300, 0x40},  // left, right, top, bottom
+          {0x0302, 0x80},
+          {0x0304, 0x20},
+          {0x0306, 0x60},
+          {0x70, kSelf},
+          {kSelf + 0x12, c.selfX},
+          {kSelf + 0x16, c.selfY},
+          {kOther + 0x12, c.x},
+          {kOther + 0x16, c.y},
+          {0x1C15, 0xFFFF},
+      });
+      r.cpu->a = 0x0300;
+      r.cpu->y = kOther;
+      ASSERT_TRUE(r.call(0xB6F3AB, true));
+      EXPECT_EQ(r.cpu->c, c.inside);
+      EXPECT_EQ(r.ram16(0x1C15), c.bits);
+      EXPECT_EQ(r.cpu->x, kSelf);
+    });
   }
 }
 
@@ -70,34 +66,38 @@ TEST(B6Text, PointInRectangleEdgesAndPositionBits) {
 TEST(B6Text, SpriteListRowsNewestFirst) {
   bothPaths(
       [](Rig& r) {
-        r.poke16(0xB6F111, 0x1E00);  // lowest entry address
-        r.poke16(0xB6F12B, 0x01FF);  // X mask
-        r.poke16(0xB6F13B, 0x0008);  // X step
-        r.poke16(0xB6F140, 0x000F);  // tile-skip mask
-        r.poke16(0xB6F147, 0x0010);  // tile-skip step
-        r.poke16(0xB6F14C, 0x01FC);  // slot mask
-        r.poke16(0xB6F155, 0x0400);  // oam_high_table
-        r.poke16(0xB6F15B, 0x000C);  // position in the byte
-        r.poke16(0xB6F177, 0x1E00);  // list start
-        r.poke16(0xB6F17E, 0x0002);
-        r.poke16(0xB6F180, 0x0008);
-        r.poke16(0xB6F182, 0x0020);
-        r.poke16(0xB6F184, 0x0080);
+        r.poke16({
+            {0xB6F111, 0x1E00},  // lowest entry address
+            {0xB6F12B, 0x01FF},  // X mask
+            {0xB6F13B, 0x0008},  // X step
+            {0xB6F140, 0x000F},  // tile-skip mask
+            {0xB6F147, 0x0010},  // tile-skip step
+            {0xB6F14C, 0x01FC},  // slot mask
+            {0xB6F155, 0x0400},  // oam_high_table
+            {0xB6F15B, 0x000C},  // position in the byte
+            {0xB6F177, 0x1E00},  // list start
+            {0xB6F17E, 0x0002},
+            {0xB6F180, 0x0008},
+            {0xB6F182, 0x0020},
+            {0xB6F184, 0x0080},
+        });
       },
       [](Rig& r) {
         // A: five cells (two sprites), B: six cells (three sprites) near X 256.
-        r.setRam16(kSelf + 0x12, 0x0080);
-        r.setRam16(kSelf + 0x16, 0x0040);
-        r.setRam16(kSelf + 0x1E, 0x3020);
-        r.setRam16(kSelf + 0x5C, 5);
-        r.setRam16(kOther + 0x12, 0x0108);
-        r.setRam16(kOther + 0x16, 0x0050);
-        r.setRam16(kOther + 0x1E, 0x300E);
-        r.setRam16(kOther + 0x5C, 6);
-        r.setRam16(0x1E00, kSelf);
-        r.setRam16(0x1E02, kOther);
-        r.setRam16(0x0541, 0x1E04);
-        r.setRam16(0x82, 0x0200);
+        r.setRam16({
+            {kSelf + 0x12, 0x0080},
+            {kSelf + 0x16, 0x0040},
+            {kSelf + 0x1E, 0x3020},
+            {kSelf + 0x5C, 5},
+            {kOther + 0x12, 0x0108},
+            {kOther + 0x16, 0x0050},
+            {kOther + 0x1E, 0x300E},
+            {kOther + 0x5C, 6},
+            {0x1E00, kSelf},
+            {0x1E02, kOther},
+            {0x0541, 0x1E04},
+            {0x82, 0x0200},
+        });
         r.setRam8(0x0402, 0x55);
         r.cpu->db = 0x80;
         ASSERT_TRUE(r.call(0xB6F108, true));
@@ -228,20 +228,22 @@ TEST(B6Text, FadeScalesEveryFieldOrEnds) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [&](Rig& r) {
-          r.poke16(0xB6EFD5, 0xFF00);  // end mask
-          r.poke16(0xB6EFDA, 2);       // colours
-          r.poke16(0xB6EFDF, 0xB600);  // the colours' bank in the high byte
-          r.poke16(0xB6EFE8, 0x1E80);  // fade buffer
-          r.poke16(0xB6EFEB, 0x0000);  // first colour
-          r.poke16(0xB6F0E4, 0x001F);  // field mask
-          r.poke16(0xB6F0F3, 0x00FF);  // product's high byte
-          r.poke16(0xB6F026, 0x1E80);
-          r.poke16(0xB6F035, 0x001F);  // queue wrap
-          r.poke16(0xB6F04C, 0x8000);
-          r.poke16(0xB6F054, 0xF1FF);
-          r.poke16(0xB6F057, 0x0400);
-          r.poke16(0xB6FE00, c.c0);
-          r.poke16(0xB6FE02, c.c1);
+          r.poke16({
+              {0xB6EFD5, 0xFF00},  // end mask
+              {0xB6EFDA, 2},       // colours
+              {0xB6EFDF, 0xB600},  // the colours' bank in the high byte
+              {0xB6EFE8, 0x1E80},  // fade buffer
+              {0xB6EFEB, 0x0000},  // first colour
+              {0xB6F0E4, 0x001F},  // field mask
+              {0xB6F0F3, 0x00FF},  // product's high byte
+              {0xB6F026, 0x1E80},
+              {0xB6F035, 0x001F},  // queue wrap
+              {0xB6F04C, 0x8000},
+              {0xB6F054, 0xF1FF},
+              {0xB6F057, 0x0400},
+              {0xB6FE00, c.c0},
+              {0xB6FE02, c.c1},
+          });
         },
         [&](Rig& r) {
           r.setRam16(0x70, kOther);
@@ -296,19 +298,21 @@ TEST(B6Text, GroupSearchByBehaviour) {
           r.poke16(0xB6F324, 0x0000);  // nothing found
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kSelf);
-          r.setRam16(kSelf + 0x0A, 0x0280);  // group 2
-          r.setRam16(0x1780, 0x2000);
-          r.setRam16(0x2002, 0x2100);  // group 2's list: 3, 1, 2, end
-          r.setRam16(0x2100, 3);
-          r.setRam16(0x2102, 1);
-          r.setRam16(0x2104, 2);
-          r.setRam16(0x2106, 0);
-          r.setRam16(0x6184, c.excluded);  // entry 3: bit 15 set
-          r.setRam16(0x6180, 0x0000);      // entry 1: no record
-          r.setRam16(0x6182, kOther);      // entry 2
-          r.setRam16(0x1200, 0x0044);
-          r.setRam16(kOther, 0x0042);
+          r.setRam16({
+              {0x70, kSelf},
+              {kSelf + 0x0A, 0x0280},  // group 2
+              {0x1780, 0x2000},
+              {0x2002, 0x2100},        // group 2's list: 3, 1, 2, end
+              {0x2100, 3},
+              {0x2102, 1},
+              {0x2104, 2},
+              {0x2106, 0},
+              {0x6184, c.excluded},    // entry 3: bit 15 set
+              {0x6180, 0x0000},        // entry 1: no record
+              {0x6182, kOther},        // entry 2
+              {0x1200, 0x0044},
+              {kOther, 0x0042},
+          });
           r.cpu->a = c.sought;
           ASSERT_TRUE(r.call(0xB6F2E8, false));
           EXPECT_EQ(r.cpu->y, c.y);
@@ -343,7 +347,7 @@ TEST(B6Text, RunStatePushesAndRunsItsSubState) {
           deleteStub(r);
         },
         [&](Rig& r) {
-          continueToStop(r);
+          r.setContinuation(STUB_STOP);
           r.setRam16(0x70, kOther);
           r.setRam16(kOther + 0x6C, c.life);
           r.setRam16(kOther + 0x60, c.subState);

@@ -23,15 +23,16 @@ void stubs(Rig& r) {
 
 void placeObject(Rig& r, uint16_t h, uint16_t attr) {
   r.setRam16(0x70, kObject);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
-  r.setRam16(kObject + 0x46, h);
-  r.setRam16(kObject + 0x1E, attr);
-  r.setRam16(kObject + 0x12, 0x0180);
-  r.setRam16(kObject + 0x16, 0x00C0);
-  r.setRam16(kObject + 0x38, 0x0200);  // state 0, state_aux 2 (the byte at +39)
-  r.setRam16(kObject + 0x5C, kPartner);
-  r.setRam16(kPartner + 0x5C, kObject);
+  r.setContinuation(STUB_STOP);
+  r.setRam16({
+      {kObject + 0x46, h},
+      {kObject + 0x1E, attr},
+      {kObject + 0x12, 0x0180},
+      {kObject + 0x16, 0x00C0},
+      {kObject + 0x38, 0x0200},  // state 0, state_aux 2 (the byte at +39)
+      {kObject + 0x5C, kPartner},
+      {kPartner + 0x5C, kObject},
+  });
   r.cpu->y = kObject;
   r.cpu->x = 0x0004;
 }

@@ -41,38 +41,36 @@ TEST(BbBlend, OneColourFollowsTheWeight) {
   };
   for (const BlendCase& c : cases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                setList(r);
-                r.setRam16(kSource, c.source);
-                r.setRam16(kDest + 2, 0xA5A5);
-                r.cpu->a = c.weight;
-                r.cpu->x = c.fixed;
-                r.cpu->y = 0;
-                ASSERT_TRUE(r.call(kBlendSlot, true));
-                EXPECT_EQ(r.ram16(kDest), c.expected);
-                EXPECT_EQ(r.ram16(kDest + 2), 0xA5A5) << "Y = 0 blends one colour only";
-                EXPECT_FALSE(r.cpu->mf) << "the blend returns with a 16-bit accumulator";
-              });
+    bothPaths([&](Rig& r) {
+      setList(r);
+      r.setRam16(kSource, c.source);
+      r.setRam16(kDest + 2, 0xA5A5);
+      r.cpu->a = c.weight;
+      r.cpu->x = c.fixed;
+      r.cpu->y = 0;
+      ASSERT_TRUE(r.call(kBlendSlot, true));
+      EXPECT_EQ(r.ram16(kDest), c.expected);
+      EXPECT_EQ(r.ram16(kDest + 2), 0xA5A5) << "Y = 0 blends one colour only";
+      EXPECT_FALSE(r.cpu->mf) << "the blend returns with a 16-bit accumulator";
+    });
   }
 }
 
 TEST(BbBlend, SixteenColoursFromTheHighestOffsetDown) {
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              setList(r);
-              for (int k = 0; k < 16; k++) r.setRam16(kSource + 2 * k, uint16_t(k | k << 5 | (31 - k) << 10));
-              r.cpu->a = 0x0018;  // 24 of 32 toward black
-              r.cpu->x = 0;
-              r.cpu->y = 0x001E;
-              ASSERT_TRUE(r.call(kBlendSlot, true));
-              for (int k = 0; k < 16; k++) {
-                uint16_t want = uint16_t((k * 8) >> 5 | ((k * 8) >> 5) << 5 | (((31 - k) * 8) >> 5) << 10);
-                EXPECT_EQ(r.ram16(kDest + 2 * k), want) << "colour " << k;
-              }
-              EXPECT_EQ(r.ram16(0x3E), 0x0018);
-              EXPECT_EQ(r.ram16(0x40), 0x0008);
-            });
+  bothPaths([&](Rig& r) {
+    setList(r);
+    for (int k = 0; k < 16; k++) r.setRam16(kSource + 2 * k, uint16_t(k | k << 5 | (31 - k) << 10));
+    r.cpu->a = 0x0018;  // 24 of 32 toward black
+    r.cpu->x = 0;
+    r.cpu->y = 0x001E;
+    ASSERT_TRUE(r.call(kBlendSlot, true));
+    for (int k = 0; k < 16; k++) {
+      uint16_t want = uint16_t((k * 8) >> 5 | ((k * 8) >> 5) << 5 | (((31 - k) * 8) >> 5) << 10);
+      EXPECT_EQ(r.ram16(kDest + 2 * k), want) << "colour " << k;
+    }
+    EXPECT_EQ(r.ram16(0x3E), 0x0018);
+    EXPECT_EQ(r.ram16(0x40), 0x0008);
+  });
 }
 
 }  // namespace

@@ -43,14 +43,8 @@ void stubs(Rig& r) {
 }
 
 void enter(Rig& r) {
-  r.setRam16(0x70, kObject);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
+  enterObject(r, kObject);
   r.setRam16(kSound, 0xFFFF);
-  r.cpu->y = kObject;
-  r.cpu->x = 0x0002;
-  r.cpu->a = 0x0002;
-  r.cpu->db = 0xBB;
 }
 
 TEST(BbCollectGlide, StartAndStepReportThroughYAndN) {
@@ -180,13 +174,15 @@ TEST(BbCollectMoveOut, WaitsThenMovesTheRowAwayAndReleasesTheOverlay) {
       r.setRam16(kObject + 0x60, c.e2);
       r.setRam16(kObject + 0x62, c.e3);
       ASSERT_TRUE(r.call(kMoveOut, false));
-      EXPECT_EQ(r.ram16(kObject + 0x6C), c.waitAfter);
-      EXPECT_EQ(r.ram16(kObject + 0x5C), c.e0After);
-      EXPECT_EQ(r.ram16(kObject + 0x5E), c.e1After);
-      EXPECT_EQ(r.ram16(kObject + 0x60), c.e2After);
-      EXPECT_EQ(r.ram16(kObject + 0x62), c.e3After);
-      EXPECT_EQ(r.ram16(0x18DD), c.overlayAfter);
-      EXPECT_EQ(r.ram16(kDeletes), c.deletes);
+      pagerig::expectRam16(r, {
+          {kObject + 0x6C, c.waitAfter},
+          {kObject + 0x5C, c.e0After},
+          {kObject + 0x5E, c.e1After},
+          {kObject + 0x60, c.e2After},
+          {kObject + 0x62, c.e3After},
+          {0x18DD, c.overlayAfter},
+          {kDeletes, c.deletes},
+      });
     });
   }
 }

@@ -80,18 +80,6 @@ void stubs(Rig& r) {
   }
 }
 
-// The entry protocol: Y = the record, current_object_ptr = the record, DB = $BB,
-// and the continuation vector pointing at the rig's stop.
-void enter(Rig& r, uint16_t record) {
-  r.setRam16(0x70, record);
-  r.setRam16(0x04F5, uint16_t(STUB_STOP));
-  r.setRam8(0x04F7, uint8_t(STUB_STOP >> 16));
-  r.cpu->y = record;
-  r.cpu->x = 0x0002;
-  r.cpu->a = 0x0002;
-  r.cpu->db = 0xBB;
-}
-
 TEST(BbPickupCluster, ContactAddsTheWholeWorthInDecimal) {
   const struct {
     const char* name;
@@ -107,7 +95,7 @@ TEST(BbPickupCluster, ContactAddsTheWholeWorthInDecimal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kTouched, c.touched);
       r.setRam16(0x05D3, c.count);
       r.setRam16(kObject + 0x68, c.worth);
@@ -142,7 +130,7 @@ TEST(BbPickupCluster, PayoutCountsDownInDecimalAndBlinks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(0x00, c.tick);
       r.setRam16(kObject + 0x68, c.worth);
       r.setRam16(kObject + 0x26, c.attr2);
@@ -163,18 +151,20 @@ TEST(BbPickupCluster, PayoutCountsDownInDecimalAndBlinks) {
 }
 
 void placeSpawner(Rig& r, uint16_t count, uint16_t relative) {
-  r.setRam16(kSpawner + 0x38, 0x0001);
-  r.setRam16(kSpawner + 0x5C, 0x8000);  // the list at $FF:8000
-  r.setRam16(kSpawner + 0x5E, count);
-  r.setRam16(kSpawner + 0x60, 0x0000);
-  r.setRam16(kSpawner + 0x62, relative);
-  r.setRam16(kSpawner + 0x64, 0x0123);
-  r.setRam16(0x1C3F, 3);
-  r.setRam16(0x1973, 0x0200);  // camera_y
-  r.setRam16(kNew + 0x11, 0xAAAA);
-  r.setRam16(kNew + 0x13, 0xBBBB);
-  r.setRam16(kNew + 0x15, 0xCCCC);
-  r.setRam16(kNew + 0x17, 0xDDDD);
+  r.setRam16({
+      {kSpawner + 0x38, 0x0001},
+      {kSpawner + 0x5C, 0x8000},  // the list at $FF:8000
+      {kSpawner + 0x5E, count},
+      {kSpawner + 0x60, 0x0000},
+      {kSpawner + 0x62, relative},
+      {kSpawner + 0x64, 0x0123},
+      {0x1C3F, 3},
+      {0x1973, 0x0200},           // camera_y
+      {kNew + 0x11, 0xAAAA},
+      {kNew + 0x13, 0xBBBB},
+      {kNew + 0x15, 0xCCCC},
+      {kNew + 0x17, 0xDDDD},
+  });
 }
 
 TEST(BbPickupSpawner, SpawnDrawsBelowTheListLengthAndPlacesThePickup) {
@@ -190,7 +180,7 @@ TEST(BbPickupSpawner, SpawnDrawsBelowTheListLengthAndPlacesThePickup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kSpawner);
+      enterObject(r, kSpawner);
       placeSpawner(r, c.count, c.relative);
       r.setRam16(kNoSlot, c.noSlot);
       r.setRam16(kPickIndex, 6);  // picks 5, 4, 3, then 2: the first below 3
@@ -231,7 +221,7 @@ TEST(BbPickupSpawner, DelaySetsTheSpawnStateOnlyBelowZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "motion_range_x = " << std::hex << c.delay);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kSpawner);
+      enterObject(r, kSpawner);
       r.setRam16(kSpawner + 0x38, 3);
       r.setRam16(kSpawner + 0x60, c.delay);
       ASSERT_TRUE(r.call(kDelay, false));
@@ -265,19 +255,21 @@ TEST(BbTimedPickup, LiveBlinksExpiresAndCollects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
-      r.setRam16(0x00, c.tick);
-      r.setRam16(kTouched, c.touched);
-      r.setRam16(0x18EF, c.step);
-      r.setRam16(0x05D3, c.count);
-      r.setRam16(kObject + 0x26, 0x0000);
-      r.setRam16(kObject + 0x5C, kSpawner);
-      r.setRam16(kObject + 0x5E, c.life);
-      r.setRam16(kSpawner + 0x38, 2);
-      r.setRam16(kSpawner + 0x5E, 5);
-      r.setRam16(kSpawner + 0x60, 0xFFFF);
-      r.setRam16(0x1C41, 3);
-      r.setRam16(0x06AF + 3, c.pool);  // the entry of position 3 and the byte after it
+      enterObject(r, kObject);
+      r.setRam16({
+          {0x00, c.tick},
+          {kTouched, c.touched},
+          {0x18EF, c.step},
+          {0x05D3, c.count},
+          {kObject + 0x26, 0x0000},
+          {kObject + 0x5C, kSpawner},
+          {kObject + 0x5E, c.life},
+          {kSpawner + 0x38, 2},
+          {kSpawner + 0x5E, 5},
+          {kSpawner + 0x60, 0xFFFF},
+          {0x1C41, 3},
+          {0x06AF + 3, c.pool},  // the entry of position 3 and the byte after it
+      });
       ASSERT_TRUE(r.call(kPickupLive, false));
       EXPECT_EQ(r.ram16(kObject + 0x5E), uint16_t(c.life - 1));
       EXPECT_EQ(r.ram16(kObject + 0x26), c.attr2After);
@@ -309,7 +301,7 @@ TEST(BbFlyingPickup, WaitingStandsCountsDownOrMoves) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(0x194B, c.freeze);
       r.setRam16(kTouched, c.touched);
       r.setRam16(kObject + 0x6C, c.count);
@@ -337,7 +329,7 @@ TEST(BbFlyingPickup, CollectionStartsTheFlightOnceOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kTouched, 1);
       r.setRam16(0x194B, 0x0000);
       r.setRam16(0x05D7, c.bits);
@@ -359,7 +351,7 @@ TEST(BbFlyingPickup, FlightHandsTheAmountBackOnArrival) {
   for (bool arrived : {false, true}) {
     SCOPED_TRACE(arrived ? "arrived" : "under way");
     bothPaths(stubs, [&](Rig& r) {
-      enter(r, kObject);
+      enterObject(r, kObject);
       r.setRam16(kGlideResult, arrived ? 0xFFFF : 0x0001);
       r.setRam16(kObject + 0x5C, 0x0105);
       ASSERT_TRUE(r.call(kFlight, false));

@@ -3,8 +3,7 @@
 // shared page rig of tests/support): a case runs either in the interpreter or
 // through the generated page functions; both must end in the same state.
 
-#include <functional>
-
+#include "cpu.h"
 #include "page_rig.h"
 
 namespace bb {
@@ -13,14 +12,19 @@ namespace bb {
 // both JSR (same bank) and JSL returns can use it.
 constexpr uint32_t STUB_STOP = 0xBBFF00;
 
-extern const pagerig::Spec kSpec;
+struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
-struct Rig : pagerig::Rig {
-  explicit Rig(bool recompiled) : pagerig::Rig(recompiled, kSpec) {}
-};
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
-inline void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  pagerig::bothPaths<Rig>(image, scenario);
+// The entry protocol of an object handler: Y = the record, current_object_ptr
+// = the record, DB = $BB, and the continuation vector pointing at the stop.
+inline void enterObject(Rig& r, uint16_t record) {
+  r.setRam16(0x70, record);
+  r.setContinuation(STUB_STOP);
+  r.cpu->y = record;
+  r.cpu->x = 0x0002;
+  r.cpu->a = 0x0002;
+  r.cpu->db = 0xBB;
 }
 
 }  // namespace bb

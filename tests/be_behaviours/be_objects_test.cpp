@@ -49,23 +49,25 @@ TEST(SolidRegister, RegistersUnlessAPlayerStandsInItsRange) {
           r.poke16(0xBEE98C, 0x0100);   // class bits set at registration
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kRecord);
-          r.setRam16(0xCC, c.solidBefore);
-          r.setRam16(0x04F9, kLead);
-          r.setRam16(0x04FD, kPartner);
-          r.setRam16(0x05AF, c.stateFlags);
-          r.setRam16(0x1840, 100);
-          r.setRam16(0x1842, 50);
-          r.setRam16(0x1844, 140);
-          r.setRam16(0x1846, 80);
-          r.setRam16(kRecord + 0x16, c.posY);
-          r.setRam16(kRecord + 0x5C, c.restY);
-          r.setRam16(kRecord + 0x5E, c.bound);
-          r.setRam16(kRecord + 0x3A, 0x0001);
-          r.setRam16(kRecord + 0x68, 2);  // countdown: the contact steps wait
-          r.setRam16(kRecord + 0x4C, 0x7777);
-          r.setRam16(kLead + 0x12, c.leadX);
-          r.setRam16(kPartner + 0x12, c.partnerX);
+          r.setRam16({
+              {0x70, kRecord},
+              {0xCC, c.solidBefore},
+              {0x04F9, kLead},
+              {0x04FD, kPartner},
+              {0x05AF, c.stateFlags},
+              {0x1840, 100},
+              {0x1842, 50},
+              {0x1844, 140},
+              {0x1846, 80},
+              {kRecord + 0x16, c.posY},
+              {kRecord + 0x5C, c.restY},
+              {kRecord + 0x5E, c.bound},
+              {kRecord + 0x3A, 0x0001},
+              {kRecord + 0x68, 2},  // countdown: the contact steps wait
+              {kRecord + 0x4C, 0x7777},
+              {kLead + 0x12, c.leadX},
+              {kPartner + 0x12, c.partnerX},
+          });
           ASSERT_TRUE(r.call(kSolidSlot, true));
           EXPECT_EQ(r.ram16(0xCC), c.solidAfter);
           EXPECT_EQ(r.ram16(kRecord + 0x68), 1);
@@ -201,18 +203,20 @@ TEST(SnapFinish, EachWayOutReturnsItsOwnCarry) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [&](Rig& r) {
-          r.poke16(0xBECA68, 0xF000);  // rounding mask
-          r.poke16(0xBECA6E, 0xFFFF);
-          r.poke16(0xBECA7D, 0x0100);  // snap window: within $100 of the rounded direction
-          r.poke16(0xBECA80, 0x0200);
-          r.poke16(0xBECA94, 0x4000);  // attr bit of the request path
-          r.poke16(0xBECA9B, 0x0003);  // selector left as it is
-          r.poke16(0xBECAA0, 0x0080);  // selector bits added
-          r.poke16(0xBECAA5, 0x0040);  // timer
-          r.poke16(0xBECAC2, 0x0010);  // field_4c bit
-          r.poke16(0xBECAD3, 0x0007);  // state with the parameter bit
-          r.poke16(0xBECAD8, 0x0030);  // motion_anchor_x
-          r.poke16(0xBECAED, 0x0009);  // state without it
+          r.poke16({
+              {0xBECA68, 0xF000},  // rounding mask
+              {0xBECA6E, 0xFFFF},
+              {0xBECA7D, 0x0100},  // snap window: within $100 of the rounded direction
+              {0xBECA80, 0x0200},
+              {0xBECA94, 0x4000},  // attr bit of the request path
+              {0xBECA9B, 0x0003},  // selector left as it is
+              {0xBECAA0, 0x0080},  // selector bits added
+              {0xBECAA5, 0x0040},  // timer
+              {0xBECAC2, 0x0010},  // field_4c bit
+              {0xBECAD3, 0x0007},  // state with the parameter bit
+              {0xBECAD8, 0x0030},  // motion_anchor_x
+              {0xBECAED, 0x0009},  // state without it
+          });
           r.poke8(0xB88069, c.postCarry ? 0x38 : 0x18);  // player_post_request: SEC or CLC; RTL
           r.poke8(0xB8806A, 0x6B);
           r.pokeBytes(0xBB8597, {0xA6, 0x70, uint8_t(c.deleteCarry ? 0x38 : 0x18), 0x6B});  // obj_delete_with_block
@@ -220,17 +224,19 @@ TEST(SnapFinish, EachWayOutReturnsItsOwnCarry) {
           r.pokeBytes(0xB28012, {0xEE, 0x00, 0x01, 0x6B});  // snd_queue_effect: count the call; RTL
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kRecord);
-          r.setRam16(0x0100, 0);
-          r.setRam16(kRecord + 0x48, c.direction);
-          r.setRam16(kRecord + 0x36, c.drift);
-          r.setRam16(kRecord + 0x1E, c.attr);
-          r.setRam16(kRecord + 0x5A, c.selector);
-          r.setRam16(kRecord + 0x4C, c.field4c);
-          r.setRam16(kRecord + 0x42, 5);
-          r.setRam16(kRecord + 0x38, 3);
-          r.setRam16(kRecord + 0x5C, 0x11);
-          r.setRam16(kRecord + 0x24, 0x7777);
+          r.setRam16({
+              {0x70, kRecord},
+              {0x0100, 0},
+              {kRecord + 0x48, c.direction},
+              {kRecord + 0x36, c.drift},
+              {kRecord + 0x1E, c.attr},
+              {kRecord + 0x5A, c.selector},
+              {kRecord + 0x4C, c.field4c},
+              {kRecord + 0x42, 5},
+              {kRecord + 0x38, 3},
+              {kRecord + 0x5C, 0x11},
+              {kRecord + 0x24, 0x7777},
+          });
           r.cpu->x = kRecord;
           ASSERT_TRUE(r.call(0xBECA67, false));
           EXPECT_EQ(r.cpu->c, c.carry);
@@ -254,18 +260,17 @@ TEST(StrayRuns, BlockMoveRunsToItsEndThenBreaks) {
   const uint16_t counts[] = {0x0000, 0x0003};
   for (uint16_t count : counts) {
     SCOPED_TRACE(testing::Message() << "A = " << count);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.cpu->a = count;
-                r.cpu->x = 0x8100;
-                r.cpu->y = 0x0400;
-                ASSERT_TRUE(r.call(0xBEB019, false));
-                EXPECT_EQ(r.cpu->x, static_cast<uint16_t>(0x8100 - count - 1));
-                EXPECT_EQ(r.cpu->y, static_cast<uint16_t>(0x0400 - count - 1));
-                EXPECT_EQ(r.cpu->db, 0xD0);
-                EXPECT_EQ(r.cpu->k, 0x00);  // the break at $B03B took its vector
-                EXPECT_TRUE(r.cpu->i);
-              });
+    bothPaths([&](Rig& r) {
+      r.cpu->a = count;
+      r.cpu->x = 0x8100;
+      r.cpu->y = 0x0400;
+      ASSERT_TRUE(r.call(0xBEB019, false));
+      EXPECT_EQ(r.cpu->x, static_cast<uint16_t>(0x8100 - count - 1));
+      EXPECT_EQ(r.cpu->y, static_cast<uint16_t>(0x0400 - count - 1));
+      EXPECT_EQ(r.cpu->db, 0xD0);
+      EXPECT_EQ(r.cpu->k, 0x00);  // the break at $B03B took its vector
+      EXPECT_TRUE(r.cpu->i);
+    });
   }
 }
 
@@ -333,20 +338,22 @@ TEST(TakeHit, OnlyTheNamedHitChangesStateAndEveryHitIsConsumed) {
           r.poke16(0xBEDBA8, 0x0008);
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kRecord);
-          r.setRam16(0x6A, 0x1400);  // parameter block at $00:1400
-          r.setRam16(0x6C, 0x0000);
-          r.setRam16(0x7E, c.mountKind);
-          r.setRam16(0x1404, 0x0007);
-          r.setRam16(0x1406, 0x0011);
-          r.setRam16(0x1408, 0x0009);
-          r.setRam16(0x140A, 0x0022);
-          r.setRam16(0x1500, 0xFFFF);
-          r.setRam16(kRecord + 0x3C, c.hitFlags);
-          r.setRam16(kRecord + 0x38, 0x0003);
-          r.setRam16(kRecord + 0x3A, 0x0155);
-          r.setRam16(kRecord + 0x2A, 0x1234);
-          r.setRam16(kRecord + 0x28, 0xABCD);
+          r.setRam16({
+              {0x70, kRecord},
+              {0x6A, 0x1400},  // parameter block at $00:1400
+              {0x6C, 0x0000},
+              {0x7E, c.mountKind},
+              {0x1404, 0x0007},
+              {0x1406, 0x0011},
+              {0x1408, 0x0009},
+              {0x140A, 0x0022},
+              {0x1500, 0xFFFF},
+              {kRecord + 0x3C, c.hitFlags},
+              {kRecord + 0x38, 0x0003},
+              {kRecord + 0x3A, 0x0155},
+              {kRecord + 0x2A, 0x1234},
+              {kRecord + 0x28, 0xABCD},
+          });
           ASSERT_TRUE(r.call(0xBEDB77, false));
           EXPECT_EQ(r.cpu->c, c.carry);
           EXPECT_EQ(r.cpu->x, kRecord);

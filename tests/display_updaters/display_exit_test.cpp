@@ -11,8 +11,7 @@
 #include "display_rig.h"
 #include "snes.h"
 
-using display::Rig;
-
+namespace display {
 namespace {
 
 constexpr uint32_t HEADER = 0xB4D000, ENTRIES = 0xB4D100;
@@ -23,10 +22,7 @@ constexpr uint16_t NMI_IDLE = 0x8123;
 const uint32_t kExitLoads[8] = {0, 0xB4B2A2, 0xB4B2B4, 0xB4B335, 0xB4B34B, 0xB4B309, 0xB4B372, 0xB4B388};
 
 void exitImage(Rig& r, uint8_t kind) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB4B2AC, 0x0001},                                          // $05FD: exit 2
       {0xB4B2C0, 0x0100}, {0xB4B2C6, 0x0002}, {0xB4B2CE, 0x0200},  // the exit-3 masks
       {0xB4B2E4, 0x00FF}, {0xB4B2E7, 0x0010},                      // K and the first threshold
@@ -35,8 +31,7 @@ void exitImage(Rig& r, uint8_t kind) {
       {0xB4B313, 0x0020}, {0xB4B318, 0x0014},                      // the sub-lists
       {0xB4B35A, 0x0777}, {0xB4B35F, 0x0024}, {0xB4B365, 0x0002},  // step 10
       {0xB4B36B, NMI_IDLE}, {0xB4B381, NMI_IDLE},
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
   for (int e = 1; e <= 7; e++) r.poke16(kExitLoads[e], uint16_t(0xE000 + e));
   r.poke8(0x808003, 0xDB);  // STP in the frame routine slot
   r.poke16(HEADER + 6, uint16_t(ENTRIES));
@@ -69,19 +64,21 @@ TEST(DisplayExit, TheExitFollowsTheRequestsAndTheEntryKind) {
     SCOPED_TRACE(c.name);
     display::bothPaths([&](Rig& r) { exitImage(r, c.kind); },
                        [&](Rig& r) {
-                         r.setRam16(0x05AF, c.stateFlags);
-                         r.setRam16(0x05FD, c.requests);
-                         r.setRam16(0x05FB, 0x0000);
-                         r.setRam16(0x05E5, c.sub);
-                         r.setRam16(0x05E7, 1);
-                         r.setRam16(0x05E9, 0x0009);
-                         r.setRam16(0x05E3, 0xEEEE);
-                         r.setRam16(0x05F1, 0x1234);
-                         r.setRam16(0x1C3F, uint16_t(HEADER));
-                         r.setRam16(0x04F9, LEAD);
-                         r.setRam16(0x04FD, PARTNER);
-                         r.setRam16(LEAD + 0x12, 0x0150);
-                         r.setRam16(0x00C0, 0);
+                         r.setRam16({
+                             {0x05AF, c.stateFlags},
+                             {0x05FD, c.requests},
+                             {0x05FB, 0x0000},
+                             {0x05E5, c.sub},
+                             {0x05E7, 1},
+                             {0x05E9, 0x0009},
+                             {0x05E3, 0xEEEE},
+                             {0x05F1, 0x1234},
+                             {0x1C3F, uint16_t(HEADER)},
+                             {0x04F9, LEAD},
+                             {0x04FD, PARTNER},
+                             {LEAD + 0x12, 0x0150},
+                             {0x00C0, 0},
+                         });
                          r.cpu->db = 0xB4;
                          ASSERT_TRUE(r.call(0xB4B29C, false));
                          EXPECT_EQ(r.cpu->a, 0xE000 + c.exit) << "exit " << c.exit;
@@ -114,3 +111,4 @@ TEST(DisplayExit, TheExitFollowsTheRequestsAndTheEntryKind) {
 }
 
 }  // namespace
+}  // namespace display

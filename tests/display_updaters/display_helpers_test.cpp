@@ -10,8 +10,7 @@
 #include "display_rig.h"
 #include "snes.h"
 
-using display::Rig;
-
+namespace display {
 namespace {
 
 // mode_test_release_window: a stamp of the last frame with bits 15 or 12 set,
@@ -128,3 +127,4 @@ TEST(DisplayHelpers, MapBlockCopyKeepsXAndEndsInBankB4) {
 }
 
 }  // namespace
+}  // namespace display

@@ -11,8 +11,7 @@
 #include "display_rig.h"
 #include "snes.h"
 
-using display::Rig;
-
+namespace display {
 namespace {
 
 constexpr uint32_t HEADER = 0xB4D000, ENTRIES = 0xB4D100, LINKS = 0xB4D200, PATH = 0xB4D300;
@@ -31,10 +30,7 @@ void putEntry(Rig& r, int n, uint8_t string, uint8_t kind, const uint16_t pos[2]
 }
 
 void entryListImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB4B858, 0x003F}, {0xB4B86B, 0x0040},  // link number and end bit of the code
       {0xB4BA66, 0x00FF},                      // end byte mask
       {0xB4B977, 0x00FF}, {0xB4B97A, 0x00F0},  // kinds below $F0 are never marked
@@ -46,8 +42,7 @@ void entryListImage(Rig& r) {
       {0xB4BBC5, 0x0004}, {0xB4BBCA, 0x007E},  // the last point of the list
       {0xB4B7EC, 0x007E}, {0xB4B7F1, LIST},    // list bank and start
       {0xB4B7AA, LIST}, {0xB4B7AF, 0x007E},    // the reversal's front pointer
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
   r.poke16(HEADER + 6, uint16_t(ENTRIES));
   r.poke16(HEADER + 8, uint16_t(LINKS));
   const uint16_t none[2] = {0, 0};
@@ -68,15 +63,17 @@ void entryListImage(Rig& r) {
 uint16_t list(Rig& r, int word) { return r.ram16(0x7E0000u + LIST + 2u * uint32_t(word)); }
 
 void emit(Rig& r, uint16_t code) {
-  r.setRam16(0x1C3F, uint16_t(HEADER));
-  r.setRam16(0x1C4F, uint16_t(LINKS));
-  r.setRam16(0x05E5, 1);
-  r.setRam16(0x05E7, 1);
-  r.setRam16(0x04F9, LEAD);
-  r.setRam16(0x04FD, PARTNER);
-  r.setRam16(LEAD + 0x18, 0);  // no linked object
-  r.setRam16(0x1C41, 0);
-  r.setRam16(0x1C57, 0);       // no previous stop
+  r.setRam16({
+      {0x1C3F, uint16_t(HEADER)},
+      {0x1C4F, uint16_t(LINKS)},
+      {0x05E5, 1},
+      {0x05E7, 1},
+      {0x04F9, LEAD},
+      {0x04FD, PARTNER},
+      {LEAD + 0x18, 0},  // no linked object
+      {0x1C41, 0},
+      {0x1C57, 0},       // no previous stop
+  });
   r.setRam8(0x0632 + 0x10, 0x01);
   r.setRam8(0x0632 + 0x11, 0x01);  // both ends may be followed
   r.cpu->db = 0x80;
@@ -129,3 +126,4 @@ TEST(DisplayPath, AMoveStartsAlongTheLinkPath) {
 }
 
 }  // namespace
+}  // namespace display

@@ -13,9 +13,7 @@
 #include "flow_rig.h"
 #include "snes.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 // ---- save RAM layout ----
@@ -27,15 +25,17 @@ constexpr uint16_t RECORD_BYTES = 0x40;  // four records
 // The immediates of one copy (bank $00 or $80) of the save RAM routines.
 void sramImage(Rig& r, uint32_t bank) {
   uint32_t b = bank << 16;
-  r.imm16(b | 0xBBAA, 0x1234);  // magic compare and store values
-  r.imm16(b | 0xBBB3, 0x5678);
-  r.imm16(b | 0xBBB9, 0x1234);
-  r.imm16(b | 0xBBC0, 0x5678);
-  r.imm16(b | 0xBBCF, 0x0000);  // sum over the four records
-  r.imm16(b | 0xBBDD, RECORD_BYTES);
-  r.imm16(b | 0xBBE2, 0x0002);  // XOR over all but the first word
-  r.imm16(b | 0xBBEF, RECORD_BYTES);
-  r.imm16(b | 0xBC0B, 0x0002);  // two templates
+  r.imm16({
+      {b | 0xBBAA, 0x1234},  // magic compare and store values
+      {b | 0xBBB3, 0x5678},
+      {b | 0xBBB9, 0x1234},
+      {b | 0xBBC0, 0x5678},
+      {b | 0xBBCF, 0x0000},  // sum over the four records
+      {b | 0xBBDD, RECORD_BYTES},
+      {b | 0xBBE2, 0x0002},  // XOR over all but the first word
+      {b | 0xBBEF, RECORD_BYTES},
+      {b | 0xBC0B, 0x0002},  // two templates
+  });
   r.imm8(b | 0xBC2A, 0x01);     // pad-assignment byte
   r.imm16(b | 0xBC4A, 0x0010);  // stride
   r.imm16(b | 0xBC7E, 0x0000);  // copied offsets 0..$1F (the end one too)
@@ -131,26 +131,28 @@ constexpr uint16_t STATE_FLAGS_2 = 0x05B1;
 void rankImage(Rig& r) {
   sramImage(r, 0x80);
   r.poke8(0x8092EB, 0x6B);      // kern_load_player_state: RTL
-  r.imm16(0x80B190, 0x0002);    // marks at X = 2 and 1
-  r.imm16(0x80B19D, 0x0004);    // a mark with bit 2 counts once more
-  r.imm16(0x80B1A0, 0x0004);
-  r.imm16(0x80B1A8, 0x0001);
-  r.imm16(0x80B1C3, 0x0001);
-  r.imm16(0x80B1CC, 0x7FFF);    // the count that runs the $06A1 tests: never here
-  r.imm16(0x80B4D2, 0x0100);    // set in state_flags_2
-  r.imm16(0x80B4DB, 0x0200);    // gate: any of these ...
-  r.imm16(0x80B4E3, 0x0400);    // ... and none of these keeps the result out
-  r.imm16(0x80B4EA, 0xFFF0);    // move count start
-  r.imm16(0x80B4EF, 0x0030);    // last of four records
-  r.imm16(0x80B4F6, 0x00FF);    // progress key mask
-  r.imm16(0x80B514, 0x0010);
-  r.imm16(0x80B51B, 0x0010);
-  r.imm16(0x80B53E, 0x0040);    // place number base
-  r.imm16(0x80B54B, 0x6041);    // last byte of record 2
-  r.imm16(0x80B54E, 0x6051);    // last byte of record 3
-  r.imm16(0x80B55D, 0x0010);
-  r.imm16(0x80B57E, 0x0000);    // five state words
-  r.imm16(0x80B58D, 0x000A);
+  r.imm16({
+      {0x80B190, 0x0002},  // marks at X = 2 and 1
+      {0x80B19D, 0x0004},  // a mark with bit 2 counts once more
+      {0x80B1A0, 0x0004},
+      {0x80B1A8, 0x0001},
+      {0x80B1C3, 0x0001},
+      {0x80B1CC, 0x7FFF},  // the count that runs the $06A1 tests: never here
+      {0x80B4D2, 0x0100},  // set in state_flags_2
+      {0x80B4DB, 0x0200},  // gate: any of these ...
+      {0x80B4E3, 0x0400},  // ... and none of these keeps the result out
+      {0x80B4EA, 0xFFF0},  // move count start
+      {0x80B4EF, 0x0030},  // last of four records
+      {0x80B4F6, 0x00FF},  // progress key mask
+      {0x80B514, 0x0010},
+      {0x80B51B, 0x0010},
+      {0x80B53E, 0x0040},  // place number base
+      {0x80B54B, 0x6041},  // last byte of record 2
+      {0x80B54E, 0x6051},  // last byte of record 3
+      {0x80B55D, 0x0010},
+      {0x80B57E, 0x0000},  // five state words
+      {0x80B58D, 0x000A},
+  });
 }
 
 struct Stored {
@@ -195,13 +197,15 @@ TEST(SaveRanking, ResultIsCountedRankedAndInserted) {
       std::vector<uint8_t> before(r.sramSize());
       for (uint32_t n = 0; n < r.sramSize(); n++) before[n] = r.sram8(n);
       // Progress: marks +2 +2, less one, two progress bits: 5.
-      r.setRam16(0x0632, 0x0600);
-      r.setRam16(0x0634, 0x0006);
-      r.setRam16(0x0655, 0x0202);
-      r.setRam16(STATE_FLAGS_2, c.flags2);
-      r.setRam16(0xC2, c.timeLow);
-      r.setRam16(0xC4, c.timeHigh);
-      r.setRam16(0x04C4, 0x0003);
+      r.setRam16({
+          {0x0632, 0x0600},
+          {0x0634, 0x0006},
+          {0x0655, 0x0202},
+          {STATE_FLAGS_2, c.flags2},
+          {0xC2, c.timeLow},
+          {0xC4, c.timeHigh},
+          {0x04C4, 0x0003},
+      });
       for (uint32_t k = 0; k < 10; k += 2) r.setRam16(0x05D9 + k, static_cast<uint16_t>(0xA100 + k));
       r.setRam16(0x053F, 0xBEEF);
       r.cpu->db = 0x80;
@@ -289,3 +293,4 @@ TEST(Mode7Matrix, TermsFromTheMultiplierWithTheFactorPath) {
 }
 
 }  // namespace
+}  // namespace flow

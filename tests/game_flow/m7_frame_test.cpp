@@ -13,9 +13,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t kSetup = 0xB2861F;
@@ -33,14 +31,16 @@ void m7Image(Rig& r) {
   // The seven bytes before the call at $86D4 that no listing holds run in
   // the interpreter; here they do nothing.
   for (uint32_t a = 0xB286CD; a <= 0xB286D3; a++) r.poke8(a, 0xEA);
-  r.imm16(0xB28660, 0x0000);  // the characters: bytes 0 to $0FFF of bank $7F
-  r.imm16(0xB2866B, 0x1000);
-  r.imm16(0xB28672, 0x0000);  // VRAM word of the first tilemap row
-  r.imm16(0xB28677, kBlock);
-  r.imm16(0xB2867C, 0x007E);
-  r.imm16(0xB2868A, 0x0000);                                                // header offset
-  r.imm16(0xB2869A, 0x00FF);                                                // width mask
-  r.imm16(0xB286AE, 0x0080);                                                // a mode 7 row is 128 words
+  r.imm16({
+      {0xB28660, 0x0000},  // the characters: bytes 0 to $0FFF of bank $7F
+      {0xB2866B, 0x1000},
+      {0xB28672, 0x0000},  // VRAM word of the first tilemap row
+      {0xB28677, kBlock},
+      {0xB2867C, 0x007E},
+      {0xB2868A, 0x0000},  // header offset
+      {0xB2869A, 0x00FF},  // width mask
+      {0xB286AE, 0x0080},  // a mode 7 row is 128 words
+  });
   r.imm8(0xB286B9, 0x80);                                                   // VMAIN afterwards
   r.imm16(0xB28521, 0x0800);                                                // budget
   r.imm16(0xB28526, 0x0000);                                                // no DMA or HDMA
@@ -104,3 +104,4 @@ TEST(Mode7Screen, SetUpDrawsTheSamePicture) {
 }
 
 }  // namespace
+}  // namespace flow

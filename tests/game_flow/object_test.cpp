@@ -11,9 +11,7 @@
 #include "cpu.h"
 #include "flow_rig.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t kRise = 0xB2932B;
@@ -27,11 +25,9 @@ void riseImage(Rig& r, uint16_t step) {
   r.poke8(0xB28012, 0x5C);
   r.poke16(0xB28013, static_cast<uint16_t>(kSoundStub));
   r.poke8(0xB28015, static_cast<uint8_t>(kSoundStub >> 16));
-  const uint8_t sound[] = {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B};  // STA $0700, INC $0702, RTL
-  for (uint32_t i = 0; i < sizeof sound; i++) r.poke8(kSoundStub + i, sound[i]);
+  r.pokeBytes(kSoundStub, {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B});  // STA $0700, INC $0702, RTL
   // motion_run: counts its calls.
-  const uint8_t motion[] = {0xEE, 0x04, 0x07, 0x6B};  // INC $0704, RTL
-  for (uint32_t i = 0; i < sizeof motion; i++) r.poke8(0xB9E000 + i, motion[i]);
+  r.pokeBytes(0xB9E000, {0xEE, 0x04, 0x07, 0x6B});  // INC $0704, RTL
   r.imm16(0xB29336, step);
   r.imm16(0xB2933B, kMark);
   r.imm16(0xB29340, kE1);
@@ -62,8 +58,7 @@ TEST(RiseWithSounds, CountsAndSoundsOnlyWhileRising) {
       r.setRam16(kSoundArg, 0);
       r.setRam16(kSoundCalls, 0);
       r.setRam16(kMotionCalls, 0);
-      r.setRam16(0x04F5, flow::STUB_STOP);  // object_continuation_vector: the STP of bank $B2
-      r.setRam8(0x04F7, 0xB2);
+      r.setContinuation(0xB20000 | flow::STUB_STOP);  // the STP of bank $B2
       r.cpu->y = kRecord;
       ASSERT_TRUE(r.call(kRise, true));
       EXPECT_EQ(r.cpu->k, 0xB2);
@@ -80,3 +75,4 @@ TEST(RiseWithSounds, CountsAndSoundsOnlyWhileRising) {
 }
 
 }  // namespace
+}  // namespace flow

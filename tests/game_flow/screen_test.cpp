@@ -13,9 +13,7 @@
 #include "cpu.h"
 #include "flow_rig.h"
 
-using flow::bothPaths;
-using flow::Rig;
-
+namespace flow {
 namespace {
 
 constexpr uint32_t STUBS = 0x80E100;  // no listing covers this part of bank $80
@@ -32,8 +30,7 @@ void serviceStubs(Rig& r) {
   for (uint32_t slot : {0x808006u, 0x80803Cu, 0x808003u}) r.poke8(slot, stp);
   r.poke8(0x808024, 0x4C);  // JMP to the brightness stand-in
   r.poke16(0x808025, static_cast<uint16_t>(STUBS));
-  const uint8_t brightness[] = {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B};  // STA $0700, INC $0702, RTL
-  for (uint32_t i = 0; i < sizeof brightness; i++) r.poke8(STUBS + i, brightness[i]);
+  r.pokeBytes(STUBS, {0x8D, 0x00, 0x07, 0xEE, 0x02, 0x07, 0x6B});  // STA $0700, INC $0702, RTL
 }
 
 // Where the run stopped: the address of the STP it ran into.
@@ -44,20 +41,24 @@ uint32_t stopAt(const Rig& r) { return uint32_t(r.cpu->k) << 16 | uint16_t(r.cpu
 constexpr uint16_t K1 = 0x0001, K2 = 0x0002, K3 = 0x0004, K4 = 0x0008, PRESS = 0x0100;
 constexpr uint16_t W1 = 0x9ABC, W2 = 0x00B2, W3 = 3, W4 = 4, LIMIT = 0x0200, ONCE = 0x0001, FADE_OUT = 0x0F80;
 
+// The fade-out start that both screens share: its once flag and its target.
+void fadeOutImage(Rig& r) { r.imm16({{0xB28603, ONCE}, {0xB2860A, FADE_OUT}}); }
+
 void stillImage(Rig& r) {
   serviceStubs(r);
-  r.imm16(0xB28F0F, PRESS);
-  r.imm16(0xB28F1C, LIMIT);
-  r.imm16(0xB28F28, K1);
-  r.imm16(0xB28F30, K2);
-  r.imm16(0xB28F38, K3);
-  r.imm16(0xB28F40, W3);
-  r.imm16(0xB28F46, K4);
-  r.imm16(0xB28F4C, W4);
-  r.imm16(0xB28F52, W1);
-  r.imm16(0xB28F55, W2);
-  r.imm16(0xB28603, ONCE);
-  r.imm16(0xB2860A, FADE_OUT);
+  r.imm16({
+      {0xB28F0F, PRESS},
+      {0xB28F1C, LIMIT},
+      {0xB28F28, K1},
+      {0xB28F30, K2},
+      {0xB28F38, K3},
+      {0xB28F40, W3},
+      {0xB28F46, K4},
+      {0xB28F4C, W4},
+      {0xB28F52, W1},
+      {0xB28F55, W2},
+  });
+  fadeOutImage(r);
 }
 
 TEST(StillScreen, BlackFrameChainAndTimeLimit) {
@@ -80,14 +81,16 @@ TEST(StillScreen, BlackFrameChainAndTimeLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(stillImage, [&](Rig& r) {
-      r.setRam16(MODE_FLAGS, c.flags);
-      r.setRam16(PAD1, c.pad);
-      r.setRam16(BRIGHTNESS, c.brightness);
-      r.setRam16(BRIGHTNESS + 2, 0);
-      r.setRam16(AUX_FRAMES, c.frames);
-      r.setRam16(ONCE_FLAGS, c.once);
-      r.setRam16(SETUP_INDEX, 0xFFFF);
-      r.setRam16(0x04E4, 0);  // no DMA channel started
+      r.setRam16({
+          {MODE_FLAGS, c.flags},
+          {PAD1, c.pad},
+          {BRIGHTNESS, c.brightness},
+          {BRIGHTNESS + 2, 0},
+          {AUX_FRAMES, c.frames},
+          {ONCE_FLAGS, c.once},
+          {SETUP_INDEX, 0xFFFF},
+          {0x04E4, 0},  // no DMA channel started
+      });
       ASSERT_TRUE(r.call(0xB28EE5, true));
       EXPECT_EQ(stopAt(r), c.stop);
       EXPECT_EQ(r.ram16(MODE_FLAGS), c.flagsAfter);
@@ -114,19 +117,20 @@ constexpr uint16_t MASK1 = 0x0010, MASK2 = 0x0020, FIRST = 1, SECOND = 2, THIRD 
 void m7Image(Rig& r) {
   serviceStubs(r);
   for (uint32_t slot : {0xBB85C1u, 0xB7800Cu, 0xB7800Fu, 0x808012u}) r.poke8(slot, 0x6B);  // objects and sprites: RTL
-  r.imm16(0xB28757, 0);
-  r.imm16(0xB28762, QUEUE_OR);
-  r.imm16(0xB2876A, QUEUE_STRIDE);
-  r.imm16(0xB2879C, M7_PAD_MASK);
-  r.imm16(0xB287A1, M7_PRESS);
-  r.imm16(0xB287CF, 0xFFFF);
-  r.imm16(0xB287DB, MASK1);
-  r.imm16(0xB287E3, FIRST);
-  r.imm16(0xB287EC, MASK2);
-  r.imm16(0xB287F4, SECOND);
-  r.imm16(0xB287FA, THIRD);
-  r.imm16(0xB28603, ONCE);
-  r.imm16(0xB2860A, FADE_OUT);
+  r.imm16({
+      {0xB28757, 0},
+      {0xB28762, QUEUE_OR},
+      {0xB2876A, QUEUE_STRIDE},
+      {0xB2879C, M7_PAD_MASK},
+      {0xB287A1, M7_PRESS},
+      {0xB287CF, 0xFFFF},
+      {0xB287DB, MASK1},
+      {0xB287E3, FIRST},
+      {0xB287EC, MASK2},
+      {0xB287F4, SECOND},
+      {0xB287FA, THIRD},
+  });
+  fadeOutImage(r);
 }
 
 TEST(Mode7Screen, QueueWalkScaleAndTheThreeExits) {
@@ -151,15 +155,17 @@ TEST(Mode7Screen, QueueWalkScaleAndTheThreeExits) {
         r.setRam16(0x1568 + i * QUEUE_STRIDE, banks[i]);
         r.setRam16(0x1564 + i * QUEUE_STRIDE, static_cast<uint16_t>(0x0123 + i));
       }
-      r.setRam16(MODE_FLAGS, c.flags);
-      r.setRam16(PAD1, c.pad);
-      r.setRam16(BRIGHTNESS, 0);
-      r.setRam16(BRIGHTNESS + 2, 0);
-      r.setRam16(ONCE_FLAGS, 0);
-      r.setRam16(SETUP_INDEX, 0xFFFF);
-      r.setRam16(0x04E4, 0);
-      r.setRam16(0x5E, 0x0100);
-      r.setRam16(0x1989, 0xFFF0);  // camera_dx, negative
+      r.setRam16({
+          {MODE_FLAGS, c.flags},
+          {PAD1, c.pad},
+          {BRIGHTNESS, 0},
+          {BRIGHTNESS + 2, 0},
+          {ONCE_FLAGS, 0},
+          {SETUP_INDEX, 0xFFFF},
+          {0x04E4, 0},
+          {0x5E, 0x0100},
+          {0x1989, 0xFFF0},  // camera_dx, negative
+      });
       r.setRam8(0x66, 0x20);
       ASSERT_TRUE(r.call(0xB28751, true));
       EXPECT_EQ(stopAt(r), 0x80803Cu);
@@ -188,8 +194,7 @@ void leadInImage(Rig& r) {
   serviceStubs(r);
   r.poke8(0x808063, 0x4C);  // kern_random_pick: JMP to a stand-in that counts by $1101
   r.poke16(0x808064, static_cast<uint16_t>(PICK_STUB));
-  const uint8_t pick[] = {0xAD, 0x10, 0x07, 0x18, 0x69, 0x01, 0x11, 0x8D, 0x10, 0x07, 0x6B};
-  for (uint32_t i = 0; i < sizeof pick; i++) r.poke8(PICK_STUB + i, pick[i]);
+  r.pokeBytes(PICK_STUB, {0xAD, 0x10, 0x07, 0x18, 0x69, 0x01, 0x11, 0x8D, 0x10, 0x07, 0x6B});
   r.imm16(0xB28D85, LEFT_MASK);
   r.imm16(0xB28D88, LEFT_MATCH);
   r.imm16(0xB28D8D, REFILL_MARK);
@@ -264,15 +269,17 @@ constexpr uint16_t ROW_SLOTS = 0x0200, ROW_STEP = 0x0008, ROW_ATTR = 0x3120, ROW
 constexpr uint16_t ROW_X = 0x0080, ROW_Y = 0x0040, ROW_HIGH_BITS = 0x0003;
 
 void spriteRowImage(Rig& r) {
-  r.imm16(0xB29834, 0x00FF);  // X byte of the start position
-  r.imm16(0xB2984B, ROW_STEP);
-  r.imm16(0xB29851, 0xFFFF);  // no row skip for these tiles
-  r.imm16(0xB29858, 0x0000);
-  r.imm16(0xB2985F, 0x01F0);  // high-table byte of the slot
-  r.imm16(0xB29868, 0x0400);
-  r.imm16(0xB2986D, 0x0000);  // always the first high-bits word
-  r.imm16(0xB2988D, 0x000E);
-  r.imm16(0xB29898, 0x00FF);
+  r.imm16({
+      {0xB29834, 0x00FF},  // X byte of the start position
+      {0xB2984B, ROW_STEP},
+      {0xB29851, 0xFFFF},  // no row skip for these tiles
+      {0xB29858, 0x0000},
+      {0xB2985F, 0x01F0},  // high-table byte of the slot
+      {0xB29868, 0x0400},
+      {0xB2986D, 0x0000},  // always the first high-bits word
+      {0xB2988D, 0x000E},
+      {0xB29898, 0x00FF},
+  });
   r.poke16(0xB298A2, ROW_HIGH_BITS);
   for (uint32_t i = 0; i < 16; i += 2) r.poke16(0xB298AA + i, 0);  // a flat wave
 }
@@ -291,15 +298,17 @@ TEST(WaveRow, SpriteRowStartsFourTimesTheLengthFieldLeftOfTheObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(spriteRowImage, [&](Rig& r) {
-      r.setRam16(EMIT_LIST, ROW_LIST);
-      r.setRam16(ROW_LIST, c.object);
-      r.setRam16(ROW_OBJ + 0x1E, ROW_ATTR);
-      r.setRam16(ROW_OBJ + 0x5C, c.field);
-      r.setRam16(ROW_OBJ + 0x12, ROW_X);
-      r.setRam16(ROW_OBJ + 0x16, ROW_Y);
-      r.setRam16(OAM_FILL, ROW_SLOTS);
-      r.setRam16(0x00, 0);  // frame_tick
-      r.setRam16(0x3E, 0x5A5A);
+      r.setRam16({
+          {EMIT_LIST, ROW_LIST},
+          {ROW_LIST, c.object},
+          {ROW_OBJ + 0x1E, ROW_ATTR},
+          {ROW_OBJ + 0x5C, c.field},
+          {ROW_OBJ + 0x12, ROW_X},
+          {ROW_OBJ + 0x16, ROW_Y},
+          {OAM_FILL, ROW_SLOTS},
+          {0x00, 0},  // frame_tick
+          {0x3E, 0x5A5A},
+      });
       for (uint16_t i = 0; i < 16; i += 2) r.setRam16(ROW_SLOTS + i, 0xE0E0);
       r.setRam16(ROW_HIGH, 0);
       ASSERT_TRUE(r.call(0xB29816, true));
@@ -327,3 +336,4 @@ TEST(WaveRow, SpriteRowStartsFourTimesTheLengthFieldLeftOfTheObject) {
 }
 
 }  // namespace
+}  // namespace flow

@@ -1,55 +1,22 @@
 #pragma once
-// A machine with every page listing of the project in a synthetic 4 MiB LoROM
-// image (opcodes and compiled-in operands fixed, immediates and tables
-// seeded). A test pokes the immediates and table words its case needs, as
-// the cartridge would hold them, and runs one routine either in the
-// interpreter or through the generated page functions; both must end in the
-// same machine state.
+// Every page listing of the project on the shared page rig (tests/support). A
+// test pokes the immediates and table words its case needs, as the cartridge
+// would hold them, and runs one routine either in the interpreter or through
+// the generated page functions; both must end in the same machine state.
 
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-
-struct Snes;
-struct Cpu;
+#include "page_rig.h"
 
 namespace gridbox {
 
-struct Rig {
-  std::vector<uint8_t> rom;
-  Snes* snes = nullptr;
-  Cpu* cpu = nullptr;
-  bool recompiled = false;
-  std::string error;          // set when the listings could not be assembled
-  uint64_t nativeInsns = 0;   // rc_icount gained during call()
+// Calls return into an STP at $FF00 of the called routine's bank (banks $BB,
+// $BC and $BE).
 
-  explicit Rig(bool recompiled);
-  ~Rig();
-  Rig(const Rig&) = delete;
-  Rig& operator=(const Rig&) = delete;
-
-  // Image bytes (before boot) through the LoROM map.
-  void poke8(uint32_t adr24, uint8_t v);
-  void poke16(uint32_t adr24, uint16_t v);
-  // Loads the image into a fresh machine: native mode, m0, D = 0, DB = $80.
-  bool boot();
-
-  uint16_t ram16(uint32_t a) const;
-  void setRam16(uint32_t a, uint16_t v);
-
-  // Enters target with 16-bit registers as if called by JSL (longCall) or by
-  // JSR from the target's bank, returning into an STP at $xx:FF00 of that
-  // bank; steps until the CPU stops.
-  bool call(uint32_t target, bool longCall, long maxSteps = 100000);
-  std::vector<uint8_t> state() const;
-};
+struct Rig : pagerig::Rig { explicit Rig(bool recompiled); };
 
 // Builds the same image twice (image runs before boot), then runs the
-// scenario once in the interpreter and once through the page functions; both
-// must end in the same machine state, and the page functions must have run
-// natively. check runs on the interpreted machine afterwards.
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario,
-               const std::function<void(Rig&)>& check);
+// scenario once in the interpreter and once through the page functions, and
+// check on each; both must end in the same machine state, and the page
+// functions must have run natively.
+inline constexpr pagerig::BothPaths<Rig> bothPaths{};
 
 }  // namespace gridbox

@@ -9,9 +9,7 @@
 #include "grid_box_rig.h"
 #include "snes.h"
 
-using gridbox::bothPaths;
-using gridbox::Rig;
-
+namespace gridbox {
 namespace {
 
 constexpr uint32_t kViewTestPoint = 0xBBAAD4;
@@ -120,24 +118,28 @@ TEST(GridBox, DespawnTimerThroughTestTable) {
     SCOPED_TRACE(testing::Message() << "x " << c.posX << " timer " << c.timer);
     bothPaths(
         [](Rig& r) {
-          r.poke16(0xBBAB5C, 0x0007);         // test selector mask
-          r.poke16(0xBBA958 + 2, 0xAA1C);     // selector 1: obj_view_test_fixed
-          r.poke16(0xBBAA26, 0x0000);         // its margin set 0
-          r.poke16(kMarginTable + 0, 16);
-          r.poke16(kMarginTable + 2, 64);
-          r.poke16(kMarginTable + 4, 8);
-          r.poke16(kMarginTable + 6, 32);
-          r.poke16(0xBBAB71, 0x0100);         // timer step
+          r.poke16({
+              {0xBBAB5C, 0x0007},      // test selector mask
+              {0xBBA958 + 2, 0xAA1C},  // selector 1: obj_view_test_fixed
+              {0xBBAA26, 0x0000},      // its margin set 0
+              {kMarginTable + 0, 16},
+              {kMarginTable + 2, 64},
+              {kMarginTable + 4, 8},
+              {kMarginTable + 6, 32},
+              {0xBBAB71, 0x0100},      // timer step
+          });
         },
         [&](Rig& r) {
-          r.setRam16(0x70, kRecord);
-          r.setRam16(kRecord + 0x08, 0);      // unplaced
-          r.setRam16(kRecord + 0x0A, 0x0001); // selector 1
-          r.setRam16(kRecord + 0x0C, c.timer);
-          r.setRam16(kRecord + 0x12, c.posX);
-          r.setRam16(kRecord + 0x16, 60);
-          r.setRam16(kCameraX, 100);
-          r.setRam16(kCameraY, 50);
+          r.setRam16({
+              {0x70, kRecord},
+              {kRecord + 0x08, 0},       // unplaced
+              {kRecord + 0x0A, 0x0001},  // selector 1
+              {kRecord + 0x0C, c.timer},
+              {kRecord + 0x12, c.posX},
+              {kRecord + 0x16, 60},
+              {kCameraX, 100},
+              {kCameraY, 50},
+          });
           ASSERT_TRUE(r.call(0xBBAB52, true));
         },
         [&](Rig& r) {
@@ -166,8 +168,7 @@ TEST(GridBox, ParticleSwaySequence) {
     SCOPED_TRACE(testing::Message() << "sway " << std::hex << c.sway);
     bothPaths(
         [](Rig& r) {
-          const uint8_t table[] = {1, 9, 3, 9, 0xFE, 5, 7, 9, 7, 0};  // (step, duration) pairs
-          for (unsigned i = 0; i < sizeof table; i++) r.poke8(kSwayTable + i, table[i]);
+          r.pokeBytes(kSwayTable, {1, 9, 3, 9, 0xFE, 5, 7, 9, 7, 0});  // (step, duration) pairs
           r.poke16(0xBBB466, 0x0020);  // vertical window offset
           r.poke16(0xBBB469, 0x0100);  // vertical window height
           r.poke16(0xBBB48B, 0x0010);  // horizontal margin
@@ -176,16 +177,18 @@ TEST(GridBox, ParticleSwaySequence) {
           r.poke16(0xBBB51B, 0x00FF);  // and of a positive one
         },
         [&](Rig& r) {
-          r.setRam16(0x7E9882, 0x2040);       // tile
-          r.setRam16(0x7E9892, 200 * 4);      // x
-          r.setRam16(0x7E98A2, 100 * 4);      // y
-          r.setRam16(0x7E98B2, c.sway);
-          r.setRam16(0x7E98C2, 4);            // rise one pixel
-          r.setRam16(0x7E98D2, 0);
-          r.setRam16(0x050F, 20);             // level line above
-          r.setRam16(0x0509, 0);              // no drift
-          r.setRam16(kCameraX, 150);
-          r.setRam16(kCameraY, 60);
+          r.setRam16({
+              {0x7E9882, 0x2040},   // tile
+              {0x7E9892, 200 * 4},  // x
+              {0x7E98A2, 100 * 4},  // y
+              {0x7E98B2, c.sway},
+              {0x7E98C2, 4},        // rise one pixel
+              {0x7E98D2, 0},
+              {0x050F, 20},         // level line above
+              {0x0509, 0},          // no drift
+              {kCameraX, 150},
+              {kCameraY, 60},
+          });
           r.cpu->db = 0xBB;
           r.cpu->x = 0;
           ASSERT_TRUE(r.call(0xBBB440, false));
@@ -267,3 +270,5 @@ TEST(GridBox, GroupAddTakesTheEntryCountFromWorkRam) {
         });
   }
 }
+
+}  // namespace gridbox

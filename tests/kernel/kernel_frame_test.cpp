@@ -14,9 +14,7 @@
 #include "rc_runtime.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 
@@ -146,7 +144,7 @@ TEST(KernelFrame, StartModePollsRdnmiUntilBit7Clear) {
 }
 
 TEST(KernelFrame, OverrunningFrameCallsHookOncePerNmi) {
-  auto image = [](Rig& r) { kern::setImm16(r, 0x8083A1, kern::STUB_HOOK_COUNT); };  // kern_start_mode's hook
+  auto image = [](Rig& r) { r.imm16(0x8083A1, kern::STUB_HOOK_COUNT); };  // kern_start_mode's hook
   bothPaths([](Rig& r) {
     r.setRam16(0x00, 0);
     r.setRam16(0x5A, 0);
@@ -264,3 +262,4 @@ TEST(KernelPages, GeneratedBodiesMatchThePageTotals) {
 }
 
 }  // namespace
+}  // namespace kern

@@ -11,9 +11,7 @@
 #include "kernel_paths.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 constexpr uint32_t kReadJoypads = 0x8089CA;
@@ -23,26 +21,28 @@ constexpr uint16_t kStart = 0x1000;        // the release button
 constexpr uint16_t kBusyIdle = 0x832B;     // nmi_continuation_idle that keeps a hold
 
 void joypadImage(Rig& r) {
-  kern::setImm16(r, 0x8089AA, 0x0001);  // input_source value for playback
-  kern::setImm8(r, 0x8089CE, 0x01);     // HVBJOY: automatic read busy
-  kern::setImm16(r, 0x808A32, 0x0002);  // lead pad offset mask
-  kern::setImm16(r, 0x808A70, kHoldBit);
-  kern::setImm16(r, 0x808A75, kHoldRequest);
-  kern::setImm16(r, 0x808A7D, 0x0080);  // remap request
-  kern::setImm16(r, 0x808AB8, kHoldBit);  // result: non-zero while held
-  kern::setImm16(r, 0x808AC1, 0x0100);  // release needs $04EC below this
-  kern::setImm16(r, 0x808AC9, 0x00F0);  // sound_channel_busy bits cleared at release
-  kern::setImm16(r, 0x808AD5, kHoldBit);
-  kern::setImm16(r, 0x808ADC, kHoldBit);
-  kern::setImm16(r, 0x808AEA, kBusyIdle);
-  kern::setImm16(r, 0x808AF2, kStart);
-  kern::setImm16(r, 0x808AFA, 0x0001);  // play_frame_count - $00000001 per hold frame
-  kern::setImm16(r, 0x808B01, 0x0000);
-  kern::setImm16(r, 0x808B9B, 0x0000);  // no press starts a button sequence
-  kern::setImm16(r, 0x808B2D, 0x000F);  // signature bits: a pad has none set
-  kern::setImm16(r, 0x808B34, 0x0010);
-  kern::setImm16(r, 0x808B5C, 0x000F);
-  kern::setImm16(r, 0x808B63, 0x0010);
+  r.imm16(0x8089AA, 0x0001);  // input_source value for playback
+  r.imm8(0x8089CE, 0x01);     // HVBJOY: automatic read busy
+  r.imm16({
+      {0x808A32, 0x0002},    // lead pad offset mask
+      {0x808A70, kHoldBit},
+      {0x808A75, kHoldRequest},
+      {0x808A7D, 0x0080},    // remap request
+      {0x808AB8, kHoldBit},  // result: non-zero while held
+      {0x808AC1, 0x0100},    // release needs $04EC below this
+      {0x808AC9, 0x00F0},    // sound_channel_busy bits cleared at release
+      {0x808AD5, kHoldBit},
+      {0x808ADC, kHoldBit},
+      {0x808AEA, kBusyIdle},
+      {0x808AF2, kStart},
+      {0x808AFA, 0x0001},    // play_frame_count - $00000001 per hold frame
+      {0x808B01, 0x0000},
+      {0x808B9B, 0x0000},    // no press starts a button sequence
+      {0x808B2D, 0x000F},    // signature bits: a pad has none set
+      {0x808B34, 0x0010},
+      {0x808B5C, 0x000F},
+      {0x808B63, 0x0010},
+  });
   // snd_set_channel_state stand-in: counts its calls in $0110.
   const uint8_t sound[] = {0xEE, 0x10, 0x01, 0x6B};  // INC $0110; RTL
   for (int i = 0; i < 4; i++) r.poke8(0xB2801B + uint32_t(i), sound[i]);
@@ -152,10 +152,10 @@ TEST(KernelJoypads, ControllerCheckClearsAFailingPort) {
 TEST(KernelJoypads, OneShotRemapTakesMaskedBitsFromTheTable) {
   auto image = [](Rig& r) {
     joypadImage(r);
-    kern::setImm16(r, 0x808A88, 0x0003);  // index: low two bits of the held high byte
-    kern::setImm16(r, 0x808A94, 0x00F0);  // bits taken from the table entry
-    kern::setImm16(r, 0x808AA0, 0x0003);
-    kern::setImm16(r, 0x808AAC, 0x0F00);
+    r.imm16(0x808A88, 0x0003);  // index: low two bits of the held high byte
+    r.imm16(0x808A94, 0x00F0);  // bits taken from the table entry
+    r.imm16(0x808AA0, 0x0003);
+    r.imm16(0x808AAC, 0x0F00);
     const uint16_t table[4] = {0x1111, 0x2222, 0x3333, 0x4444};
     for (int i = 0; i < 4; i++) r.poke16(0x808B8B + 2u * i, table[i]);
   };
@@ -253,14 +253,16 @@ const SequenceCase kSequenceCases[] = {
 
 void sequenceImage(Rig& r, uint16_t entry) {
   joypadImage(r);
-  kern::setImm16(r, 0x808B9B, 0xFFF0);  // any button starts a sequence
-  kern::setImm16(r, 0x808BAA, 0x0001);  // immediate action not allowed ($0632 word is 0)
-  kern::setImm16(r, 0x808BCF, 0x0000);
-  kern::setImm16(r, 0x808BC9, 0x4321);  // $195B value when a sequence completes
-  kern::setImm16(r, 0x808BD3, 0x0001);  // first position
-  kern::setImm16(r, 0x808BEA, 0x0000);  // no held combination required
-  kern::setImm16(r, 0x808BED, 0x0000);
-  kern::setImm16(r, 0x808C2B, 0xFFFF);  // a wrong press ends matching for this hold
+  r.imm16({
+      {0x808B9B, 0xFFF0},  // any button starts a sequence
+      {0x808BAA, 0x0001},  // immediate action not allowed ($0632 word is 0)
+      {0x808BCF, 0x0000},
+      {0x808BC9, 0x4321},  // $195B value when a sequence completes
+      {0x808BD3, 0x0001},  // first position
+      {0x808BEA, 0x0000},  // no held combination required
+      {0x808BED, 0x0000},
+      {0x808C2B, 0xFFFF},  // a wrong press ends matching for this hold
+  });
   r.poke16(0x808C35, entry);
   r.poke16(0x808C37, kX);
   r.poke16(0x808C39, 0xFFFF);
@@ -272,13 +274,15 @@ TEST(KernelHold, ButtonSequence) {
     SCOPED_TRACE(c.name);
     bothPaths([&](Rig& r) {
       setPads(r, Pads{0, 0, 0, 0});
-      r.setRam16(0x4C4, 0);
-      r.setRam16(0x4C, kBusyIdle);  // presses do not end the hold
-      r.setRam16(0x5B1, kHoldRequest);
-      r.setRam16(0x5B9, 0);
-      r.setRam16(0x632, 0);
-      r.setRam16(0x112, 0);
-      r.setRam16(0x195B, 0);
+      r.setRam16({
+          {0x4C4, 0},
+          {0x4C, kBusyIdle},  // presses do not end the hold
+          {0x5B1, kHoldRequest},
+          {0x5B9, 0},
+          {0x632, 0},
+          {0x112, 0},
+          {0x195B, 0},
+      });
       // the hold starts on a frame without presses
       ASSERT_TRUE(r.call(kReadJoypads, kern::M16));
       EXPECT_EQ(r.ram16(0x1947), 0);
@@ -298,10 +302,10 @@ TEST(KernelHold, ButtonSequence) {
 // Demo playback: pairs of (button word, frame count) in a bank $FE stream.
 void demoImage(Rig& r) {
   joypadImage(r);
-  kern::setImm16(r, 0x808E2E, 0x0001);  // $05FD mask: set, so buttons do not abort
-  kern::setImm16(r, 0x808E4D, 0x00FE);  // stream bank
-  kern::setImm16(r, 0x808E94, 0x0200);  // state_flags bits of the end exit
-  kern::setImm16(r, 0x808E9C, 0x000F);  // brightness at the end
+  r.imm16(0x808E2E, 0x0001);  // $05FD mask: set, so buttons do not abort
+  r.imm16(0x808E4D, 0x00FE);  // stream bank
+  r.imm16(0x808E94, 0x0200);  // state_flags bits of the end exit
+  r.imm16(0x808E9C, 0x000F);  // brightness at the end
   r.poke16(0xFE8406 + 6, 0x9000);  // demo_table word 3: the stream
   const uint16_t stream[] = {0x0000, 0x0000, 0x8000, 3, 0x0100, 1, 0x2200, 0, 0x0040, 9};
   for (int i = 0; i < 10; i++) r.poke16(0xFE9000 + uint32_t(2 * i), stream[i]);
@@ -311,13 +315,15 @@ void demoImage(Rig& r) {
 TEST(KernelDemo, PlaybackFrameCounts) {
   bothPaths([](Rig& r) {
     setPads(r, Pads{0xFFF0, 0xFFF0, 0, 0x0800});
-    r.setRam16(0x523, 0x0001);  // playback
-    r.setRam16(0x4C4, 0);
-    r.setRam16(0x5FD, 0x0001);
-    r.setRam16(0x52D, 6);
-    r.setRam16(0x525, 0);     // demo_cursor
-    r.setRam16(0x527, 0);     // demo_frame_count
-    r.setRam16(0x52B, 16);    // demo_end_cursor: the pair at 16 is the last played
+    r.setRam16({
+        {0x523, 0x0001},  // playback
+        {0x4C4, 0},
+        {0x5FD, 0x0001},
+        {0x52D, 6},
+        {0x525, 0},       // demo_cursor
+        {0x527, 0},       // demo_frame_count
+        {0x52B, 16},      // demo_end_cursor: the pair at 16 is the last played
+    });
     const uint16_t expected[] = {0x8000, 0x8000, 0x8000, 0x0100, 0x2200, 0x0040};
     uint16_t held = 0;
     for (int frame = 0; frame < 6; frame++) {
@@ -344,3 +350,4 @@ TEST(KernelDemo, PlaybackFrameCounts) {
 }
 
 }  // namespace
+}  // namespace kern

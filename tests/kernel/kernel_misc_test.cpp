@@ -13,18 +13,12 @@
 #include "ppu.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
-
-void putBytes(Rig& r, uint32_t at, std::initializer_list<uint8_t> bytes) {
-  for (uint8_t b : bytes) r.poke8(at++, b);
-}
 
 // ---- kern_overlay_frame ----
 
-void overlayImage(Rig& r) { putBytes(r, 0xBBC80F, {0x6B}); }  // colour blend: RTL
+void overlayImage(Rig& r) { r.rtlStub(0xBBC80F); }  // colour blend: RTL
 
 void overlayRecord(Rig& r) {
   r.setRam16(0x76, 0x1000);                    // slot_ptr
@@ -77,32 +71,34 @@ struct OverlayStartCase {
 };
 
 void overlayStartImage(Rig& r, const OverlayStartCase& c) {
-  putBytes(r, 0xB28018, {0x6B});  // snd_send_effect: RTL
+  r.rtlStub(0xB28018);  // snd_send_effect: RTL
   // obj_spawn_multiblock: no free record, the fallback $1000 in slot_ptr, carry set
-  putBytes(r, 0xBB8588, {0xA9, 0x00, 0x10, 0x85, 0x76, 0x38, 0x6B});
+  r.pokeBytes(0xBB8588, {0xA9, 0x00, 0x10, 0x85, 0x76, 0x38, 0x6B});
   r.poke16(0x80C679 + 8 * 1, 0xE100);  // lead_record_table record 1: the text
   for (int i = 0; c.text[i] || i == 0; i++) r.poke8(0x80E100 + uint32_t(i), static_cast<uint8_t>(c.text[i]));
   r.poke8(0x80E100 + uint32_t(strlen(c.text)), 0);
   r.poke8(0x80E101 + uint32_t(strlen(c.text)), 0x99);
-  kern::setImm16(r, 0x8085C0, c.textStart);
-  kern::setImm16(r, 0x8085C9, 0x00FF);  // one byte per position
-  kern::setImm16(r, 0x8085D6, 0x0002);  // overlay_palette_buffer words 0-1
-  kern::setImm16(r, 0x8085D9, 0x1234);  // overlay_colour_a
-  kern::setImm16(r, 0x8085ED, c.slotStart);
-  kern::setImm16(r, 0x8085F0, 0x3000);  // first destination
-  kern::setImm16(r, 0x8085F5, 0x007E);  // destination and source bank
-  kern::setImm16(r, 0x808608, 0x0000);
-  kern::setImm16(r, 0x80860C, 0x0000);
-  kern::setImm16(r, 0x808617, 0x0020);  // next destination 32 bytes lower
-  kern::setImm16(r, 0x80861E, c.slotLimit);
-  kern::setImm16(r, 0x808623, 0x0000);
-  kern::setImm16(r, 0x80862E, 0x007E);
-  kern::setImm16(r, 0x808633, 0x4000);
-  kern::setImm16(r, 0x80863B, 0x0002);
-  kern::setImm16(r, 0x808646, 0x007E);
-  kern::setImm16(r, 0x80864B, 0x4100);
-  kern::setImm16(r, 0x80865A, 0x0002);  // kern_copy_palette: words 2 down to 2
-  kern::setImm16(r, 0x808653, 0x0004);  // the display request in state_flags_2
+  r.imm16({
+      {0x8085C0, c.textStart},
+      {0x8085C9, 0x00FF},  // one byte per position
+      {0x8085D6, 0x0002},  // overlay_palette_buffer words 0-1
+      {0x8085D9, 0x1234},  // overlay_colour_a
+      {0x8085ED, c.slotStart},
+      {0x8085F0, 0x3000},  // first destination
+      {0x8085F5, 0x007E},  // destination and source bank
+      {0x808608, 0x0000},
+      {0x80860C, 0x0000},
+      {0x808617, 0x0020},  // next destination 32 bytes lower
+      {0x80861E, c.slotLimit},
+      {0x808623, 0x0000},
+      {0x80862E, 0x007E},
+      {0x808633, 0x4000},
+      {0x80863B, 0x0002},
+      {0x808646, 0x007E},
+      {0x80864B, 0x4100},
+      {0x80865A, 0x0002},  // kern_copy_palette: words 2 down to 2
+      {0x808653, 0x0004},  // the display request in state_flags_2
+  });
   r.poke16(0xFD3201, 0x5000);           // palette 0 data at $7E:5000
   r.poke16(0xFD3203, 0x5100);           // palette 1
 }
@@ -182,21 +178,23 @@ void logWrite(void* mem, uint32_t adr, uint8_t val) {
 constexpr uint16_t kAreaA = 0x0021, kAreaB = 0x0022;
 
 void displayImage(Rig& r) {
-  kern::setImm16(r, 0x8087F9, 0x0010);  // overlay request in state_flags_2
-  kern::setImm16(r, 0x80882A, 0x0020);  // the set-up's own mark
-  kern::setImm16(r, 0x808832, kAreaA);
-  kern::setImm16(r, 0x808837, kAreaB);
-  kern::setImm16(r, 0x80883C, 0x2211);  // w1
-  kern::setImm16(r, 0x808845, 0x4433);  // w2
-  kern::setImm16(r, 0x80884B, 0x6655);  // w3
-  kern::setImm16(r, 0x808890, 0x0080);  // dma_enable_mirror bits
-  kern::setImm16(r, 0x808898, 0x1713);  // TM / TS
+  r.imm16({
+      {0x8087F9, 0x0010},  // overlay request in state_flags_2
+      {0x80882A, 0x0020},  // the set-up's own mark
+      {0x808832, kAreaA},
+      {0x808837, kAreaB},
+      {0x80883C, 0x2211},  // w1
+      {0x808845, 0x4433},  // w2
+      {0x80884B, 0x6655},  // w3
+      {0x808890, 0x0080},  // dma_enable_mirror bits
+      {0x808898, 0x1713},  // TM / TS
+  });
   for (int k = 0; k < 12; k++) {
     uint32_t base = 0x80889E + 19u * uint32_t(k);
-    kern::setImm16(r, base, static_cast<uint16_t>(0x1000 * k));  // VMADD
-    kern::setImm16(r, base + 6, 0x007E);
-    kern::setImm16(r, base + 9, 0x2000);
-    kern::setImm16(r, base + 12, 0x0010);
+    r.imm16(base, static_cast<uint16_t>(0x1000 * k));  // VMADD
+    r.imm16(base + 6, 0x007E);
+    r.imm16(base + 9, 0x2000);
+    r.imm16(base + 12, 0x0010);
   }
 }
 
@@ -255,10 +253,10 @@ TEST(KernelOverlay, DisplayPathSetUpOncePerRequest) {
 
 TEST(KernelVram, DmaWritesBackTheWordAtItsAddress) {
   auto image = [](Rig& r) {
-    kern::setImm8(r, 0x808CF9, 0x18);     // B-bus: VMDATA
-    kern::setImm8(r, 0x808CFE, 0x80);     // VMAIN: increment after the high byte
-    kern::setImm16(r, 0x808D08, 0x0001);  // enable value
-    kern::setImm16(r, 0x808D0B, 0x1000);  // VRAM word address
+    r.imm8(0x808CF9, 0x18);     // B-bus: VMDATA
+    r.imm8(0x808CFE, 0x80);     // VMAIN: increment after the high byte
+    r.imm16(0x808D08, 0x0001);  // enable value
+    r.imm16(0x808D0B, 0x1000);  // VRAM word address
   };
   bothPaths([](Rig& r) {
     r.snes->ppu->vram[0x1000] = 0xBEEF;
@@ -279,9 +277,9 @@ TEST(KernelVram, ClearRegionsRestoresTheCallersDataBank) {
   auto image = [](Rig& r) {
     for (int k = 0; k < 4; k++) {  // four small transfers
       uint32_t base = 0x808CB6 + 13u * uint32_t(k);
-      kern::setImm16(r, base, 0x3000);      // source address
-      kern::setImm16(r, base + 3, 0x007E);  // source bank
-      kern::setImm16(r, base + 6, 0x0020);  // byte count
+      r.imm16(base, 0x3000);      // source address
+      r.imm16(base + 3, 0x007E);  // source bank
+      r.imm16(base + 6, 0x0020);  // byte count
     }
   };
   for (uint8_t db : {0x00, 0x3F, 0xB4}) {
@@ -298,9 +296,9 @@ TEST(KernelVram, ClearRegionsRestoresTheCallersDataBank) {
 
 TEST(KernelSprites, FillFromTheFillPointerToTheEnd) {
   auto image = [](Rig& r) {
-    kern::setImm16(r, 0x808996, 0x0600);
-    kern::setImm16(r, 0x80899B, 0xF0E0);
-    kern::setImm16(r, 0x8089A4, 0x0600);
+    r.imm16(0x808996, 0x0600);
+    r.imm16(0x80899B, 0xF0E0);
+    r.imm16(0x8089A4, 0x0600);
   };
   struct Case {
     uint16_t fill;
@@ -333,9 +331,9 @@ TEST(KernelSprites, FillFromTheFillPointerToTheEnd) {
 
 TEST(KernelPalette, IdsFillOnlyEmptyAndClearOnlyBit15) {
   auto image = [](Rig& r) {
-    kern::setImm16(r, 0x80C0F1, 0x000E);  // fill: start offset (8 entries)
-    kern::setImm16(r, 0x80C0F9, 0x8005);  // fill value
-    kern::setImm16(r, 0x80C104, 0x000E);  // clear: start offset
+    r.imm16(0x80C0F1, 0x000E);  // fill: start offset (8 entries)
+    r.imm16(0x80C0F9, 0x8005);  // fill value
+    r.imm16(0x80C104, 0x000E);  // clear: start offset
   };
   bothPaths([](Rig& r) {
     const uint16_t before[9] = {0, 3, 0, 0x8001, 0, 0x7FFF, 7, 0, 0};
@@ -352,10 +350,10 @@ TEST(KernelPalette, IdsFillOnlyEmptyAndClearOnlyBit15) {
 // ---- kern_cgram_colour_adjust ----
 
 void colourImage(Rig& r) {
-  kern::setImm16(r, 0x80C05D, 0x000C);  // component field of $1C5F
-  kern::setImm16(r, 0x80C068, 0x7FFF);  // rest-of-colour mask = component XOR this
-  kern::setImm16(r, 0x80C070, 0x0003);  // routine field of $1C5F
-  kern::setImm16(r, 0x80C0BE, 0xFFFF);  // reduce: c - (c >> 2)
+  r.imm16(0x80C05D, 0x000C);  // component field of $1C5F
+  r.imm16(0x80C068, 0x7FFF);  // rest-of-colour mask = component XOR this
+  r.imm16(0x80C070, 0x0003);  // routine field of $1C5F
+  r.imm16(0x80C0BE, 0xFFFF);  // reduce: c - (c >> 2)
   const uint16_t masks[4] = {0x001F, 0x03E0, 0x7C00, 0x001F};
   for (int i = 0; i < 4; i++) r.poke16(0x80C0A8 + 2u * i, masks[i]);
 }
@@ -380,8 +378,8 @@ TEST(KernelColour, ComponentRoutines) {
     SCOPED_TRACE(c.name);
     auto image = [](Rig& r) {
       colourImage(r);
-      kern::setImm16(r, 0x80C075, 0x0010);  // first colour
-      kern::setImm8(r, 0x80C0A1, 0x12);     // end, exclusive
+      r.imm16(0x80C075, 0x0010);  // first colour
+      r.imm8(0x80C0A1, 0x12);     // end, exclusive
     };
     bothPaths([&](Rig& r) {
       r.setRam16(0x1C5F, c.selector);
@@ -401,8 +399,8 @@ TEST(KernelColour, ComponentRoutines) {
 TEST(KernelColour, StartEqualToEndRewritesAllColours) {
   auto image = [](Rig& r) {
     colourImage(r);
-    kern::setImm16(r, 0x80C075, 0x0040);
-    kern::setImm8(r, 0x80C0A1, 0x40);
+    r.imm16(0x80C075, 0x0040);
+    r.imm8(0x80C0A1, 0x40);
   };
   bothPaths([](Rig& r) {
     r.setRam16(0x1C5F, 0x3);  // halve red
@@ -420,16 +418,16 @@ constexpr uint8_t kSpecial = 0x40;
 uint8_t table(int n) { return static_cast<uint8_t>(n * 3 + 1); }
 
 void angleImage(Rig& r) {
-  kern::setImm16(r, 0x808D63, kBound);
-  kern::setImm16(r, 0x808D68, kReplace);
-  kern::setImm8(r, 0x808D6F, kSpecial);
-  kern::setImm16(r, 0x808D86, 0x00FF);
-  kern::setImm8(r, 0x808D94, kMirror);
-  kern::setImm16(r, 0x808DAB, 0x00FF);
-  kern::setImm16(r, 0x808DC1, 0x0003);
-  kern::setImm16(r, 0x808DC6, 0x0001);
-  kern::setImm16(r, 0x808DCB, 0x0002);
-  for (uint32_t a : {0x808DD4u, 0x808DE2u, 0x808DE9u, 0x808DF1u}) kern::setImm16(r, a, 0xFFFF);
+  r.imm16(0x808D63, kBound);
+  r.imm16(0x808D68, kReplace);
+  r.imm8(0x808D6F, kSpecial);
+  r.imm16(0x808D86, 0x00FF);
+  r.imm8(0x808D94, kMirror);
+  r.imm16(0x808DAB, 0x00FF);
+  r.imm16(0x808DC1, 0x0003);
+  r.imm16(0x808DC6, 0x0001);
+  r.imm16(0x808DCB, 0x0002);
+  for (uint32_t a : {0x808DD4u, 0x808DE2u, 0x808DE9u, 0x808DF1u}) r.imm16(a, 0xFFFF);
   for (int n = 0; n < 256; n++) r.poke8(0xB4FCD2 + uint32_t(n), table(n));
 }
 
@@ -477,10 +475,10 @@ TEST(KernelGameState, BlockClearIsOneByteLonger) {
   for (uint16_t count : {1, 4}) {
     SCOPED_TRACE(count);
     auto image = [&](Rig& r) {
-      putBytes(r, 0x80912F, {0x60});  // kern_reset_05d5_count: RTS
-      putBytes(r, 0xB4800C, {0x6B});  // mode_mark_all_entries: RTL
-      kern::setImm16(r, 0x808411, 0x0300);
-      kern::setImm16(r, 0x808414, count);
+      r.rtsStub(0x80912F);  // kern_reset_05d5_count: RTS
+      r.rtlStub(0xB4800C);  // mode_mark_all_entries: RTL
+      r.imm16(0x808411, 0x0300);
+      r.imm16(0x808414, count);
     };
     bothPaths([&](Rig& r) {
       for (uint32_t a = 0x2FE; a < 0x310; a++) r.setRam8(a, 0xAA);
@@ -511,15 +509,15 @@ TEST(KernelGameState, LeadSpawnChoosesTheAllocatorByFlagBits) {
     const uint32_t entries[4] = {0xBB8585, 0xBB85F7, 0xBB85B8, 0xBB85B5};
     for (int n = 0; n < 4; n++) {  // slot: JMP to STY $0124; LDA #n; STA $0120; RTL
       uint8_t lo = static_cast<uint8_t>(0x10 * n);
-      putBytes(r, entries[n], {0x4C, lo, 0x90});
-      putBytes(r, 0xBB9000 + lo, {0x8C, 0x24, 0x01, 0xA9, uint8_t(n + 1), 0x00, 0x8D, 0x20, 0x01, 0x6B});
+      r.pokeBytes(entries[n], {0x4C, lo, 0x90});
+      r.pokeBytes(0xBB9000 + lo, {0x8C, 0x24, 0x01, 0xA9, uint8_t(n + 1), 0x00, 0x8D, 0x20, 0x01, 0x6B});
     }
     // gfx_load_frame_set: records A, leaves DB at $7F
-    putBytes(r, 0xBB85E2, {0x8D, 0x22, 0x01, 0xE2, 0x20, 0xA9, 0x7F, 0x48, 0xAB, 0xC2, 0x20, 0x6B});
-    kern::setImm16(r, 0x80867A, 0x00FF);  // object kind mask
-    kern::setImm16(r, 0x8086AC, 0x1111);  // companion block of player 1
-    kern::setImm16(r, 0x8086B4, 0x2222);  // the other one
-    kern::setImm16(r, 0x8086BE, 0xFFFF);
+    r.pokeBytes(0xBB85E2, {0x8D, 0x22, 0x01, 0xE2, 0x20, 0xA9, 0x7F, 0x48, 0xAB, 0xC2, 0x20, 0x6B});
+    r.imm16(0x80867A, 0x00FF);  // object kind mask
+    r.imm16(0x8086AC, 0x1111);  // companion block of player 1
+    r.imm16(0x8086B4, 0x2222);  // the other one
+    r.imm16(0x8086BE, 0xFFFF);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.word);
@@ -528,13 +526,15 @@ TEST(KernelGameState, LeadSpawnChoosesTheAllocatorByFlagBits) {
       r.poke16(0x80C67B + 8 * 2, c.word);
     };
     bothPaths([&](Rig& r) {
-      r.setRam16(0x5E3, 2);  // lead_record_index
-      r.setRam16(0x76, 0x1000);
-      r.setRam16(0x1038, c.state);
-      r.setRam16(0x501, 0x1000);
-      r.setRam16(0x5B5, 9);
-      r.setRam16(0x120, 0);
-      r.setRam16(0x122, 0);
+      r.setRam16({
+          {0x5E3, 2},  // lead_record_index
+          {0x76, 0x1000},
+          {0x1038, c.state},
+          {0x501, 0x1000},
+          {0x5B5, 9},
+          {0x120, 0},
+          {0x122, 0},
+      });
       r.cpu->db = 0x80;
       ASSERT_TRUE(r.call(0x808669, kern::M16));
       EXPECT_EQ(r.ram16(0x120), c.allocator);
@@ -551,10 +551,10 @@ TEST(KernelGameState, LeadSpawnChoosesTheAllocatorByFlagBits) {
 
 TEST(KernelGameState, StartSceneCopiesSelectorLowBytes) {
   auto image = [](Rig& r) {
-    putBytes(r, 0xBB8576, {0x6B});  // scene_setup_run: RTL
-    kern::setImm16(r, 0x8084BA, 0xE010);
-    kern::setImm16(r, 0x8084BD, 0x0080);
-    kern::setImm16(r, 0x8084A5, 0x010F);
+    r.rtlStub(0xBB8576);  // scene_setup_run: RTL
+    r.imm16(0x8084BA, 0xE010);
+    r.imm16(0x8084BD, 0x0080);
+    r.imm16(0x8084A5, 0x010F);
   };
   bothPaths([](Rig& r) {
     r.setRam16(0x771, 0x0103);
@@ -581,14 +581,16 @@ TEST(KernelGameState, StartSceneCopiesSelectorLowBytes) {
 // ---- register reset and VRAM clear ----
 
 void resetImage(Rig& r) {
-  kern::setImm8(r, 0x8081C7, 0x33);  // PPU registers $2102-$2134 (two zero bytes each)
-  kern::setImm8(r, 0x8081D0, 0x00);
-  kern::setImm8(r, 0x8081D4, 0x0B);  // CPU-side registers $4202-$420D
-  kern::setImm8(r, 0x8081DA, 0xFF);
-  kern::setImm8(r, 0x8081DE, 0x8F);  // INIDISP
-  kern::setImm8(r, 0x8081E3, 0x80);  // VMAIN, M7SEL
-  kern::setImm8(r, 0x80821F, 0x4C);  // the vertical scroll, both halves
-  kern::setImm16(r, 0x808237, 0x000A);
+  r.imm8({
+      {0x8081C7, 0x33},  // PPU registers $2102-$2134 (two zero bytes each)
+      {0x8081D0, 0x00},
+      {0x8081D4, 0x0B},  // CPU-side registers $4202-$420D
+      {0x8081DA, 0xFF},
+      {0x8081DE, 0x8F},  // INIDISP
+      {0x8081E3, 0x80},  // VMAIN, M7SEL
+      {0x80821F, 0x4C},  // the vertical scroll, both halves
+  });
+  r.imm16(0x808237, 0x000A);
 }
 
 TEST(KernelRestart, RegisterResetClearsMathScreenAndInterruptSettings) {
@@ -622,10 +624,10 @@ TEST(KernelRestart, RegisterResetClearsMathScreenAndInterruptSettings) {
 
 TEST(KernelRestart, VramClearWritesAll64KiBFromWordZero) {
   auto image = [](Rig& r) {
-    kern::setImm16(r, 0x808261, 0x3000);  // A1T0 and A2A0
-    kern::setImm16(r, 0x80826D, 0x1809);  // fixed source, two registers, to VMDATA
-    kern::setImm8(r, 0x808275, 0x7E);     // A1B0
-    kern::setImm8(r, 0x80827A, 0x01);     // MDMAEN
+    r.imm16(0x808261, 0x3000);  // A1T0 and A2A0
+    r.imm16(0x80826D, 0x1809);  // fixed source, two registers, to VMDATA
+    r.imm8(0x808275, 0x7E);     // A1B0
+    r.imm8(0x80827A, 0x01);     // MDMAEN
   };
   bothPaths([](Rig& r) {
     snes_write(r.snes, 0x002115, 0x80);  // the caller's port mode
@@ -643,16 +645,16 @@ TEST(KernelRestart, VramClearWritesAll64KiBFromWordZero) {
 
 TEST(KernelRestart, KeepsTheCallersDataBank) {
   auto image = [](Rig& r) {
-    putBytes(r, 0xBB8564, {0x6B});  // gfx_reset_display: RTL
-    kern::setImm8(r, 0x8081C7, 0x33);
-    kern::setImm8(r, 0x8081D0, 0x00);
-    kern::setImm8(r, 0x8081D4, 0x0B);
-    kern::setImm8(r, 0x8081DA, 0xFF);
-    kern::setImm16(r, 0x808237, 0x000A);
-    kern::setImm16(r, 0x808313, 0xE010);  // frame routine
-    kern::setImm16(r, 0x808316, 0x0080);
-    kern::setImm16(r, 0x808319, 0x8348);  // continuation
-    kern::setImm16(r, 0x808308, 0x0003);  // random_pick_mask
+    r.rtlStub(0xBB8564);  // gfx_reset_display: RTL
+    r.imm8(0x8081C7, 0x33);
+    r.imm8(0x8081D0, 0x00);
+    r.imm8(0x8081D4, 0x0B);
+    r.imm8(0x8081DA, 0xFF);
+    r.imm16(0x808237, 0x000A);
+    r.imm16(0x808313, 0xE010);  // frame routine
+    r.imm16(0x808316, 0x0080);
+    r.imm16(0x808319, 0x8348);  // continuation
+    r.imm16(0x808308, 0x0003);  // random_pick_mask
   };
   for (uint8_t db : {0x00, 0x80, 0xBF}) {
     SCOPED_TRACE(db);
@@ -682,7 +684,7 @@ TEST(KernelRestart, BootVramInitReturnsPastTheCallThroughDp1A) {
   };
   for (Case c : {Case{0xE07F, 0xE080}, Case{0xFFFF, 0x0000}}) {
     SCOPED_TRACE(c.ret);
-    auto image = [](Rig& r) { putBytes(r, 0x80E080, {0xDB}); };
+    auto image = [](Rig& r) { r.pokeBytes(0x80E080, {0xDB}); };
     bothPaths([&](Rig& r) {
       r.setRam8(0x0000, 0xDB);  // $80:0000 is work RAM: STP there for the wrapped case
       r.setRam8(0x1FF0, 0x80);
@@ -746,3 +748,4 @@ TEST(KernelStray, F800InEveryModeAndsSetsDecimalAndBreaks) {
 }
 
 }  // namespace
+}  // namespace kern

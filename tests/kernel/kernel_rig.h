@@ -1,16 +1,13 @@
 #pragma once
-// A machine with the kernel pages in a synthetic 4 MiB LoROM image: the
-// test assembler's bytes of the kernel listings (seeded immediates, literal
-// test values where the listing gives them), a header with the NMI, IRQ and
-// BRK vectors, and a few test stubs at $80:E000. Every scenario runs either in
-// the interpreter or through the generated page functions (hookRecomp).
+// The kernel pages on the shared page rig (tests/support): the test
+// assembler's bytes of the kernel listings (seeded immediates, literal test
+// values where the listing gives them), the NMI, IRQ and BRK vectors, and a
+// few test stubs at $80:E000. Every scenario runs either in the interpreter or
+// through the generated page functions (hookRecomp).
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-struct Snes;
-struct Cpu;
+#include "page_rig.h"
 
 namespace kern {
 
@@ -25,32 +22,8 @@ constexpr uint16_t STUB_BRK = 0xE050;         // break handler: STP
 // Processor modes of the page contract.
 constexpr int M16 = 0, M8A = 1, M8X = 2, M8 = 3;
 
-struct Rig {
-  std::vector<uint8_t> rom;
-  Snes* snes = nullptr;
-  Cpu* cpu = nullptr;
-  bool recompiled = false;
-  std::string error;  // set when the listings could not be assembled
-
+struct Rig : pagerig::Rig {
   explicit Rig(bool recompiled);
-  ~Rig();
-  Rig(const Rig&) = delete;
-  Rig& operator=(const Rig&) = delete;
-
-  // Image bytes through the LoROM map (bank & $7F, offset & $7FFF).
-  void poke8(uint32_t adr24, uint8_t v);
-  void poke16(uint32_t adr24, uint16_t v);
-  uint8_t peek8(uint32_t adr24) const;
-  // Loads the image into a fresh machine; the CPU is left at no instruction
-  // in particular (reset sequence skipped), native mode, D = 0, DB = $80.
-  bool boot();
-
-  uint8_t ram8(uint32_t a) const;
-  uint16_t ram16(uint32_t a) const;
-  uint32_t ram32(uint32_t a) const;
-  void setRam8(uint32_t a, uint8_t v);
-  void setRam16(uint32_t a, uint16_t v);
-  void setRam32(uint32_t a, uint32_t v);
 
   void setMode(int mode);
   int mode() const;
@@ -61,11 +34,8 @@ struct Rig {
   // Steps from the current state until pred holds; false after maxSteps.
   template <typename Pred>
   bool stepUntil(Pred pred, long maxSteps = 2000000);
-  void step();
   // One snes_runFrame with this rig's hook.
-  void runFrame();
-  // The whole machine state as a save-state stream (for interpreter vs pages).
-  std::vector<uint8_t> state() const;
+  void runFrame() { runFrames(1); }
 };
 
 template <typename Pred>

@@ -15,9 +15,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using kern::bothPaths;
-using kern::Rig;
-
+namespace kern {
 namespace {
 
 
@@ -226,3 +224,4 @@ TEST(KernelDma0, TransferClearsIndexHighBytes) {
 }
 
 }  // namespace
+}  // namespace kern

@@ -12,9 +12,7 @@
 #include "camera_rig.h"
 #include "cpu.h"
 
-using mapcam::Rig;
-using mapcam::bothPaths;
-
+namespace mapcam {
 namespace {
 
 constexpr uint16_t CAMERA_DP = 0x0400;
@@ -105,25 +103,27 @@ const ScrollCase kScrollCases[] = {
 };
 
 void scrollImage(Rig& r, uint16_t kY) {
-  r.poke16(0xB7E154, kY);
-  r.poke16(0xB7E163, 0x0100);
-  r.poke16(0xB7E168, 0x0000);
-  r.poke16(0xB7E16B, 0x0200);
-  r.poke16(0xB7E173, 0xFF00);
-  r.poke16(0xB7E178, 0xFFFF);
-  r.poke16(0xB7E17B, 0xFE00);
-  r.poke16(0xB7E189, 0x0010);
-  r.poke16(0xB7E1BB, 0x0000);
-  r.poke16(0xB7E1CA, 0x0100);
-  r.poke16(0xB7E1CF, 0x0000);
-  r.poke16(0xB7E1D2, 0x0200);
-  r.poke16(0xB7E1DA, 0xFF00);
-  r.poke16(0xB7E1DF, 0xFFFF);
-  r.poke16(0xB7E1E2, 0xFE00);
-  r.poke16(0xB7E1F6, 0x0008);
-  r.poke16(0xB7E21D, 0xFFFF);  // frame_tick AND this is not 0: no shake
-  r.poke16(0xB7E2D2, 0xFFFF);  // the follow steps leave a positive distance alone
-  r.poke16(0xB7E408, 0xFFFF);
+  r.poke16({
+      {0xB7E154, kY},
+      {0xB7E163, 0x0100},
+      {0xB7E168, 0x0000},
+      {0xB7E16B, 0x0200},
+      {0xB7E173, 0xFF00},
+      {0xB7E178, 0xFFFF},
+      {0xB7E17B, 0xFE00},
+      {0xB7E189, 0x0010},
+      {0xB7E1BB, 0x0000},
+      {0xB7E1CA, 0x0100},
+      {0xB7E1CF, 0x0000},
+      {0xB7E1D2, 0x0200},
+      {0xB7E1DA, 0xFF00},
+      {0xB7E1DF, 0xFFFF},
+      {0xB7E1E2, 0xFE00},
+      {0xB7E1F6, 0x0008},
+      {0xB7E21D, 0xFFFF},  // frame_tick AND this is not 0: no shake
+      {0xB7E2D2, 0xFFFF},  // the follow steps leave a positive distance alone
+      {0xB7E408, 0xFFFF},
+  });
   for (uint32_t a : {0xB7E360u, 0xB7E362u, 0xB7E38Au, 0xB7E38Cu}) r.poke8(a, 0);  // counts of the two sets
 }
 
@@ -145,13 +145,15 @@ TEST(CameraScroll, FreezeBitsStepClampsAndBounds) {
                   r.setRam16(base, static_cast<uint16_t>(c.posX));
                   r.setRam16(base + 2, static_cast<uint16_t>(c.posX >> 16));
                 }
-                r.setRam16(0x047F, c.posY);  // followed object where the camera is
-                r.setRam16(0x045C, c.posY);
-                r.setRam16(0x04BE, 0x0100);  // limit_y
-                r.setRam16(0x04BC, 0x0300);  // limit_x
-                r.setRam16(0x1973, 0x0050);
-                r.setRam16(0x1975, 0x004F);
-                r.setRam16(0x1985, 0x0007);
+                r.setRam16({
+                    {0x047F, c.posY},  // followed object where the camera is
+                    {0x045C, c.posY},
+                    {0x04BE, 0x0100},  // limit_y
+                    {0x04BC, 0x0300},  // limit_x
+                    {0x1973, 0x0050},
+                    {0x1975, 0x004F},
+                    {0x1985, 0x0007},
+                });
                 r.setRam8(0x196C, 0x11);
                 r.setRam16(0x196D, 0x0022);
                 r.setRam16(0x1989, 0x0009);
@@ -187,20 +189,19 @@ const FindCase kFindCases[] = {
 TEST(CameraRegionFind, ScansDownFromTheHighestRegion) {
   for (const FindCase& c : kFindCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                cameraRegisters(r);
-                clearCameraBlock(r);
-                const uint16_t box[3][4] = {{0, 0x1000, 0, 0x1000}, {0, 400, 0, 400}, {100, 200, 100, 200}};
-                for (int n = 0; n < 3; n++)
-                  for (int k = 0; k < 4; k++) r.setRam16(0x995A + 0x100 * k + 2 * n, box[n][k]);
-                r.setRam16(0x0476, 4);  // region_last: regions 1 and 2
-                r.setRam16(0x047B, c.x);
-                r.setRam16(0x047F, c.y);
-                ASSERT_TRUE(r.call(0xB7E109, false));
-                EXPECT_EQ(r.cpu->x, c.region);
-                EXPECT_EQ(r.cpu->a, c.y);
-              });
+    bothPaths([&](Rig& r) {
+      cameraRegisters(r);
+      clearCameraBlock(r);
+      const uint16_t box[3][4] = {{0, 0x1000, 0, 0x1000}, {0, 400, 0, 400}, {100, 200, 100, 200}};
+      for (int n = 0; n < 3; n++)
+        for (int k = 0; k < 4; k++) r.setRam16(0x995A + 0x100 * k + 2 * n, box[n][k]);
+      r.setRam16(0x0476, 4);  // region_last: regions 1 and 2
+      r.setRam16(0x047B, c.x);
+      r.setRam16(0x047F, c.y);
+      ASSERT_TRUE(r.call(0xB7E109, false));
+      EXPECT_EQ(r.cpu->x, c.region);
+      EXPECT_EQ(r.cpu->a, c.y);
+    });
   }
 }
 
@@ -227,23 +228,22 @@ const FollowCase kFollowCases[] = {
 TEST(CameraFollow, VelocityNeverPassesTheReach) {
   for (const FollowCase& c : kFollowCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                cameraRegisters(r);
-                clearCameraBlock(r);
-                auto set32 = [&](uint32_t a, uint32_t v) {
-                  r.setRam16(a, static_cast<uint16_t>(v));
-                  r.setRam16(a + 2, static_cast<uint16_t>(v >> 16));
-                };
-                set32(0x0492, c.pos);
-                set32(0x045E, c.goal);
-                set32(0x049A, c.goal);
-                set32(0x048A, c.vel);
-                r.setRam16(0x0482, c.accelMax);
-                ASSERT_TRUE(r.call(0xB7E25E, false));
-                EXPECT_EQ(r.ram16(0x048A) | uint32_t(r.ram16(0x048C)) << 16, c.velAfter);
-                EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
-              });
+    bothPaths([&](Rig& r) {
+      cameraRegisters(r);
+      clearCameraBlock(r);
+      auto set32 = [&](uint32_t a, uint32_t v) {
+        r.setRam16(a, static_cast<uint16_t>(v));
+        r.setRam16(a + 2, static_cast<uint16_t>(v >> 16));
+      };
+      set32(0x0492, c.pos);
+      set32(0x045E, c.goal);
+      set32(0x049A, c.goal);
+      set32(0x048A, c.vel);
+      r.setRam16(0x0482, c.accelMax);
+      ASSERT_TRUE(r.call(0xB7E25E, false));
+      EXPECT_EQ(r.ram16(0x048A) | uint32_t(r.ram16(0x048C)) << 16, c.velAfter);
+      EXPECT_FALSE(r.cpu->xf) << "returns with 16-bit index registers";
+    });
   }
 }
 
@@ -254,14 +254,16 @@ TEST(CameraShake, HalvesTheAmplitudesAndFlipsTheSigns) {
     SCOPED_TRACE(tick ? "a frame without shake" : "a shaking frame");
     bothPaths(
         [](Rig& r) {
-          r.poke16(0xB7E21D, 0x0001);
-          r.poke16(0xB7E226, 0x0010);
-          r.poke16(0xB7E22F, 0xFFFF);
-          r.poke16(0xB7E235, 0x0003);
-          r.poke16(0xB7E23E, 0x0010);
-          r.poke16(0xB7E247, 0xFFFF);
-          r.poke16(0xB7E24D, 0x0003);
-          r.poke16(0xB7E254, 0xC000);
+          r.poke16({
+              {0xB7E21D, 0x0001},
+              {0xB7E226, 0x0010},
+              {0xB7E22F, 0xFFFF},
+              {0xB7E235, 0x0003},
+              {0xB7E23E, 0x0010},
+              {0xB7E247, 0xFFFF},
+              {0xB7E24D, 0x0003},
+              {0xB7E254, 0xC000},
+          });
         },
         [&](Rig& r) {
           cameraRegisters(r);
@@ -290,3 +292,4 @@ TEST(CameraShake, HalvesTheAmplitudesAndFlipsTheSigns) {
 }
 
 }  // namespace
+}  // namespace mapcam

@@ -14,9 +14,7 @@
 #include "cpu.h"
 #include "snes.h"
 
-using mapcam::Rig;
-using mapcam::bothPaths;
-
+namespace mapcam {
 namespace {
 
 constexpr uint8_t RTL = 0x6B;
@@ -50,16 +48,18 @@ TEST(SceneFrame, WriterThenPrologueDmaThenFrameHandler) {
           r.poke16(0xB3A62E + 2 * 5, 0xFF00);    // scene_frame_table[5]: the stop
         },
         [&](Rig& r) {
-          r.setRam16(0x0056, 3);  // scene_vblank_index
-          r.setRam16(0x0058, 5);  // scene_frame_index
-          r.setRam16(0x1560, 0x0123);
-          r.setRam16(0x155E, 0x0030);
-          r.setRam16(0x04E4, c.dmaEnable);
-          r.setRam16(0x15EC, 0x0000);
-          r.setRam16(0x050F, 0x0040);
-          r.setRam16(0x196D, 0x0345);
-          r.setRam16(0x1973, 0x0067);
-          r.setRam16(0x1975, 0x0066);
+          r.setRam16({
+              {0x0056, 3},  // scene_vblank_index
+              {0x0058, 5},  // scene_frame_index
+              {0x1560, 0x0123},
+              {0x155E, 0x0030},
+              {0x04E4, c.dmaEnable},
+              {0x15EC, 0x0000},
+              {0x050F, 0x0040},
+              {0x196D, 0x0345},
+              {0x1973, 0x0067},
+              {0x1975, 0x0066},
+          });
           r.setRam8(0x04EC, 0x0F);
           for (uint32_t a = 0x2000; a < 0x2010; a++) r.setRam8(a, 0);
           // Channel 0: 16 bytes of ROM to WMDATA, WRAM address $7E:2000.
@@ -111,13 +111,15 @@ TEST(SceneRasterPatch, SplitByteBranchesOnZeroAndSign) {
     bothPaths(
         [](Rig& r) {
           r.poke16(0xB3815E, 0x0000);  // imm1
-          r.poke8(0xB381D4, 0x00);     // imm15
-          r.poke8(0xB381D7, 0x00);     // imm16
-          r.poke8(0xB381DE, 0x10);     // imm17
-          r.poke8(0xB381E4, 0x21);     // imm18
-          r.poke8(0xB381EA, 0x22);     // imm19
-          r.poke8(0xB381F6, 0x31);     // imm20
-          r.poke8(0xB381FC, 0x32);     // imm21
+          r.poke8({
+              {0xB381D4, 0x00},  // imm15
+              {0xB381D7, 0x00},  // imm16
+              {0xB381DE, 0x10},  // imm17
+              {0xB381E4, 0x21},  // imm18
+              {0xB381EA, 0x22},  // imm19
+              {0xB381F6, 0x31},  // imm20
+              {0xB381FC, 0x32},  // imm21
+          });
         },
         [&](Rig& r) {
           r.setRam16(0x1975, static_cast<uint16_t>(c.halfLow << 1));
@@ -191,3 +193,4 @@ TEST(SceneBandSplit, RangeBoundsChooseThePath) {
 }
 
 }  // namespace
+}  // namespace mapcam

@@ -9,8 +9,7 @@
 #include "cpu.h"
 #include "strips_rig.h"
 
-using strips::Rig;
-
+namespace strips {
 namespace {
 
 constexpr uint16_t LEAD = 0x0A00, HOLD_Y = 0x0123, FIXED_LOW = 0x2000;
@@ -32,14 +31,16 @@ void cameraImage(Rig& r, const CameraCase& c) {
   r.pokeBytes(0xB7E032, {0x18, 0x60});  // the region crossing: CLC, RTS
   r.pokeBytes(0xB7DCC3, {0x18, 0x60});  // the left-link test: CLC, RTS
   r.pokeBytes(0xB7DC01, {0x60});        // the rest of the tracking: RTS
-  r.poke16(0xB7D909, 0x0400);           // the camera's direct page
-  r.poke16(0xB7D916, 0x0007);
-  r.poke16(0xB7D921, 0x0007);
-  r.poke16(0xB7D97F, c.xMode);
-  r.poke16(0xB7D98D, c.yMode);
-  r.poke16(0xB7D9DC, FIXED_LOW);
-  r.poke16(0xB7D9E1, 0x0000);
-  r.poke16(0xB7DAD6, 0x00F0);  // field_1c mask of the fixed-offset mode
+  r.poke16({
+      {0xB7D909, 0x0400},  // the camera's direct page
+      {0xB7D916, 0x0007},
+      {0xB7D921, 0x0007},
+      {0xB7D97F, c.xMode},
+      {0xB7D98D, c.yMode},
+      {0xB7D9DC, FIXED_LOW},
+      {0xB7D9E1, 0x0000},
+      {0xB7DAD6, 0x00F0},  // field_1c mask of the fixed-offset mode
+  });
 }
 
 const CameraCase kCases[] = {
@@ -60,40 +61,42 @@ class CameraUpdate : public ::testing::TestWithParam<CameraCase> {};
 TEST_P(CameraUpdate, StepModesOnBothPaths) {
   const CameraCase& c = GetParam();
   strips::bothPaths([&](Rig& r) { cameraImage(r, c); }, [&](Rig& r) {
-    r.setRam16(0x0000, 0x0135);  // frame_tick
-    r.setRam16(0x078F, 0x0000);  // camera_mode
-    r.setRam16(0x04A4, 0x0000);  // camera_target_ptr: follow the lead
-    r.setRam16(0x04F9, LEAD);
-    r.setRam16(LEAD + 0x10, 0x4000);
-    r.setRam16(LEAD + 0x12, 0x0180);
-    r.setRam16(LEAD + 0x14, 0x8000);
-    r.setRam16(LEAD + 0x16, 0x0100);
-    r.setRam16(LEAD + 0x1A, c.field1a);
-    r.setRam16(LEAD + 0x1C, c.field1c);
-    r.setRam16(LEAD + 0x1E, c.attr);
-    r.setRam16(0x7E995A, 0x0000);  // entry 0: the whole map
-    r.setRam16(0x7E9A5A, 0x0400);
-    r.setRam16(0x7E9B5A, 0x0000);
-    r.setRam16(0x7E9C5A, 0x0300);
-    r.setRam16(0x7E995C, 0x0100);  // entry 1
-    r.setRam16(0x7E9A5C, 0x0300);
-    r.setRam16(0x7E9B5C, 0x0080);
-    r.setRam16(0x7E9C5C, 0x0200);
-    r.setRam16(0x7E9E5C, 0x0201);  // left links of entry 1
-    r.setRam16(0x0474, c.flags);
-    r.setRam16(0x0476, 0x0002);  // cam_region_last
-    r.setRam16(0x0478, c.region);
-    r.setRam16(0x04A2, 0x0090);  // cam_rest_y
-    r.setRam16(0x04A6, 0x0300);
-    r.setRam16(0x04A8, 0x0500);
-    r.setRam16(0x04AA, c.biasX);
-    r.setRam16(0x04AC, 0x0400);
-    r.setRam16(0x04AE, 0x0002);
-    r.setRam16(0x04B0, 0x0100);
-    r.setRam16(0x04BC, 0x0300);  // cam_limit_x_max
-    r.setRam16(0x04BE, 0x0200);  // cam_limit_y_max
-    r.setRam16(0x050F, 0x0100);  // area_level_y: equal to the followed Y
-    r.setRam16(0x189F, HOLD_Y);
+    r.setRam16({
+        {0x0000, 0x0135},    // frame_tick
+        {0x078F, 0x0000},    // camera_mode
+        {0x04A4, 0x0000},    // camera_target_ptr: follow the lead
+        {0x04F9, LEAD},
+        {LEAD + 0x10, 0x4000},
+        {LEAD + 0x12, 0x0180},
+        {LEAD + 0x14, 0x8000},
+        {LEAD + 0x16, 0x0100},
+        {LEAD + 0x1A, c.field1a},
+        {LEAD + 0x1C, c.field1c},
+        {LEAD + 0x1E, c.attr},
+        {0x7E995A, 0x0000},  // entry 0: the whole map
+        {0x7E9A5A, 0x0400},
+        {0x7E9B5A, 0x0000},
+        {0x7E9C5A, 0x0300},
+        {0x7E995C, 0x0100},  // entry 1
+        {0x7E9A5C, 0x0300},
+        {0x7E9B5C, 0x0080},
+        {0x7E9C5C, 0x0200},
+        {0x7E9E5C, 0x0201},  // left links of entry 1
+        {0x0474, c.flags},
+        {0x0476, 0x0002},    // cam_region_last
+        {0x0478, c.region},
+        {0x04A2, 0x0090},    // cam_rest_y
+        {0x04A6, 0x0300},
+        {0x04A8, 0x0500},
+        {0x04AA, c.biasX},
+        {0x04AC, 0x0400},
+        {0x04AE, 0x0002},
+        {0x04B0, 0x0100},
+        {0x04BC, 0x0300},    // cam_limit_x_max
+        {0x04BE, 0x0200},    // cam_limit_y_max
+        {0x050F, 0x0100},    // area_level_y: equal to the followed Y
+        {0x189F, HOLD_Y},
+    });
     r.cpu->dp = 0x1234;
     ASSERT_TRUE(r.call(0xB7D8DE, true));
     EXPECT_EQ(r.cpu->dp, 0x1234);
@@ -112,13 +115,7 @@ TEST_P(CameraUpdate, StepModesOnBothPaths) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CameraUpdate, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CameraCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, CameraUpdate, ::testing::ValuesIn(kCases), pagerig::caseName<CameraCase>);
 
 // The area set-up: both probe-handler overrides and a carry from the low word
 // of the map address into its bank, through the 8-bit stretches.
@@ -126,8 +123,8 @@ TEST(AreaSetup, OverridesAndTheMapAddressCarry) {
   auto image = [](Rig& r) {
     r.poke16(0xB7B01B + 4 * 3, 0xA000);  // area 3: its record
     r.poke16(0xB7B01D + 4 * 3, 0xCB2B);  // and its map handler
-    r.pokeAll({{0xB7F2A3, 0x0010}, {0xB7F2A8, 0x1111}, {0xB7F2B1, 0x0020}, {0xB7F2B6, 0xC76D}, {0xB7F2C2, 0x9000},
-               {0xB7F2E1, 0x0005}, {0xB7F2E7, 0x0004}, {0xB7F305, 0x00FF}, {0xB7F308, 0x0000}});
+    r.poke16({{0xB7F2A3, 0x0010}, {0xB7F2A8, 0x1111}, {0xB7F2B1, 0x0020}, {0xB7F2B6, 0xC76D}, {0xB7F2C2, 0x9000},
+              {0xB7F2E1, 0x0005}, {0xB7F2E7, 0x0004}, {0xB7F305, 0x00FF}, {0xB7F308, 0x0000}});
     r.poke8(0xB7F2CC, 0x00);
     r.poke8(0xB7F2D3, 0x80);
     r.poke8(0xB7F2F6, 0x80);
@@ -158,3 +155,4 @@ TEST(AreaSetup, OverridesAndTheMapAddressCarry) {
 }
 
 }  // namespace
+}  // namespace strips

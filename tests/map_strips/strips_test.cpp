@@ -9,9 +9,7 @@
 #include "cpu.h"
 #include "strips_rig.h"
 
-using strips::Imm;
-using strips::Rig;
-
+namespace strips {
 namespace {
 
 constexpr uint16_t MAP = 0x2000, TILES = 0x4000;
@@ -19,23 +17,23 @@ constexpr uint16_t EOR_LR = 0x4000, EOR_TB = 0x8000, EOR_BOTH = 0xC000;
 
 void stripImage(Rig& r) {
   // Column writer a.
-  r.pokeAll({{0xB7BE3B, 0xFFF8}, {0xB7BE48, 0x0040}, {0xB7BE5A, 0x0008}, {0xB7BE5E, 0x01F0}, {0xB7BE6B, 0x0000},
-             {0xB7BE6E, 0x01F0}, {0xB7BE7B, 0x0018}, {0xB7BE86, 0x0018}, {0xB7BE89, 0x0018}, {0xB7BE97, 0x1B0D},
-             {0xB7BEC5, 0x0008}, {0xB7BEC9, 0x1B2D}});
+  r.poke16({{0xB7BE3B, 0xFFF8}, {0xB7BE48, 0x0040}, {0xB7BE5A, 0x0008}, {0xB7BE5E, 0x01F0}, {0xB7BE6B, 0x0000},
+            {0xB7BE6E, 0x01F0}, {0xB7BE7B, 0x0018}, {0xB7BE86, 0x0018}, {0xB7BE89, 0x0018}, {0xB7BE97, 0x1B0D},
+            {0xB7BEC5, 0x0008}, {0xB7BEC9, 0x1B2D}});
   for (uint32_t a : {0xB7BEDDu, 0xB7BEE5u, 0xB7BEEDu, 0xB7BEF5u}) r.poke16(a, EOR_LR);
   for (uint32_t a : {0xB7BF0Au, 0xB7BF12u, 0xB7BF1Au, 0xB7BF22u}) r.poke16(a, EOR_TB);
   for (uint32_t a : {0xB7BF32u, 0xB7BF3Au, 0xB7BF42u, 0xB7BF4Au}) r.poke16(a, EOR_BOTH);
   // The column store: 16 words from the start of the staging area.
-  r.pokeAll({{0xB7B733, 0x0078}, {0xB7B73C, 0x0000}, {0xB7B741, 0x0020}, {0xB7B74E, 0x0002}, {0xB7B751, 0x003E}});
+  r.poke16({{0xB7B733, 0x0078}, {0xB7B73C, 0x0000}, {0xB7B741, 0x0020}, {0xB7B74E, 0x0002}, {0xB7B751, 0x003E}});
   // Row writer a, its blocks adjacent.
-  r.pokeAll({{0xB7BF53, 0xFFF8}, {0xB7BF60, 0x0040}, {0xB7BF6A, 0x0000}, {0xB7BF6D, 0x01F0}, {0xB7BF7A, 0x0000},
-             {0xB7BF83, 0x0008}, {0xB7BF87, 0x01F0}, {0xB7BF93, 0x0018}, {0xB7BF9C, 0x0018}, {0xB7BF9F, 0x0018},
-             {0xB7BFAB, 0x1B0D}, {0xB7BFD6, 0x0002}, {0xB7BFDD, 0x0008}, {0xB7BFE1, 0x1B2D}});
+  r.poke16({{0xB7BF53, 0xFFF8}, {0xB7BF60, 0x0040}, {0xB7BF6A, 0x0000}, {0xB7BF6D, 0x01F0}, {0xB7BF7A, 0x0000},
+            {0xB7BF83, 0x0008}, {0xB7BF87, 0x01F0}, {0xB7BF93, 0x0018}, {0xB7BF9C, 0x0018}, {0xB7BF9F, 0x0018},
+            {0xB7BFAB, 0x1B0D}, {0xB7BFD6, 0x0002}, {0xB7BFDD, 0x0008}, {0xB7BFE1, 0x1B2D}});
   for (uint32_t a : {0xB7BFF5u, 0xB7BFFDu, 0xB7C005u, 0xB7C00Du}) r.poke16(a, EOR_LR);
   for (uint32_t a : {0xB7C022u, 0xB7C02Au, 0xB7C032u, 0xB7C03Au}) r.poke16(a, EOR_TB);
   for (uint32_t a : {0xB7C04Au, 0xB7C052u, 0xB7C05Au, 0xB7C062u}) r.poke16(a, EOR_BOTH);
   // The row store.
-  r.pokeAll({{0xB7BAB8, 0x00F8}, {0xB7BABE, 0x0000}, {0xB7BAC3, 0x0020}, {0xB7BAD0, 0x0002}, {0xB7BAD3, 0x003E}});
+  r.poke16({{0xB7BAB8, 0x00F8}, {0xB7BABE, 0x0000}, {0xB7BAC3, 0x0020}, {0xB7BAD0, 0x0002}, {0xB7BAD3, 0x003E}});
 }
 
 struct StripCase {
@@ -66,17 +64,19 @@ TEST_P(StripUpdate, ColumnThenRowOnBothPaths) {
   strips::bothPaths(stripImage, [&](Rig& r) {
     for (uint16_t i = 0; i < 0x2000; i++) r.setRam8(0x7E0000u + TILES + i, uint8_t(i * 7 + 3));
     for (uint16_t i = 0; i < 0x40; i += 2) r.setRam16(0x7E0000u + MAP + 0x1E0 + i, c.mapWord);
-    r.setRam16(0x8C, MAP);
-    r.setRam16(0x8E, 0x7E7E);  // map bank, exit bank
-    r.setRam16(0x1967, TILES);
-    r.setRam16(0x196D, 0x0100);  // camera_x
-    r.setRam16(0x1973, 0x0000);  // camera_y
-    r.setRam16(0x1989, c.cameraDx);
-    r.setRam16(0x1985, 0x0000);
-    r.setRam16(0x197D, c.columnDone);
-    r.setRam16(0x1981, c.rowDone);
-    r.setRam16(0x197B, 0x0004);  // left by mode code
-    r.setRam16(0x1560, 0x0100);
+    r.setRam16({
+        {0x8C, MAP},
+        {0x8E, 0x7E7E},    // map bank, exit bank
+        {0x1967, TILES},
+        {0x196D, 0x0100},  // camera_x
+        {0x1973, 0x0000},  // camera_y
+        {0x1989, c.cameraDx},
+        {0x1985, 0x0000},
+        {0x197D, c.columnDone},
+        {0x1981, c.rowDone},
+        {0x197B, 0x0004},  // left by mode code
+        {0x1560, 0x0100},
+    });
     ASSERT_TRUE(r.call(0xB7BE2C, true));
     EXPECT_EQ(r.ram16(0x197B), 0u);
     if (!c.expectWork) {
@@ -93,12 +93,7 @@ TEST_P(StripUpdate, ColumnThenRowOnBothPaths) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Family, StripUpdate, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StripCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Family, StripUpdate, ::testing::ValuesIn(kCases), pagerig::caseName<StripCase>);
 
 }  // namespace
+}  // namespace strips

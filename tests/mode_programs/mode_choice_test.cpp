@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint16_t FLAGS = 0x1C35, TIMER = 0x1C39, INDEX = 0x1C3B, CURSOR = 0x1C49, OBJ_A = 0x1C4F, OBJ_B = 0x1C45;
@@ -23,25 +21,27 @@ constexpr uint16_t RECORD_A = 0x1D80, RECORD_B = 0x1E00;
 void choiceImage(Rig& r) {
   r.pokeBytes(0xB28012, {0x8D, SOUND & 0xFF, SOUND >> 8, 0x6B});  // snd_queue_effect: sta $1D00; rtl
   r.rtlStub(0xBCF8AC);
-  r.imm16(0xB49C06, BUSY);
-  r.imm16(0xB49C11, STEP_LIMIT);
-  r.imm16(0xB49C27, A_FIRST);
-  r.imm16(0xB49C2C, B_FIRST);
-  r.imm16(0xB49C32, SIDE);
-  r.imm16(0xB49C3A, SILENT);
-  r.imm16(0xB49C42, SOUND_FIRST);
-  r.imm16(0xB49C4F, B_SECOND);
-  r.imm16(0xB49C55, SECOND);
-  r.imm16(0xB49C5D, SIDE);
-  r.imm16(0xB49C65, SOUND_SECOND);
-  r.imm16(0xB49C7C, 0x0100);
-  r.imm16(0xB49C8B, SKIP_SCRIPT);  // no list entry for this actor
-  r.imm16(0xB49C9E, TAKE_TIMER);
-  r.imm16(0xB49BF3, ADVANCE);      // mode_step_advance
-  r.imm16(0xB49BFF, 0x0005);
-  r.imm16(0xB49CB4, 0x0004);  // confirm: step index
-  r.imm16(0xB49CBC, 0x0007);  // and actor script
-  r.imm16(0xB49CC9, 0x0030);  // confirm timer
+  r.imm16({
+      {0xB49C06, BUSY},
+      {0xB49C11, STEP_LIMIT},
+      {0xB49C27, A_FIRST},
+      {0xB49C2C, B_FIRST},
+      {0xB49C32, SIDE},
+      {0xB49C3A, SILENT},
+      {0xB49C42, SOUND_FIRST},
+      {0xB49C4F, B_SECOND},
+      {0xB49C55, SECOND},
+      {0xB49C5D, SIDE},
+      {0xB49C65, SOUND_SECOND},
+      {0xB49C7C, 0x0100},
+      {0xB49C8B, SKIP_SCRIPT},  // no list entry for this actor
+      {0xB49C9E, TAKE_TIMER},
+      {0xB49BF3, ADVANCE},      // mode_step_advance
+      {0xB49BFF, 0x0005},
+      {0xB49CB4, 0x0004},       // confirm: step index
+      {0xB49CBC, 0x0007},       // and actor script
+      {0xB49CC9, 0x0030},       // confirm timer
+  });
 }
 
 struct InputCase {
@@ -67,17 +67,19 @@ TEST(ModeChoice, InputSidesSoundsAndTake) {
   bothPaths(choiceImage, [](Rig& r) {
     for (const InputCase& c : kInput) {
       SCOPED_TRACE(c.name);
-      r.setRam16(FLAGS, c.flags);
-      r.setRam16(PAD, c.pad);
-      r.setRam16(INDEX, c.index);
-      r.setRam16(TIMER, 0x0099);
-      r.setRam16(CURSOR, 7);
-      r.setRam16(OBJ_A, c.objA);
-      r.setRam16(OBJ_B, RECORD_B);
-      r.setRam16(FLAGS2, c.flags2);
-      r.setRam16(SCRIPT, SKIP_SCRIPT);
-      r.setRam16(SOUND, 0);
-      r.setRam16(RECORD_B + 0x60, 0);
+      r.setRam16({
+          {FLAGS, c.flags},
+          {PAD, c.pad},
+          {INDEX, c.index},
+          {TIMER, 0x0099},
+          {CURSOR, 7},
+          {OBJ_A, c.objA},
+          {OBJ_B, RECORD_B},
+          {FLAGS2, c.flags2},
+          {SCRIPT, SKIP_SCRIPT},
+          {SOUND, 0},
+          {RECORD_B + 0x60, 0},
+      });
       ASSERT_TRUE(r.call(0xB49C06, true));
       EXPECT_EQ(r.ram16(CURSOR), c.cursorAfter);
       EXPECT_EQ(r.ram16(FLAGS), c.flagsAfter);
@@ -125,3 +127,4 @@ TEST(ModeChoice, ConfirmTest) {
 }
 
 }  // namespace
+}  // namespace mode

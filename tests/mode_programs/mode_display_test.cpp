@@ -9,9 +9,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint32_t COUNTDOWN = 0x7EA75A, LEVEL = 0x7EA75C, TARGET = 0x7EA75E;
@@ -129,3 +127,4 @@ TEST(ModeDisplay, HdmaPiecesCopyByByteCount) {
 }
 
 }  // namespace
+}  // namespace mode

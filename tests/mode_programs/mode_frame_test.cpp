@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint16_t FLAGS = 0x1C35, TIMER = 0x1C39, INDEX = 0x1C3B;
@@ -30,17 +28,19 @@ void menuImage(Rig& r) {
   r.imm16(0xB48142, 0x0000);
   r.imm16(0xB48156, 0x0000);  // no upload request
   r.imm8(0xB4A850, 0x00);     // the fixed VRAM transfer starts no channel
-  r.imm16(0xB48180, 0x0001);  // dma_enable_mirror, usual value
-  r.imm16(0xB48183, 0x0000);  // no ramp request
-  r.imm16(0xB481B4, 0x0000);  // input never suspended
-  r.imm16(0xB481BC, 0x0000);  // no pace phase
-  r.imm16(0xB481F2, END_BIT);
-  r.imm16(0xB48201, 0x9001);  // hand-over with state_flags bit 15
-  r.imm16(0xB48229, 0x9002);  // the normal hand-over
-  r.imm16(0xB48241, BLINK[0]);
-  r.imm16(0xB4824C, BLINK[3]);
-  r.imm16(0xB48254, BLINK[1]);
-  r.imm16(0xB48260, BLINK[2]);
+  r.imm16({
+      {0xB48180, 0x0001},  // dma_enable_mirror, usual value
+      {0xB48183, 0x0000},  // no ramp request
+      {0xB481B4, 0x0000},  // input never suspended
+      {0xB481BC, 0x0000},  // no pace phase
+      {0xB481F2, END_BIT},
+      {0xB48201, 0x9001},  // hand-over with state_flags bit 15
+      {0xB48229, 0x9002},  // the normal hand-over
+      {0xB48241, BLINK[0]},
+      {0xB4824C, BLINK[3]},
+      {0xB48254, BLINK[1]},
+      {0xB48260, BLINK[2]},
+  });
   // Cursor, side keys and slide masks: nothing pressed, nothing set.
   for (uint32_t a : {0xB4833Bu, 0xB4835Fu, 0xB48398u, 0xB483C7u, 0xB4831Fu}) r.imm16(a, 0x0000);
   // The step table: entry 0 is mode_step_start_fade.
@@ -75,16 +75,18 @@ TEST(ModeMenuFrame, StepMachineBlinkAndHandOver) {
       SCOPED_TRACE(c.name);
       r.cpu->sp = 0x1FF0;
       r.cpu->db = 0x80;
-      r.setRam16(TIMER, c.timer);
-      r.setRam16(INDEX, c.index);
-      r.setRam16(FLAGS, c.flags);
-      r.setRam16(0x04EC, c.brightness);
-      r.setRam16(0x00, static_cast<uint16_t>(c.tick | 1));  // odd: no tile animation
-      r.setRam16(0x04DA, 0);
-      r.setRam16(0x05AF, 0);
-      r.setRam16(0x1C49, 0);
-      r.setRam16(0x1C65, 0xFFFF);
-      r.setRam16(0x7EA18F, 0);
+      r.setRam16({
+          {TIMER, c.timer},
+          {INDEX, c.index},
+          {FLAGS, c.flags},
+          {0x04EC, c.brightness},
+          {0x00, static_cast<uint16_t>(c.tick | 1)},  // odd: no tile animation
+          {0x04DA, 0},
+          {0x05AF, 0},
+          {0x1C49, 0},
+          {0x1C65, 0xFFFF},
+          {0x7EA18F, 0},
+      });
       ASSERT_TRUE(r.call(0xB4813A, false));
       EXPECT_EQ(r.cpu->db, 0xB4);
       EXPECT_EQ(r.ram16(TIMER), c.timerAfter);
@@ -107,3 +109,4 @@ TEST(ModeMenuFrame, StepMachineBlinkAndHandOver) {
 }
 
 }  // namespace
+}  // namespace mode

@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "mode_rig.h"
 
-using mode::bothPaths;
-using mode::Rig;
-
+namespace mode {
 namespace {
 
 constexpr uint32_t TEXT = 0x7EB100;  // the message's text block
@@ -39,16 +37,18 @@ const std::vector<uint8_t> kDmaStub = {
 
 void panelImage(Rig& r) {
   r.imm8(0xB4A6C2, 0x7E);     // tile buffer bank
-  r.imm16(0xB4A6C8, 0xF000);  // tile buffer address
-  r.imm16(0xB4A06B, 0x0001);  // fixed colour already set: skipped
-  r.imm16(0xB4A07B, 0xB000);  // text blocks from $7E:B000
-  r.imm16(0xB4A080, 0x0040);  // panel's first cell
-  r.imm16(0xB4A0EC, 0x00FF);  // count mask
-  r.imm16(0xB4A101, NUMBER_TOKEN);
-  r.imm16(0xB4A106, NAME_TOKEN);
-  r.imm16(0xB4A10B, 0);   // first name record
-  r.imm16(0xB4A116, 5);   // second
-  r.imm16(0xB4A11E, 10);  // third
+  r.imm16({
+      {0xB4A6C8, 0xF000},  // tile buffer address
+      {0xB4A06B, 0x0001},  // fixed colour already set: skipped
+      {0xB4A07B, 0xB000},  // text blocks from $7E:B000
+      {0xB4A080, 0x0040},  // panel's first cell
+      {0xB4A0EC, 0x00FF},  // count mask
+      {0xB4A101, NUMBER_TOKEN},
+      {0xB4A106, NAME_TOKEN},
+      {0xB4A10B, 0},       // first name record
+      {0xB4A116, 5},       // second
+      {0xB4A11E, 10},      // third
+  });
   r.pokeBytes(0xB4A14A, {'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'A', 'B', 'C', 'D', 'E'});
   r.imm16(0xB4A13C, 0x0030);  // digit base
   r.imm16(0xB4A140, 0x0041);  // second byte of the number word
@@ -164,3 +164,4 @@ TEST(ModePanel, ListStepsThroughItsElementsAndEnds) {
 }
 
 }  // namespace
+}  // namespace mode

@@ -10,8 +10,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -44,40 +43,32 @@ const ArcCase kArcCases[] = {
 TEST(MotionArc, ToPointSetUpStepAndSnap) {
   for (const ArcCase& c : kArcCases) {
     SCOPED_TRACE(c.name);
-    Rig interp(false), pages(true);
-    ASSERT_TRUE(interp.error.empty()) << interp.error;
-    arcImage(interp);
-    arcImage(pages);
-    ASSERT_TRUE(interp.boot());
-    ASSERT_TRUE(pages.boot());
-    for (Rig* r : {&interp, &pages}) {
-      SCOPED_TRACE(r->recompiled ? "page functions" : "interpreter");
-      r->setRam16(0x70, REC);
-      r->setRam16(REC + 0x11, 0x0000);
-      r->setRam8(REC + 0x13, 0x01);  // pos_x $0100.00
-      r->setRam16(REC + 0x15, 0x0000);
-      r->setRam8(REC + 0x17, 0x02);  // pos_y $0200.00
-      r->setRam16(REC + 0x5A, ARC_TYPE);
-      r->setRam16(REC + 0x62, 0x0130);  // target X
-      r->setRam16(REC + 0x64, 0x01D0);  // target Y
-      r->setRam16(REC + 0x66, 0x0010);  // gravity
-      r->setRam16(REC + 0x6A, c.count);
-      r->cpu->db = 0x80;
-      r->cpu->a = ARC_TYPE;
-      uint16_t sp = r->cpu->sp;
-      ASSERT_TRUE(r->call(0xB9E003, true));
-      EXPECT_EQ(r->cpu->c, c.ended);
-      EXPECT_EQ(r->cpu->sp, sp);
-      EXPECT_EQ(r->ram16(REC + 0x2A), c.velX) << "48 pixels over T frames in 8.8";
-      EXPECT_EQ(r->ram16(REC + 0x2E), c.velY) << "-(g T / 2) + the Y distance over T, then the frame's gravity";
-      EXPECT_EQ(r->ram16(REC + 0x12), c.posX);
-      EXPECT_EQ(r->ram16(REC + 0x16), c.posY);
-      EXPECT_EQ(r->ram16(REC + 0x6A), c.countAfter);
-      EXPECT_EQ(r->ram8(REC + 0x5B), 1) << "phase advanced by the set-up";
-    }
-    EXPECT_GT(pages.nativeInsns, 0u);
-    EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
+    bothPaths(arcImage, [&](Rig& r) {
+      r.setRam16(0x70, REC);
+      r.setRam16(REC + 0x11, 0x0000);
+      r.setRam8(REC + 0x13, 0x01);  // pos_x $0100.00
+      r.setRam16(REC + 0x15, 0x0000);
+      r.setRam8(REC + 0x17, 0x02);  // pos_y $0200.00
+      r.setRam16(REC + 0x5A, ARC_TYPE);
+      r.setRam16(REC + 0x62, 0x0130);  // target X
+      r.setRam16(REC + 0x64, 0x01D0);  // target Y
+      r.setRam16(REC + 0x66, 0x0010);  // gravity
+      r.setRam16(REC + 0x6A, c.count);
+      r.cpu->db = 0x80;
+      r.cpu->a = ARC_TYPE;
+      uint16_t sp = r.cpu->sp;
+      ASSERT_TRUE(r.call(0xB9E003, true));
+      EXPECT_EQ(r.cpu->c, c.ended);
+      EXPECT_EQ(r.cpu->sp, sp);
+      EXPECT_EQ(r.ram16(REC + 0x2A), c.velX) << "48 pixels over T frames in 8.8";
+      EXPECT_EQ(r.ram16(REC + 0x2E), c.velY) << "-(g T / 2) + the Y distance over T, then the frame's gravity";
+      EXPECT_EQ(r.ram16(REC + 0x12), c.posX);
+      EXPECT_EQ(r.ram16(REC + 0x16), c.posY);
+      EXPECT_EQ(r.ram16(REC + 0x6A), c.countAfter);
+      EXPECT_EQ(r.ram8(REC + 0x5B), 1) << "phase advanced by the set-up";
+    });
   }
 }
 
 }  // namespace
+}  // namespace motion

@@ -11,8 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -24,10 +23,7 @@ constexpr uint16_t AREA = 0x0042, AREA_DRIFT = 0x0123;
 // Row n of a set: drift word (the base's low 12 bits plus n), no limits;
 // row 5 of the default set has a lower limit of $0100.
 void driftImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB9F632, 0x0001}, {0xB9F63A, 0x0002}, {0xB9F648, 0x0005},
       {0xB9F64D, BASE_STATE_OTHER}, {0xB9F652, BASE_STATE_5}, {0xB9F657, BASE_AREA_FLAG},
       {0xB9F662, 0x0400},  // its low byte is the BRK decoded there
@@ -35,8 +31,7 @@ void driftImage(Rig& r) {
       {0xB9F673, AREA}, {0xB9F67C, 0x00FF}, {0xB9F67F, 0x0001}, {0xB9F686, 0x000F},
       {0xB9F6A2, 0xFFFF}, {0xB9F6A9, 0xFFFF},
       {0xB9F617, 0x00FF}, {0xB9F61A, 0x0001}, {0xB9F621, 0x0100},
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
   for (uint16_t base : {BASE_STATE_OTHER, BASE_STATE_5, BASE_AREA_FLAG, BASE_DEFAULT_FLAG, BASE_DEFAULT}) {
     for (int n = 0; n < 8; n++) {
       uint32_t row = 0xB90000u | uint16_t(base + 6 * n);
@@ -86,38 +81,32 @@ const DriftCase kDriftCases[] = {
 TEST(MotionDrift, RowSetsDirectionAndContact) {
   for (const DriftCase& c : kDriftCases) {
     SCOPED_TRACE(c.name);
-    Rig interp(false), pages(true);
-    ASSERT_TRUE(interp.error.empty()) << interp.error;
-    driftImage(interp);
-    driftImage(pages);
-    ASSERT_TRUE(interp.boot());
-    ASSERT_TRUE(pages.boot());
-    for (Rig* r : {&interp, &pages}) {
-      SCOPED_TRACE(r->recompiled ? "page functions" : "interpreter");
-      r->setRam16(0x0775, c.areaFlags);
-      r->setRam16(0x0777, c.areaFlags2);
-      r->setRam16(0x05B9, c.state);
-      r->setRam16(0x0507, AREA_DRIFT);
-      r->setRam16(0xC0, c.areaIndex);
-      r->setRam16(0x1C, 0x9999);
-      r->setRam16(0x70, REC);
-      r->setRam16(REC + 0x16, c.posY);
-      r->setRam16(REC + 0x1A, c.field1a);
-      r->setRam16(REC + 0x1C, c.field1c);
-      r->setRam16(REC + 0x28, c.contact);
-      r->setRam16(REC + 0x2A, c.velX);
-      r->setRam16(REC + 0x36, 0x5555);
-      r->cpu->db = 0x80;
-      ASSERT_TRUE(r->call(c.entry, true));
-      EXPECT_EQ(r->ram16(REC + 0x36), c.drift);
-      EXPECT_EQ(r->ram16(REC + 0x2A), c.velXAfter);
-      EXPECT_EQ(r->ram16(0x1C), c.dp1c < 0 ? 0x9999 : c.dp1c);
-      EXPECT_EQ(r->cpu->db, 0x80);
-      EXPECT_EQ(r->cpu->x, REC);
-    }
-    EXPECT_GT(pages.nativeInsns, 0u);
-    EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
+    bothPaths(driftImage, [&](Rig& r) {
+      r.setRam16({
+          {0x0775, c.areaFlags},
+          {0x0777, c.areaFlags2},
+          {0x05B9, c.state},
+          {0x0507, AREA_DRIFT},
+          {0xC0, c.areaIndex},
+          {0x1C, 0x9999},
+          {0x70, REC},
+          {REC + 0x16, c.posY},
+          {REC + 0x1A, c.field1a},
+          {REC + 0x1C, c.field1c},
+          {REC + 0x28, c.contact},
+          {REC + 0x2A, c.velX},
+          {REC + 0x36, 0x5555},
+      });
+      r.cpu->db = 0x80;
+      ASSERT_TRUE(r.call(c.entry, true));
+      EXPECT_EQ(r.ram16(REC + 0x36), c.drift);
+      EXPECT_EQ(r.ram16(REC + 0x2A), c.velXAfter);
+      EXPECT_EQ(r.ram16(0x1C), c.dp1c < 0 ? 0x9999 : c.dp1c);
+      EXPECT_EQ(r.cpu->db, 0x80);
+      EXPECT_EQ(r.cpu->x, REC);
+    });
   }
 }
 
 }  // namespace
+}  // namespace motion

@@ -10,8 +10,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -20,31 +19,27 @@ constexpr uint16_t END_FLAG = 0x8000;
 constexpr int PATH_TYPE = 9, RATE_HALF = 3;
 
 void pathImage(Rig& r) {
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
-      {0xB9E030, 0x007F}, {0xB9E037, 0x00FF},            // dispatch masks
-      {0xB9E042 + 2 * PATH_TYPE, 0xE216},                // motion_path
-      {0xB9E21D, 0xE221}, {0xB9E21F, 0xE230},            // its phases
-      {0xB9E225, 0x0303},                                // default rates: both RATE_HALF
-      {0xB9E25C, 0x00FF}, {0xB9E265, 0x00FF},            // rate masks
+  r.poke16({
+      {0xB9E030, 0x007F}, {0xB9E037, 0x00FF},                      // dispatch masks
+      {0xB9E042 + 2 * PATH_TYPE, 0xE216},                          // motion_path
+      {0xB9E21D, 0xE221}, {0xB9E21F, 0xE230},                      // its phases
+      {0xB9E225, 0x0303},                                          // default rates: both RATE_HALF
+      {0xB9E25C, 0x00FF}, {0xB9E265, 0x00FF},                      // rate masks
       {0xB9E2B9, END_FLAG},
-      {0xB9E2CA, 0x0004},                                // S: an entry is two words
-      {0xB9E2D3, 0xF000},                                // T: commands from $F000
+      {0xB9E2CA, 0x0004},                                          // S: an entry is two words
+      {0xB9E2D3, 0xF000},                                          // T: commands from $F000
       {0xB9E2DE, 0xFFFF},
       {0xB9E308, 0xFFFF}, {0xB9E312, 0xFFFF}, {0xB9E32A, 0xFFFF}, {0xB9E33B, 0xFFFF},
       {0xB9E3ED, 0xFFFF}, {0xB9E3FE, 0xFFFF},
       {0xB9E323, 0x7FFF}, {0xB9E3E6, 0x7FFF}, {0xB9E41D, 0x7FFF},  // speed masks
-      {0xB9E345, 0x2001},                                // K: $F000 -> index 2
-      {0xB9E34C + 2, 0xE395},                            // command 1: motion_path_cmd_state
-      {0xB9E408, 0x0000},                                // shift balance
+      {0xB9E345, 0x2001},                                          // K: $F000 -> index 2
+      {0xB9E34C + 2, 0xE395},                                      // command 1: motion_path_cmd_state
+      {0xB9E408, 0x0000},                                          // shift balance
       {0xB9E40B, 0x0100}, {0xB9E420, 0x0100}, {0xB9E43C, 0x0100},  // no halving
-      {0xB9F4F0 + 2 * RATE_HALF, 0xF5BB},                // motion_frac_1_2
+      {0xB9F4F0 + 2 * RATE_HALF, 0xF5BB},                          // motion_frac_1_2
       {0xB9F486, 0xFFFF}, {0xB9F48F, 0xFFFF}, {0xB9F4C2, 0xFFFF}, {0xB9F4CB, 0xFFFF},
-      {0xB9E0ED, 0x0000}, {0xB9E109, 0x0000},            // move extension values
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+      {0xB9E0ED, 0x0000}, {0xB9E109, 0x0000},                      // move extension values
+  });
 }
 
 void bothPaths(const std::function<void(Rig&)>& scenario) { motion::bothPaths(pathImage, scenario); }
@@ -60,14 +55,16 @@ void startPath(Rig& r, uint16_t cursor, uint16_t end) {
   r.setRam8(REC + 0x13, 0x02);  // pos_x $0200.00
   r.setRam16(REC + 0x15, 0x0000);
   r.setRam8(REC + 0x17, 0x02);  // pos_y $0200.00
-  r.setRam16(REC + 0x2A, 0);
-  r.setRam16(REC + 0x2E, 0);
-  r.setRam16(REC + 0x36, 0);
-  r.setRam16(REC + 0x38, 0x0001);
-  r.setRam16(REC + 0x5A, PATH_TYPE);  // phase 0
-  r.setRam16(REC + 0x5C, cursor);
-  r.setRam16(REC + 0x5E, 0x0080);     // absolute waypoints, speed $80
-  r.setRam16(REC + 0x6A, end);
+  r.setRam16({
+      {REC + 0x2A, 0},
+      {REC + 0x2E, 0},
+      {REC + 0x36, 0},
+      {REC + 0x38, 0x0001},
+      {REC + 0x5A, PATH_TYPE},  // phase 0
+      {REC + 0x5C, cursor},
+      {REC + 0x5E, 0x0080},     // absolute waypoints, speed $80
+      {REC + 0x6A, end},
+  });
   r.cpu->db = 0x80;
   r.cpu->a = 0xFFFF;
   ASSERT_TRUE(r.call(0xB9E000, true));  // motion_run
@@ -110,3 +107,4 @@ TEST(MotionPath, EndOfStreamEndsTheTypeAndStillMoves) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -11,9 +11,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-using motion::bothPaths;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -208,17 +206,13 @@ TEST(MotionTerrainPatrol, BoundsWallsAndSurface) {
     SCOPED_TRACE(c.name);
     bothPaths(
         [](Rig& r) {
-          struct {
-            uint32_t at;
-            uint16_t v;
-          } const imm[] = {
+          r.poke16({
               {0xB9EC76, 0x00F0}, {0xB9EC79, 0x0050},  // surface: field_1c & $F0 == $50
               {0xB9EC81, 0x0001},                      // wall: contact bit 0
               {0xB9EC8E, 0x00FF}, {0xB9EC91, NEG}, {0xB9ECA0, NEG}, {0xB9ECAE, 0x00FF},
               {0xB9ECC6, 0xFF00}, {0xB9ECCD, 0x0420}, {0xB9ECD2, 0x0420}, {0xB9ECD9, NEG},
               {0xB9ECE0, 0x00FF}, {0xB9ECE3, NEG}, {0xB9ECF2, NEG},
-          };
-          for (const auto& i : imm) r.poke16(i.at, i.v);
+          });
         },
         [&](Rig& r) {
           bool surface = std::string(c.name).find("surface") != std::string::npos;
@@ -264,20 +258,20 @@ const LimitCase kLimitCases[] = {
 TEST(MotionDrift, LimitVelocity) {
   for (const LimitCase& c : kLimitCases) {
     SCOPED_TRACE(c.name);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                constexpr uint16_t ROW = 0x1D00;
-                r.setRam16(ROW, 0x5555);
-                r.setRam16(ROW + 2, c.lower);
-                r.setRam16(ROW + 4, c.upper);
-                r.cpu->a = c.v;
-                r.cpu->y = ROW;
-                r.cpu->db = 0x7E;
-                ASSERT_TRUE(r.call(0xB9F6C1, false));
-                EXPECT_EQ(r.cpu->a, c.result);
-                EXPECT_EQ(r.ram16(0x1A), c.v) << "DP $1A holds the velocity given";
-              });
+    bothPaths([&](Rig& r) {
+      constexpr uint16_t ROW = 0x1D00;
+      r.setRam16(ROW, 0x5555);
+      r.setRam16(ROW + 2, c.lower);
+      r.setRam16(ROW + 4, c.upper);
+      r.cpu->a = c.v;
+      r.cpu->y = ROW;
+      r.cpu->db = 0x7E;
+      ASSERT_TRUE(r.call(0xB9F6C1, false));
+      EXPECT_EQ(r.cpu->a, c.result);
+      EXPECT_EQ(r.ram16(0x1A), c.v) << "DP $1A holds the velocity given";
+    });
   }
 }
 
 }  // namespace
+}  // namespace motion

@@ -12,8 +12,7 @@
 #include "motion_rig.h"
 #include "snes.h"
 
-using motion::Rig;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;
@@ -27,10 +26,7 @@ void terrainImage(Rig& r) {
                            0xAD, 0x04, 0x1F, 0x85, 0xA2,  // LDA $1F04; STA $A2
                            0xAD, 0x00, 0x1F, 0x6B};       // LDA $1F00; RTL
   for (size_t i = 0; i < sizeof probe; i++) r.poke8(0xB7C766 + uint32_t(i), probe[i]);
-  struct {
-    uint32_t at;
-    uint16_t v;
-  } const imm[] = {
+  r.poke16({
       {0xB9EEBC, 0x0080},  // branch A for an old contact bit 7
       {0xB9EECE, 0xFFF8},  // a rise of up to 8 pixels is climbed
       {0xB9EED5, 0x0000},  // no point flag lets a wall through
@@ -48,8 +44,7 @@ void terrainImage(Rig& r) {
       {0xB9F086, 0x0000}, {0xB9F089, 0x0001}, {0xB9F092, 0x0000}, {0xB9F095, 0x0001},
       {0xB9F11E, FLAG_MASK},
       {0xB9EC17, 0x0000},  // level margin
-  };
-  for (const auto& i : imm) r.poke16(i.at, i.v);
+  });
 }
 
 void bothPaths(const std::function<void(Rig&)>& scenario) { motion::bothPaths(terrainImage, scenario); }
@@ -192,3 +187,4 @@ TEST(MotionTerrain, LevelStepQuarterVelocities) {
 }
 
 }  // namespace
+}  // namespace motion

@@ -14,9 +14,7 @@
 #include "rc_runtime.h"
 #include "snes.h"
 
-using motion::Rig;
-using motion::bothPaths;
-
+namespace motion {
 namespace {
 
 constexpr uint16_t REC = 0x0A00;    // the record handed to the routine
@@ -186,15 +184,17 @@ constexpr uint32_t BACK_IN_DISPATCHER = 0xB9E03F;  // where a type's RTS returns
 // The cartridge side of the dispatch: the two masks and the table words the
 // cases use, and the phase table and mask of the exchanged-field Y patrol.
 void dispatchImage(Rig& r) {
-  r.poke16(0xB9E030, 0x007F);  // type mask
-  r.poke16(0xB9E037, 0x80FF);  // phase mask: keeps bit 15 of the exchanged word
-  r.poke16(TYPE_TABLE + 2 * 2, 0xE0E8);  // type 2: motion_none
-  r.poke16(TYPE_TABLE + 5 * 2, 0xE6A5);  // type 5: motion_move_x_to_stop
-  r.poke16(TYPE_TABLE + 7 * 2, 0xE629);  // type 7: motion_patrol_y_alt
-  r.poke16(0xB9E62D, 0x80FF);            // its phase mask
-  r.poke16(0xB9E634, 0xE638);            // its phases: set-up, run
-  r.poke16(0xB9E636, 0xE649);
-  r.poke16(0xB9E0ED, 0x0000);            // motion_move_x extension value
+  r.poke16({
+      {0xB9E030, 0x007F},            // type mask
+      {0xB9E037, 0x80FF},            // phase mask: keeps bit 15 of the exchanged word
+      {TYPE_TABLE + 2 * 2, 0xE0E8},  // type 2: motion_none
+      {TYPE_TABLE + 5 * 2, 0xE6A5},  // type 5: motion_move_x_to_stop
+      {TYPE_TABLE + 7 * 2, 0xE629},  // type 7: motion_patrol_y_alt
+      {0xB9E62D, 0x80FF},            // its phase mask
+      {0xB9E634, 0xE638},            // its phases: set-up, run
+      {0xB9E636, 0xE649},
+      {0xB9E0ED, 0x0000},            // motion_move_x extension value
+  });
 }
 
 struct DispatchCase {
@@ -281,3 +281,4 @@ TEST(MotionPages, BankTableEntries) {
 }
 
 }  // namespace
+}  // namespace motion

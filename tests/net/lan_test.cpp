@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform.h"
 
@@ -152,4 +155,54 @@ TEST_F(LanLoopback, AnnouncementsOutOfRangeAreDroppedAndNamesArePrintable) {
   ASSERT_EQ(n, 1);
   EXPECT_EQ(out[0].port, 7870);
   EXPECT_STREQ(out[0].name, "pc?found: evil at 6.6.6.6?[2J??");
+}
+
+TEST_F(LanLoopback, APollReadsABoundedNumberOfDatagrams) {
+  // Datagrams queued faster than they are read: a poll takes a bounded
+  // number of them, so a game announced behind a flood shows up a few polls
+  // later while no single poll waits for the flood to end.
+  const int queued = 3 * LAN_MAX_DATAGRAMS_PER_POLL;
+  PlatSocket s = plat_udp_socket();
+  uint8_t junk[LAN_ANNOUNCE_SIZE] = {'X'};
+  for (int i = 0; i < queued; i++) plat_sendto(s, junk, sizeof junk, 0x7F000001, lan_port);
+  plat_close(s);
+  sendAnnounce(9100, "behind");
+  lan_game out[LAN_MAX_GAMES];
+  plat_sleep(20);
+  EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 0) << "the first poll read the whole queue";
+  int polls = 1;
+  while (polls < 10 && lan_poll(out, LAN_MAX_GAMES) == 0) polls++;
+  EXPECT_EQ(polls, queued / LAN_MAX_DATAGRAMS_PER_POLL);
+  EXPECT_EQ(out[0].port, 9100);
+}
+
+TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
+  // Senders as fast as they can for a second and a half; every poll
+  // meanwhile returns within a few milliseconds.
+  std::atomic<bool> stop{false};
+  auto flood = [&] {
+    PlatSocket s = plat_udp_socket();
+    uint8_t msg[LAN_ANNOUNCE_SIZE];
+    lan_build_announce(msg, 9100, 2, 1, "flood");
+    while (!stop) plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
+    plat_close(s);
+  };
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 4; i++) senders.emplace_back(flood);
+  lan_game out[LAN_MAX_GAMES];
+  uint32_t t0 = plat_ticks(), longest = 0;
+  int polls = 0;
+  while (plat_ticks() - t0 < 1500) {
+    uint32_t p0 = plat_ticks();
+    lan_poll(out, LAN_MAX_GAMES);
+    longest = std::max(longest, plat_ticks() - p0);
+    polls++;
+    plat_sleep(1);
+  }
+  stop = true;
+  for (auto& t : senders) t.join();
+  // Reading until nothing was pending held one poll for the flood's length;
+  // the bounds leave room for a machine busy with other suites.
+  EXPECT_LE(longest, 80u) << polls << " polls";
+  EXPECT_GE(polls, 100);
 }

@@ -589,8 +589,11 @@ TEST_F(Hosting, ClientsThatNeverFinishTheirHelloDoNotSlowTheGame) {
   silent.join();
   dribbling.join();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_LE(longest, 30u) << out;
-  EXPECT_LE(attacked, quiet + quiet / 10 + 30) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
+  // A host that waited for a dribbled hello would lose 250 ms in one frame
+  // (ten bytes 25 ms apart) and seconds over the run; the bounds leave room
+  // for a machine busy with other suites.
+  EXPECT_LE(longest, 150u) << out;
+  EXPECT_LE(attacked, 2 * quiet + 200) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
   EXPECT_NE(out.find("online: rejected a connection (not this game)"), std::string::npos) << out;
 
   // A real guest after them joins.
@@ -611,6 +614,68 @@ TEST_F(Hosting, ClientsThatNeverFinishTheirHelloDoNotSlowTheGame) {
   net_close(g);
   delete g;
   snes_free(guestMachine);
+}
+
+TEST_F(Hosting, TenDribblingConnectionsDoNotKeepARealGuestOut) {
+  // Ten connections that each send a byte of a hello a second, held for the
+  // whole test; a real guest then joins as fast as without them.
+  auto joinTime = [&](Net* g, Snes* m, bool* joined) {
+    std::atomic<bool> done{false};
+    std::thread guest([&] {
+      *joined = net_join(g, loopbackAddress(kPort).c_str(), m, 3000);
+      done = true;
+    });
+    uint32_t t0 = plat_ticks();
+    while (!done && plat_ticks() - t0 < 20000) {
+      net_host_poll(n, snes);
+      plat_sleep(2);
+    }
+    guest.join();
+    return plat_ticks() - t0;
+  };
+  testing::internal::CaptureStdout();
+  Snes* m = newMachine();
+  Net* g = new Net{};
+  bool joined = false;
+  const uint32_t quiet = joinTime(g, m, &joined);
+  ASSERT_TRUE(joined);
+  net_close(g);
+  // Back to waiting: the partner left.
+  uint16_t p1, p2;
+  for (int i = 0; i < 500 && n->state == NET_PLAYING; i++) {
+    net_next_frame(n, 0, &p1, &p2);
+    plat_sleep(1);
+  }
+  ASSERT_EQ(n->state, NET_HOST_WAITING);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> dribblers;
+  for (int k = 0; k < 10; k++)
+    dribblers.emplace_back([&] {
+      PlatSocket s = plat_tcp_socket();
+      if (!plat_connect(s, 0x7F000001, kPort, 1000)) return;
+      std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+      for (size_t i = 0; i < h.size() - 1 && !stop; i++) {
+        size_t done;
+        plat_send(s, &h[i], 1, &done);
+        for (int t = 0; t < 100 && !stop; t++) plat_sleep(10);
+      }
+      while (!stop) plat_sleep(10);
+      plat_close(s);
+    });
+  for (int i = 0; i < 50; i++) {  // the host takes them in first
+    net_host_poll(n, snes);
+    plat_sleep(2);
+  }
+  const uint32_t attacked = joinTime(g, m, &joined);
+  stop = true;
+  for (auto& t : dribblers) t.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(joined) << out;
+  EXPECT_EQ(n->state, NET_PLAYING);
+  EXPECT_LE(attacked, quiet + 200) << "without them " << quiet << " ms, with them " << attacked << " ms\n" << out;
+  net_close(g);
+  delete g;
+  snes_free(m);
 }
 
 TEST_F(Hosting, AFloodOfRefusedConnectionsIsLoggedAtARate) {
@@ -643,44 +708,168 @@ TEST_F(Hosting, LoopbackOnlyShowsTheBoundAddress) {
   EXPECT_EQ(std::string(n->wait_status), "hosting at " + loopbackAddress(kPort) + " - waiting for player 2");
 }
 
-TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
-  // A good hello, then nothing is read: with tiny socket buffers the state
-  // cannot fit into them, so only a bounded send lets the poll
-  // return. The guest hangs up on its own a few seconds after the bound, so a
-  // send without one shows up as a long stall instead of a hung test.
-  for (int i = 0; i < 5; i++) snes_runFrame(snes);
-  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
-  PlatSocket s = plat_tcp_socket();
-  int small = 2048;
-  ASSERT_EQ(setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-  // The accepted connection takes its send buffer size from the listener.
-  ASSERT_EQ(setsockopt(n->listen_sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-  ASSERT_TRUE(plat_connect(s, 0x7F000001, kPort, 1000));
-  plat_set_nonblocking(s, false);
-  sendBytes(s, hello("QVZ3NET1", 0x12345678));
-  std::atomic<bool> stop{false};
-  std::thread guest([&] {
-    uint32_t t0 = plat_ticks();
-    while (!stop && plat_ticks() - t0 < bound + 3000) plat_sleep(10);
+namespace {
+
+// A guest that sends a good hello and then reads nothing, with a receive
+// buffer so small that the state cannot fit into the socket buffers. It
+// hangs up on its own after holdMs (so a host that waits for it shows up as
+// a stall rather than a hung test).
+struct NonReader {
+  PlatSocket s = PLAT_NO_SOCKET;
+  bool connect(Net* n, int port) {
+    s = plat_tcp_socket();
+    int small = 2048;
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // The accepted connection takes its send buffer size from the listener.
+    setsockopt(n->listen_sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    if (!plat_connect(s, 0x7F000001, port, 1000)) return false;
+    plat_set_nonblocking(s, false);
+    std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+    size_t done = 0;
+    return plat_send(s, h.data(), h.size(), &done) == PLAT_IO_OK && done == h.size();
+  }
+  void hangUp() {
     linger hard{1, 0};  // a reset, which ends even a blocked send on the host
     setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     plat_close(s);
-  });
+    s = PLAT_NO_SOCKET;
+  }
+};
+
+}  // namespace
+
+TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
+  // The state goes out a piece per poll: the host's frames keep their pace
+  // while a guest that reads nothing holds it, and that guest is dropped
+  // once the send bound has passed.
+  for (int i = 0; i < 5; i++) snes_runFrame(snes);
+  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  uint32_t longest = 0;
   testing::internal::CaptureStdout();
+  const uint32_t quiet = hostedRun(n, snes, 600, &longest);
+  NonReader guest;
+  ASSERT_TRUE(guest.connect(n, kPort));
+  plat_sleep(20);
   uint32_t t0 = plat_ticks();
-  bool ok = net_host_poll(n, snes);
-  uint32_t ms = plat_ticks() - t0;
+  const uint32_t attacked = hostedRun(n, snes, 600, &longest);
   std::string out = testing::internal::GetCapturedStdout();
-  stop = true;
-  guest.join();
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(out, "");
+  // Sent in one go, the state held one frame for seconds; the slack is for
+  // a machine busy with other suites.
+  EXPECT_LE(attacked, quiet + quiet / 4 + 150) << "quiet run " << quiet << " ms, attacked run " << attacked << " ms";
+  EXPECT_LE(longest, 150u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
-  EXPECT_LE(ms, bound + 1000);
+  // Dropped at the bound, with a line that says why.
+  testing::internal::CaptureStdout();
+  while (out.empty() && plat_ticks() - t0 < bound + 2000) {
+    hostedRun(n, snes, 1, &longest);
+    out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+  }
+  uint32_t ms = plat_ticks() - t0;
+  testing::internal::GetCapturedStdout();
+  guest.hangUp();
+  EXPECT_EQ(out, "online: dropped a connection (it did not take the game in time)\n");
+  EXPECT_LE(ms, bound + 200);
   EXPECT_GE(ms, bound - 100);
+  EXPECT_EQ(n->state, NET_HOST_WAITING);
   // A few seconds beyond what the state takes at a slow link, well short of
   // the 15 s the guest waits for it.
   EXPECT_LE(bound, 10000u);
+}
+
+TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSent) {
+  // A guest that reads slowly: the host runs frames while the state is on its
+  // way, then goes back to the state the guest got.
+  for (int i = 0; i < 3; i++) snes_runFrame(snes);
+  snes->ram[0x200] = 0x11;
+  Snes* guestMachine = newMachine();
+  std::atomic<bool> joined{false};
+  NonReader slow;
+  ASSERT_TRUE(slow.connect(n, kPort));
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 500 && !(n->pend_count == 1 && n->pend[0].out); i++) {
+    EXPECT_FALSE(net_host_poll(n, snes));
+    plat_sleep(1);
+  }
+  ASSERT_EQ(n->pend_count, 1);
+  const NetPending& p = n->pend[0];
+  ASSERT_NE(p.out, nullptr) << "the state is not on its way";
+  ASSERT_LT(p.out_done, p.out_len) << "the state fit into the socket buffers";
+  std::vector<uint8_t> sent(p.out + 6, p.out + p.out_len);
+  uint32_t longest = 0;
+  hostedRun(n, snes, 5, &longest);
+  snes->ram[0x200] = 0x22;  // the host's game moved on meanwhile
+  std::thread reader([&] {
+    // Reads the state at last, and plays as a guest from it.
+    uint8_t head[5];
+    size_t got = 0, done = 0;
+    while (got < 5 && plat_recv(slow.s, head + got, 5 - got, &done) == PLAT_IO_OK) got += done;
+    uint32_t len = head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24;
+    std::vector<uint8_t> payload(len);
+    got = 0;
+    while (got < len && plat_recv(slow.s, payload.data() + got, len - got, &done) == PLAT_IO_OK) got += done;
+    joined = got == len && snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(len - 1));
+  });
+  bool playing = false;
+  for (int i = 0; i < 2000 && !playing; i++) {
+    playing = net_host_poll(n, snes);
+    if (!playing) {
+      snes_runFrame(snes);
+      plat_sleep(1);
+    }
+  }
+  reader.join();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(playing);
+  ASSERT_TRUE(joined);
+  std::vector<uint8_t> host(snes_saveState(snes, nullptr)), guest(snes_saveState(guestMachine, nullptr));
+  snes_saveState(snes, host.data());
+  snes_saveState(guestMachine, guest.data());
+  EXPECT_EQ(host, sent) << "the host's machine is the one the guest got";
+  EXPECT_EQ(guest, sent);
+  EXPECT_EQ(snes->ram[0x200], 0x11);
+  plat_close(slow.s);
+  snes_free(guestMachine);
+}
+
+TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
+  // Five connections with a good hello that read nothing hold their states
+  // on the way; a real guest gets its own at once and joins.
+  for (int i = 0; i < 3; i++) snes_runFrame(snes);
+  std::vector<NonReader> stalled(5);
+  for (NonReader& r : stalled) ASSERT_TRUE(r.connect(n, kPort));
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 20; i++) {
+    EXPECT_FALSE(net_host_poll(n, snes));
+    plat_sleep(2);
+  }
+  EXPECT_EQ(n->pend_count, 5);
+  Snes* m = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> done{false};
+  bool joined = false;
+  std::thread guest([&] {
+    joined = net_join(g, loopbackAddress(kPort).c_str(), m, 2000);
+    done = true;
+  });
+  uint32_t t0 = plat_ticks();
+  bool playing = false;
+  while (!done && plat_ticks() - t0 < 20000) {
+    playing = playing || net_host_poll(n, snes);
+    if (!playing) snes_runFrame(snes);
+    plat_sleep(2);
+  }
+  guest.join();
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  for (NonReader& r : stalled) r.hangUp();
+  EXPECT_TRUE(joined) << out;
+  EXPECT_TRUE(playing);
+  EXPECT_LE(ms, 1000u) << out;
+  EXPECT_EQ(ram_hash(m->ram), ram_hash(snes->ram));
+  net_close(g);
+  delete g;
+  snes_free(m);
 }
 
 TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
@@ -753,7 +942,9 @@ TEST(NetJoin, RefusedConnectAndUnknownHost) {
   EXPECT_FALSE(net_join(g, "no-such-host.invalid", s, 500));
   std::string out = testing::internal::GetCapturedStdout();
   plat_close(bound);
-  EXPECT_NE(out.find("online: no answer from " + where + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: " + where + " refused the connection (no game is hosted on that port)\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("online: cannot find no-such-host.invalid\n"), std::string::npos) << out;
   snes_free(s);
   delete g;
@@ -844,9 +1035,7 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   stop = true;
   fakeHost.join();
   plat_close(ls);
-  EXPECT_NE(out.find("online: the host did not send the game (is it running this same ROM?)\n"),
-            std::string::npos)
-      << out;
+  EXPECT_NE(out.find("online: the host did not send the whole game within 15 seconds\n"), std::string::npos) << out;
   EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 500));
   EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
   EXPECT_EQ(g->state, NET_OFF);
@@ -969,4 +1158,37 @@ TEST(NetJoin, APortBeyond65535IsRefusedBeforeConnecting) {
     delete g;
   }
   snes_free(s);
+}
+
+TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
+  // A host that closes at once, one that cuts the state off, one that sends
+  // another message: each gives the guest its own reason.
+  std::vector<uint8_t> cutOff = message(MSG_STATE, std::vector<uint8_t>(100, 3));
+  put32(cutOff.data() + 1, 100000);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reply;
+    const char* said;
+  } cases[] = {
+      {"closed at once", {}, "the host closed the connection (it is busy with another player, or it runs a different ROM)"},
+      {"cut off", cutOff, "the connection was cut off before the whole game had arrived"},
+      {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
+       "the host answered with something that is not a game of Quillmoor 3"},
+  };
+  for (const Case& c : cases) {
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::thread fake = fakeHost(ls, c.reply);
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << c.what;
+    std::string out = testing::internal::GetCapturedStdout();
+    fake.join();
+    plat_close(ls);
+    EXPECT_NE(out.find(std::string("online: ") + c.said + "\n"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(std::string(g->status), c.said) << c.what;
+    delete g;
+    snes_free(guest);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "actions_rig.h"
 #include "cpu.h"
+#include "dispatcher_image.h"
 #include "rc_runtime.h"
 #include "snes.h"
 
@@ -11,58 +12,9 @@ namespace actions {
 namespace {
 
 constexpr uint16_t kLead = 0x1000, kPartner = 0x1100, kBlock = 0x1200;
-constexpr uint16_t kRow = 3;
+using dispatch::kRow;
 
-// Word r of input table t (1 to 16).
-uint32_t tableWord(int t, int r) { return 0xB8CD67 + 76 * (t - 1) + 2 * r; }
-
-// The dispatcher's immediates and one row of every table, pointing at short
-// action routines whose effects tell which ran, and in what order.
-void dispatcherImage(Rig& r) {
-  r.imm16(0xB8CC2D, 0x0003);  // bits cleared in state_flags_2
-  r.imm16(0xB8CC3F, 0x0010);  // first brightness limit
-  r.imm16(0xB8CC44, 0x00FF);
-  r.imm16(0xB8CC47, 0x0030);  // second limit
-  r.imm16(0xB8CCE5, 0x0003);
-  r.imm16(0xB8CCE8, 0x0001);
-  r.imm16(0xB8CCF2, 0xFFF0);  // watched buttons
-  r.imm16(0xB8CCFC, 0x0080);  // on mask: A
-  r.imm16(0xB8CD19, 0x0F00);  // group 1: the pad
-  r.imm16(0xB8CD21, 0x0300);  // left or right
-  r.imm16(0xB8CD32, 0x8000);  // group 2: B
-  r.imm16(0xB8CD3A, 0x8000);
-  r.imm16(0xB8CD4B, 0x4000);  // group 3: Y
-  r.imm16(0xB8CD5C, 0x0800);  // group 4: Up
-  // The three bytes after the X, L, R and Select actions: reload the held word.
-  for (uint32_t a : {0xB8CC99u, 0xB8CCAAu, 0xB8CCBBu, 0xB8CCCCu}) {
-    r.poke8(a, 0xAD);
-    r.poke16(a + 1, 0x04E0);
-  }
-  r.imm16(0xB8D622, 0x0021);  // state of the state-only action
-  r.imm16(0xB8D33A, 0x0303);  // target_vel_y of its setter
-  r.imm16(0xB8D42F, 0x0404);  // target_vel_x, first fixed speed
-  r.imm16(0xB8D484, 0x0505);  // target_vel_x, second fixed speed
-  const uint16_t none = 0xD227, state = 0xD620, setVy = 0xD338, zeroVy = 0xD659;
-  const uint16_t speedA = 0xD42D, speedB = 0xD482, zeroVx = 0xD5BE;
-  uint16_t word[17] = {};
-  word[1] = speedA;   // group 1, pad without left or right
-  word[2] = speedB;   // group 1, left or right
-  word[3] = none;
-  word[4] = setVy;    // group 2, B
-  word[5] = zeroVy;   // A
-  word[6] = state;    // group 3, Y
-  word[7] = setVy;    // X
-  word[8] = none;
-  word[9] = speedA;   // L
-  word[10] = speedB;  // R
-  word[11] = speedB;  // Start
-  word[12] = zeroVx;  // Select
-  word[13] = none;    // group 1, nothing held
-  word[14] = setVy;   // group 2, nothing held
-  word[15] = speedA;  // group 3, nothing held
-  word[16] = none;
-  for (int t = 1; t <= 16; t++) r.poke16(tableWord(t, kRow), word[t]);
-}
+using dispatch::dispatcherImage;
 
 struct PadCase {
   const char* name;
@@ -78,21 +30,23 @@ class Dispatcher : public ::testing::TestWithParam<PadCase> {};
 TEST_P(Dispatcher, RunsTheActionsOfTheHeldButtons) {
   const PadCase& c = GetParam();
   bothPaths(dispatcherImage, [&](Rig& r) {
-    r.setRam16(0x0000, 0x1234);  // frame_tick
-    r.setRam16(0x0070, c.current);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04F9, kLead);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x04EC, c.brightness);
-    r.setRam16(0x04D6, c.held);
-    r.setRam16(0x04DA, c.pressed);
-    r.setRam16(0x04E0, 0xAAAA);  // the copies of an earlier dispatch
-    r.setRam16(0x04E2, 0x5555);
-    r.setRam16(0x05B1, 0xFFFF);
-    r.setRam16(kBlock + 0x1A, 0x0777);  // on_change_tick
-    r.setRam16(kLead + 0x38, 0x0009);
-    r.setRam16(kLead + 0x30, 0x7777);
-    r.setRam16(kLead + 0x34, 0x6666);
+    r.setRam16({
+        {0x0000, 0x1234},         // frame_tick
+        {0x0070, c.current},
+        {0x0072, kBlock},
+        {0x04F9, kLead},
+        {0x04FD, kPartner},
+        {0x04EC, c.brightness},
+        {0x04D6, c.held},
+        {0x04DA, c.pressed},
+        {0x04E0, 0xAAAA},         // the copies of an earlier dispatch
+        {0x04E2, 0x5555},
+        {0x05B1, 0xFFFF},
+        {kBlock + 0x1A, 0x0777},  // on_change_tick
+        {kLead + 0x38, 0x0009},
+        {kLead + 0x30, 0x7777},
+        {kLead + 0x34, 0x6666},
+    });
     r.cpu->a = kRow;
     ASSERT_TRUE(r.call(0xB8CC29));
     EXPECT_EQ(r.ram16(0x04DE), 2 * kRow);
@@ -184,24 +138,28 @@ class TargetSpeed : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(TargetSpeed, TakesTheWordAtTheChosenOffset) {
   const SpeedCase& c = GetParam();
   auto image = [](Rig& r) {
-    r.imm16(0xB8D4CC, 0x0010);  // k3
-    r.imm16(0xB8D4D6, 0x0012);  // k4
-    r.imm16(0xB8D4DC, 0x0014);  // k5
-    r.imm16(0xB8D4E7, 0x0100);  // flag mask
-    r.imm16(0xB8D4F0, 0x0016);  // k1
-    r.imm16(0xB8D4F7, 0x0004);  // m1
-    r.imm16(0xB8D503, 0x0018);  // k2
-    r.imm16(0xB8D50A, 0x0006);  // m2
+    r.imm16({
+        {0xB8D4CC, 0x0010},  // k3
+        {0xB8D4D6, 0x0012},  // k4
+        {0xB8D4DC, 0x0014},  // k5
+        {0xB8D4E7, 0x0100},  // flag mask
+        {0xB8D4F0, 0x0016},  // k1
+        {0xB8D4F7, 0x0004},  // m1
+        {0xB8D503, 0x0018},  // k2
+        {0xB8D50A, 0x0006},  // m2
+    });
   };
   bothPaths(image, [&](Rig& r) {
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x186B, c.carried);
-    r.setRam16(kBlock + 0x06, c.flags);
-    r.setRam16(0x007E, c.mountKind);
-    r.setRam16(0x006A, 0x3000);  // parameter block at $7E:3000
-    r.setRam16(0x006C, 0x007E);
+    r.setRam16({
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x04FD, kPartner},
+        {0x186B, c.carried},
+        {kBlock + 0x06, c.flags},
+        {0x007E, c.mountKind},
+        {0x006A, 0x3000},  // parameter block at $7E:3000
+        {0x006C, 0x007E},
+    });
     for (uint16_t o = 0; o < 0x40; o += 2) r.setRam16(0x3000 + o, static_cast<uint16_t>(0xA000 + o));
     r.setRam16(0x3000 + 0xFFFE, 0xBEEF);  // the wrapped offset of a kind below m2
     ASSERT_TRUE(r.call(0xB8D448));

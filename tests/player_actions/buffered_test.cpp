@@ -44,31 +44,33 @@ void clearMarks(Rig& r) {
 
 void bufferedImage(Rig& r) {
   serviceStubs(r);
-  r.imm16(0xB8D665, 0x0080);  // the buffered button
-  r.imm16(0xB8D678, 0x0008);  // window
-  r.imm16(0xB8D680, 0x0001);  // blocking script flag
-  r.imm16(0xB8D687, 0x0001);  // contact
-  r.imm16(0xB8D68E, 0x00FF);  // field_1c, compared with DP $AC
-  r.imm16(0xB8D6A2, 0x000F);  // carry state mask
-  r.imm16(0xB8D6A5, 0x0004);  // and its limit
-  r.imm16(0xB8D6C6, 0x0010);  // below the level line
-  r.imm16(0xB8D6CF, 0x0042);  // behaviour of the special start
-  r.imm16(0xB8D6D6, 0x0002);  // its script flag
-  r.imm16(0xB8D6EA, 0x0033);  // its state
-  r.imm16(0xB8D6F1, 0x0044);  // its script
-  r.imm16(0xB8D711, 0x0051);  // script: nothing carried
-  r.imm16(0xB8D71E, 0x0052);  // the partner carried
-  r.imm16(0xB8D726, 0x0053);  // another object carried
-  r.imm16(0xB8D732, 0x0061);  // S1
-  r.imm16(0xB8D737, 0x0062);  // S2
-  r.imm16(0xB8D73C, 0x0071);  // mounted, other states
-  r.imm16(0xB8D744, 0x0072);  // mounted, S1
-  r.imm16(0xB8D74E, 0x00C0);  // held bits made pressed in S1
-  r.imm16(0xB8D755, 0x0073);  // S2 plain script
-  r.imm16(0xB8D75D, 0x0100);  // carry state bits
-  r.imm16(0xB8D76C, 0x0007);  // draw offset, first character
-  r.imm16(0xB8D773, 0x0009);  // second character
-  r.imm16(0xB8D77A, 0x000B);  // mounted
+  r.imm16({
+      {0xB8D665, 0x0080},  // the buffered button
+      {0xB8D678, 0x0008},  // window
+      {0xB8D680, 0x0001},  // blocking script flag
+      {0xB8D687, 0x0001},  // contact
+      {0xB8D68E, 0x00FF},  // field_1c, compared with DP $AC
+      {0xB8D6A2, 0x000F},  // carry state mask
+      {0xB8D6A5, 0x0004},  // and its limit
+      {0xB8D6C6, 0x0010},  // below the level line
+      {0xB8D6CF, 0x0042},  // behaviour of the special start
+      {0xB8D6D6, 0x0002},  // its script flag
+      {0xB8D6EA, 0x0033},  // its state
+      {0xB8D6F1, 0x0044},  // its script
+      {0xB8D711, 0x0051},  // script: nothing carried
+      {0xB8D71E, 0x0052},  // the partner carried
+      {0xB8D726, 0x0053},  // another object carried
+      {0xB8D732, 0x0061},  // S1
+      {0xB8D737, 0x0062},  // S2
+      {0xB8D73C, 0x0071},  // mounted, other states
+      {0xB8D744, 0x0072},  // mounted, S1
+      {0xB8D74E, 0x00C0},  // held bits made pressed in S1
+      {0xB8D755, 0x0073},  // S2 plain script
+      {0xB8D75D, 0x0100},  // carry state bits
+      {0xB8D76C, 0x0007},  // draw offset, first character
+      {0xB8D773, 0x0009},  // second character
+      {0xB8D77A, 0x000B},  // mounted
+  });
 }
 
 struct BufferedCase {
@@ -121,59 +123,64 @@ TEST_P(BufferedAction, ActsOnAPressWhileItsWindowIsOpen) {
   const BufferedCase& c = GetParam();
   bothPaths(bufferedImage, [&](Rig& r) {
     clearMarks(r);
-    r.setRam16(0x0000, c.frame);
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x007E, c.mountKind);
-    r.setRam16(0x00AC, 0x0010);
-    r.setRam16(0x04D6, 0x00C3);  // active_pad_held
-    r.setRam16(0x04E2, c.pressed);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x050F, c.levelY);
-    r.setRam16(0x05B5, 0);  // lead_index
-    r.setRam16(0x186B, c.carried);
-    r.setRam16(0x1871, kOffset);
-    r.setRam16(0x1877, c.carryState);
-    r.setRam16(kBlock + 0x12, kNoStamp);
-    r.setRam16(kBlock + 0x22, c.tapTick);
-    r.setRam16(kLead + 0x00, 0x0042);  // behaviour
-    r.setRam16(kLead + 0x16, 0x0120);  // pos_y
-    r.setRam16(kLead + 0x1C, c.field1c);
-    r.setRam16(kLead + 0x28, c.contact);
-    r.setRam16(kLead + 0x38, c.state);
-    r.setRam16(kLead + 0x4A, c.scriptFlags);
-    r.setRam16(kLead + 0x5C, kAnchor);
+    r.setRam16({
+        {0x0000, c.frame},
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x007E, c.mountKind},
+        {0x00AC, 0x0010},
+        {0x04D6, 0x00C3},        // active_pad_held
+        {0x04E2, c.pressed},
+        {0x04FD, kPartner},
+        {0x050F, c.levelY},
+        {0x05B5, 0},             // lead_index
+        {0x186B, c.carried},
+        {0x1871, kOffset},
+        {0x1877, c.carryState},
+        {kBlock + 0x12, kNoStamp},
+        {kBlock + 0x22, c.tapTick},
+        {kLead + 0x00, 0x0042},  // behaviour
+        {kLead + 0x16, 0x0120},  // pos_y
+        {kLead + 0x1C, c.field1c},
+        {kLead + 0x28, c.contact},
+        {kLead + 0x38, c.state},
+        {kLead + 0x4A, c.scriptFlags},
+        {kLead + 0x5C, kAnchor},
+    });
     ASSERT_TRUE(r.call(0xB8D65E));
-    EXPECT_EQ(r.ram16(kBlock + 0x22), c.tapAfter);
-    EXPECT_EQ(r.ram16(kBlock + 0x12), c.actionTick);
-    EXPECT_EQ(r.ram16(kLead + 0x38), c.stateAfter);
-    EXPECT_EQ(r.ram16(kLead + 0x5C), c.anchorAfter);
-    EXPECT_EQ(r.ram16(kScriptPlayer), c.scriptPlayer);
-    EXPECT_EQ(r.ram16(kScriptMount), c.scriptMount);
-    EXPECT_EQ(r.ram16(kScriptPlain), c.scriptPlain);
-    EXPECT_EQ(r.ram16(0x04E2), c.pressedAfter);
-    EXPECT_EQ(r.ram16(kAccelCalls), c.gravityCalls);
-    EXPECT_EQ(r.ram16(kCapCalls), c.gravityCalls);
-    EXPECT_EQ(r.ram16(0x1877), c.carryStateAfter);
-    EXPECT_EQ(r.ram16(0x1871), c.drawOffset);
+    pagerig::expectRam16(r, {
+        {kBlock + 0x22, c.tapAfter},
+        {kBlock + 0x12, c.actionTick},
+        {kLead + 0x38, c.stateAfter},
+        {kLead + 0x5C, c.anchorAfter},
+        {kScriptPlayer, c.scriptPlayer},
+        {kScriptMount, c.scriptMount},
+        {kScriptPlain, c.scriptPlain},
+        {0x04E2, c.pressedAfter},
+        {kAccelCalls, c.gravityCalls},
+        {kCapCalls, c.gravityCalls},
+        {0x1877, c.carryStateAfter},
+        {0x1871, c.drawOffset},
+    });
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, BufferedAction, ::testing::ValuesIn(kBufferedCases),
-                         [](const ::testing::TestParamInfo<BufferedCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, BufferedAction, ::testing::ValuesIn(kBufferedCases), pagerig::caseName<BufferedCase>);
 
 // ---- $DF20, pick-up or act ----
 
 void pickUpImage(Rig& r) {
   serviceStubs(r);
-  r.imm16(0xB8DA54, 0x0080);  // held bit mirrored into the flags
-  r.imm16(0xB8DA5C, 0x0100);
-  r.imm16(0xB8DA66, 0xFEFF);
-  r.imm16(0xB8DF26, 0x0004);  // area bit: pick up
-  r.imm16(0xB8DF37, 0x0010);  // the button
-  r.imm16(0xB8DF46, 0x0005);  // the action that sets the flag
-  r.imm16(0xB8DF4E, 0x0066);  // script
-  r.imm16(0xB8DF56, 0x0800);  // player_lead_flags bit
+  r.imm16({
+      {0xB8DA54, 0x0080},  // held bit mirrored into the flags
+      {0xB8DA5C, 0x0100},
+      {0xB8DA66, 0xFEFF},
+      {0xB8DF26, 0x0004},  // area bit: pick up
+      {0xB8DF37, 0x0010},  // the button
+      {0xB8DF46, 0x0005},  // the action that sets the flag
+      {0xB8DF4E, 0x0066},  // script
+      {0xB8DF56, 0x0800},  // player_lead_flags bit
+  });
 }
 
 struct PickUpCase {
@@ -197,16 +204,18 @@ TEST_P(PickUpOrAct, SearchesOrActsByTheAreaBit) {
   const PickUpCase& c = GetParam();
   bothPaths(pickUpImage, [&](Rig& r) {
     clearMarks(r);
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04E2, c.pressed);
-    r.setRam16(0x0777, c.areaFlags);
-    r.setRam16(0x186B, c.carried);
-    r.setRam16(0x1957, 0x0001);
-    r.setRam16(kBlock + 0x00, c.action);
-    r.setRam16(kBlock + 0x04, 0x0080);  // companion_block.pad_held
-    r.setRam16(kBlock + 0x06, 0x0001);
-    r.setRam16(kLead + 0x38, 0x0009);
+    r.setRam16({
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x04E2, c.pressed},
+        {0x0777, c.areaFlags},
+        {0x186B, c.carried},
+        {0x1957, 0x0001},
+        {kBlock + 0x00, c.action},
+        {kBlock + 0x04, 0x0080},  // companion_block.pad_held
+        {kBlock + 0x06, 0x0001},
+        {kLead + 0x38, 0x0009},
+    });
     ASSERT_TRUE(r.call(0xB8DF20));
     EXPECT_EQ(r.ram16(kBlock + 0x06), 0x0101) << "the hold bits are updated first";
     EXPECT_EQ(r.ram16(kBoxCalls), c.boxCalls);
@@ -216,8 +225,7 @@ TEST_P(PickUpOrAct, SearchesOrActsByTheAreaBit) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PickUpOrAct, ::testing::ValuesIn(kPickUpCases),
-                         [](const ::testing::TestParamInfo<PickUpCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, PickUpOrAct, ::testing::ValuesIn(kPickUpCases), pagerig::caseName<PickUpCase>);
 
 }  // namespace
 }  // namespace actions

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cpu.h"
+#include "dispatcher_image.h"
 #include "flow_rig.h"
-#include "rc_runtime.h"
 #include "snes.h"
 
 using flow::bothPaths;
@@ -19,77 +19,14 @@ using flow::Rig;
 namespace {
 
 constexpr uint16_t kLead = 0x1000, kPartner = 0x1100, kBlock = 0x1200;
-constexpr uint16_t kRow = 3;
+using dispatch::kRow;
 constexpr int B = 0, Y = 1, LEFT = 6;  // console button numbers
 
-// Word r of input table t (1 to 16).
-uint32_t tableWord(int t, int r) { return 0xB8CD67 + 76 * (t - 1) + 2 * r; }
-
-// The dispatcher's immediates and one row of every table, pointing at short
-// action routines whose effects tell which ran, and in what order.
-void dispatcherImage(Rig& r) {
-  r.imm16(0xB8CC2D, 0x0003);  // bits cleared in state_flags_2
-  r.imm16(0xB8CC3F, 0x0010);  // first brightness limit
-  r.imm16(0xB8CC44, 0x00FF);
-  r.imm16(0xB8CC47, 0x0030);  // second limit
-  r.imm16(0xB8CCE5, 0x0003);
-  r.imm16(0xB8CCE8, 0x0001);
-  r.imm16(0xB8CCF2, 0xFFF0);  // watched buttons
-  r.imm16(0xB8CCFC, 0x0080);  // on mask: A
-  r.imm16(0xB8CD19, 0x0F00);  // group 1: the pad
-  r.imm16(0xB8CD21, 0x0300);  // left or right
-  r.imm16(0xB8CD32, 0x8000);  // group 2: B
-  r.imm16(0xB8CD3A, 0x8000);
-  r.imm16(0xB8CD4B, 0x4000);  // group 3: Y
-  r.imm16(0xB8CD5C, 0x0800);  // group 4: Up
-  // The three bytes after the X, L, R and Select actions: reload the held word.
-  for (uint32_t a : {0xB8CC99u, 0xB8CCAAu, 0xB8CCBBu, 0xB8CCCCu}) {
-    r.poke8(a, 0xAD);
-    r.poke16(a + 1, 0x04E0);
-  }
-  r.imm16(0xB8D622, 0x0021);  // state of the state-only action
-  r.imm16(0xB8D33A, 0x0303);  // target_vel_y of its setter
-  r.imm16(0xB8D42F, 0x0404);  // target_vel_x, first fixed speed
-  r.imm16(0xB8D484, 0x0505);  // target_vel_x, second fixed speed
-  const uint16_t none = 0xD227, state = 0xD620, setVy = 0xD338, zeroVy = 0xD659;
-  const uint16_t speedA = 0xD42D, speedB = 0xD482, zeroVx = 0xD5BE;
-  uint16_t word[17] = {};
-  word[1] = speedA;  // group 1, pad without left or right
-  word[2] = speedB;  // group 1, left or right
-  word[3] = none;
-  word[4] = setVy;   // group 2, B
-  word[5] = zeroVy;  // A
-  word[6] = state;   // group 3, Y
-  word[7] = setVy;   // X
-  word[8] = none;
-  word[9] = speedA;   // L
-  word[10] = speedB;  // R
-  word[11] = speedB;  // Start
-  word[12] = zeroVx;  // Select
-  word[13] = none;    // group 1, nothing held
-  word[14] = setVy;   // group 2, nothing held
-  word[15] = speedA;  // group 3, nothing held
-  word[16] = none;
-  for (int t = 1; t <= 16; t++) r.poke16(tableWord(t, kRow), word[t]);
-}
+using dispatch::dispatcherImage;
 
 // Bank $B8 has no free stop at flow::STUB_STOP, so the dispatcher returns
 // into an STP in an unlisted stretch of the bank.
 constexpr uint16_t kB8Stop = 0xFF00;
-
-bool callB8(Rig& r, uint16_t target) {
-  r.setRam8(r.cpu->sp--, static_cast<uint8_t>((kB8Stop - 1) >> 8));
-  r.setRam8(r.cpu->sp--, static_cast<uint8_t>(kB8Stop - 1));
-  r.cpu->k = 0xB8;
-  r.cpu->pc = target;
-  r.cpu->stopped = false;
-  r.cpu->mf = false;
-  r.cpu->xf = false;
-  cpu_execHook = r.recompiled ? hookRecomp : nullptr;
-  for (long i = 0; i < 400000 && !r.cpu->stopped; i++) cpu_runOpcode(r.cpu);
-  cpu_execHook = nullptr;
-  return r.cpu->stopped;
-}
 
 void machineImage(Rig& r) {
   dispatcherImage(r);
@@ -116,23 +53,25 @@ void padFrame(Rig& r, std::initializer_list<int> held) {
   r.setRam16(kLead + 0x34, 0x6666);
   r.cpu->sp = 0x1FF0;
   r.cpu->a = kRow;
-  ASSERT_TRUE(callB8(r, 0xCC29)) << "the dispatcher";
+  ASSERT_TRUE(r.call(0xB8CC29, false, 400000, kB8Stop)) << "the dispatcher";
 }
 
 TEST(PadsOnTheMachine, HeldAndNewButtonsReachTheDispatcher) {
   bothPaths(machineImage, [&](Rig& r) {
     snes_write(r.snes, 0x4200, 0x01);  // automatic joypad read, no NMI
-    r.setRam16(0x0000, 0x1234);        // frame_tick
-    r.setRam16(0x0070, kLead);
-    r.setRam16(0x0072, kBlock);
-    r.setRam16(0x04F9, kLead);
-    r.setRam16(0x04FD, kPartner);
-    r.setRam16(0x04EC, 0x000F);
-    r.setRam16(0x04C4, 0x0000);  // pad_assign_mode: pad 1 plays
-    r.setRam16(0x0523, 0x0000);  // input_source: the pads
-    r.setRam16(0x05AF, 0x0000);
-    r.setRam16(0x05B1, 0x0000);
-    r.setRam16(kBlock + 0x1A, 0x0777);
+    r.setRam16({
+        {0x0000, 0x1234},  // frame_tick
+        {0x0070, kLead},
+        {0x0072, kBlock},
+        {0x04F9, kLead},
+        {0x04FD, kPartner},
+        {0x04EC, 0x000F},
+        {0x04C4, 0x0000},  // pad_assign_mode: pad 1 plays
+        {0x0523, 0x0000},  // input_source: the pads
+        {0x05AF, 0x0000},
+        {0x05B1, 0x0000},
+        {kBlock + 0x1A, 0x0777},
+    });
 
     padFrame(r, {B, LEFT});
     EXPECT_EQ(r.ram16(0x04D6), 0x8200) << "B and Left held";

@@ -11,8 +11,7 @@
 #include "pev_rig.h"
 #include "snes.h"
 
-using pev::Rig;
-using pev::bothPaths;
+namespace pev {
 
 namespace {
 
@@ -93,12 +92,7 @@ TEST_P(PostRequest, AcceptsByNumberAndLeadState) {
             });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PostRequest, testing::ValuesIn(kPosts),
-                         [](const testing::TestParamInfo<PostCase>& info) {
-                           std::string s;
-                           for (const char* p = info.param.name; *p; p++) s += isalnum(*p) ? *p : '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PostRequest, testing::ValuesIn(kPosts), pagerig::caseName<PostCase>);
 
 // The run: request 2 names the pair reset, whose event bit is already set so
 // that it ends without the brightness call. The area-change path stands in a
@@ -131,13 +125,15 @@ TEST_P(RunRequest, TakesThePendingRequestOnce) {
   const RunCase& rc = GetParam();
   bothPaths(runImage, [&](Rig& r) {
     pairPointers(r);
-    r.setRam16(LEAD + 0x38, 0x0005);
-    r.setRam16(LEAD + 0x5C, 0x7777);
-    r.setRam16(PARTNER + 0x38, 0x0006);
-    r.setRam16(STATE_FLAGS, rc.flags);
-    r.setRam16(BRIGHTNESS, rc.brightness);
-    r.setRam16(REQUEST, 2);
-    r.setRam16(REQUEST_OBJECT, POSTER);
+    r.setRam16({
+        {LEAD + 0x38, 0x0005},
+        {LEAD + 0x5C, 0x7777},
+        {PARTNER + 0x38, 0x0006},
+        {STATE_FLAGS, rc.flags},
+        {BRIGHTNESS, rc.brightness},
+        {REQUEST, 2},
+        {REQUEST_OBJECT, POSTER},
+    });
     ASSERT_TRUE(r.call(RUN, true));
     EXPECT_EQ(r.ram16(REQUEST_OBJECT), POSTER);
     if (rc.runs) {
@@ -154,8 +150,7 @@ TEST_P(RunRequest, TakesThePendingRequestOnce) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunRequest, testing::ValuesIn(kRuns),
-                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunRequest, testing::ValuesIn(kRuns), pagerig::caseName<RunCase>);
 
 // A post and the run of the next walk together: a second, lower post in the
 // same frame is refused, and the handler sees the first poster.
@@ -189,14 +184,16 @@ TEST(RequestMechanism, PostThenRunPutsThePlayersIntoTheirNewStates) {
 // step running its divisor write with an 8-bit accumulator. A step whose top
 // byte is 0 (Y constant 0) and a clamp above the distance.
 void trailImage(Rig& r) {
-  r.poke16(0xB8F062, 0x0000);  // first index
-  r.poke16(0xB8F09A, 0x003E);  // ring mask
-  r.poke16(0xB8F0A8, 0x0004);  // state_flags bit
-  r.poke16(0xB8F0B1, 0xFFFF);  // magnitude
-  r.poke16(0xB8F0B8, 0xFFFF);  // negation
-  r.poke16(0xB8F0BE, 0x0100);  // clamp limit
-  r.poke16(0xB8F0C3, 0x00FF);  // clamp value
-  r.poke16(0xB8F0DA, 0x0000);  // top byte of a positive step
+  r.poke16({
+      {0xB8F062, 0x0000},  // first index
+      {0xB8F09A, 0x003E},  // ring mask
+      {0xB8F0A8, 0x0004},  // state_flags bit
+      {0xB8F0B1, 0xFFFF},  // magnitude
+      {0xB8F0B8, 0xFFFF},  // negation
+      {0xB8F0BE, 0x0100},  // clamp limit
+      {0xB8F0C3, 0x00FF},  // clamp value
+      {0xB8F0DA, 0x0000},  // top byte of a positive step
+  });
 }
 
 struct TrailCase {
@@ -240,8 +237,7 @@ TEST_P(TrailReset, WritesAStraightPathFromThePartnerToTheLead) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrailReset, testing::ValuesIn(kTrails),
-                         [](const testing::TestParamInfo<TrailCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrailReset, testing::ValuesIn(kTrails), pagerig::caseName<TrailCase>);
 
 // The command list: the start dispatches through the entry's routine word
 // into the entry routine of page $F800, which returns by the RTS of the
@@ -270,14 +266,16 @@ TEST(CommandList, StartEntersTheFirstEntryAndAdvances) {
         r.cpu->a = 3;
         r.cpu->y = 0x1500;  // the lead's companion block
         ASSERT_TRUE(r.call(0xB8F39B, false));
-        EXPECT_EQ(r.ram16(0x193B), 3);
-        EXPECT_EQ(r.ram16(0x193D), 6);
-        EXPECT_EQ(r.ram16(0x193F), 0x00A5);
-        EXPECT_EQ(r.ram16(0x1941), 0);
-        EXPECT_EQ(r.ram16(0x1506), 0x00A5);
-        EXPECT_EQ(r.ram16(LEAD + 0x38), 0x0031);
-        EXPECT_EQ(r.ram16(LEAD + 0x2E), 0);
-        EXPECT_EQ(r.ram16(PARTNER + 0x38), 0x0044);
+        pagerig::expectRam16(r, {
+            {0x193B, 3},
+            {0x193D, 6},
+            {0x193F, 0x00A5},
+            {0x1941, 0},
+            {0x1506, 0x00A5},
+            {LEAD + 0x38, 0x0031},
+            {LEAD + 0x2E, 0},
+            {PARTNER + 0x38, 0x0044},
+        });
         EXPECT_EQ(r.cpu->db, 0xB8);
       });
 }
@@ -329,7 +327,8 @@ TEST_P(DampVelocity, HalvesTwiceWithTheComparisonCarry) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps),
-                         [](const testing::TestParamInfo<DampCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps), pagerig::caseName<DampCase>);
 
 }  // namespace
+
+}  // namespace pev

@@ -18,9 +18,7 @@
 #include "preq_rig.h"
 #include "snes.h"
 
-using preq::Rig;
-using preq::bothPaths;
-
+namespace preq {
 namespace {
 
 constexpr uint16_t LEAD = 0x1000;
@@ -45,21 +43,17 @@ constexpr uint16_t TARGET_VEL_Y = 0x34, STATE = 0x38, CLASS = 0x3A, SCRIPT_FLAGS
 
 constexpr uint8_t RTS = 0x60, RTL = 0x6B, CLC = 0x18, SEC = 0x38;
 
-std::string caseName(const char* s) {
-  std::string n;
-  for (const char* p = s; *p; p++) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-
 // The two players as the selection routines name them, the lead current.
 void pairCells(Rig& r) {
-  r.setRam16(LEAD_PTR, LEAD);
-  r.setRam16(LEAD_BLOCK_PTR, LEAD_BLOCK);
-  r.setRam16(PARTNER_PTR, PARTNER);
-  r.setRam16(PARTNER_BLOCK_PTR, PARTNER_BLOCK);
-  r.setRam16(0x70, LEAD);
-  r.setRam16(0x72, LEAD_BLOCK);
-  r.setRam16(0x6A, PARAMS);
+  r.setRam16({
+      {LEAD_PTR, LEAD},
+      {LEAD_BLOCK_PTR, LEAD_BLOCK},
+      {PARTNER_PTR, PARTNER},
+      {PARTNER_BLOCK_PTR, PARTNER_BLOCK},
+      {0x70, LEAD},
+      {0x72, LEAD_BLOCK},
+      {0x6A, PARAMS},
+  });
   r.setRam8(0x6C, 0x7E);
 }
 
@@ -113,8 +107,7 @@ TEST_P(SetLead, RolesFollowTheIndex) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetLead, testing::ValuesIn(kRoles),
-                         [](const testing::TestParamInfo<RoleCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetLead, testing::ValuesIn(kRoles), pagerig::caseName<RoleCase>);
 
 TEST(SwapLead, TwoSwapsRestoreTheRoles) {
   bothPaths(rolesImage, [&](Rig& r) {
@@ -179,8 +172,7 @@ TEST_P(Dispatch, JumpsThroughTheHandlerTable) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, testing::ValuesIn(kDispatches),
-                         [](const testing::TestParamInfo<DispatchCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Dispatch, testing::ValuesIn(kDispatches), pagerig::caseName<DispatchCase>);
 
 // ---------------------------------------------------------------------------
 // The level line. The zone bands test bit 15 of differences: d = level - pos_y;
@@ -194,20 +186,22 @@ constexpr uint32_t CHECK_CROSSING = 0xB8C681;
 constexpr uint16_t CROSS_STATE = 0x0033;
 
 void crossingImage(Rig& r) {
-  r.poke16(0xB8C745, 0x0010);  // zone bands
-  r.poke16(0xB8C74A, 0x0040);
-  r.poke16(0xB8C74F, 0x0001);
-  r.poke16(0xB8C753, 0x0000);
-  r.poke16(0xB8C757, 0x0002);
-  r.poke16(0xB8C690, 0x0001);  // the zone that needs the mount test
-  r.poke16(0xB8C69B, 0x0000);  // the mount kind it needs
-  r.poke16(0xB8C6A2, 0x0007);  // the two states that test vel_y
-  r.poke16(0xB8C6A7, 0x0008);
-  r.poke16(0xB8C6AF, 0x0080);
-  r.poke16(0xB898BD, 0x0000);  // the partner's state attribute mask: never carried
-  r.poke16(0xB8C6DF, 0x0002);  // the parameter offsets of the gravity words
-  r.poke16(0xB8C6E9, 0x0004);
-  r.poke16(0xB8C6CF, CROSS_STATE);
+  r.poke16({
+      {0xB8C745, 0x0010},  // zone bands
+      {0xB8C74A, 0x0040},
+      {0xB8C74F, 0x0001},
+      {0xB8C753, 0x0000},
+      {0xB8C757, 0x0002},
+      {0xB8C690, 0x0001},  // the zone that needs the mount test
+      {0xB8C69B, 0x0000},  // the mount kind it needs
+      {0xB8C6A2, 0x0007},  // the two states that test vel_y
+      {0xB8C6A7, 0x0008},
+      {0xB8C6AF, 0x0080},
+      {0xB898BD, 0x0000},  // the partner's state attribute mask: never carried
+      {0xB8C6DF, 0x0002},  // the parameter offsets of the gravity words
+      {0xB8C6E9, 0x0004},
+      {0xB8C6CF, CROSS_STATE},
+  });
   r.poke8(0xB9A009, RTL);  // script_start_player
 }
 
@@ -237,15 +231,17 @@ TEST_P(LevelCrossing, CarryTellsTheCrossing) {
   const CrossCase& cc = GetParam();
   bothPaths(crossingImage, [&](Rig& r) {
     pairCells(r);
-    r.setRam16(LEVEL_Y, cc.level);
-    r.setRam16(0x7E, cc.mountKind);
-    r.setRam16(CARRIED, 0);
-    r.setRam16(LEAD + POS_Y, cc.posY);
-    r.setRam16(LEAD + STATE, cc.state);
-    r.setRam16(LEAD + VEL_Y, cc.velY);
-    r.setRam16(PARAMS + 2, 0x0123);
-    r.setRam16(PARAMS + 4, 0x0456);
-    r.setRam16(0x04AA, 0x7777);
+    r.setRam16({
+        {LEVEL_Y, cc.level},
+        {0x7E, cc.mountKind},
+        {CARRIED, 0},
+        {LEAD + POS_Y, cc.posY},
+        {LEAD + STATE, cc.state},
+        {LEAD + VEL_Y, cc.velY},
+        {PARAMS + 2, 0x0123},
+        {PARAMS + 4, 0x0456},
+        {0x04AA, 0x7777},
+    });
     r.cpu->c = !cc.crosses;
     ASSERT_TRUE(r.call(CHECK_CROSSING, false));
     EXPECT_EQ(r.cpu->c, cc.crosses);
@@ -260,8 +256,7 @@ TEST_P(LevelCrossing, CarryTellsTheCrossing) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevelCrossing, testing::ValuesIn(kCrossings),
-                         [](const testing::TestParamInfo<CrossCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LevelCrossing, testing::ValuesIn(kCrossings), pagerig::caseName<CrossCase>);
 
 // ---------------------------------------------------------------------------
 // The below-view check: d = pos_y - camera_y - $C0 (here); with bit 15 of d
@@ -277,14 +272,16 @@ constexpr uint16_t FREEZE_MASK = 0x194B;
 constexpr uint16_t STANDARD_STATE = 0x0027;
 
 void belowViewImage(Rig& r) {
-  r.poke16(0xB8C508, 0xFFFF);  // the ground-flag cell mask
-  r.poke16(0xB8C53D, 0x0009);  // the state that the motion flag protects
-  r.poke16(0xB8C544, 0x0001);
-  r.poke16(0xB8C54D, 0x0005);  // the scene with the freeze
-  r.poke16(0xB8C552, 0x0032);
-  r.poke16(0xB8C559, 0x0040);
-  r.poke16(0xB8C560, 0x0031);
-  r.poke16(0xB89F21, STANDARD_STATE);
+  r.poke16({
+      {0xB8C508, 0xFFFF},  // the ground-flag cell mask
+      {0xB8C53D, 0x0009},  // the state that the motion flag protects
+      {0xB8C544, 0x0001},
+      {0xB8C54D, 0x0005},  // the scene with the freeze
+      {0xB8C552, 0x0032},
+      {0xB8C559, 0x0040},
+      {0xB8C560, 0x0031},
+      {0xB89F21, STANDARD_STATE},
+  });
   // player_post_request: STA $0320, CLC, RTL
   r.poke8(0xB882B6, 0x8D);
   r.poke16(0xB882B7, REQUEST_SEEN);
@@ -328,16 +325,18 @@ TEST_P(BelowView, ActsOnlyBelowTheLimit) {
       [&](Rig& r) {
         pairCells(r);
         const uint16_t who = bc.partner ? PARTNER : LEAD;
-        r.setRam16(0x70, who);
-        r.setRam16(0x1973, bc.cameraY);
-        r.setRam16(0x075C, bc.scene);
-        r.setRam16(FREEZE_MASK, 0);
-        r.setRam16(REQUEST_SEEN, UNSEEN);
-        r.setRam16(who + POS_Y, bc.posY);
-        r.setRam16(who + STATE, bc.state);
-        r.setRam16(who + CLASS, 0x0044);
-        r.setRam16(who + 0x1C, 0x0000);  // no flagged cell for the ground-flag request
-        r.setRam16(who + 0x62, bc.motionFlags);
+        r.setRam16({
+            {0x70, who},
+            {0x1973, bc.cameraY},
+            {0x075C, bc.scene},
+            {FREEZE_MASK, 0},
+            {REQUEST_SEEN, UNSEEN},
+            {who + POS_Y, bc.posY},
+            {who + STATE, bc.state},
+            {who + CLASS, 0x0044},
+            {who + 0x1C, 0x0000},  // no flagged cell for the ground-flag request
+            {who + 0x62, bc.motionFlags},
+        });
         ASSERT_TRUE(r.call(BELOW_VIEW, false));
         EXPECT_EQ(r.ram16(REQUEST_SEEN), bc.request);
         EXPECT_EQ(r.ram16(FREEZE_MASK), bc.freeze);
@@ -346,8 +345,7 @@ TEST_P(BelowView, ActsOnlyBelowTheLimit) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow),
-                         [](const testing::TestParamInfo<BelowCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow), pagerig::caseName<BelowCase>);
 
 // ---------------------------------------------------------------------------
 // The ground walk of the swap request: DP $5E signed steps from DP $88/$8A,
@@ -359,15 +357,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BelowView, testing::ValuesIn(kBelow),
 constexpr uint32_t WALK = 0xB89B7B;
 
 void walkImage(Rig& r) {
-  r.poke16(0xB89B80, 0xFFFF);  // count complement
-  r.poke16(0xB89B86, 0xFFF0);  // step to the left
-  r.poke16(0xB89B8D, 0x0010);  // step to the right
-  r.poke16(0xB89BA1, 0x0000);  // no ground: raw value negative
-  r.poke16(0xB89BA6, 0x0000);  // height: (raw EOR 0) + 0 + 1
-  r.poke16(0xB89BAA, 0x0000);
-  r.poke16(0xB89BB2, 0x0008);  // the height window
-  r.poke16(0xB89BB5, 0x0010);
-  r.poke16(0xB8C951, 0x0008);  // the probe's X offset
+  r.poke16({
+      {0xB89B80, 0xFFFF},  // count complement
+      {0xB89B86, 0xFFF0},  // step to the left
+      {0xB89B8D, 0x0010},  // step to the right
+      {0xB89BA1, 0x0000},  // no ground: raw value negative
+      {0xB89BA6, 0x0000},  // height: (raw EOR 0) + 0 + 1
+      {0xB89BAA, 0x0000},
+      {0xB89BB2, 0x0008},  // the height window
+      {0xB89BB5, 0x0010},
+      {0xB8C951, 0x0008},  // the probe's X offset
+  });
   // bg_probe_map: LDA $0300, RTL
   r.poke8(0xB7C766, 0xAD);
   r.poke16(0xB7C767, 0x0300);
@@ -411,8 +411,7 @@ TEST_P(GroundWalk, StepsUntilTheGroundEnds) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GroundWalk, testing::ValuesIn(kWalks),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GroundWalk, testing::ValuesIn(kWalks), pagerig::caseName<WalkCase>);
 
 // ---------------------------------------------------------------------------
 // The touch rectangle: the touch routine (a stub that returns at once, so the
@@ -469,15 +468,17 @@ TEST_P(TouchRecord, PostsTheTouchAsARequest) {
       },
       [&](Rig& r) {
         pairCells(r);
-        r.setRam16(LEAD + POS_X, tc.posX);
-        r.setRam16(LEAD + POS_Y, tc.posY);
-        r.setRam16(LEAD + ATTR, tc.flipped ? 0x4000 : 0x0000);
-        r.setRam16(LEAD_BLOCK + 0x2A, 0xFF10);
-        r.setRam16(LEAD_BLOCK + 0x2C, 0x00B8);
-        r.setRam16(0xD8, tc.left);
-        r.setRam16(0xDA, tc.top);
-        r.setRam16(0xDC, tc.right);
-        r.setRam16(0xDE, tc.bottom);
+        r.setRam16({
+            {LEAD + POS_X, tc.posX},
+            {LEAD + POS_Y, tc.posY},
+            {LEAD + ATTR, tc.flipped ? 0x4000 : 0x0000},
+            {LEAD_BLOCK + 0x2A, 0xFF10},
+            {LEAD_BLOCK + 0x2C, 0x00B8},
+            {0xD8, tc.left},
+            {0xDA, tc.top},
+            {0xDC, tc.right},
+            {0xDE, tc.bottom},
+        });
         for (uint16_t a : {0x17C8, 0x17CA, 0x17CC, 0x17CE}) r.setRam16(a, UNTOUCHED);
         r.cpu->a = TOUCHER;
         r.cpu->y = LEAD_BLOCK;
@@ -492,8 +493,7 @@ TEST_P(TouchRecord, PostsTheTouchAsARequest) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TouchRecord, testing::ValuesIn(kTouches),
-                         [](const testing::TestParamInfo<TouchCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TouchRecord, testing::ValuesIn(kTouches), pagerig::caseName<TouchCase>);
 
 // ---------------------------------------------------------------------------
 // The fall start of a player on foot that carries nothing: blocked by a
@@ -535,15 +535,17 @@ TEST_P(FallStart, StartsOnlyWithoutNearGround) {
   const FallCase& fc = GetParam();
   bothPaths(fallImage, [&](Rig& r) {
     pairCells(r);
-    r.setRam16(0x7E, 0);
-    r.setRam16(CARRIED, 0);
-    r.setRam16(LEAD + SCRIPT_FLAGS, fc.scriptFlags);
-    r.setRam16(LEAD + FIELD_18, fc.ground);
-    r.setRam16(LEAD + POS_Y, 0x0100);
-    r.setRam16(LEAD + STATE, 0x0005);
-    r.setRam16(LEAD + VEL_Y, 0x0040);
-    r.setRam16(LEAD + TARGET_VEL_Y, 0x0033);
-    r.setRam16(LEAD + CLASS, 0x0044);
+    r.setRam16({
+        {0x7E, 0},
+        {CARRIED, 0},
+        {LEAD + SCRIPT_FLAGS, fc.scriptFlags},
+        {LEAD + FIELD_18, fc.ground},
+        {LEAD + POS_Y, 0x0100},
+        {LEAD + STATE, 0x0005},
+        {LEAD + VEL_Y, 0x0040},
+        {LEAD + TARGET_VEL_Y, 0x0033},
+        {LEAD + CLASS, 0x0044},
+    });
     ASSERT_TRUE(r.call(START_FALL_IF, false));
     EXPECT_EQ(r.ram16(LEAD + STATE), fc.falls ? FALL_STATE : 0x0005);
     EXPECT_EQ(r.ram16(LEAD + VEL_Y), fc.falls ? 0x0200 : 0x0040);
@@ -552,8 +554,7 @@ TEST_P(FallStart, StartsOnlyWithoutNearGround) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FallStart, testing::ValuesIn(kFalls),
-                         [](const testing::TestParamInfo<FallCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FallStart, testing::ValuesIn(kFalls), pagerig::caseName<FallCase>);
 
 // ---------------------------------------------------------------------------
 // Request handlers. The player reset acts on the lead when $17CC names it and
@@ -567,16 +568,18 @@ constexpr uint16_t ANCHOR_X = 0x5C;
 constexpr uint16_t LEAD_STATE = 0x0041, PARTNER_STATE = 0x0042, LEAD_STATE_2 = 0x0043, RESTART_CLASS = 0x0055;
 
 void requestImage(Rig& r) {
-  r.poke16(0xB898BD, 0x0000);  // the partner's state attribute mask: never carried
-  r.poke16(0xB89917, PARTNER_STATE);
-  r.poke16(0xB8991E, 0x0004);  // the partner's class bit that wakes the lead
-  r.poke16(0xB89927, LEAD_STATE_2);
-  r.poke16(0xB89938, 0x0020);  // glide steps
-  r.poke16(0xB8993F, LEAD_STATE);
-  r.poke16(0xB89947, 0x0100);  // the state_flags bit that restarts the partner
-  r.poke16(0xB89952, 0x0007);  // the partner state that is left alone
-  r.poke16(0xB89957, RESTART_CLASS);
-  r.poke16(0xB89BF6, LEAD_STATE);
+  r.poke16({
+      {0xB898BD, 0x0000},  // the partner's state attribute mask: never carried
+      {0xB89917, PARTNER_STATE},
+      {0xB8991E, 0x0004},  // the partner's class bit that wakes the lead
+      {0xB89927, LEAD_STATE_2},
+      {0xB89938, 0x0020},  // glide steps
+      {0xB8993F, LEAD_STATE},
+      {0xB89947, 0x0100},  // the state_flags bit that restarts the partner
+      {0xB89952, 0x0007},  // the partner state that is left alone
+      {0xB89957, RESTART_CLASS},
+      {0xB89BF6, LEAD_STATE},
+  });
   r.poke8(0xB9A009, RTL);  // script_start_player
   r.poke8(0xB8B946, RTS);  // player_restart_on_trail
   // player_run_command_list: STA $0310, RTS
@@ -613,32 +616,35 @@ TEST_P(ResetPlayer, SettlesTheOtherPlayer) {
   const ResetCase& rc = GetParam();
   bothPaths(requestImage, [&](Rig& r) {
     pairCells(r);
-    r.setRam16(CARRIED, 0);
-    r.setRam16(0x05AF, rc.flags);
-    r.setRam16(0x17CA, 0x0ABC);
-    r.setRam16(0x17CC, rc.named);
-    r.setRam16(LEAD + STATE, 0x0001);
-    r.setRam16(LEAD + CLASS, 0x0000);
-    r.setRam16(PARTNER + STATE, rc.partnerState);
-    r.setRam16(PARTNER + CLASS, rc.partnerClass);
-    r.setRam16(0x1929, 0x7777);
-    r.setRam16(0x192B, 0x7777);
-    r.setRam16(0x04AA, 0x1111);
-    r.setRam16(0x04AE, 0x2222);
+    r.setRam16({
+        {CARRIED, 0},
+        {0x05AF, rc.flags},
+        {0x17CA, 0x0ABC},
+        {0x17CC, rc.named},
+        {LEAD + STATE, 0x0001},
+        {LEAD + CLASS, 0x0000},
+        {PARTNER + STATE, rc.partnerState},
+        {PARTNER + CLASS, rc.partnerClass},
+        {0x1929, 0x7777},
+        {0x192B, 0x7777},
+        {0x04AA, 0x1111},
+        {0x04AE, 0x2222},
+    });
     ASSERT_TRUE(r.call(REQ_RESET, true));
-    EXPECT_EQ(r.ram16(LEAD + STATE), rc.leadStateAfter);
-    EXPECT_EQ(r.ram16(PARTNER + STATE), rc.partnerStateAfter);
-    EXPECT_EQ(r.ram16(PARTNER + CLASS), rc.partnerClassAfter);
-    EXPECT_EQ(r.ram16(rc.anchored + ANCHOR_X), 0x0ABC);
-    EXPECT_EQ(r.ram16(0x04AA), 0);
-    EXPECT_EQ(r.ram16(0x04AE), 0);
-    EXPECT_EQ(r.ram16(0x1929), rc.glide ? 0x0000 : 0x7777);
-    EXPECT_EQ(r.ram16(0x192B), rc.glide ? 0x0020 : 0x7777);
+    pagerig::expectRam16(r, {
+        {LEAD + STATE, rc.leadStateAfter},
+        {PARTNER + STATE, rc.partnerStateAfter},
+        {PARTNER + CLASS, rc.partnerClassAfter},
+        {rc.anchored + ANCHOR_X, 0x0ABC},
+        {0x04AA, 0},
+        {0x04AE, 0},
+        {0x1929, rc.glide ? 0x0000 : 0x7777},
+        {0x192B, rc.glide ? 0x0020 : 0x7777},
+    });
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResetPlayer, testing::ValuesIn(kResets),
-                         [](const testing::TestParamInfo<ResetCase>& info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ResetPlayer, testing::ValuesIn(kResets), pagerig::caseName<ResetCase>);
 
 TEST(ParamCommandList, ReturnsThroughTheNextPage) {
   bothPaths(requestImage, [&](Rig& r) {
@@ -656,3 +662,4 @@ TEST(ParamCommandList, ReturnsThroughTheNextPage) {
 }
 
 }  // namespace
+}  // namespace preq

@@ -8,8 +8,7 @@
 #include "cpu.h"
 #include "ps_rig.h"
 
-using ps::bothPaths;
-using ps::Rig;
+namespace ps {
 
 namespace {
 
@@ -17,6 +16,11 @@ constexpr uint16_t LEAD = 0x0A00;
 constexpr uint16_t PARTNER = 0x0C00;
 constexpr uint16_t OTHER = 0x0E00;
 constexpr uint16_t BLOCK = 0x0B00;
+
+// The lead and the partner as the pair pointers name them.
+void players(Rig& r) { r.setRam16({{0x04F9, LEAD}, {0x04FD, PARTNER}}); }
+// The object continuation vector into the rig's stop of bank $B8.
+void continueToStop(Rig& r) { r.setRam16({{0x04F5, ps::STOP}, {0x04F7, 0x00B8}}); }
 
 // ---- player_apply_gravity: the sign test comes before the cap ----
 
@@ -33,19 +37,18 @@ TEST(PlayerGravity, NegativeSumSkipsTheCapAndTheCapIsUnsigned) {
       {0x0300, 0x0100, 0x8000, 0x0400},  // a cap of $8000 or more never limits
       {0xFF00, 0x0080, 0x0200, 0xFF80},  // still rising
   };
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              for (const Gravity& c : cases) {
-                SCOPED_TRACE(c.vel);
-                r.setRam16(0x70, LEAD);
-                r.setRam16(0x72, BLOCK);
-                r.setRam16(LEAD + 0x2E, c.vel);
-                r.setRam16(BLOCK + 0x08, c.accel);
-                r.setRam16(BLOCK + 0x0A, c.cap);
-                ASSERT_TRUE(r.call(0xB8A035, false));
-                EXPECT_EQ(r.ram16(LEAD + 0x2E), c.want);
-              }
-            });
+  bothPaths([&](Rig& r) {
+    for (const Gravity& c : cases) {
+      SCOPED_TRACE(c.vel);
+      r.setRam16(0x70, LEAD);
+      r.setRam16(0x72, BLOCK);
+      r.setRam16(LEAD + 0x2E, c.vel);
+      r.setRam16(BLOCK + 0x08, c.accel);
+      r.setRam16(BLOCK + 0x0A, c.cap);
+      ASSERT_TRUE(r.call(0xB8A035, false));
+      EXPECT_EQ(r.ram16(LEAD + 0x2E), c.want);
+    }
+  });
 }
 
 // ---- player_mul_div_signed: 8-bit index and accumulator sections ----
@@ -104,17 +107,17 @@ TEST(PlayerPairHandler, DispatchesThroughItsTableAndSwapsTheDrawOrders) {
       [&](Rig& r) {
         for (const Pair& c : cases) {
           SCOPED_TRACE(c.record);
-          r.setRam16(0x04F9, LEAD);
-          r.setRam16(0x04FD, PARTNER);
-          r.setRam16(0x04FB, 0x1000);
-          r.setRam16(0x04FF, 0x1100);
-          r.setRam16(0x04F5, ps::STOP);  // object_continuation_vector -> $B8:FF00
-          r.setRam16(0x04F7, 0x00B8);
-          r.setRam16(0x70, c.record);
-          r.setRam16(LEAD + 0x16, c.leadY);
-          r.setRam16(PARTNER + 0x16, c.partnerY);
-          r.setRam16(LEAD + 0x0E, 0x1111);
-          r.setRam16(PARTNER + 0x0E, 0x2222);
+          players(r);
+          continueToStop(r);
+          r.setRam16({
+              {0x04FB, 0x1000},
+              {0x04FF, 0x1100},
+              {0x70, c.record},
+              {LEAD + 0x16, c.leadY},
+              {PARTNER + 0x16, c.partnerY},
+              {LEAD + 0x0E, 0x1111},
+              {PARTNER + 0x0E, 0x2222},
+          });
           r.cpu->y = c.record;
           r.cpu->x = 2;
           ASSERT_TRUE(r.call(0xB2BF9A, true));
@@ -223,34 +226,38 @@ TEST(PlayerSpanClamp, EndsAreInsideAndADriftKeepsTheSpeedsAtAClamp) {
   bothPaths(
       [](Rig& r) {
         r.poke8(0xB8C959, 0x60);     // player_probe_cell_span: RTS (DP $3A/$3C set by the case)
-        r.poke16(0xB8A49C, 0x0004);  // field_1c flag
-        r.poke16(0xB8A4A1, 0x0011);  // left side code
-        r.poke16(0xB8A4AC, 0x0022);  // right side code
-        r.poke16(0xB8A4CD, 0x0001);  // $0777 zone enable mask
-        r.poke16(0xB8A4D4, 0x0000);  // group of the compared area
-        r.poke16(0xB8A4D7, 0x0005);  // compared area
-        r.poke16(0xB8A4F8, 0x0006);  // stride
-        r.poke16(0xB8A50D, 0x0020);  // default drift
-        r.poke16(0xFFB3E1, 0xC000);  // the group's first zone
+        r.poke16({
+            {0xB8A49C, 0x0004},  // field_1c flag
+            {0xB8A4A1, 0x0011},  // left side code
+            {0xB8A4AC, 0x0022},  // right side code
+            {0xB8A4CD, 0x0001},  // $0777 zone enable mask
+            {0xB8A4D4, 0x0000},  // group of the compared area
+            {0xB8A4D7, 0x0005},  // compared area
+            {0xB8A4F8, 0x0006},  // stride
+            {0xB8A50D, 0x0020},  // default drift
+            {0xFFB3E1, 0xC000},  // the group's first zone
+        });
         const uint16_t zones[] = {0x0070, 0x0000, 0x0011, 0x0080, 0x0240, 0x0040, 0x0090, 0x0000, 0x0033};
         for (int i = 0; i < 9; i++) r.poke16(0xFFC000 + 2 * i, zones[i]);
       },
       [&](Rig& r) {
         for (const Span& c : cases) {
           SCOPED_TRACE(c.x);
-          r.setRam16(0x70, LEAD);
-          r.setRam16(0xC0, 0x0005);
-          r.setRam16(0x0777, c.zoneOn);
-          r.setRam16(0x0507, 0x1234);
-          r.setRam16(0x3A, 0x0100);
-          r.setRam16(0x3C, 0x0200);
-          r.setRam16(LEAD + 0x10, 0x00CD);  // field_10 and a zero fraction byte
-          r.setRam16(LEAD + 0x12, c.x);
-          r.setRam16(LEAD + 0x16, 0x0080);
-          r.setRam16(LEAD + 0x1C, 0x0000);
-          r.setRam16(LEAD + 0x2A, c.vel);
-          r.setRam16(LEAD + 0x30, 0x0300);
-          r.setRam16(LEAD + 0x5C, KEEP);
+          r.setRam16({
+              {0x70, LEAD},
+              {0xC0, 0x0005},
+              {0x0777, c.zoneOn},
+              {0x0507, 0x1234},
+              {0x3A, 0x0100},
+              {0x3C, 0x0200},
+              {LEAD + 0x10, 0x00CD},  // field_10 and a zero fraction byte
+              {LEAD + 0x12, c.x},
+              {LEAD + 0x16, 0x0080},
+              {LEAD + 0x1C, 0x0000},
+              {LEAD + 0x2A, c.vel},
+              {LEAD + 0x30, 0x0300},
+              {LEAD + 0x5C, KEEP},
+          });
           ASSERT_TRUE(r.call(0xB8A493, false));
           EXPECT_EQ(r.cpu->c, c.carry);
           EXPECT_EQ(r.ram16(LEAD + 0x12), c.wantX);
@@ -285,11 +292,9 @@ TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) 
         r.poke8(0xB9A00C, 0x6B);     // script_step_keep_state: RTL
       },
       [](Rig& r) {
-        r.setRam16(0x04F9, LEAD);
-        r.setRam16(0x04FD, PARTNER);
+        players(r);
+        continueToStop(r);
         r.setRam16(LEAD + 0x38, 0x0006);
-        r.setRam16(0x04F5, ps::STOP);
-        r.setRam16(0x04F7, 0x00B8);
         for (uint16_t i = 0; i < 0xF6; i += 2) r.setRam16(0xA258 + i, uint16_t(0x4000 + i));
         ASSERT_TRUE(r.call(0xB2C561, true));
         EXPECT_EQ(r.ram16(PARTNER + 0x12), 0x4008);  // x of the record that was second
@@ -304,18 +309,17 @@ TEST(EntryWalkFollow, BlockMoveShiftsTheTrailAndThePartnerTakesTheOldestRecord) 
 
 TEST(PlayerRisingTest, ZeroDisplacementBranchKeepsBothPathsInStep) {
   const uint16_t levels[] = {0x0100, 0x0080, 0x0050};  // carry set, equal, carry clear
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              for (uint16_t level : levels) {
-                SCOPED_TRACE(level);
-                r.setRam16(0x70, LEAD);
-                r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
-                r.setRam16(LEAD + 0x16, 0x0080);
-                r.setRam16(0x050F, level);
-                ASSERT_TRUE(r.call(0xB8A8D2, false));
-                EXPECT_EQ(r.cpu->c, level >= 0x0080);
-              }
-            });
+  bothPaths([&](Rig& r) {
+    for (uint16_t level : levels) {
+      SCOPED_TRACE(level);
+      r.setRam16(0x70, LEAD);
+      r.setRam16(LEAD + 0x2E, 0xFF00);  // rising
+      r.setRam16(LEAD + 0x16, 0x0080);
+      r.setRam16(0x050F, level);
+      ASSERT_TRUE(r.call(0xB8A8D2, false));
+      EXPECT_EQ(r.cpu->c, level >= 0x0080);
+    }
+  });
 }
 
 }  // namespace
@@ -345,32 +349,36 @@ TEST(PhaseStep, FirstTakeTimerRunOutAndTheTwoStepsOfTheFastPath) {
   };
   bothPaths(
       [](Rig& r) {
-        r.poke16(0xB2B956, 0x000E);  // field_1c mask
-        r.poke16(0xB2B959, 0x0008);  // bound of the low index bit
-        r.poke16(0xB2B961, 0x00FF);  // target mask
-        r.poke16(0xB2B9D9, 0x0010);  // phase_target_table word 0
-        r.poke16(0xB2B976, 0x0100);  // fast path: field_1a bound
-        r.poke16(0xB2B982, 0x0008);  // fast path: difference bound
-        r.poke16(0xB2B993, 0x0004);  // slow path: first difference bound
-        r.poke16(0xB2B998, 0x0008);  // slow path: second difference bound
-        r.poke16(0xB2B9B5, 0x0002);  // timer reload: field_1a bound
-        r.poke16(0xB2B9B8, 0x0030);
-        r.poke16(0xB2B9BD, 0x0020);
-        r.poke16(0xB2B9CB, 0x0100);  // frame base
-        r.poke16(0xB2B9D3, 0x0002);  // frame offset of linked record A
+        r.poke16({
+            {0xB2B956, 0x000E},  // field_1c mask
+            {0xB2B959, 0x0008},  // bound of the low index bit
+            {0xB2B961, 0x00FF},  // target mask
+            {0xB2B9D9, 0x0010},  // phase_target_table word 0
+            {0xB2B976, 0x0100},  // fast path: field_1a bound
+            {0xB2B982, 0x0008},  // fast path: difference bound
+            {0xB2B993, 0x0004},  // slow path: first difference bound
+            {0xB2B998, 0x0008},  // slow path: second difference bound
+            {0xB2B9B5, 0x0002},  // timer reload: field_1a bound
+            {0xB2B9B8, 0x0030},
+            {0xB2B9BD, 0x0020},
+            {0xB2B9CB, 0x0100},  // frame base
+            {0xB2B9D3, 0x0002},  // frame offset of linked record A
+        });
       },
       [&](Rig& r) {
         for (const Phase& c : cases) {
           SCOPED_TRACE(c.what);
-          r.setRam16(0x70, OTHER);
-          r.setRam16(0x1A, 0x5A5A);
-          r.setRam16(OTHER + 0x1C, 0x0000);
-          r.setRam16(OTHER + 0x40, c.phase);
-          r.setRam16(OTHER + 0x4A, c.target4a);
-          r.setRam16(OTHER + 0x1A, c.field1a);
-          r.setRam16(OTHER + 0x2E, c.velY);
-          r.setRam16(OTHER + 0x44, c.timer);
-          r.setRam16(OTHER + 0x5C, 0x0D00);
+          r.setRam16({
+              {0x70, OTHER},
+              {0x1A, 0x5A5A},
+              {OTHER + 0x1C, 0x0000},
+              {OTHER + 0x40, c.phase},
+              {OTHER + 0x4A, c.target4a},
+              {OTHER + 0x1A, c.field1a},
+              {OTHER + 0x2E, c.velY},
+              {OTHER + 0x44, c.timer},
+              {OTHER + 0x5C, 0x0D00},
+          });
           ASSERT_TRUE(r.call(0xB2B94F, false));
           EXPECT_EQ(r.ram16(OTHER + 0x40), c.wantPhase);
           EXPECT_EQ(r.ram16(OTHER + 0x4A), c.want4a);
@@ -406,24 +414,24 @@ TEST(EntryWalkFall, EdgeTestFollowsTheDirectionAndOnlyThePartnerEmits) {
         r.poke16(0xB2C238, 0x0009);  // state after the crossing
         r.poke16(0xB2C24F, 0x0004);  // entry_walk_flags bit cleared by the partner
         r.poke8(0xB9A000, 0x6B);     // script_start: RTL
-        const uint8_t emit[] = {0x8D, 0x02, 0x03, 0x6B};  // mode_entry_emit: STA $0302, RTL
-        for (unsigned i = 0; i < sizeof emit; i++) r.poke8(0xB48012 + i, emit[i]);
+        r.pokeBytes(0xB48012, {0x8D, 0x02, 0x03, 0x6B});  // mode_entry_emit: STA $0302, RTL
       },
       [&](Rig& r) {
         for (const Edge& c : cases) {
           SCOPED_TRACE(c.x + (c.velX << 16) + (c.record == LEAD ? 1ull << 32 : 0));
           const bool emits = c.crossed && c.record == PARTNER;
-          r.setRam16(0x04F9, LEAD);
-          r.setRam16(0x04FD, PARTNER);
-          r.setRam16(0x05FB, 0x0007);
-          r.setRam16(0x0302, 0x0000);
-          r.setRam16(0x70, c.record);
-          r.setRam16(c.record + 0x38, 0x0003);
-          r.setRam16(c.record + 0x2E, 0x0100);
-          r.setRam16(c.record + 0x2A, c.velX);
-          r.setRam16(c.record + 0x12, c.x);
-          r.setRam16(c.record + 0x4C, 0x0100);  // the edge
-          r.setRam16(c.record + 0x4E, 0x00E5);  // entry code
+          players(r);
+          r.setRam16({
+              {0x05FB, 0x0007},
+              {0x0302, 0x0000},
+              {0x70, c.record},
+              {c.record + 0x38, 0x0003},
+              {c.record + 0x2E, 0x0100},
+              {c.record + 0x2A, c.velX},
+              {c.record + 0x12, c.x},
+              {c.record + 0x4C, 0x0100},  // the edge
+              {c.record + 0x4E, 0x00E5},  // entry code
+          });
           r.cpu->y = c.record;
           ASSERT_TRUE(r.call(0xB2C224, false));
           EXPECT_EQ(r.ram16(c.record + 0x2E), 0x0120);
@@ -444,37 +452,38 @@ TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
   const Follow cases[] = {{0x1234, false}, {0x0000, true}};
   bothPaths(
       [](Rig& r) {
-        r.poke16(0xB2C0B0, 0xC561);  // state 1 of the walk handler: the partner follows
-        r.poke16(0xB2C567, 0x0005);  // lead state that may stand still
-        r.poke16(0xB2C571, 0xA25E);  // source: the second record
-        r.poke16(0xB2C574, 0xA258);  // destination: the oldest
-        r.poke16(0xB2C577, 0x0005);  // count: one record
-        r.poke16(0xB2C586, 0x0006);  // lead state that keeps the newest x word
-        r.poke16(0xB2C5AD, 0x0102);  // partner motion type at the end
-        r.poke16(0xB2C5B3, 0x0007);  // partner state at the end
-        r.poke16(0xB2C5BD, 0x0010);  // motion_anchor_x step
-        const uint8_t motion[] = {0xA9, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x6B};  // TSB $0300, RTL
-        for (unsigned i = 0; i < sizeof motion; i++) r.poke8(0xB9E000 + i, motion[i]);
+        r.poke16({
+            {0xB2C0B0, 0xC561},  // state 1 of the walk handler: the partner follows
+            {0xB2C567, 0x0005},  // lead state that may stand still
+            {0xB2C571, 0xA25E},  // source: the second record
+            {0xB2C574, 0xA258},  // destination: the oldest
+            {0xB2C577, 0x0005},  // count: one record
+            {0xB2C586, 0x0006},  // lead state that keeps the newest x word
+            {0xB2C5AD, 0x0102},  // partner motion type at the end
+            {0xB2C5B3, 0x0007},  // partner state at the end
+            {0xB2C5BD, 0x0010},  // motion_anchor_x step
+        });
+        r.pokeBytes(0xB9E000, {0xA9, 0x01, 0x00, 0x0C, 0x00, 0x03, 0x6B});  // TSB $0300, RTL
         r.poke8(0xB9A00C, 0x6B);  // script_step_keep_state: RTL
       },
       [&](Rig& r) {
         for (const Follow& c : cases) {
           SCOPED_TRACE(c.oldestX);
-          r.setRam16(0x04F9, LEAD);
-          r.setRam16(0x04FD, PARTNER);
-          r.setRam16(0x05FB, 0x0000);
-          r.setRam16(0x0300, 0x0000);
-          r.setRam16(0x04F5, ps::STOP);
-          r.setRam16(0x04F7, 0x00B8);
-          r.setRam16(0x70, PARTNER);
-          r.setRam16(LEAD + 0x38, 0x0006);
-          r.setRam16(PARTNER + 0x38, 0x0002);
-          r.setRam16(PARTNER + 0x5A, 0x0000);
-          r.setRam16(PARTNER + 0x5C, 0x0100);
-          r.setRam16(PARTNER + 0x12, 0x0050);
-          r.setRam16(0xA25E, 0x4444);
-          r.setRam16(0xA260, c.oldestX);
-          r.setRam16(0xA262, 0x5555);
+          players(r);
+          continueToStop(r);
+          r.setRam16({
+              {0x05FB, 0x0000},
+              {0x0300, 0x0000},
+              {0x70, PARTNER},
+              {LEAD + 0x38, 0x0006},
+              {PARTNER + 0x38, 0x0002},
+              {PARTNER + 0x5A, 0x0000},
+              {PARTNER + 0x5C, 0x0100},
+              {PARTNER + 0x12, 0x0050},
+              {0xA25E, 0x4444},
+              {0xA260, c.oldestX},
+              {0xA262, 0x5555},
+          });
           const uint16_t sp = r.cpu->sp;
           r.cpu->y = PARTNER;
           r.cpu->x = 2;
@@ -495,3 +504,5 @@ TEST(EntryWalkFollow, BothPathsDropTheReturnAddressAndSkipTheMotionStep) {
 }
 
 }  // namespace
+
+}  // namespace ps

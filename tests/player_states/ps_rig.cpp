@@ -1,150 +1,19 @@
 #include "ps_rig.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "cpu.h"
-#include "rc_rt.h"
-#include "rc_runtime.h"
-#include "rcasm.h"
-#include "snes.h"
 
 namespace ps {
 
-namespace {
-
-const char* const kPages[] = {"b8/a000.s", "b8/a400.s", "b8/a800.s", "b8/ac00.s", "b8/b000.s",
-                              "b8/b400.s", "b8/b800.s", "b8/bc00.s", "b2/a000.s", "b2/ac00.s",
-                              "b2/b400.s", "b2/b800.s", "b2/bc00.s", "b2/c000.s", "b2/c400.s"};
-
-}  // namespace
-
-Rig::Rig(bool recompiled_) : recompiled(recompiled_) {
-  std::vector<rcgen::Page> pages;
-  std::vector<rcgen::Diag> diags;
-  for (const char* name : kPages) {
-    rcgen::Page page;
-    if (!rcgen::parseListing(std::string(QVZ_ASM_DIR) + "/" + name, page, diags)) {
-      error = std::string(name) + ": " + (diags.empty() ? "unreadable" : rcgen::formatDiag(diags.front()));
-      return;
-    }
-    pages.push_back(page);
-  }
-  rcgen::AsmImage img;
-  if (!rcgen::checkPages(pages, diags) || !rcgen::assemble(pages, img, diags)) {
-    error = diags.empty() ? "assembly failed" : rcgen::formatDiag(diags.front());
-    return;
-  }
-  rom = img.rom;
-  poke8(0xB2FF00, 0xDB);  // STP
-  poke8(0xB8FF00, 0xDB);
-  uint8_t* h = rom.data() + 0x7FC0;
-  const char title[] = "QVZ PLAYER STATES    ";
-  memcpy(h, title, 21);
-  h[21] = 0x30;
-  h[23] = 0x0C;
-  h[25] = 0x01;
-  h[28] = 0xCB;
-  h[29] = 0xED;
-  h[30] = 0x34;
-  h[31] = 0x12;
-}
-
-Rig::~Rig() {
-  if (snes) snes_free(snes);
-  cpu_execHook = nullptr;
-}
-
-void Rig::poke8(uint32_t adr24, uint8_t v) { rom[rcgen::asmRomOffset(adr24, uint32_t(rom.size()))] = v; }
-void Rig::poke16(uint32_t adr24, uint16_t v) {
-  poke8(adr24, static_cast<uint8_t>(v));
-  poke8((adr24 & 0xFF0000) | ((adr24 + 1) & 0xFFFF), static_cast<uint8_t>(v >> 8));
-}
-
-bool Rig::boot() {
-  if (!error.empty()) return false;
-  if (snes) snes_free(snes);
-  snes = snes_init();
-  if (!snes || !snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()))) {
-    error = "the image did not load";
-    return false;
-  }
-  cpu = snes->cpu;
-  cpu->resetWanted = false;
-  cpu->e = false;
-  cpu->i = true;
-  cpu->d = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  cpu->sp = 0x1FF0;
-  cpu->dp = 0;
-  cpu->db = 0x80;
-  cpu->k = 0xB8;
-  cpu->pc = STOP;
-  if (recompiled) {
-    // Other areas' pages are in the build too: the guard switches off every
-    // body whose bytes this image does not hold.
-    rcUseTables(rcGameTables());
-    rcGuardImage(rcGameTables(), rom.data(), uint32_t(rom.size()));
-  }
-  return true;
-}
-
-uint16_t Rig::ram16(uint32_t a) const {
-  return static_cast<uint16_t>(snes->ram[a & 0x1FFFF] | snes->ram[(a + 1) & 0x1FFFF] << 8);
-}
-void Rig::setRam16(uint32_t a, uint16_t v) {
-  snes->ram[a & 0x1FFFF] = static_cast<uint8_t>(v);
-  snes->ram[(a + 1) & 0x1FFFF] = static_cast<uint8_t>(v >> 8);
-}
+Rig::Rig(bool recompiled)
+    : pagerig::Rig(recompiled, {.bank = 0xB8, .title = "QVZ PLAYER STATES    ", .moreStops = {0xB2FF00}, .reset = 0,
+                                .listings = {"b8/a000.s", "b8/a400.s", "b8/a800.s", "b8/ac00.s", "b8/b000.s",
+                                             "b8/b400.s", "b8/b800.s", "b8/bc00.s", "b2/a000.s", "b2/ac00.s",
+                                             "b2/b400.s", "b2/b800.s", "b2/bc00.s", "b2/c000.s", "b2/c400.s"}}) {}
 
 bool Rig::call(uint32_t target, bool longCall, long maxSteps) {
   uint8_t bank = longCall ? 0xB8 : static_cast<uint8_t>(target >> 16);
-  uint16_t ret = STOP - 1;
-  auto push = [&](uint8_t v) { snes->ram[cpu->sp--] = v; };
-  if (longCall) push(bank);
-  push(static_cast<uint8_t>(ret >> 8));
-  push(static_cast<uint8_t>(ret));
-  cpu->k = static_cast<uint8_t>(target >> 16);
-  cpu->pc = static_cast<uint16_t>(target);
-  cpu->stopped = false;
-  cpu->mf = false;
-  cpu->xf = false;
-  uint64_t before = rc_icount;
-  for (long i = 0; i < maxSteps && !cpu->stopped; i++) {
-    cpu_execHook = recompiled ? hookRecomp : nullptr;
-    cpu_runOpcode(cpu);
-    cpu_execHook = nullptr;
-  }
-  nativeInsns = rc_icount - before;
-  return cpu->stopped && cpu->k == bank && cpu->pc == STOP + 1;
-}
-
-std::vector<uint8_t> Rig::state() const {
-  int n = snes_saveState(snes, nullptr);
-  std::vector<uint8_t> s(static_cast<size_t>(n));
-  snes_saveState(snes, s.data());
-  return s;
-}
-
-void bothPaths(const std::function<void(Rig&)>& image, const std::function<void(Rig&)>& scenario) {
-  Rig interp(false), pages(true);
-  ASSERT_TRUE(interp.error.empty()) << interp.error;
-  image(interp);
-  image(pages);
-  ASSERT_TRUE(interp.boot()) << interp.error;
-  ASSERT_TRUE(pages.boot()) << pages.error;
-  {
-    SCOPED_TRACE("interpreter");
-    scenario(interp);
-  }
-  {
-    SCOPED_TRACE("page functions");
-    scenario(pages);
-    EXPECT_GT(pages.nativeInsns, 0u) << "no instruction ran natively";
-  }
-  EXPECT_TRUE(interp.state() == pages.state()) << "interpreter and page functions end in different states";
+  pushReturn(stubStop, longCall);
+  return run(target, maxSteps) && cpu->k == bank && cpu->pc == STOP + 1;
 }
 
 }  // namespace ps

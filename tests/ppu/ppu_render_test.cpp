@@ -897,3 +897,112 @@ TEST(PpuLine, LineRendererFollowsBrightnessAndFixedColourBetweenLines) {
     }
   }
 }
+
+// The renderer keeps the output colour of every palette entry, and the
+// results of math with the sub screen, from line to line. Each kind of
+// change between two lines must show on the next one, by the per-pixel
+// stage and by the renderer with its caches off (the machine's single-step
+// switch): a CGRAM write through the port or into cgram[] directly, the
+// brightness, the fixed colour, the math settings, the output format, a
+// state load and a reset.
+static void expectEveryChangeFollowed(uint32_t seedBase, bool subScreenMath) {
+  enum Change { kPort, kDirect, kBrightness, kFixed, kMath, kFormat, kStateLoad, kReset, kChanges };
+  std::mt19937 rng(seedBase);
+  std::vector<uint8_t> fast(2048);
+  for (int seed = 0; seed < 120; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    auto shortStage = [&] {
+      if (subScreenMath) {
+        // math with the sub screen, any clip and math region, hi-res or not
+        f.write(0x2130, 0x02 | static_cast<int>(rng() & 0xF1));
+        f.write(0x2133, static_cast<int>(rng() & 0x08));
+      } else {
+        // the short stage: no sub screen in the math, the colour window without effect
+        f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
+        f.write(0x2133, 0);
+      }
+    };
+    shortStage();
+    if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+    for (int step = 0; step < 12; step++) {
+      const int line = 1 + static_cast<int>(rng() % 224);
+      ppu_runLine(f.ppu, line);
+      const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+      std::memcpy(fast.data(), p, 2048);
+      f.snes->singleStep = true;
+      ppu_runLine(f.ppu, line);
+      f.snes->singleStep = false;
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << "seed " << seed << " step " << step;
+      expectLinesMatch(f, rng, seed);
+      if (::testing::Test::HasFatalFailure()) return;
+      switch (static_cast<Change>(rng() % kChanges)) {
+        case kPort: {
+          f.write(0x2121, static_cast<int>(rng() & 0xFF));
+          for (int n = 1 + static_cast<int>(rng() % 8); n > 0; n--) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+          break;
+        }
+        case kDirect: f.ppu->cgram[rng() & 0xFF] = static_cast<uint16_t>(rng() & 0x7FFF); break;
+        case kBrightness: f.write(0x2100, static_cast<int>(rng() & 0x0F)); break;
+        case kFixed: f.write(0x2132, static_cast<int>(rng() & 0xFF)); break;
+        case kMath: f.write(0x2131, static_cast<int>(rng() & 0xFF)); break;
+        case kFormat: f.ppu->pixelOutputFormat ^= 1; break;
+        case kStateLoad: {
+          std::vector<uint8_t> before = saveState(f.ppu);
+          f.ppu->cgram[rng() & 0xFF] ^= 0x1234;
+          f.write(0x2100, static_cast<int>(rng() & 0x0F));
+          ppu_runLine(f.ppu, line);  // the caches now hold the changed colours
+          loadState(f.ppu, before);
+          break;
+        }
+        case kReset: {
+          uint16_t cgram[256];
+          std::memcpy(cgram, f.ppu->cgram, sizeof(cgram));
+          ppu_reset(f.ppu);
+          f.write(0x2100, 0x0F);
+          f.write(0x212C, 0x1F);
+          std::memcpy(f.ppu->cgram, cgram, sizeof(cgram));
+          shortStage();
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+}
+
+TEST(PpuLine, PaletteColoursFollowEveryChangeBetweenLines) { expectEveryChangeFollowed(4141, false); }
+
+TEST(PpuLine, SubScreenMathFollowsEveryChangeBetweenLines) { expectEveryChangeFollowed(4242, true); }
+
+// The math colours are rebuilt only on lines that use math: a CGRAM write
+// on a line without math, under other math settings, must still show when
+// the first settings come back.
+TEST(PpuLine, MathColoursFollowCgramWrittenOnALineWithoutMath) {
+  PpuFixture f;
+  f.displayOn();
+  f.write(0x2105, 0x01);
+  f.write(0x212C, 0x01);  // BG1 on the main screen, blank tiles: the backdrop shows
+  f.write(0x2132, 0x3F);  // fixed red 31
+  std::vector<uint8_t> fast(2048);
+  auto expectSame = [&](const char* what) {
+    ppu_runLine(f.ppu, 10);
+    uint8_t* p = f.ppu->pixelBuffer + (f.ppu->evenFrame ? 9 : 248) * 2048;
+    std::memcpy(fast.data(), p, 2048);
+    f.snes->singleStep = true;
+    ppu_runLine(f.ppu, 10);
+    f.snes->singleStep = false;
+    EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << what;
+  };
+  f.write(0x2131, 0x20);  // math on the backdrop
+  expectSame("math on");
+  f.write(0x2132, 0x5F);  // fixed green 31: other math settings ...
+  f.write(0x2131, 0x00);  // ... on a line without math
+  f.write(0x2121, 0x00);
+  f.write16(0x2122, 0x001F);  // the backdrop red
+  expectSame("math off");
+  f.write(0x2132, 0x40);  // the first settings again: green 0, red 31
+  f.write(0x2131, 0x20);
+  expectSame("math on again");
+}

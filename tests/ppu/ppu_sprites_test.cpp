@@ -131,6 +131,25 @@ TEST(PpuSprites, ThirtyThirdSpriteSetsRangeOverAndIsDropped) {
   EXPECT_EQ(f.px(0), 0);
 }
 
+// The flag stays set for the rest of the frame; the lines after still
+// take their sprites, in range order from the rotated first one, up to 32.
+TEST(PpuSprites, LinesAfterARangeOverStillTakeTheirSprites) {
+  Fixture f;
+  for (int n = 0; n < 33; n++) putSprite(f.ppu, n, n * 7, 0, 0x01);
+  f.line(1);
+  ASSERT_TRUE(f.ppu->rangeOver);
+  for (int n = 40; n < 80; n++) putSprite(f.ppu, n, (n - 40) * 6, 40, 0x02, false, n == 79 ? 6 : 4);
+  f.write(0x2103, 0x80);  // priority rotation: sprite 76 first (OAM address 76 * 2)
+  f.write(0x2102, 76 * 2);
+  f.ppu->objPriority = true;
+  f.line(41);
+  EXPECT_TRUE(f.ppu->rangeOver);
+  // 76-79 then 40-67 are taken; 68-75 are dropped
+  EXPECT_EQ(f.px(39 * 6 + 3), 0x80 + 6 * 16 + tileColour(2, 0)) << "sprite 79";
+  EXPECT_NE(f.px(27 * 6 + 1), 0) << "sprite 67";
+  EXPECT_EQ(f.px(30 * 6 + 1), 0) << "sprite 70";
+}
+
 TEST(PpuSprites, TimeOverCutsTheFirstCollectedSprite) {
   Fixture f;
   f.write(0x2101, 0x60);  // 16 / 32

@@ -11,9 +11,7 @@
 #include "screen_rig.h"
 #include "snes.h"
 
-using screen::bothPaths;
-using screen::Rig;
-
+namespace screen {
 namespace {
 
 // ---- save-file check and sum ----
@@ -21,17 +19,19 @@ namespace {
 constexpr uint32_t REC = 0x7E2000;  // the record in work RAM
 
 void checkImage(Rig& r) {
-  r.imm16(0x809141, 0x0002);  // kind word offset
-  r.imm16(0x809146, 0x00FF);  // kind mask
-  r.imm16(0x809149, 0x0011);  // the three accepted kinds
-  r.imm16(0x80914E, 0x0022);
-  r.imm16(0x809153, 0x0033);
-  r.imm16(0x80915B, 0x0004);  // sum word offset
-  r.imm16(0x809164, 0x0006);  // XOR word offset
-  r.imm16(0x80917B, 0x0008);  // summed words +8..+E
-  r.imm16(0x809187, 0x0010);
-  r.imm16(0x80918C, 0x0008);
-  r.imm16(0x809197, 0x0010);
+  r.imm16({
+      {0x809141, 0x0002},  // kind word offset
+      {0x809146, 0x00FF},  // kind mask
+      {0x809149, 0x0011},  // the three accepted kinds
+      {0x80914E, 0x0022},
+      {0x809153, 0x0033},
+      {0x80915B, 0x0004},  // sum word offset
+      {0x809164, 0x0006},  // XOR word offset
+      {0x80917B, 0x0008},  // summed words +8..+E
+      {0x809187, 0x0010},
+      {0x80918C, 0x0008},
+      {0x809197, 0x0010},
+  });
 }
 
 struct CheckCase {
@@ -277,14 +277,16 @@ TEST(SaveFileCopy, WorkCopyAndBufferMoveWholeWordsAndLeaveDb80) {
 
 TEST(RowLooks, ListRowsOwnAWordAndBottomItemsShareOne) {
   auto image = [](Rig& r) {
-    r.imm16(0x809DBA, 0x1111);  // plain
-    r.imm16(0x809DBD, 0x0008);  // row limit: rows 0 to 2
-    r.imm16(0x809DC5, 0x0010);  // the shared word
-    r.imm16(0x809DC8, 0x2222);  // the bottom row's plain value
-    r.imm16(0x809DD3, 0x3333);  // cursor
-    r.imm16(0x809DD6, 0x0008);
-    r.imm16(0x809DDB, 0x0010);
-    r.imm16(0x809DE6, 0x4444);  // marked
+    r.imm16({
+        {0x809DBA, 0x1111},  // plain
+        {0x809DBD, 0x0008},  // row limit: rows 0 to 2
+        {0x809DC5, 0x0010},  // the shared word
+        {0x809DC8, 0x2222},  // the bottom row's plain value
+        {0x809DD3, 0x3333},  // cursor
+        {0x809DD6, 0x0008},
+        {0x809DDB, 0x0010},
+        {0x809DE6, 0x4444},  // marked
+    });
   };
   const struct {
     const char* name;
@@ -331,9 +333,8 @@ TEST(SelectorHandler, RunsTheStateThroughTheTableUnlessHeldBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(image, [&](Rig& r) {
-      r.setRam16(0x04F5, screen::STUB_STOP);  // object_continuation_vector
-      r.setRam8(0x04F7, 0x80);
-      r.setRam16(0x1000 + 0x38, 3);           // the selector's state
+      r.setContinuation(0x800000 | screen::STUB_STOP);
+      r.setRam16(0x1000 + 0x38, 3);  // the selector's state
       r.setRam16(0x1C35, c.flags);
       r.cpu->y = 0x1000;
       r.cpu->x = 2 * 3;
@@ -346,3 +347,4 @@ TEST(SelectorHandler, RunsTheStateThroughTheTableUnlessHeldBack) {
 }
 
 }  // namespace
+}  // namespace screen

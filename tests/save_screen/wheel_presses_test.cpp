@@ -34,18 +34,20 @@ void screenImage(Rig& r) {
 
   // Cursor state: no hidden-sequence rows, hand-overs only far below the
   // list, confirm on rows 0-3 reads the next state from the table.
-  r.imm16(0x809CA8, 0x0000);  // B1
-  r.imm16(0x809CB0, 0x0100);  // screen_flags bits cleared each step
-  r.imm16(0x809CC3, 0x0010);  // B2
-  r.imm16(0x809CCF, 0x0010);  // B3
-  r.imm16(0x809CD4, 0x0000);  // B3'
-  r.imm16(0x809CDD, 0x0021);  // Up sound
-  r.imm16(0x809CF1, 0x0010);  // B4
-  r.imm16(0x809D04, 0x0009);  // B5
-  r.imm16(0x809D0C, 0x0022);  // Down sound
-  r.imm16(0x809D3F, 0x0008);  // B6
-  r.imm16(0x809D4C, 0x000F);  // next-state mask
-  r.imm16(0x809D56, 0x0010);  // B7
+  r.imm16({
+      {0x809CA8, 0x0000},  // B1
+      {0x809CB0, 0x0100},  // screen_flags bits cleared each step
+      {0x809CC3, 0x0010},  // B2
+      {0x809CCF, 0x0010},  // B3
+      {0x809CD4, 0x0000},  // B3'
+      {0x809CDD, 0x0021},  // Up sound
+      {0x809CF1, 0x0010},  // B4
+      {0x809D04, 0x0009},  // B5
+      {0x809D0C, 0x0022},  // Down sound
+      {0x809D3F, 0x0008},  // B6
+      {0x809D4C, 0x000F},  // next-state mask
+      {0x809D56, 0x0010},  // B7
+  });
   for (uint32_t n = 0; n < 4; n++) r.poke8(0x809DA7 + n, static_cast<uint8_t>(n + 1));
   r.imm16(0x809DBA, 0x1111);  // row looks, rows below the limit only
   r.imm16(0x809DBD, 0x0020);
@@ -72,15 +74,17 @@ void screenImage(Rig& r) {
   const uint32_t flipAt[] = {0x5B, 0x5B, 0x56, 0x5B};
   for (int i = 0; i < 4; i++) {
     const Wheel& w = wheels[i];
-    r.imm16(w.base + wrapAt, w.wrap);
-    r.imm16(w.base + effectAt, w.effect);
-    r.imm16(w.base + lengthAt, w.length);
-    r.imm16(w.base + litAt, w.litMask);
-    r.imm16(w.base + keepAt, w.keepMask);
-    r.imm16(w.base + entryAt, WHEELS);
-    r.imm16(w.base + wrapBitAt[i], w.litAfterWrap);
-    r.imm16(w.base + pauseAt[i], 0x0010);
-    r.imm16(w.base + flipAt[i], w.flip);
+    r.imm16({
+        {w.base + wrapAt, w.wrap},
+        {w.base + effectAt, w.effect},
+        {w.base + lengthAt, w.length},
+        {w.base + litAt, w.litMask},
+        {w.base + keepAt, w.keepMask},
+        {w.base + entryAt, WHEELS},
+        {w.base + wrapBitAt[i], w.litAfterWrap},
+        {w.base + pauseAt[i], 0x0010},
+        {w.base + flipAt[i], w.flip},
+    });
   }
   r.imm8(0x809C7C, 0x01);     // lowest step of an entry going down
   r.imm8(0x809C94, 0x01);     // the value an entry going up wraps to
@@ -90,15 +94,17 @@ void screenImage(Rig& r) {
   // allocator belong to other areas and return at once here.
   r.poke8(0xB7802A, 0x6B);  // RTL
   r.poke8(0xBB8588, 0x6B);  // RTL
-  r.imm16(0x809E0C, 0x0002);
-  r.imm16(0x809E0F, 0x0008);
-  r.imm16(0x809E1B, 0x0005);
-  r.imm16(0x809E24, 0x0040);
-  r.imm16(0x809E29, 0x0050);
-  r.imm16(0x809E2E, 0x0001);
-  r.imm16(0x809E34, 0x1E00);
-  r.imm16(0x809F35, 0x3000);  // the text source: empty RAM
-  r.imm16(0x809F40, 0x00FF);
+  r.imm16({
+      {0x809E0C, 0x0002},
+      {0x809E0F, 0x0008},
+      {0x809E1B, 0x0005},
+      {0x809E24, 0x0040},
+      {0x809E29, 0x0050},
+      {0x809E2E, 0x0001},
+      {0x809E34, 0x1E00},
+      {0x809F35, 0x3000},  // the text source: empty RAM
+      {0x809F40, 0x00FF},
+  });
 }
 
 // One frame of the selector: the pad word, then the handler as the object
@@ -135,16 +141,18 @@ TEST(SaveScreenPresses, WheelTurnsWriteTheSameBatteryRam) {
   const Store stores[] = {{3, 9, 0x01}, {9, 9, 0x03}, {13, 8, 0x05}, {18, 8, 0x15}, {22, 8, 0x10}};
   bothPaths(screenImage, [&](Rig& r) {
     for (uint32_t n = 0; n < r.sramSize(); n += 2) r.setSram16(n, static_cast<uint16_t>(0xA55A ^ n));
-    r.setRam16(0x0432, 0x0000);  // sound_option
-    r.setRam16(0x06D6, 0x0000);  // option_setting
-    r.setRam16(0x1C83, 0x0000);  // wheel_step_count
-    r.setRam16(0x1CB0, 0x0841);  // menu_overlay_mask: one lit bit per wheel
-    r.setRam16(0x1C37, 0x0000);  // menu_cursor_index
-    r.setRam16(0x1C39, 0x0003);  // menu_cursor_last
-    r.setRam16(0x1C3B, 0x0000);  // menu_list_base
-    r.setRam16(0x1D93, LABEL);   // label_object_ptr
-    r.setRam16(0x0076, LABEL);   // slot_ptr, as the allocator would leave it
-    r.setRam16(SELECTOR + 0x38, 0x0000);
+    r.setRam16({
+        {0x0432, 0x0000},  // sound_option
+        {0x06D6, 0x0000},  // option_setting
+        {0x1C83, 0x0000},  // wheel_step_count
+        {0x1CB0, 0x0841},  // menu_overlay_mask: one lit bit per wheel
+        {0x1C37, 0x0000},  // menu_cursor_index
+        {0x1C39, 0x0003},  // menu_cursor_last
+        {0x1C3B, 0x0000},  // menu_list_base
+        {0x1D93, LABEL},   // label_object_ptr
+        {0x0076, LABEL},   // slot_ptr, as the allocator would leave it
+        {SELECTOR + 0x38, 0x0000},
+    });
     for (uint32_t e = 0; e < 4; e++) r.setRam8(WHEELS + 4 * e + 1, static_cast<uint8_t>(2 + e));
 
     std::vector<uint8_t> sound, option;

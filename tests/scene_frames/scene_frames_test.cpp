@@ -117,14 +117,16 @@ TEST_P(RippleTables, LineRecordsFollowTheCamera) {
         ASSERT_TRUE(r.call(kRippleTables, false));
         EXPECT_EQ(r.cpu->db, 0xB3);
         const uint16_t x = c.cameraX, y = c.cameraY;
-        EXPECT_EQ(r.ram16(0xA3DA), x);                                // block C, record 0
-        EXPECT_EQ(r.ram16(0xA3DA + 16), uint16_t(x + 1));             // block C, record 4
-        EXPECT_EQ(r.ram16(0xA1DA + 12), uint16_t(x + 1));             // block A, record 3
-        EXPECT_EQ(r.ram16(0xA1DA + 16), uint16_t(x + 2));             // block A, record 4
-        EXPECT_EQ(r.ram16(0xA2DA), uint16_t(x + (c.tick >> 2)));      // block B, record 0
-        EXPECT_EQ(r.ram16(0xA1DC), uint16_t(y - 2));                  // block A, record 0
-        EXPECT_EQ(r.ram16(0xA1DC + 4 * 31), uint16_t(y - 1));         // block A, record 31 (next page)
-        EXPECT_EQ(r.ram16(0xA3DC + 4 * 2), uint16_t(y - 1));          // block C, record 2
+        pagerig::expectRam16(r, {
+            {0xA3DA, x},                            // block C, record 0
+            {0xA3DA + 16, uint16_t(x + 1)},         // block C, record 4
+            {0xA1DA + 12, uint16_t(x + 1)},         // block A, record 3
+            {0xA1DA + 16, uint16_t(x + 2)},         // block A, record 4
+            {0xA2DA, uint16_t(x + (c.tick >> 2))},  // block B, record 0
+            {0xA1DC, uint16_t(y - 2)},              // block A, record 0
+            {0xA1DC + 4 * 31, uint16_t(y - 1)},     // block A, record 31 (next page)
+            {0xA3DC + 4 * 2, uint16_t(y - 1)},      // block C, record 2
+        });
       });
 }
 

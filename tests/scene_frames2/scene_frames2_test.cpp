@@ -50,18 +50,17 @@ class WindowEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(WindowEdges, ClampsEachEdgeItsOwnWay) {
   const EdgeCase c = GetParam();
-  bothPaths([](Rig&) {},
-            [&](Rig& r) {
-              r.setRam16(0x00C0, c.area);
-              r.setRam16(0x196D, c.cameraX);
-              r.setRam16(0x0760, 6);  // no wave step
-              ASSERT_TRUE(r.call(kWindowEdges, false));
-              EXPECT_EQ(lastWrite(r, 0x2126), c.wh0);
-              EXPECT_EQ(lastWrite(r, 0x2127), c.wh1);
-              EXPECT_EQ(lastWrite(r, 0x2128), c.wh2);
-              EXPECT_EQ(lastWrite(r, 0x2129), c.wh3);
-              EXPECT_FALSE(r.cpu->mf) << "returns with a 16-bit accumulator";
-            });
+  bothPaths([&](Rig& r) {
+    r.setRam16(0x00C0, c.area);
+    r.setRam16(0x196D, c.cameraX);
+    r.setRam16(0x0760, 6);  // no wave step
+    ASSERT_TRUE(r.call(kWindowEdges, false));
+    EXPECT_EQ(lastWrite(r, 0x2126), c.wh0);
+    EXPECT_EQ(lastWrite(r, 0x2127), c.wh1);
+    EXPECT_EQ(lastWrite(r, 0x2128), c.wh2);
+    EXPECT_EQ(lastWrite(r, 0x2129), c.wh3);
+    EXPECT_FALSE(r.cpu->mf) << "returns with a 16-bit accumulator";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowEdges,
@@ -173,13 +172,15 @@ TEST_P(LevelCrossing, CountsAndCrossesOnce) {
         r.poke8(kSndSendEffect, 0x6B);  // RTL
       },
       [&](Rig& r) {
-        r.setRam16(0x04F9, 0x0878);
-        r.setRam16(0x0878 + 0x16, c.posY);
-        r.setRam16(0x050F, c.level);
-        r.setRam16(0x0517, c.frames);
-        r.setRam16(0x05AF, c.flags);
-        r.setRam16(0x0777, c.area);
-        r.setRam16(0x0070, 0x1234);
+        r.setRam16({
+            {0x04F9, 0x0878},
+            {0x0878 + 0x16, c.posY},
+            {0x050F, c.level},
+            {0x0517, c.frames},
+            {0x05AF, c.flags},
+            {0x0777, c.area},
+            {0x0070, 0x1234},
+        });
         ASSERT_TRUE(r.call(kLevelCrossing, false));
         EXPECT_EQ(r.ram16(0x0517), c.expectFrames);
         EXPECT_EQ(r.ram16(0x05AF), c.expectFlags);
@@ -255,8 +256,7 @@ TEST_P(FindSegment, TakesTheFirstEndNotBelow) {
   bothPaths(
       [](Rig& r) {
         r.poke16(0xFF9E08 + 4, 0xA000);  // the list of selector 4
-        const uint8_t list[] = {0x03, 0x00, 0x01, 0x05, 0x00, 0x02, 0x07, 0xFF, 0xFF};
-        for (unsigned i = 0; i < sizeof list; i++) r.poke8(0xFFA000 + i, list[i]);
+        r.pokeBytes(0xFFA000, {0x03, 0x00, 0x01, 0x05, 0x00, 0x02, 0x07, 0xFF, 0xFF});
       },
       [&](Rig& r) {
         r.setRam16(0x0793, 4);

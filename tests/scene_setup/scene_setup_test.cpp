@@ -16,8 +16,7 @@
 #include "ppu.h"
 #include "snes.h"
 
-using scene::Rig;
-using scene::bothPaths;
+namespace scene {
 
 namespace {
 
@@ -43,13 +42,15 @@ TEST_P(RowTables, WritesEqualRowsAndRunsOnIntoTheNextPage) {
   const RowCase c = GetParam();
   bothPaths(
       [&](Rig& r) {
-        r.poke16(B3 | 0xECBA, 0x0480);  // the shared budget
-        r.poke16(B3 | 0xE74E, c.start);
-        r.poke16(B3 | 0xE799, c.end);
-        r.poke16(B3 | 0xE751, 0x5581);  // count byte (its high byte is overwritten)
-        r.poke16(B3 | 0xE76C, 0x1234);
-        r.poke16(B3 | 0xE78F, 0xBEEF);
-        r.poke16(B3 | 0xE82E, 0x7E00);
+        r.poke16({
+            {B3 | 0xECBA, 0x0480},  // the shared budget
+            {B3 | 0xE74E, c.start},
+            {B3 | 0xE799, c.end},
+            {B3 | 0xE751, 0x5581},  // count byte (its high byte is overwritten)
+            {B3 | 0xE76C, 0x1234},
+            {B3 | 0xE78F, 0xBEEF},
+            {B3 | 0xE82E, 0x7E00},
+        });
       },
       [&](Rig& r) {
         for (uint32_t a = 0xA19A; a < 0xA1C0; a++) r.setRam8(a, 0xEE);
@@ -77,22 +78,24 @@ INSTANTIATE_TEST_SUITE_P(Scene, RowTables, ::testing::ValuesIn(kRowCases),
 TEST(SceneSetup, MaskedWrapperReplacesTheBudgetMasksTheEnablesAndLeavesBank80) {
   bothPaths(
       [](Rig& r) {
-        r.poke16(B3 | 0xECC7, 0x0200);  // the four-table set-up's own budget
-        r.poke16(B3 | 0xECCC, 0x0000);  // copy 1: one word
-        r.poke16(B3 | 0xECDB, 0x0003);  // copy 2: an odd start, two words
-        r.poke16(B3 | 0xECEA, 0x0002);
-        r.poke16(B3 | 0xECF9, 0x0000);
-        r.poke16(B3 | 0xEE8D, 0xA1A2);
-        r.poke16(B3 | 0xEE9A, 0xB1B2);
-        r.poke16(B3 | 0xEE9C, 0xB3B4);
-        r.poke16(B3 | 0xED08, 0x0000);
-        r.poke16(B3 | 0xED2D, 0x0006);
-        r.poke16(B3 | 0xED36, 0x0000);
-        r.poke16(B3 | 0xED50, 0x0002);  // one 4-byte entry
-        r.poke16(B3 | 0xED39, 0x0000);
-        r.poke16(B3 | 0xEE87, 0x7F01);
-        r.poke16(B3 | 0xF92D, 0x0900);
-        r.poke16(B3 | 0xF932, 0x0C00);
+        r.poke16({
+            {B3 | 0xECC7, 0x0200},  // the four-table set-up's own budget
+            {B3 | 0xECCC, 0x0000},  // copy 1: one word
+            {B3 | 0xECDB, 0x0003},  // copy 2: an odd start, two words
+            {B3 | 0xECEA, 0x0002},
+            {B3 | 0xECF9, 0x0000},
+            {B3 | 0xEE8D, 0xA1A2},
+            {B3 | 0xEE9A, 0xB1B2},
+            {B3 | 0xEE9C, 0xB3B4},
+            {B3 | 0xED08, 0x0000},
+            {B3 | 0xED2D, 0x0006},
+            {B3 | 0xED36, 0x0000},
+            {B3 | 0xED50, 0x0002},  // one 4-byte entry
+            {B3 | 0xED39, 0x0000},
+            {B3 | 0xEE87, 0x7F01},
+            {B3 | 0xF92D, 0x0900},
+            {B3 | 0xF932, 0x0C00},
+        });
       },
       [](Rig& r) {
         r.setRam8(0xA478, 0x5A);
@@ -269,17 +272,19 @@ TEST_P(AreaParams, SearchesAndDispatches) {
         r.poke8(BB | 0xB7C2, c.key);
         r.poke16(BB | 0xB7C4, c.kindWord);
         r.poke8(BB | 0xB7C3, 0x00);
-        r.poke16(BB | 0xA0F3, 0x0003);
-        r.poke16(BB | 0xA0FD, 0x0000);
-        r.poke16(BB | 0xB831, 0x4321);
-        r.poke16(BB | 0xB7B4, 0x0AAA);
-        r.poke16(BB | 0xB7B6, 0x0BBB);
-        r.poke16(BB | 0xA117, 0xA121);
-        r.poke16(BB | 0xA119, 0xA12E);
-        r.poke16(BB | 0xA11B, 0xA13E);
-        r.poke16(BB | 0xA122, 0x0077);
-        r.poke16(BB | 0xA148, 0x0009);
-        r.poke16(BB | 0xA14E, 0x000A);
+        r.poke16({
+            {BB | 0xA0F3, 0x0003},
+            {BB | 0xA0FD, 0x0000},
+            {BB | 0xB831, 0x4321},
+            {BB | 0xB7B4, 0x0AAA},
+            {BB | 0xB7B6, 0x0BBB},
+            {BB | 0xA117, 0xA121},
+            {BB | 0xA119, 0xA12E},
+            {BB | 0xA11B, 0xA13E},
+            {BB | 0xA122, 0x0077},
+            {BB | 0xA148, 0x0009},
+            {BB | 0xA14E, 0x000A},
+        });
         r.poke8(0x808030, 0x6B);      // kern_vram_dma: RTL
         r.poke8(BB | 0x9507, 0x60);   // obj_block_alloc: RTS
         r.poke16(BB | 0xA16B, 0x0020);
@@ -390,28 +395,30 @@ TEST_P(AreaStart, EndsInTheKernelWithTheChosenRoutine) {
   const AreaStartCase c = GetParam();
   bothPaths(
       [&](Rig& r) {
-        r.poke16(BB | 0xA219, 0x1111);
-        r.poke16(BB | 0xA264, 0x2222);
-        r.poke16(BB | 0xA290, 0x3333);
-        r.poke16(BB | 0xA279, 0x0004);
-        r.poke16(BB | 0xA239, 0x0007);
-        r.poke16(BB | 0xA240, c.tableWord);
-        r.poke16(BB | 0xA2E9, 0x00FF);
-        r.poke16(BB | 0xA2F7, 0x00FF);
-        r.poke16(BB | 0xA302, 0x0004);
-        r.poke16(BB | 0xA307, 0x0008);
-        r.poke16(BB | 0xA30C, 0x000F);
-        r.poke16(BB | 0xA317, 0x6666);
-        r.poke16(BB | 0xA321, 0x5555);
-        r.poke16(BB | 0xA34E, 0x0003);  // the area whose reset starts the mode
-        r.poke16(BB | 0xA370, 0x0077);
-        r.poke16(BB | 0xA3AA, 0x0001);
-        r.poke16(BB | 0xA3B5, 0x8123);
-        r.poke16(BB | 0xA3B8, 0x00B4);
-        r.poke16(BB | 0xA3C1, 0x0002);
-        r.poke16(BB | 0xA3C6, 0x8456);
-        r.poke16(BB | 0xA3C9, 0x00B5);
-        r.poke16(BB | 0xA3D0, 0x9999);
+        r.poke16({
+            {BB | 0xA219, 0x1111},
+            {BB | 0xA264, 0x2222},
+            {BB | 0xA290, 0x3333},
+            {BB | 0xA279, 0x0004},
+            {BB | 0xA239, 0x0007},
+            {BB | 0xA240, c.tableWord},
+            {BB | 0xA2E9, 0x00FF},
+            {BB | 0xA2F7, 0x00FF},
+            {BB | 0xA302, 0x0004},
+            {BB | 0xA307, 0x0008},
+            {BB | 0xA30C, 0x000F},
+            {BB | 0xA317, 0x6666},
+            {BB | 0xA321, 0x5555},
+            {BB | 0xA34E, 0x0003},  // the area whose reset starts the mode
+            {BB | 0xA370, 0x0077},
+            {BB | 0xA3AA, 0x0001},
+            {BB | 0xA3B5, 0x8123},
+            {BB | 0xA3B8, 0x00B4},
+            {BB | 0xA3C1, 0x0002},
+            {BB | 0xA3C6, 0x8456},
+            {BB | 0xA3C9, 0x00B5},
+            {BB | 0xA3D0, 0x9999},
+        });
         r.poke8(BB | 0x97AE, 0x6B);  // scene_fd_list_load: RTL
         r.poke8(BB | 0xAD9E, 0x60);  // grid_copy_placement_states: RTS
         r.poke8(0x80802A, 0x6B);     // kern_store_progress: RTL
@@ -419,13 +426,15 @@ TEST_P(AreaStart, EndsInTheKernelWithTheChosenRoutine) {
         r.poke8(0x80803C, 0xDB);     // kern_start_mode: STP
       },
       [&](Rig& r) {
-        r.setRam16(0x05AF, c.flags);
-        r.setRam16(0x195B, c.exitSel);
-        r.setRam16(0x075C, 0x0000);
-        r.setRam16(0x04EA, c.savedExit);
-        r.setRam16(0xC0, 0x0003);
-        r.setRam16(0x05B7, 0x0101);
-        r.setRam16(0x05D5, 0x8000);
+        r.setRam16({
+            {0x05AF, c.flags},
+            {0x195B, c.exitSel},
+            {0x075C, 0x0000},
+            {0x04EA, c.savedExit},
+            {0xC0, 0x0003},
+            {0x05B7, 0x0101},
+            {0x05D5, 0x8000},
+        });
         for (uint32_t a = 0x05BB; a < 0x05C9; a++) r.setRam8(a, 0xAA);
         r.setRam16(0x0787, 0x0312);     // exit words of $195B = 2: area $12, sub $03
         r.setRam16(0x0785 + 16, 0x0034);
@@ -459,3 +468,5 @@ INSTANTIATE_TEST_SUITE_P(Scene, AreaStart, ::testing::ValuesIn(kAreaStartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace scene

@@ -18,73 +18,9 @@
 #include "crcforce.h"
 #include "mkrom.h"
 
+#include "e2e_support.h"
+
 namespace {
-
-const std::vector<uint8_t>& image() {
-  static const std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
-  return rom;
-}
-
-bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-}
-
-const char* const kRomFile = "Quillmoor 3 (USA).sfc";
-
-// A game folder: <tmp>/<n>/game/ with the program copied in; the parent
-// folder <tmp>/<n>/ is the place of the "../" fallback.
-struct Folder {
-  std::string parent, dir;
-  explicit Folder(const char* exe = QVZ_TESTCFG_EXE) {
-    char tmpl[] = "/tmp/qvz3e2eXXXXXX";
-    parent = std::string(mkdtemp(tmpl)) + "/";
-    dir = parent + "game/";
-    mkdir(dir.c_str(), 0755);
-    std::string cmd = std::string("cp '") + exe + "' '" + dir + "qvz3'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  ~Folder() {
-    if (parent.rfind("/tmp/qvz3e2e", 0) == 0) {
-      EXPECT_EQ(system(("rm -rf '" + parent + "'").c_str()), 0);
-    }
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  void rom(const std::string& where, const std::vector<uint8_t>& bytes = image()) const { writeBytes(where, bytes); }
-  void sub(const char* name) const { mkdir((dir + name).c_str(), 0755); }
-};
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-// Runs the program in its folder with the SDL dummy drivers; extra shell
-// text (redirections) may follow the arguments.
-Result run(const Folder& f, const std::string& args, const std::string& tail = " 2>&1") {
-  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 " + args + tail;
-  Result r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // ---------------------------------------------------------------- start-up
 
@@ -140,13 +76,14 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
   struct { const char* name; const std::vector<uint8_t>* bytes; bool blockTarget; int status; const char* out; } cases[] = {
       {"headered image", &headered, false, 0, "ROM copied to @game/Quillmoor 3 (USA).sfc\n"},
       {"wrong size", &wrong, false, 1, "../in.smc is not the Quillmoor 3 (USA) ROM\n"},
-      {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc\n"},
+      {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc (Is a directory)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Folder f;
     f.rom(f.parent + "in.smc", *c.bytes);
-    if (c.blockTarget) mkdir((f.dir + kRomFile + ".tmp").c_str(), 0755);
+    // A folder in the copy's place: the copy cannot replace it.
+    if (c.blockTarget) mkdir((f.dir + kRomFile).c_str(), 0755);
     Result r = run(f, "--import ../in.smc");
     EXPECT_EQ(r.status, c.status) << r.out;
     std::string want = c.out;
@@ -158,7 +95,8 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
       ASSERT_EQ(copied.size(), image().size());
       EXPECT_EQ(memcmp(copied.data(), image().data(), image().size()), 0);
     } else {
-      EXPECT_FALSE(exists(f.dir + kRomFile) && readFile(f.dir + kRomFile).size() == image().size());
+      struct stat st;
+      EXPECT_FALSE(stat((f.dir + kRomFile).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "a copy was made";
     }
   }
 }
@@ -209,16 +147,6 @@ TEST(Program, PlayModesWriteTheLogFileWhenStandardOutputIsClosed) {
       EXPECT_TRUE(has(readFile(f.dir + "qvz3.log"), "dropped blocks in 10 frames")) << readFile(f.dir + "qvz3.log");
     }
   }
-}
-
-// Plays in the bot mode for about the given time once the machine exists,
-// then sends SIGTERM (which SDL turns into a quit event once it is up).
-Result playAndQuit(const Folder& f, double seconds) {
-  std::string cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
-                    "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
-                    std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
-  int st = system(cmd.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt")};
 }
 
 TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
@@ -346,17 +274,16 @@ TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
 }
 
 TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
-  // The temporary file's name taken by a folder: the write fails as in a
-  // read-only or full folder (and the tests may run as root, for whom no
-  // folder is read-only).
+  // A file size limit below the battery RAM's: the write fails as in a full
+  // folder (and the tests may run as root, for whom no folder is read-only).
   Folder f;
   f.rom(f.dir + kRomFile);
-  f.sub("qvz3.srm.tmp");
-  Result r = playAndQuit(f, 0.5);
+  Result r = playAndQuit(f, 0.5, "trap '' XFSZ; ulimit -f 6; ");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (Is a directory)\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (Is a directory).")) << "the box's text\n"
+  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (File too large)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (File too large).")) << "the box's text\n"
                                                                                                         << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
 TEST(Program, RealWindowUnderXvfb) {
@@ -619,3 +546,18 @@ TEST(Program, TraceShotsGoToTheRunFolder) {
 }
 
 }  // namespace
+
+TEST(Program, ScreenshotsIntoAMissingFolderSayWhichOnceEach) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  f.sub("build");
+  f.sub("build/shots_full");
+  Result r = run(f, "--sprites 721");
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string line = "no screenshots: the folder " + f.dir + "build/shots_obj/ does not exist\n";
+  size_t at = r.out.find(line);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << "said once, not at every shot";
+  EXPECT_EQ(r.out.find("shots_full/ does not exist"), std::string::npos) << r.out;
+  EXPECT_TRUE(exists(f.dir + "build/shots_full/f000720.bmp"));
+}

@@ -301,12 +301,12 @@ TEST(Settings, AFailedWriteIsReportedAndKeepsThePreviousFile) {
   ASSERT_TRUE(cfgSave());
   std::string before = readFile(dir + "settings.ini");
   // A directory where the temporary file must go makes the write fail.
-  ASSERT_EQ(mkdir((dir + "settings.ini.tmp").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "settings.ini." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
   g_cfgPort = 1234;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(cfgSave());
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "can't write " + dir + "settings.ini\n");
+  EXPECT_EQ(out, "can't write " + dir + "settings.ini (Is a directory)\n");
   EXPECT_EQ(readFile(dir + "settings.ini"), before);
   cfgDefaults();
 }
@@ -410,7 +410,8 @@ TEST(RomFile, ImportWritesTheImageWithoutHeader) {
   setBase(dir + "no/such/folder/");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(importRom());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't write " + dir + "no/such/folder/" + kRomName + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "can't write " + dir + "no/such/folder/" + kRomName + " (No such file or directory)\n");
 }
 
 TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
@@ -419,7 +420,7 @@ TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
   ASSERT_TRUE(writeFileAtomic(path.c_str(), "first", 5));
   ASSERT_TRUE(writeFileAtomic(path.c_str(), "second!", 7));
   EXPECT_EQ(readFile(path), "second!");
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((path + "." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
   EXPECT_FALSE(writeFileAtomic(path.c_str(), "third", 5));
   EXPECT_EQ(readFile(path), "second!");
   EXPECT_FALSE(writeFileAtomic((dir + "nope/f.bin").c_str(), "x", 1));

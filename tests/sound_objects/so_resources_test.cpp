@@ -147,15 +147,17 @@ TEST(Templates, AxisRangeSetsBoundsVelocityAndRatesOnTheChosenAxis) {
           EXPECT_EQ(r.ram16(rec + c.velOff), 0u);
           uint16_t otherTarget = c.targetOff == 0x30 ? 0x34 : 0x30;
           uint16_t otherVel = c.velOff == 0x2A ? 0x2E : 0x2A;
-          EXPECT_EQ(r.ram16(rec + otherTarget), 0x7777);
-          EXPECT_EQ(r.ram16(rec + otherVel), 0x7777);
-          EXPECT_EQ(r.ram16(rec + 0x36), 48u);      // drift_vel_x: 16 x 3
-          EXPECT_EQ(r.ram16(rec + 0x18), 5u);       // field_18
-          EXPECT_EQ(r.ram16(rec + 0x1A), 12u);      // field_1a
-          EXPECT_EQ(r.ram16(rec + 0x48), 0x1000);   // script_callback
-          EXPECT_EQ(r.ram16(rec + 0x46), 0x2010);   // script_pos
-          EXPECT_EQ(r.ram16(rec + 0x6A), 0x2010);   // work_6a
-          EXPECT_EQ(r.ram16(rec + 0x44), 0xFF00);   // script_rate: 16 x -16
+          pagerig::expectRam16(r, {
+              {rec + otherTarget, 0x7777},
+              {rec + otherVel, 0x7777},
+              {rec + 0x36, 48u},     // drift_vel_x: 16 x 3
+              {rec + 0x18, 5u},      // field_18
+              {rec + 0x1A, 12u},     // field_1a
+              {rec + 0x48, 0x1000},  // script_callback
+              {rec + 0x46, 0x2010},  // script_pos
+              {rec + 0x6A, 0x2010},  // work_6a
+              {rec + 0x44, 0xFF00},  // script_rate: 16 x -16
+          });
           for (uint16_t off : {0x4C, 0x4A, 0x38, 0x6C, 0x5A, 0x58}) EXPECT_EQ(r.ram16(rec + off), 0u) << off;
           endsCleanly(r);
         });
@@ -254,14 +256,16 @@ TEST(Deletion, ReleasesByBehaviourRangeOrHandsTheBlockOn) {
               [&](Rig& r) {
                 clearRecords(r);
                 setOwners(r, {});
-                r.setRam16(BLOCK_OWNER + 10, c.before[0]);
-                r.setRam16(BLOCK_OWNER + 12, c.before[1]);
-                r.setRam16(BLOCK_OWNER + 14, c.before[2]);
-                r.setRam16(SLOT_IDS + 6, 0x0055);
-                r.setRam16(SLOT_REFS + 6, 2);
-                r.setRam16(D, c.behaviour);
-                r.setRam16(D + 0x1E, 0x06A0);
-                r.setRam16(D + 0x26, 0x0000);
+                r.setRam16({
+                    {BLOCK_OWNER + 10, c.before[0]},
+                    {BLOCK_OWNER + 12, c.before[1]},
+                    {BLOCK_OWNER + 14, c.before[2]},
+                    {SLOT_IDS + 6, 0x0055},
+                    {SLOT_REFS + 6, 2},
+                    {D, c.behaviour},
+                    {D + 0x1E, 0x06A0},
+                    {D + 0x26, 0x0000},
+                });
                 for (uint16_t h : c.sharers) {
                   r.setRam16(h, c.behaviour);
                   r.setRam16(h + 0x1E, 0x06A0);
@@ -290,26 +294,30 @@ TEST(Deletion, DeleteXKeepsTheCurrentObjectAndReleasesAPalettePair) {
             [](Rig& r) {
               clearRecords(r);
               setOwners(r, {});
-              r.setRam16(BLOCK_OWNER + 4, D);
-              r.setRam16(D, 0x0300);
-              r.setRam16(D + 0x1E, 0x0A40);  // slot 5, block 2
-              r.setRam16(D + 0x26, 0xC202);  // pair: slot 1
-              r.setRam16(SLOT_IDS + 10, 0x0011);
-              r.setRam16(SLOT_REFS + 10, 1);
-              r.setRam16(SLOT_IDS + 2, 0x0022);
-              r.setRam16(SLOT_REFS + 2, 1);
-              r.setRam16(0x0070, H1);
+              r.setRam16({
+                  {BLOCK_OWNER + 4, D},
+                  {D, 0x0300},
+                  {D + 0x1E, 0x0A40},  // slot 5, block 2
+                  {D + 0x26, 0xC202},  // pair: slot 1
+                  {SLOT_IDS + 10, 0x0011},
+                  {SLOT_REFS + 10, 1},
+                  {SLOT_IDS + 2, 0x0022},
+                  {SLOT_REFS + 2, 1},
+                  {0x0070, H1},
+              });
               r.cpu->db = 0x80;
               ASSERT_TRUE(r.call(OBJ_DELETE_X, true, 0, D, 0));
             },
             [](Rig& r) {
-              EXPECT_EQ(r.ram16(D), 0u);
-              EXPECT_EQ(r.ram16(BLOCK_OWNER + 4), 0u);
-              EXPECT_EQ(r.ram16(SLOT_IDS + 10), 0u);
-              EXPECT_EQ(r.ram16(SLOT_REFS + 10), 0u);
-              EXPECT_EQ(r.ram16(SLOT_IDS + 2), 0u);
-              EXPECT_EQ(r.ram16(SLOT_REFS + 2), 0u);
-              EXPECT_EQ(r.ram16(0x0070), H1);
+              pagerig::expectRam16(r, {
+                  {D, 0u},
+                  {BLOCK_OWNER + 4, 0u},
+                  {SLOT_IDS + 10, 0u},
+                  {SLOT_REFS + 10, 0u},
+                  {SLOT_IDS + 2, 0u},
+                  {SLOT_REFS + 2, 0u},
+                  {0x0070, H1},
+              });
               EXPECT_EQ(r.cpu->x, H1);
               EXPECT_EQ(r.cpu->a, H1);
             });
@@ -340,13 +348,15 @@ TEST(Deletion, BlockRunFreeStopsAtTheEndOfTheTable) {
                 clearRecords(r);
                 setOwners(r, {});
                 for (uint16_t i = 0; i < 4; i++) r.setRam16(uint16_t(BLOCK_OWNER + 26 + 2 * i), c.before[i]);
-                r.setRam16(BLOCK_OWNER + 34, D);  // the second word after the table
-                r.setRam16(SLOT_IDS + 6, 0x0055);
-                r.setRam16(SLOT_REFS + 6, 2);
-                r.setRam16(D, 0x0100);
-                r.setRam16(D + 0x1E, c.attr);
-                r.setRam16(D + 0x26, 0x0000);
-                r.setRam16(0x0070, D);
+                r.setRam16({
+                    {BLOCK_OWNER + 34, D},  // the second word after the table
+                    {SLOT_IDS + 6, 0x0055},
+                    {SLOT_REFS + 6, 2},
+                    {D, 0x0100},
+                    {D + 0x1E, c.attr},
+                    {D + 0x26, 0x0000},
+                    {0x0070, D},
+                });
                 r.cpu->db = 0x80;
                 ASSERT_TRUE(r.call(OBJ_DELETE, true, 0, 0, 0));
               },
@@ -382,27 +392,31 @@ TEST(Deletion, WithBlockReleasesAttr2sSlotOnlyForAPalettePair) {
               [&](Rig& r) {
                 clearRecords(r);
                 setOwners(r, {});
-                r.setRam16(BLOCK_OWNER + 4, D);
-                r.setRam16(BLOCK_OWNER + 6, D);
-                r.setRam16(D, 0x0000);
-                r.setRam16(D + 0x1E, 0x0A40);  // slot 5, block 2
-                r.setRam16(D + 0x26, c.attr2);  // slot 1 when it is a pair
-                r.setRam16(SLOT_IDS + 10, 0x0011);
-                r.setRam16(SLOT_REFS + 10, 2);
-                r.setRam16(SLOT_IDS + 2, 0x0022);
-                r.setRam16(SLOT_REFS + 2, 1);
-                r.setRam16(0x0070, D);
+                r.setRam16({
+                    {BLOCK_OWNER + 4, D},
+                    {BLOCK_OWNER + 6, D},
+                    {D, 0x0000},
+                    {D + 0x1E, 0x0A40},   // slot 5, block 2
+                    {D + 0x26, c.attr2},  // slot 1 when it is a pair
+                    {SLOT_IDS + 10, 0x0011},
+                    {SLOT_REFS + 10, 2},
+                    {SLOT_IDS + 2, 0x0022},
+                    {SLOT_REFS + 2, 1},
+                    {0x0070, D},
+                });
                 r.cpu->db = 0x80;
                 ASSERT_TRUE(r.call(OBJ_DELETE_WITH_BLOCK, true, 0, 0, 0));
               },
               [&](Rig& r) {
-                EXPECT_EQ(r.ram16(D), 0u);
-                EXPECT_EQ(r.ram16(BLOCK_OWNER + 4), 0u);
-                EXPECT_EQ(r.ram16(BLOCK_OWNER + 6), D);  // one block only
-                EXPECT_EQ(r.ram16(SLOT_IDS + 10), 0x0011);
-                EXPECT_EQ(r.ram16(SLOT_REFS + 10), 1u);
-                EXPECT_EQ(r.ram16(SLOT_IDS + 2), c.pairReleased ? 0u : 0x0022u);
-                EXPECT_EQ(r.ram16(SLOT_REFS + 2), c.pairReleased ? 0u : 1u);
+                pagerig::expectRam16(r, {
+                    {D, 0u},
+                    {BLOCK_OWNER + 4, 0u},
+                    {BLOCK_OWNER + 6, D},  // one block only
+                    {SLOT_IDS + 10, 0x0011},
+                    {SLOT_REFS + 10, 1u},
+                    {SLOT_IDS + 2, c.pairReleased ? 0u : 0x0022u},
+                    {SLOT_REFS + 2, c.pairReleased ? 0u : 1u},
+                });
                 EXPECT_EQ(r.cpu->x, D);
                 EXPECT_EQ(r.ram16(0x0070), D);
               });
@@ -561,13 +575,15 @@ TEST(PaletteSlots, ReloadPlayersTakesThePartnerThenTheLead) {
             r.setRam16(uint16_t(SLOT_IDS + 2 * s), ids[s]);
             r.setRam16(uint16_t(SLOT_REFS + 2 * s), ids[s] ? 1 : 0);
           }
-          r.setRam16(SLOT_REFS + 6, c.leadRefs);
-          r.setRam16(0x04FD, P);
-          r.setRam16(0x04F9, L);
-          r.setRam16(P + 0x1E, 0x8520);  // slot 2
-          r.setRam16(L + 0x1E, 0x4620);  // slot 3
-          r.setRam16(0x0775, 0);
-          r.setRam16(0x00E8, 5);
+          r.setRam16({
+              {SLOT_REFS + 6, c.leadRefs},
+              {0x04FD, P},
+              {0x04F9, L},
+              {P + 0x1E, 0x8520},  // slot 2
+              {L + 0x1E, 0x4620},  // slot 3
+              {0x0775, 0},
+              {0x00E8, 5},
+          });
           r.cpu->db = 0x80;
           ASSERT_TRUE(r.call(OBJ_PALETTE_RELOAD_PLAYERS, true, 0, 0, 0));
         },

@@ -11,9 +11,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t TOUCHED = 0x1000;  // other_object_ptr (DP $78)
@@ -24,13 +22,15 @@ constexpr uint16_t CURRENT = 0x1100;  // current_object_ptr (DP $70)
 constexpr uint16_t kCodes[5] = {0x0011, 0x0022, 0x0033, 0x0044, 0x0055};  // R1 .. R5
 
 void treeImage(Rig& r) {
-  r.imm16(0xBEC4BD, 0x8000);  // TRB mask of DP $3E
-  r.imm16(0xBEC4C5, 0x0030);  // T2: mask and value of the overlap bits
-  r.imm16(0xBEC4C8, 0x0010);
-  r.imm16(0xBEC4CF, 0x0400);  // T2: script_flags mask
-  r.imm16(0xBEC4E4, 0x0001);  // T4: the three compare values
-  r.imm16(0xBEC4ED, 0x0002);
-  r.imm16(0xBEC4F2, 0x0003);
+  r.imm16({
+      {0xBEC4BD, 0x8000},  // TRB mask of DP $3E
+      {0xBEC4C5, 0x0030},  // T2: mask and value of the overlap bits
+      {0xBEC4C8, 0x0010},
+      {0xBEC4CF, 0x0400},  // T2: script_flags mask
+      {0xBEC4E4, 0x0001},  // T4: the three compare values
+      {0xBEC4ED, 0x0002},
+      {0xBEC4F2, 0x0003},
+  });
   const uint32_t ret[5] = {0xBEC509, 0xBEC50D, 0xBEC511, 0xBEC515, 0xBEC519};
   for (int i = 0; i < 5; i++) r.imm16(ret[i], kCodes[i]);
 }
@@ -107,15 +107,17 @@ TEST(ContactSideTest, CarryFollowsTheBoxes) {
       [](Rig& r) {
         for (const SideCase& c : kSide) {
           SCOPED_TRACE(c.name);
-          r.setRam16(TOUCHED + 0x28, c.contact);
-          r.setRam16(TOUCHED + 0x2E, c.velY);
-          r.setRam16(0xD0, c.d0);
-          r.setRam16(0xD2, c.d2);
-          r.setRam16(0xD4, c.d4);
-          r.setRam16(0xD6, c.d6);
-          r.setRam16(0xD8, c.d8);
-          r.setRam16(0xDC, c.dc);
-          r.setRam16(0xDE, c.de);
+          r.setRam16({
+              {TOUCHED + 0x28, c.contact},
+              {TOUCHED + 0x2E, c.velY},
+              {0xD0, c.d0},
+              {0xD2, c.d2},
+              {0xD4, c.d4},
+              {0xD6, c.d6},
+              {0xD8, c.d8},
+              {0xDC, c.dc},
+              {0xDE, c.de},
+          });
           r.cpu->x = TOUCHED;
           ASSERT_TRUE(r.call(0xBEC59C, false));
           EXPECT_EQ(r.cpu->c, c.carry);
@@ -160,3 +162,4 @@ TEST(ContactResponse, RequestNamesTheTouchedObjectOrEndsWithNoContact) {
 }
 
 }  // namespace
+}  // namespace sprite

@@ -13,9 +13,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t LIST = 0x1524, OAM = 0x0200, HIGH = 0x0400;
@@ -92,28 +90,30 @@ void loopImage(Rig& r) {
     r.poke8(0xB791D4 + i, uint8_t(1 << (2 * (i & 3))));  // X bit 8 of the slot
   }
   // The loop.
-  r.imm16(0xB7885D, 0x001F);
-  r.imm16(0xB78861, HIGH);
-  r.imm16(0xB7886A, 0x0400);  // end of oam_shadow
-  r.imm16(0xB7888D, THRESHOLD);
-  r.imm16(0xB788B6, 4);  // header words summed for the upload size
-  r.imm16(0xB788BC, 6);
-  r.imm16(0xB788C2, 0xFF00);
-  r.imm16(0xB788C9, 0x0010);
-  r.imm16(0xB78914, 0x0000);
-  r.imm16(0xB7891D, 0x0020);
-  r.imm16(0xB78920, 0x0120);
-  r.imm16(0xB7892E, 0x0040);
-  r.imm16(0xB78931, 0x0180);
-  r.imm16(0xB7894A, 0x0000);
-  r.imm16(0xB78952, 0x0000);
-  r.imm16(0xB78957, THRESHOLD);
-  r.imm16(0xB7896B, 0x0008);
-  r.imm16(0xB78973, 0x0000);
-  r.imm16(0xB78978, THRESHOLD);
-  r.imm16(0xB78991, 0x0000);
-  r.imm16(0xB78998, THRESHOLD);
-  r.imm16(0xB79146, 6 * 2);  // list end: six entries
+  r.imm16({
+      {0xB7885D, 0x001F},
+      {0xB78861, HIGH},
+      {0xB7886A, 0x0400},  // end of oam_shadow
+      {0xB7888D, THRESHOLD},
+      {0xB788B6, 4},       // header words summed for the upload size
+      {0xB788BC, 6},
+      {0xB788C2, 0xFF00},
+      {0xB788C9, 0x0010},
+      {0xB78914, 0x0000},
+      {0xB7891D, 0x0020},
+      {0xB78920, 0x0120},
+      {0xB7892E, 0x0040},
+      {0xB78931, 0x0180},
+      {0xB7894A, 0x0000},
+      {0xB78952, 0x0000},
+      {0xB78957, THRESHOLD},
+      {0xB7896B, 0x0008},
+      {0xB78973, 0x0000},
+      {0xB78978, THRESHOLD},
+      {0xB78991, 0x0000},
+      {0xB78998, THRESHOLD},
+      {0xB79146, 6 * 2},   // list end: six entries
+  });
   // The upload step.
   r.imm16(0xB790C8, 0x00FF);
   r.imm16(0xB790DB, 0x03FF);
@@ -127,11 +127,9 @@ void loopImage(Rig& r) {
   r.poke16(0xBC8000 + DYNAMIC_FRAME, 0x9100);
   r.poke16(0xBC8002 + DYNAMIC_FRAME, 0x00BC);
   // Static: two large parts, one small part in group 2 and one in group 3.
-  const uint8_t stat[] = {0x02, 0x01, 0x40, 0x01, 0x50, 0x00, 0x00, 0x00, 0x10, 0x00, 0xA0, 0x08, 0x00, 0x20};
-  for (unsigned i = 0; i < sizeof stat; i++) r.poke8(0xBC9000 + i, stat[i]);
+  r.pokeBytes(0xBC9000, {0x02, 0x01, 0x40, 0x01, 0x50, 0x00, 0x00, 0x00, 0x10, 0x00, 0xA0, 0x08, 0x00, 0x20});
   // Dynamic: one large part, a first tile block of 2 units, no second block.
-  const uint8_t dyn[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x04, 0x04};
-  for (unsigned i = 0; i < sizeof dyn; i++) r.poke8(0xBC9100 + i, dyn[i]);
+  r.pokeBytes(0xBC9100, {0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x04, 0x04});
 }
 
 struct Record {
@@ -245,15 +243,17 @@ TEST(SpriteLoop, BitPiecesCrossThePageOnEveryPass) {
       [](Rig& r) {
         r.cpu->db = 0xB7;
         for (uint32_t a = 0x0200; a < 0x0420; a++) r.setRam8(a, 0);
-        r.setRam16(LIST, rec);
-        r.setRam16(0x6E, 0);
-        r.setRam16(0x82, fill);
-        r.setRam16(rec + 0x12, 0x01F0);  // low bytes only: X $F0, Y $30
-        r.setRam16(rec + 0x16, 0x0030);
-        r.setRam16(rec + 0x1E, attr);
-        r.setRam16(rec + 0x5C, 0x00A5);  // pieces 0, 2, 5 and 7
-        r.setRam16(rec + 0x20, 0x0004);
-        r.setRam16(rec + 0x22, 0x0004);  // no upload
+        r.setRam16({
+            {LIST, rec},
+            {0x6E, 0},
+            {0x82, fill},
+            {rec + 0x12, 0x01F0},  // low bytes only: X $F0, Y $30
+            {rec + 0x16, 0x0030},
+            {rec + 0x1E, attr},
+            {rec + 0x5C, 0x00A5},  // pieces 0, 2, 5 and 7
+            {rec + 0x20, 0x0004},
+            {rec + 0x22, 0x0004},  // no upload
+        });
         r.cpu->y = rec;
         ASSERT_TRUE(r.call(0xB78FBE, true, {0x1234}));
         const int bits[] = {0, 2, 5, 7};
@@ -271,3 +271,4 @@ TEST(SpriteLoop, BitPiecesCrossThePageOnEveryPass) {
 }
 
 }  // namespace
+}  // namespace sprite

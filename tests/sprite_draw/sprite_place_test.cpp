@@ -9,9 +9,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t SX = 0x88, SY = 0x8A, CAM_X = 0x196D, CAM_Y = 0x1973;
@@ -19,13 +17,15 @@ constexpr uint16_t SX = 0x88, SY = 0x8A, CAM_X = 0x196D, CAM_Y = 0x1973;
 void placeImage(Rig& r) {
   // spr_world_to_screen: screen = world - camera, windows of 256 x 320 with
   // a 16 / 32 pixel margin above and left.
-  r.imm16(0xB780B9, 0x0000);
-  r.imm16(0xB780C1, 0x0010);
-  r.imm16(0xB780C4, 0x0100);
-  r.imm16(0xB780C9, 0x000F);
-  r.imm16(0xB780D4, 0x0020);
-  r.imm16(0xB780D7, 0x0140);
-  r.imm16(0xB780DC, 0x001F);
+  r.imm16({
+      {0xB780B9, 0x0000},
+      {0xB780C1, 0x0010},
+      {0xB780C4, 0x0100},
+      {0xB780C9, 0x000F},
+      {0xB780D4, 0x0020},
+      {0xB780D7, 0x0140},
+      {0xB780DC, 0x001F},
+  });
   // spr_place_sprite
   r.imm16(0xB780F1, 0x00FF);
   r.imm16(0xB780F7, 0x00E0);
@@ -121,3 +121,4 @@ TEST(SpritePlace, PlaceSpriteSetsXBit8OnlyFromBit8) {
 }
 
 }  // namespace
+}  // namespace sprite

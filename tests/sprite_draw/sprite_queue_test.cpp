@@ -8,9 +8,7 @@
 #include "cpu.h"
 #include "sprite_rig.h"
 
-using sprite::Rig;
-using sprite::bothPaths;
-
+namespace sprite {
 namespace {
 
 constexpr uint16_t TAIL = 0x155E, BYTES = 0x1560, REC = 0x1562, BUDGET = 0x80;
@@ -83,3 +81,4 @@ TEST(SpriteQueue, ChargesBudgetAndTerminator) {
 }
 
 }  // namespace
+}  // namespace sprite

@@ -15,9 +15,7 @@
 #include "slots_rig.h"
 #include "snes.h"
 
-using slots::Rig;
-using slots::bothPaths;
-
+namespace slots {
 namespace {
 
 // ---- draw-order sort ----
@@ -80,18 +78,17 @@ TEST(SpriteSlots, AreaFlagTestGivesBit12InTheZeroFlag) {
   const Case cases[] = {{0x1000, false, false}, {0x8000, true, true}, {0xEFFF, true, true}, {0xF000, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    bothPaths([](Rig&) {},
-              [&](Rig& r) {
-                r.setRam16(0x0777, c.flags);
-                r.cpu->v = true;
-                r.cpu->c = true;
-                ASSERT_TRUE(r.call(0xB7A8F0, true));
-                EXPECT_EQ(r.cpu->a, c.flags);
-                EXPECT_EQ(r.cpu->z, c.z);
-                EXPECT_EQ(r.cpu->n, c.n);
-                EXPECT_TRUE(r.cpu->v);  // v and c unchanged
-                EXPECT_TRUE(r.cpu->c);
-              });
+    bothPaths([&](Rig& r) {
+      r.setRam16(0x0777, c.flags);
+      r.cpu->v = true;
+      r.cpu->c = true;
+      ASSERT_TRUE(r.call(0xB7A8F0, true));
+      EXPECT_EQ(r.cpu->a, c.flags);
+      EXPECT_EQ(r.cpu->z, c.z);
+      EXPECT_EQ(r.cpu->n, c.n);
+      EXPECT_TRUE(r.cpu->v);  // v and c unchanged
+      EXPECT_TRUE(r.cpu->c);
+    });
   }
 }
 
@@ -108,15 +105,17 @@ void treeImage(Rig& r) {
   r.poke8(0xB79DB1, 0x10);     // counter limit
   r.poke8(0xB79DB5, 3);        // default count
   r.poke8(0xB79DB9, 2);        // the counted symbol: "b"
-  r.poke16(0xB79D2E, 2);       // the fixed block
-  r.poke16(0xB79DE6, 0);       // tree base of option 0
-  r.poke16(0xB79DEC, 0);       // stream base
-  r.poke16(0xB79DF2, 0);       // block base
-  r.poke16(0xB79DF5, 3);       // block 1: three symbols
-  r.poke16(0xB79DF7, 0xFE00);
-  r.poke16(0xB79DF9, 2);       // block 2: two symbols
-  r.poke16(0xB79DFB, 0xFE02);
-  r.poke16(0xB79EE5, 6);       // the root
+  r.poke16({
+      {0xB79D2E, 2},  // the fixed block
+      {0xB79DE6, 0},  // tree base of option 0
+      {0xB79DEC, 0},  // stream base
+      {0xB79DF2, 0},  // block base
+      {0xB79DF5, 3},  // block 1: three symbols
+      {0xB79DF7, 0xFE00},
+      {0xB79DF9, 2},  // block 2: two symbols
+      {0xB79DFB, 0xFE02},
+      {0xB79EE5, 6},  // the root
+  });
   r.poke8(0xB79EEC, 0);
   r.poke16(0xB79EED, 12);
   r.poke16(0xB79EEF, 18);
@@ -161,17 +160,19 @@ constexpr uint32_t BLOCKS = 0x4000;
 constexpr uint16_t STAGE = 0x1B0D;
 
 void layer2Image(Rig& r) {
-  r.poke16(0xB7B762, 0xFFF8);  // column mask
-  r.poke16(0xB7B76F, 0x0040);  // byte count
-  r.poke16(0xB7B781, 0x0008);
-  r.poke16(0xB7B785, 0x0000);  // map column mask: the strip starts at the map's first word
-  r.poke16(0xB7B78E, 0x0006);
-  r.poke16(0xB7B799, 0x0006);
-  r.poke16(0xB7B79C, 0x0006);
-  r.poke16(0xB7B7AA, STAGE);
-  r.poke16(0xB7B7D8, 8);
-  r.poke16(0xB7B7DC, STAGE + 32);  // four blocks
-  r.poke16(0xB7B7E2, 6);
+  r.poke16({
+      {0xB7B762, 0xFFF8},      // column mask
+      {0xB7B76F, 0x0040},      // byte count
+      {0xB7B781, 0x0008},
+      {0xB7B785, 0x0000},      // map column mask: the strip starts at the map's first word
+      {0xB7B78E, 0x0006},
+      {0xB7B799, 0x0006},
+      {0xB7B79C, 0x0006},
+      {0xB7B7AA, STAGE},
+      {0xB7B7D8, 8},
+      {0xB7B7DC, STAGE + 32},  // four blocks
+      {0xB7B7E2, 6},
+  });
   const uint32_t eors[] = {0xB7B7FB, 0xB7B803, 0xB7B80B, 0xB7B813, 0xB7B828, 0xB7B830,
                            0xB7B838, 0xB7B840, 0xB7B850, 0xB7B858, 0xB7B860, 0xB7B868};
   uint16_t v = 0x0101;
@@ -252,19 +253,21 @@ TEST(SpriteSlots, PointsMoveDrawAndCreditARemovalInDecimal) {
   for (const PointCase& c : cases) {
     SCOPED_TRACE(c.name);
     bothPaths(pointsImage, [&](Rig& r) {
-      r.setRam16(0x9780, 2);          // two entries
-      r.setRam16(0x9782, 0x2000);     // entry 0: X 32.0, step +1.0
-      r.setRam16(0x97C2, 0x0100);
-      r.setRam16(0x9802, 0x3000);     // Y 48.0, step +0.5: above the line, moving down: stays
-      r.setRam16(0x9842, 0x0080);
-      r.setRam16(0x9784, 0x1000);     // entry 1: Y at the line with a zero step: removed
-      r.setRam16(0x97C4, 0x0000);
-      r.setRam16(0x9804, 0x9000);
-      r.setRam16(0x9844, 0x0000);
-      r.setRam16(0x18EF, 0x0000);     // collect_increment
-      r.setRam16(0x18CD, c.arrived);
-      r.setRam16(0x18F7, 0x3440);     // tile $40, attributes $34
-      r.setRam16(0x00, 0x0005);       // frame_tick
+      r.setRam16({
+          {0x9780, 2},       // two entries
+          {0x9782, 0x2000},  // entry 0: X 32.0, step +1.0
+          {0x97C2, 0x0100},
+          {0x9802, 0x3000},  // Y 48.0, step +0.5: above the line, moving down: stays
+          {0x9842, 0x0080},
+          {0x9784, 0x1000},  // entry 1: Y at the line with a zero step: removed
+          {0x97C4, 0x0000},
+          {0x9804, 0x9000},
+          {0x9844, 0x0000},
+          {0x18EF, 0x0000},  // collect_increment
+          {0x18CD, c.arrived},
+          {0x18F7, 0x3440},  // tile $40, attributes $34
+          {0x00, 0x0005},    // frame_tick
+      });
       r.setRam8(0x20, 0x10);          // batch_high_index
       r.setRam8(0x32, 0x80);          // batch_high_bits: an empty group
       r.busWrite(0x002181, PORT & 0xFF);
@@ -290,3 +293,4 @@ TEST(SpriteSlots, PointsMoveDrawAndCreditARemovalInDecimal) {
 }
 
 }  // namespace
+}  // namespace slots

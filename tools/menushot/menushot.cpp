@@ -1,6 +1,7 @@
-// menushot OUT.bmp WHAT: opens a window of the game's size with a stand-in
-// picture, draws the menu bar with WHAT open (bar, multiplayer, controllers,
-// host, join) and saves what the renderer shows as a BMP.
+// menushot OUT.bmp WHAT: opens a window of the game's size (twice the
+// picture, the menu bar added above it) with a stand-in picture, draws the
+// menu bar with WHAT open (bar, multiplayer, controllers, host, join) and
+// saves what the renderer shows as a BMP.
 
 #include <SDL.h>
 
@@ -13,10 +14,11 @@
 
 namespace {
 
-void drawPicture(SDL_Renderer* r, SDL_Texture* t) {
+void drawPicture(SDL_Renderer* r, SDL_Texture* t, int bar) {
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
-  SDL_RenderCopy(r, t, nullptr, nullptr);
+  SDL_Rect below{0, bar, 1024, 896};
+  SDL_RenderCopy(r, t, nullptr, &below);
 }
 
 SDL_Texture* standIn(SDL_Renderer* r) {
@@ -54,13 +56,14 @@ int main(int argc, char** argv) {
     printf("window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_RenderSetLogicalSize(r, 512, 448);
   SDL_Texture* picture = standIn(r);
   MpWindow* w = mp_attach(win, true);
   if (!w) {
     puts("window: menu bar could not be attached");
     return 1;
   }
+  const int bar = mp_menu_height(w);
+  SDL_SetWindowSize(win, 1024, 896 + bar);
   cfgDefaults();
   MpDialog dialog;
   bool isDialog = !strcmp(what, "host") || !strcmp(what, "join");
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&ev)) mp_menu_event(w, &ev);
     mp_set_pointer(w, x, 8.0f, frame == 2);
     if (frame >= 4 && !strcmp(what, "controllers")) mp_set_pointer(w, 170.0f, 32.0f, false);
-    drawPicture(r, picture);
+    drawPicture(r, picture, bar);
     if (isDialog)
       mp_dialog_render(w, &dialog);
     else
@@ -85,7 +88,6 @@ int main(int argc, char** argv) {
   int width, height;
   SDL_GetRendererOutputSize(r, &width, &height);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_RenderSetLogicalSize(r, 0, 0);
   SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
   bool ok = SDL_SaveBMP(shot, argv[1]) == 0;
   printf("menushot: %s %dx%d -> %s\n", what, width, height, ok ? argv[1] : SDL_GetError());

@@ -158,13 +158,16 @@ struct Emitter {
     uint32_t v = in.value;
     std::string name = lowerName(in.mn);
 
-    if (opt.trace) line("if (rc_traceHook) rc_traceHook(cpu, " + hx(op) + ", " + std::to_string(m) + ");");
+    if (opt.trace) {
+      line("snes_spanFlush(cpu.span);");
+      line("if (rc_traceHook) rc_traceHook(cpu, " + hx(op) + ", " + std::to_string(m) + ");");
+    }
     line("cpu->pc = " + hx(next) + ";");
-    line("cpu_read(cpu, " + hx(op) + ");");
+    line("rc_fetch(cpu, " + hx(op) + ");");
 
     auto read2 = [&]() {
-      line("cpu_read(cpu, " + FA + ");");
-      line("cpu_read(cpu, " + FA1 + ");");
+      line("rc_fetch(cpu, " + FA + ");");
+      line("rc_fetch(cpu, " + FA1 + ");");
     };
     auto kPtr = [&](const std::string& plus) {
       return hx(bank) + " | ((" + hx(v & 0xFFFF) + " + cpu->x" + plus + ") & 0xffff)";
@@ -178,9 +181,9 @@ struct Emitter {
           line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 2)) + ", true);");
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         } else {
-          line("cpu_read(cpu, " + FA + ");");
+          line("rc_fetch(cpu, " + FA + ");");
           line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 2)) + ", false);");
-          line("cpu_read(cpu, " + FA1 + ");");
+          line("rc_fetch(cpu, " + FA1 + ");");
           line("cpu_idle(cpu);");
           line("cpu->pc = cpu_readWord(cpu, " + kPtr("") + ", " + kPtr(" + 1") + ", true);");
         }
@@ -189,7 +192,7 @@ struct Emitter {
         read2();
         line("cpu_pushByte(cpu, cpu->k);");
         line("cpu_idle(cpu);");
-        line("cpu_read(cpu, " + FA2 + ");");
+        line("rc_fetch(cpu, " + FA2 + ");");
         line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 3)) + ", true);");
         line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         line("cpu->k = " + hx(v >> 16 & 0xFF) + ";");
@@ -220,7 +223,7 @@ struct Emitter {
         if (in.am == cpu_modeAbl) {
           read2();
           line("cpu_checkInt(cpu);");
-          line("cpu_read(cpu, " + FA2 + ");");
+          line("rc_fetch(cpu, " + FA2 + ");");
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
           line("cpu->k = " + hx(v >> 16 & 0xFF) + ";");
         } else {  // [abs]
@@ -232,9 +235,9 @@ struct Emitter {
         return;
       case cpu_mnJMP:
         if (in.am == cpu_modeAbs) {
-          line("cpu_read(cpu, " + FA + ");");
+          line("rc_fetch(cpu, " + FA + ");");
           line("cpu_checkInt(cpu);");
-          line("cpu_read(cpu, " + FA1 + ");");
+          line("rc_fetch(cpu, " + FA1 + ");");
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         } else if (in.am == cpu_modeIab) {
           read2();
@@ -252,7 +255,7 @@ struct Emitter {
         return;
       case cpu_mnBRK:
       case cpu_mnCOP:
-        line("cpu_read(cpu, " + FA + ");");
+        line("rc_fetch(cpu, " + FA + ");");
         line("cpu_pushByte(cpu, cpu->k);");
         line("cpu_pushWord(cpu, " + hx(next) + ", false);");
         line("cpu_pushByte(cpu, cpu_getFlags(cpu));");
@@ -355,7 +358,7 @@ struct Emitter {
         return;
       case cpu_mnREP:
       case cpu_mnSEP:
-        line("cpu_read(cpu, " + FA + ");");
+        line("rc_fetch(cpu, " + FA + ");");
         line("cpu_checkInt(cpu);");
         line(in.mn == cpu_mnREP ? "cpu_setFlags(cpu, cpu_getFlags(cpu) & ~" + hx(v & 0xFF) + ");"
                                 : "cpu_setFlags(cpu, cpu_getFlags(cpu) | " + hx(v & 0xFF) + ");");
@@ -370,7 +373,7 @@ struct Emitter {
         return;
       case cpu_mnWDM:
         line("cpu_checkInt(cpu);");
-        line("cpu_read(cpu, " + FA + ");");
+        line("rc_fetch(cpu, " + FA + ");");
         return;
       case cpu_mnMVN:
       case cpu_mnMVP:
@@ -404,13 +407,13 @@ struct Emitter {
       bool wide = immWide(in, m);
       if (in.mn == cpu_mnBIT) {
         if (wide) {
-          line("cpu_read(cpu, " + FA + ");");
+          line("rc_fetch(cpu, " + FA + ");");
           line("cpu_checkInt(cpu);");
-          line("cpu_read(cpu, " + FA1 + ");");
+          line("rc_fetch(cpu, " + FA1 + ");");
           line("cpu->z = (cpu->a & " + hx(v & 0xFFFF) + ") == 0;");
         } else {
           line("cpu_checkInt(cpu);");
-          line("cpu_read(cpu, " + FA + ");");
+          line("rc_fetch(cpu, " + FA + ");");
           line("cpu->z = (cpu->a & " + hx(v & 0xFF) + ") == 0;");
         }
         return;
@@ -607,6 +610,12 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
       << " (" << p.name << ", " << pm.order.size() << " bodies)\n";
     o << "bool " << pm.fn << "(Cpu* cpu);\n";
     o << "bool " << pm.fn << "(Cpu* cpu) {\n";
+    // Every access of the run through one span of the machine's bus; below,
+    // cpu is the span's handle.
+    o << "  SnesSpan rc_span;\n";
+    o << "  snes_spanBegin(&rc_span, cpu, " << hx(uint32_t(p.bank) << 16 | p.start) << ");\n";
+    o << "  {\n";
+    o << "  const RcBus cpu{&rc_span};\n";
     o << "  [[maybe_unused]] const Snes* const rc_s = static_cast<const Snes*>(cpu->mem);\n";
     o << "  [[maybe_unused]] const bool rc_v0 = rc_s->inVblank;\n";
     o << "  [[maybe_unused]] const uint32_t rc_f0 = rc_s->frames;\n";
@@ -629,8 +638,15 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
       e.successor(*in, m);
       o << "    }\n";
     }
-    o << "  }\n}\n" << nsClose;
-    if (!write("bank_" + hex(p.bank, 2) + "_" + hex(p.start, 4) + ".cpp", o.str())) return false;
+    o << "  }\n  }\n}\n" << nsClose;
+    // Every return writes the span's time back first.
+    std::string text = o.str();
+    for (const char* r : {"true", "false"}) {
+      std::string from = std::string("return ") + r + ";", to = std::string("return rc_leave(cpu, ") + r + ");";
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    }
+    if (!write("bank_" + hex(p.bank, 2) + "_" + hex(p.start, 4) + ".cpp", text)) return false;
   }
 
   // Per bank: the pages' declarations and the bank's page table.

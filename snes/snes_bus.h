@@ -1,0 +1,220 @@
+#pragma once
+// The machine's bus as the CPU core and the recompiled pages call it. Most
+// accesses touch work RAM or ROM and cross no scheduled event: inside the
+// machine's fast window (Snes::fastLimit) such an access is the memory
+// operation and its time, inline. Everything else, and every access of a
+// CPU whose bus is not this machine's (Cpu::fastBus null), goes through the
+// CPU's callbacks, whose exact path also sets the window anew.
+//
+// Internal linkage, as cpu_primitives.h: each including file inlines its
+// own copy.
+
+#include <cstdint>
+
+#include "cart.h"
+#include "cpu.h"
+#include "snes.h"
+
+// The longest plain access: every plain access takes 6 or 8 master cycles.
+constexpr int snes_plainAccessMax = 8;
+
+// The machine behind cpu when its inline bus may serve accesses, else null.
+static inline Snes* snes_fastMachine(const Cpu* cpu) { return static_cast<Snes*>(cpu->fastBus); }
+
+// Whether accesses taking cycles master cycles in all may start now and
+// stay inside the window.
+static inline bool snes_fastRoom(const Snes* snes, int cycles) { return snes->hPos + cycles <= snes->fastLimit; }
+
+// The time of accesses inside the window: the steps of their master cycles.
+static inline void snes_fastTime(Snes* snes, int cycles) {
+  snes->hPos = static_cast<uint16_t>(snes->hPos + cycles);
+  snes->cycles += static_cast<uint64_t>(cycles);
+  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
+}
+
+// The byte a plain read of adr returns, with its access time in *cycles;
+// null when adr is not work RAM or plain ROM. As snes_cpuRead decodes it.
+[[gnu::always_inline]] static inline const uint8_t* snes_plainRead(const Snes* snes, uint32_t adr, int* cycles) {
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  if ((bank & 0xFE) == 0x7E) {
+    *cycles = 8;
+    return snes->ram + (adr & 0x1FFFF);
+  }
+  if (!(bank & 0x40) && (adr & 0xE000) == 0) {
+    *cycles = 8;
+    return snes->ram + (adr & 0x1FFF);
+  }
+  const uint8_t* rom = cart_romByte(snes->cart, adr);
+  *cycles = (snes->fastMem && bank >= 0x80) ? 6 : 8;
+  return rom;
+}
+
+// The work RAM byte a plain write of adr stores to (8 master cycles), or
+// null. As snes_cpuWrite decodes it: no cartridge layout maps RAM there.
+[[gnu::always_inline]] static inline uint8_t* snes_plainWrite(Snes* snes, uint32_t adr) {
+  uint8_t bank = static_cast<uint8_t>(adr >> 16);
+  if ((bank & 0xFE) == 0x7E) return snes->ram + (adr & 0x1FFFF);
+  if (!(bank & 0x40) && (adr & 0xE000) == 0) return snes->ram + (adr & 0x1FFF);
+  return nullptr;
+}
+
+static inline uint8_t snes_busRead(Cpu* cpu, uint32_t adr) {
+  if (Snes* snes = snes_fastMachine(cpu)) {
+    int cycles;
+    const uint8_t* p = snes_plainRead(snes, adr, &cycles);
+    if (p && snes_fastRoom(snes, cycles)) {
+      snes_fastTime(snes, cycles);
+      uint8_t v = *p;
+      snes->openBus = v;
+      return v;
+    }
+  }
+  return cpu->read(cpu->mem, adr);
+}
+
+static inline void snes_busWrite(Cpu* cpu, uint32_t adr, uint8_t val) {
+  if (Snes* snes = snes_fastMachine(cpu)) {
+    uint8_t* p = snes_plainWrite(snes, adr);
+    if (p && snes_fastRoom(snes, 8)) {
+      snes_fastTime(snes, 8);
+      snes->openBus = val;
+      *p = val;
+      return;
+    }
+  }
+  cpu->write(cpu->mem, adr, val);
+}
+
+// An idle cycle of a running CPU (not one in WAI or STP) is 6 master cycles.
+static inline void snes_busIdle(Cpu* cpu) {
+  if (Snes* snes = snes_fastMachine(cpu)) {
+    if (snes_fastRoom(snes, 6)) {
+      snes_fastTime(snes, 6);
+      return;
+    }
+  }
+  cpu->idle(cpu->mem, false);
+}
+
+// ---- spans ---------------------------------------------------------------
+// A run of accesses with the time kept in locals: the recompiled pages run
+// every access of a page function through one. Inside the window an access
+// adds its time to pos alone; the time goes back to the machine
+// (snes_spanFlush) before any access through the callbacks and when the
+// page function returns, and is taken up again after one (snes_spanSync).
+// The interrupt lines cannot change inside the window, so the pages' polls
+// see what single accesses would show them.
+struct SnesSpan {
+  Cpu* cpu;
+  Snes* snes;           // null for another bus: every access through the callbacks
+  const uint8_t* code;  // the ROM bytes of base's 32 KiB half, null unless plain ROM
+  uint32_t base;        // the page's first address; fetches from its 32 KiB half
+  int start;            // hPos when the time was last written back
+  int pos;              // hPos with the span's accesses
+  int limit;            // the window
+  int fetchLimit;       // the window for fetches, 0 without code
+  int fetchTime;        // master cycles of a fetch from the page
+  uint8_t last;         // the value of the span's last access (the open bus)
+};
+
+[[gnu::always_inline]] static inline void snes_spanSync(SnesSpan* span) {
+  const Snes* snes = span->snes;
+  if (!snes) return;
+  span->start = span->pos = snes->hPos;
+  span->limit = snes->fastLimit;
+  span->fetchLimit = span->code ? span->limit : 0;
+  // The open bus as the callbacks left it, should only idle cycles follow.
+  span->last = snes->openBus;
+  span->fetchTime = (span->base >= 0x800000 && snes->fastMem) ? 6 : 8;
+}
+
+[[gnu::always_inline]] static inline void snes_spanBegin(SnesSpan* span, Cpu* cpu, uint32_t base) {
+  span->cpu = cpu;
+  span->snes = snes_fastMachine(cpu);
+  span->code = nullptr;
+  span->base = base;
+  span->start = span->pos = span->limit = span->fetchLimit = 0;
+  span->fetchTime = 8;
+  span->last = 0;
+  if (!span->snes) return;
+  const Cart* cart = span->snes->cart;
+  // Whole 32 KiB halves only, so that a byte's offset in the half is its
+  // offset in the image.
+  if (cart->romPageMask == 0x7FFF) span->code = cart->romPages[(base >> 15) & 0x1FF];
+  snes_spanSync(span);
+}
+
+[[gnu::always_inline]] static inline void snes_spanFlush(SnesSpan* span) {
+  if (span->pos == span->start) return;
+  Snes* snes = span->snes;
+  int cycles = span->pos - span->start;
+  snes->hPos = static_cast<uint16_t>(span->pos);
+  snes->cycles += static_cast<uint64_t>(cycles);
+  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
+  snes->openBus = span->last;
+  span->start = span->pos;
+}
+
+// Accesses through the callbacks, with the span's time written back first
+// and taken up again after; out of line, so that every access of a page
+// inlines only its fast case.
+[[gnu::noinline]] static inline uint8_t snes_spanReadSlow(SnesSpan* span, uint32_t adr) {
+  snes_spanFlush(span);
+  uint8_t v = snes_busRead(span->cpu, adr);
+  snes_spanSync(span);
+  return v;
+}
+
+[[gnu::noinline]] static inline void snes_spanWriteSlow(SnesSpan* span, uint32_t adr, uint8_t val) {
+  snes_spanFlush(span);
+  snes_busWrite(span->cpu, adr, val);
+  snes_spanSync(span);
+}
+
+[[gnu::noinline]] static inline void snes_spanIdleSlow(SnesSpan* span) {
+  snes_spanFlush(span);
+  snes_busIdle(span->cpu);
+  snes_spanSync(span);
+}
+
+[[gnu::always_inline]] static inline uint8_t snes_spanRead(SnesSpan* span, uint32_t adr) {
+  if (span->pos + snes_plainAccessMax <= span->limit) {
+    int cycles;
+    if (const uint8_t* p = snes_plainRead(span->snes, adr, &cycles)) {
+      span->pos += cycles;
+      span->last = *p;
+      return span->last;
+    }
+  }
+  return snes_spanReadSlow(span, adr);
+}
+
+// An instruction or operand byte of the span's page.
+[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t adr) {
+  if (((adr ^ span->base) & 0xFF8000) == 0 && span->pos + span->fetchTime <= span->fetchLimit) {
+    span->pos += span->fetchTime;
+    span->last = span->code[adr & 0x7FFF];
+    return span->last;
+  }
+  return snes_spanRead(span, adr);
+}
+
+[[gnu::always_inline]] static inline void snes_spanWrite(SnesSpan* span, uint32_t adr, uint8_t val) {
+  if (span->pos + snes_plainAccessMax <= span->limit) {
+    if (uint8_t* p = snes_plainWrite(span->snes, adr)) {
+      span->pos += snes_plainAccessMax;
+      span->last = val;
+      *p = val;
+      return;
+    }
+  }
+  snes_spanWriteSlow(span, adr, val);
+}
+
+[[gnu::always_inline]] static inline void snes_spanIdle(SnesSpan* span) {
+  if (span->pos + 6 <= span->limit) {
+    span->pos += 6;
+    return;
+  }
+  snes_spanIdleSlow(span);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What the end-to-end tests share: the synthetic image, a fresh game folder
+// with the test configuration of the program in it, and runs of it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mkrom.h"
+
+namespace {
+
+inline const std::vector<uint8_t>& image() {
+  static const std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  return rom;
+}
+
+inline bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+const char* const kRomFile = "Quillmoor 3 (USA).sfc";
+
+// A game folder: <tmp>/<n>/game/ with the program copied in; the parent
+// folder <tmp>/<n>/ is the place of the "../" fallback.
+struct Folder {
+  std::string parent, dir;
+  explicit Folder(const char* exe = QVZ_TESTCFG_EXE) {
+    char tmpl[] = "/tmp/qvz3e2eXXXXXX";
+    parent = std::string(mkdtemp(tmpl)) + "/";
+    dir = parent + "game/";
+    mkdir(dir.c_str(), 0755);
+    std::string cmd = std::string("cp '") + exe + "' '" + dir + "qvz3'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  ~Folder() {
+    if (parent.rfind("/tmp/qvz3e2e", 0) == 0) {
+      EXPECT_EQ(system(("rm -rf '" + parent + "'").c_str()), 0);
+    }
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  void rom(const std::string& where, const std::vector<uint8_t>& bytes = image()) const { writeBytes(where, bytes); }
+  void sub(const char* name) const { mkdir((dir + name).c_str(), 0755); }
+};
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the program in its folder with the SDL dummy drivers; extra shell
+// text (redirections) may follow the arguments.
+inline Result run(const Folder& f, const std::string& args, const std::string& tail = " 2>&1") {
+  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 " + args + tail;
+  Result r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Plays in the bot mode for about the given time once the machine exists,
+// then sends SIGTERM (which SDL turns into a quit event once it is up).
+inline Result playAndQuit(const Folder& f, double seconds, const std::string& before = "") {
+  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+                    "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
+                    std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
+  int st = system(cmd.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt")};
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+// The program against what a careless or hostile user does to it: signals, a
+// closed terminal or pipe, a second copy in the same folder, battery files
+// that are links, loops or changed behind its back, stale temporary files,
+// missing descriptors, devices and displays, and odd option values.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+#include "shell.h"
+
+namespace {
+
+// The program started in its folder with the dummy drivers (unless env
+// says otherwise: "NAME=value" sets, "-NAME" removes), standard output and
+// error going to outName there, or to outFd when it is not -1.
+pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std::string& outName,
+                const std::vector<std::string>& env = {}, int outFd = -1) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(f.dir.c_str()) != 0) _exit(127);
+  // As from a terminal: the test runner may have these ignored.
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) signal(sig, SIG_DFL);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const std::string& e : env) {
+    if (e[0] == '-') {
+      unsetenv(e.c_str() + 1);
+    } else {
+      size_t eq = e.find('=');
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+  }
+  int fd = outFd >= 0 ? outFd : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(fd, 1);
+  dup2(fd, 2);
+  if (fd > 2) close(fd);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("./qvz3"));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv("./qvz3", argv.data());
+  _exit(127);
+}
+
+bool waitForText(const std::string& path, const std::string& text, int ms = 30000) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (readFile(path).find(text) != std::string::npos) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+struct Ended {
+  bool exited;
+  int code;    // exit status when exited
+  int signal;  // the signal that ended it otherwise (0 when still running at the limit)
+};
+
+// Waits at most ms for the process; one still running is killed.
+Ended waitEnd(pid_t pid, int ms = 30000) {
+  int st = 0;
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (waitpid(pid, &st, WNOHANG) == pid)
+      return {WIFEXITED(st), WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0};
+    usleep(20000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &st, 0);
+  return {false, -1, 0};
+}
+
+std::vector<uint8_t> battery(uint8_t starts) {
+  std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
+  ram[MKROM_SRAM_STARTS] = starts;
+  return ram;
+}
+
+int framesIn(const std::string& srm) {
+  return (uint8_t)srm[MKROM_SRAM_FRAMES] | (uint8_t)srm[MKROM_SRAM_FRAMES + 1] << 8;
+}
+
+double secondsOf(const std::function<void()>& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ---------------------------------------------------------------- signals
+
+TEST(Harden, HangUpTerminateAndInterruptEndTheGameAsEscDoes) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    writeBytes(f.dir + "qvz3.srm", battery(41));
+    pid_t pid = startGame(f, {"--bot"}, "run.txt");
+    ASSERT_TRUE(waitForText(f.dir + "run.txt", "Loaded ")) << readFile(f.dir + "run.txt");
+    usleep(500000);
+    kill(pid, sig);
+    Ended e = waitEnd(pid);
+    std::string out = readFile(f.dir + "run.txt");
+    EXPECT_TRUE(e.exited) << "ended by signal " << e.signal << "\n" << out;
+    EXPECT_EQ(e.code, 0) << out;
+    std::string srm = readFile(f.dir + "qvz3.srm");
+    ASSERT_EQ(srm.size(), MKROM_SRAM_SIZE);
+    EXPECT_EQ((uint8_t)srm[MKROM_SRAM_STARTS], 42) << "the battery RAM was not written";
+    EXPECT_TRUE(has(out, "dropped blocks in ")) << out;
+  }
+}
+
+TEST(Harden, AReaderThatGoesAwayIsNoReasonToQuit) {
+  // As "qvz3 | head -1": the pipe's reader leaves after the first lines.
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);  // the game must not hold the read end itself
+  pid_t pid = startGame(f, {"--hidden-test", "240"}, "", {}, p[1]);
+  close(p[1]);
+  std::string seen;
+  char buf[256];
+  while (seen.find("Loaded ") == std::string::npos) {
+    ssize_t n = read(p[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, (size_t)n);
+  }
+  close(p[0]);
+  Ended e = waitEnd(pid);
+  EXPECT_TRUE(e.exited) << "ended by signal " << e.signal;
+  EXPECT_EQ(e.code, 0);
+}
+
+// ---------------------------------------------------------------- two copies
+
+TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  writeBytes(f.dir + "qvz3.srm", battery(41));
+  pid_t first = startGame(f, {"--bot"}, "first.txt");
+  ASSERT_TRUE(waitForText(f.dir + "first.txt", "Loaded "));
+  usleep(1500000);  // the first copy's frame count runs ahead
+  pid_t second = startGame(f, {"--bot"}, "second.txt");
+  ASSERT_TRUE(waitForText(f.dir + "second.txt", "Loaded "));
+  std::string out2 = readFile(f.dir + "second.txt");
+  EXPECT_TRUE(has(out2, "Another copy of Quillmoor 3 is running from this folder.\n"
+                        "This copy plays, but it does not save the battery RAM"))
+      << out2;
+  EXPECT_FALSE(has(readFile(f.dir + "first.txt"), "Another copy")) << "the first copy was told";
+  usleep(300000);
+  // The first ends first: its save must survive the second's end.
+  kill(first, SIGTERM);
+  ASSERT_EQ(waitEnd(first).code, 0);
+  std::string saved = readFile(f.dir + "qvz3.srm");
+  ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE);
+  EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], 42);
+  kill(second, SIGTERM);
+  ASSERT_EQ(waitEnd(second).code, 0);
+  out2 = readFile(f.dir + "second.txt");
+  EXPECT_EQ(readFile(f.dir + "qvz3.srm"), saved) << "the second copy wrote over the first's battery RAM (frames "
+                                                 << framesIn(saved) << " -> " << framesIn(readFile(f.dir + "qvz3.srm"))
+                                                 << ")\n"
+                                                 << out2;
+  EXPECT_TRUE(has(out2, "battery RAM not saved: another copy of the game runs from this folder")) << out2;
+  EXPECT_FALSE(has(out2, "could not be written")) << out2;
+
+  // With the first copy gone, the next one is the only one again.
+  pid_t third = startGame(f, {"--bot"}, "third.txt");
+  ASSERT_TRUE(waitForText(f.dir + "third.txt", "Loaded "));
+  usleep(300000);
+  kill(third, SIGTERM);
+  ASSERT_EQ(waitEnd(third).code, 0);
+  EXPECT_FALSE(has(readFile(f.dir + "third.txt"), "Another copy")) << readFile(f.dir + "third.txt");
+  EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 43);
+}
+
+TEST(Harden, TemporaryFilesOfOtherWritersAreNeverTouched) {
+  // Another copy's temporary file (of this version or an earlier one) beside
+  // the file: a write of ours takes a name of its own.
+  char tmpl[] = "/tmp/qvz3tmpXXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string path = dir + "f.bin";
+  writeBytes(path + ".tmp", {1, 2, 3});
+  writeBytes(path + ".1.tmp", {4, 5});
+  ASSERT_TRUE(writeFileAtomic(path.c_str(), "mine", 4));
+  EXPECT_EQ(readFile(path), "mine");
+  EXPECT_EQ(readFile(path + ".tmp"), std::string("\1\2\3", 3));
+  EXPECT_EQ(readFile(path + ".1.tmp"), std::string("\4\5", 2));
+  EXPECT_FALSE(exists(path + "." + std::to_string(getpid()) + ".tmp"));
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(Harden, ABatteryFileChangedOnDiskSinceItWasLoadedIsKeptAside) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string srm = f.dir + "qvz3.srm";
+  writeBytes(srm, battery(41));
+  pid_t pid = startGame(f, {"--bot"}, "run.txt");
+  ASSERT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
+  usleep(300000);
+  // Another program puts its own file in place (as a backup tool would).
+  writeBytes(srm + ".new", battery(77));
+  ASSERT_EQ(rename((srm + ".new").c_str(), srm.c_str()), 0);
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitEnd(pid).code, 0);
+  std::string out = readFile(f.dir + "run.txt");
+  std::string kept = readFile(srm + ".bad");
+  ASSERT_EQ(kept.size(), MKROM_SRAM_SIZE) << out;
+  EXPECT_EQ((uint8_t)kept[MKROM_SRAM_STARTS], 77) << "the other program's file is lost";
+  EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 42);
+  EXPECT_TRUE(has(out, "it was changed by another program since the game read it")) << out;
+  EXPECT_TRUE(has(out, srm + ": kept as " + srm + ".bad\n")) << out;
+}
+
+// ---------------------------------------------------------------- odd paths
+
+TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
+  struct Case {
+    const char* name;
+    const char* target;  // of the link qvz3.srm
+    bool folder;         // the target is a folder made for the case
+    const char* said;
+  } cases[] = {
+      {"a link to a folder", "../saves", true, "a link to a folder"},
+      {"a link to itself", "qvz3.srm", false, "a loop of links"},
+      {"two links in a ring", "other.srm", false, "a loop of links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    if (c.folder) mkdir((f.parent + "saves").c_str(), 0755);
+    if (!strcmp(c.target, "other.srm")) {
+      ASSERT_EQ(symlink("qvz3.srm", (f.dir + "other.srm").c_str()), 0);
+    }
+    ASSERT_EQ(symlink(c.target, (f.dir + "qvz3.srm").c_str()), 0);
+    Result r = playAndQuit(f, 0.5);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, std::string("qvz3.srm: ") + c.said + "")) << r.out;
+    EXPECT_TRUE(has(r.out, "Your saved games could not be written: " + f.dir + "qvz3.srm is " + c.said)) << r.out;
+    EXPECT_FALSE(has(r.out, "too long")) << r.out;
+    struct stat st;
+    ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    EXPECT_FALSE(exists(f.dir + "qvz3.srm.bad"));
+    if (c.folder) {
+      ASSERT_EQ(stat((f.parent + "saves").c_str(), &st), 0) << "the folder was renamed";
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_FALSE(exists(f.parent + "saves.bad"));
+    }
+  }
+}
+
+TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string deadTmp = "settings.ini." + std::to_string(dead) + ".tmp";
+  const std::string liveTmp = "qvz3.srm." + std::to_string(getpid()) + ".tmp";
+  for (const std::string& name : {std::string("qvz3.srm.tmp"), deadTmp, liveTmp, std::string("qvz3.srm.12ab.tmp"),
+                                  std::string(kRomFile) + ".tmp"})
+    writeBytes(f.dir + name, {9});
+  f.sub("settings.ini.tmp");
+  Result r = run(f, "--bench 1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp")) << r.out;
+  EXPECT_FALSE(exists(f.dir + deadTmp)) << r.out;
+  EXPECT_FALSE(exists(f.dir + kRomFile + ".tmp")) << r.out;
+  EXPECT_TRUE(exists(f.dir + liveTmp)) << "a running copy's file was removed";
+  EXPECT_TRUE(exists(f.dir + "qvz3.srm.12ab.tmp")) << "a file not of ours was removed";
+  EXPECT_TRUE(exists(f.dir + "settings.ini.tmp")) << "a folder was removed";
+  EXPECT_TRUE(has(r.out, "removed " + f.dir + "qvz3.srm.tmp, left by a copy of the game that did not end\n")) << r.out;
+}
+
+TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  ASSERT_EQ(mkfifo((f.dir + "qvz3.log").c_str(), 0644), 0);
+  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 ./qvz3 --hidden-test 10 >&- 2>/dev/null";
+  int st = system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st) << " (124: it hung)";
+  remove((f.dir + "qvz3.log").c_str());
+
+  // All three standard descriptors closed: the log gets the output, and
+  // SIGTERM ends the game with its battery RAM written.
+  cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot <&- >&- 2>&- & pid=$!; "
+        "for i in $(seq 300); do grep -q 'Loaded ' qvz3.log 2>/dev/null && break; sleep 0.1; done; sleep 0.5; "
+        "kill -TERM $pid; for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+        "kill -KILL $pid 2>/dev/null; wait $pid)";
+  st = system(cmd.c_str());
+  std::string log = readFile(f.dir + "qvz3.log");
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st) << "\n" << log;
+  EXPECT_TRUE(has(log, "dropped blocks in ")) << log;
+  EXPECT_EQ(readFile(f.dir + "qvz3.srm").size(), MKROM_SRAM_SIZE) << log;
+}
+
+TEST(Harden, ManyVirtualPadsAreClampedToTheControllerSlots) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r;
+  double s = secondsOf([&] { r = run(f, "--hidden-test 30 --virtual-pads 5000"); });
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_LT(s, 30.0);
+  EXPECT_TRUE(has(r.out, "command line: --virtual-pads \"5000\": the game takes at most 8 controllers; that many are attached\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "controller 8 connected")) << r.out;
+  EXPECT_FALSE(has(r.out, "controller 9 connected")) << r.out;
+}
+
+TEST(Harden, OptionValuesAreUsedWholeOrIgnoredAsTheWarningSays) {
+  struct Case {
+    std::vector<const char*> args;
+    int hidden, delay, pads;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {{"--hidden-test", "12abc"}, 0, 0, 0, "command line: --hidden-test \"12abc\" is not a frame count; ignored"},
+      {{"--hidden-test", "99999999999"}, 0, 0, 0, "command line: --hidden-test \"99999999999\" is not a frame count; ignored"},
+      {{"--hidden-test", "-5"}, 0, 0, 0, "command line: --hidden-test \"-5\" is not a frame count; ignored"},
+      {{"--hidden-test", "12"}, 12, 0, 0, ""},
+      {{"--delay", "7x"}, 0, 0, 0, "command line: --delay \"7x\" is not 1 to 30; the delay of the settings is used"},
+      {{"--delay", "31"}, 0, 0, 0, "command line: --delay \"31\" is not 1 to 30; the delay of the settings is used"},
+      {{"--delay", "7"}, 0, 7, 0, ""},
+      {{"--virtual-pads", "9"}, 0, 0, 8, "command line: --virtual-pads \"9\": the game takes at most 8 controllers; that many are attached"},
+      {{"--virtual-pads", "8"}, 0, 0, 8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args[0]) + " " + c.args[1]);
+    resetOptions();
+    std::vector<const char*> argv = {"qvz3"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    CmdLine cl = parseCommandLine((int)argv.size(), argv.data());
+    EXPECT_EQ(g_hiddenTest, c.hidden);
+    EXPECT_EQ(g_netDelay, c.delay);
+    EXPECT_EQ(g_virtualPads, c.pads);
+    ASSERT_EQ(cl.warningCount, c.warning[0] ? 1 : 0);
+    if (c.warning[0]) {
+      EXPECT_STREQ(cl.warnings[0], c.warning);
+    }
+  }
+  resetOptions();
+}
+
+// ---------------------------------------------------------------- devices
+
+TEST(Harden, AnAudioDriverThatCannotStartPlaysSilentlyByTheClock) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  pid_t pid = startGame(f, {"--hidden-test", "120"}, "run.txt", {"SDL_AUDIODRIVER=nosuchdriver"});
+  double s = secondsOf([&] { EXPECT_EQ(waitEnd(pid).code, 0); });
+  std::string out = readFile(f.dir + "run.txt");
+  EXPECT_TRUE(has(out, "audio: no sound (")) << out;
+  EXPECT_TRUE(has(out, "the game keeps its pace by the clock\n")) << out;
+  EXPECT_EQ(out.find("audio: no sound"), out.rfind("audio: no sound")) << "said more than once\n" << out;
+  EXPECT_TRUE(has(out, "dropped blocks in 120 frames")) << out;
+  EXPECT_GT(s, 1.5) << "120 frames take 2 s at the console's pace";
+}
+
+TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
+  struct Case {
+    const char* name;
+    bool rom;
+    const char* args;
+  } cases[] = {{"with a ROM", true, "--bot"}, {"without a ROM", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    if (c.rom) f.rom(f.dir + kRomFile);
+    std::vector<std::string> args;
+    if (c.args[0]) args.push_back(c.args);
+    pid_t pid = startGame(f, args, "run.txt", {"-SDL_VIDEODRIVER", "-DISPLAY", "-WAYLAND_DISPLAY"});
+    Ended e = waitEnd(pid, 20000);
+    std::string out = readFile(f.dir + "run.txt");
+    EXPECT_TRUE(e.exited) << "still running without a display\n" << out;
+    EXPECT_EQ(e.code, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 needs a display to show the game, and none could be opened (")) << out;
+    EXPECT_EQ(has(out, "qvz3 --import PATH"), !c.rom) << out;
+  }
+}
+
+// ---------------------------------------------------------------- small things
+
+TEST(Harden, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
+  char tmpl[] = "/tmp/qvz3setXXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  std::string path = dir + "settings.ini";
+  writeBytes(path, std::vector<uint8_t>{'n', 'e', 't', '_', 'p', 'o', 'r', 't', ' ', '=', ' ', '6', '0', '0', '1', '\n'});
+  ASSERT_EQ(truncate(path.c_str(), 300L << 20), 0);  // 300 MB, a hole after the first line
+  cfgDefaults();
+  testing::internal::CaptureStdout();
+  double s = secondsOf([] { cfgLoad(); });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_cfgPort, 6001);
+  EXPECT_LT(s, 0.3);
+  EXPECT_EQ(out, path + ": only the first 1048576 bytes are read\n");
+  cfgDefaults();
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
+  Folder f;
+  writeBytes(f.dir + "short\nname.sfc", {1, 2, 3});
+  struct Case {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"--rom \"$(printf 'no\\nsuch.sfc')\" --bench 1", "can't open ROM: no\\nsuch.sfc (No such file or directory)\n"},
+      {"--rom \"$(printf 'short\\nname.sfc')\" --bench 1", "short\\nname.sfc is not the Quillmoor 3 (USA) ROM\n"},
+      {"--rom \"$(printf 'esc\\033[2J.sfc')\" --bench 1", "can't open ROM: esc\\x1b[2J.sfc (No such file or directory)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run(f, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, c.said)) << r.out;
+    EXPECT_FALSE(has(r.out, "\nsuch.sfc") || has(r.out, "\nname.sfc") || has(r.out, "\033")) << r.out;
+  }
+}
+
+// ---------------------------------------------------------------- discovery
+
+TEST(Harden, FindHostsUnderAFloodEndsOnTime) {
+  Folder f;
+  pid_t pid = startGame(f, {"--loopback", "--find-hosts", "2"}, "run.txt", {"QVZ3_DISCOVERY_PORT=0"});
+  ASSERT_TRUE(waitForText(f.dir + "run.txt", "listening for games on UDP port ", 5000)) << readFile(f.dir + "run.txt");
+  auto t0 = std::chrono::steady_clock::now();
+  std::string out = readFile(f.dir + "run.txt");
+  int port = atoi(out.c_str() + out.find("UDP port ") + 9);
+  ASSERT_GT(port, 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 4; i++)
+    senders.emplace_back([&] {
+      int s = socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons((uint16_t)port);
+      a.sin_addr.s_addr = htonl(0x7F000001);
+      uint8_t msg[40] = {'Q', 'V', 'Z', '3', 1, 2, 2, 1};
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!stop && std::chrono::steady_clock::now() < until) sendto(s, msg, sizeof msg, 0, (sockaddr*)&a, sizeof a);
+      close(s);
+    });
+  Ended e = waitEnd(pid, 10000);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  stop = true;
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(e.code, 0);
+  EXPECT_LT(s, 2.8) << "find-hosts 2 took " << s << " s under the flood";
+  EXPECT_TRUE(has(readFile(f.dir + "run.txt"), "found: ")) << readFile(f.dir + "run.txt");
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The menus and dialogs as a user drives them: Esc, quick typing, the Join
+// list while it is empty, and the ROM picker's folder view.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mpmenu.h"
+
+namespace {
+
+// A window with the menu bar attached, drawn without a display.
+struct MenuWindow {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  MpWindow* w = nullptr;
+  MenuWindow() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    win = SDL_CreateWindow("menus", 0, 0, 1024, 915, SDL_WINDOW_HIDDEN);
+    ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    w = ren ? mp_attach(win, false) : nullptr;
+    EXPECT_NE(w, nullptr);
+    mp_boxes_enabled = false;
+  }
+  ~MenuWindow() {
+    mp_detach(w);
+    if (ren) SDL_DestroyRenderer(ren);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // What the play loop does with each event: the menu first.
+  bool send(const SDL_Event& ev) { return mp_menu_event(w, &ev); }
+  void frames(int n, MpDialog* d = nullptr) {
+    for (int i = 0; i < n; i++) {
+      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+      SDL_RenderClear(ren);
+      if (d) mp_dialog_render(w, d);
+      else mp_menu_draw(w);
+      SDL_RenderPresent(ren);
+    }
+  }
+};
+
+SDL_Event key(Uint32 type, SDL_Scancode sc, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event text(const char* t) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  snprintf(e.text.text, sizeof e.text.text, "%s", t);
+  return e;
+}
+
+// A press and its release, as quick typing gives them: both before the
+// next frame.
+void tap(MenuWindow& m, SDL_Scancode sc) {
+  m.send(key(SDL_KEYDOWN, sc));
+  m.send(key(SDL_KEYUP, sc));
+}
+
+void typeChar(MenuWindow& m, SDL_Scancode sc, const char* t) {
+  m.send(key(SDL_KEYDOWN, sc));
+  m.send(text(t));
+  m.send(key(SDL_KEYUP, sc));
+}
+
+}  // namespace
+
+TEST(MenuKeys, EscClosesAnOpenMenuAndOnlyThenQuits) {
+  MenuWindow m;
+  ASSERT_NE(m.w, nullptr);
+  m.frames(2);
+  EXPECT_FALSE(mp_menu_open(m.w));
+  EXPECT_FALSE(m.send(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE))) << "in play Esc goes on to the loop, which quits";
+  // A click on "Multiplayer" opens it.
+  mp_set_pointer(m.w, 40, 8, false);
+  m.frames(2);
+  mp_set_pointer(m.w, 40, 8, true);
+  m.frames(1);
+  mp_set_pointer(m.w, 40, 8, false);
+  m.frames(2);
+  ASSERT_TRUE(mp_menu_open(m.w));
+  EXPECT_TRUE(m.send(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE))) << "the menu takes Esc: the game goes on";
+  m.send(key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+  m.frames(3);
+  EXPECT_FALSE(mp_menu_open(m.w)) << "Esc closed the menu";
+  EXPECT_FALSE(m.send(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE))) << "with the menu closed Esc quits again";
+}
+
+TEST(MenuKeys, EscCancelsADialog) {
+  MenuWindow m;
+  ASSERT_NE(m.w, nullptr);
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, false);
+  m.frames(2, &d);
+  tap(m, SDL_SCANCODE_ESCAPE);
+  m.frames(3, &d);
+  EXPECT_TRUE(d.ended);
+  EXPECT_EQ(d.result, 0);
+}
+
+TEST(MenuKeys, QuickTypingInAPortBoxLosesNoKey) {
+  MenuWindow m;
+  ASSERT_NE(m.w, nullptr);
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, false);
+  m.frames(2, &d);
+  // Tab to the port box (the address box comes first), six BackSpaces and
+  // "9001", all between two frames.
+  tap(m, SDL_SCANCODE_TAB);
+  tap(m, SDL_SCANCODE_TAB);
+  for (int i = 0; i < 3; i++) tap(m, SDL_SCANCODE_BACKSPACE);
+  // Three more as the X11 driver gives presses of one key in the same
+  // millisecond: as repeats of the first.
+  SDL_Event repeat = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  m.send(repeat);
+  repeat.key.repeat = 1;
+  m.send(repeat);
+  m.send(repeat);
+  m.send(key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE));
+  typeChar(m, SDL_SCANCODE_9, "9");
+  typeChar(m, SDL_SCANCODE_0, "0");
+  typeChar(m, SDL_SCANCODE_0, "0");
+  typeChar(m, SDL_SCANCODE_1, "1");
+  m.frames(40, &d);
+  EXPECT_EQ(d.box1004, "9001");
+  EXPECT_EQ(d.box1005, "3");
+  mp_dialog_command(&d, 2);
+}
+
+TEST(MenuKeys, AFrameTakesOneChangeOfEachKeyAndTextAfterAPressWaits) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int take;
+  };
+  SDL_Event bsDown = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE), bsUp = key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+  SDL_Event aDown = key(SDL_KEYDOWN, SDL_SCANCODE_A), aUp = key(SDL_KEYUP, SDL_SCANCODE_A);
+  SDL_Event a = text("a");
+  const Case cases[] = {
+      {"nothing queued", {}, 0},
+      {"a press and its release: the release waits", {bsDown, bsUp}, 1},
+      {"presses of two keys", {bsDown, aDown, aUp}, 2},
+      {"text after a press waits (text goes before keys)", {aDown, a, aUp}, 1},
+      {"a release, then text", {aUp, a, text("b")}, 3},
+      {"text, then a press", {a, bsDown, bsUp}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(mp_input_batch(c.events.data(), static_cast<int>(c.events.size())), c.take);
+  }
+}
+
+TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
+  std::vector<SDL_Event> q;
+  SDL_Event down = key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE), repeat = down;
+  repeat.key.repeat = 1;
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  EXPECT_FALSE(mp_input_queue(&q, click)) << "not a key";
+  for (const SDL_Event& e : {down, repeat, text("x"), key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE)})
+    EXPECT_TRUE(mp_input_queue(&q, e));
+  ASSERT_EQ(q.size(), 5u);
+  const Uint32 types[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_KEYDOWN, SDL_TEXTINPUT, SDL_KEYUP};
+  for (size_t i = 0; i < q.size(); i++) {
+    EXPECT_EQ(q[i].type, types[i]) << i;
+    if (q[i].type != SDL_TEXTINPUT) {
+      EXPECT_EQ(q[i].key.repeat, 0) << i;
+    }
+  }
+}
+
+TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
+  mp_boxes_enabled = false;
+  const int port = lan_port;
+  lan_port = 0;  // any free port: no other listener is disturbed
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  EXPECT_EQ(d.text1009, "Games found on your network and Radmin VPN:");
+  EXPECT_EQ(d.listHint, "Looking for games... Games on your local network appear here as they are found.");
+  mp_dialog_command(&d, 2);
+  lan_port = port;
+}
+
+namespace {
+
+std::string pickerFolder() {
+  char tmpl[] = "/tmp/qvz3pickXXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  for (const char* sub : {".git", ".ci", "roms", "roms/.hidden"}) mkdir((dir + "/" + sub).c_str(), 0755);
+  for (const char* file : {"a.sfc", "B.SMC", "notes.txt", ".secret.sfc", "roms/game.sfc"}) {
+    FILE* f = fopen((dir + "/" + file).c_str(), "w");
+    if (f) fclose(f);
+  }
+  return dir;
+}
+
+std::vector<std::string> shown(const MpPicker& p) {
+  std::vector<std::string> out;
+  for (const MpPickerEntry& e : p.entries) out.push_back(e.dir ? "[" + e.name + "]" : e.name);
+  return out;
+}
+
+}  // namespace
+
+TEST(RomPicker, HidesDotEntriesAndOffersBothFilters) {
+  std::string dir = pickerFolder();
+  MpPicker p;
+  mp_picker_init(&p, dir);
+  EXPECT_EQ(p.folder, dir);
+  EXPECT_EQ(shown(p), (std::vector<std::string>{"[..]", "[roms]", "B.SMC", "a.sfc"}));
+  EXPECT_STREQ(MP_PICKER_FILTERS[0], "SNES ROM (*.sfc;*.smc)");
+  EXPECT_STREQ(MP_PICKER_FILTERS[1], "All files");
+  mp_picker_set_filter(&p, 1);
+  EXPECT_EQ(shown(p), (std::vector<std::string>{"[..]", "[roms]", "B.SMC", "a.sfc", "notes.txt"}));
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(RomPicker, OpenShowsATypedFolderAndChoosesAFile) {
+  std::string dir = pickerFolder();
+  MpPicker p;
+  mp_picker_init(&p, dir);
+  struct Case {
+    std::string typed;
+    int result;
+    std::string folder, path;  // after Open
+  };
+  setenv("HOME", (dir + "/roms").c_str(), 1);
+  const Case cases[] = {
+      {"", 0, dir, ""},
+      {"roms", 0, dir + "/roms", ""},                 // relative to the folder shown
+      {"..", 0, dir, ""},
+      {"~", 0, dir + "/roms", ""},                    // the home folder
+      {dir + "/.git", 0, dir + "/.git", ""},  // hidden, but typed
+      {"../a.sfc", 1, dir + "/.git", dir + "/.git/../a.sfc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    p.path = c.typed;
+    EXPECT_EQ(mp_picker_open(&p), c.result);
+    EXPECT_EQ(p.folder, c.folder);
+    EXPECT_EQ(p.path, c.path);
+  }
+  // A name picked from the list is taken from the folder shown.
+  mp_picker_enter(&p, dir + "/roms");
+  p.path = "game.sfc";
+  EXPECT_EQ(mp_picker_open(&p), 1);
+  EXPECT_EQ(p.path, dir + "/roms/game.sfc");
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
