@@ -306,7 +306,7 @@
 8afa  m0          sbc #imm
 8afd  m0          sta $c2
 8aff  m0          lda $c4
-8b01  m0          sbc #imm
+8b01  m0          sbc #imm               ; high word, with the borrow of the low
 8b04  m0          sta $c4
 8b06  m0          jsr $8b93              ; kern_button_sequence_step
 8b09  m0          bra $8ab5

@@ -195,7 +195,7 @@
 9245  m0          adc $84
 9247  m0          sta $d0
 9249  m0          lda #imm
-924c  m0          adc $86
+924c  m0          adc $86                ; with the carry of the first sum
 924e  m0          sta $d2
 9250  m0          ldy #imm               ; frame count, low word then high word
 9253  m0          lda $c2
@@ -296,7 +296,7 @@
 9312  m0          adc $84
 9314  m0          sta $d0
 9316  m0          lda #imm
-9319  m0          adc $86
+9319  m0          adc $86                ; with the carry of the first sum
 931b  m0          sta $d2
 931d  m0          ldy #imm
 9320  m0          lda [$d0],y

@@ -373,7 +373,7 @@ a6ff  m0          lda $26
 a701  m0          sbc $1a
 a703  m0          sta $1a
 a705  m0          lda $28
-a707  m0          sbc $1c
+a707  m0          sbc $1c                ; high word, with the borrow of the low
 a709  m0          sta $1c
 a70b  m0          lda #imm
 a70e  m0          sta $1e
@@ -427,7 +427,7 @@ a76e  m0          clc
 a76f  m0          adc $21
 a771  m0          sta $21
 a773  m0          lda #imm
-a776  m0          adc $23
+a776  m0          adc $23                ; high word, with the carry of the low
 a778  m0          sta $23
 a77a  m0          lda $4216
 a77d  m0          xba
@@ -447,7 +447,7 @@ a79d  m0          clc
 a79e  m0          adc $20
 a7a0  m0          sta $20
 a7a2  m0          lda #imm
-a7a5  m0          adc $22
+a7a5  m0          adc $22                ; high word, with the carry of the low
 a7a7  m0          sta $22
 a7a9  m0          rts
 

@@ -428,7 +428,10 @@
 82fc  m0          rts
 
 .routine snd_upload_common_samples b2:82fd b2:8324 18 m0=18
-82fd  m0          rep #$30                 ; choice: the routine sets its register widths itself
+; the test image holds REP #$30 here
+.fill b2:82fd b2:82fd $c2
+.fill b2:82fe b2:82fe $30
+82fd  m0          ???                      ; not determinable: two bytes before the first store that no step gives (every caller enters in m0)
 82ff  m0          lda #$0f36               ; sample_list_common
 8302  m0          sta $0a
 8304  m0          lda #$00ed

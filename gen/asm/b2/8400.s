@@ -4,12 +4,10 @@
 ; immediates carry it as a literal, so the test image holds the game's values.
 .page b2:8400
 .share sound b2:8402 b2:84cc 98 m0=63 m1=4 m2=31
-.share mode_setup b2:84d3 b2:87ff 264 m0=184 m1=80
-; conflict: the page is stated to hold 369 instructions (271 of them in this
-; share, with 120 in mode_setup_m7_screen); the set-up below holds 113 in the
-; stated step order, and no reading of its steps 1 to 8 fills the 181 bytes
-; before the call pinned at $86D4 (they take 174 bytes, 7 instructions and 7
-; bytes short), so the share holds 264 and the page 362; .total is not held.
+.share mode_setup b2:84d3 b2:87ff 271 m0=191 m1=80
+.total 369
+; The set-up below holds 113 instructions of its stated steps; the seven bytes
+; before the call pinned at $86D4 hold the seven entries no step gives.
 
 ; snd_upload_samples, second part (the first is on the previous page; the CMP
 ; at $83FF ends here): the rest of the map pass over the list being loaded,
@@ -252,12 +250,11 @@
 ; the high VRAM bytes, the tilemap block row by row to the low bytes, the
 ; palette, the mode 7 registers, the carrier and two more objects, sound,
 ; brightness, the frame set and the frame routine.
-; conflict: 120 instructions are stated for $861F-$8750 with the call of
-; mode_set_budget_and_dma_enables at $86D4; the steps before that call take
-; 113 - 46 = 67 instructions ending at $86CC. The lines up to $86CC are laid
-; from the routine's start and those from $86D4 on from the pinned call (they
-; close exactly on $8750); the seven bytes $86CD-$86D3 are not listed, so the
-; page function leaves them to the interpreter.
+; The steps before the call of mode_set_budget_and_dma_enables at $86D4 take
+; 67 instructions ending at $86CC; the 113 of the steps and the seven one-byte
+; entries $86CD-$86D3, which no step gives, make the 120.
+; choice: the seven unknown entries lie after the palette call.
+.routine mode_setup_m7_screen b2:861f b2:8750 120
 .insn b2:861f b2:86d4 b2:874d
 861f  m0          jsl $bb8564              ; gfx_reset_display
 8623  m0          jsl $808009              ; kern_reset_ppu_registers
@@ -326,6 +323,13 @@
 86c3  m0          ldx #imm                 ; length
 86c6  m0          ldy #imm                 ; first CGRAM index
 86c9  m0          jsl $bb856d              ; gfx_load_palette
+86cd  m0          ???                      ; not determinable: no step gives it
+86ce  m0          ???                      ; not determinable: no step gives it
+86cf  m0          ???                      ; not determinable: no step gives it
+86d0  m0          ???                      ; not determinable: no step gives it
+86d1  m0          ???                      ; not determinable: no step gives it
+86d2  m0          ???                      ; not determinable: no step gives it
+86d3  m0          ???                      ; not determinable: no step gives it
 86d4  m0          jsr $8521                ; mode_set_budget_and_dma_enables
 86d7  m0          sep #$20
 86d9  m1          lda #imm

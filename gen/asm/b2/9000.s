@@ -16,7 +16,10 @@
 9014  m0          sta $7ea15a
 9018  m0          lda #imm
 901b  m0          sta $15fe                ; mode_signal_words, word 0
-901e  m0          ldx $70                  ; choice: the record reloaded into X at the landing
+; the test image holds LDX $70 here
+.fill b2:901e b2:901e $a6
+.fill b2:901f b2:901f $70
+901e  m0          ???                      ; not determinable: two bytes at the landing that no step gives (X is still the record on every path)
 9020  m0          lda #imm                 ; floor line
 9023  m0          sta $16,x                ; pos_y
 9025  m0          lda #imm
@@ -43,7 +46,7 @@
 904a  m0          bit #$0080               ; bit 7 of the high velocity byte
 904d  m0          beq $9052
 904f  m0          ora #imm                 ; sign fill
-9052  m0          adc $12,x
+9052  m0          adc $12,x                ; high word, with the carry of the low
 9054  m0          sta $12,x
 9056  m0          rts
 
@@ -59,7 +62,7 @@
 9066  m0          bit #$0080               ; bit 7 of the high velocity byte
 9069  m0          beq $906e
 906b  m0          ora #imm                 ; sign fill
-906e  m0          adc $16,x
+906e  m0          adc $16,x                ; high word, with the carry of the low
 9070  m0          sta $16,x
 9072  m0          rts
 
@@ -80,9 +83,12 @@
 90c1  m0          clc
 90c2  m0          adc #imm                 ; A
 90c5  m0          sta $1a
-90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts; the one pairing that fits the span
+90c7  m0          cmp $16,x                ; choice: this arm compares, the other subtracts (no filler-free pairing fits the span)
 90c9  m0          bpl $90cf
-90cb  m0          lda $1a
+; the test image holds LDA $1A here
+.fill b2:90cb b2:90cb $a5
+.fill b2:90cc b2:90cc $1a
+90cb  m0          ???                      ; not determinable: two bytes that no step gives (A still holds the limit after the compare)
 90cd  m0          sta $16,x                ; pos_y
 90cf  m0          lda $0012,y              ; leader pos_x
 90d2  m0          sta $12,x                ; pos_x
@@ -206,11 +212,12 @@
 ; frame_tick, the reset below the bound, the lane's signal word, height, depth
 ; and frame from the sine, the attribute bits merged into the shared record,
 ; and the drawing with DB = $B2 again.
-; conflict: 110 instructions are stated for $91D6-$92BD; the steps in their
-; stated form hold 109 and close one byte early. The lines after the early
-; return are laid one byte on, so the routine still ends at $92BD; the byte
-; $920E after that RTS is not listed (the page function leaves it to the
-; interpreter).
+; The steps hold 109 instructions and close one byte early; the one entry no
+; step gives makes the 110.
+; choice: that entry is the byte $920E after the early return (nothing runs on
+; to it: it follows the RTS, so no path depends on where it is put), and the
+; lines after it are laid one byte on, so the routine still ends at $92BD.
+.routine mode_lane_slot_step b2:91d6 b2:92bd 110 m0=110
 .insn b2:91d6
 91d6  m0          pea $b2b9
 91d9  m0          plb                      ; DB := $B9 while the sine table is read
@@ -237,6 +244,7 @@
 9206  m0          lda #imm                 ; RESET
 9209  m0          sta $7ea25e,x
 920d  m0          rts
+920e  m0          ???                      ; not determinable: no step gives it
 920f  m0          sta $1e                  ; the new angle
 9211  m0          cmp #imm                 ; SIG
 9214  m0          bne $9222

@@ -55,8 +55,8 @@ b99e  m0          bpl $b9c1
 ; obj_phase_step: one step towards +$4A, the timer reload and the frames.
 ; The take of the target from $B965 lands on the store at $B9AC with A = the
 ; target.
-; choice: after that store X and field_1a are loaded with absolute forms (the
-; bytes up to the compare at $B9B4 hold two instructions)
+; choice: field_1a is loaded with an absolute form (the bytes up to the
+; compare at $B9B4 hold it and one entry no step gives)
 .routine obj_phase_step b2:b9a0 b2:b9d8 28 m0=28
 .operand b2:b9b5 b2:b9b8 b2:b9bd b2:b9cb b2:b9d3
 .insn b2:b9ac b2:b9c1 b2:b9d8
@@ -68,7 +68,11 @@ b9a8  m0          dec a
 b9a9  m0          bra $b9ac
 b9ab  m0          inc a
 b9ac  m0          sta $40,x
-b9ae  m0          ldx $0070
+; the test image holds LDX $0070 here
+.fill b2:b9ae b2:b9ae $ae
+.fill b2:b9af b2:b9af $70
+.fill b2:b9b0 b2:b9b0 $00
+b9ae  m0          ???                    ; not determinable: three bytes after the store that no step gives (X is still the record)
 b9b1  m0          lda $001a,x            ; field_1a
 b9b4  m0          cmp #imm
 b9b7  m0          lda #imm               ; timer when field_1a >= the bound

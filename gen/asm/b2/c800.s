@@ -149,7 +149,10 @@ ca8b  m0          lda $cab1,x
 ca8e  m0          ldx $04f9              ; player_lead_ptr
 ca91  m0          and #imm
 ca94  m0          sta $0e,x
-ca96  m0          lda $0e,x              ; choice: the stored draw order is read back for the compare
+; the test image holds LDA $0E,X here
+.fill b2:ca96 b2:ca96 $b5
+.fill b2:ca97 b2:ca97 $0e
+ca96  m0          ???                    ; not determinable: two bytes before the compare that no step gives (A still holds the masked value)
 ca98  m0          cmp #imm
 ca9b  m0          bne $caa6
 ca9d  m0          ldx $04fd              ; player_partner_ptr

@@ -421,11 +421,11 @@ d3c4  m0          sta $28
 d3c6  m0          jsr $d3d9              ; obj_steer_turn_side
 d3c9  m0          beq $d3d4
 d3cb  m0          bcs $d3d5
-d3cd  m0          adc $28
+d3cd  m0          adc $28                ; no stray carry: clear, the BCS was not taken
 d3cf  m0          and #imm
 d3d2  m0          sta $60,x
 d3d4  m0          rts
-d3d5  m0          sbc $28
+d3d5  m0          sbc $28                ; no stray carry: set, the BCS target
 d3d7  m0          bra $d3cf              ; choice: the subtracting turn joins the mask and store by BRA
 
 ; obj_steer_turn_side

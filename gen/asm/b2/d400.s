@@ -70,7 +70,7 @@ d459  m0          sta $28
 d45b  m0          jsr $d49b              ; obj_steer_window_side
 d45e  m0          beq $d486
 d460  m0          bcs $d487              ; choice: the subtracting turn sits out of line behind the first RTS
-d462  m0          adc $28
+d462  m0          adc $28                ; no stray carry: clear, the BCS was not taken
 d464  m0          and #imm
 d467  m0          ldy $05eb              ; choice: the variant is loaded again for its compare
 d46a  m0          cpy #imm               ; probe-skipping variant
@@ -86,7 +86,7 @@ d480  m0          lda $1e
 d482  m0          ldx $70
 d484  m0          sta $4e,x
 d486  m0          rts
-d487  m0          sbc $28
+d487  m0          sbc $28                ; no stray carry: set, the BCS target
 d489  m0          bra $d464
 d48b  m0          ldx $70                ; turn refused: deflect
 d48d  m0          lda $4e,x

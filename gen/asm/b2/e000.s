@@ -521,4 +521,4 @@ e3f7  m0          sec
 e3f8  m0          sbc $3e
 e3fa  m0          cmp $12,x
 e3fc  m0          bcs $e418
-e3fe  m0          adc $3e
+e3fe  m0          adc $3e                ; no stray carry: clear, the BCS was not taken

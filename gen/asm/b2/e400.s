@@ -15,8 +15,8 @@ e406  m0          lda $0016,y
 e409  m0          sbc $3e                ; carry set by the compare
 e40b  m0          cmp $16,x
 e40d  m0          bcs $e418
-e40f  m0          adc $3e
-e411  m0          adc $3e
+e40f  m0          adc $3e                ; no stray carry: clear, the BCS was not taken
+e411  m0          adc $3e                ; with the carry of the first, as above
 e413  m0          cmp $16,x
 e415  m0          bcc $e418
 e417  m0          rts                    ; inside: carry set
@@ -228,7 +228,7 @@ e603  m0          lda #imm               ; frames per step
 e606  m0          sta $62,x
 e608  m0          lda $0535
 e60b  m0          sep #$28
-e60d  m1          adc #imm
+e60d  m1          adc #imm               ; no stray carry: the compare at $E5F3 left it clear
 e60f  m1          sta $0535
 e612  m1          cmp #imm
 e614  m1          bmi $e634

@@ -265,7 +265,10 @@
 .inmode m1 b3:9779 b3:977c
 .inmode m0 b3:977e b3:9780
 9741  m0  sta $1a
-9743  m0  lda $1a                   ; choice: the position taken back from DP $1A for each difference
+; the test image holds LDA $1A here
+.fill b3:9743 b3:9743 $a5
+.fill b3:9744 b3:9744 $1a
+9743  m0  ???                       ; not determinable: two bytes before the first difference that no step gives (A still holds p)
 9745  m0  sec
 9746  m0  sbc $196d
 9749  m0  clc

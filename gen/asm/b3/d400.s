@@ -210,7 +210,7 @@ d5dc  m0     lda  $7ea254          ; scene_animate_band_and_tiles: band_offset b
 d5e0  m0     cmp  $7ea252         
 d5e4  m0     beq  $d5f7           
 d5e6  m0     bcs  $d5ed           
-d5e8  m0     adc  #$0004          
+d5e8  m0     adc  #$0004           ; no stray carry: clear, the BCS was not taken
 d5eb  m0     bra  $d5f1           
 d5ed  m0     sec                  
 d5ee  m0     sbc  #$0004          
@@ -349,10 +349,10 @@ d75b  m0     lda  $15e4            ; scene_build_drift_ramp: the phase by last f
 d75e  m0     clc                  
 d75f  m0     adc  $15e2           
 d762  m0     bpl  $d767           
-d764  m0     adc  #$2b00          
+d764  m0     adc  #$2b00           ; no stray carry: a sum with bit 15 set never carried out (the phase is below $2B00)
 d767  m0     cmp  #$2b00          
 d76a  m0     bcc  $d76f           
-d76c  m0     sbc  #$2b00          
+d76c  m0     sbc  #$2b00           ; no stray carry: set, the BCC was not taken
 d76f  m0     sta  $15e4           
 d772  m0     lda  $15e2            ; the speed by $10 toward its target
 d775  m0     cmp  $15e8           

@@ -201,7 +201,7 @@ dab8  m0     clc
 dab9  m0     adc  $26             
 dabb  m0     sta  $20             
 dabd  m0     lda  $22             
-dabf  m0     adc  #$0000          
+dabf  m0     adc  #$0000           ; high word, with the carry of the low
 dac2  m0     sta  $22             
 dac4  m0     rts                  
 dac5  m0     lda  $24              ; scene_grid_next_dest_run
@@ -228,7 +228,7 @@ db76  m0     clc
 db77  m0     adc  $3c             
 db79  m0     sta  $1a             
 db7b  m0     lda  $1c             
-db7d  m0     adc  #$0000          
+db7d  m0     adc  #$0000           ; high word, with the carry of the low
 db80  m0     sta  $1c             
 db82  m0     asl  $1a             
 db84  m0     rol  $1c             

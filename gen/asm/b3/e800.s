@@ -198,7 +198,7 @@ ea3b  m0     clc                    ; choice: carry cleared after the load
 ea3c  m0     adc $20
 ea3e  m0     sta $1b
 ea40  m0     lda $1d
-ea42  m0     adc #imm
+ea42  m0     adc #imm               ; high word, with the carry of the low
 ea45  m0     sta $1d
 ea47  m0     dec $20
 ea49  m0     dec $20

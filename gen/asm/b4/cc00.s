@@ -65,11 +65,17 @@ cc6c  m0     cpx #imm
 cc6f  m0     bne $cc61
 cc71  m0     pea $b4b9
 cc74  m0     plb                   ; DB := $B9, $B4 left on the stack
-cc75  m0     lda $00
-cc77  m0     asl a                 ; choice: a shifted frame count computed and dropped,
-cc78  m0     asl a                 ; the phase term cleared instead
-cc79  m0     asl a
-cc7a  m0     asl a
+; The five entries before the clear of the phase term are not given.
+; choice: their spacing (one two-byte entry, then one byte each)
+; the test image holds LDA $00 and four ASL A here
+.fill b4:cc75 b4:cc75 $a5
+.fill b4:cc76 b4:cc76 $00
+.fill b4:cc77 b4:cc7a $0a
+cc75  m0     ???                   ; not determinable: no step gives it
+cc77  m0     ???                   ; not determinable: no step gives it
+cc78  m0     ???                   ; not determinable: no step gives it
+cc79  m0     ???                   ; not determinable: no step gives it
+cc7a  m0     ???                   ; not determinable: no step gives it
 cc7b  m0     stz $1a
 cc7d  m0     lda $00
 cc7f  m0     eor #imm
@@ -305,7 +311,10 @@ ce18  m0     sty $3e
 ce1a  m0     jsr $b9f3             ; mode_entry_get_flags
 ce1d  m0     sta $3a
 ce1f  m0     ldy $3e
-ce21  m0     lda $3a               ; choice: the flag word reloaded for the test
+; the test image holds LDA $3A here
+.fill b4:ce21 b4:ce21 $a5
+.fill b4:ce22 b4:ce22 $3a
+ce21  m0     ???                   ; not determinable: two bytes before the test that no step gives (A still holds the flag word)
 ce23  m0     bit #$0001
 ce26  m0     beq $ce2b
 ce28  m0     jsr $ce39

@@ -332,7 +332,10 @@ a660  m0  bcc $a690
 a662  m0  plp -> m0              ; on at $A663, interpreted
 
 ; obj_aim_at_lead, body: the facing, the divider, the table search.
-.routine obj_aim_at_lead_body b6:a690 b6:a717 59 m0=53 m1=6   ; conflict: the span is stated to end on $A716; every reading tried here puts the closing RTS one byte later
+; The span is stated to end with the instruction at $A716: the search step
+; lies behind the return, and its BRA back is the last instruction.
+; choice: the hit path (load, CLC, RTS) comes right after the test.
+.routine obj_aim_at_lead_body b6:a690 b6:a717 59 m0=53 m1=6
 .inmode m1 b6:a6d0 b6:a6d5
 .inmode m1 b6:a6e8 b6:a6ed
 .insn b6:a690 b6:a6d0 b6:a6d2 b6:a6d5 b6:a6d7 b6:a6e8 b6:a6ea b6:a6ed b6:a6ef
@@ -387,14 +390,14 @@ a702  m0  sta $20                ; the key
 a704  m0  lda $0000,y
 a707  m0  and #imm
 a70a  m0  cmp $20
-a70c  m0  bcs $a713
-a70e  m0  iny
-a70f  m0  iny
-a710  m0  iny
-a711  m0  bra $a704
-a713  m0  lda $0001,y            ; the table word
-a716  m0  clc
-a717  m0  rts
+a70c  m0  bcc $a713
+a70e  m0  lda $0001,y            ; the table word
+a711  m0  clc
+a712  m0  rts
+a713  m0  iny                    ; below the key: the next entry
+a714  m0  iny
+a715  m0  iny
+a716  m0  bra $a704
 
 ; ---------------------------------------------------------------------------
 ; Touch-flag object

@@ -100,7 +100,7 @@ b8c2  m0  sta $1e,x
 b8c4  m0  ldx $70
 b8c6  m0  lda $6c,x
 b8c8  m0  asl a
-b8c9  m0  adc $6c,x              ; choice: times 3 without a carry clear (the shift leaves it clear for kinds below $8000)
+b8c9  m0  adc $6c,x              ; conflict: the entry offset is the kind times 6, a plain product, but no reading with a carry clear before this add holds 157 entries between the pinned starts $B875 and $B8F0; the shift carries bit 15 of the kind in (kinds below $8000 are exact)
 b8cb  m0  asl a
 b8cc  m0  tax
 b8cd  m0  ldy $76

@@ -30,8 +30,8 @@ f550  m0  jmp ($f553,x)          ; b6_routine_table
 
 ; Last words of the routine table, decoded as instructions: their bytes are
 ; table contents, read from the ROM.
-; choice: the Part gives 20 entries in $F5DC-$F607 and pins only the first and
-; the last; the ones between are spaced two bytes apart, then three and four.
+; choice: 20 entries lie in $F5DC-$F607 and only the first and the last are
+; known; the ones between are spaced two bytes apart, then three and four.
 f5dc  m0  ???                    ; not determinable: routine table word
 f5de  m0  ???                    ; not determinable: routine table word
 f5e0  m0  ???                    ; not determinable: routine table word
