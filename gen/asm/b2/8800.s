@@ -253,8 +253,8 @@
 ; With the SEP pinned at $8B66, the call at $8B8F and the delay mask at $8BFD
 ; (the next page starts at $8C00), the steps hold 86 instructions; the six
 ; bytes $8B92-$8B97 after the call hold the two entries no step gives.
-; choice: those two entries are three bytes each.
 .routine mode_lane_scene_frame_head b2:8b2c b2:8bff 88 m0=85 m1=3
+.unknown 2 m0 8b92 8b97
 .insn b2:8b2c b2:8b66 b2:8b8f b2:8bfd
 .inmode m1 b2:8b68 b2:8b6e
 8b2c  m0          lda $04e4                ; dma_enable_mirror
@@ -300,7 +300,6 @@
 8b8d  m0          beq $8b98
 8b8f  m0          jsr $8603                ; mode_set_brightness_once
 8b92  m0          ???                      ; not determinable: no step gives it
-8b95  m0          ???                      ; not determinable: no step gives it
 8b98  m0          lda $00                  ; frame_tick
 8b9a  m0          cmp #imm                 ; A
 8b9d  m0          bcc $8bc8

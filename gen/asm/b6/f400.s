@@ -30,27 +30,10 @@ f550  m0  jmp ($f553,x)          ; b6_routine_table
 
 ; Last words of the routine table, decoded as instructions: their bytes are
 ; table contents, read from the ROM.
-; choice: 20 entries lie in $F5DC-$F607 and only the first and the last are
-; known; the ones between are spaced two bytes apart, then three and four.
+; 20 entries lie in $F5DC-$F607 and only the first and the last are known:
+; a run of 19 in $F5DC-$F606, then the one at $F607.
+.unknown 19 m0 f5dc f606
 f5dc  m0  ???                    ; not determinable: routine table word
-f5de  m0  ???                    ; not determinable: routine table word
-f5e0  m0  ???                    ; not determinable: routine table word
-f5e2  m0  ???                    ; not determinable: routine table word
-f5e4  m0  ???                    ; not determinable: routine table word
-f5e6  m0  ???                    ; not determinable: routine table word
-f5e8  m0  ???                    ; not determinable: routine table word
-f5ea  m0  ???                    ; not determinable: routine table word
-f5ec  m0  ???                    ; not determinable: routine table word
-f5ee  m0  ???                    ; not determinable: routine table word
-f5f0  m0  ???                    ; not determinable: routine table word
-f5f2  m0  ???                    ; not determinable: routine table word
-f5f4  m0  ???                    ; not determinable: routine table word
-f5f6  m0  ???                    ; not determinable: routine table word
-f5f8  m0  ???                    ; not determinable: routine table word
-f5fa  m0  ???                    ; not determinable: routine table word
-f5fc  m0  ???                    ; not determinable: routine table word
-f5ff  m0  ???                    ; not determinable: routine table word
-f603  m0  ???                    ; not determinable: routine table word
 f607  m0  ???                    ; not determinable: routine table word, runs on into $F60B
 
 ; Starts script $01B4 ($01B3 in state 2) when the lead looks toward the object
