@@ -268,7 +268,7 @@
 81df  m0  lda $bc8002,x
 81e3  m0  bra $81f8
 81e5  m0  lsr a
-81e6  m0  adc $7ffffe
+81e6  m0  adc $7ffffe            ; carry clear: bit 0 of the doubled frame
 81ea  m0  tax
 81eb  m0  lda $7f0000,x
 81ef  m0  sta $28

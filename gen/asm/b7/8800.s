@@ -90,7 +90,7 @@
 889b  m0  lda $bc8002,x
 889f  m0  bra $88b3
 88a1  m0  lsr a
-88a2  m0  adc $7ffffe
+88a2  m0  adc $7ffffe            ; carry clear: bit 0 of the doubled frame
 88a6  m0  tax
 88a7  m0  lda $7f0000,x          ; RAM frame table
 88ab  m0  sta $28
@@ -128,7 +128,7 @@
 88eb  m0  lda $bc8002,x
 88ef  m0  bra $8904
 88f1  m0  lsr a
-88f2  m0  adc $7ffffe
+88f2  m0  adc $7ffffe            ; carry clear: bit 0 of the doubled frame
 88f6  m0  tax                    ; X keeps the entry offset
 88f7  m0  lda $7f0000,x
 88fb  m0  sta $28

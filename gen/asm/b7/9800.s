@@ -141,7 +141,8 @@
 98e9  m1       bpl $98f2
 98eb  m1       inc $86                ; next high-table byte, no carry into the high byte
 98ed  m1       lda #imm               ; first-slot mask
-98ef  m1       clc                    ; choice: the range holds one more one-byte instruction than the steps name; a carry clear on the new-byte path, as in the other frame writers
+.fill b7:98ef b7:98ef $18
+98ef  m1       ???                    ; not determinable: a one-byte instruction the steps do not give; the range holds one more than they name; the test image holds CLC here
 98f0  m1       bra $98f4
 98f2  m1       asl a
 98f3  m1       asl a

@@ -179,7 +179,8 @@ e548  m0       lda $b7e72f,x          ; map_sprite_attr_bits
 e54c  m0       tsb $3e
 e54e  m0       lda $3b
 e550  m0       and #imm
-e553  m0       clc                    ; choice: a carry clear before the shifts (the length up to $B7:E56C needs one more byte)
+.fill b7:e553 b7:e553 $18
+e553  m0       ???                    ; not determinable: a one-byte instruction the steps do not give; the bytes up to $E56C leave room for it; the test image holds CLC here
 e554  m0       lsr a
 e555  m0       lsr a
 e556  m0       ora $3e
@@ -419,7 +420,7 @@ e790  m0       bpl $e795
 e792  m0       lda #imm               ; floor of the left limit
 e795  m0       sta $2c                ; L
 e797  m0       lda $1975              ; bg_scroll_y
-e79a  m0       sbc #imm               ; conflict: no reading of these steps meets $B7:E7C8, $B7:E7DA and 48 instructions together; this subtraction takes the carry the left limit left (clear only when its floor was taken) and a one-byte CLC stands before the RTL at $B7:E7DA
+e79a  m0       sbc #imm               ; conflict: no reading of these steps meets $B7:E7C8, $B7:E7DA and 48 instructions together; this subtraction takes the carry the left limit left (clear only when its floor was taken), and one byte before the RTL at $B7:E7DA is no step's
 e79d  m0       bpl $e7a2
 e79f  m0       lda #imm
 e7a2  m0       sta $2e                ; T
@@ -443,7 +444,8 @@ e7cf  m0       cmp $7e6772,x          ; y of the entry before it
 e7d3  m0       bcc $e7da              ; a column boundary
 e7d5  m0       cmp $2e
 e7d7  m0       bcc $e7ff
-e7d9  m0       clc
+.fill b7:e7d9 b7:e7d9 $18
+e7d9  m0       ???                    ; not determinable: one byte before the pinned RTL that no step gives; the test image holds CLC here
 e7da  m0       rtl
 e7db  m0       lda $7e678e,x
 e7df  m0       tax

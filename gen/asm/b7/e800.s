@@ -117,7 +117,7 @@ e8cd  m1       rep #$20
 e8cf  m0       txa
 e8d0  m0       asl a
 e8d1  m0       asl a
-e8d2  m0       adc $82
+e8d2  m0       adc $82                ; carry clear: the shifts of a slot count
 e8d4  m0       sta $82
 e8d6  m0       plb
 e8d7  m0       rtl
@@ -261,7 +261,7 @@ e9e1  m0       sta $1a
 e9e3  m0       lda $7e678a,x          ; data_ptr
 e9e7  m0       sta $21
 e9e9  m0       bra $ea0b
-e9eb  m0       adc $7e6786,x          ; carry clear: + width_px          ; + width_px
+e9eb  m0       adc $7e6786,x          ; carry clear: + width_px
 e9ef  m0       lsr a
 e9f0  m0       lsr a
 e9f1  m0       lsr a

@@ -368,7 +368,9 @@
 8f41  m0  sta $2e,x
 8f43  m0  rtl
 8f44  m0  jsr $9243              ; player_restart_partner_if_state
-8f47  m0  ldx $70                ; choice: the lead reloaded after the restart (with the shared RTL below, only that closes on $8FB6)
+.fill b8:8f47 b8:8f47 $a6
+.fill b8:8f48 b8:8f48 $70
+8f47  m0  ???                    ; not determinable: an instruction the steps do not give (the restart leaves X = the lead); the routine's end at $8FB6 leaves two bytes here; the test image holds LDX $70 here
 8f49  m0  lda $4a,x              ; script_flags
 8f4b  m0  and #imm
 8f4e  m0  bne $8f43

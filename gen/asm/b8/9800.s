@@ -138,7 +138,9 @@
 9929  m0  sta $38,x              ; state
 992b  m0  lda #imm               ; player action
 992e  m0  jsl $b9a009            ; script_start_player
-9932  m0  ldx $70                ; choice: X reloaded after the script start, as after the other script starts of this handler
+.fill b8:9932 b8:9932 $a6
+.fill b8:9933 b8:9933 $70
+9932  m0  ???                    ; not determinable: an instruction the steps do not give (script_start_player returns X = current_object_ptr); the count leaves two bytes here; the test image holds LDX $70 here
 9934  m0  stz $1929              ; player_glide_step
 9937  m0  lda #imm
 993a  m0  sta $192b              ; player_glide_steps

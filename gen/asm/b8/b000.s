@@ -35,14 +35,16 @@ b02a  m0          jsl $bb85fd            ; obj_palette_reload_players
 b02e  m0          jsr $c5a0              ; player_start_blink
 b031  m0          jsl $b8e15a            ; player_load_accel_y
 b035  m0          jsl $b8e198            ; player_load_vel_y_cap
-; choice: the companion block is loaded into Y again for the time stamp
-b039  m0          ldy $72                ; companion_block_ptr
+.fill b8:b039 b8:b039 $a4
+.fill b8:b03a b8:b03a $72
+b039  m0          ???                    ; not determinable: an instruction the steps do not give (the vel_y cap loader leaves Y = companion_block_ptr); the count leaves two bytes here; the test image holds LDY $72 here
 b03b  m0          lda $00                ; frame_tick
 b03d  m0          sta $0012,y
 b040  m0          lda #imm               ; script
 b043  m0          jsl $b9a009            ; script_start_player
-; choice: X is reloaded after the script start and after the zone test
-b047  m0          ldx $70
+.fill b8:b047 b8:b047 $a6
+.fill b8:b048 b8:b048 $70
+b047  m0          ???                    ; not determinable: an instruction the steps do not give (script_start_player returns X = current_object_ptr); the test image holds LDX $70 here
 b049  m0          lda #imm               ; state
 b04c  m0          sta $38,x
 b04e  m0          ldx $04f9              ; the lead after the swap
@@ -51,7 +53,9 @@ b054  m0          sta $2a,x
 b056  m0          lda #imm
 b059  m0          sta $2e,x              ; vel_y
 b05b  m0          jsr $c73a              ; player_classify_level_zone
-b05e  m0          ldx $70
+.fill b8:b05e b8:b05e $a6
+.fill b8:b05f b8:b05f $70
+b05e  m0          ???                    ; not determinable: an instruction the steps do not give (player_classify_level_zone returns X = current_object_ptr); the test image holds LDX $70 here
 b060  m0          cmp #imm
 b063  m0          bne $b06a
 b065  m0          lda #imm

@@ -288,7 +288,9 @@ d5da  m0  ldy #imm
 d5dd  m0  bra $d5e4
 d5df  m0  ldx $70
 d5e1  m0  ldy #imm
-d5e4  m0  ldx $70                ; choice: the shared body loads X again (only that fills $D5E4-$D5FE with the count)
+.fill b8:d5e4 b8:d5e4 $a6
+.fill b8:d5e5 b8:d5e5 $70
+d5e4  m0  ???                    ; not determinable: an instruction the steps do not give (every entry has loaded X := current_object_ptr); the count leaves two bytes here; the test image holds LDX $70 here
 d5e6  m0  lda $04e0              ; player_pad_held
 d5e9  m0  and #imm
 d5ec  m0  cmp #imm
@@ -405,7 +407,9 @@ d6a5  m0  cmp #imm
 d6a8  m0  bcc $d6af
 d6aa  m0  jsr $d75d              ; player_set_carry_draw_offset
 d6ad  m0  bra $d6b9
-d6af  m0  ldy $72                ; choice: the held-back try reloads Y before moving the stamp on (only that fills $D6AF-$D6B8)
+.fill b8:d6af b8:d6af $a4
+.fill b8:d6b0 b8:d6b0 $72
+d6af  m0  ???                    ; not determinable: an instruction the steps do not give (Y still holds companion_block_ptr); the bytes up to $D6B8 leave two here; the test image holds LDY $72 here
 d6b1  m0  lda $0022,y
 d6b4  m0  inc a
 d6b5  m0  sta $0022,y
@@ -429,7 +433,9 @@ d6db  m0  jsl $b8e15a            ; player_load_accel_y
 d6df  m0  jsl $b8e198            ; player_load_vel_y_cap
 d6e3  m0  lda $00
 d6e5  m0  sta $0012,y            ; action_tick
-d6e8  m0  ldx $70                ; choice: X is loaded again before the stores, as on the common start
+.fill b8:d6e8 b8:d6e8 $a6
+.fill b8:d6e9 b8:d6e9 $70
+d6e8  m0  ???                    ; not determinable: an instruction the steps do not give (the two loaders leave X alone); the test image holds LDX $70 here
 d6ea  m0  lda #imm               ; state
 d6ed  m0  sta $38,x
 d6ef  m0  stz $5c,x              ; motion_anchor_x
@@ -440,7 +446,9 @@ d6f9  m0  jsl $b8e15a
 d6fd  m0  jsl $b8e198
 d701  m0  lda $00
 d703  m0  sta $0012,y
-d706  m0  ldx $70                ; choice: X is loaded again after the two calls
+.fill b8:d706 b8:d706 $a6
+.fill b8:d707 b8:d707 $70
+d706  m0  ???                    ; not determinable: an instruction the steps do not give (the two loaders leave X alone); the test image holds LDX $70 here
 d708  m0  lda $7e
 d70a  m0  bne $d72e
 d70c  m0  lda $186b
@@ -456,7 +464,9 @@ d725  m0  rts
 d726  m0  lda #imm               ; another object carried
 d729  m0  jsl $b9a009
 d72d  m0  rts
-d72e  m0  ldx $70                ; choice: the mounted path loads X again (the state is read direct page indexed by X)
+.fill b8:d72e b8:d72e $a6
+.fill b8:d72f b8:d72f $70
+d72e  m0  ???                    ; not determinable: an instruction the steps do not give (X still holds current_object_ptr); the test image holds LDX $70 here
 d730  m0  lda $38,x              ; state
 d732  m0  cmp #imm               ; S1
 d735  m0  beq $d744

@@ -51,7 +51,8 @@ f859  m0          ldy $8a
 f85b  m0          lda $d0
 f85d  m0          jsr $f8e9              ; motion_probe_point
 f860  m0          bcc $f843
-f862  m0          sec                    ; choice: SEC before the subtraction (the probe left the carry set on this path)
+.fill b9:f862 b9:f862 $38
+f862  m0          ???                    ; not determinable: an instruction the steps do not give (the probe returns with the carry set on this path); the test image holds SEC here
 f863  m0          sbc $8a
 f865  m0          bpl $f843
 f867  m0          inc $d2
@@ -90,7 +91,8 @@ f8a9  m0          ldy $8a
 f8ab  m0          lda $d0
 f8ad  m0          jsr $f8e9
 f8b0  m0          bcc $f8dd
-f8b2  m0          sec                    ; choice: SEC as in the first phase
+.fill b9:f8b2 b9:f8b2 $38
+f8b2  m0          ???                    ; not determinable: an instruction the steps do not give (the probe returns with the carry set on this path); the test image holds SEC here
 f8b3  m0          sbc $8a
 f8b5  m0          bpl $f8d0
 f8b7  m0          cmp #imm
@@ -105,7 +107,8 @@ f8ca  m0          lda $0016,y
 f8cd  m0          sta $16,x
 f8cf  m0          rtl
 f8d0  m0          ldx $e0                ; a free column
-f8d2  m0          tay                    ; choice: one byte before the first compare read as TAY (no effect on A or the carry)
+.fill b9:f8d2 b9:f8d2 $a8
+f8d2  m0          ???                    ; not determinable: a one-byte instruction the steps do not give, before the first compare; the test image holds TAY here
 f8d3  m0          cmp #imm
 f8d6  m0          bcc $f8e0
 f8d8  m0          cmp #imm

@@ -523,7 +523,6 @@
 8f8a  m0          rts
 
 ; obj_find_free_slot: the lowest free slot, or spare_record with carry set.
-; choice: SEC before the spare record although the compare left the carry set.
 .routine obj_find_free_slot bb:8f8b bb:8fa3 13 m0=13
 8f8b  m0          ldx #$0878
 8f8e  m0          clc
@@ -534,7 +533,7 @@
 8f97  m0          tax
 8f98  m0          cpx #$1480
 8f9b  m0          bcc $8f8f
-8f9d  m0          sec
+8f9d  m0          sec                      ; the step sets the carry (the compare has already set it)
 8f9e  m0          ldx #$080a               ; spare_record
 8fa1  m0          stx $76                  ; slot_ptr
 8fa3  m0          rts
@@ -547,8 +546,6 @@
 8faa  m0          tay
 8fab  m0          pla
 8fac  m0          bra $8fb3
-; choice: the run spawners reload the record from slot_ptr and clear the carry
-; before the template run (the bytes their stated size leaves).
 .routine obj_spawn_multiblock bb:8fae bb:8fc7 13 m0=13
 8fae  m0          lda #$0002
 8fb1  m0          bra $8fa4
@@ -559,8 +556,11 @@
 8fba  m0          stz $08,x
 8fbc  m0          lda #$0005
 8fbf  m0          sta $0a,x
-8fc1  m0          ldx $76
-8fc3  m0          clc
+.fill bb:8fc1 bb:8fc1 $a6
+.fill bb:8fc2 bb:8fc2 $76
+8fc1  m0          ???                      ; not determinable: an instruction the steps do not give (X already holds the new record); the test image holds LDX $76 here
+.fill bb:8fc3 bb:8fc3 $18
+8fc3  m0          ???                      ; not determinable: an instruction the steps do not give (the carry is already clear here); the test image holds CLC here
 8fc4  m0          jmp $8fe3
 8fc7  m0          rtl
 

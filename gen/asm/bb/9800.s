@@ -164,8 +164,10 @@
 98fd  m0     lda $0000,y
 9900  m0     sta $19,x
 9902  m0     ply
-9903  m0     nop                    ; choice: two one-byte instructions with no lasting effect fill $BB:9903-$BB:9904 (INY, INY before the PLY would do the same)
-9904  m0     nop                    ; choice: (see above)
+.fill bb:9903 bb:9903 $ea
+9903  m0     ???                    ; not determinable: two one-byte instructions the steps do not give fill $9903-$9904; the test image holds NOP here
+.fill bb:9904 bb:9904 $ea
+9904  m0     ???                    ; not determinable: see above; the test image holds NOP here
 9905  m0     sep #$20
 9907  m1*    lda $0000,y
 990a  m1     sta $36,x

@@ -187,7 +187,8 @@ aa1f  m0     sta $88
 aa21  m0     lda $16,x
 aa23  m0     sta $8a
 aa25  m0     ldx #imm
-aa28  m0     tya                     ; choice: a one-byte instruction the pinned JMP implies (A is rewritten)
+.fill bb:aa28 bb:aa28 $98
+aa28  m0     ???                     ; not determinable: a one-byte instruction the steps do not give, before the pinned JMP; the test image holds TYA here
 aa29  m0     jmp $aad4
 aa2c  m0     jsr $aa06               ; obj_view_test_or_home
 aa2f  m0     bcc $aa32

@@ -161,7 +161,10 @@ b9b5  m0          lda #$b9dc
 b9b8  m0          sta $04f5
 b9bb  m0          lda #$00bb
 b9be  m0          sta $04f7
-b9c1  m0          stz $04f8                ; choice: the byte after the vector cleared once more (the figures leave one store here)
+.fill bb:b9c1 bb:b9c1 $9c
+.fill bb:b9c2 bb:b9c2 $f8
+.fill bb:b9c3 bb:b9c3 $04
+b9c1  m0          ???                      ; not determinable: an instruction the steps do not give (the bank store at $04F7 already clears $04F8); the count leaves three bytes here; the test image holds STZ $04F8 here
 b9c4  m0          sty $70
 b9c6  m0          lda $0004,y
 b9c9  m0          pha

@@ -253,7 +253,9 @@ c9f0  m0    sta $12,x
 c9f2  m0    lda $32,x
 c9f4  m0    sta $16,x
 c9f6  m0    jsl $b9e000            ; motion_run
-c9fa  m0    ldx $70                ; choice: the record reloaded after the motion run
+.fill bb:c9fa bb:c9fa $a6
+.fill bb:c9fb bb:c9fb $70
+c9fa  m0    ???                    ; not determinable: an instruction the steps do not give (motion_run returns X = current_object_ptr); the test image holds LDX $70 here
 c9fc  m0    lda $12,x
 c9fe  m0    ldy $2c,x
 ca00  m0    sta $2c,x

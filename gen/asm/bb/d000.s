@@ -235,7 +235,9 @@ d1ee  m0    jml [$04f5]
 ; Collection step.
 d1f1  m0    lda #$0714
 d1f4  m0    jsl $b28012            ; snd_queue_effect
-d1f8  m0    ldx $70                ; choice: the record reloaded after the sound call
+.fill bb:d1f8 bb:d1f8 $a6
+.fill bb:d1f9 bb:d1f9 $70
+d1f8  m0    ???                    ; not determinable: an instruction the steps do not give (the contact check and the sound call leave X = the record); the count leaves two bytes here; the test image holds LDX $70 here
 d1fa  m0    lda $5c,x              ; motion_anchor_x: the amount
 d1fc  m0    jsl $b88084            ; player_count_18d3_add
 d200  m0    lda #$0002
@@ -274,7 +276,9 @@ d252  m0    jsl $bce425            ; obj_box_build
 d256  m0    jsl $bec012            ; obj_contact_check
 d25a  m0    bcs $d25f
 d25c  m0    jmp $c827
-d25f  m0    ldx $70                ; choice: the record reloaded from current_object_ptr
+.fill bb:d25f bb:d25f $a6
+.fill bb:d260 bb:d260 $70
+d25f  m0    ???                    ; not determinable: an instruction the steps do not give (the contact check returns X = current_object_ptr); the count leaves two bytes here; the test image holds LDX $70 here
 d261  m0    lda $6c,x              ; work_6c: the record number
 d263  m0    jsl $bbc800            ; obj_run_record_routine
 d267  m0    jml [$04f5]

@@ -96,7 +96,7 @@ e8aa  m0     tax
 e8ab  m0     bpl $e8bb
 e8ad  m0     asl a
 e8ae  m0     lsr a
-e8af  m0     adc $7ffffe
+e8af  m0     adc $7ffffe             ; carry clear: bit 0 of the doubled frame
 e8b3  m0     tax
 e8b4  m0     lda $7f0003,x
 e8b8  m0     tay
