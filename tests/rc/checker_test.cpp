@@ -443,6 +443,7 @@ TEST(Checker, RoutinesLeaveOutNamedEntriesAndRunsHoldTheirCounts) {
       {"more lines than the count", ".unknown 4 m0 e3f8 e400", ".unknown 1 m0 e3f8 e400",
        ".unknown says 1 entries, the lines in its ranges are 2"},
       {"one byte per entry at least", ".unknown 7 m0", ".unknown 13 m0", "13 entries in 12 bytes"},
+      {"four bytes per entry at most", ".unknown 7 m0", ".unknown 2 m0", "its ranges need 3 at least"},
       {"the run's modes", "e3ff  m0     brk", "e3ff  m1     brk", "has other modes than the run's"},
       {"a line ends past the run", ".unknown 4 m0 e3f8 e400", ".unknown 4 m0 e3f8 e3ff", "past the run's last byte"},
       {"overlapping ranges", "e100 e107 e120 e123", "e100 e121 e120 e123", "overlap"},

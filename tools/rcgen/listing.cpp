@@ -891,12 +891,13 @@ struct Checker {
   }
 
   void checkUnknownRun(const Page& p, const UnknownRun& u) {
-    int bytes = 0;
+    int bytes = 0, least = 0;
     for (size_t i = 0; i < u.ranges.size(); i++) {
       auto [first, last] = u.ranges[i];
       if (!inPage(p, first) || (last >> 16) != p.bank || (last & 0xFFFF) > uint32_t(p.start) + 0x3FF + 3)
         return err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " is not in this page");
       bytes += int(last - first + 1);
+      least += int(last - first + 4) / 4;  // a range is whole instructions of at most 4 bytes
       if (!at(p, uint16_t(first)))
         err(p, u.line, ".unknown: no line starts at " + adrText(first) + ", the run's first entry");
       for (size_t j = 0; j < i; j++)
@@ -933,6 +934,9 @@ struct Checker {
     if (u.count > bytes)
       err(p, u.line, ".unknown says " + std::to_string(u.count) + " entries in " + std::to_string(bytes) +
                          " bytes: each entry takes one at least");
+    if (u.count < least)
+      err(p, u.line, ".unknown says " + std::to_string(u.count) + " entries, but its ranges need " +
+                         std::to_string(least) + " at least: an instruction takes four bytes at most");
   }
 
   // The unlisted entries of the `.unknown` runs whose ranges lie in

@@ -362,7 +362,7 @@ ba97  m0     rts
 ba98  m0     ???                   ; not determinable: one byte before the exit end's load that no step gives (the carry is already set)
 ba99  m0     ldy #imm              ; an exit end
 ba9c  m0     jsr $cc42             ; mode_arm_countdown
-ba9f  m0     rts
+ba9f  m0     rts                   ; conflict: the exit end returns with carry set, but after an armed countdown the carry is what its sound queueing leaves; the pinned call and the room to $BAAA leave no SEC after it
 baa0  m0     jsr $baab             ; mode_link_limit_flags
 baa3  m0     bit #$0001
 baa6  m0     clc

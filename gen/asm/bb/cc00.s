@@ -2,8 +2,8 @@
 ; move-in and move-out), its finale and end handlers, and the icon glide.
 ; Nothing below $CCEB is code.
 .page bb:cc00
-.total 312
-.modes m0=282 m1=30
+.total 314   ; conflict: 312 bodies stated for the page; the finale holds two more than its 59 (see there)
+.modes m0=284 m1=30   ; conflict: 282 in mode 0 stated (mode 1 is complete)
 .routine collect_piece_handler bb:cceb bb:cced 1 m0=1
 .routine collect_piece_wait bb:ccfc bb:cd70 49 m0=49
 .insn bb:cd08 bb:cd0f bb:cd19 bb:cd1c bb:cd32 bb:cd3a bb:cd6e
@@ -19,11 +19,14 @@
 .routine collect_piece_move_out bb:ce2e bb:ce6a 30 m0=17 m1=13
 .inmode m1 bb:ce3f bb:ce54
 .insn bb:ce68
-; Finale: two stretches left to the interpreter hold three entries together,
-; the count the routine's 59 leave them: $CEBA-$CEBF (the arrival test of
-; entry 3 and its state raise) and $CEE4-$CEEC (before entry 0's step).
-.routine collect_piece_finale bb:ce6b bb:cefd 59 m0=59
-.unknown 3 m0 ceba cebf cee4 ceec
+; Finale: two stretches are left to the interpreter, $CEBA-$CEBF (the arrival
+; test of entry 3 and its state raise) and $CEE4-$CEEC (before entry 0's
+; step), each counted with the least entries its bytes can hold (two and three).
+; conflict: 59 bodies stated for $CE6B-$CEFD; with the 56 lines outside the two
+; stretches and their five entries at least, the finale holds 61.
+.routine collect_piece_finale bb:ce6b bb:cefd 61 m0=61
+.unknown 2 m0 ceba cebf
+.unknown 3 m0 cee4 ceec
 .insn bb:ce6b bb:ce88 bb:ce92 bb:ceb7 bb:cecd bb:cedf bb:cef1 bb:cefb
 .routine collect_piece_end bb:cefe bb:cf15 8 m0=8
 .insn bb:cf13
