@@ -15,30 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "frame_hashes.h"
 #include "machine_test_util.h"
 #include "mkrom.h"
 
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::vector<uint8_t> out;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  fclose(f);
-  return out;
-}
-
-uint32_t fnvMore(uint32_t h, const void* data, size_t size) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; i++) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
 
 // One frame as the play loop takes it, hashed: the save state after the
 // frame, the 512 x 480 picture and the frame's samples.
@@ -54,9 +35,9 @@ struct FrameHasher {
     snes_setSamples(snes, samples.data(), perFrame);
     state.resize(static_cast<size_t>(snes_saveState(snes, nullptr)));
     snes_saveState(snes, state.data());
-    uint32_t h = fnvMore(0x811C9DC5u, state.data(), state.size());
-    h = fnvMore(h, pixels.data(), pixels.size());
-    return fnvMore(h, samples.data(), static_cast<size_t>(perFrame) * 4);
+    uint32_t h = fh_fnv(0x811C9DC5u, state.data(), state.size());
+    h = fh_fnv(h, pixels.data(), pixels.size());
+    return fh_fnv(h, samples.data(), static_cast<size_t>(perFrame) * 4);
   }
 };
 
@@ -90,9 +71,9 @@ void runIdentity(const std::string& image, const std::vector<uint8_t>& rom) {
     ASSERT_EQ(ha, hb) << image << ": frame " << f << " differs"
                       << (a.state != b.state ? " in the state" : a.pixels != b.pixels ? " in the picture" : " in the samples");
     int perFrame = batched->palTiming ? 641 : 534;
-    running = fnvMore(running, a.state.data(), a.state.size());
-    running = fnvMore(running, a.pixels.data(), a.pixels.size());
-    running = fnvMore(running, a.samples.data(), static_cast<size_t>(perFrame) * 4);
+    running = fh_fnv(running, a.state.data(), a.state.size());
+    running = fh_fnv(running, a.pixels.data(), a.pixels.size());
+    running = fh_fnv(running, a.samples.data(), static_cast<size_t>(perFrame) * 4);
   }
   char got[16];
   snprintf(got, sizeof got, "%08x", running);
@@ -101,9 +82,9 @@ void runIdentity(const std::string& image, const std::vector<uint8_t>& rom) {
   EXPECT_STREQ(got, want) << image << ": both modes run alike but not as pinned";
 }
 
-TEST(Identity, ModeSevenDemo) { runIdentity("dizworld.sfc", readFile(QVZ_TESTDATA "/roms/dizworld.sfc")); }
+TEST(Identity, ModeSevenDemo) { runIdentity("dizworld.sfc", fh_readFile(QVZ_TESTDATA "/roms/dizworld.sfc")); }
 
-TEST(Identity, MusicDemo) { runIdentity("SNES_13.sfc", readFile(QVZ_TESTDATA "/roms/SNES_13.sfc")); }
+TEST(Identity, MusicDemo) { runIdentity("SNES_13.sfc", fh_readFile(QVZ_TESTDATA "/roms/SNES_13.sfc")); }
 
 TEST(Identity, SyntheticImage) { runIdentity("synthetic", mkrom_build(0x12345678)); }
 
