@@ -38,7 +38,7 @@ void logWrite(void* mem, uint32_t adr, uint8_t val) {
   g_write(mem, adr, val);
 }
 
-// The listing files of the spec, as paths.
+// The listing files an area's Spec names, as paths.
 std::vector<std::string> listingFiles(const Spec& spec) {
   std::string dir = QVZ_PAGE_RIG_ASM_DIR;
   std::vector<std::string> files;

@@ -91,7 +91,7 @@ struct Rig {
   uint64_t nativeInsns = 0;  // rc_icount gained during the last run
   long steps = 0;            // cpu_runOpcode calls of the last run
   uint32_t stubStop = 0;     // the STP that calls return into
-  bool logging = false;      // set during a run when the spec logs the bus
+  bool logging = false;      // set during a run when the Spec logs the bus
   std::vector<Access> log;   // the accesses of the last run
 
   Rig(bool recompiled, const Spec& spec);
@@ -117,7 +117,7 @@ struct Rig {
   void rtsStub(uint32_t adr24) { poke8(adr24, 0x60); }
   void stopStub(uint32_t adr24) { poke8(adr24, 0xDB); }
   // Loads the image into a fresh machine: native mode, m0, D = 0, SP = $1FF0,
-  // DB and K from the spec, PC on the stop; with the page functions, the
+  // DB and K from the Spec, PC on the stop; with the page functions, the
   // image guard switches off every body whose bytes the image does not hold
   // (the pages of other areas, the stubs a case wrote).
   bool boot();
@@ -155,7 +155,7 @@ struct Rig {
   bool run(uint32_t target, long maxSteps, bool m8 = false, bool x8 = false);
   // Enters target with 16-bit registers as if called by JSL (longCall) or by
   // JSR, returning into returnFor(target); steps until the CPU stops (at
-  // most maxSteps, or the spec's when 0).
+  // most maxSteps, or the Spec's when 0).
   bool call(uint32_t target, bool longCall, long maxSteps = 0);
   // One instruction, and whole frames of the machine, with the page
   // functions when the rig runs them.
