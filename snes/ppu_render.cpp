@@ -600,6 +600,27 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
+// The common mode 7 line, one column per pixel and every position inside
+// the field (or the small field repeating it), in two passes: first the
+// byte addresses of every column's map entry and character pixel without
+// the tile (plain arithmetic on whole rows, which the compiler takes many
+// columns at a time), then the two loads per column. The addresses are
+// those of mode7Columns above, taken from the same 32-bit positions.
+template <bool bg1>
+static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
+  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  uint32_t mapAt[256], charAt[256];
+  uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
+  const uint32_t sx = static_cast<uint32_t>(dx), sy = static_cast<uint32_t>(dy);
+  for (int x = 0; x < 256; x++, ux += sx, uy += sy) {
+    mapAt[x] = ((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE);
+    charAt[x] = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E) | 1;
+  }
+#pragma GCC unroll 4
+  for (int x = 0; x < 256; x++) out[x] = entries[bytes[(bytes[mapAt[x]] << 7) | charAt[x]]];
+}
+
 template <bool bg1, bool mosaic>
 static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
   const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
@@ -614,6 +635,10 @@ static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
   const int last = 255 / step;  // index of the last column stepped to
   const int lx = px + last * dx, ly = py + last * dy;
   if (!ppu->m7largeField || (((px | py | lx | ly) >> 18) == 0)) {
+    if (!mosaic && !ppu->snes->singleStep) {
+      mode7Plain<bg1>(ppu, px, py, dx, dy, out);
+      return;
+    }
     mode7Columns<bg1, mosaic, true>(ppu, px, py, dx, dy, size, out);
   } else {
     mode7Columns<bg1, mosaic, false>(ppu, px, py, dx, dy, size, out);
