@@ -33,6 +33,7 @@ void ppu_reset(Ppu* ppu) {
   ppu->mosaicSize = 1;
   ppu->mosaicStartLine = 1;
   ppu->forcedBlank = true;
+  ppu->fillerZero = 3;
 }
 
 // ---------------------------------------------------------------------------

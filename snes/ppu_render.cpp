@@ -468,6 +468,7 @@ static inline int mathComponent(int main, int operand, bool subtract, bool half)
 
 void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
+  ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -950,6 +951,7 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
   list[noPosition & 15] = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
   const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  const bool fillersZero = (ppu->fillerZero >> ppu->pixelOutputFormat) & 1;
   if (lr.count[0] == 1) {
     // one position (a layer, no sprites on the line): the walk is one
     // compare per column
@@ -957,6 +959,21 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
     const uint16_t p = lr.priority[0][0];
     const uint64_t* front = list[0];
     const uint64_t backdrop = list[noPosition & 15][0];
+    if (fillersZero && front == list[noPosition & 15]) {
+      // With one position every entry of the line is either that
+      // position's (its priority p) or transparent (lineNone), and an
+      // opaque entry's low byte is never 0 (colour index 0 is transparent
+      // at every depth; the palette offsets keep the sum below 256 at 2
+      // and 4 bits and for sprites, and are whole multiples of 256 at 8
+      // bits), while that of lineNone is. With the backdrop's colours
+      // from the same list, entry 0 of the list is the backdrop: the low
+      // byte alone picks the pixel pair, and the filler bytes, 0 already,
+      // need no keeping.
+      const uint8_t* low = reinterpret_cast<const uint8_t*>(src);
+#pragma GCC unroll 4
+      for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &front[low[2 * x]], 8);
+      return;
+    }
     for (int x = 0; x < 256; x++, row += 8) {
       uint64_t pair;
       std::memcpy(&pair, row, 8);
@@ -968,6 +985,10 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
   uint16_t which[256], value[256];
   walkScreen(lr, 0, which, value);
+  if (fillersZero) {
+    for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[which[x] & 15][value[x] & 0xFF], 8);
+    return;
+  }
   for (int x = 0; x < 256; x++, row += 8) {
     uint64_t pair;
     std::memcpy(&pair, row, 8);
@@ -1042,6 +1063,7 @@ static void longLine(const LongStage& st, uint8_t* out) {
 
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
+  ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
   if (!ppu->forcedBlank) ppu_evaluateSprites(ppu, line);
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);

@@ -1006,3 +1006,72 @@ TEST(PpuLine, MathColoursFollowCgramWrittenOnALineWithoutMath) {
   f.write(0x2131, 0x20);
   expectSame("math on again");
 }
+
+// Lines with a single layer on the main screen (one walk position when the
+// layer's tiles or sprites hold one priority), under every math setting:
+// the renderer picks their pixels by the entries alone.
+TEST(PpuLine, OneLayerLinesMatchPerPixelStage) {
+  std::mt19937 rng(5150);
+  for (int seed = 0; seed < 400; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    if (seed % 2 == 0) {
+      // one priority: all tiles of the maps at priority 0 or all at 1
+      const uint16_t prio = (rng() & 1) ? 0x2000 : 0;
+      for (auto& w : f.ppu->vram) w = static_cast<uint16_t>((w & ~0x2000) | prio);
+      for (int n = 0; n < 128; n++) f.ppu->oam[2 * n + 1] = static_cast<uint16_t>((f.ppu->oam[2 * n + 1] & ~0x3000) | prio);
+    }
+    if (seed % 5 == 0) f.write(0x2105, 7 | static_cast<int>(rng() & 0x08));
+    f.write(0x212C, 1 << (rng() % 5));
+    f.write(0x212E, 0);
+    f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
+    f.write(0x2131, static_cast<int>(rng() & 0x7F));
+    f.write(0x2133, static_cast<int>(rng() & 0x40));
+    if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The filler byte of each pixel is written by no renderer: after a change
+// of the output format it keeps what the other format put there. Two
+// machines in the same state, one with the renderer's shortcuts off,
+// render the same lines through format changes and must leave the same
+// bytes, fillers included.
+TEST(PpuLine, FillerBytesSurviveFormatChanges) {
+  std::mt19937 rng(8080);
+  for (int seed = 0; seed < 60; seed++) {
+    PpuFixture fast, plain;
+    const uint32_t stateSeed = rng();
+    for (PpuFixture* f : {&fast, &plain}) {
+      std::mt19937 same(stateSeed);
+      randomState(*f, same);
+      f->write(0x212C, 1 << (same() % 5));  // mostly one walk position
+      f->write(0x2130, 0x00);
+      f->write(0x2133, 0x00);
+      f->write(0x2100, 0x0F);
+      f->ppu->pixelOutputFormat = 0;
+    }
+    plain.snes->singleStep = true;
+    for (int step = 0; step < 10; step++) {
+      const int line = 1 + static_cast<int>(rng() % 224);
+      switch (rng() % 3) {
+        case 0: {
+          int format = static_cast<int>(rng() & 1);
+          ppu_setPixelOutputFormat(fast.ppu, format);
+          ppu_setPixelOutputFormat(plain.ppu, format);
+          break;
+        }
+        case 1:
+          fast.ppu->pixelOutputFormat ^= 1;
+          plain.ppu->pixelOutputFormat ^= 1;
+          break;
+        default: break;
+      }
+      ppu_runLine(fast.ppu, line);
+      ppu_runLine(plain.ppu, line);
+      ASSERT_EQ(std::memcmp(fast.ppu->pixelBuffer, plain.ppu->pixelBuffer, sizeof(fast.ppu->pixelBuffer)), 0)
+          << "seed " << seed << " step " << step << " format " << int(fast.ppu->pixelOutputFormat);
+    }
+  }
+}
