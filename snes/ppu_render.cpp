@@ -208,11 +208,15 @@ static BgRows bgRows(const Ppu* ppu, int l) {
 // entries (see the line renderer below): the colour index plus palette times
 // palette size, with the tile's priority bit at bit 12, or lineNone where
 // transparent. x only matters down to 8-pixel steps.
-static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+static inline int bgMapAdr(const BgRows& b, int x, int y) {
   int adr = b.mapAdr + (((y >> b.shiftY) << 5) & 0x3E0) + ((x >> b.shiftX) & 0x1F);
   if (x & b.halfX) adr += b.rightAdd;
   if (y & b.halfY) adr += b.downAdd;
-  uint16_t e = b.vram[adr & 0x7FFF];
+  return adr & 0x7FFF;
+}
+
+// The tile row of map entry e at layer position (x, y).
+static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
@@ -242,6 +246,10 @@ static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
   uint16_t v[8];
   for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
   std::memcpy(out, v, sizeof(v));
+}
+
+static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+  bgTileRowOf(b, b.vram[bgMapAdr(b, x, y)], x, y, out);
 }
 
 int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
@@ -654,6 +662,40 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
   }
 }
 
+// A line of whole tile rows (one column per layer pixel, no offset-per-
+// tile), the first and last cut, from layer position (px, py). Screens
+// repeat tiles (blank ones, borders, text), so the decoded rows of the line
+// are kept by map entry: along one line the entry, and for 16-wide tiles
+// which half, decide the row. The rows live for this line only; nothing
+// outside it can change under them.
+static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
+  constexpr int slots = 64;
+  uint32_t tag[slots];
+  uint16_t kept[slots][8];
+  std::memset(tag, 0xFF, sizeof(tag));
+  const int wideBit = b.wide ? 1 : 0;
+  uint16_t cut[8];
+  for (int x = 0; x < 256;) {
+    const int off = px & 7;
+    const int n = 8 - off < 256 - x ? 8 - off : 256 - x;
+    const uint16_t e = b.vram[bgMapAdr(b, px, py)];
+    const uint32_t key = e | static_cast<uint32_t>((px >> 3) & wideBit) << 16;
+    const int slot = (e ^ (e >> 7)) & (slots - 1);
+    if (tag[slot] != key) {
+      tag[slot] = key;
+      bgTileRowOf(b, e, px, py, kept[slot]);
+    }
+    if (n == 8) {
+      std::memcpy(out + x, kept[slot], sizeof(kept[slot]));
+    } else {
+      std::memcpy(cut, kept[slot], sizeof(cut));
+      std::memcpy(out + x, cut + off, n * sizeof(uint16_t));
+    }
+    x += n;
+    px = (px + n) & 0x3FF;
+  }
+}
+
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
   const BgLayer& bg = ppu->bgLayer[l];
   bool mosaic = bg.mosaicEnabled && ppu->mosaicSize > 1;
@@ -676,6 +718,10 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     if (step == 1 && size == 1) {
       // one column per layer pixel: the line is whole tile rows, the
       // first and last cut
+      if (!ppu->snes->singleStep) {
+        bgRowsLine(rows, px0 & 0x3FF, py, out);
+        return;
+      }
       uint16_t cut[8];
       for (int x = 0, px = px0 & 0x3FF; x < 256;) {
         int off = px & 7;

@@ -1075,3 +1075,98 @@ TEST(PpuLine, FillerBytesSurviveFormatChanges) {
     }
   }
 }
+
+// one VRAM word through the port
+static void port(PpuFixture& f, int adr, int val) {
+  f.write(0x2115, 0x80);
+  f.writePair(0x2116, adr);
+  f.writePair(0x2118, val);
+}
+
+// The renderer decodes each map entry's tile row once per line and reuses
+// it for the entry's other places on the line. Every change between two
+// renderings of the same line must show on the second: VRAM through the
+// port (character data and map entries, their priority, palette and flip
+// bits), VRAM written directly, a state load, and the registers that
+// change the decoding (mode and tile size, character and map bases,
+// mosaic, scroll). Each is checked against the per-pixel stage and against
+// the renderer with its shortcuts off.
+TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
+  struct Change {
+    const char* what;
+    void (*apply)(PpuFixture& f, std::mt19937& rng);
+  };
+  const Change changes[] = {
+      {"character word through the port", [](PpuFixture& f, std::mt19937& rng) {
+         // a row of tile 1 or 2 of BG1 (characters at $1000, 4 bits)
+         port(f, 0x1000 + 16 * (1 + static_cast<int>(rng() % 2)) + static_cast<int>(rng() % 16),
+              static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"map entry through the port", [](PpuFixture& f, std::mt19937& rng) {
+         port(f, 0x0400 + static_cast<int>(rng() % 0x400), static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"priority, palette and flip bits of every entry", [](PpuFixture& f, std::mt19937& rng) {
+         const uint16_t bits = static_cast<uint16_t>(rng() & 0xFC00);
+         for (int a = 0x0400; a < 0x0800; a++) f.ppu->vram[a] = static_cast<uint16_t>((f.ppu->vram[a] & 0x03FF) | bits);
+       }},
+      {"VRAM written directly", [](PpuFixture& f, std::mt19937& rng) {
+         for (int a = 0x1000; a < 0x1060; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+       }},
+      {"mode and tile size", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2105, static_cast<int>(rng() % 7) | static_cast<int>(rng() & 0xF0));
+       }},
+      {"character base", [](PpuFixture& f, std::mt19937& rng) { f.write(0x210B, static_cast<int>(rng() & 0xFF)); }},
+      {"map base and size", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2107, static_cast<int>(rng() & 0xFF)); }},
+      {"mosaic", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2106, static_cast<int>(rng() & 0xF3)); }},
+      {"scroll", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x210D, static_cast<int>(rng() & 0xFF));
+         f.write(0x210D, static_cast<int>(rng() & 0x03));
+         f.write(0x210E, static_cast<int>(rng() & 0xFF));
+         f.write(0x210E, static_cast<int>(rng() & 0x03));
+       }},
+      {"state load", [](PpuFixture& f, std::mt19937& rng) {
+         // the state from before a change of the characters and the map,
+         // loaded after a line rendered with them changed
+         std::vector<uint8_t> before = saveState(f.ppu);
+         for (int a = 0x0400; a < 0x1100; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+         ppu_runLine(f.ppu, 40);
+         loadState(f.ppu, before);
+       }},
+  };
+  std::mt19937 rng(9191);
+  std::vector<uint8_t> fast(2048);
+  for (const Change& change : changes) {
+    for (int seed = 0; seed < 40; seed++) {
+      PpuFixture f;
+      f.displayOn();
+      f.write(0x2105, 0x01);
+      f.write(0x2107, 0x04);  // BG1 map at $0400, 32 x 32
+      f.write(0x210B, 0x01);  // BG1 characters at $1000
+      f.write(0x212C, 0x01);
+      for (auto& w : f.ppu->cgram) w = static_cast<uint16_t>(rng() & 0x7FFF);
+      for (int a = 0x1000; a < 0x1400; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+      // a map of few entries, so that the line repeats them: tiles 0-3
+      // with a few settings of priority, palette and flips
+      const uint16_t few[4] = {static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()),
+                               static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng())};
+      for (int a = 0x0400; a < 0x0800; a++) f.ppu->vram[a] = static_cast<uint16_t>((few[rng() % 4] & 0xFC00) | (rng() % 4));
+      if (seed % 2) f.write(0x2105, 0x11);  // 16 x 16 tiles
+      const int line = 40;
+      for (int step = 0; step < 3; step++) {
+        ppu_runLine(f.ppu, line);
+        const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+        uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+        std::memcpy(fast.data(), p, 2048);
+        f.snes->singleStep = true;
+        ppu_runLine(f.ppu, line);
+        f.snes->singleStep = false;
+        EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
+        std::memset(p, 0xEE, 2048);
+        for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+        for (int i = 0; i < 2048; i += 4) p[i + (f.ppu->pixelOutputFormat ? 0 : 3)] = fast[i + (f.ppu->pixelOutputFormat ? 0 : 3)];
+        EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
+        change.apply(f, rng);
+      }
+    }
+  }
+}
