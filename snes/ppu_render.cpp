@@ -772,14 +772,17 @@ static void maskLine(uint16_t* line, const uint8_t* window) {
 }
 
 // Bit p set when some entry of the line has priority p (0 to priorities - 1);
-// one pass per priority, so that the compiler takes many columns at a time.
-static uint8_t linePriorities(const uint16_t* line, int priorities) {
-  uint8_t mask = 0;
-  for (int p = 0; p < priorities; p++) {
-    int any = 0;
-    for (int x = 0; x < 256; x++) any |= (line[x] >> 12) == p;
-    mask = static_cast<uint8_t>(mask | any << p);
+// one pass with a 16-bit flag per priority, so that the compiler takes many
+// columns at a time.
+template <int priorities>
+static uint8_t linePriorities(const uint16_t* line) {
+  uint16_t any[priorities] = {};
+  for (int x = 0; x < 256; x++) {
+    const uint16_t h = line[x] & 0xF000;
+    for (int p = 0; p < priorities; p++) any[p] |= static_cast<uint16_t>(-static_cast<int>(h == (p << 12)));
   }
+  uint8_t mask = 0;
+  for (int p = 0; p < priorities; p++) mask = static_cast<uint8_t>(mask | (any[p] & 1) << p);
   return mask;
 }
 
@@ -829,7 +832,7 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
       // The sprites have four positions, a background layer two (its
       // tiles' priority bit; mode 7 has only its one).
-      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : ppu->mode == 7 ? 0x0F : linePriorities(buf, 2);
+      present[l] = l == ppu_layerObj ? linePriorities<4>(buf) : ppu->mode == 7 ? 0x0F : linePriorities<2>(buf);
     }
     // A position whose priority the line does not hold never takes a
     // column: the walk goes without it (on lines without sprites, without
