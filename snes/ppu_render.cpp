@@ -673,27 +673,32 @@ static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
   uint32_t tag[slots];
   uint16_t kept[slots][8];
   std::memset(tag, 0xFF, sizeof(tag));
+  const uint16_t* vram = b.vram;
   const int wideBit = b.wide ? 1 : 0;
-  uint16_t cut[8];
-  for (int x = 0; x < 256;) {
-    const int off = px & 7;
-    const int n = 8 - off < 256 - x ? 8 - off : 256 - x;
-    const uint16_t e = b.vram[bgMapAdr(b, px, py)];
-    const uint32_t key = e | static_cast<uint32_t>((px >> 3) & wideBit) << 16;
+  // the map row of the line: bgMapAdr without its x part
+  const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
+  const int shiftX = b.shiftX, halfX = b.halfX, rightAdd = b.rightAdd;
+  auto rowAt = [&](int x) -> const uint16_t* {
+    const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
+    const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
     const int slot = (e ^ (e >> 7)) & (slots - 1);
     if (tag[slot] != key) {
       tag[slot] = key;
-      bgTileRowOf(b, e, px, py, kept[slot]);
+      bgTileRowOf(b, e, x, py, kept[slot]);
     }
-    if (n == 8) {
-      std::memcpy(out + x, kept[slot], sizeof(kept[slot]));
-    } else {
-      std::memcpy(cut, kept[slot], sizeof(cut));
-      std::memcpy(out + x, cut + off, n * sizeof(uint16_t));
-    }
-    x += n;
-    px = (px + n) & 0x3FF;
+    return kept[slot];
+  };
+  int x = 0;
+  const int off = px & 7;
+  if (off) {
+    // the first tile row, its columns from off on
+    std::memcpy(out, rowAt(px) + off, (8 - off) * sizeof(uint16_t));
+    x = 8 - off;
+    px = (px + x) & 0x3FF;
   }
+  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x, rowAt(px), 8 * sizeof(uint16_t));
+  // the last, its columns up to off
+  if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(uint16_t));
 }
 
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
