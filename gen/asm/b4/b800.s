@@ -358,8 +358,7 @@ ba93  m0     sty $1a
 ba95  m0     tyx
 ba96  m0     sec
 ba97  m0     rts
-.fill b4:ba98 b4:ba98 $38                 ; a SEC in the test image
-ba98  m0     ???                   ; not determinable: one byte before the exit end's load that no step gives (the carry is already set)
+ba98  m0     sec                   ; choice: the exit end's "carry set" at its branch target, since the pinned call leaves no room after it (every branch target is compiled)
 ba99  m0     ldy #imm              ; an exit end
 ba9c  m0     jsr $cc42             ; mode_arm_countdown
 ba9f  m0     rts                   ; conflict: the exit end returns with carry set, but after an armed countdown the carry is what its sound queueing leaves; the pinned call and the room to $BAAA leave no SEC after it
