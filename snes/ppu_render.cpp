@@ -616,34 +616,61 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
 // columns at a time), then the two loads per column. The addresses are
 // those of mode7Columns above, taken from the same 32-bit positions.
 template <bool bg1>
-static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
-  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
-  uint32_t mapAt[256], charAt[256];
+static void mode7Addresses(const Ppu* ppu, int px, int py, int dx, int dy, uint32_t mapAt[256], uint32_t charAt[256]) {
+  (void)ppu;
   uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
   const uint32_t sx = static_cast<uint32_t>(dx), sy = static_cast<uint32_t>(dy);
   for (int x = 0; x < 256; x++, ux += sx, uy += sy) {
     mapAt[x] = ((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE);
     charAt[x] = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E) | 1;
   }
+}
+
+template <bool bg1>
+static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
+  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  uint32_t mapAt[256], charAt[256];
+  mode7Addresses<bg1>(ppu, px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++) out[x] = entries[bytes[(bytes[mapAt[x]] << 7) | charAt[x]]];
 }
 
-template <bool bg1, bool mosaic>
-static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+// The same line straight as pixel pairs of list, for a line that shows
+// this layer alone (see oneLayerLine): the low byte of a line entry is the
+// pixel value, 0 where transparent.
+template <bool bg1>
+static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list, uint8_t* row) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  uint32_t mapAt[256], charAt[256];
+  mode7Addresses<bg1>(ppu, px, py, dx, dy, mapAt, charAt);
+  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
+#pragma GCC unroll 4
+  for (int x = 0; x < 256; x++)
+    std::memcpy(row + 8 * x, &list[bytes[(bytes[mapAt[x]] << 7) | charAt[x]] & valueMask], 8);
+}
+
+// The first position of a mode 7 line and its step per column; true when
+// every column is inside the field or the small field repeats it.
+static bool mode7Walk(const Ppu* ppu, int step, int* px, int* py, int* dx, int* dy) {
   const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
   const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
   const int dir = ppu->m7xFlip ? -1 : 1;
-  const int px = a * first + ppu->m7startX;
-  const int py = c * first + ppu->m7startY;
-  const int step = mosaic ? size : 1;
-  const int dx = dir * a * step, dy = dir * c * step;
+  *px = a * first + ppu->m7startX;
+  *py = c * first + ppu->m7startY;
+  *dx = dir * a * step;
+  *dy = dir * c * step;
   // The positions move in a straight line: when the first and the last
   // column are inside the field, every column is.
   const int last = 255 / step;  // index of the last column stepped to
-  const int lx = px + last * dx, ly = py + last * dy;
-  if (!ppu->m7largeField || (((px | py | lx | ly) >> 18) == 0)) {
+  const int lx = *px + last * *dx, ly = *py + last * *dy;
+  return !ppu->m7largeField || (((*px | *py | lx | ly) >> 18) == 0);
+}
+
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+  int px, py, dx, dy;
+  if (mode7Walk(ppu, mosaic ? size : 1, &px, &py, &dx, &dy)) {
     if (!mosaic && !ppu->snes->singleStep) {
       mode7Plain<bg1>(ppu, px, py, dx, dy, out);
       return;
@@ -668,23 +695,34 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 // are kept by map entry: along one line the entry, and for 16-wide tiles
 // which half, decide the row. The rows live for this line only; nothing
 // outside it can change under them.
-static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
+// Cell: uint16_t for line entries, uint64_t for the pixel pairs of list
+// (a line that shows this layer alone, see oneLayerLine); out holds 256
+// cells.
+template <typename Cell>
+static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
   constexpr int slots = 64;
+  constexpr int cell = sizeof(Cell);
   uint32_t tag[slots];
-  uint16_t kept[slots][8];
+  Cell kept[slots][8];
   std::memset(tag, 0xFF, sizeof(tag));
   const uint16_t* vram = b.vram;
   const int wideBit = b.wide ? 1 : 0;
   // the map row of the line: bgMapAdr without its x part
   const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
   const int shiftX = b.shiftX, halfX = b.halfX, rightAdd = b.rightAdd;
-  auto rowAt = [&](int x) -> const uint16_t* {
+  auto rowAt = [&](int x) -> const Cell* {
     const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
     const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
     const int slot = (e ^ (e >> 7)) & (slots - 1);
     if (tag[slot] != key) {
       tag[slot] = key;
-      bgTileRowOf(b, e, x, py, kept[slot]);
+      if constexpr (cell == 2) {
+        bgTileRowOf(b, e, x, py, kept[slot]);
+      } else {
+        uint16_t entries[8];
+        bgTileRowOf(b, e, x, py, entries);
+        for (int k = 0; k < 8; k++) kept[slot][k] = list[entries[k] & 0xFF];
+      }
     }
     return kept[slot];
   };
@@ -692,13 +730,17 @@ static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
   const int off = px & 7;
   if (off) {
     // the first tile row, its columns from off on
-    std::memcpy(out, rowAt(px) + off, (8 - off) * sizeof(uint16_t));
+    std::memcpy(out, rowAt(px) + off, (8 - off) * cell);
     x = 8 - off;
     px = (px + x) & 0x3FF;
   }
-  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x, rowAt(px), 8 * sizeof(uint16_t));
+  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x * cell, rowAt(px), 8 * cell);
   // the last, its columns up to off
-  if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(uint16_t));
+  if (x < 256) std::memcpy(out + x * cell, rowAt(px), (256 - x) * cell);
+}
+
+static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
+  bgRowsCells<uint16_t>(b, px, py, nullptr, reinterpret_cast<uint8_t*>(out));
 }
 
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
@@ -1115,6 +1157,79 @@ static void longLine(const LongStage& st, uint8_t* out) {
   }
 }
 
+// The tables change only with the brightness, the fixed colour and the
+// direction of the math, which games rarely touch between lines.
+static void updateTables(Ppu* ppu) {
+  const bool subtract = ppu->subtractColor;
+  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
+                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
+  if (ppu->tablesKey == key) return;
+  ppu->tablesKey = key;
+  for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 32; c++)
+        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+}
+
+// A line that shows one background layer alone on the main screen (no
+// sprite pixel, no window on it, no sub screen, the colour window without
+// effect, math with the fixed colour the same for the layer and the
+// backdrop, no direct colour) is the palette path's walk reduced to its
+// result: every opaque entry wins, whatever its priority, since the layer
+// holds the positions of both, and both take their colours from the one
+// list; a transparent one leaves the backdrop, entry 0 of that list (see
+// paletteLine). So the layer's line goes straight into pixel pairs, the
+// tile rows and mode 7 columns without line entries between. Returns false
+// for any other line.
+static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
+  const int m = effectiveMode(ppu);
+  const int pm = ppu->preventMathMode;
+  if (hiresOutput(ppu) || ppu->addSubscreen || ppu->clipMode != 0 || pm == 1 || pm == 2) return false;
+  if (ppu->pixelOutputFormat > 1 || !((ppu->fillerZero >> ppu->pixelOutputFormat) & 1) || ppu->snes->singleStep) {
+    return false;
+  }
+  int l = -1;
+  for (int k = 0; k < 5; k++) {
+    if (!ppu->layer[k].mainScreenEnabled) continue;
+    if (k == ppu_layerObj ? !anySpritePixel(ppu) : bitDepthsPerMode[m][k] == 5) continue;  // shows nothing
+    if (l >= 0 || k == ppu_layerObj) return false;
+    l = k;
+  }
+  if (l < 0 || ppu->layer[l].mainScreenWindowed) return false;
+  if (ppu->directColor && bitDepthsPerMode[m][l] == 8) return false;
+  bool mathOn[6];
+  bool withMath = false;
+  for (int k = 0; k <= ppu_layerBackdrop; k++) withMath |= mathOn[k] = ppu->mathEnabled[k] && pm == 0;
+  if (mathOn[l] != mathOn[ppu_layerBackdrop]) return false;
+  updateTables(ppu);
+  refreshColours(ppu, ppu->fixedTable[ppu->halfColor ? 1 : 0], withMath);
+  const uint64_t* list = mathOn[l] ? ppu->mathColour : ppu->plainColour;
+
+  const BgLayer& bg = ppu->bgLayer[l];
+  if (!(bg.mosaicEnabled && ppu->mosaicSize > 1)) {
+    if (ppu->mode == 7) {
+      int px, py, dx, dy;
+      if (mode7Walk(ppu, 1, &px, &py, &dx, &dy)) {
+        l == 0 ? mode7PlainPairs<true>(ppu, px, py, dx, dy, list, row)
+               : mode7PlainPairs<false>(ppu, px, py, dx, dy, list, row);
+        return true;
+      }
+    } else if (ppu->mode != 2 && ppu->mode != 4) {
+      // modes 5 and 6 are hi-res: not here
+      int px = 0, py = line;
+      bgPosition(ppu, l, &px, &py, false);
+      bgRowsCells<uint64_t>(bgRows(ppu, l), px & 0x3FF, py, list, row);
+      return true;
+    }
+  }
+  uint16_t entries[256];
+  bgLine(ppu, l, line, false, entries);
+  for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[entries[x] & 0xFF], 8);
+  return true;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
@@ -1141,6 +1256,7 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     return;
   }
+  if (oneLayerLine(ppu, line, pairs)) return;
 
   LineRender lr;
   lr.m = effectiveMode(ppu);
@@ -1164,20 +1280,8 @@ void ppu_runLine(Ppu* ppu, int line) {
   bool needSub = hires || ppu->addSubscreen;
   if (needSub) prepareScreen(ppu, &lr, line, 1);
 
-  // The tables change only with the brightness, the fixed colour and the
-  // direction of the math, which games rarely touch between lines.
+  updateTables(ppu);
   const bool subtract = ppu->subtractColor;
-  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
-                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
-  if (ppu->tablesKey != key) {
-    ppu->tablesKey = key;
-    for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
-    const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-    for (int half = 0; half < 2; half++)
-      for (int k = 0; k < 3; k++)
-        for (int c = 0; c < 32; c++)
-          ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
-  }
   const uint8_t* const bright = ppu->brightTable;
   const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;

@@ -1087,9 +1087,10 @@ static void port(PpuFixture& f, int adr, int val) {
 // it for the entry's other places on the line. Every change between two
 // renderings of the same line must show on the second: VRAM through the
 // port (character data and map entries, their priority, palette and flip
-// bits), VRAM written directly, a state load, and the registers that
-// change the decoding (mode and tile size, character and map bases,
-// mosaic, scroll). Each is checked against the per-pixel stage and against
+// bits), VRAM written directly, a state load, the registers that change
+// the decoding (mode and tile size, character and map bases, mosaic,
+// scroll), and, since a line that shows one layer alone keeps its rows as
+// output colours, the palette, the brightness and the math. Each is checked against the per-pixel stage and against
 // the renderer with its shortcuts off.
 TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
   struct Change {
@@ -1118,6 +1119,15 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
       {"character base", [](PpuFixture& f, std::mt19937& rng) { f.write(0x210B, static_cast<int>(rng() & 0xFF)); }},
       {"map base and size", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2107, static_cast<int>(rng() & 0xFF)); }},
       {"mosaic", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2106, static_cast<int>(rng() & 0xF3)); }},
+      {"palette entries through the port", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2121, static_cast<int>(rng() % 128));
+         for (int n = 0; n < 8; n++) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+       }},
+      {"brightness and math", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2100, static_cast<int>(rng() & 0x0F));
+         f.write(0x2131, static_cast<int>(rng() & 0x21));
+         f.write(0x2132, static_cast<int>(rng() & 0xFF));
+       }},
       {"scroll", [](PpuFixture& f, std::mt19937& rng) {
          f.write(0x210D, static_cast<int>(rng() & 0xFF));
          f.write(0x210D, static_cast<int>(rng() & 0x03));
