@@ -389,13 +389,15 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
       int tileCol = ((tile & 0xF) + cc / 8) & 0xF;
       int a = ((tileRow << 4) | tileCol) * 16 + (r & 7) + base;
       uint16_t p01 = ppu->vram[a & 0x7FFF], p23 = ppu->vram[(a + 8) & 0x7FFF];
-      for (int k = 0; k < 8; k++) {
-        int px = sx + k;
-        if (px < 0 || px > 255) continue;
-        int s = hflip ? k : 7 - k;
-        int p = ((p01 >> s) & 1) | (((p01 >> (s + 8)) & 1) << 1) | (((p23 >> s) & 1) << 2) |
-                (((p23 >> (s + 8)) & 1) << 3);
-        if (p) {
+      // colour indices of columns 0-7 in bytes 0-7, as for the backgrounds
+      uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1) | (planeSpread[p23 & 0xFF] << 2) |
+                     (planeSpread[p23 >> 8] << 3);
+      if (idx == 0) continue;
+      if (hflip) idx = reverseBytes(idx);
+      for (int k = 0; k < 8; k++, idx >>= 8) {
+        const int px = sx + k;
+        const uint8_t p = idx & 0xFF;
+        if (p && px >= 0 && px <= 255) {
           ppu->objPixelBuffer[px] = static_cast<uint8_t>(colourBase + p);
           ppu->objPriorityBuffer[px] = prio;
         }
