@@ -700,7 +700,9 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 // Cell: uint16_t for line entries, uint64_t for the pixel pairs of list
 // (a line that shows this layer alone, see oneLayerLine); out holds 256
 // cells.
-template <typename Cell>
+// One instance per tile width, so that the walk along the map row shifts
+// by constants.
+template <typename Cell, bool wide>
 static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
   constexpr int slots = 64;
   constexpr int cell = sizeof(Cell);
@@ -708,10 +710,11 @@ static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, u
   Cell kept[slots][8];
   std::memset(tag, 0xFF, sizeof(tag));
   const uint16_t* vram = b.vram;
-  const int wideBit = b.wide ? 1 : 0;
+  constexpr int wideBit = wide ? 1 : 0;
+  constexpr int shiftX = wide ? 4 : 3, halfX = wide ? 0x200 : 0x100;
   // the map row of the line: bgMapAdr without its x part
   const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
-  const int shiftX = b.shiftX, halfX = b.halfX, rightAdd = b.rightAdd;
+  const int rightAdd = b.rightAdd;
   auto rowAt = [&](int x) -> const Cell* {
     const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
     const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
@@ -739,6 +742,11 @@ static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, u
   for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x * cell, rowAt(px), 8 * cell);
   // the last, its columns up to off
   if (x < 256) std::memcpy(out + x * cell, rowAt(px), (256 - x) * cell);
+}
+
+template <typename Cell>
+static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+  b.wide ? bgRowsCells<Cell, true>(b, px, py, list, out) : bgRowsCells<Cell, false>(b, px, py, list, out);
 }
 
 static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
