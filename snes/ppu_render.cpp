@@ -617,9 +617,11 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
 // the tile (plain arithmetic on whole rows, which the compiler takes many
 // columns at a time), then the two loads per column. The addresses are
 // those of mode7Columns above, taken from the same 32-bit positions.
-template <bool bg1>
-static void mode7Addresses(const Ppu* ppu, int px, int py, int dx, int dy, uint32_t mapAt[256], uint32_t charAt[256]) {
-  (void)ppu;
+// Out of line, so that the loop is compiled the same wherever the line is
+// drawn from (inlined into the line renderer the compiler has been seen to
+// give up on taking many columns at a time).
+[[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint32_t mapAt[256],
+                                              uint32_t charAt[256]) {
   uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
   const uint32_t sx = static_cast<uint32_t>(dx), sy = static_cast<uint32_t>(dy);
   for (int x = 0; x < 256; x++, ux += sx, uy += sy) {
@@ -633,7 +635,7 @@ static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t 
   const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   uint32_t mapAt[256], charAt[256];
-  mode7Addresses<bg1>(ppu, px, py, dx, dy, mapAt, charAt);
+  mode7Addresses(px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++) out[x] = entries[bytes[(bytes[mapAt[x]] << 7) | charAt[x]]];
 }
@@ -645,7 +647,7 @@ template <bool bg1>
 static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list, uint8_t* row) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   uint32_t mapAt[256], charAt[256];
-  mode7Addresses<bg1>(ppu, px, py, dx, dy, mapAt, charAt);
+  mode7Addresses(px, py, dx, dy, mapAt, charAt);
   const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++)

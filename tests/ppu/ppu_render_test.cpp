@@ -1019,7 +1019,10 @@ TEST(PpuLine, OneLayerLinesMatchPerPixelStage) {
       // one priority: all tiles of the maps at priority 0 or all at 1
       const uint16_t prio = (rng() & 1) ? 0x2000 : 0;
       for (auto& w : f.ppu->vram) w = static_cast<uint16_t>((w & ~0x2000) | prio);
-      for (int n = 0; n < 128; n++) f.ppu->oam[2 * n + 1] = static_cast<uint16_t>((f.ppu->oam[2 * n + 1] & ~0x3000) | prio);
+      for (int n = 0; n < 128; n++) {
+        uint16_t& attr = f.ppu->oam[2 * n + 1];
+        attr = static_cast<uint16_t>((attr & ~0x3000) | prio);
+      }
     }
     if (seed % 5 == 0) f.write(0x2105, 7 | static_cast<int>(rng() & 0x08));
     f.write(0x212C, 1 << (rng() % 5));
@@ -1159,7 +1162,9 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
       // with a few settings of priority, palette and flips
       const uint16_t few[4] = {static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()),
                                static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng())};
-      for (int a = 0x0400; a < 0x0800; a++) f.ppu->vram[a] = static_cast<uint16_t>((few[rng() % 4] & 0xFC00) | (rng() % 4));
+      for (int a = 0x0400; a < 0x0800; a++) {
+        f.ppu->vram[a] = static_cast<uint16_t>((few[rng() % 4] & 0xFC00) | (rng() % 4));
+      }
       if (seed % 2) f.write(0x2105, 0x11);  // 16 x 16 tiles
       const int line = 40;
       for (int step = 0; step < 3; step++) {
@@ -1173,7 +1178,9 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
         EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
         std::memset(p, 0xEE, 2048);
         for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
-        for (int i = 0; i < 2048; i += 4) p[i + (f.ppu->pixelOutputFormat ? 0 : 3)] = fast[i + (f.ppu->pixelOutputFormat ? 0 : 3)];
+        // the fourth byte of each pixel is written by neither
+        const int filler = f.ppu->pixelOutputFormat ? 0 : 3;
+        for (int i = 0; i < 2048; i += 4) p[i + filler] = fast[i + filler];
         EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
         change.apply(f, rng);
       }
