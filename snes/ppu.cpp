@@ -34,6 +34,7 @@ void ppu_reset(Ppu* ppu) {
   ppu->mosaicStartLine = 1;
   ppu->forcedBlank = true;
   ppu->fillerZero = 3;
+  std::memset(ppu->rowBlank, 1, sizeof(ppu->rowBlank));
 }
 
 // ---------------------------------------------------------------------------

@@ -479,6 +479,7 @@ static inline int mathComponent(int main, int operand, bool subtract, bool half)
 void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
+  ppu->rowBlank[ppu->evenFrame ? y - 1 : y + 238] = 0;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -619,7 +620,7 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
 // those of mode7Columns above, taken from the same 32-bit positions.
 // Out of line, so that the loop is compiled the same wherever the line is
 // drawn from (inlined into the line renderer the compiler has been seen to
-// give up on taking many columns at a time).
+// give up on taking many columns at a time, or on unrolling).
 [[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint32_t mapAt[256],
                                               uint32_t charAt[256]) {
   uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
@@ -642,9 +643,9 @@ static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t 
 
 // The same line straight as pixel pairs of list, for a line that shows
 // this layer alone (see oneLayerLine): the low byte of a line entry is the
-// pixel value, 0 where transparent.
+// pixel value, 0 where transparent. Out of line for the same reason.
 template <bool bg1>
-static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list, uint8_t* row) {
+[[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list, uint8_t* row) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
@@ -1252,7 +1253,11 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint8_t* out = pixelAt(ppu, 0, line);
   const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
   uint8_t* const pairs = out - ppu->pixelOutputFormat;
+  uint8_t& rowBlank = ppu->rowBlank[ppu->evenFrame ? line - 1 : line + 238];
   if (ppu->forcedBlank) {
+    if (rowBlank && !ppu->snes->singleStep) return;
+    // all zero bytes once the colours are, if the fillers are
+    rowBlank = pairFormat && ((ppu->fillerZero >> ppu->pixelOutputFormat) & 1);
     if (pairFormat) {
       const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
       for (int x = 0; x < 256; x++) {
@@ -1268,6 +1273,7 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     return;
   }
+  rowBlank = 0;
   if (oneLayerLine(ppu, line, pairs)) return;
 
   LineRender lr;

@@ -1187,3 +1187,50 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
     }
   }
 }
+
+// A blank line over a row known to be all zero writes nothing. Blank and
+// drawn lines in any order, on both fields, through format changes, pixels
+// drawn one at a time and resets: two machines in the same state, one with
+// the renderer's shortcuts off, must leave the same bytes.
+TEST(PpuLine, BlankLinesFollowWhatTheirRowsHold) {
+  std::mt19937 rng(6060);
+  for (int seed = 0; seed < 60; seed++) {
+    PpuFixture fast, plain;
+    const uint32_t stateSeed = rng();
+    for (PpuFixture* f : {&fast, &plain}) {
+      std::mt19937 same(stateSeed);
+      randomState(*f, same);
+      f->write(0x2130, 0x00);
+      f->write(0x2133, 0x00);
+    }
+    plain.snes->singleStep = true;
+    for (int step = 0; step < 24; step++) {
+      const int line = 1 + static_cast<int>(rng() % 4);  // few rows, so that they are met again
+      const uint32_t what = rng() % 8;
+      for (PpuFixture* f : {&fast, &plain}) {
+        switch (what) {
+          case 0: f->write(0x2100, 0x80); break;  // forced blank
+          case 1: f->write(0x2100, 0x0F); break;
+          case 2: f->ppu->evenFrame = !f->ppu->evenFrame; break;
+          case 3: f->ppu->pixelOutputFormat ^= 1; break;
+          case 4:
+            // a pixel drawn on its own, then the line blanked over it
+            f->write(0x2100, 0x0F);
+            ppu_handlePixel(f->ppu, static_cast<int>(stateSeed % 256), line);
+            f->write(0x2100, 0x80);
+            break;
+          case 5:
+            if (step % 3 == 0) {
+              ppu_reset(f->ppu);
+              f->write(0x212C, 0x1F);
+            }
+            break;
+          default: break;
+        }
+        ppu_runLine(f->ppu, line);
+      }
+      ASSERT_EQ(std::memcmp(fast.ppu->pixelBuffer, plain.ppu->pixelBuffer, sizeof(fast.ppu->pixelBuffer)), 0)
+          << "seed " << seed << " step " << step;
+    }
+  }
+}
