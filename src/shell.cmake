@@ -57,8 +57,8 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
     add_dependencies(${exe} qvz3_version)
   endforeach()
   # The program keeps its files beside itself (saved games, settings, the
-  # imported ROM), so a player's copy lives outside the build tree, which a
-  # rebuild may delete: scripts/setup installs it into game/ of the checkout
-  # with `cmake --install build --prefix game --component game`.
+  # imported ROM), so a player's copy lives outside the checkout, which a
+  # rebuild or git clean may empty: scripts/setup installs it into the
+  # player's data folder with `cmake --install build --prefix DIR --component game`.
   install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)
 endif()
