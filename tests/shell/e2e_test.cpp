@@ -406,6 +406,114 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
+#if __has_include(<X11/Xlib.h>)
+}  // namespace
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+namespace {
+
+// libX11, loaded at run time (the test build does not link it).
+struct Xlib {
+  void* lib = SDL_LoadObject("libX11.so.6");
+  Display* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(Display*) = nullptr;
+  int (*getInputFocus)(Display*, Window*, int*) = nullptr;
+  Status (*fetchName)(Display*, Window, char**) = nullptr;
+  int (*freeMem)(void*) = nullptr;
+  KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
+  Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  Xlib() {
+    if (!lib) return;
+    openDisplay = (Display * (*)(const char*)) SDL_LoadFunction(lib, "XOpenDisplay");
+    closeDisplay = (int (*)(Display*))SDL_LoadFunction(lib, "XCloseDisplay");
+    getInputFocus = (int (*)(Display*, Window*, int*))SDL_LoadFunction(lib, "XGetInputFocus");
+    fetchName = (Status(*)(Display*, Window, char**))SDL_LoadFunction(lib, "XFetchName");
+    freeMem = (int (*)(void*))SDL_LoadFunction(lib, "XFree");
+    keysymToKeycode = (KeyCode(*)(Display*, KeySym))SDL_LoadFunction(lib, "XKeysymToKeycode");
+    sendEvent = (Status(*)(Display*, Window, Bool, long, XEvent*))SDL_LoadFunction(lib, "XSendEvent");
+    flush = (int (*)(Display*))SDL_LoadFunction(lib, "XFlush");
+  }
+  ~Xlib() {
+    if (lib) SDL_UnloadObject(lib);
+  }
+  bool ok() const {
+    return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush;
+  }
+  // The title of the window that has the keyboard ("" for none).
+  std::string focused(Display* d, Window* w) {
+    int revert = 0;
+    getInputFocus(d, w, &revert);
+    if (*w == None || *w == PointerRoot) return "";
+    char* name = nullptr;
+    std::string title;
+    if (fetchName(d, *w, &name) && name) title = name;
+    if (name) freeMem(name);
+    return title;
+  }
+};
+
+// Without a window manager nothing gives a new window the keyboard: the
+// first box takes it itself, and Return answers it (the picker opens).
+TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  Folder f;
+  // Xvfb picks a free display and writes its number into a file.
+  std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                    ">/dev/null 2>&1 & echo $! > xvfb.pid)";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  std::string display;
+  for (int i = 0; i < 100 && display.empty(); i++) {
+    SDL_Delay(100);
+    display = readFile(f.dir + "display.txt");
+    if (!display.empty() && display.back() != '\n') display.clear();
+  }
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  display = ":" + display.substr(0, display.size() - 1);
+  Display* d = nullptr;
+  for (int i = 0; i < 50 && !d; i++) {
+    d = x.openDisplay(display.c_str());
+    if (!d) SDL_Delay(100);
+  }
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(system(("cd '" + f.dir + "' && (DISPLAY=" + display +
+                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid)")
+                       .c_str()),
+            0);
+  Window w = None;
+  std::string title;
+  for (int i = 0; i < 150 && title != "Quillmoor 3"; i++) {
+    SDL_Delay(100);
+    title = x.focused(d, &w);
+  }
+  EXPECT_EQ(title, "Quillmoor 3") << readFile(f.dir + "run.txt");
+  if (title == "Quillmoor 3") {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = d;
+      e.xkey.window = w;
+      e.xkey.same_screen = True;
+      e.xkey.keycode = x.keysymToKeycode(d, XK_Return);
+      x.sendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    x.flush(d);
+    for (int i = 0; i < 150 && title != "Pick your Quillmoor 3 (USA) ROM"; i++) {
+      SDL_Delay(100);
+      title = x.focused(d, &w);
+    }
+    EXPECT_EQ(title, "Pick your Quillmoor 3 (USA) ROM") << "Return did not answer the box";
+  }
+  x.closeDisplay(d);
+  EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid); sleep 0.5; "
+                    "kill -9 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; true")
+                       .c_str()),
+            0);
+}
+#endif
+
 TEST(Program, RealWindowUnderXvfb) {
   if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   Folder f;
