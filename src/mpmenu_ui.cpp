@@ -423,8 +423,17 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   }
   lines += run / 90;
   longest = std::max(longest, std::min(run, 100));
+  // Closing the box with the window manager only answers it: where it is the
+  // only window, SDL would also send a quit, which would end the picker or
+  // the game that comes next.
+  const char* hint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  std::string quitOnClose = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 17 * lines + 70);
-  if (!w) return -1;
+  if (!w) {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
+    return -1;
+  }
   // The box takes the keyboard: without a window manager nothing else gives
   // it, and Return would go nowhere until the box was clicked.
   SDL_RaiseWindow(w->window);
@@ -474,6 +483,7 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
     SDL_Delay(16);
   }
   mp_detach(w);
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
   for (SDL_Event& ev : later) SDL_PushEvent(&ev);
   return result;
 }

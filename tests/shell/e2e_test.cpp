@@ -423,6 +423,7 @@ struct Xlib {
   KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
   Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
   int (*flush)(Display*) = nullptr;
+  Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
   Xlib() {
     if (!lib) return;
     openDisplay = (Display * (*)(const char*)) SDL_LoadFunction(lib, "XOpenDisplay");
@@ -433,12 +434,14 @@ struct Xlib {
     keysymToKeycode = (KeyCode(*)(Display*, KeySym))SDL_LoadFunction(lib, "XKeysymToKeycode");
     sendEvent = (Status(*)(Display*, Window, Bool, long, XEvent*))SDL_LoadFunction(lib, "XSendEvent");
     flush = (int (*)(Display*))SDL_LoadFunction(lib, "XFlush");
+    internAtom = (Atom(*)(Display*, const char*, Bool))SDL_LoadFunction(lib, "XInternAtom");
   }
   ~Xlib() {
     if (lib) SDL_UnloadObject(lib);
   }
   bool ok() const {
-    return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush;
+    return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
+           internAtom;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -453,43 +456,53 @@ struct Xlib {
   }
 };
 
-// Without a window manager nothing gives a new window the keyboard: the
-// first box takes it itself, and Return answers it (the picker opens).
-TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+// A display of its own (Xvfb, no window manager) and a copy of the program
+// on it, in a fresh folder.
+struct BareDisplay {
+  Xlib& x;
   Folder f;
-  // Xvfb picks a free display and writes its number into a file.
-  std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
-                    ">/dev/null 2>&1 & echo $! > xvfb.pid)";
-  ASSERT_EQ(system(cmd.c_str()), 0);
-  std::string display;
-  for (int i = 0; i < 100 && display.empty(); i++) {
-    SDL_Delay(100);
-    display = readFile(f.dir + "display.txt");
-    if (!display.empty() && display.back() != '\n') display.clear();
-  }
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  display = ":" + display.substr(0, display.size() - 1);
   Display* d = nullptr;
-  for (int i = 0; i < 50 && !d; i++) {
-    d = x.openDisplay(display.c_str());
-    if (!d) SDL_Delay(100);
+  std::string display;
+  explicit BareDisplay(Xlib& lib) : x(lib) {
+    // Xvfb picks a free display and writes its number into a file.
+    std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                      ">/dev/null 2>&1 & echo $! > xvfb.pid)";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    for (int i = 0; i < 100 && display.empty(); i++) {
+      SDL_Delay(100);
+      display = readFile(f.dir + "display.txt");
+      if (!display.empty() && display.back() != '\n') display.clear();
+    }
+    if (display.empty()) return;
+    display = ":" + display.substr(0, display.size() - 1);
+    for (int i = 0; i < 50 && !d; i++) {
+      d = x.openDisplay(display.c_str());
+      if (!d) SDL_Delay(100);
+    }
   }
-  ASSERT_NE(d, nullptr);
-  ASSERT_EQ(system(("cd '" + f.dir + "' && (DISPLAY=" + display +
-                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid)")
-                       .c_str()),
-            0);
-  Window w = None;
-  std::string title;
-  for (int i = 0; i < 150 && title != "Quillmoor 3"; i++) {
-    SDL_Delay(100);
-    title = x.focused(d, &w);
+  ~BareDisplay() {
+    if (d) x.closeDisplay(d);
+    EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; sleep 0.5; "
+                      "kill -9 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; true")
+                         .c_str()),
+              0);
   }
-  EXPECT_EQ(title, "Quillmoor 3") << readFile(f.dir + "run.txt");
-  if (title == "Quillmoor 3") {
+  void start(const std::string& args) {
+    EXPECT_EQ(system(("cd '" + f.dir + "' && (DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 " +
+                      args + " > run.txt 2>&1 & echo $! > qvz3.pid)")
+                         .c_str()),
+              0);
+  }
+  // Waits for a window of this title, other than not, to have the keyboard.
+  Window waitForFocus(const std::string& title, Window other = None) {
+    Window w = None;
+    for (int i = 0; i < 150; i++) {
+      if (x.focused(d, &w) == title && w != other) return w;
+      SDL_Delay(100);
+    }
+    return None;
+  }
+  void pressReturn(Window w) {
     for (int type : {KeyPress, KeyRelease}) {
       XEvent e{};
       e.xkey.type = type;
@@ -500,17 +513,54 @@ TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
       x.sendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
     }
     x.flush(d);
-    for (int i = 0; i < 150 && title != "Pick your Quillmoor 3 (USA) ROM"; i++) {
-      SDL_Delay(100);
-      title = x.focused(d, &w);
-    }
-    EXPECT_EQ(title, "Pick your Quillmoor 3 (USA) ROM") << "Return did not answer the box";
   }
-  x.closeDisplay(d);
-  EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid); sleep 0.5; "
-                    "kill -9 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; true")
-                       .c_str()),
-            0);
+  // What a window manager sends when the window's close button is pressed.
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = x.internAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)x.internAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    x.sendEvent(d, w, False, NoEventMask, &e);
+    x.flush(d);
+  }
+};
+
+// Without a window manager nothing gives a new window the keyboard: the
+// first box takes it itself, and Return answers it (the picker opens).
+TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.start("");
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
+}
+
+// The refusal of --rom comes first; closing it by the window's close button
+// only dismisses it, and the picker's first box follows with the keyboard.
+TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  writeBytes(b.f.dir + "in.sfc", {1, 2, 3});
+  b.start("--rom in.sfc");
+  Window refusal = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(refusal, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.close(refusal);
+  Window intro = b.waitForFocus("Quillmoor 3", refusal);
+  ASSERT_NE(intro, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(intro);
+  EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
 }
 #endif
 
