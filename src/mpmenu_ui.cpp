@@ -429,7 +429,7 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   const char* hint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
   std::string quitOnClose = hint ? hint : "";
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 17 * lines + 70);
+  MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
   if (!w) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
     return -1;
