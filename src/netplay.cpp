@@ -161,7 +161,19 @@ void pump(Net* n) {
     if (len > static_cast<uint32_t>(n->rx_len - pos - 5)) break;
     const uint8_t* p = m + 5;
     if (m[0] == MSG_INPUT && len == 6) {
-      uint8_t slot = p[0];
+      // The partner sends its inputs in frame order, one each, and never
+      // more than twice the delay ahead of us: an input for another frame
+      // (only its low byte picks the slot) would be played on the wrong one.
+      uint32_t f = get32(p);
+      uint8_t slot = static_cast<uint8_t>(f);
+      if (f != n->remote_upto || n->have_remote[slot]) {
+        char why[96];
+        snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f,
+                 n->remote_upto);
+        lose(n, why);
+        return;
+      }
+      n->remote_upto++;
       n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
       n->have_remote[slot] = true;
     } else if (m[0] == MSG_HASH && len == 8) {
@@ -279,6 +291,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out = msg;
   p->out_len = len + 5;
   p->out_done = 0;
+  p->out_hash = fnv1a32(msg + 5, len);
   p->deadline = plat_ticks() + net_state_send_ms(len + 5);
   return true;
 }
@@ -302,6 +315,52 @@ int continue_state_send(Net* n, NetPending* p) {
     return -1;
   }
   return 0;
+}
+
+// The size of the answer to the state that a 5-byte header begins, 0 when
+// it begins none.
+int answer_size(const uint8_t* head) {
+  uint32_t len = get32(head + 1);
+  if (head[0] == MSG_HAVE_STATE && len == 4) return 9;
+  if (head[0] == MSG_INPUT && len == 6) return 11;
+  return 0;
+}
+
+// Reads what has arrived of the guest's answer once the whole state has
+// gone: 1 when the guest has confirmed the state, 0 while the answer is
+// incomplete and in time, -1 when the guest is to be dropped (logged).
+int judge_answer(Net* n, NetPending* p) {
+  for (;;) {
+    int whole = p->answer_len < 5 ? 5 : answer_size(p->answer);
+    if (whole == 0) {
+      log_refused(n, "dropped", "it did not answer the game as a guest does");
+      return -1;
+    }
+    if (p->answer_len == whole) break;
+    size_t got = 0;
+    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) {
+      if (static_cast<int32_t>(p->deadline - plat_ticks()) > 0) return 0;
+      log_refused(n, "dropped", "it did not take the game in time");
+      return -1;
+    }
+    if (r != PLAT_IO_OK) {
+      log_refused(n, "dropped", "the connection failed while the game was sent");
+      return -1;
+    }
+    p->answer_len += static_cast<int>(got);
+  }
+  uint32_t v = get32(p->answer + 5);
+  if (p->answer[0] == MSG_HAVE_STATE) {
+    if (v == p->out_hash) return 1;
+    log_refused(n, "dropped", "the game it got differs from the one sent");
+    return -1;
+  }
+  // A guest of an earlier build: its first input is for the first frame
+  // after the delay.
+  if (v == static_cast<uint32_t>(n->delay)) return 1;
+  log_refused(n, "dropped", "it did not answer the game as a guest does");
+  return -1;
 }
 
 }  // namespace
@@ -355,7 +414,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
     n->local[f & 255] = n->remote[f & 255] = 0;
     n->have_remote[f & 255] = true;
   }
-  n->sent_upto = static_cast<uint32_t>(delay);
+  n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
   n->waiting = false;
   lan_announce_stop();
@@ -415,6 +474,7 @@ bool net_host_poll(Net* n, Snes* snes) {
       }
     }
     int sent = continue_state_send(n, p);
+    if (sent > 0) sent = judge_answer(n, p);
     if (sent < 0) {
       drop_pending(n, i);
       continue;
@@ -429,8 +489,14 @@ bool net_host_poll(Net* n, Snes* snes) {
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
   p->sock = PLAT_NO_SOCKET;
+  uint8_t firstInput[sizeof p->answer];
+  int firstInputLen = p->answer[0] == MSG_INPUT ? p->answer_len : 0;
+  memcpy(firstInput, p->answer, sizeof firstInput);
   drop_all_pending(n);
   net_begin_lockstep(n, c, true, n->delay);
+  // The first input of an earlier build's guest is the lockstep's first message.
+  memcpy(n->rx, firstInput, firstInputLen);
+  n->rx_len = firstInputLen;
   return true;
 }
 
@@ -519,8 +585,13 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
     return join_failed(n, s, text);
   }
   bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
+  uint8_t have[4];
+  put32(have, fnv1a32(state, len));
   free(state);
   if (!loaded) return join_failed(n, s, "could not load the host's game state");
+  // The host commits the join on this. When it does not arrive, the host has
+  // dropped the connection, which the lockstep then finds.
+  send_msg(s, MSG_HAVE_STATE, have, 4, plat_ticks() + 1000);
   net_begin_lockstep(n, s, false, delay);
   return true;
 }
