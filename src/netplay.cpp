@@ -229,8 +229,11 @@ void drop_all_pending(Net* n) {
 }
 
 // Takes the connections that are waiting in the listen queue. When every
-// slot is taken, the oldest connection (the one most likely to be a dribbler:
-// a real guest's hello comes within a round trip) makes room.
+// slot is taken, the oldest connection whose hello has not come makes room
+// (the one most likely to be a dribbler: a real guest's hello comes within a
+// round trip), so that connections which send nothing cannot push out a
+// guest that is taking the state; only when every slot has had its hello,
+// the oldest of all.
 void accept_new(Net* n) {
   for (int i = 0; i < NET_MAX_PENDING; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
@@ -238,7 +241,9 @@ void accept_new(Net* n) {
     set_mode(c, true, 0);
     if (n->pend_count == NET_MAX_PENDING) {
       log_refused(n, "rejected", "too many connections at once");
-      drop_pending(n, 0);
+      int oldest = 0;
+      while (oldest < n->pend_count && n->pend[oldest].out) oldest++;
+      drop_pending(n, oldest < n->pend_count ? oldest : 0);
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};

@@ -1610,3 +1610,38 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHash) {
   snes_free(guest);
   snes_free(host);
 }
+
+TEST_F(Hosting, AFloodOfConnectionsDoesNotPushOutAGuestThatIsTakingTheState) {
+  // While a guest takes the state (about a second), a stranger opens a
+  // connection every 5 ms and sends nothing on it: those make room for each
+  // other, not for the guest, which confirms the state and joins.
+  testing::internal::CaptureStdout();
+  PlatSocket s = connectRaw();
+  sendBytes(s, hello("QVZ3NET1", 0x12345678));
+  std::atomic<bool> stop{false};
+  std::thread stranger([&] {
+    std::vector<PlatSocket> held;
+    while (!stop) {
+      PlatSocket c = plat_tcp_socket();
+      if (plat_connect(c, 0x7F000001, kPort, 200))
+        held.push_back(c);
+      else
+        plat_close(c);
+      plat_sleep(5);
+    }
+    for (PlatSocket c : held) plat_close(c);
+  });
+  Passes download;
+  std::vector<uint8_t> payload = readState(s, n, snes, 16384, 50, &download);
+  ASSERT_GT(payload.size(), 1u);
+  std::vector<uint8_t> have(4);
+  put32(have.data(), fnv1a32(payload.data(), payload.size()));
+  sendBytes(s, message(MSG_HAVE_STATE, have));
+  playFor(n, snes, 2000, [&] { return n->state == NET_PLAYING; });
+  stop = true;
+  stranger.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+  EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
+  plat_close(s);
+}
