@@ -161,9 +161,10 @@ void pump(Net* n) {
     if (len > static_cast<uint32_t>(n->rx_len - pos - 5)) break;
     const uint8_t* p = m + 5;
     if (m[0] == MSG_INPUT && len == 6) {
-      // The partner sends its inputs in frame order, one each, and never
-      // more than twice the delay ahead of us: an input for another frame
-      // (only its low byte picks the slot) would be played on the wrong one.
+      // The partner sends its inputs in frame order, one each, at most about
+      // twice the delay ahead of us. An input for another frame, or one so
+      // far ahead that its slot (the frame's low byte) still holds an
+      // unplayed input, would be played on the wrong frame.
       uint32_t f = get32(p);
       uint8_t slot = static_cast<uint8_t>(f);
       if (f != n->remote_upto || n->have_remote[slot]) {
