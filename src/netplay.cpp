@@ -463,7 +463,8 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
   accept_new(n);
-  // Every pending hello as far as it has come, and every state on its way.
+  // Every pending hello as far as it has come, every state on its way and
+  // every answer to a state that has gone.
   int joined = -1;
   for (int i = 0; i < n->pend_count && joined < 0;) {
     NetPending* p = &n->pend[i];
@@ -479,18 +480,19 @@ bool net_host_poll(Net* n, Snes* snes) {
         continue;
       }
     }
-    int sent = continue_state_send(n, p);
-    if (sent > 0) sent = judge_answer(n, p);
-    if (sent < 0) {
+    int confirmed = continue_state_send(n, p);
+    if (confirmed > 0) confirmed = judge_answer(n, p);
+    if (confirmed < 0) {
       drop_pending(n, i);
       continue;
     }
-    if (sent > 0) joined = i;
+    if (confirmed > 0) joined = i;
     i++;
   }
   if (joined < 0) return false;
-  // The guest has the whole state: the host's machine goes back to it (it
-  // ran on while the state was on its way), so both start from one state.
+  // The guest has confirmed the whole state: the host's machine goes back to
+  // it (it ran on while the state was on its way and the guest loaded it),
+  // so both start from one state.
   NetPending* p = &n->pend[joined];
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
