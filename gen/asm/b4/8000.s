@@ -194,10 +194,10 @@
 81b9  m0  lda $1c35
 81bc  m0  and #imm
 81bf  m0  beq $81cd
-81c1  m0  lda $04da              ; active_pad_pressed
-81c4  m0  bpl $81ca
-81c6  m0  jsl $bcf84d            ; mode_players_set_pace
-81ca  m0  jmp $81ef              ; choice: the join with the exit test by JMP
+81c1  m0  lda $0004da            ; choice: active_pad_pressed read long, so that the call stands at $81C7
+81c5  m0  bpl $81cb
+81c7  m0  jsl $bcf84d            ; mode_players_set_pace
+81cb  m0  bra $81ef              ; the join with the exit test, in the two bytes before $81CD
 81cd  m0  jsr $b043              ; mode_test_press_after_ramp
 81d0  m0  bcs $8233
 81d2  m0  lda $1c35
