@@ -423,3 +423,7 @@
 97f6  m0          jsr $9dd0              ; screen_set_row_cursor
 97f9  m0          lda #imm
 97fc  m0          jsl $b28018            ; snd_send_effect
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:9446 jsl

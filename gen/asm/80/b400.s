@@ -193,3 +193,7 @@ b70a  m0          pla
 b70b  m0          tsb $061d
 b70e  m0          jmp $96c2                ; kern_launch_frame_program
 b711  m0          jmp $82ec                ; kern_restart
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:b4c8 jsl 80:b537 80:b539

@@ -416,3 +416,7 @@ cbf4  m0     sta $04f1
 cbf7  m0     lda #$017e
 cbfa  m0     sta $04f3
 cbfd  m0     jsr $cf20            ; scene_queue_cgram_upload
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:cb43 jmp b3:cb73 jmp

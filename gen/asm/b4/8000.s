@@ -431,3 +431,7 @@
 ; mode_step_open_panel: its first instruction; it runs on at $B4:8400.
 .insn b4:83fd
 83fd  m0  lda $0611              ; flags_0611
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:8167 jsr b4:81c7 jsl b4:81cd jsr b4:830b jsr

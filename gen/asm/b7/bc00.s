@@ -397,3 +397,7 @@ bff7  m0       sta $00,x
 bff9  m0       lda $0004,y
 bffc  m0       eor #imm
 bfff  m0       sta $02,x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:bc8c jmp b7:bc9a b7:bcc7 b7:bec3

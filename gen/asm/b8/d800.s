@@ -496,3 +496,7 @@ dbf8  m0  sty $40                ; step
 dbfa  m0  lda $12,x
 dbfc  m0  sec
 dbfd  m0  sbc #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:d968 jsr b8:d9ce jsl b8:daa8 jsl b8:dab8 jsl b8:db19 jsl b8:db33 jsl
