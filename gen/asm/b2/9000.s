@@ -422,8 +422,12 @@
 ; after the palette call are not listed (the page function leaves them to the
 ; interpreter).
 .routine mode_setup_lane_scene_converted b2:935c b2:93f1 53 m0=45 m1=8
-; the three bytes the conflict leaves: no step gives an instruction there, so
-; they are held as bytes no line starts in (the interpreter runs them)
+; the three bytes the conflict leaves, held as bytes no line starts in. They
+; stand after the two calls because only a call may be followed by a byte
+; without a line; the calls return to $9366 and $93C4, so instructions do
+; start there (the step-2 load after the common set-up, the first pair after
+; the palette) and the page declines at both returns: the interpreter runs on
+; until it meets a line whose bytes match.
 .data b2:9366 b2:9366 unlisted_after_common_setup
 .data b2:93c4 b2:93c5 unlisted_after_palette
 .insn b2:935c b2:9363 b2:9370 b2:938b b2:93ee
