@@ -485,3 +485,7 @@
 93e8  m0          lda #imm                 ; frame routine
 93eb  m0          ldx #imm                 ; its bank
 93ee  m0          jml $808003              ; kern_set_frame_routine
+
+; The lane scene's converted set-up: the instructions its description names
+; by kind.
+.insn b2:9363 jsr b2:9370 sep b2:938b rep b2:93ee jml
