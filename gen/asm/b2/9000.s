@@ -446,7 +446,7 @@
 937f  m1          eor $fc0001,x
 9383  m1          eor $fc0011,x            ; plane 3
 9387  m1          and $fc0000,x
-938b  m1          rep #$20
+938b  m1          rep #$20                 ; choice: a mode-1 body, since the SEP leaves the accumulator 8-bit here (so the loop stays in the page)
 938d  m0          sta $2118                ; VMDATA
 9390  m0          txa
 9391  m0          clc
