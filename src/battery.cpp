@@ -132,7 +132,12 @@ struct Note {
 };
 std::vector<Note> g_notes;
 
-void addNote(bool failure, const char* text) { g_notes.push_back({failure, text}); }
+void addNote(bool failure, const char* text) {
+  // The same failure again is told once.
+  for (const Note& n : g_notes)
+    if (n.failure == failure && n.text == text) return;
+  g_notes.push_back({failure, text});
+}
 
 void dropFailures() {
   std::vector<Note> kept;
@@ -391,6 +396,7 @@ void sramUnlockFolder() {
     close(g_lockFd);
   }
   g_lockFd = -1;
+  g_sramShared = false;
 }
 
 void loadSram(Snes* snes) {

@@ -50,6 +50,7 @@ void cfgLine(const char* line) {
     // or not at all, as the command line's numbers are: "3333abc" is not port
     // 3333, and a number past int's range cannot wrap into the range.
     const char* start = line + end;
+    start += strspn(start, " \t");
     size_t len = strcspn(start, ";\r\n");
     while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\t')) len--;
     std::string value(start, len);
