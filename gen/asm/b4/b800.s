@@ -525,3 +525,11 @@ bbfa  m0     asl a
 bbfb  m0     tax
 bbfc  m0     jmp ($bbff,x)
 .data b4:bbff b4:bbff vblank_table
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b995 tsb
+
+; The exit end's call of mode_arm_countdown, named by kind among that
+; routine's callers.
+.insn b4:ba9c jsr
