@@ -645,7 +645,8 @@ static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t 
 // this layer alone (see oneLayerLine): the low byte of a line entry is the
 // pixel value, 0 where transparent. Out of line for the same reason.
 template <bool bg1>
-[[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list, uint8_t* row) {
+[[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list,
+                                               uint8_t* row) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
@@ -699,12 +700,10 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 // repeat tiles (blank ones, borders, text), so the decoded rows of the line
 // are kept by map entry: along one line the entry, and for 16-wide tiles
 // which half, decide the row. The rows live for this line only; nothing
-// outside it can change under them.
-// Cell: uint16_t for line entries, uint64_t for the pixel pairs of list
-// (a line that shows this layer alone, see oneLayerLine); out holds 256
-// cells.
-// One instance per tile width, so that the walk along the map row shifts
-// by constants.
+// outside it can change under them. Cell is uint16_t for line entries,
+// uint64_t for the pixel pairs of list (a line that shows this layer
+// alone, see oneLayerLine); out holds 256 cells. One instance per tile
+// width, so that the walk along the map row shifts by constants.
 template <typename Cell, bool wide>
 static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
   constexpr int slots = 64;
