@@ -263,6 +263,23 @@ static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
     int prev = dsp->channel[v - 1].sampleOut;
     pitch = static_cast<uint16_t>(pitch + (((prev >> 5) * ch->pitch) >> 10));
   }
+  if (!exact && (ch->gain | ch->startDelay | ch->keyOn) == 0 && ch->adsrState == 3) {
+    // A released voice at gain 0 with no key-on waiting: the steps below
+    // give out 0 and gain 0 (release from 0 clamps at once), and only the
+    // header, the unclamped gain, the decoder and the pitch counter move.
+    ch->brrHeader = aram[ch->decodeOffset];
+    ch->preclampGain = static_cast<uint16_t>(-8);
+    if (ch->pitchCounter >= 0x4000) {
+      uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
+      dsp_decodeBrr(dsp, ch, v, ramWord(aram, static_cast<uint16_t>(entry + 2)));
+    }
+    int pc = ((ch->pitchCounter & 0x3FFF) + pitch) & 0xFFFF;
+    ch->pitchCounter = static_cast<uint16_t>(pc & 0x8000 ? 0x7FFF : pc);
+    dsp->ram[v * 16 + 8] = 0;
+    dsp->ram[v * 16 + 9] = 0;
+    ch->sampleOut = 0;
+    return;
+  }
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
   uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
@@ -344,15 +361,19 @@ static int firSide(const Dsp* dsp, const int16_t* hist) {
   return clamp16(sum) & ~1;
 }
 
-static void dsp_handleEcho(Dsp* dsp) {
+// exact: the filter is computed on every sample (the machine's single-step
+// switch); otherwise a side whose result nobody takes (echo volume 0 and no
+// echo writes) is not, while its history moves on all the same.
+static void dsp_handleEcho(Dsp* dsp, bool exact) {
   uint8_t* aram = dsp->apu->ram;
   uint16_t a = static_cast<uint16_t>(dsp->echoBufferAdr + dsp->echoBufferIndex);
   dsp->firBufferIndex = (dsp->firBufferIndex + 1) & 7;
   dsp->firBufferL[dsp->firBufferIndex] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
   dsp->firBufferR[dsp->firBufferIndex] =
       static_cast<int16_t>(ramWord(aram, static_cast<uint16_t>(a + 2))) >> 1;
-  int firL = firSide(dsp, dsp->firBufferL);
-  int firR = firSide(dsp, dsp->firBufferR);
+  const bool used = exact || dsp->echoWrites;
+  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL) : 0;
+  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR) : 0;
   dsp->sampleOutL = static_cast<int16_t>(
       clamp16(((dsp->sampleOutL * dsp->masterVolumeL) >> 7) + ((firL * dsp->echoVolumeL) >> 7)));
   dsp->sampleOutR = static_cast<int16_t>(
@@ -382,7 +403,7 @@ void dsp_cycle(Dsp* dsp) {
   dsp->echoOutL = dsp->echoOutR = 0;
   const bool exact = dsp->apu->snes && dsp->apu->snes->singleStep;
   for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
-  dsp_handleEcho(dsp);
+  dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);
   dsp->evenCycle = !dsp->evenCycle;
