@@ -258,6 +258,8 @@ TEST(Checker, NotDeterminableEntriesCountInTheFiguresButHaveNoCode) {
       {"one instruction per address", "e008  m0     rts", "e008  m0     rts\ne008  m1     ???",
        "holds a different instruction"},
       {"a branch may target one", "e003  m0     sta $12", "e003  m0     bne $e013", nullptr},
+      {"one entry takes four bytes at most", "e3fe  m1     ???", "e3fc  m1     ???", nullptr},
+      {"a longer stretch is a run", "e3fe  m1     ???", "e3fb  m1     ???", "covers 5 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

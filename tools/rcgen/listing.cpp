@@ -845,6 +845,19 @@ struct Checker {
                         std::to_string(p.bodiesIn(m)));
     }
     for (const UnknownRun& u : p.unknownRuns) checkUnknownRun(p, u);
+    // A `???` line outside a `.unknown` run is one entry, and no instruction
+    // is longer than four bytes: a longer stretch holds several entries and
+    // is given as a run with its count.
+    for (const Insn& in : p.insns) {
+      if (!in.unknown || in.unknownLength <= 4) continue;
+      bool inRun = false;
+      uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+      for (const UnknownRun& u : p.unknownRuns)
+        for (const auto& [first, last] : u.ranges) inRun = inRun || (a >= first && a <= last);
+      if (!inRun)
+        err(p, in.line, "??? at $" + hex(in.addr, 4) + " covers " + std::to_string(in.unknownLength) +
+                            " bytes, more than one instruction can: give the stretch as a .unknown run");
+    }
     for (const Routine& r : p.routines) checkRoutine(p, r);
     for (const InMode& im : p.inmodes) {
       if (!inPage(p, im.first) || !inPage(p, im.last)) {

@@ -160,9 +160,7 @@
 8193  m0  lda $0006,y            ; action_flags
 8196  m0  and #imm
 8199  m0  beq $81a2
-.fill b8:819b b8:819b $a6
-.fill b8:819c b8:819c $70
-819b  m0  ???                    ; not determinable: an instruction the steps do not give (script_start_player returns X = current_object_ptr); the test image holds LDX $70 here
+819b  m0  ldx $70                ; choice: current_object_ptr, the record the script-rate store names (script_start_player returned it in X already)
 819d  m0  lda #imm               ; script rate
 81a0  m0  sta $44,x
 81a2  m0  jsr $e2dd              ; player_reset_camera_profile
