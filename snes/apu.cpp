@@ -389,7 +389,8 @@ static void watchPass(Apu* apu, uint32_t start, int wantedCycles) {
   }
   if (passes == 0) return;
   const uint32_t n = passes * pass;
-  for (uint32_t at = (0u - apu->cycles) & 31; at < n; at += 32) dsp_cycle(apu->dsp);
+  const uint32_t first = (0u - apu->cycles) & 31;  // the first sample's cycle
+  dsp_runSamples(apu->dsp, n > first ? (n - first + 31) / 32 : 0);
   apu->cycles += n;
   apu->waitSkips++;
 }

@@ -398,11 +398,13 @@ static void dsp_handleNoise(Dsp* dsp) {
   dsp->noiseSample = static_cast<int16_t>(((n ^ (n >> 1)) & 1) << 14 | ((n >> 1) & 0x3FFF));
 }
 
-void dsp_cycle(Dsp* dsp) {
+// One sample with the voices in the mask.
+static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
   dsp->sampleOutL = dsp->sampleOutR = 0;
   dsp->echoOutL = dsp->echoOutR = 0;
-  const bool exact = dsp->apu->snes && dsp->apu->snes->singleStep;
-  for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
+  for (int v = 0; v < 8; v++) {
+    if ((voices >> v) & 1) dsp_cycleChannel(dsp, v, exact);
+  }
   dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);
@@ -412,6 +414,32 @@ void dsp_cycle(Dsp* dsp) {
   dsp->sampleBuffer[slot * 2] = dsp->sampleOutL;
   dsp->sampleBuffer[slot * 2 + 1] = dsp->sampleOutR;
   dsp->sampleOffset++;
+}
+
+static bool dsp_exact(const Dsp* dsp) { return dsp->apu->snes && dsp->apu->snes->singleStep; }
+
+void dsp_cycle(Dsp* dsp) { dsp_sample(dsp, dsp_exact(dsp), 0xFF); }
+
+void dsp_runSamples(Dsp* dsp, uint32_t n) {
+  if (n == 0) return;
+  const bool exact = dsp_exact(dsp);
+  // Frozen: released at gain 0 with no key-on waiting (the short step) and
+  // pitch 0 (modulation scales the voice's own pitch). After its first step
+  // such a voice has no block left to decode, and every further step leaves
+  // it as it was, but for the header that it reads, which the echo writes
+  // may change on the way.
+  unsigned frozen = 0;
+  for (int v = 0; v < 8 && !exact; v++) {
+    const DspChannel* ch = &dsp->channel[v];
+    if ((ch->gain | ch->startDelay | ch->keyOn | ch->pitch) == 0 && ch->adsrState == 3) frozen |= 1u << v;
+  }
+  // The first sample takes every voice's step (a frozen voice's sampleOut,
+  // which the next voice's modulation reads, becomes 0 there), and so does
+  // the last: the header is the one read then, before that sample's echo
+  // write.
+  dsp_sample(dsp, exact, 0xFF);
+  for (uint32_t i = 2; i < n; i++) dsp_sample(dsp, exact, ~frozen & 0xFF);
+  if (n > 1) dsp_sample(dsp, exact, 0xFF);
 }
 
 // ---- lifecycle, registers -------------------------------------------------
