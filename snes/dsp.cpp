@@ -252,10 +252,12 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
+static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
+
 // exact: every voice takes every step (the machine's single-step switch);
 // otherwise a voice at gain 0 skips the interpolation and the mix, which
 // could only give and add 0.
-static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
+[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
   DspChannel* ch = &dsp->channel[v];
   const uint8_t* aram = dsp->apu->ram;
   int pitch = ch->pitch;
@@ -280,6 +282,14 @@ static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
     ch->sampleOut = 0;
     return;
   }
+  dsp_fullStep(dsp, v, pitch, exact);
+}
+
+// Out of line, so that the short steps of the other voices save no
+// registers for it.
+[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact) {
+  DspChannel* ch = &dsp->channel[v];
+  const uint8_t* aram = dsp->apu->ram;
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
   uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
@@ -364,7 +374,7 @@ static int firSide(const Dsp* dsp, const int16_t* hist) {
 // exact: the filter is computed on every sample (the machine's single-step
 // switch); otherwise a side whose result nobody takes (echo volume 0 and no
 // echo writes) is not, while its history moves on all the same.
-static void dsp_handleEcho(Dsp* dsp, bool exact) {
+[[gnu::always_inline]] static inline void dsp_handleEcho(Dsp* dsp, bool exact) {
   uint8_t* aram = dsp->apu->ram;
   uint16_t a = static_cast<uint16_t>(dsp->echoBufferAdr + dsp->echoBufferIndex);
   dsp->firBufferIndex = (dsp->firBufferIndex + 1) & 7;
@@ -399,11 +409,13 @@ static void dsp_handleNoise(Dsp* dsp) {
 }
 
 // One sample with the voices in the mask.
-static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
+[[gnu::always_inline]] static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
   dsp->sampleOutL = dsp->sampleOutR = 0;
   dsp->echoOutL = dsp->echoOutR = 0;
-  for (int v = 0; v < 8; v++) {
-    if ((voices >> v) & 1) dsp_cycleChannel(dsp, v, exact);
+  if (voices == 0xFF) {
+    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
+  } else {
+    for (unsigned m = voices; m != 0; m &= m - 1) dsp_cycleChannel(dsp, __builtin_ctz(m), exact);
   }
   dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
