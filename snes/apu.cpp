@@ -271,6 +271,8 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
 uint8_t apu_spcRead(void* mem, uint16_t adr) {
   Apu* apu = static_cast<Apu*>(mem);
   if (apu_clock(apu)) return readWithEvents(apu, adr);
+  // plain audio RAM: below the boot ROM and outside $F0-$FF
+  if (adr < 0xFFC0 && static_cast<uint16_t>(adr - 0xF0) >= 0x10) return apu->ram[adr];
   return apu_read(apu, adr);
 }
 
