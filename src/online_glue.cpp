@@ -109,8 +109,14 @@ void showWarning(SDL_Window* owner, const char* text) {
 }
 
 void showNotice(SDL_Window* owner, const char* text) {
+#ifdef QVZ_WITH_MPMENU
+  // The menus' box, which takes the keyboard.
+  (void)owner;
+  if (!g_boxes || mp_box("Quillmoor 3", text, false) < 0) printf("%s\n", text);
+#else
   if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
     printf("%s\n", text);
+#endif
 }
 
 bool stdoutUsable() {

@@ -33,6 +33,8 @@ struct CmdLine {
   int frames;              // count of the last counted option (never negative)
   const char* romPath;     // --rom value, null without one
   const char* importPath;  // --import value
+  bool help;               // --help: the usage text, and nothing else is done
+  bool version;            // --version
   // One line per ignored argument or unusable value, for start-up to print
   // once standard output has its place.
   char warnings[CMDLINE_MAX_WARNINGS][160];
@@ -43,6 +45,8 @@ void resetOptions();
 // Reads argv[1..argc-1] strictly left to right; unknown arguments and options
 // whose value is missing are ignored, each with a warning line.
 CmdLine parseCommandLine(int argc, const char* const* argv);
+// What --help prints: the options and keys in short.
+const char* usageText();
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
 
@@ -92,6 +96,9 @@ bool loadRom(const char* path);
 // but is not the expected image).
 const char* romProblem();
 bool importRom();
+// Why loadRom refused the file it read: its size against 4 MiB, or its
+// CRC-32 against the ROM's (one sentence, as the box and the output give it).
+void romRefusalReason(char* out, size_t size);
 // The warning box's text after loadRom refused path: the refusal, the
 // file's name and why (its size or its CRC-32 against the ROM's).
 void romRefusalText(const char* path, char* out, size_t size);

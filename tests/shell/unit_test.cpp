@@ -343,10 +343,16 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
   std::vector<uint8_t> changed = img;
   changed[0x200000] ^= 1;
   std::vector<uint8_t> shorter(img.begin(), img.end() - 1);
-  struct { const char* name; const std::vector<uint8_t>* bytes; bool ok; } cases[] = {
-      {"plain.sfc", &img, true},       {"headered.smc", &headered, true},
-      {"longer.sfc", &longer, false},  {"changed.sfc", &changed, false},
-      {"shorter.sfc", &shorter, false},
+  char changedCrc[80];
+  snprintf(changedCrc, sizeof changedCrc, " Its CRC-32 is 0x%08X; the ROM's is 0x%08X.", crc32(changed.data(), changed.size()),
+           kRomDigest);
+  const std::string sizes = "; the ROM has 4 MiB (4194304 bytes, or 4194816 with a 512-byte copier header).";
+  struct { const char* name; const std::vector<uint8_t>* bytes; bool ok; std::string why; } cases[] = {
+      {"plain.sfc", &img, true, ""},
+      {"headered.smc", &headered, true, ""},
+      {"longer.sfc", &longer, false, " It has 4194305 bytes" + sizes},
+      {"changed.sfc", &changed, false, changedCrc},
+      {"shorter.sfc", &shorter, false, " It has 4194303 bytes" + sizes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,7 +366,7 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
       EXPECT_EQ(out, "");
       EXPECT_EQ(memcmp(g_rom, img.data(), ROM_SIZE), 0) << "copier header not dropped";
     } else {
-      EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM\n");
+      EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM." + c.why + "\n");
     }
   }
   EXPECT_STREQ(romProblem(), "") << "a file that was read but is not the image";

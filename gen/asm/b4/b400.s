@@ -477,3 +477,7 @@ b7f6  m0     lda $05e7
 b7f9  m0     jsr $b804
 b7fc  m0     txy
 b7fd  m0     lda $0002,x           ; pos_x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b6b2

@@ -525,3 +525,7 @@ bbfa  m0     asl a
 bbfb  m0     tax
 bbfc  m0     jmp ($bbff,x)
 .data b4:bbff b4:bbff vblank_table
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b995 tsb

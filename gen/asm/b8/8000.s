@@ -389,3 +389,8 @@
 83f7  m0  jsl $b9a009
 83fb  m0  stz $1929              ; partner_approach_step
 83fe  m0  lda #imm               ; step count
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:805d b8:8069 b8:806c b8:8072 b8:807b b8:807e b8:8084 b8:8087
+.insn b8:80b7 b8:8336 jsl

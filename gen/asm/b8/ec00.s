@@ -338,3 +338,7 @@ eff8  m0  sta $000e,y
 effb  m0  lda $16,x
 effd  m0  clc
 effe  m0  adc $186f              ; player_carry_offset_y
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:ef5c jsr
