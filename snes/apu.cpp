@@ -362,6 +362,8 @@ static uint32_t counterStillZero(Apu* apu, int i) {
 // was a pure wait.
 static void watchPass(Apu* apu, uint32_t start, int wantedCycles) {
   Spc* s = apu->spc;
+  // only over the sound unit's own bus
+  if (s->read != apu_spcRead || s->write != apu_spcWrite || s->idle != apu_spcIdle) return;
   const Spc before = *s;
   const uint32_t from = apu->cycles;
   apu->watchSpoiled = false;
@@ -374,9 +376,9 @@ static void watchPass(Apu* apu, uint32_t start, int wantedCycles) {
     spc_runOpcode(s);
     if (apu->watchSpoiled || s->pc == before.pc || apu->cycles - from >= watchedPassLimit) break;
   }
-  s->read = apu_spcRead;
-  s->write = apu_spcWrite;
-  s->idle = apu_spcIdle;
+  s->read = before.read;
+  s->write = before.write;
+  s->idle = before.idle;
   if (apu->watchSpoiled || !sameCpuState(before, *s)) return;
   const uint32_t pass = apu->cycles - from;
   const int left = wantedCycles - static_cast<int>(apu->cycles - start);
