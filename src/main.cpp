@@ -221,12 +221,8 @@ int main(int argc, char** argv) {
 
   if (isPlayMode(cl.mode)) {
     catchQuitSignals();
-    if (!g_hiddenTest && !sramLockFolder()) {
-      const char* text =
-          "Another copy of Quillmoor 3 is running from this folder.\n"
-          "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes them.";
-      showNotice(nullptr, text);
-    }
+    char notice[1600];
+    if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
   }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);

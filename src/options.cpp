@@ -37,6 +37,15 @@ void resetOptions() {
   g_loopback = false;
 }
 
+bool wholeNumber(const char* text, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long n = strtol(text, &end, 10);
+  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+  *out = n;
+  return true;
+}
+
 bool isPlayMode(const char* mode) {
   return !strcmp(mode, "play") || !strcmp(mode, "interp") || !strcmp(mode, "bot");
 }
@@ -46,16 +55,6 @@ namespace {
 void warn(CmdLine* cl, const char* fmt, const char* a, const char* b = "") {
   if (cl->warningCount >= CMDLINE_MAX_WARNINGS) return;
   snprintf(cl->warnings[cl->warningCount++], sizeof cl->warnings[0], fmt, a, b);
-}
-
-// A whole decimal number in int's range (an optional sign, digits, nothing after).
-bool wholeNumber(const char* text, long* out) {
-  char* end = nullptr;
-  errno = 0;
-  long n = strtol(text, &end, 10);
-  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-  *out = n;
-  return true;
 }
 
 // A negative count would become a near-endless unsigned frame loop, and a
