@@ -237,7 +237,7 @@ d9ea  m0     rtl
 ; the store of the layout type at $DA62 no reading of the steps before it
 ; puts a read there.
 .routine scene_build_area_grid b3:d9eb b3:daa2 84 m0=84
-.insn b3:d9eb b3:da62 sta b3:da79 b3:da93 b3:daa1 rts
+.insn b3:d9eb b3:da62 sta
 .fill b3:da01 b3:da02 $ea          ; the test image runs two NOPs there
 d9eb  m0     lda  $076f            ; scene_build_area_grid: the room, kept aside
 d9ee  m0     pha
@@ -376,7 +376,7 @@ dad2  m0     rts
 ; each run holds the fewest entries its bytes can.
 .routine scene_load_block_defs b3:dad3 b3:db30 41 m0=38 m1=3
 .inmode m1 b3:dae8 b3:daec
-.insn b3:dad3 b3:db17 b3:db2b jsl b3:db2f b3:db30 rts
+.insn b3:dad3 b3:db17 b3:db2b jsl
 .unknown 2 m0 db0f db16
 .unknown 3 m0 db17 db21
 .fill b3:db17 b3:db21 $ea          ; the test image runs NOPs there
@@ -452,7 +452,7 @@ db99  m0     rts
 ; geometry for maps stored row by row.
 ; choice: the same forms as the column routine.
 .routine scene_grid_runs_by_row b3:db9a b3:dbca 25 m0=25
-.insn b3:db9a b3:dbc6 rts
+.insn b3:db9a
 db9a  m0     lda  $3c              ; scene_grid_runs_by_row: top * area width
 db9c  m0     ldx  $2e
 db9e  m0     jsr  $dbcb            ; scene_mul16x16
