@@ -233,6 +233,9 @@ d9ea  m0     rtl
 ; serves; the shifts to blocks are JSRs to scene_px_to_blocks; X = 2t for the
 ; run routine is formed again from area_layout_type; the data bank $7F is
 ; pulled from DP $86 by LDA/PHA/PLB/PLB; the run count is stepped by DEC.
+; choice: the two bytes the steps before the store at $DA62 leave lie before
+; the first read of the area list, the byte before the run copy after the
+; return; each stretch is one entry, the fewest its bytes can hold.
 ; conflict: the area list is read at $DA03 and $DA1C here, not at $DA07: with
 ; the store of the layout type at $DA62 no reading of the steps before it
 ; puts a read there.
