@@ -15,12 +15,8 @@
 #include "shell.h"
 #include "snes.h"
 
-int modeNetTest(const char* role, const char* where, int frames) {
-  if (!net_startup()) {
-    puts("winsock failed");
-    return 1;
-  }
-  Snes* snes = newSnes();
+// The lockstep run itself, on a machine the caller owns.
+static int netTestRun(Snes* snes, const char* role, const char* where, int frames) {
   net_loopback_only = true;
   static Net net;
   bool host = strcmp(role, "host") == 0;
@@ -62,6 +58,17 @@ int modeNetTest(const char* role, const char* where, int frames) {
   plat_sleep(1500);  // so the partner can finish its last frames
   net_close(&net);
   return net.desyncs == 0 && complete ? 0 : 1;
+}
+
+int modeNetTest(const char* role, const char* where, int frames) {
+  if (!net_startup()) {
+    puts("winsock failed");
+    return 1;
+  }
+  Snes* snes = newSnes();
+  int status = netTestRun(snes, role, where, frames);
+  snes_free(snes);
+  return status;
 }
 
 int modeFindHosts(int seconds) {
