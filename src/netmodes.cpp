@@ -15,8 +15,12 @@
 #include "shell.h"
 #include "snes.h"
 
-// The lockstep run itself, on a machine the caller owns.
-static int netTestRun(Snes* snes, const char* role, const char* where, int frames) {
+int modeNetTest(const char* role, const char* where, int frames) {
+  if (!net_startup()) {
+    puts("winsock failed");
+    return 1;
+  }
+  OwnedSnes snes(newSnes());
   net_loopback_only = true;
   static Net net;
   bool host = strcmp(role, "host") == 0;
@@ -58,17 +62,6 @@ static int netTestRun(Snes* snes, const char* role, const char* where, int frame
   plat_sleep(1500);  // so the partner can finish its last frames
   net_close(&net);
   return net.desyncs == 0 && complete ? 0 : 1;
-}
-
-int modeNetTest(const char* role, const char* where, int frames) {
-  if (!net_startup()) {
-    puts("winsock failed");
-    return 1;
-  }
-  Snes* snes = newSnes();
-  int status = netTestRun(snes, role, where, frames);
-  snes_free(snes);
-  return status;
 }
 
 int modeFindHosts(int seconds) {
