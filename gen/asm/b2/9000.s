@@ -421,6 +421,11 @@
 ; $9366 after the call of the common set-up and the two bytes $93C4-$93C5
 ; after the palette call are not listed (the page function leaves them to the
 ; interpreter).
+.routine mode_setup_lane_scene_converted b2:935c b2:93f1 53 m0=45 m1=8
+; the three bytes the conflict leaves: no step gives an instruction there, so
+; they are held as bytes no line starts in (the interpreter runs them)
+.data b2:9366 b2:9366 unlisted_after_common_setup
+.data b2:93c4 b2:93c5 unlisted_after_palette
 .insn b2:935c b2:9363 b2:9370 b2:938b b2:93ee
 .inmode m1 b2:9372 b2:9387
 935c  m0          lda #imm                 ; sound set
