@@ -33,6 +33,8 @@ void ppu_reset(Ppu* ppu) {
   ppu->mosaicSize = 1;
   ppu->mosaicStartLine = 1;
   ppu->forcedBlank = true;
+  ppu->fillerZero = 3;
+  std::memset(ppu->rowBlank, 1, sizeof(ppu->rowBlank));
 }
 
 // ---------------------------------------------------------------------------

@@ -171,6 +171,15 @@ struct Ppu {
   // component, for the settings subMathKey holds (0: none yet).
   uint32_t subMathKey;
   uint8_t subMathTable[32][32];
+  // Bit f set while the filler bytes of output format f are 0 all over
+  // pixelBuffer (both after a reset): the renderer then writes whole pixel
+  // pairs instead of keeping those bytes. Rendering in one format clears
+  // the other's bit, since its colour bytes are the other's fillers.
+  uint8_t fillerZero;
+  // Per row of pixelBuffer: 1 while the row is all zero bytes (every row
+  // after a reset, a row blanked with the fillers 0), so that a blank line
+  // over a blank row writes nothing. Only the renderer writes pixelBuffer.
+  uint8_t rowBlank[ppu_pixelBufferRows];
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

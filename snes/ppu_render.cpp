@@ -208,11 +208,15 @@ static BgRows bgRows(const Ppu* ppu, int l) {
 // entries (see the line renderer below): the colour index plus palette times
 // palette size, with the tile's priority bit at bit 12, or lineNone where
 // transparent. x only matters down to 8-pixel steps.
-static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+static inline int bgMapAdr(const BgRows& b, int x, int y) {
   int adr = b.mapAdr + (((y >> b.shiftY) << 5) & 0x3E0) + ((x >> b.shiftX) & 0x1F);
   if (x & b.halfX) adr += b.rightAdd;
   if (y & b.halfY) adr += b.downAdd;
-  uint16_t e = b.vram[adr & 0x7FFF];
+  return adr & 0x7FFF;
+}
+
+// The tile row of map entry e at layer position (x, y).
+static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
@@ -242,6 +246,10 @@ static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
   uint16_t v[8];
   for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
   std::memcpy(out, v, sizeof(v));
+}
+
+static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
+  bgTileRowOf(b, b.vram[bgMapAdr(b, x, y)], x, y, out);
 }
 
 int ppu_getPixelForBgLayer(Ppu* ppu, int x, int y, int layer, bool priority, bool sub) {
@@ -381,13 +389,15 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
       int tileCol = ((tile & 0xF) + cc / 8) & 0xF;
       int a = ((tileRow << 4) | tileCol) * 16 + (r & 7) + base;
       uint16_t p01 = ppu->vram[a & 0x7FFF], p23 = ppu->vram[(a + 8) & 0x7FFF];
-      for (int k = 0; k < 8; k++) {
-        int px = sx + k;
-        if (px < 0 || px > 255) continue;
-        int s = hflip ? k : 7 - k;
-        int p = ((p01 >> s) & 1) | (((p01 >> (s + 8)) & 1) << 1) | (((p23 >> s) & 1) << 2) |
-                (((p23 >> (s + 8)) & 1) << 3);
-        if (p) {
+      // colour indices of columns 0-7 in bytes 0-7, as for the backgrounds
+      uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1) | (planeSpread[p23 & 0xFF] << 2) |
+                     (planeSpread[p23 >> 8] << 3);
+      if (idx == 0) continue;
+      if (hflip) idx = reverseBytes(idx);
+      for (int k = 0; k < 8; k++, idx >>= 8) {
+        const int px = sx + k;
+        const uint8_t p = idx & 0xFF;
+        if (p && px >= 0 && px <= 255) {
           ppu->objPixelBuffer[px] = static_cast<uint8_t>(colourBase + p);
           ppu->objPriorityBuffer[px] = prio;
         }
@@ -468,6 +478,8 @@ static inline int mathComponent(int main, int operand, bool subtract, bool half)
 
 void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
+  ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
+  ppu->rowBlank[ppu->evenFrame ? y - 1 : y + 238] = 0;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -600,20 +612,75 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
-template <bool bg1, bool mosaic>
-static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+// The common mode 7 line, one column per pixel and every position inside
+// the field (or the small field repeating it), in two passes: first the
+// byte addresses of every column's map entry and character pixel without
+// the tile (plain arithmetic on whole rows, which the compiler takes many
+// columns at a time), then the two loads per column. The addresses are
+// those of mode7Columns above, taken from the same 32-bit positions.
+// Out of line, so that the loop is compiled the same wherever the line is
+// drawn from (inlined into the line renderer the compiler has been seen to
+// give up on taking many columns at a time, or on unrolling).
+[[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint32_t mapAt[256],
+                                              uint32_t charAt[256]) {
+  uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
+  const uint32_t sx = static_cast<uint32_t>(dx), sy = static_cast<uint32_t>(dy);
+  for (int x = 0; x < 256; x++, ux += sx, uy += sy) {
+    mapAt[x] = ((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE);
+    charAt[x] = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E) | 1;
+  }
+}
+
+template <bool bg1>
+static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
+  const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  uint32_t mapAt[256], charAt[256];
+  mode7Addresses(px, py, dx, dy, mapAt, charAt);
+#pragma GCC unroll 4
+  for (int x = 0; x < 256; x++) out[x] = entries[bytes[(bytes[mapAt[x]] << 7) | charAt[x]]];
+}
+
+// The same line straight as pixel pairs of list, for a line that shows
+// this layer alone (see oneLayerLine): the low byte of a line entry is the
+// pixel value, 0 where transparent. Out of line for the same reason.
+template <bool bg1>
+[[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list,
+                                               uint8_t* row) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  uint32_t mapAt[256], charAt[256];
+  mode7Addresses(px, py, dx, dy, mapAt, charAt);
+  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
+#pragma GCC unroll 4
+  for (int x = 0; x < 256; x++)
+    std::memcpy(row + 8 * x, &list[bytes[(bytes[mapAt[x]] << 7) | charAt[x]] & valueMask], 8);
+}
+
+// The first position of a mode 7 line and its step per column; true when
+// every column is inside the field or the small field repeats it.
+static bool mode7Walk(const Ppu* ppu, int step, int* px, int* py, int* dx, int* dy) {
   const int a = ppu->m7matrix[0], c = ppu->m7matrix[2];
   const int first = ppu->m7xFlip ? 255 : 0;  // xx of column 0
   const int dir = ppu->m7xFlip ? -1 : 1;
-  const int px = a * first + ppu->m7startX;
-  const int py = c * first + ppu->m7startY;
-  const int step = mosaic ? size : 1;
-  const int dx = dir * a * step, dy = dir * c * step;
+  *px = a * first + ppu->m7startX;
+  *py = c * first + ppu->m7startY;
+  *dx = dir * a * step;
+  *dy = dir * c * step;
   // The positions move in a straight line: when the first and the last
   // column are inside the field, every column is.
   const int last = 255 / step;  // index of the last column stepped to
-  const int lx = px + last * dx, ly = py + last * dy;
-  if (!ppu->m7largeField || (((px | py | lx | ly) >> 18) == 0)) {
+  const int lx = *px + last * *dx, ly = *py + last * *dy;
+  return !ppu->m7largeField || (((*px | *py | lx | ly) >> 18) == 0);
+}
+
+template <bool bg1, bool mosaic>
+static void mode7Columns(const Ppu* ppu, int size, uint16_t out[256]) {
+  int px, py, dx, dy;
+  if (mode7Walk(ppu, mosaic ? size : 1, &px, &py, &dx, &dy)) {
+    if (!mosaic && !ppu->snes->singleStep) {
+      mode7Plain<bg1>(ppu, px, py, dx, dy, out);
+      return;
+    }
     mode7Columns<bg1, mosaic, true>(ppu, px, py, dx, dy, size, out);
   } else {
     mode7Columns<bg1, mosaic, false>(ppu, px, py, dx, dy, size, out);
@@ -626,6 +693,66 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
   } else {
     size == 1 ? mode7Columns<false, false>(ppu, 1, out) : mode7Columns<false, true>(ppu, size, out);
   }
+}
+
+// A line of whole tile rows (one column per layer pixel, no offset-per-
+// tile), the first and last cut, from layer position (px, py). Screens
+// repeat tiles (blank ones, borders, text), so the decoded rows of the line
+// are kept by map entry: along one line the entry, and for 16-wide tiles
+// which half, decide the row. The rows live for this line only; nothing
+// outside it can change under them. Cell is uint16_t for line entries,
+// uint64_t for the pixel pairs of list (a line that shows this layer
+// alone, see oneLayerLine); out holds 256 cells. One instance per tile
+// width, so that the walk along the map row shifts by constants.
+template <typename Cell, bool wide>
+static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+  constexpr int slots = 64;
+  constexpr int cell = sizeof(Cell);
+  uint32_t tag[slots];
+  Cell kept[slots][8];
+  std::memset(tag, 0xFF, sizeof(tag));
+  const uint16_t* vram = b.vram;
+  constexpr int wideBit = wide ? 1 : 0;
+  constexpr int shiftX = wide ? 4 : 3, halfX = wide ? 0x200 : 0x100;
+  // the map row of the line: bgMapAdr without its x part
+  const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
+  const int rightAdd = b.rightAdd;
+  auto rowAt = [&](int x) -> const Cell* {
+    const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
+    const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
+    const int slot = (e ^ (e >> 7)) & (slots - 1);
+    if (tag[slot] != key) {
+      tag[slot] = key;
+      if constexpr (cell == 2) {
+        bgTileRowOf(b, e, x, py, kept[slot]);
+      } else {
+        uint16_t entries[8];
+        bgTileRowOf(b, e, x, py, entries);
+        for (int k = 0; k < 8; k++) kept[slot][k] = list[entries[k] & 0xFF];
+      }
+    }
+    return kept[slot];
+  };
+  int x = 0;
+  const int off = px & 7;
+  if (off) {
+    // the first tile row, its columns from off on
+    std::memcpy(out, rowAt(px) + off, (8 - off) * cell);
+    x = 8 - off;
+    px = (px + x) & 0x3FF;
+  }
+  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x * cell, rowAt(px), 8 * cell);
+  // the last, its columns up to off
+  if (x < 256) std::memcpy(out + x * cell, rowAt(px), (256 - x) * cell);
+}
+
+template <typename Cell>
+static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+  b.wide ? bgRowsCells<Cell, true>(b, px, py, list, out) : bgRowsCells<Cell, false>(b, px, py, list, out);
+}
+
+static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
+  bgRowsCells<uint16_t>(b, px, py, nullptr, reinterpret_cast<uint8_t*>(out));
 }
 
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
@@ -650,6 +777,10 @@ static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
     if (step == 1 && size == 1) {
       // one column per layer pixel: the line is whole tile rows, the
       // first and last cut
+      if (!ppu->snes->singleStep) {
+        bgRowsLine(rows, px0 & 0x3FF, py, out);
+        return;
+      }
       uint16_t cut[8];
       for (int x = 0, px = px0 & 0x3FF; x < 256;) {
         int off = px & 7;
@@ -700,14 +831,17 @@ static void maskLine(uint16_t* line, const uint8_t* window) {
 }
 
 // Bit p set when some entry of the line has priority p (0 to priorities - 1);
-// one pass per priority, so that the compiler takes many columns at a time.
-static uint8_t linePriorities(const uint16_t* line, int priorities) {
-  uint8_t mask = 0;
-  for (int p = 0; p < priorities; p++) {
-    int any = 0;
-    for (int x = 0; x < 256; x++) any |= (line[x] >> 12) == p;
-    mask = static_cast<uint8_t>(mask | any << p);
+// one pass with a 16-bit flag per priority, so that the compiler takes many
+// columns at a time.
+template <int priorities>
+static uint8_t linePriorities(const uint16_t* line) {
+  uint16_t any[priorities] = {};
+  for (int x = 0; x < 256; x++) {
+    const uint16_t h = line[x] & 0xF000;
+    for (int p = 0; p < priorities; p++) any[p] |= static_cast<uint16_t>(-static_cast<int>(h == (p << 12)));
   }
+  uint8_t mask = 0;
+  for (int p = 0; p < priorities; p++) mask = static_cast<uint8_t>(mask | (any[p] & 1) << p);
   return mask;
 }
 
@@ -757,7 +891,7 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
       if (sub ? ly.subScreenWindowed : ly.mainScreenWindowed) maskLine(buf, lr->window[l]);
       // The sprites have four positions, a background layer two (its
       // tiles' priority bit; mode 7 has only its one).
-      present[l] = l == ppu_layerObj ? linePriorities(buf, 4) : ppu->mode == 7 ? 0x0F : linePriorities(buf, 2);
+      present[l] = l == ppu_layerObj ? linePriorities<4>(buf) : ppu->mode == 7 ? 0x0F : linePriorities<2>(buf);
     }
     // A position whose priority the line does not hold never takes a
     // column: the walk goes without it (on lines without sprites, without
@@ -925,6 +1059,7 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
   list[noPosition & 15] = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
   const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  const bool fillersZero = (ppu->fillerZero >> ppu->pixelOutputFormat) & 1;
   if (lr.count[0] == 1) {
     // one position (a layer, no sprites on the line): the walk is one
     // compare per column
@@ -932,6 +1067,21 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
     const uint16_t p = lr.priority[0][0];
     const uint64_t* front = list[0];
     const uint64_t backdrop = list[noPosition & 15][0];
+    if (fillersZero && front == list[noPosition & 15]) {
+      // With one position every entry of the line is either that
+      // position's (its priority p) or transparent (lineNone), and an
+      // opaque entry's low byte is never 0 (colour index 0 is transparent
+      // at every depth; the palette offsets keep the sum below 256 at 2
+      // and 4 bits and for sprites, and are whole multiples of 256 at 8
+      // bits), while that of lineNone is. With the backdrop's colours
+      // from the same list, entry 0 of the list is the backdrop: the low
+      // byte alone picks the pixel pair, and the filler bytes, 0 already,
+      // need no keeping.
+      const uint8_t* low = reinterpret_cast<const uint8_t*>(src);
+#pragma GCC unroll 4
+      for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &front[low[2 * x]], 8);
+      return;
+    }
     for (int x = 0; x < 256; x++, row += 8) {
       uint64_t pair;
       std::memcpy(&pair, row, 8);
@@ -943,6 +1093,10 @@ static void paletteLine(const Ppu* ppu, const LineRender& lr, const bool* mathOn
   }
   uint16_t which[256], value[256];
   walkScreen(lr, 0, which, value);
+  if (fillersZero) {
+    for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[which[x] & 15][value[x] & 0xFF], 8);
+    return;
+  }
   for (int x = 0; x < 256; x++, row += 8) {
     uint64_t pair;
     std::memcpy(&pair, row, 8);
@@ -1015,8 +1169,82 @@ static void longLine(const LongStage& st, uint8_t* out) {
   }
 }
 
+// The tables change only with the brightness, the fixed colour and the
+// direction of the math, which games rarely touch between lines.
+static void updateTables(Ppu* ppu) {
+  const bool subtract = ppu->subtractColor;
+  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
+                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
+  if (ppu->tablesKey == key) return;
+  ppu->tablesKey = key;
+  for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
+  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 32; c++)
+        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+}
+
+// A line that shows one background layer alone on the main screen (no
+// sprite pixel, no window on it, no sub screen, the colour window without
+// effect, math with the fixed colour the same for the layer and the
+// backdrop, no direct colour) is the palette path's walk reduced to its
+// result: every opaque entry wins, whatever its priority, since the layer
+// holds the positions of both, and both take their colours from the one
+// list; a transparent one leaves the backdrop, entry 0 of that list (see
+// paletteLine). So the layer's line goes straight into pixel pairs, the
+// tile rows and mode 7 columns without line entries between. Returns false
+// for any other line.
+static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
+  const int m = effectiveMode(ppu);
+  const int pm = ppu->preventMathMode;
+  if (hiresOutput(ppu) || ppu->addSubscreen || ppu->clipMode != 0 || pm == 1 || pm == 2) return false;
+  if (ppu->pixelOutputFormat > 1 || !((ppu->fillerZero >> ppu->pixelOutputFormat) & 1) || ppu->snes->singleStep) {
+    return false;
+  }
+  int l = -1;
+  for (int k = 0; k < 5; k++) {
+    if (!ppu->layer[k].mainScreenEnabled) continue;
+    if (k == ppu_layerObj ? !anySpritePixel(ppu) : bitDepthsPerMode[m][k] == 5) continue;  // shows nothing
+    if (l >= 0 || k == ppu_layerObj) return false;
+    l = k;
+  }
+  if (l < 0 || ppu->layer[l].mainScreenWindowed) return false;
+  if (ppu->directColor && bitDepthsPerMode[m][l] == 8) return false;
+  bool mathOn[6];
+  bool withMath = false;
+  for (int k = 0; k <= ppu_layerBackdrop; k++) withMath |= mathOn[k] = ppu->mathEnabled[k] && pm == 0;
+  if (mathOn[l] != mathOn[ppu_layerBackdrop]) return false;
+  updateTables(ppu);
+  refreshColours(ppu, ppu->fixedTable[ppu->halfColor ? 1 : 0], withMath);
+  const uint64_t* list = mathOn[l] ? ppu->mathColour : ppu->plainColour;
+
+  const BgLayer& bg = ppu->bgLayer[l];
+  if (!(bg.mosaicEnabled && ppu->mosaicSize > 1)) {
+    if (ppu->mode == 7) {
+      int px, py, dx, dy;
+      if (mode7Walk(ppu, 1, &px, &py, &dx, &dy)) {
+        l == 0 ? mode7PlainPairs<true>(ppu, px, py, dx, dy, list, row)
+               : mode7PlainPairs<false>(ppu, px, py, dx, dy, list, row);
+        return true;
+      }
+    } else if (ppu->mode != 2 && ppu->mode != 4) {
+      // modes 5 and 6 are hi-res: not here
+      int px = 0, py = line;
+      bgPosition(ppu, l, &px, &py, false);
+      bgRowsCells<uint64_t>(bgRows(ppu, l), px & 0x3FF, py, list, row);
+      return true;
+    }
+  }
+  uint16_t entries[256];
+  bgLine(ppu, l, line, false, entries);
+  for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[entries[x] & 0xFF], 8);
+  return true;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
+  ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
   if (!ppu->forcedBlank) ppu_evaluateSprites(ppu, line);
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
@@ -1024,7 +1252,11 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint8_t* out = pixelAt(ppu, 0, line);
   const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
   uint8_t* const pairs = out - ppu->pixelOutputFormat;
+  uint8_t& rowBlank = ppu->rowBlank[ppu->evenFrame ? line - 1 : line + 238];
   if (ppu->forcedBlank) {
+    if (rowBlank && !ppu->snes->singleStep) return;
+    // all zero bytes once the colours are, if the fillers are
+    rowBlank = pairFormat && ((ppu->fillerZero >> ppu->pixelOutputFormat) & 1);
     if (pairFormat) {
       const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
       for (int x = 0; x < 256; x++) {
@@ -1040,6 +1272,8 @@ void ppu_runLine(Ppu* ppu, int line) {
     }
     return;
   }
+  rowBlank = 0;
+  if (oneLayerLine(ppu, line, pairs)) return;
 
   LineRender lr;
   lr.m = effectiveMode(ppu);
@@ -1063,20 +1297,8 @@ void ppu_runLine(Ppu* ppu, int line) {
   bool needSub = hires || ppu->addSubscreen;
   if (needSub) prepareScreen(ppu, &lr, line, 1);
 
-  // The tables change only with the brightness, the fixed colour and the
-  // direction of the math, which games rarely touch between lines.
+  updateTables(ppu);
   const bool subtract = ppu->subtractColor;
-  const uint32_t key = 0x80000000u | ppu->brightness | ppu->fixedColorR << 4 | ppu->fixedColorG << 9 |
-                       ppu->fixedColorB << 14 | static_cast<uint32_t>(subtract) << 19;
-  if (ppu->tablesKey != key) {
-    ppu->tablesKey = key;
-    for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
-    const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-    for (int half = 0; half < 2; half++)
-      for (int k = 0; k < 3; k++)
-        for (int c = 0; c < 32; c++)
-          ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
-  }
   const uint8_t* const bright = ppu->brightTable;
   const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;

@@ -334,10 +334,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps), pagerig
 
 namespace {
 
-// The release look-up: the table walk steps Y by the stride only while the
-// next address is below the limit, so a kind not in the table leaves Y on
-// the last entry looked at. Both ways go on into the wait state, whose hit
-// test stands in a stop here.
+// The release look-up: the table walk steps Y by the stride and stops at the
+// limit. The TAY comes before the limit test (the not-found exit is the
+// branch-always at $B8:EEAB), so a kind not in the table leaves the limit in
+// Y. Both ways go on into the wait state, whose hit test stands in a stop
+// here.
 struct LookupCase {
   const char* name;
   uint16_t kind;
@@ -347,18 +348,18 @@ struct LookupCase {
 constexpr uint16_t kReleaseRecord = 0x1200, kReleaseTable = 0x1400, kFoundRange = 0x0055;
 
 const LookupCase kLookups[] = {
-    {"not_found_stops_on_the_last_entry", 0x0009, kReleaseTable + 4, 0},
+    {"not_found_leaves_the_limit_in_y", 0x0009, kReleaseTable + 6, 0},
     {"found_in_the_middle", 0x0002, kReleaseTable + 2, kFoundRange},
 };
 
 class ReleaseLookup : public testing::TestWithParam<LookupCase> {};
 
-TEST_P(ReleaseLookup, StepsYOnlyWhileBelowTheLimit) {
+TEST_P(ReleaseLookup, WalksTheTableUpToTheLimit) {
   const LookupCase& lc = GetParam();
   bothPaths(
       [](Rig& r) {
-        r.imm16({{0xB8EE94, kReleaseTable}, {0xB8EEA0, 2}, {0xB8EEA3, kReleaseTable + 6}, {0xB8EEAB, kFoundRange},
-                 {0xB8EEB3, 0x0001}});
+        r.imm16({{0xB8EE94, kReleaseTable}, {0xB8EEA0, 2}, {0xB8EEA3, kReleaseTable + 6}, {0xB8EEAD, kFoundRange},
+                 {0xB8EEB5, 0x0001}});
         r.stopStub(0xBEC006);  // obj_hit_take: the wait state's first call
       },
       [&](Rig& r) {

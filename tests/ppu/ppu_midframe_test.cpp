@@ -1,8 +1,10 @@
-// The renderer's colour tables through a whole machine: a small image whose
-// HDMA changes the brightness, the fixed colour, the math settings, the
-// sub-screen switch and CGRAM entries between lines, frame after frame.
-// Every frame must hash alike with the machine's single-step switch (which
-// turns the renderer's kept tables off) and without it.
+// The renderer's kept tables and its shortcuts through a whole machine:
+// small images whose HDMA changes the brightness, the fixed colour, the
+// math settings, the sub-screen switch and CGRAM entries between lines, or
+// the mode, the character and map bases and the mosaic while DMA rewrites
+// the characters on screen, frame after frame. Every frame must hash alike
+// with the machine's single-step switch (which turns the renderer's kept
+// tables and shortcuts off) and without it.
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,100 @@ std::vector<uint8_t> midFrameImage() {
   return rom;
 }
 
+// The image: BG1 alone on the main screen over tiles and maps from bank 0
+// (the pattern of makeLoRom), HDMA on the mode and tile size, the
+// character base, the mosaic and the map base, and a main loop that copies
+// 2 KiB of bank 0 into BG1's characters by DMA again and again, from
+// another source page each time, so that the characters change every few
+// lines while the picture is drawn.
+std::vector<uint8_t> vramDmaImage() {
+  std::vector<uint8_t> rom = makeLoRom(0x20000);
+  const uint8_t code[] = {
+      0x78,                    // SEI
+      0x18, 0xFB,              // CLC / XCE: native mode
+      0xE2, 0x30,              // SEP #$30: 8-bit A, X, Y
+      0xA9, 0x8F, 0x8D, 0x00, 0x21,  // forced blank
+      // VRAM from $00:8000, 32 KiB, words with the address stepping after the high byte
+      0xA9, 0x80, 0x8D, 0x15, 0x21, 0x9C, 0x16, 0x21, 0x9C, 0x17, 0x21,
+      0xA9, 0x01, 0x8D, 0x70, 0x43, 0xA9, 0x18, 0x8D, 0x71, 0x43,
+      0x9C, 0x72, 0x43, 0xA9, 0x80, 0x8D, 0x73, 0x43, 0x9C, 0x74, 0x43,
+      0x9C, 0x75, 0x43, 0xA9, 0x80, 0x8D, 0x76, 0x43,
+      0xA9, 0x80, 0x8D, 0x0B, 0x42,
+      // CGRAM from $00:9000, 512 bytes
+      0x9C, 0x21, 0x21, 0x9C, 0x70, 0x43, 0xA9, 0x22, 0x8D, 0x71, 0x43,
+      0x9C, 0x72, 0x43, 0xA9, 0x90, 0x8D, 0x73, 0x43,
+      0x9C, 0x75, 0x43, 0xA9, 0x02, 0x8D, 0x76, 0x43,
+      0xA9, 0x80, 0x8D, 0x0B, 0x42,
+      // mode 1, BG1 alone on the main screen
+      0xA9, 0x01, 0x8D, 0x05, 0x21,
+      0xA9, 0x04, 0x8D, 0x07, 0x21,  // BG1 map at word $0400
+      0xA9, 0x01, 0x8D, 0x0B, 0x21,  // BG1 tiles at $1000
+      0xA9, 0x01, 0x8D, 0x2C, 0x21,
+      // HDMA channels 0-3, one register each: $2105, $210B, $2106, $2107
+      0x9C, 0x00, 0x43, 0xA9, 0x05, 0x8D, 0x01, 0x43,
+      0x9C, 0x10, 0x43, 0xA9, 0x0B, 0x8D, 0x11, 0x43,
+      0x9C, 0x20, 0x43, 0xA9, 0x06, 0x8D, 0x21, 0x43,
+      0x9C, 0x30, 0x43, 0xA9, 0x07, 0x8D, 0x31, 0x43,
+      0x9C, 0x02, 0x43, 0xA9, 0xA0, 0x8D, 0x03, 0x43, 0x9C, 0x04, 0x43,
+      0x9C, 0x12, 0x43, 0xA9, 0xA1, 0x8D, 0x13, 0x43, 0x9C, 0x14, 0x43,
+      0x9C, 0x22, 0x43, 0xA9, 0xA2, 0x8D, 0x23, 0x43, 0x9C, 0x24, 0x43,
+      0x9C, 0x32, 0x43, 0xA9, 0xA3, 0x8D, 0x33, 0x43, 0x9C, 0x34, 0x43,
+      0xA9, 0x0F, 0x8D, 0x0C, 0x42,  // HDMA on
+      0xA9, 0x0F, 0x8D, 0x00, 0x21,  // display on
+      // loop: 2 KiB from $00:(page | $80)00 to VRAM $1000 by channel 7
+      0x9C, 0x16, 0x21, 0xA9, 0x10, 0x8D, 0x17, 0x21,
+      0xA9, 0x01, 0x8D, 0x70, 0x43, 0xA9, 0x18, 0x8D, 0x71, 0x43,
+      0x9C, 0x72, 0x43, 0xE6, 0x10, 0xA5, 0x10, 0x09, 0x80, 0x8D, 0x73, 0x43, 0x9C, 0x74, 0x43,
+      0x9C, 0x75, 0x43, 0xA9, 0x08, 0x8D, 0x76, 0x43,
+      0xA9, 0x80, 0x8D, 0x0B, 0x42,
+      0x80, 0xD0,  // BRA loop
+  };
+  std::memcpy(rom.data(), code, sizeof(code));
+  // the BRA must land on the loop's first instruction
+  const size_t loop = sizeof(code) - 48;
+  EXPECT_EQ(code[loop], 0x9C);
+  EXPECT_EQ(code[loop + 1], 0x16);
+  const std::vector<std::vector<uint8_t>> tables = {
+      {0x20, 0x01, 0x20, 0x11, 0x20, 0x00, 0x20, 0x03, 0x20, 0x01, 0x00},  // mode and tile size
+      {0x18, 0x01, 0x18, 0x02, 0x18, 0x01, 0x18, 0x03, 0x00},              // BG1 characters
+      {0x50, 0x00, 0x10, 0x31, 0x10, 0x00, 0x00},                          // mosaic on BG1
+      {0x30, 0x04, 0x30, 0x09, 0x00},                                      // BG1 map base and size
+  };
+  for (size_t i = 0; i < tables.size(); i++) {
+    std::memcpy(rom.data() + 0x2000 + 0x100 * i, tables[i].data(), tables[i].size());
+  }
+  return rom;
+}
+
 }  // namespace
+
+// Tile rows decoded once per map entry and line, and lines that show one
+// layer alone written straight as pixels, against VRAM rewritten by DMA
+// while the frame is drawn and against the decoding registers changed
+// between lines; a state saved and loaded between frames must go on alike.
+TEST(PpuMidFrame, VramDmaAndDecodingChangesMatchTheSingleStepRun) {
+  const std::vector<uint8_t> rom = vramDmaImage();
+  Snes* batched = fh_machine(rom);
+  Snes* single = fh_machine(rom);
+  ASSERT_TRUE(batched && single);
+  single->singleStep = true;
+  EXPECT_EQ(fh_firstDifference(fh_frameHashes(batched, 30), fh_frameHashes(single, 30)), 0);
+  std::vector<uint8_t> state(static_cast<size_t>(snes_saveState(batched, nullptr)));
+  snes_saveState(batched, state.data());
+  const std::vector<uint32_t> after = fh_frameHashes(single, 10);
+  EXPECT_EQ(fh_firstDifference(fh_frameHashes(batched, 10), after), 0);
+  ASSERT_TRUE(snes_loadState(batched, state.data(), static_cast<int>(state.size())));
+  EXPECT_EQ(fh_firstDifference(fh_frameHashes(batched, 10), after), 0);
+  // the characters change on screen: rows of one frame differ from the
+  // same rows of the next
+  std::vector<uint8_t> first(ppu_outputPitch * ppu_outputHeight), second(first.size());
+  snes_setPixels(batched, first.data());
+  snes_runFrame(batched);
+  snes_setPixels(batched, second.data());
+  EXPECT_NE(std::memcmp(first.data(), second.data(), first.size()), 0);
+  snes_free(batched);
+  snes_free(single);
+}
 
 TEST(PpuMidFrame, ColourChangesBetweenLinesMatchTheSingleStepRun) {
   const std::vector<uint8_t> rom = midFrameImage();

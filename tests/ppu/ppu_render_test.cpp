@@ -1006,3 +1006,231 @@ TEST(PpuLine, MathColoursFollowCgramWrittenOnALineWithoutMath) {
   f.write(0x2131, 0x20);
   expectSame("math on again");
 }
+
+// Lines with a single layer on the main screen (one walk position when the
+// layer's tiles or sprites hold one priority), under every math setting:
+// the renderer picks their pixels by the entries alone.
+TEST(PpuLine, OneLayerLinesMatchPerPixelStage) {
+  std::mt19937 rng(5150);
+  for (int seed = 0; seed < 400; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    if (seed % 2 == 0) {
+      // one priority: all tiles of the maps at priority 0 or all at 1
+      const uint16_t prio = (rng() & 1) ? 0x2000 : 0;
+      for (auto& w : f.ppu->vram) w = static_cast<uint16_t>((w & ~0x2000) | prio);
+      for (int n = 0; n < 128; n++) {
+        uint16_t& attr = f.ppu->oam[2 * n + 1];
+        attr = static_cast<uint16_t>((attr & ~0x3000) | prio);
+      }
+    }
+    if (seed % 5 == 0) f.write(0x2105, 7 | static_cast<int>(rng() & 0x08));
+    f.write(0x212C, 1 << (rng() % 5));
+    f.write(0x212E, 0);
+    f.write(0x2130, (rng() & 1 ? 0x30 : 0x00) | static_cast<int>(rng() & 0x01));
+    f.write(0x2131, static_cast<int>(rng() & 0x7F));
+    f.write(0x2133, static_cast<int>(rng() & 0x40));
+    if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The filler byte of each pixel is written by no renderer: after a change
+// of the output format it keeps what the other format put there. Two
+// machines in the same state, one with the renderer's shortcuts off,
+// render the same lines through format changes and must leave the same
+// bytes, fillers included.
+TEST(PpuLine, FillerBytesSurviveFormatChanges) {
+  std::mt19937 rng(8080);
+  for (int seed = 0; seed < 60; seed++) {
+    PpuFixture fast, plain;
+    const uint32_t stateSeed = rng();
+    for (PpuFixture* f : {&fast, &plain}) {
+      std::mt19937 same(stateSeed);
+      randomState(*f, same);
+      f->write(0x212C, 1 << (same() % 5));  // mostly one walk position
+      f->write(0x2130, 0x00);
+      f->write(0x2133, 0x00);
+      f->write(0x2100, 0x0F);
+      f->ppu->pixelOutputFormat = 0;
+    }
+    plain.snes->singleStep = true;
+    for (int step = 0; step < 10; step++) {
+      const int line = 1 + static_cast<int>(rng() % 224);
+      switch (rng() % 3) {
+        case 0: {
+          int format = static_cast<int>(rng() & 1);
+          ppu_setPixelOutputFormat(fast.ppu, format);
+          ppu_setPixelOutputFormat(plain.ppu, format);
+          break;
+        }
+        case 1:
+          fast.ppu->pixelOutputFormat ^= 1;
+          plain.ppu->pixelOutputFormat ^= 1;
+          break;
+        default: break;
+      }
+      ppu_runLine(fast.ppu, line);
+      ppu_runLine(plain.ppu, line);
+      ASSERT_EQ(std::memcmp(fast.ppu->pixelBuffer, plain.ppu->pixelBuffer, sizeof(fast.ppu->pixelBuffer)), 0)
+          << "seed " << seed << " step " << step << " format " << int(fast.ppu->pixelOutputFormat);
+    }
+  }
+}
+
+// one VRAM word through the port
+static void port(PpuFixture& f, int adr, int val) {
+  f.write(0x2115, 0x80);
+  f.writePair(0x2116, adr);
+  f.writePair(0x2118, val);
+}
+
+// The renderer decodes each map entry's tile row once per line and reuses
+// it for the entry's other places on the line. Every change between two
+// renderings of the same line must show on the second: VRAM through the
+// port (character data and map entries, their priority, palette and flip
+// bits), VRAM written directly, a state load, the registers that change
+// the decoding (mode and tile size, character and map bases, mosaic,
+// scroll), and, since a line that shows one layer alone keeps its rows as
+// output colours, the palette, the brightness and the math. Each is checked against the per-pixel stage and against
+// the renderer with its shortcuts off.
+TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
+  struct Change {
+    const char* what;
+    void (*apply)(PpuFixture& f, std::mt19937& rng);
+  };
+  const Change changes[] = {
+      {"character word through the port", [](PpuFixture& f, std::mt19937& rng) {
+         // a row of tile 1 or 2 of BG1 (characters at $1000, 4 bits)
+         port(f, 0x1000 + 16 * (1 + static_cast<int>(rng() % 2)) + static_cast<int>(rng() % 16),
+              static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"map entry through the port", [](PpuFixture& f, std::mt19937& rng) {
+         port(f, 0x0400 + static_cast<int>(rng() % 0x400), static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"priority, palette and flip bits of every entry", [](PpuFixture& f, std::mt19937& rng) {
+         const uint16_t bits = static_cast<uint16_t>(rng() & 0xFC00);
+         for (int a = 0x0400; a < 0x0800; a++) f.ppu->vram[a] = static_cast<uint16_t>((f.ppu->vram[a] & 0x03FF) | bits);
+       }},
+      {"VRAM written directly", [](PpuFixture& f, std::mt19937& rng) {
+         for (int a = 0x1000; a < 0x1060; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+       }},
+      {"mode and tile size", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2105, static_cast<int>(rng() % 7) | static_cast<int>(rng() & 0xF0));
+       }},
+      {"character base", [](PpuFixture& f, std::mt19937& rng) { f.write(0x210B, static_cast<int>(rng() & 0xFF)); }},
+      {"map base and size", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2107, static_cast<int>(rng() & 0xFF)); }},
+      {"mosaic", [](PpuFixture& f, std::mt19937& rng) { f.write(0x2106, static_cast<int>(rng() & 0xF3)); }},
+      {"palette entries through the port", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2121, static_cast<int>(rng() % 128));
+         for (int n = 0; n < 8; n++) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+       }},
+      {"brightness and math", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x2100, static_cast<int>(rng() & 0x0F));
+         f.write(0x2131, static_cast<int>(rng() & 0x21));
+         f.write(0x2132, static_cast<int>(rng() & 0xFF));
+       }},
+      {"scroll", [](PpuFixture& f, std::mt19937& rng) {
+         f.write(0x210D, static_cast<int>(rng() & 0xFF));
+         f.write(0x210D, static_cast<int>(rng() & 0x03));
+         f.write(0x210E, static_cast<int>(rng() & 0xFF));
+         f.write(0x210E, static_cast<int>(rng() & 0x03));
+       }},
+      {"state load", [](PpuFixture& f, std::mt19937& rng) {
+         // the state from before a change of the characters and the map,
+         // loaded after a line rendered with them changed
+         std::vector<uint8_t> before = saveState(f.ppu);
+         for (int a = 0x0400; a < 0x1100; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+         ppu_runLine(f.ppu, 40);
+         loadState(f.ppu, before);
+       }},
+  };
+  std::mt19937 rng(9191);
+  std::vector<uint8_t> fast(2048);
+  for (const Change& change : changes) {
+    for (int seed = 0; seed < 40; seed++) {
+      PpuFixture f;
+      f.displayOn();
+      f.write(0x2105, 0x01);
+      f.write(0x2107, 0x04);  // BG1 map at $0400, 32 x 32
+      f.write(0x210B, 0x01);  // BG1 characters at $1000
+      f.write(0x212C, 0x01);
+      for (auto& w : f.ppu->cgram) w = static_cast<uint16_t>(rng() & 0x7FFF);
+      for (int a = 0x1000; a < 0x1400; a++) f.ppu->vram[a] = static_cast<uint16_t>(rng());
+      // a map of few entries, so that the line repeats them: tiles 0-3
+      // with a few settings of priority, palette and flips
+      const uint16_t few[4] = {static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()),
+                               static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng())};
+      for (int a = 0x0400; a < 0x0800; a++) {
+        f.ppu->vram[a] = static_cast<uint16_t>((few[rng() % 4] & 0xFC00) | (rng() % 4));
+      }
+      if (seed % 2) f.write(0x2105, 0x11);  // 16 x 16 tiles
+      const int line = 40;
+      for (int step = 0; step < 3; step++) {
+        ppu_runLine(f.ppu, line);
+        const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+        uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+        std::memcpy(fast.data(), p, 2048);
+        f.snes->singleStep = true;
+        ppu_runLine(f.ppu, line);
+        f.snes->singleStep = false;
+        EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
+        std::memset(p, 0xEE, 2048);
+        for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+        // the fourth byte of each pixel is written by neither
+        const int filler = f.ppu->pixelOutputFormat ? 0 : 3;
+        for (int i = 0; i < 2048; i += 4) p[i + filler] = fast[i + filler];
+        EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
+        change.apply(f, rng);
+      }
+    }
+  }
+}
+
+// A blank line over a row known to be all zero writes nothing. Blank and
+// drawn lines in any order, on both fields, through format changes, pixels
+// drawn one at a time and resets: two machines in the same state, one with
+// the renderer's shortcuts off, must leave the same bytes.
+TEST(PpuLine, BlankLinesFollowWhatTheirRowsHold) {
+  std::mt19937 rng(6060);
+  for (int seed = 0; seed < 60; seed++) {
+    PpuFixture fast, plain;
+    const uint32_t stateSeed = rng();
+    for (PpuFixture* f : {&fast, &plain}) {
+      std::mt19937 same(stateSeed);
+      randomState(*f, same);
+      f->write(0x2130, 0x00);
+      f->write(0x2133, 0x00);
+    }
+    plain.snes->singleStep = true;
+    for (int step = 0; step < 24; step++) {
+      const int line = 1 + static_cast<int>(rng() % 4);  // few rows, so that they are met again
+      const uint32_t what = rng() % 8;
+      for (PpuFixture* f : {&fast, &plain}) {
+        switch (what) {
+          case 0: f->write(0x2100, 0x80); break;  // forced blank
+          case 1: f->write(0x2100, 0x0F); break;
+          case 2: f->ppu->evenFrame = !f->ppu->evenFrame; break;
+          case 3: f->ppu->pixelOutputFormat ^= 1; break;
+          case 4:
+            // a pixel drawn on its own, then the line blanked over it
+            f->write(0x2100, 0x0F);
+            ppu_handlePixel(f->ppu, static_cast<int>(stateSeed % 256), line);
+            f->write(0x2100, 0x80);
+            break;
+          case 5:
+            if (step % 3 == 0) {
+              ppu_reset(f->ppu);
+              f->write(0x212C, 0x1F);
+            }
+            break;
+          default: break;
+        }
+        ppu_runLine(f->ppu, line);
+      }
+      ASSERT_EQ(std::memcmp(fast.ppu->pixelBuffer, plain.ppu->pixelBuffer, sizeof(fast.ppu->pixelBuffer)), 0)
+          << "seed " << seed << " step " << step;
+    }
+  }
+}

@@ -301,6 +301,7 @@ TEST(Checker, NotDeterminableEntriesCountInTheFiguresButHaveNoCode) {
       {"a branch may target one", "e003  m0     sta $12", "e003  m0     bne $e013", nullptr},
       {"one entry takes four bytes at most", "e3fe  m1     ???", "e3fc  m1     ???", nullptr},
       {"a longer stretch is a run", "e3fe  m1     ???", "e3fb  m1     ???", "covers 5 bytes"},
+      {"a table after one ends it", "e3fe  m1     ???", "e3f0  m1     ???\n.data e3f2 e3ff", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -694,9 +694,9 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
         if ((uint32_t(out.bank) << 16 | in.addr) >= first && (uint32_t(out.bank) << 16 | in.addr) <= last) u.listed++;
     u.hidden = std::max(0, u.count - u.listed);
   }
-  // A `???` entry runs to the next listed start; inside a routine or a
-  // `.unknown` range at most to its LAST + 1, elsewhere at most to the page
-  // end.
+  // A `???` entry runs to the next listed start or the next `.data`; inside
+  // a routine or a `.unknown` range at most to its LAST + 1, elsewhere at
+  // most to the page end.
   for (size_t i = 0; i < out.insns.size(); i++) {
     Insn& in = out.insns[i];
     if (!in.unknown) continue;
@@ -712,6 +712,8 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
       for (const auto& [first, last] : u.ranges)
         if ((first >> 16) == out.bank && in.addr >= (first & 0xFFFF) && in.addr <= (last & 0xFFFF))
           end = std::min(end, (last & 0xFFFF) + 1);
+    for (const Range& d : out.data)
+      if ((d.first >> 16) == out.bank && (d.first & 0xFFFF) > in.addr) end = std::min(end, d.first & 0xFFFF);
     for (size_t j = i + 1; j < out.insns.size(); j++) {
       if (out.insns[j].addr > in.addr) {
         end = std::min(end, uint32_t(out.insns[j].addr));

@@ -124,6 +124,8 @@
 8901  m0          ???                    ; not determinable: table bytes decoded as code
 8918  m0          jml $55585a            ; into the stray page $55:5800
 .data b2:891c b2:897d mode_sine_table
+; choice: the branch at $897E is a short one, two bytes: its displacement
+; $81 reaches $8901 exactly (a BRL would take three).
 .unknown 1 m0 897e 897f
 897e  m0          ???                    ; not determinable: a branch back to $8901, its condition a table byte
 .data b2:8980 b2:89b8 mode_sine_table

@@ -297,7 +297,10 @@ cadb  m0     rts
 .routine scene_track_lead_level_crossing b3:cadc b3:cb20 26 m0=26
 .insn b3:cadc b3:cb14 rts b3:cb20 rts
 cadc  m0     ldx $04f9            ; scene_track_lead_level_crossing: the lead's pos_y
-cadf  m0     lda $0016,x          ; pos_y (+$16), read absolute: the crossing's RTS then falls on $CB14
+; choice: pos_y (+$16) is read absolute, the one byte more that puts the
+; crossing's RTS on $CB14; a long load of $0777 or of player_lead_ptr before
+; the spawn would take that byte as well, and none of the three is named.
+cadf  m0     lda $0016,x          ; pos_y (+$16), read absolute
 cae2  m0     bmi $cb14            ; choice: the early returns take the first RTS
 cae4  m0     cmp $050f            ; area_level_y, unsigned
 cae7  m0     bcc $cb15

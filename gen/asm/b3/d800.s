@@ -1,10 +1,11 @@
 ; Bank $B3, page $D800: the end of the drift ramp, the signed halving, a
 ; frame handler, the VRAM queue flush, the two scene set-up dispatchers with
-; their hook and map pointer helpers, the area grid size, the room grid's run
-; helpers and the start of the 16 x 16 multiply.
+; their hook and map pointer helpers, the area grid size, the room grid
+; builder with its run helpers, the block definitions behind the grid, the two
+; run routines and the start of the 16 x 16 multiply.
 .page b3:d800
-.total 240                  ; counted from the runs
-.modes m0=208 m1=13 m2=19
+.total 390                  ; counted from the runs
+.modes m0=355 m1=16 m2=19
 .data b3:db31 b3:db58 area_grid_dims_table
 .data b3:db59 b3:db6c area_grid_run_table
 
@@ -222,6 +223,110 @@ d9e6  m0     lsr  a
 d9e7  m0     sta  $15fc            ; area_height_screens
 d9ea  m0     rtl
 
+; scene_build_area_grid: the room's rectangle cut out of the area map into the
+; grid at $7F:0000, run by run, as the run routine of the room's layout type
+; lays them out; area_layout_type set from the room entry.
+; choice: the room index is kept on the stack by LDA/PHA and taken back by PLA;
+; DP $84 is cleared with STZ; the area list is read again for DP $1C; the room
+; entry's address is rooms + 4 + (2r x 4 + 2r) in X, as in the grid size; the
+; lists of bank $B7 and the tables of bank $B3 are read long, so any data bank
+; serves; the shifts to blocks are JSRs to scene_px_to_blocks; X = 2t for the
+; run routine is formed again from area_layout_type; the data bank $7F is
+; pulled from DP $86 by LDA/PHA/PLB/PLB; the run count is stepped by DEC.
+; choice: the two bytes the steps before the store at $DA62 leave lie before
+; the first read of the area list, the byte before the run copy after the
+; return; each stretch is one entry, the fewest its bytes can hold.
+; conflict: the area list is read at $DA03 and $DA1C here, not at $DA07: with
+; the store of the layout type at $DA62 no reading of the steps before it
+; puts a read there.
+.routine scene_build_area_grid b3:d9eb b3:daa2 84 m0=84
+.insn b3:d9eb b3:da62 sta
+.fill b3:da01 b3:da02 $ea          ; the test image runs two NOPs there
+d9eb  m0     lda  $076f            ; scene_build_area_grid: the room, kept aside
+d9ee  m0     pha
+d9ef  m0     stz  $84              ; the grid at $7F:0000
+d9f1  m0     lda  #$7f00
+d9f4  m0     sta  $86
+d9f6  m0     lda  $8c              ; the source: bg_map_ptr
+d9f8  m0     sta  $20
+d9fa  m0     lda  $8e
+d9fc  m0     and  #$00ff
+d9ff  m0     sta  $22
+da01  m0     ???                   ; not determinable: two bytes before the area list is read that no step of the build gives
+da03  m0     ldx  $1b59            ; area_rooms_ptr: the area's size in blocks
+da06  m0     lda  $b70000,x
+da0a  m0     jsr  $dacd            ; scene_px_to_blocks
+da0d  m0     sta  $2e
+da0f  m0     lda  $b70002,x
+da13  m0     jsr  $dacd            ; scene_px_to_blocks
+da16  m0     sta  $30
+da18  m0     pla                   ; the room x 2
+da19  m0     asl  a
+da1a  m0     sta  $1a
+da1c  m0     lda  $1b59            ; area_rooms_ptr + 4
+da1f  m0     clc
+da20  m0     adc  #$0004
+da23  m0     sta  $1c
+da25  m0     lda  $1a              ; + 10 x the room: the room entry
+da27  m0     asl  a
+da28  m0     asl  a
+da29  m0     clc
+da2a  m0     adc  $1a
+da2c  m0     clc
+da2d  m0     adc  $1c
+da2f  m0     tax
+da30  m0     lda  $b70000,x        ; left and top edges in blocks
+da34  m0     jsr  $dacd            ; scene_px_to_blocks
+da37  m0     sta  $3a
+da39  m0     lda  $b70004,x
+da3d  m0     jsr  $dacd            ; scene_px_to_blocks
+da40  m0     sta  $3c
+da42  m0     lda  $b70002,x        ; width and height: the edges' differences in pixels, then in blocks
+da46  m0     sec
+da47  m0     sbc  $b70000,x
+da4b  m0     jsr  $dacd            ; scene_px_to_blocks
+da4e  m0     sta  $36
+da50  m0     lda  $b70006,x
+da54  m0     sec
+da55  m0     sbc  $b70004,x
+da59  m0     jsr  $dacd            ; scene_px_to_blocks
+da5c  m0     sta  $38
+da5e  m0     lda  $b70008,x        ; the layout type t
+da62  m0     sta  $0470            ; area_layout_type
+da65  m0     asl  a
+da66  m0     asl  a
+da67  m0     tax
+da68  m0     lda  $b3db31,x        ; area_grid_dims_table: the grid's width and height in blocks
+da6c  m0     sta  $32
+da6e  m0     lda  $b3db33,x
+da72  m0     sta  $34
+da74  m0     lda  $0470            ; the run routine of the type
+da77  m0     asl  a
+da78  m0     tax
+da79  m0     jsr  ($db59,x)        ; area_grid_run_table
+da7c  m0     lda  $20              ; the source at the room's first block, 32 bits
+da7e  m0     clc
+da7f  m0     adc  $1a
+da81  m0     sta  $20
+da83  m0     lda  $22
+da85  m0     adc  $1c
+da87  m0     sta  $22
+da89  m0     phb                   ; the copy runs with data bank $7F
+da8a  m0     lda  $86
+da8c  m0     pha
+da8d  m0     plb
+da8e  m0     plb
+da8f  m0     lda  $84
+da91  m0     sta  $24
+da93  m0     jsr  $daa3            ; scene_grid_copy_run
+da96  m0     jsr  $dab6            ; scene_grid_next_source_run
+da99  m0     jsr  $dac5            ; scene_grid_next_dest_run
+da9c  m0     dec  $2c
+da9e  m0     bne  $da93
+daa0  m0     plb
+daa1  m0     rts
+daa2  m0     ???                   ; not determinable: one byte after the return, before the run copy, that no step gives
+
 ; scene_grid_copy_run, scene_grid_next_source_run, scene_grid_next_dest_run
 ; and scene_px_to_blocks: the helpers of the room grid builder.
 .routine scene_grid_copy_run b3:daa3 b3:dab5 11 m0=11
@@ -260,6 +365,63 @@ dad0  m0     lsr  a
 dad1  m0     lsr  a               
 dad2  m0     rts                  
 
+; scene_load_block_defs: the area's block definitions placed right behind the
+; grid in bank $7F, copied when stored plain, unpacked when packed;
+; bg_blockdef_base becomes their offset there and DP $8F $80.
+; choice: the data bank $7F is pulled from PEA $7F7F; the cells of low work RAM
+; are read and written long while the data bank is $7F, so they are the game's
+; and not bank $7F's; DP $8F is written with 8-bit A; bg_blockdef_base is
+; written from DP $24; the plain copy leaves by BRA to the common return; the
+; unpack's data bank $B3 is PHK/PLB and its registers are loaded A, X, Y right
+; before the call.
+; choice: the bytes the plain copy leaves before $DB17 lie after its BRA, and
+; the bytes the unpacking branch leaves before its loads lie at its start;
+; each run holds the fewest entries its bytes can.
+.routine scene_load_block_defs b3:dad3 b3:db30 41 m0=38 m1=3
+.inmode m1 b3:dae8 b3:daec
+.insn b3:dad3 b3:db17 b3:db2b jsl
+.unknown 2 m0 db0f db16
+.unknown 3 m0 db17 db21
+.fill b3:db17 b3:db21 $ea          ; the test image runs NOPs there
+dad3  m0     phb                   ; scene_load_block_defs: data bank $7F
+dad4  m0     pea  $7f7f
+dad7  m0     plb
+dad8  m0     plb
+dad9  m0     lda  $001967          ; the source: bg_blockdef_base in the bank of DP $8F
+dadd  m0     sta  $20
+dadf  m0     lda  $8f
+dae1  m0     and  #$00ff
+dae4  m0     sta  $22
+dae6  m0     sep  #$20             ; DP $8F := $80
+dae8  m1     lda  #$80
+daea  m1     sta  $8f
+daec  m1     rep  #$20
+daee  m0     ldx  $24              ; behind the grid
+daf0  m0     lda  $24
+daf2  m0     sta  $001967          ; bg_blockdef_base: the grid end
+daf6  m0     lda  $001b5b          ; area_blockdef_bank (bit 15 of the word): stored plain?
+dafa  m0     bpl  $db17
+dafc  m0     ldy  #$0000           ; the plain copy, up to $7F:9FFF
+daff  m0     lda  [$20],y
+db01  m0     sta  $0000,x
+db04  m0     iny
+db05  m0     iny
+db06  m0     inx
+db07  m0     inx
+db08  m0     cpx  #$a000
+db0b  m0     bne  $daff
+db0d  m0     bra  $db2f
+db0f  m0     ???                   ; not determinable: eight bytes before the unpacking branch that no step of the copy gives
+db17  m0     ???                   ; not determinable: the unpacking branch's first eleven bytes, before its loads
+db22  m0     phk                   ; data bank $B3
+db23  m0     plb
+db24  m0     lda  $1967            ; to the grid end, from DP $20-$22
+db27  m0     ldx  $20
+db29  m0     ldy  $22
+db2b  m0     jsl  $bb857c          ; gfx_unpack_to_7f
+db2f  m0     plb
+db30  m0     rts
+
 ; scene_grid_runs_by_column: the offset of the room's first block and the
 ; run geometry for maps stored column by column.
 .routine scene_grid_runs_by_column b3:db6d b3:db99 24 m0=24
@@ -288,6 +450,37 @@ db94  m0     lda  $34
 db96  m0     asl  a               
 db97  m0     sta  $28             
 db99  m0     rts                  
+
+; scene_grid_runs_by_row: the offset of the room's first block and the run
+; geometry for maps stored row by row.
+; choice: the same forms as the column routine.
+.routine scene_grid_runs_by_row b3:db9a b3:dbca 25 m0=25
+.insn b3:db9a
+db9a  m0     lda  $3c              ; scene_grid_runs_by_row: top * area width
+db9c  m0     ldx  $2e
+db9e  m0     jsr  $dbcb            ; scene_mul16x16
+dba1  m0     lda  $1a              ; + left, then doubled
+dba3  m0     clc
+dba4  m0     adc  $3a
+dba6  m0     sta  $1a
+dba8  m0     lda  $1c
+dbaa  m0     adc  #$0000           ; high word, with the carry of the low
+dbad  m0     sta  $1c
+dbaf  m0     asl  $1a
+dbb1  m0     rol  $1c
+dbb3  m0     lda  $36              ; runs of the room's width, one per row
+dbb5  m0     asl  a
+dbb6  m0     sta  $2a
+dbb8  m0     lda  $38
+dbba  m0     sta  $2c
+dbbc  m0     lda  $2e
+dbbe  m0     asl  a
+dbbf  m0     sta  $26
+dbc1  m0     lda  $32
+dbc3  m0     asl  a
+dbc4  m0     sta  $28
+dbc6  m0     rts
+dbc7  m0     ???                   ; not determinable: four bytes after the return, before the multiply, that no step gives
 
 ; scene_mul16x16, up to $DBFF: the factors, the first product and the second
 ; one added in. It goes on in the next page.

@@ -432,3 +432,7 @@ b3fd  m0     bit #$0040
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
 .insn b4:b00a rts b4:b117 jsl b4:b168 b4:b330 jsl
+
+; The drawing routines' calls from the entries frame, named by kind in the
+; drawing routines' description.
+.insn b4:b234 jsr b4:b243 jsr b4:b249 jsr b4:b251 jsr b4:b259 jsr b4:b26e jsr

@@ -481,3 +481,6 @@ b7fd  m0     lda $0002,x           ; pos_x
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
 .insn b4:b6b2
+
+; mode_set_slot_high_bits's call from mode_draw_figure, named by kind.
+.insn b4:b564 jsr

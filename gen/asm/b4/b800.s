@@ -529,3 +529,7 @@ bbfc  m0     jmp ($bbff,x)
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
 .insn b4:b995 tsb
+
+; The exit end's call of mode_arm_countdown, named by kind among that
+; routine's callers.
+.insn b4:ba9c jsr

@@ -394,3 +394,7 @@
 ; their call sites, returns and entries.
 .insn b8:805d b8:8069 b8:806c b8:8072 b8:807b b8:807e b8:8084 b8:8087
 .insn b8:80b7 b8:8336 jsl
+
+; player_reset_camera_profile's calls from player_pick_state_on_contact, named
+; by kind among that routine's callers.
+.insn b8:81a2 jsr b8:81b7 jsr b8:81c7 jsr b8:81db jsr b8:81f7 jsr b8:8219 jsr

@@ -182,22 +182,22 @@ ee92  m0  inc $38,x              ; state
 ee94  m0  ldy #imm               ; table start
 ee97  m0  lda $0000,y
 ee9a  m0  cmp $5c,x              ; the kind it releases
-ee9c  m0  beq $eeab
+ee9c  m0  beq $eead
 ee9e  m0  tya
 ee9f  m0  clc
 eea0  m0  adc #imm               ; stride
 eea3  m0  cmp #imm               ; limit
-eea6  m0  bcs $eebf              ; at the limit: not found, Y stays on the last entry
-eea8  m0  tay
-eea9  m0  bra $ee97
-eeab  m0  lda #imm               ; found
-eeae  m0  sta $60,x
-eeb0  m0  lda $0777
-eeb3  m0  and #imm
-eeb6  m0  beq $eec1
-eeb8  m0  jsl $bb8597            ; obj_delete_with_block
-eebc  m0  jml [$04f5]
-eebf  m0  stz $60,x              ; not found; on into the wait state
+eea6  m0  tay                    ; conflict: Y := A only while below the limit, but the branch-always at $EEAB (the not-found exit) and the found path after it leave three bytes for the test, so the TAY comes before the branch (Y is not used after the loop)
+eea7  m0  bcc $ee97
+eea9  m0  stz $60,x              ; not found
+eeab  m0  bra $eec1
+eead  m0  lda #imm               ; found
+eeb0  m0  sta $60,x
+eeb2  m0  lda $0777
+eeb5  m0  and #imm
+eeb8  m0  beq $eec1
+eeba  m0  jsl $bb8597            ; obj_delete_with_block
+eebe  m0  jml [$04f5]
 
 ; Wait state.
 .routine obj_release_wait b8:eec1 b8:ef1d 31 m0=31
@@ -342,3 +342,9 @@ effe  m0  adc $186f              ; player_carry_offset_y
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
 .insn b8:ef5c jsr
+
+; The transfers the page function's description names by kind: the jumps,
+; the indirect jump of the state table and the two branch-always
+; instructions that continue inside the page.
+.insn b8:ed6a jmp b8:ed8c jmp b8:edb9 jmp b8:edee jmp b8:ee88 jmp
+.insn b8:eeab bra b8:eed8 bra b8:eee3 jmp b8:ef73 jmp

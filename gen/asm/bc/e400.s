@@ -276,7 +276,7 @@ e67c  m0     cmp #imm
 e67f  m0     rtl
 e680  m0     clc                     ; choice: obj_box_test_player's exits without contact lie before its entry (the two bytes the pins leave)
 e681  m0     rts
-.routine obj_box_test_player bc:e682 bc:e75d 82   ; count as listed
+.routine obj_box_test_player bc:e682 bc:e74a 77   ; count as listed; the box test ends with the RTS at $BC:E74A
 .insn bc:e68b bc:e6ab bc:e6cd bc:e6d3 bc:e6f5 bc:e6fb bc:e71b bc:e721 bc:e744
 e682  m0     stz $1852
 e685  m0     lda $e2
@@ -355,7 +355,7 @@ e741  m0     stz $1852
 e744  m0     lda $1852
 e747  m0     cmp #imm
 e74a  m0     rts
-.unknown 5 m0 e74b e75d             ; 19 bytes: at least five entries
+.unknown 5 m0 e74b e75d             ; choice: the fewest entries 19 bytes hold; the page's 424 gives the rest to the run at $BC:E7B4
 e74b  m0     ???                     ; not determinable: bytes before the search entry that the text gives no instruction for
 .routine obj_find_box_overlap_first bc:e75e bc:e778 11   ; count as listed
 e75e  m0     sta $e2
