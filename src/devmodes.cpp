@@ -32,7 +32,7 @@ static void writeCoverage(const char* kind) {
 }
 
 int modeTrace(uint32_t frames) {
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   clock_t start = clock();
   for (uint32_t f = 0; f < frames; f++) {
     applyBot(snes, f);
@@ -46,7 +46,7 @@ int modeTrace(uint32_t frames) {
 }
 
 int modeBench(uint32_t frames) {
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   clock_t start = clock();
   for (uint32_t f = 0; f < frames; f++) {
     applyBot(snes, f);
@@ -64,8 +64,8 @@ int modeVerify(uint32_t frames) {
     puts("verify: no frames to compare (the count must be 1 or more)");
     return 1;
   }
-  Snes* a = newSnes();
-  Snes* b = newSnes();
+  OwnedSnes a(newSnes());
+  OwnedSnes b(newSnes());
   int size = snes_saveState(a, nullptr);
   if (size <= 0 || snes_saveState(b, nullptr) != size) {
     puts("verify: no machine state");
@@ -97,7 +97,7 @@ int modeVerify(uint32_t frames) {
 }
 
 int modeSprites(uint32_t frames) {
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   static uint8_t state[1 << 20];
   int size = snes_saveState(snes, nullptr);
   if (size <= 0 || size > (int)sizeof state) {
@@ -158,7 +158,7 @@ struct WavFile {
 }  // namespace
 
 int modeWav(uint32_t frames) {
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   Resampler rs;
   rs_init(&rs, snes, 48000);
   rs.console = g_consoleFilter;

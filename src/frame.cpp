@@ -27,6 +27,8 @@ Snes* newSnes() {
   return snes;
 }
 
+OwnedSnes::~OwnedSnes() { snes_free(snes); }
+
 void runFrame(Snes* snes, CpuExecHook hook) {
   cpu_execHook = hook;
   snes_runFrame(snes);

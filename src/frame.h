@@ -14,6 +14,17 @@ struct SDL_Window;
 // The machine of a mode from g_rom; a refused image ends the process with
 // status 1.
 Snes* newSnes();
+// A mode's machine, freed when the mode returns by any path:
+// OwnedSnes snes(newSnes());
+struct OwnedSnes {
+  Snes* snes;
+  explicit OwnedSnes(Snes* s) : snes(s) {}
+  OwnedSnes(const OwnedSnes&) = delete;
+  OwnedSnes& operator=(const OwnedSnes&) = delete;
+  ~OwnedSnes();
+  operator Snes*() const { return snes; }
+  Snes* operator->() const { return snes; }
+};
 void runFrame(Snes* snes, CpuExecHook hook);
 void applyButtons(Snes* snes, int player, uint16_t mask);
 // Both ports get botButtons(frame).

@@ -20,7 +20,7 @@ int modeNetTest(const char* role, const char* where, int frames) {
     puts("winsock failed");
     return 1;
   }
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   net_loopback_only = true;
   static Net net;
   bool host = strcmp(role, "host") == 0;

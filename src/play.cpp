@@ -347,6 +347,11 @@ int modePlay(bool interp, bool bot) {
   }
   menuDetach(menu);
   controls_closeAll();
+  if (audio) SDL_CloseAudioDevice(audio);
+  snes_free(snes);
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(ren);
+  SDL_DestroyWindow(win);
   SDL_Quit();
   if (relaunch) {
     char args[1500];

@@ -93,7 +93,7 @@ int modeTestControls() {
   expectPlayers("one pad, both automatic: pad -> player 1", 0x001, 0);
 
   controls_choose(1, SRC_PAD, 0);
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   for (int f = 0; f < 400; f++) runFrame(snes, hookRecomp);
   struct { const char* text; int button, axis, value; uint16_t mask; } rows[] = {
       {"pad A (bottom) -> SNES B", SDL_CONTROLLER_BUTTON_A, -1, 0, 0x001},

@@ -12,15 +12,20 @@
 #include "apu.h"
 #include "dsp.h"
 #include "snes.h"
+#include "testdata.h"
 
 namespace {
 
 constexpr int warmFrames = 150;  // the driver is running and the song has begun
 
+// Set when the music demo is missing or does not load: the run then ends
+// with status 1.
+bool cannotRun = false;
+
 Snes* musicMachine() {
   static Snes* snes = [] {
     std::vector<uint8_t> rom;
-    if (FILE* fp = std::fopen(QVZ_TESTDATA "/roms/SNES_13.sfc", "rb")) {
+    if (FILE* fp = std::fopen(td_path("roms/SNES_13.sfc").c_str(), "rb")) {
       uint8_t buf[65536];
       size_t n;
       while ((n = std::fread(buf, 1, sizeof(buf), fp)) > 0) rom.insert(rom.end(), buf, buf + n);
@@ -28,6 +33,8 @@ Snes* musicMachine() {
     }
     Snes* s = snes_init();
     if (!s || rom.empty() || !snes_loadRom(s, rom.data(), static_cast<int>(rom.size()))) {
+      if (rom.empty()) fprintf(stderr, "%s\n", td_missing("roms/SNES_13.sfc").c_str());
+      cannotRun = true;
       snes_free(s);
       return static_cast<Snes*>(nullptr);
     }
@@ -73,4 +80,10 @@ BENCHMARK(BM_DspSample)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return cannotRun ? 1 : 0;
+}

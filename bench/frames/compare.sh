@@ -10,8 +10,14 @@ after=$2
 pairs=${3:-5}
 frames=${4:-3000}
 core=${5:-2}
-roms=$(dirname "$0")/../../../shared/testdata/roms
-[ -d "$roms" ] || roms=/work/shared/testdata/roms
+# The public demos: in $QVZ_TESTDATA, or ../shared/testdata beside the checkout.
+roms=${QVZ_TESTDATA:-$(dirname "$0")/../../../shared/testdata}/roms
+for image in dizworld.sfc SNES_13.sfc; do
+  [ -f "$roms/$image" ] || {
+    echo "compare.sh: $image is not in $roms (README.md, \"Test data\", says how to get it; QVZ_TESTDATA names another folder)" >&2
+    exit 1
+  }
+done
 out=$(mktemp)
 i=0
 while [ $i -lt "$pairs" ]; do

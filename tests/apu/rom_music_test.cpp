@@ -12,6 +12,7 @@
 #include "apu.h"
 #include "dsp.h"
 #include "snes.h"
+#include "testdata.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ std::vector<uint8_t> readRom(const char* path) {
 }
 
 TEST(RomMusic, Snes13PlaysWithEchoNeitherSilentNorClipped) {
-  std::vector<uint8_t> rom = readRom(QVZ_TESTDATA "/roms/SNES_13.sfc");
+  QVZ_NEED_TESTDATA("roms/SNES_13.sfc");
+  std::vector<uint8_t> rom = readRom(td_path("roms/SNES_13.sfc").c_str());
   ASSERT_EQ(rom.size(), 262144u);
   Snes* snes = snes_init();
   ASSERT_TRUE(snes_loadRom(snes, rom.data(), static_cast<int>(rom.size())));
@@ -96,7 +98,8 @@ void runFrameCollect(Snes* snes, std::vector<int16_t>* out) {
 }
 
 TEST(RomMusic, SaveStateMidSongContinuesWithTheSameSound) {
-  std::vector<uint8_t> rom = readRom(QVZ_TESTDATA "/roms/SNES_13.sfc");
+  QVZ_NEED_TESTDATA("roms/SNES_13.sfc");
+  std::vector<uint8_t> rom = readRom(td_path("roms/SNES_13.sfc").c_str());
   ASSERT_FALSE(rom.empty());
   Snes* a = snes_init();
   Snes* b = snes_init();

@@ -12,6 +12,7 @@
 
 #include "json.h"
 #include "spc.h"
+#include "testdata.h"
 
 namespace {
 
@@ -156,7 +157,8 @@ TEST_P(Spc700Vectors, MatchesHardware) {
   int opcode = GetParam();
   char name[16];
   snprintf(name, sizeof(name), "%02x.json.gz", opcode);
-  std::string text = gz_readAll(std::string(QVZ_TESTDATA) + "/spc700/v1/" + name);
+  QVZ_NEED_TESTDATA("spc700/v1");
+  std::string text = gz_readAll(td_path(std::string("spc700/v1/") + name));
   ASSERT_FALSE(text.empty()) << "missing vector file " << name;
   Json tests = json_parse(text);
   ASSERT_EQ(tests.size(), 500u);

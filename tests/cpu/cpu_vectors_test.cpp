@@ -37,6 +37,7 @@
 
 #include "cpu_primitives.h"
 #include "testbus.h"
+#include "testdata.h"
 
 namespace {
 
@@ -299,22 +300,25 @@ FileResult runFile(const std::string& path) {
   return result;
 }
 
+// The suite holds a file per opcode and mode only where one is available.
 std::vector<std::string> vectorFiles(char mode) {
   std::vector<std::string> files;
   for (int op = 0; op < 256; op++) {
-    char name[64];
-    snprintf(name, sizeof name, "%s/65816/v1/%02x.%c.json.gz", QVZ_TESTDATA, op, mode);
-    if (FILE* f = fopen(name, "rb")) {
+    char name[32];
+    snprintf(name, sizeof name, "65816/v1/%02x.%c.json.gz", op, mode);
+    std::string path = td_path(name);
+    if (FILE* f = fopen(path.c_str(), "rb")) {
       fclose(f);
-      files.push_back(name);
+      files.push_back(path);
     }
   }
   return files;
 }
 
 TEST(CpuVectors, NativeModeMatchesTheHardware) {
+  QVZ_NEED_TESTDATA("65816/v1");
   std::vector<std::string> files = vectorFiles('n');
-  if (files.empty()) GTEST_SKIP() << "no vectors under " << QVZ_TESTDATA;
+  ASSERT_FALSE(files.empty()) << "no vector files in " << td_path("65816/v1");
   int tests = 0, deviations = 0;
   for (const std::string& file : files) {
     FileResult r = runFile(file);
@@ -326,8 +330,9 @@ TEST(CpuVectors, NativeModeMatchesTheHardware) {
 }
 
 TEST(CpuVectors, EmulationModeReport) {
+  QVZ_NEED_TESTDATA("65816/v1");
   std::vector<std::string> files = vectorFiles('e');
-  if (files.empty()) GTEST_SKIP() << "no vectors under " << QVZ_TESTDATA;
+  ASSERT_FALSE(files.empty()) << "no vector files in " << td_path("65816/v1");
   int tests = 0, passed = 0, deviations = 0, mismatches = 0;
   printf("emulation mode report (file: passed / deviations / mismatches):\n");
   for (const std::string& file : files) {

@@ -75,7 +75,7 @@ void overlayStartImage(Rig& r, const OverlayStartCase& c) {
   // obj_spawn_multiblock: no free record, the fallback $1000 in slot_ptr, carry set
   r.pokeBytes(0xBB8588, {0xA9, 0x00, 0x10, 0x85, 0x76, 0x38, 0x6B});
   r.poke16(0x80C679 + 8 * 1, 0xE100);  // lead_record_table record 1: the text
-  for (int i = 0; c.text[i] || i == 0; i++) r.poke8(0x80E100 + uint32_t(i), static_cast<uint8_t>(c.text[i]));
+  for (int i = 0; c.text[i]; i++) r.poke8(0x80E100 + uint32_t(i), static_cast<uint8_t>(c.text[i]));
   r.poke8(0x80E100 + uint32_t(strlen(c.text)), 0);
   r.poke8(0x80E101 + uint32_t(strlen(c.text)), 0x99);
   r.imm16({

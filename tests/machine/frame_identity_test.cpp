@@ -21,6 +21,7 @@
 #include "page_image.h"
 #include "rc_runtime.h"
 #include "snes.h"
+#include "testdata.h"
 
 namespace rc_identity {
 extern const RcChunkFn* const rc_banks[256];
@@ -36,12 +37,13 @@ constexpr int kFrames = 300;
 struct ImageRun {
   const char* name;  // the list: frames/<name>.txt
   std::vector<uint8_t> (*image)();
-  bool pages;  // the page image's pages installed
+  bool pages;        // the page image's pages installed
+  const char* data;  // the file of the public test data it runs, if any
 };
 void PrintTo(const ImageRun& run, std::ostream* os) { *os << run.name; }
 
-std::vector<uint8_t> modeSevenDemo() { return fh_readFile(QVZ_TESTDATA "/roms/dizworld.sfc"); }
-std::vector<uint8_t> musicDemo() { return fh_readFile(QVZ_TESTDATA "/roms/SNES_13.sfc"); }
+std::vector<uint8_t> modeSevenDemo() { return fh_readFile(td_path("roms/dizworld.sfc")); }
+std::vector<uint8_t> musicDemo() { return fh_readFile(td_path("roms/SNES_13.sfc")); }
 std::vector<uint8_t> synthetic() { return mkrom_build(0x12345678); }
 std::vector<uint8_t> pageImage() { return rcBench_pageImage(QVZ_RC_BENCH_DIR); }
 
@@ -66,6 +68,9 @@ class FrameIdentity : public testing::TestWithParam<ImageRun> {};
 
 TEST_P(FrameIdentity, EveryFrameAsRecorded) {
   const ImageRun& run = GetParam();
+  if (run.data) {
+    QVZ_NEED_TESTDATA(run.data);
+  }
   std::string path = std::string(QVZ_FRAME_DIR) + "/" + run.name + ".txt";
   std::vector<uint32_t> batched = runHashes(run, false);
   ASSERT_EQ(batched.size(), size_t(kFrames)) << run.name << ": the image did not load";
@@ -86,10 +91,11 @@ TEST_P(FrameIdentity, EveryFrameAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FrameIdentity,
-                         testing::Values(ImageRun{"dizworld", modeSevenDemo, false}, ImageRun{"music_demo", musicDemo, false},
-                                         ImageRun{"synthetic", synthetic, false},
-                                         ImageRun{"page_image_interpreted", pageImage, false},
-                                         ImageRun{"page_image_recompiled", pageImage, true}),
+                         testing::Values(ImageRun{"dizworld", modeSevenDemo, false, "roms/dizworld.sfc"},
+                                         ImageRun{"music_demo", musicDemo, false, "roms/SNES_13.sfc"},
+                                         ImageRun{"synthetic", synthetic, false, nullptr},
+                                         ImageRun{"page_image_interpreted", pageImage, false, nullptr},
+                                         ImageRun{"page_image_recompiled", pageImage, true, nullptr}),
                          [](const testing::TestParamInfo<ImageRun>& info) { return std::string(info.param.name); });
 
 // The list helpers themselves: a malformed list is an error, not a short

@@ -18,6 +18,7 @@
 #include "frame_hashes.h"
 #include "machine_test_util.h"
 #include "mkrom.h"
+#include "testdata.h"
 
 namespace {
 
@@ -82,9 +83,15 @@ void runIdentity(const std::string& image, const std::vector<uint8_t>& rom) {
   EXPECT_STREQ(got, want) << image << ": both modes run alike but not as pinned";
 }
 
-TEST(Identity, ModeSevenDemo) { runIdentity("dizworld.sfc", fh_readFile(QVZ_TESTDATA "/roms/dizworld.sfc")); }
+TEST(Identity, ModeSevenDemo) {
+  QVZ_NEED_TESTDATA("roms/dizworld.sfc");
+  runIdentity("dizworld.sfc", fh_readFile(td_path("roms/dizworld.sfc")));
+}
 
-TEST(Identity, MusicDemo) { runIdentity("SNES_13.sfc", fh_readFile(QVZ_TESTDATA "/roms/SNES_13.sfc")); }
+TEST(Identity, MusicDemo) {
+  QVZ_NEED_TESTDATA("roms/SNES_13.sfc");
+  runIdentity("SNES_13.sfc", fh_readFile(td_path("roms/SNES_13.sfc")));
+}
 
 TEST(Identity, SyntheticImage) { runIdentity("synthetic", mkrom_build(0x12345678)); }
 

@@ -244,12 +244,13 @@ TEST_F(LanLoopback, ARealGameStaysListedUnderAFloodOfJunk) {
       [](std::atomic<bool>& stop) {
         PlatSocket other = senderAt(0x7F000002), own = senderAt(0x7F000001);
         uint8_t junk[LAN_ANNOUNCE_SIZE] = {'Q', 'V', 'Z'};
-        uint8_t shortOne[LAN_ANNOUNCE_SIZE - 1];
+        // A whole announcement, sent one byte short.
+        uint8_t shortOne[LAN_ANNOUNCE_SIZE];
         lan_build_announce(shortOne, 9000, 2, 1, "short");
         while (!stop) {
           for (int i = 0; i < 5; i++) {
             plat_sendto(other, junk, sizeof junk, 0x7F000001, lan_port);
-            plat_sendto(own, shortOne, sizeof shortOne, 0x7F000001, lan_port);
+            plat_sendto(own, shortOne, sizeof shortOne - 1, 0x7F000001, lan_port);
           }
           plat_sleep(1);
         }
