@@ -82,8 +82,9 @@ d879  m0     rtl
 ; scene_setup_dispatch_a: the scene's first set-up routine, the extra
 ; graphics set, then (unless the scene has no grid) the map, the hooks, the
 ; room grid and its block definitions.
-; choice: the hook words are cleared by STZ on their absolute addresses, the
-; one form that puts the set-up routine's return at $D888; the set number is
+; choice: the hook words are cleared by STZ on their absolute addresses $0088
+; and $008A (the same cells with D = 0), as the set-up callers name them and
+; the one form that puts the set-up routine's return at $D888; the set number is
 ; chosen into A and loaded by the one call at $D8BE; the bit 0 test of the
 ; b = 3 path is AND #1 with BEQ, the one of the b = 4 path LSR with BCC (with
 ; AND #1 there the at-or-above test and both paths take one byte more than lies
@@ -96,13 +97,7 @@ d879  m0     rtl
 ; one entry, the fewest its bytes can hold.
 .routine scene_setup_dispatch_a b3:d87a b3:d909 58 m0=55 m1=3
 .inmode m1 b3:d8ec b3:d8f0
-.insn b3:d87a b3:d909 rtl
-.insn b3:d888 lda
-.insn b3:d8be jsl
-.insn b3:d8c2 stz
-.insn b3:d8c5 lda
-.insn b3:d8cd lda
-.insn b3:d8e1 jsl
+.insn b3:d87a b3:d888 b3:d8be jsl b3:d8c2 b3:d8c5 b3:d8cd b3:d8e1 jsl b3:d909 rtl
 .fill b3:d8af b3:d8af $ea          ; the test image runs a NOP there
 .fill b3:d8d5 b3:d8d5 $ea
 .fill b3:d8f2 b3:d8f5 $ea
@@ -207,8 +202,7 @@ d9a8  m0     rtl
 ; serves; the list address is read long too, the byte the room before $D9EB
 ; leaves.
 .routine scene_load_area_grid b3:d9a9 b3:d9ea 35 m0=35
-.insn b3:d9a9 b3:d9ea rtl
-.insn b3:d9b4 lda
+.insn b3:d9a9 b3:d9b4 b3:d9ea rtl
 d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
 d9ab  m0     sta  $20
 d9ad  m0     lda  $8e
