@@ -4,12 +4,16 @@
 ; builder with its run helpers, the block definitions behind the grid, the two
 ; run routines and the start of the 16 x 16 multiply.
 .page b3:d800
-.total 391                  ; counted from the runs
-.modes m0=356 m1=16 m2=19
+.total 392                  ; counted from the runs
+.modes m0=357 m1=16 m2=19
 .data b3:db31 b3:db58 area_grid_dims_table
 .data b3:db59 b3:db6c area_grid_run_table
 
 ; scene_build_drift_ramp, from $D800: the even buffer's ramp.
+; conflict: the ramp's store into the window area of hdma_table_buffer is
+; named at $D806; here it is at $D803 and $D806 is its bank byte: the long
+; store, the sum, the two DEX, the BPL and the RTS take twelve bytes ending
+; with the RTS at $D80E, so the store begins at $D803 at the latest.
 .routine scene_build_drift_ramp_tail b3:d800 b3:d80e 8 m0=8
 .insn b3:d800 b3:d80e
 d800  m0     ldx  #$0030          
@@ -92,15 +96,17 @@ d879  m0     rtl
 ; of a scene without a grid is a BNE to the RTL at the end; bit 7 of the map
 ; bank is tested by AND #$0080; the unpack's registers are loaded Y, X, then A.
 ; choice: the byte the graphics set choice leaves lies after its BRA, where no
-; path runs it; the byte the unpacking leaves before its loads lies at its
-; start, the four after its stores before the pre-grid hook; each stretch is
-; one entry, the fewest its bytes can hold.
-.routine scene_setup_dispatch_a b3:d87a b3:d909 58 m0=55 m1=3
-.inmode m1 b3:d8ec b3:d8f0
-.insn b3:d87a b3:d888 b3:d8be jsl b3:d8c2 b3:d8c5 b3:d8cd b3:d8e1 jsl b3:d909 rtl
+; path runs it; the unpacking reads bg_map_ptr first at $D8D5 and stores its
+; bank last at $D8F0, so the byte before the call lies after the loads, two
+; bytes between the address and the bank store and two after the REP; each
+; stretch is one entry, the fewest its bytes can hold.
+.routine scene_setup_dispatch_a b3:d87a b3:d909 59 m0=56 m1=3
+.inmode m1 b3:d8ee b3:d8f2
+.insn b3:d87a b3:d888 b3:d8be jsl b3:d8c2 b3:d8c5 b3:d8cd b3:d8d5 b3:d8e1 jsl b3:d8f0 b3:d909 rtl
 .fill b3:d8af b3:d8af $ea          ; the test image runs a NOP there
-.fill b3:d8d5 b3:d8d5 $ea
-.fill b3:d8f2 b3:d8f5 $ea
+.fill b3:d8e0 b3:d8e0 $ea
+.fill b3:d8ea b3:d8eb $ea
+.fill b3:d8f4 b3:d8f5 $ea
 d87a  m0     stz  $0088            ; scene_setup_dispatch_a: no hooks unless the set-up routine sets them
 d87d  m0     stz  $008a
 d880  m0     lda  $0761            ; scene_setup_select_a
@@ -137,20 +143,21 @@ d8cb  m0     bne  $d909
 d8cd  m0     lda  $1b5b            ; area_map_bank: packed maps are unpacked to $7F:1000
 d8d0  m0     and  #$0080
 d8d3  m0     bne  $d8f6
-d8d5  m0     ???                   ; not determinable: one byte before the unpack's loads that no step gives
-d8d6  m0     lda  $8e
-d8d8  m0     and  #$00ff
-d8db  m0     tay
-d8dc  m0     ldx  $8c
-d8de  m0     lda  #$1000
+d8d5  m0     lda  $8e
+d8d7  m0     and  #$00ff
+d8da  m0     tay
+d8db  m0     ldx  $8c
+d8dd  m0     lda  #$1000
+d8e0  m0     ???                   ; not determinable: one byte after the unpack's loads that no step gives
 d8e1  m0     jsl  $bb857c          ; gfx_unpack_to_7f
 d8e5  m0     lda  #$1000
 d8e8  m0     sta  $8c
-d8ea  m0     sep  #$20
-d8ec  m1     lda  #$7f
-d8ee  m1     sta  $8e
-d8f0  m1     rep  #$20
-d8f2  m0     ???                   ; not determinable: four bytes after the map pointer is set that no step gives
+d8ea  m0     ???                   ; not determinable: two bytes between the stores that no step gives
+d8ec  m0     sep  #$20
+d8ee  m1     lda  #$7f
+d8f0  m1     sta  $8e
+d8f2  m1     rep  #$20
+d8f4  m0     ???                   ; not determinable: two bytes before the pre-grid hook that no step gives
 d8f6  m0     lda  $88              ; the pre-grid hook
 d8f8  m0     jsr  $d90a            ; scene_call_setup_hook
 d8fb  m0     jsr  $d9eb            ; scene_build_area_grid
