@@ -159,5 +159,98 @@ TEST(PackedBlockDefs, UnpacksToTheGridEnd) {
             });
 }
 
+// The first set-up dispatcher up to the grid: the scene's set-up routine (an
+// RTS here), the one graphics set the scene record and bit 0 of $053B choose,
+// area_layout_type cleared, then the scene without a grid returning at once.
+constexpr uint32_t kSetupDispatchA = 0xB3D87A;
+constexpr uint32_t kLoadSet = 0xBB8567;
+constexpr uint32_t kSetupRts = 0xB3FFF0;  // the set-up routine the table names
+
+void setupImage(Rig& r) {
+  r.rtsStub(kSetupRts);
+  r.poke16(0xB38012 + 2 * 3, static_cast<uint16_t>(kSetupRts));
+  r.stopStub(kLoadSet);
+}
+
+struct SetCase {
+  const char* name;
+  uint16_t record0, record2, flags053b;
+  int set;  // the set number loaded, -1 for none
+};
+
+class SetupDispatchSets : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SetupDispatchSets, LoadsTheChosenSetOnce) {
+  const SetCase c = GetParam();
+  bothPaths(setupImage, [&](Rig& r) {
+    r.setRam16({{0x0761, 3}, {0x075C, c.record0}, {0x075E, c.record2}, {0x053B, c.flags053b},
+                {0x0775, 0x0001}, {0x0470, 0x5555}, {0x0088, 0x1111}, {0x008A, 0x2222}});
+    ASSERT_TRUE(r.call(kSetupDispatchA, true));
+    EXPECT_EQ(r.ram16(0x0088), 0) << "the hook words are cleared before the set-up routine";
+    EXPECT_EQ(r.ram16(0x008A), 0);
+    if (c.set >= 0) {
+      EXPECT_EQ(r.cpu->k, 0xBB) << "gfx_load_set is called";
+      EXPECT_EQ(r.cpu->a, c.set);
+      EXPECT_EQ(r.ram16(0x0470), 0x5555) << "the set comes before area_layout_type is cleared";
+    } else {
+      EXPECT_NE(r.cpu->k, 0xBB) << "no set is loaded";
+      EXPECT_EQ(r.ram16(0x0470), 0) << "area_layout_type is cleared and the scene without a grid returns";
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupDispatchSets,
+    ::testing::Values(SetCase{"b3", 2, 0x0003, 0, 0x08}, SetCase{"b3 bit 0", 2, 0x0003, 1, 0x16},
+                      SetCase{"b3 high byte ignored", 2, 0xFF03, 0xFFFF, 0x16},
+                      SetCase{"b4 bit 0", 2, 0x0004, 0x8001, 0x15}, SetCase{"b4", 2, 0x0004, 0xFFFE, -1},
+                      SetCase{"b2", 2, 0x0002, 1, -1}, SetCase{"b5", 2, 0x0005, 1, -1},
+                      SetCase{"b0", 2, 0x0000, 1, -1}, SetCase{"record not 2", 3, 0x0003, 1, -1}),
+    pagerig::caseName<SetCase>);
+
+// With a grid: a packed map (bit 7 of area_map_bank clear) goes to the
+// unpacker with A = $1000, X = the map address, Y = its bank byte, and
+// bg_map_ptr then points at $7F:1000 with DP $8F kept; a plain map is left
+// where it is. Either way the room grid build comes next.
+TEST(SetupDispatchGrid, UnpacksAPackedMapFirst) {
+  const auto inputs = [](Rig& r, uint16_t mapBank) {
+    r.setRam16({{0x0761, 3}, {0x075C, 0}, {0x0775, 0xFFFE}, {0x1B5B, mapBank}, {0x008C, 0x8123},
+                {0x008E, 0xA9C4}});
+  };
+  bothPaths(
+      [](Rig& r) {
+        setupImage(r);
+        r.stopStub(kUnpackTo7f);
+      },
+      [&](Rig& r) {
+        inputs(r, 0xFF45);
+        ASSERT_TRUE(r.call(kSetupDispatchA, true));
+        EXPECT_EQ(r.cpu->k, 0xBB);
+        EXPECT_EQ(r.cpu->a, 0x1000);
+        EXPECT_EQ(r.cpu->x, 0x8123);
+        EXPECT_EQ(r.cpu->y, 0x00C4);
+      });
+  for (const uint16_t mapBank : {uint16_t{0x0045}, uint16_t{0x00C5}}) {
+    SCOPED_TRACE(mapBank);
+    bothPaths(
+        [](Rig& r) {
+          setupImage(r);
+          r.rtlStub(kUnpackTo7f);
+          r.stopStub(kBuildAreaGrid);
+        },
+        [&](Rig& r) {
+          inputs(r, mapBank);
+          ASSERT_TRUE(r.call(kSetupDispatchA, true));
+          EXPECT_EQ(r.cpu->k, 0xB3);
+          EXPECT_EQ(r.cpu->pc, (kBuildAreaGrid & 0xFFFF) + 1) << "on to the room grid build (past its stop)";
+          EXPECT_EQ(r.ram16(0x0470), 0);
+          if (mapBank & 0x80)
+            pagerig::expectRam16(r, {{0x008C, 0x8123}, {0x008E, 0xA9C4}});
+          else
+            pagerig::expectRam16(r, {{0x008C, 0x1000}, {0x008E, 0xA97F}});
+        });
+  }
+}
+
 }  // namespace
 }  // namespace scene_frames2

@@ -4,12 +4,16 @@
 ; builder with its run helpers, the block definitions behind the grid, the two
 ; run routines and the start of the 16 x 16 multiply.
 .page b3:d800
-.total 390                  ; counted from the runs
-.modes m0=355 m1=16 m2=19
+.total 392                  ; counted from the runs
+.modes m0=357 m1=16 m2=19
 .data b3:db31 b3:db58 area_grid_dims_table
 .data b3:db59 b3:db6c area_grid_run_table
 
 ; scene_build_drift_ramp, from $D800: the even buffer's ramp.
+; conflict: the ramp's store into the window area of hdma_table_buffer is
+; named at $D806; here it is at $D803 and $D806 is its bank byte: the long
+; store, the sum, the two DEX, the BPL and the RTS take twelve bytes ending
+; with the RTS at $D80E, so the store begins at $D803 at the latest.
 .routine scene_build_drift_ramp_tail b3:d800 b3:d80e 8 m0=8
 .insn b3:d800 b3:d80e
 d800  m0     ldx  #$0030          
@@ -80,63 +84,80 @@ d877  m2     rep  #$10
 d879  m0     rtl                  
 
 ; scene_setup_dispatch_a: the scene's first set-up routine, the extra
-; graphics sets, then (unless the scene has no grid) the map, the hooks, the
+; graphics set, then (unless the scene has no grid) the map, the hooks, the
 ; room grid and its block definitions.
-; choice: the hook words are cleared from LDA #0; the bit 0 tests are AND #1
-; with BEQ; the set for b = 3 is chosen by two loads; bit 7 of the map bank is
-; tested by AND #$0080; the unpack's registers are loaded Y, X, then A.
-.routine scene_setup_dispatch_a b3:d87a b3:d909 57 m0=54 m1=3
-.inmode m1 b3:d8f0 b3:d8f4
-.insn b3:d87a b3:d909
-d87a  m0     lda  #$0000           ; scene_setup_dispatch_a: no hooks unless the set-up routine sets them
-d87d  m0     sta  $88             
-d87f  m0     sta  $8a             
-d881  m0     lda  $0761            ; scene_setup_select_a
-d884  m0     asl  a               
-d885  m0     tax                  
-d886  m0     jsr  ($8012,x)        ; scene_setup_table_a
-d889  m0     lda  $075c            ; the extra graphics sets
-d88c  m0     cmp  #$0002          
-d88f  m0     bne  $d8c6           
-d891  m0     lda  $075e           
-d894  m0     and  #$00ff          
-d897  m0     cmp  #$0003          
-d89a  m0     bne  $d8b2           
-d89c  m0     lda  $053b           
-d89f  m0     and  #$0001          
-d8a2  m0     beq  $d8a9           
-d8a4  m0     lda  #$0016          
-d8a7  m0     bra  $d8ac           
-d8a9  m0     lda  #$0008          
-d8ac  m0     jsl  $bb8567          ; gfx_load_set
-d8b0  m0     bra  $d8c6           
-d8b2  m0     cmp  #$0004          
-d8b5  m0     bne  $d8c6           
-d8b7  m0     lda  $053b           
-d8ba  m0     and  #$0001          
-d8bd  m0     beq  $d8c6           
-d8bf  m0     lda  #$0015          
-d8c2  m0     jsl  $bb8567          ; gfx_load_set
-d8c6  m0     stz  $0470            ; area_layout_type
-d8c9  m0     lda  $0775            ; no room grid
-d8cc  m0     and  #$0001          
-d8cf  m0     beq  $d8d2           
-d8d1  m0     rtl                  
-d8d2  m0     lda  $1b5b            ; area_map_bank: packed maps are unpacked to $7F:1000
-d8d5  m0     and  #$0080          
-d8d8  m0     bne  $d8f6           
-d8da  m0     lda  $8e             
-d8dc  m0     and  #$00ff          
-d8df  m0     tay                  
-d8e0  m0     ldx  $8c             
-d8e2  m0     lda  #$1000          
-d8e5  m0     jsl  $bb857c          ; gfx_unpack_to_7f
-d8e9  m0     lda  #$1000          
-d8ec  m0     sta  $8c             
-d8ee  m0     sep  #$20            
-d8f0  m1     lda  #$7f            
-d8f2  m1     sta  $8e             
-d8f4  m1     rep  #$20            
+; choice: the hook words are cleared by STZ on their absolute addresses $0088
+; and $008A (the same cells with D = 0), as the set-up callers name them and
+; the one form that puts the set-up routine's return at $D888; the set number is
+; chosen into A and loaded by the one call at $D8BE; the bit 0 test of the
+; b = 3 path is AND #1 with BEQ, the one of the b = 4 path LSR with BCC (with
+; AND #1 there the at-or-above test and both paths take one byte more than lies
+; before the call); the set for b = 3 is chosen by two loads; the early return
+; of a scene without a grid is a BNE to the RTL at the end; bit 7 of the map
+; bank is tested by AND #$0080; the unpack's registers are loaded Y, X, then A.
+; choice: the byte the graphics set choice leaves lies after its BRA, where no
+; path runs it; the unpacking reads bg_map_ptr first at $D8D5 and stores its
+; bank last at $D8F0, so the byte before the call lies after the loads, two
+; bytes between the address and the bank store and two after the REP; each
+; stretch is one entry, the fewest its bytes can hold.
+.routine scene_setup_dispatch_a b3:d87a b3:d909 59 m0=56 m1=3
+.inmode m1 b3:d8ee b3:d8f2
+.insn b3:d87a b3:d888 b3:d8be jsl b3:d8c2 b3:d8c5 b3:d8cd b3:d8d5 b3:d8e1 jsl b3:d8f0 b3:d909 rtl
+.fill b3:d8af b3:d8af $ea          ; the test image runs a NOP there
+.fill b3:d8e0 b3:d8e0 $ea
+.fill b3:d8ea b3:d8eb $ea
+.fill b3:d8f4 b3:d8f5 $ea
+d87a  m0     stz  $0088            ; scene_setup_dispatch_a: no hooks unless the set-up routine sets them
+d87d  m0     stz  $008a
+d880  m0     lda  $0761            ; scene_setup_select_a
+d883  m0     asl  a
+d884  m0     tax
+d885  m0     jsr  ($8012,x)        ; scene_setup_table_a
+d888  m0     lda  $075c            ; the extra graphics set
+d88b  m0     cmp  #$0002
+d88e  m0     bne  $d8c2
+d890  m0     lda  $075e            ; b: the low byte, 3 or above
+d893  m0     and  #$00ff
+d896  m0     cmp  #$0003
+d899  m0     bcc  $d8c2
+d89b  m0     bne  $d8b0
+d89d  m0     lda  $053b            ; b = 3: set $16 or $08
+d8a0  m0     and  #$0001
+d8a3  m0     beq  $d8aa
+d8a5  m0     lda  #$0016
+d8a8  m0     bra  $d8be
+d8aa  m0     lda  #$0008
+d8ad  m0     bra  $d8be
+d8af  m0     ???                   ; not determinable: one byte the set choice leaves, after its BRA
+d8b0  m0     cmp  #$0004           ; b = 4: set $15 with bit 0 of $053B, else none
+d8b3  m0     bne  $d8c2
+d8b5  m0     lda  $053b
+d8b8  m0     lsr  a
+d8b9  m0     bcc  $d8c2
+d8bb  m0     lda  #$0015
+d8be  m0     jsl  $bb8567          ; gfx_load_set
+d8c2  m0     stz  $0470            ; area_layout_type
+d8c5  m0     lda  $0775            ; no room grid: return at once
+d8c8  m0     and  #$0001
+d8cb  m0     bne  $d909
+d8cd  m0     lda  $1b5b            ; area_map_bank: packed maps are unpacked to $7F:1000
+d8d0  m0     and  #$0080
+d8d3  m0     bne  $d8f6
+d8d5  m0     lda  $8e
+d8d7  m0     and  #$00ff
+d8da  m0     tay
+d8db  m0     ldx  $8c
+d8dd  m0     lda  #$1000
+d8e0  m0     ???                   ; not determinable: one byte after the unpack's loads that no step gives
+d8e1  m0     jsl  $bb857c          ; gfx_unpack_to_7f
+d8e5  m0     lda  #$1000
+d8e8  m0     sta  $8c
+d8ea  m0     ???                   ; not determinable: two bytes between the stores that no step gives
+d8ec  m0     sep  #$20
+d8ee  m1     lda  #$7f
+d8f0  m1     sta  $8e
+d8f2  m1     rep  #$20
+d8f4  m0     ???                   ; not determinable: two bytes before the pre-grid hook that no step gives
 d8f6  m0     lda  $88              ; the pre-grid hook
 d8f8  m0     jsr  $d90a            ; scene_call_setup_hook
 d8fb  m0     jsr  $d9eb            ; scene_build_area_grid
@@ -144,7 +165,7 @@ d8fe  m0     jsr  $dad3            ; scene_load_block_defs
 d901  m0     jsr  $d917            ; scene_point_map_at_grid
 d904  m0     lda  $8a              ; the post-grid hook
 d906  m0     jsr  $d90a            ; scene_call_setup_hook
-d909  m0     rtl                  
+d909  m0     rtl
 
 ; scene_call_setup_hook: A = the hook's address, Z from its load.
 .routine scene_call_setup_hook b3:d90a b3:d916 7 m0=7
@@ -181,24 +202,26 @@ d9a8  m0     rtl
 
 ; scene_load_area_grid: the room's grid size in screens from its layout type;
 ; a copy of bg_map_ptr in DP $20-$22. Entered by JSL through its slot.
-; choice: the room entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A
-; and taken into X; the tables of bank $B7 and $B3 are read long, so any data
-; bank serves; the list address is read long too, the byte the room before
-; $D9EB leaves.
+; choice: the list address is read first, at $D9B4, and the room after it:
+; the two stores are one step and the read of $1B59 is named at $D9B4; the
+; room entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A and taken
+; into X; the tables of bank $B7 and $B3 are read long, so any data bank
+; serves; the list address is read long too, the byte the room before $D9EB
+; leaves.
 .routine scene_load_area_grid b3:d9a9 b3:d9ea 35 m0=35
-.insn b3:d9a9 b3:d9ea rtl
+.insn b3:d9a9 b3:d9b4 b3:d9ea rtl
 d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
 d9ab  m0     sta  $20
 d9ad  m0     lda  $8e
 d9af  m0     and  #$00ff
 d9b2  m0     sta  $22
-d9b4  m0     lda  $076f            ; area_room_index x 2
-d9b7  m0     asl  a
-d9b8  m0     sta  $1a
-d9ba  m0     lda  $001b59          ; area_rooms_ptr + 4
-d9be  m0     clc
-d9bf  m0     adc  #$0004
-d9c2  m0     sta  $1c
+d9b4  m0     lda  $001b59          ; area_rooms_ptr + 4
+d9b8  m0     clc
+d9b9  m0     adc  #$0004
+d9bc  m0     sta  $1c
+d9be  m0     lda  $076f            ; area_room_index x 2
+d9c1  m0     asl  a
+d9c2  m0     sta  $1a
 d9c4  m0     lda  $1a              ; + 10 x the room: the room entry
 d9c6  m0     asl  a
 d9c7  m0     asl  a
@@ -226,22 +249,25 @@ d9ea  m0     rtl
 ; scene_build_area_grid: the room's rectangle cut out of the area map into the
 ; grid at $7F:0000, run by run, as the run routine of the room's layout type
 ; lays them out; area_layout_type set from the room entry.
-; choice: the room index is kept on the stack by LDA/PHA and taken back by PLA;
-; DP $84 is cleared with STZ; the area list is read again for DP $1C; the room
+; choice: the room index is kept on the stack by LDA/PHA and taken back by PLA,
+; as the step keeps it on the stack; DP $84 is cleared with STZ; DP $1C is
+; formed from X, which still holds the area list address (the build reads
+; $1B59 once); the room
 ; entry's address is rooms + 4 + (2r x 4 + 2r) in X, as in the grid size; the
 ; lists of bank $B7 and the tables of bank $B3 are read long, so any data bank
 ; serves; the shifts to blocks are JSRs to scene_px_to_blocks; X = 2t for the
 ; run routine is formed again from area_layout_type; the data bank $7F is
 ; pulled from DP $86 by LDA/PHA/PLB/PLB; the run count is stepped by DEC.
-; choice: the two bytes the steps before the store at $DA62 leave lie before
-; the first read of the area list, the byte before the run copy after the
-; return; each stretch is one entry, the fewest its bytes can hold.
-; conflict: the area list is read at $DA03 and $DA1C here, not at $DA07: with
-; the store of the layout type at $DA62 no reading of the steps before it
-; puts a read there.
+; choice: the four bytes the steps before the store at $DA62 leave lie before
+; the read of the area list, the byte before the run copy after the return;
+; each stretch is one entry, the fewest its bytes can hold.
+; conflict: the area list is read at $DA05 here, not at $DA07: the steps
+; before the store of the layout type at $DA62 need at least 115 of the 119
+; bytes before it, and the two steps before the read at least 22, so the read
+; comes at $DA05 at the latest.
 .routine scene_build_area_grid b3:d9eb b3:daa2 84 m0=84
 .insn b3:d9eb b3:da62 sta
-.fill b3:da01 b3:da02 $ea          ; the test image runs two NOPs there
+.fill b3:da01 b3:da04 $ea          ; the test image runs four NOPs there
 d9eb  m0     lda  $076f            ; scene_build_area_grid: the room, kept aside
 d9ee  m0     pha
 d9ef  m0     stz  $84              ; the grid at $7F:0000
@@ -252,18 +278,18 @@ d9f8  m0     sta  $20
 d9fa  m0     lda  $8e
 d9fc  m0     and  #$00ff
 d9ff  m0     sta  $22
-da01  m0     ???                   ; not determinable: two bytes before the area list is read that no step of the build gives
-da03  m0     ldx  $1b59            ; area_rooms_ptr: the area's size in blocks
-da06  m0     lda  $b70000,x
-da0a  m0     jsr  $dacd            ; scene_px_to_blocks
-da0d  m0     sta  $2e
-da0f  m0     lda  $b70002,x
-da13  m0     jsr  $dacd            ; scene_px_to_blocks
-da16  m0     sta  $30
-da18  m0     pla                   ; the room x 2
-da19  m0     asl  a
-da1a  m0     sta  $1a
-da1c  m0     lda  $1b59            ; area_rooms_ptr + 4
+da01  m0     ???                   ; not determinable: four bytes before the area list is read that no step of the build gives
+da05  m0     ldx  $1b59            ; area_rooms_ptr: the area's size in blocks
+da08  m0     lda  $b70000,x
+da0c  m0     jsr  $dacd            ; scene_px_to_blocks
+da0f  m0     sta  $2e
+da11  m0     lda  $b70002,x
+da15  m0     jsr  $dacd            ; scene_px_to_blocks
+da18  m0     sta  $30
+da1a  m0     pla                   ; the room x 2
+da1b  m0     asl  a
+da1c  m0     sta  $1a
+da1e  m0     txa                   ; area_rooms_ptr + 4
 da1f  m0     clc
 da20  m0     adc  #$0004
 da23  m0     sta  $1c
