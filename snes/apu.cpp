@@ -65,14 +65,30 @@ void apu_reset(Apu* apu) {
   memset(apu->timer, 0, sizeof(apu->timer));
   memset(apu->timerSync, 0, sizeof(apu->timerSync));
   apu->timersEachCycle = false;
+  apu->loopHead = 0;
+  apu->loopSeen = 0;
+  apu->watchSpoiled = false;
+  apu->watchTimers = 0;
+  apu->waitSkips = 0;
 }
+
+static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles);
 
 int apu_runCycles(Apu* apu, int wantedCycles) {
   if (wantedCycles <= 0) return 0;
   uint32_t start = apu->cycles;
   apu->timersEachCycle = apu->snes && apu->snes->singleStep;
+  Spc* spc = apu->spc;
   // the 32-bit counter is free running: the unsigned difference stays exact
-  while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(apu->spc);
+  if (apu->timersEachCycle) {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(spc);
+  } else {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) {
+      uint16_t pc = spc->pc;
+      spc_runOpcode(spc);
+      if (spc->pc < pc) noteBackwardJump(apu, start, wantedCycles);
+    }
+  }
   apu_settleTimers(apu);
   return static_cast<int>(apu->cycles - start);
 }
@@ -92,6 +108,8 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   dsp_handleState(apu->dsp, sh);
   if (!sh->saving) {
     for (uint32_t& s : apu->timerSync) s = apu->cycles;
+    apu->loopHead = 0;
+    apu->loopSeen = 0;
   }
 }
 
@@ -253,6 +271,8 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
 uint8_t apu_spcRead(void* mem, uint16_t adr) {
   Apu* apu = static_cast<Apu*>(mem);
   if (apu_clock(apu)) return readWithEvents(apu, adr);
+  // plain audio RAM: below the boot ROM and outside $F0-$FF
+  if (adr < 0xFFC0 && static_cast<uint16_t>(adr - 0xF0) >= 0x10) return apu->ram[adr];
   return apu_read(apu, adr);
 }
 
@@ -265,4 +285,127 @@ void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
 void apu_spcIdle(void* mem, bool) {
   Apu* apu = static_cast<Apu*>(mem);
   if (apu_clock(apu)) clockEvents(apu);
+}
+
+// ---- busy-wait skip ---------------------------------------------------------
+
+// Between two catch-ups nothing outside the sound unit touches it: the
+// ports hold still, and a timer's counter stays 0 until its next step. A
+// loop that only reads the ports, the counters (finding 0), the boot ROM or
+// audio RAM that no echo write can reach, and writes nothing, leaves the
+// SPC700 exactly as it found it: every further pass is the same pass,
+// until the catch-up ends or a counter it reads steps. Such a loop is run
+// once with its bus watched and then jumped over in whole passes, the
+// S-DSP taking its samples on the way (none of them can change what the
+// loop reads). The rest of the catch-up runs as usual, so that it ends on
+// the same instruction and cycle.
+
+// The longest pass watched, in cycles.
+constexpr uint32_t watchedPassLimit = 128;
+
+// Whether an echo write of the S-DSP may reach adr before its registers
+// change: the write offsets run below the buffer length in force, the one
+// a new delay will set, and the current index.
+static bool echoMayWrite(const Dsp* dsp, uint16_t adr) {
+  if (!dsp->echoWrites) return false;
+  uint32_t span = dsp->echoLength;
+  if (dsp->echoDelay * 4u > span) span = dsp->echoDelay * 4u;
+  if (dsp->echoBufferIndex + 4u > span) span = dsp->echoBufferIndex + 4u;
+  return static_cast<uint16_t>(adr - dsp->echoBufferAdr) < span + 4;
+}
+
+static uint8_t watchRead(void* mem, uint16_t adr) {
+  Apu* apu = static_cast<Apu*>(mem);
+  uint8_t val = apu_spcRead(mem, adr);
+  if ((adr & 0xFFF0) == 0x00F0) {
+    if (adr == 0xF3) {
+      apu->watchSpoiled = true;  // ENVX, OUTX and ENDX move with the samples
+    } else if (adr >= 0xFD) {
+      if (val != 0) apu->watchSpoiled = true;
+      apu->watchTimers |= static_cast<uint8_t>(1 << (adr - 0xFD));
+    }
+  } else if (!(adr >= 0xFFC0 && apu->romReadable) && echoMayWrite(apu->dsp, adr)) {
+    apu->watchSpoiled = true;
+  }
+  return val;
+}
+
+static void watchWrite(void* mem, uint16_t adr, uint8_t val) {
+  static_cast<Apu*>(mem)->watchSpoiled = true;
+  apu_spcWrite(mem, adr, val);
+}
+
+static void watchIdle(void* mem, bool waiting) {
+  if (waiting) static_cast<Apu*>(mem)->watchSpoiled = true;
+  apu_spcIdle(mem, waiting);
+}
+
+static bool sameCpuState(const Spc& a, const Spc& b) {
+  return a.a == b.a && a.x == b.x && a.y == b.y && a.sp == b.sp && a.pc == b.pc && a.c == b.c &&
+         a.z == b.z && a.v == b.v && a.n == b.n && a.i == b.i && a.h == b.h && a.p == b.p &&
+         a.b == b.b && a.stopped == b.stopped && a.resetWanted == b.resetWanted;
+}
+
+// Cycles from now that timer i can run with its counter still 0 (all of
+// them when it is off); 0 when the counter is not 0 now.
+static uint32_t counterStillZero(Apu* apu, int i) {
+  settleTimer(apu, i);
+  const Timer* t = &apu->timer[i];
+  if (t->counter != 0) return 0;
+  if (!t->enabled) return UINT32_MAX;
+  uint32_t period = i == 2 ? 16 : 128;
+  uint32_t toStep = ((t->target - t->divider - 1) & 0xFF) + 1;
+  return t->cycles + (toStep - 1) * period;
+}
+
+// One pass from the loop head at pc, watched; then the skip when the pass
+// was a pure wait.
+static void watchPass(Apu* apu, uint32_t start, int wantedCycles) {
+  Spc* s = apu->spc;
+  // only over the sound unit's own bus
+  if (s->read != apu_spcRead || s->write != apu_spcWrite || s->idle != apu_spcIdle) return;
+  const Spc before = *s;
+  const uint32_t from = apu->cycles;
+  apu->watchSpoiled = false;
+  apu->watchTimers = 0;
+  s->read = watchRead;
+  s->write = watchWrite;
+  s->idle = watchIdle;
+  // the catch-up's own end still holds
+  while (static_cast<int>(apu->cycles - start) < wantedCycles) {
+    spc_runOpcode(s);
+    if (apu->watchSpoiled || s->pc == before.pc || apu->cycles - from >= watchedPassLimit) break;
+  }
+  s->read = before.read;
+  s->write = before.write;
+  s->idle = before.idle;
+  if (apu->watchSpoiled || !sameCpuState(before, *s)) return;
+  const uint32_t pass = apu->cycles - from;
+  const int left = wantedCycles - static_cast<int>(apu->cycles - start);
+  if (left <= 0) return;
+  // whole passes that end by the catch-up's end, all their counter reads
+  // before the next step
+  uint32_t passes = static_cast<uint32_t>(left) / pass;
+  for (int i = 0; i < 3; i++) {
+    if (!((apu->watchTimers >> i) & 1)) continue;
+    uint32_t room = counterStillZero(apu, i);
+    if (room / pass < passes) passes = room / pass;
+  }
+  if (passes == 0) return;
+  const uint32_t n = passes * pass;
+  const uint32_t first = (0u - apu->cycles) & 31;  // the first sample's cycle
+  dsp_runSamples(apu->dsp, n > first ? (n - first + 31) / 32 : 0);
+  apu->cycles += n;
+  apu->waitSkips++;
+}
+
+// After a jump back: a second jump back to the same place within a short
+// pass makes it a loop worth watching.
+[[gnu::noinline]] static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles) {
+  uint16_t head = apu->spc->pc;
+  if (head == apu->loopHead && apu->cycles - apu->loopSeen <= watchedPassLimit) {
+    watchPass(apu, start, wantedCycles);
+  }
+  apu->loopHead = apu->spc->pc;
+  apu->loopSeen = apu->cycles;
 }

@@ -42,6 +42,15 @@ struct Apu {
   // each apu_runCycles).
   uint32_t timerSync[3];
   bool timersEachCycle;
+  // Not part of the state: the busy-wait skip of apu_runCycles (apu.cpp).
+  // The target of the last backward jump and the cycle it was taken; the
+  // watched pass's findings; the number of skips taken (for the tests and
+  // benchmarks, which show that a skip happened).
+  uint16_t loopHead;
+  uint32_t loopSeen;
+  bool watchSpoiled;
+  uint8_t watchTimers;
+  uint32_t waitSkips;
 };
 
 // APU cycles per second: 32,040 samples x 32 cycles, NTSC and PAL alike.
@@ -53,7 +62,9 @@ void apu_free(Apu* apu);
 void apu_reset(Apu* apu);
 
 // catch-up: runs whole SPC700 instructions until at least wantedCycles APU
-// cycles have passed; returns the cycles actually run (0 when wanted <= 0)
+// cycles have passed; returns the cycles actually run (0 when wanted <= 0).
+// A loop that only waits for the ports or a timer is run once and then
+// jumped over (off with the machine's single-step switch).
 int apu_runCycles(Apu* apu, int wantedCycles);
 
 // serialization: the APU block, then the SPC700 and S-DSP blocks

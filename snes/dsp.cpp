@@ -252,10 +252,12 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
+static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
+
 // exact: every voice takes every step (the machine's single-step switch);
 // otherwise a voice at gain 0 skips the interpolation and the mix, which
 // could only give and add 0.
-static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
+[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
   DspChannel* ch = &dsp->channel[v];
   const uint8_t* aram = dsp->apu->ram;
   int pitch = ch->pitch;
@@ -263,6 +265,31 @@ static void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
     int prev = dsp->channel[v - 1].sampleOut;
     pitch = static_cast<uint16_t>(pitch + (((prev >> 5) * ch->pitch) >> 10));
   }
+  if (!exact && (ch->gain | ch->startDelay | ch->keyOn) == 0 && ch->adsrState == 3) {
+    // A released voice at gain 0 with no key-on waiting: the steps below
+    // give out 0 and gain 0 (release from 0 clamps at once), and only the
+    // header, the unclamped gain, the decoder and the pitch counter move.
+    ch->brrHeader = aram[ch->decodeOffset];
+    ch->preclampGain = static_cast<uint16_t>(-8);
+    if (ch->pitchCounter >= 0x4000) {
+      uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
+      dsp_decodeBrr(dsp, ch, v, ramWord(aram, static_cast<uint16_t>(entry + 2)));
+    }
+    int pc = ((ch->pitchCounter & 0x3FFF) + pitch) & 0xFFFF;
+    ch->pitchCounter = static_cast<uint16_t>(pc & 0x8000 ? 0x7FFF : pc);
+    dsp->ram[v * 16 + 8] = 0;
+    dsp->ram[v * 16 + 9] = 0;
+    ch->sampleOut = 0;
+    return;
+  }
+  dsp_fullStep(dsp, v, pitch, exact);
+}
+
+// Out of line, so that the short steps of the other voices save no
+// registers for it.
+[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact) {
+  DspChannel* ch = &dsp->channel[v];
+  const uint8_t* aram = dsp->apu->ram;
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
   uint16_t entry = static_cast<uint16_t>(dsp->dirPage + ch->srcn * 4);
@@ -344,15 +371,19 @@ static int firSide(const Dsp* dsp, const int16_t* hist) {
   return clamp16(sum) & ~1;
 }
 
-static void dsp_handleEcho(Dsp* dsp) {
+// exact: the filter is computed on every sample (the machine's single-step
+// switch); otherwise a side whose result nobody takes (echo volume 0 and no
+// echo writes) is not, while its history moves on all the same.
+[[gnu::always_inline]] static inline void dsp_handleEcho(Dsp* dsp, bool exact) {
   uint8_t* aram = dsp->apu->ram;
   uint16_t a = static_cast<uint16_t>(dsp->echoBufferAdr + dsp->echoBufferIndex);
   dsp->firBufferIndex = (dsp->firBufferIndex + 1) & 7;
   dsp->firBufferL[dsp->firBufferIndex] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
   dsp->firBufferR[dsp->firBufferIndex] =
       static_cast<int16_t>(ramWord(aram, static_cast<uint16_t>(a + 2))) >> 1;
-  int firL = firSide(dsp, dsp->firBufferL);
-  int firR = firSide(dsp, dsp->firBufferR);
+  const bool used = exact || dsp->echoWrites;
+  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL) : 0;
+  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR) : 0;
   dsp->sampleOutL = static_cast<int16_t>(
       clamp16(((dsp->sampleOutL * dsp->masterVolumeL) >> 7) + ((firL * dsp->echoVolumeL) >> 7)));
   dsp->sampleOutR = static_cast<int16_t>(
@@ -377,12 +408,16 @@ static void dsp_handleNoise(Dsp* dsp) {
   dsp->noiseSample = static_cast<int16_t>(((n ^ (n >> 1)) & 1) << 14 | ((n >> 1) & 0x3FFF));
 }
 
-void dsp_cycle(Dsp* dsp) {
+// One sample with the voices in the mask.
+[[gnu::always_inline]] static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
   dsp->sampleOutL = dsp->sampleOutR = 0;
   dsp->echoOutL = dsp->echoOutR = 0;
-  const bool exact = dsp->apu->snes && dsp->apu->snes->singleStep;
-  for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
-  dsp_handleEcho(dsp);
+  if (voices == 0xFF) {
+    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
+  } else {
+    for (unsigned m = voices; m != 0; m &= m - 1) dsp_cycleChannel(dsp, __builtin_ctz(m), exact);
+  }
+  dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);
   dsp->evenCycle = !dsp->evenCycle;
@@ -391,6 +426,32 @@ void dsp_cycle(Dsp* dsp) {
   dsp->sampleBuffer[slot * 2] = dsp->sampleOutL;
   dsp->sampleBuffer[slot * 2 + 1] = dsp->sampleOutR;
   dsp->sampleOffset++;
+}
+
+static bool dsp_exact(const Dsp* dsp) { return dsp->apu->snes && dsp->apu->snes->singleStep; }
+
+void dsp_cycle(Dsp* dsp) { dsp_sample(dsp, dsp_exact(dsp), 0xFF); }
+
+void dsp_runSamples(Dsp* dsp, uint32_t n) {
+  if (n == 0) return;
+  const bool exact = dsp_exact(dsp);
+  // Frozen: released at gain 0 with no key-on waiting (the short step) and
+  // pitch 0 (modulation scales the voice's own pitch). After its first step
+  // such a voice has no block left to decode, and every further step leaves
+  // it as it was, but for the header that it reads, which the echo writes
+  // may change on the way.
+  unsigned frozen = 0;
+  for (int v = 0; v < 8 && !exact; v++) {
+    const DspChannel* ch = &dsp->channel[v];
+    if ((ch->gain | ch->startDelay | ch->keyOn | ch->pitch) == 0 && ch->adsrState == 3) frozen |= 1u << v;
+  }
+  // The first sample takes every voice's step (a frozen voice's sampleOut,
+  // which the next voice's modulation reads, becomes 0 there), and so does
+  // the last: the header is the one read then, before that sample's echo
+  // write.
+  dsp_sample(dsp, exact, 0xFF);
+  for (uint32_t i = 2; i < n; i++) dsp_sample(dsp, exact, ~frozen & 0xFF);
+  if (n > 1) dsp_sample(dsp, exact, 0xFF);
 }
 
 // ---- lifecycle, registers -------------------------------------------------

@@ -83,6 +83,9 @@ void dsp_write(Dsp* dsp, uint8_t adr, uint8_t val);
 
 // one stereo sample: voices, echo, rate counter, noise, ring
 void dsp_cycle(Dsp* dsp);
+// n samples, as n calls of dsp_cycle, for a stretch in which nothing else
+// touches the S-DSP's registers or audio RAM (a skipped wait of the SPC700)
+void dsp_runSamples(Dsp* dsp, uint32_t n);
 
 // the last video frame's worth of samples (534 NTSC, 641 PAL) stretched to
 // samplesPerFrame stereo frames in sampleData; nothing when < 1

@@ -4,6 +4,8 @@
 // second copy of the game in the same folder and against other programs.
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame.h"
@@ -31,10 +34,10 @@ struct FileId {
   struct timespec mtime;
 };
 
-FileId fileId(const char* path) {
+FileId fileIdAt(int dirFd, const char* name) {
   FileId id{};
   struct stat st;
-  if (stat(path, &st) != 0) return id;
+  if (fstatat(dirFd, name, &st, 0) != 0) return id;
   id.present = true;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
@@ -49,6 +52,47 @@ bool sameFile(const FileId& a, const FileId& b) {
                         a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec);
 }
 
+// The executable's folder, held open from the load on: the battery file is
+// read and written through it, so a folder renamed while the game runs keeps
+// getting its saves, and a removed one is noticed. -1 where it could not be
+// opened; the file's whole path is used then.
+int g_dirFd = -1;
+// The battery file's name relative to g_dirFd (its whole path without it).
+char g_sramName[1200];
+bool g_sramNameFits;
+
+int folderFd() { return g_dirFd >= 0 ? g_dirFd : AT_FDCWD; }
+
+// The folder as it is called now, with a trailing '/': g_base while it is
+// still there, else the name the system knows it by (after a rename).
+std::string folderNow() {
+  if (g_dirFd < 0) return g_base;
+  struct stat held, named;
+  if (fstat(g_dirFd, &held) == 0 && stat(g_base[0] ? g_base : ".", &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino)
+    return g_base;
+  char link[64], name[1200];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", g_dirFd);
+  ssize_t n = readlink(link, name, sizeof name - 1);
+  if (n <= 0) return g_base;
+  name[n] = 0;
+  std::string dir = name;
+  const std::string deleted = " (deleted)";
+  if (dir.size() > deleted.size() && dir.compare(dir.size() - deleted.size(), deleted.size(), deleted) == 0)
+    dir.resize(dir.size() - deleted.size());
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// A name relative to the folder as the user finds it now.
+std::string shown(const char* name) { return name[0] == '/' ? std::string(name) : folderNow() + name; }
+
+// Removed while the game runs (with the battery file in it).
+bool folderGone() {
+  struct stat st;
+  return g_dirFd >= 0 && (fstat(g_dirFd, &st) != 0 || st.st_nlink == 0);
+}
+
 // A "qvz3.srm" that was there at start but could not be used. It holds the
 // player's saved games as far as we know, so it is moved aside before the
 // first write instead of being replaced.
@@ -56,17 +100,52 @@ bool g_sramRefused;
 // A battery path that is no file at all (a folder, a link to one, a FIFO, a
 // loop of links): nothing is ever renamed or written there.
 bool g_sramBlocked;
-// Another copy of the game runs from this folder: it keeps the battery file.
+// This copy does not write the battery file: another copy runs from this
+// folder, or the folder could not be locked against one. Why, for the log.
 bool g_sramShared;
+const char* g_sramSharedWhy = "";
 char g_sramWhy[200];
 FileId g_sramOnDisk;
+// The bytes the file held when it was last read or written (while
+// g_sramOnDisk.present), and the machine's clock at that write (0 for bytes
+// that were there before the machine began, or before its last reset).
+std::vector<uint8_t> g_sramFileBytes;
+uint64_t g_sramFileCycles, g_sramLastCycles;
+// The battery RAM of a state the machine went back to that is older than the
+// file: not written while the game leaves it so.
+std::vector<uint8_t> g_sramHeld;
 // The battery RAM as last written (or loaded), and as last looked at by the
 // periodic save with the time it last changed.
 std::vector<uint8_t> g_sramWritten, g_sramSeen;
 uint32_t g_sramChangedMs, g_sramLookedMs;
 bool g_sramLooked;
-// What the periodic saves had to tell; the save at the end adds it to its own.
-char g_sramNotes[1600];
+// Where the saves go once the folder was removed (chosen at the first one),
+// and whether the player has been told.
+std::string g_rescuePath;
+bool g_rescueTold, g_goneSeen;
+
+// What the saves had to tell, in order; the save at the end shows it. A
+// failure that a later successful save made good is dropped.
+struct Note {
+  bool failure;
+  std::string text;
+};
+std::vector<Note> g_notes;
+
+void addNote(bool failure, const char* text) {
+  // The same failure again is told once.
+  for (const Note& n : g_notes)
+    if (n.failure == failure && n.text == text) return;
+  g_notes.push_back({failure, text});
+}
+
+void dropFailures() {
+  std::vector<Note> kept;
+  for (Note& n : g_notes)
+    if (!n.failure) kept.push_back(std::move(n));
+  g_notes.swap(kept);
+}
+
 int g_lockFd = -1;
 
 // The first of "<path>.bad", "<path>.bad2", ... that does not exist.
@@ -75,7 +154,7 @@ bool freeBadName(const char* path, char* out, size_t size) {
     int n = i == 1 ? snprintf(out, size, "%s.bad", path) : snprintf(out, size, "%s.bad%d", path, i);
     if (n < 0 || (size_t)n >= size) return false;
     struct stat st;
-    if (lstat(out, &st) != 0 && errno == ENOENT) return true;
+    if (fstatat(folderFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
   }
   return false;
 }
@@ -86,81 +165,293 @@ const char* linkProblem(int err) {
   return strerror(err);
 }
 
-// Appends text to note as a paragraph of its own, cut where note ends.
-void addNote(char* note, size_t noteSize, const char* text) {
-  if (noteSize == 0) return;
-  size_t used = strlen(note);
-  if (used > 0 && used + 3 < noteSize) {
-    memcpy(note + used, "\n\n", 2);
-    used += 2;
-  }
-  size_t len = strnlen(text, noteSize - used - 1);
-  memcpy(note + used, text, len);
-  note[used + len] = 0;
+std::vector<uint8_t> batteryRam(Snes* snes) {
+  std::vector<uint8_t> ram((size_t)snes_saveBattery(snes, nullptr));
+  snes_saveBattery(snes, ram.data());
+  return ram;
 }
 
-}  // namespace
+// The file at name (relative to the folder) holds what the game last read
+// or wrote there: a program that only touched it (its time) or wrote the
+// same bytes again has not changed the saved games.
+bool holdsWhatWasWritten(const char* name) {
+  if (!g_sramOnDisk.present) return false;
+  char why[128];
+  FILE* f = openRegularFileAt(folderFd(), name, why, sizeof why);
+  if (!f) return false;
+  std::vector<uint8_t> bytes(g_sramFileBytes.size() + 1);
+  size_t n = fread(bytes.data(), 1, bytes.size(), f);
+  bool ok = !ferror(f) && n == g_sramFileBytes.size() && memcmp(bytes.data(), g_sramFileBytes.data(), n) == 0;
+  fclose(f);
+  return ok;
+}
 
-bool sramLockFolder() {
-  g_sramShared = false;
-  char path[1200];
-  if (!basePath(path, sizeof path, "qvz3.lock")) return true;
-  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  // A folder where not even the lock can be made cannot take saves either;
-  // the save says so when it fails.
-  if (fd < 0) return true;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    g_lockFd = fd;
+// The home folder, where the saves go when the game's folder is gone: the
+// one place the player is sure to find and to be allowed to write.
+std::string homeFolder() {
+  const char* home = getenv("HOME");
+  if (!home || !home[0]) {
+    struct passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  if (!home || !home[0]) return "";
+  std::string dir = home;
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The folder was removed, and the battery file with it: ram goes to a file
+// of its own in the home folder, never over one that is there.
+bool rescue(const std::vector<uint8_t>& ram) {
+  std::string folder = folderNow();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  char text[4400];
+  int err = 0;
+  std::string tried;
+  if (g_rescuePath.empty()) {
+    std::string home = homeFolder();
+    if (home.empty()) {
+      snprintf(text, sizeof text,
+               "The game's folder %s was removed while the game ran, and no home folder is known to keep your saved "
+               "games in instead.\nThey were not written.",
+               folder.c_str());
+      addNote(true, text);
+      printf("%s: removed; no home folder to keep the battery RAM in\n", folder.c_str());
+      return false;
+    }
+    for (int i = 1; i < 100; i++) {
+      tried = home + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm");
+      int fd = open(tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        close(fd);
+        g_rescuePath = tried;
+        break;
+      }
+      err = errno;
+      if (err != EEXIST) break;
+    }
+  }
+  bool ok = !g_rescuePath.empty() && writeFileAtomic(g_rescuePath.c_str(), ram.data(), ram.size());
+  if (!g_rescuePath.empty()) {
+    err = errno;
+    tried = g_rescuePath;
+  }
+  if (!ok) {
+    snprintf(text, sizeof text,
+             "The game's folder %s was removed while the game ran, and your saved games could not be written to %s "
+             "either (%s).\nThey were not written.",
+             folder.c_str(), tried.c_str(), strerror(err ? err : EEXIST));
+    addNote(true, text);
+    printf("%s: removed; can't write %s (%s)\n", folder.c_str(), tried.c_str(), strerror(err ? err : EEXIST));
+    return false;
+  }
+  if (!g_rescueTold) {
+    snprintf(text, sizeof text,
+             "The game's folder %s was removed while the game ran, so your saved games could not be written there.\n"
+             "They were written to %s instead: put that file beside the game as qvz3.srm to play on from them.",
+             folder.c_str(), g_rescuePath.c_str());
+    addNote(false, text);
+    printf("%s: removed; the battery RAM is written to %s\n", folder.c_str(), g_rescuePath.c_str());
+    g_rescueTold = true;
+  }
+  return true;
+}
+
+// Writes ram as the battery file, moving a file that is not the game's aside
+// first; what the player must be told goes to the notes. False when the
+// battery RAM was not written.
+bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
+  g_sramHeld.clear();
+  if (folderGone() && rescue(ram)) {
+    dropFailures();
     return true;
   }
-  close(fd);
-  g_sramShared = errno == EWOULDBLOCK;
-  return !g_sramShared;
+  if (folderGone()) return false;
+  char text[4400];
+  if (!g_sramNameFits) {
+    snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
+    addNote(true, text);
+    printf("can't write %sqvz3.srm (the path is too long)\n", g_base);
+    return false;
+  }
+  char real[1300];
+  if (g_sramBlocked || !resolveLinksAt(folderFd(), g_sramName, real, sizeof real)) {
+    if (!g_sramBlocked) snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
+    std::string path = shown(g_sramName);
+    snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
+             path.c_str(), g_sramWhy);
+    addNote(true, text);
+    printf("can't write %s (%s)\n", path.c_str(), g_sramWhy);
+    return false;
+  }
+  std::string realShown = shown(real);
+  // A file that is not the one loaded (another program, or another copy of
+  // the game from elsewhere, wrote it meanwhile) is kept as a refused one is.
+  FileId now = fileIdAt(folderFd(), real);
+  const char* aside = nullptr;
+  if (g_sramRefused && now.present) aside = g_sramWhy;
+  else if (now.present && !sameFile(now, g_sramOnDisk) && !holdsWhatWasWritten(real))
+    aside = "it was changed by another program since the game read it";
+  char bad[1320];
+  if (aside) {
+    if (!freeBadName(real, bad, sizeof bad) || renameat(folderFd(), real, folderFd(), bad) != 0) {
+      snprintf(text, sizeof text,
+               "The battery file %s could not be used (%s), and it could not be moved aside either.\n"
+               "It was left as it is, so the saved games of this session were not written.",
+               realShown.c_str(), aside);
+      addNote(true, text);
+      printf("%s: could not be moved aside; this session's battery RAM is not saved\n", realShown.c_str());
+      return false;
+    }
+    printf("%s: kept as %s\n", realShown.c_str(), shown(bad).c_str());
+    g_sramFileBytes.clear();
+  }
+  g_sramRefused = false;
+  bool ok = writeFileAtomicAt(folderFd(), g_sramName, ram.data(), ram.size());
+  int err = errno;
+  // Whatever is there now is ours or nothing: a failed write leaves no file
+  // of someone else's behind either (it was moved aside above).
+  g_sramOnDisk = fileIdAt(folderFd(), real);
+  if (aside) {
+    // Told after the write, so the box never says a file was written that
+    // was not.
+    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s", realShown.c_str(),
+             aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "", ok ? " was written." : "");
+    addNote(false, text);
+  }
+  if (!ok) {
+    snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
+    addNote(true, text);
+    printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
+    return false;
+  }
+  g_sramFileBytes = ram;
+  g_sramFileCycles = snes->cycles;
+  dropFailures();
+  return true;
 }
 
-void sramUnlockFolder() {
+// A box may be shown by a child process (SDL's X11 message box forks): the
+// child lets go of its copy of the lock, so that a box left up by a game
+// that ended cannot keep the folder locked. Closing the copy does not unlock
+// the parent's.
+void forgetLockInChild() {
   if (g_lockFd >= 0) close(g_lockFd);
   g_lockFd = -1;
 }
 
+}  // namespace
+
+bool sramLockFolder(char* notice, size_t noticeSize) {
+  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
+  (void)childHandler;
+  g_sramShared = false;
+  char path[1200];
+  int err = ENAMETOOLONG;
+  int fd = -1;
+  if (basePath(path, sizeof path, "qvz3.lock")) {
+    // O_NONBLOCK: a FIFO or a device of that name cannot hold the start up.
+    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    err = errno;
+    // A lock file this user may not write (another user's, or one a start
+    // as root left), or a folder of that name, still takes the lock when
+    // opened for reading; every copy then locks the same file.
+    if (fd < 0) fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } else {
+    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
+  }
+  if (fd >= 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      g_lockFd = fd;
+      return true;
+    }
+    err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) {
+      g_sramShared = true;
+      g_sramSharedWhy = "another copy of the game runs from this folder";
+      snprintf(notice, noticeSize,
+               "Another copy of Quillmoor 3 is running from this folder.\n"
+               "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
+               "them.");
+      return false;
+    }
+  }
+  // Unlocked, a second copy could not be told from this one: both would
+  // write the battery file and set each other's aside.
+  g_sramShared = true;
+  g_sramSharedWhy = "the folder could not be locked against a second copy";
+  std::string shownPath = printable(path);
+  snprintf(notice, noticeSize,
+           "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
+           "from this one.\n"
+           "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
+           shownPath.c_str(), strerror(err));
+  return false;
+}
+
+void sramUnlockFolder() {
+  if (g_lockFd >= 0) {
+    flock(g_lockFd, LOCK_UN);
+    close(g_lockFd);
+  }
+  g_lockFd = -1;
+  g_sramShared = false;
+}
+
 void loadSram(Snes* snes) {
   g_sramRefused = g_sramBlocked = false;
-  g_sramNotes[0] = 0;
+  g_notes.clear();
   g_sramLooked = false;
   g_sramOnDisk = FileId{};
   g_sramWritten.clear();
-  char path[1200], real[1300];
-  if (!sramPath(path, sizeof path)) return;
-  if (!resolveLinks(path, real, sizeof real)) {
+  g_sramFileBytes.clear();
+  g_sramHeld.clear();
+  g_sramFileCycles = g_sramLastCycles = 0;
+  g_rescuePath.clear();
+  g_rescueTold = g_goneSeen = false;
+  if (g_dirFd >= 0) close(g_dirFd);
+#ifdef O_PATH
+  g_dirFd = open(g_base[0] ? g_base : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  g_dirFd = open(g_base[0] ? g_base : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+  g_sramNameFits = g_dirFd >= 0 ? snprintf(g_sramName, sizeof g_sramName, "qvz3.srm") > 0
+                                : sramPath(g_sramName, sizeof g_sramName);
+  if (!g_sramNameFits) return;
+  const int dir = folderFd();
+  const std::string path = shown(g_sramName);
+  char real[1300];
+  if (!resolveLinksAt(dir, g_sramName, real, sizeof real)) {
     g_sramBlocked = true;
     snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path, g_sramWhy);
+    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
     return;
   }
   struct stat st;
-  if (stat(real, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (fstatat(dir, real, &st, 0) == 0 && !S_ISREG(st.st_mode)) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and nothing is written.
     struct stat lst;
-    bool link = lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode);
+    bool link = fstatat(dir, g_sramName, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
     const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
     if (link)
       snprintf(g_sramWhy, sizeof g_sramWhy, "a link to %s (%.150s)", S_ISDIR(st.st_mode) ? "a folder" : "something that is not a file",
-               real);
+               shown(real).c_str());
     else
       snprintf(g_sramWhy, sizeof g_sramWhy, "%s, not a file", what);
     g_sramBlocked = true;
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path, g_sramWhy);
+    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
     return;
   }
-  g_sramOnDisk = fileId(real);
+  g_sramOnDisk = fileIdAt(dir, real);
   char why[128];
-  FILE* f = openRegularFile(path, why, sizeof why);
+  FILE* f = openRegularFileAt(dir, g_sramName, why, sizeof why);
   if (!f) {
     if (!g_sramOnDisk.present) return;  // no saved games yet
     g_sramRefused = true;
     snprintf(g_sramWhy, sizeof g_sramWhy, "%s", why);
-    printf("%s: %s; the file is not used and is kept\n", path, why);
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), why);
     return;
   }
   // Its own buffer: the cartridge RAM of this game is at most 128 KiB. One
@@ -177,84 +468,50 @@ void loadSram(Snes* snes) {
     snprintf(g_sramWhy, sizeof g_sramWhy, "%zu bytes, not the size of this game's battery RAM", n);
   } else {
     g_sramWritten.assign(buf, buf + n);
+    g_sramFileBytes = g_sramWritten;
     return;
   }
   g_sramRefused = true;
-  printf("%s: %s; the file is not used and is kept\n", path, g_sramWhy);
+  printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_sramWhy);
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
-  if (noteSize) snprintf(note, noteSize, "%s", g_sramNotes);
-  g_sramNotes[0] = 0;
-  int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0) return true;
-  if (g_sramShared) {
-    // Told at start; the other copy keeps the file.
-    puts("battery RAM not saved: another copy of the game runs from this folder");
-    return true;
-  }
-  char path[1200], real[1300], text[4400];
-  if (!sramPath(path, sizeof path)) {
-    snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
-    addNote(note, noteSize, text);
-    printf("can't write %sqvz3.srm (the path is too long)\n", g_base);
-    return false;
-  }
-  if (g_sramBlocked || !resolveLinks(path, real, sizeof real)) {
-    if (!g_sramBlocked) snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
-    snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.", path,
-             g_sramWhy);
-    addNote(note, noteSize, text);
-    printf("can't write %s (%s)\n", path, g_sramWhy);
-    return false;
-  }
-  // A file that is not the one loaded (another program, or another copy of
-  // the game from elsewhere, wrote it meanwhile) is kept as a refused one is.
-  FileId now = fileId(real);
-  const char* aside = nullptr;
-  if (g_sramRefused && now.present) aside = g_sramWhy;
-  else if (!sameFile(now, g_sramOnDisk) && now.present) aside = "it was changed by another program since the game read it";
-  if (aside) {
-    char bad[1320];
-    if (!freeBadName(real, bad, sizeof bad) || rename(real, bad) != 0) {
-      snprintf(text, sizeof text,
-               "The battery file %s could not be used (%s), and it could not be moved aside either.\n"
-               "It was left as it is, so the saved games of this session were not written.",
-               real, aside);
-      addNote(note, noteSize, text);
-      printf("%s: could not be moved aside; this session's battery RAM is not saved\n", real);
-      return false;
+  bool ok = true;
+  if (snes_saveBattery(snes, nullptr) > 0) {
+    std::vector<uint8_t> ram = batteryRam(snes);
+    if (g_sramShared) {
+      // Told at start.
+      printf("battery RAM not saved: %s\n", g_sramSharedWhy);
+    } else if (!g_sramHeld.empty() && ram == g_sramHeld) {
+      puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
+    } else {
+      ok = writeBattery(snes, ram);
+      if (ok) g_sramWritten = ram;
     }
-    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s, and a new %s was written.",
-             real, aside, bad, real);
-    addNote(note, noteSize, text);
-    printf("%s: kept as %s\n", real, bad);
   }
-  g_sramRefused = false;
-  std::vector<uint8_t> buf((size_t)n);
-  snes_saveBattery(snes, buf.data());
-  bool ok = writeFileAtomic(path, buf.data(), buf.size());
-  int err = errno;
-  // Whatever is there now is ours or nothing: a failed write leaves no file
-  // of someone else's behind either (it was moved aside above).
-  g_sramOnDisk = fileId(real);
-  if (!ok) {
-    snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", real, strerror(err));
-    addNote(note, noteSize, text);
-    printf("can't write %s (%s)\n", real, strerror(err));
-    return false;
-  }
-  g_sramWritten = buf;
-  return true;
+  std::string all;
+  for (const Note& n : g_notes) all += (all.empty() ? "" : "\n\n") + n.text;
+  g_notes.clear();
+  if (noteSize) snprintf(note, noteSize, "%s", all.c_str());
+  return ok;
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
+  // A reset sets the machine's clock back: whatever the file holds was
+  // written before anything the machine does from now on.
+  if (snes->cycles < g_sramLastCycles) g_sramFileCycles = 0;
+  g_sramLastCycles = snes->cycles;
   if (g_sramLooked && nowMs - g_sramLookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
   if (n <= 0 || g_sramShared || g_sramBlocked) return;
-  std::vector<uint8_t> ram((size_t)n);
-  snes_saveBattery(snes, ram.data());
+  std::vector<uint8_t> ram = batteryRam(snes);
   g_sramLookedMs = nowMs;
+  if (!g_goneSeen && folderGone()) {
+    // The battery file went with the folder: the battery RAM is the only
+    // copy of the saved games now, so it is kept elsewhere at once.
+    g_goneSeen = true;
+    if (writeBattery(snes, ram)) g_sramWritten = ram;
+  }
   if (!g_sramLooked || ram != g_sramSeen) {
     if (!g_sramLooked && g_sramWritten.empty()) g_sramWritten = ram;  // as the machine began
     g_sramSeen.swap(ram);
@@ -263,11 +520,25 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (g_sramSeen == g_sramWritten || nowMs - g_sramChangedMs < SRAM_SETTLE_MS) return;
-  char note[1600];
-  bool ok = saveSram(snes, note, sizeof note);
-  // Kept for the box at the end; a failure is not tried again until the
-  // game changes its battery RAM once more.
-  if (note[0]) addNote(g_sramNotes, sizeof g_sramNotes, note);
-  if (ok) printf("battery RAM saved (the game changed it)\n");
-  else g_sramWritten = g_sramSeen;
+  if (writeBattery(snes, g_sramSeen)) printf("battery RAM saved (the game changed it)\n");
+  // A failure is not tried again until the game changes its battery RAM
+  // once more.
+  g_sramWritten = g_sramSeen;
+}
+
+void sramRewound(Snes* snes) {
+  g_sramLastCycles = snes->cycles;
+  // A state from after the file's last write holds all that the file does.
+  if (snes->cycles >= g_sramFileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
+  std::vector<uint8_t> ram = batteryRam(snes);
+  if (g_sramOnDisk.present && ram == g_sramFileBytes) return;
+  // The file holds what the game saved after this state was taken: the
+  // battery RAM the machine went back to is older and does not replace it,
+  // until the game changes it again.
+  printf("battery RAM: the game went back to a state older than the battery file; the file is kept until the game "
+         "saves again\n");
+  g_sramHeld = ram;
+  g_sramWritten = ram;
+  g_sramSeen = ram;
+  g_sramLooked = true;
 }

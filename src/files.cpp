@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "shell.h"
@@ -21,10 +22,10 @@ bool basePath(char* out, size_t size, const char* name) {
   return n >= 0 && (size_t)n < size;
 }
 
-FILE* openRegularFile(const char* path, char* why, size_t whySize) {
+FILE* openRegularFileAt(int dirFd, const char* name, char* why, size_t whySize) {
   // Opened without waiting, so a FIFO or a device cannot hold the program up
   // before it is seen for what it is.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     snprintf(why, whySize, "%s", strerror(errno));
     return nullptr;
@@ -49,22 +50,27 @@ FILE* openRegularFile(const char* path, char* why, size_t whySize) {
   return f;
 }
 
-bool resolveLinks(const char* path, char* out, size_t size) {
+FILE* openRegularFile(const char* path, char* why, size_t whySize) {
+  return openRegularFileAt(AT_FDCWD, path, why, whySize);
+}
+
+bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
   // A bounded number of links, as the system itself allows, so a loop of
   // links ends.
   for (int hops = 0; hops < 40; hops++) {
     struct stat st;
-    if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
     char target[PATH_MAX];
-    ssize_t n = readlink(out, target, sizeof target - 1);
+    ssize_t n = readlinkat(dirFd, out, target, sizeof target - 1);
     if (n < 0) return false;
     target[n] = 0;
     if (target[0] == '/') {
       if (snprintf(out, size, "%s", target) >= (int)size) return false;
       continue;
     }
-    // A relative target is relative to the folder of the link.
+    // A relative target is relative to the folder of the link (and so, like
+    // the link's own name, to dirFd).
     char joined[PATH_MAX * 2];
     const char* slash = strrchr(out, '/');
     int dirLen = slash ? (int)(slash - out) + 1 : 0;
@@ -75,11 +81,13 @@ bool resolveLinks(const char* path, char* out, size_t size) {
   return false;
 }
 
-bool writeFileAtomic(const char* path, const void* data, size_t size) {
+bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }
+
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
   // Through a symbolic link to its target: the link stays, and the temporary
   // file sits beside the file it replaces.
   char real[1300];
-  if (!resolveLinks(path, real, sizeof real)) return false;
+  if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
   // The temporary file's name holds the process id: two copies of the game
   // writing the same file at once never share one.
   char tmp[1300];
@@ -88,13 +96,13 @@ bool writeFileAtomic(const char* path, const void* data, size_t size) {
     errno = ENAMETOOLONG;
     return false;
   }
-  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = openat(dirFd, tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
     int err = errno;
     close(fd);
-    remove(tmp);
+    unlinkat(dirFd, tmp, 0);
     errno = err;
     return false;
   }
@@ -108,13 +116,31 @@ bool writeFileAtomic(const char* path, const void* data, size_t size) {
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) ok = check(rename(tmp, real) == 0);
+  if (ok) ok = check(renameat(dirFd, tmp, dirFd, real) == 0);
   if (!ok) {
-    remove(tmp);
+    unlinkat(dirFd, tmp, 0);
     errno = err;
   }
   return ok;
 }
+
+bool writeFileAtomic(const char* path, const void* data, size_t size) {
+  return writeFileAtomicAt(AT_FDCWD, path, data, size);
+}
+
+namespace {
+
+bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Modified longer ago than any write of the game's files takes (or as far in
+// the future, by another computer's clock on a shared folder).
+bool tempIsOld(const struct stat& st) {
+  time_t now = time(nullptr);
+  time_t at = st.st_mtim.tv_sec;
+  return at < now - TEMP_FRESH_SECONDS || at > now + TEMP_FRESH_SECONDS;
+}
+
+}  // namespace
 
 int removeStaleTemps(const char* const* names, int count) {
   int removed = 0;
@@ -138,12 +164,16 @@ int removeStaleTemps(const char* const* names, int count) {
         if (middle[0] != '.' || middle.size() < 2 || middle.find_first_not_of("0123456789", 1) != std::string::npos)
           continue;
         pid = strtol(middle.c_str() + 1, nullptr, 10);
-        // A copy that is still running may be writing it right now.
-        if (pid <= 0 || pid == (long)getpid() || kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        if (pid <= 0) continue;
       }
       std::string full = dir + entry;
       struct stat st;
       if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      // A copy that is still running may be writing it right now, but only
+      // for as long as a write takes: a file that has not been touched for
+      // longer belongs to a copy that did not end, whatever process holds its
+      // number now (pid 1 in a container always runs).
+      if (pid > 0 && processRuns((pid_t)pid) && !tempIsOld(st)) continue;
       if (remove(full.c_str()) == 0) {
         printf("removed %s, left by a copy of the game that did not end\n", printable(full.c_str()).c_str());
         removed++;

@@ -24,20 +24,25 @@ uint32_t ramHash(const Snes* snes);
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);
 // An advisory lock on "qvz3.lock" beside the executable for the life of the
-// process. False when another copy holds it: this copy then never writes the
-// battery file. sramUnlockFolder lets go (before the program starts itself
-// again).
-bool sramLockFolder();
+// process (taken through a read-only open where the file cannot be written,
+// and never kept by a forked child). False when this copy must not write the
+// battery file: another copy holds the lock, or it cannot be taken at all;
+// notice then receives what to tell the player. sramUnlockFolder lets go
+// (before the program starts itself again, and before the last box).
+bool sramLockFolder(char* notice, size_t noticeSize);
 void sramUnlockFolder();
-// A file of the wrong size is left alone and remembered for saveSram; a path
-// that is no file (a folder, a link to one, a loop of links) is never
-// written.
+// Opens the executable's folder and keeps it open: the battery file is read
+// and written through it, also once the folder is renamed. A file of the
+// wrong size is left alone and remembered for saveSram; a path that is no
+// file (a folder, a link to one, a loop of links) is never written.
 void loadSram(Snes* snes);
 // Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
-// an earlier one), and so a file that changed on disk since it was loaded,
-// then writes the battery RAM. note receives what the user must be told (the
-// move, or a failure with the path, also those of the periodic saves); empty
-// when nothing. False when the battery RAM could not be written.
+// an earlier one), and so a file whose bytes changed on disk since they were
+// loaded or written, then writes the battery RAM; in a folder that was
+// removed, to a file of its own in the home folder. note receives what the
+// user must be told (the move, where the saves went, a failure with the
+// path, also those of the periodic saves unless a later save succeeded);
+// empty when nothing. False when the battery RAM could not be written.
 bool saveSram(Snes* snes, char* note, size_t noteSize);
 // Called once a pass of the play loop: looks at the battery RAM every
 // SRAM_LOOK_MS and writes it once the game changed it and then left it alone
@@ -45,6 +50,11 @@ bool saveSram(Snes* snes, char* note, size_t noteSize);
 constexpr uint32_t SRAM_LOOK_MS = 1000;
 constexpr uint32_t SRAM_SETTLE_MS = 3000;
 void sramTick(Snes* snes, uint32_t nowMs);
+// The machine was put back to an earlier state (a host's join): when the
+// battery file was written after that state was taken, the battery RAM the
+// machine went back to is older than the file and is not written over it
+// until the game changes it again.
+void sramRewound(Snes* snes);
 // Tag of the screenshot folder "build/shots_<tag>/".
 extern const char* g_shotTag;
 void saveShot(Snes* snes, uint32_t frame);

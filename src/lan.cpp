@@ -139,6 +139,7 @@ int lan_listen() {
   if (ls == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(ls);
   plat_set_nonblocking(ls, true);
+  plat_set_datagram_filter(ls, "QVZ3", LAN_ANNOUNCE_SIZE);
   if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
     ls = PLAT_NO_SOCKET;
@@ -171,11 +172,26 @@ int lan_poll(lan_game* out, int max) {
       char addr[32];
       formatIp(addr, sizeof addr, from);
       lan_game* g = nullptr;
-      for (int i = 0; i < ngames; i++)
-        if (games[i].port == port && strcmp(games[i].addr, addr) == 0) g = &games[i];
+      lan_game* stalest = nullptr;          // of the whole table
+      lan_game* sendersStalest = nullptr;  // of this sender's entries
+      int fromSender = 0;
+      for (int i = 0; i < ngames && !g; i++) {
+        lan_game* e = &games[i];
+        bool same = strcmp(e->addr, addr) == 0;
+        if (same && e->port == port) g = e;
+        if (!stalest || now - e->seen > now - stalest->seen) stalest = e;
+        if (same) {
+          fromSender++;
+          if (!sendersStalest || now - e->seen > now - sendersStalest->seen) sendersStalest = e;
+        }
+      }
       if (!g) {
-        if (ngames >= LAN_MAX_GAMES) continue;
-        g = &games[ngames++];
+        if (fromSender >= LAN_MAX_GAMES_PER_SENDER)
+          g = sendersStalest;
+        else if (ngames < LAN_MAX_GAMES)
+          g = &games[ngames++];
+        else
+          g = stalest;
       }
       snprintf(g->addr, sizeof g->addr, "%s", addr);
       memcpy(g->name, buf + 8, 31);

@@ -9,10 +9,19 @@ constexpr int LAN_PORT = 7847;
 // unless changed. 0 lets lan_listen take any free port, which lan_port then
 // holds (so that several copies can search side by side, as tests do).
 extern int lan_port;
+// The listener's table. A game not listed yet takes the place of the one
+// heard from least recently when the table is full; one sender address
+// holds at most LAN_MAX_GAMES_PER_SENDER of it (a new game from a sender
+// that has them all takes the place of its own stalest), so that a stranger
+// announcing many games cannot hide the real ones.
 constexpr int LAN_MAX_GAMES = 16;
+constexpr int LAN_MAX_GAMES_PER_SENDER = 4;
 // lan_poll reads at most this many datagrams a call, so a flood on the
 // discovery port cannot hold up the dialog or the game that polls; what is
-// left waits for the next call (or is dropped by the system).
+// left waits for the next call (or is dropped by the system). Where the
+// system can, the listener's socket takes only datagrams that can be
+// announcements, so that a flood of junk neither fills its queue nor uses
+// up these reads.
 constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 64;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 

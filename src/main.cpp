@@ -15,6 +15,7 @@
 #include "online_glue.h"
 #include "rc_runtime.h"
 #include "shell.h"
+#include "version.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ const Mode kModes[] = {
     {"nettest", [](const CmdLine& c) { return modeNetTest(g_netJoin, g_netHost, c.frames); }},
 };
 
+// The box of a file that loadRom refused, with the reason.
+void showRefusal(const char* path) {
+  char text[1600];
+  romRefusalText(path, text, sizeof text);
+  showNotice(nullptr, text);
+}
+
 // The picker of the play modes, until an accepted file has been copied
 // beside the executable. Returns false when the user gives up.
 bool pickRom() {
@@ -45,9 +53,7 @@ bool pickRom() {
     char picked[1200];
     if (!askRom(picked, sizeof picked)) return false;
     if (!loadRom(picked)) {
-      char text[1600];
-      romRefusalText(picked, text, sizeof text);
-      showWarning(nullptr, text);
+      showRefusal(picked);
       continue;
     }
     if (importRom()) return true;
@@ -58,7 +64,7 @@ bool pickRom() {
              "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
              "The game runs now; it will ask for the file again next time.",
              g_base);
-    showWarning(nullptr, text);
+    showNotice(nullptr, text);
     return true;
   }
 }
@@ -152,6 +158,17 @@ int main(int argc, char** argv) {
     SDL_free(base);
   }
   CmdLine cl = parseCommandLine(argc, argv);
+  // Either of these prints and ends, before any file is looked at.
+  if (cl.help || cl.version) {
+    attachConsole();
+    if (cl.help) {
+      printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
+             g_base[0] ? g_base : "the folder of the program");
+    } else {
+      printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
+    }
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
 
   if (isPlayMode(cl.mode)) {
     char log[1200];
@@ -185,6 +202,9 @@ int main(int argc, char** argv) {
   if (!acquireRom(cl)) {
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
     if (displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, false);
+    // The file named on the command line was refused: the box says why
+    // before the picker asks for another.
+    if (cl.romPath) showRefusal(cl.romPath);
     if (!pickRom()) return 1;
   } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
     return needDisplay(noDisplay, true);
@@ -201,12 +221,8 @@ int main(int argc, char** argv) {
 
   if (isPlayMode(cl.mode)) {
     catchQuitSignals();
-    if (!g_hiddenTest && !sramLockFolder()) {
-      const char* text =
-          "Another copy of Quillmoor 3 is running from this folder.\n"
-          "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes them.";
-      showNotice(nullptr, text);
-    }
+    char notice[1600];
+    if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
   }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);

@@ -244,11 +244,10 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // Where no box can be shown (no display, or boxes turned off) the text
-  // still reaches the log.
-  if (!mp_boxes_enabled ||
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner) != 0)
-    puts(text);
+  // The box is a window of its own over the owner. Where no box can be shown
+  // (no display, or boxes turned off) the text still reaches the log.
+  (void)owner;
+  if (mp_box("Quillmoor 3 - online co-op", text, false) < 0) puts(text);
 }
 
 bool has_stdout() {

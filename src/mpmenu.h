@@ -118,6 +118,14 @@ void mp_dialog_address_typed(MpDialog* d, const std::string& text);
 void mp_dialog_prepare(int port, int delay, const char* lasthost);
 const mp_choice& mp_dialog_result();
 
+// A box in a window of its own that takes the keyboard: the text, OK (and
+// Cancel). Return and the OK button give 1; Esc, Cancel or closing the box
+// give 0 (Esc is OK without Cancel). -1 when no box can be shown: boxes are
+// off, the video driver shows nothing, or no window opens.
+int mp_box(const char* caption, const char* text, bool cancel);
+// The same box on any video driver (the tests drive it with queued keys).
+int mp_box_window(const char* caption, const char* text, bool cancel);
+
 // The introduction box comes at the first call only: after a refused file
 // the picker opens again at once.
 int mp_ask_rom(char* buf, int size);

@@ -406,6 +406,97 @@ int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* last
   return ok ? 1 : 0;
 }
 
+// ---- message boxes ----------------------------------------------------------
+
+int mp_box_window(const char* caption, const char* text, bool cancel) {
+  // The default font is 7 x 13 pixels a character; long lines are wrapped.
+  int longest = 0, lines = 1, run = 0;
+  for (const char* p = text; *p; p++) {
+    if (*p == '\n') {
+      lines += run / 90;
+      longest = std::max(longest, std::min(run, 100));
+      run = 0;
+      lines++;
+    } else {
+      run++;
+    }
+  }
+  lines += run / 90;
+  longest = std::max(longest, std::min(run, 100));
+  // Closing the box with the window manager only answers it: where it is the
+  // only window, SDL would also send a quit, which would end the picker or
+  // the game that comes next.
+  const char* hint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  std::string quitOnClose = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
+  if (!w) {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
+    return -1;
+  }
+  // The box takes the keyboard: without a window manager nothing else gives
+  // it, and Return would go nowhere until the box was clicked.
+  SDL_RaiseWindow(w->window);
+  SDL_SetWindowInputFocus(w->window);
+  const Uint32 id = SDL_GetWindowID(w->window);
+  // What concerns the other windows (the game's close button) and a quit are
+  // left for the caller's loop, as a native box leaves them queued.
+  std::vector<SDL_Event> later;
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (result < 0 && SDL_PollEvent(&ev)) {
+      if (ev.type == SDL_QUIT) {
+        result = 0;
+        later.push_back(ev);
+      } else if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != id) {
+        later.push_back(ev);
+      } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+        result = 0;
+      } else {
+        feed(w, &ev);
+      }
+    }
+    if (result >= 0) break;
+    beginFrame(w);
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##box", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoCollapse);
+    ImGui::TextWrapped("%s", text);
+    ImGui::Spacing();
+    if (ImGui::Button("OK") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)))
+      result = 1;
+    if (cancel) {
+      ImGui::SameLine();
+      if (ImGui::Button("Cancel")) result = 0;
+    }
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = cancel ? 0 : 1;
+    ImGui::End();
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    endFrame(w);
+    SDL_RenderPresent(w->renderer);
+    SDL_Delay(16);
+  }
+  mp_detach(w);
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
+  for (SDL_Event& ev : later) SDL_PushEvent(&ev);
+  return result;
+}
+
+int mp_box(const char* caption, const char* text, bool cancel) {
+  // A video driver that shows nothing (the tests' dummy driver) has no one
+  // to ask: as where no window opens, the caller prints the text instead.
+  if (!mp_boxes_enabled || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) return -1;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((driver && (!strcmp(driver, "dummy") || !strcmp(driver, "offscreen")))) return -1;
+  return mp_box_window(caption, text, cancel);
+}
+
 // ---- ROM picker -------------------------------------------------------------
 
 int mp_ask_rom(char* buf, int size) {
@@ -414,12 +505,8 @@ int mp_ask_rom(char* buf, int size) {
     const char* text =
         "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
         "It is checked and copied into the game folder.";
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Quillmoor 3", text, 2, buttons, nullptr};
-    int pressed = 0;
-    if (!mp_boxes_enabled || SDL_ShowMessageBox(&box, &pressed) != 0) {
+    int pressed = mp_box("Quillmoor 3", text, true);
+    if (pressed < 0) {
       puts(text);
       return 0;  // without a way to ask, nothing can be picked
     }

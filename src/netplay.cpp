@@ -161,7 +161,20 @@ void pump(Net* n) {
     if (len > static_cast<uint32_t>(n->rx_len - pos - 5)) break;
     const uint8_t* p = m + 5;
     if (m[0] == MSG_INPUT && len == 6) {
-      uint8_t slot = p[0];
+      // The partner sends its inputs in frame order, one each, at most about
+      // twice the delay ahead of us. An input for another frame, or one so
+      // far ahead that its slot (the frame's low byte) still holds an
+      // unplayed input, would be played on the wrong frame.
+      uint32_t f = get32(p);
+      uint8_t slot = static_cast<uint8_t>(f);
+      if (f != n->remote_upto || n->have_remote[slot]) {
+        char why[96];
+        snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f,
+                 n->remote_upto);
+        lose(n, why);
+        return;
+      }
+      n->remote_upto++;
       n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
       n->have_remote[slot] = true;
     } else if (m[0] == MSG_HASH && len == 8) {
@@ -217,8 +230,11 @@ void drop_all_pending(Net* n) {
 }
 
 // Takes the connections that are waiting in the listen queue. When every
-// slot is taken, the oldest connection (the one most likely to be a dribbler:
-// a real guest's hello comes within a round trip) makes room.
+// slot is taken, the oldest connection whose hello has not come makes room
+// (the one most likely to be a dribbler: a real guest's hello comes within a
+// round trip), so that connections which send nothing cannot push out a
+// guest that is taking the state; only when every slot has had its hello,
+// the oldest of all.
 void accept_new(Net* n) {
   for (int i = 0; i < NET_MAX_PENDING; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
@@ -226,7 +242,9 @@ void accept_new(Net* n) {
     set_mode(c, true, 0);
     if (n->pend_count == NET_MAX_PENDING) {
       log_refused(n, "rejected", "too many connections at once");
-      drop_pending(n, 0);
+      int oldest = 0;
+      while (oldest < n->pend_count && n->pend[oldest].out) oldest++;
+      drop_pending(n, oldest < n->pend_count ? oldest : 0);
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};
@@ -279,6 +297,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out = msg;
   p->out_len = len + 5;
   p->out_done = 0;
+  p->out_hash = fnv1a32(msg + 5, len);
   p->deadline = plat_ticks() + net_state_send_ms(len + 5);
   return true;
 }
@@ -302,6 +321,52 @@ int continue_state_send(Net* n, NetPending* p) {
     return -1;
   }
   return 0;
+}
+
+// The size of the answer to the state that a 5-byte header begins, 0 when
+// it begins none.
+int answer_size(const uint8_t* head) {
+  uint32_t len = get32(head + 1);
+  if (head[0] == MSG_HAVE_STATE && len == 4) return 9;
+  if (head[0] == MSG_INPUT && len == 6) return 11;
+  return 0;
+}
+
+// Reads what has arrived of the guest's answer once the whole state has
+// gone: 1 when the guest has confirmed the state, 0 while the answer is
+// incomplete and in time, -1 when the guest is to be dropped (logged).
+int judge_answer(Net* n, NetPending* p) {
+  for (;;) {
+    int whole = p->answer_len < 5 ? 5 : answer_size(p->answer);
+    if (whole == 0) {
+      log_refused(n, "dropped", "it did not answer the game as a guest does");
+      return -1;
+    }
+    if (p->answer_len == whole) break;
+    size_t got = 0;
+    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) {
+      if (static_cast<int32_t>(p->deadline - plat_ticks()) > 0) return 0;
+      log_refused(n, "dropped", "it did not take the game in time");
+      return -1;
+    }
+    if (r != PLAT_IO_OK) {
+      log_refused(n, "dropped", "the connection failed while the game was sent");
+      return -1;
+    }
+    p->answer_len += static_cast<int>(got);
+  }
+  uint32_t v = get32(p->answer + 5);
+  if (p->answer[0] == MSG_HAVE_STATE) {
+    if (v == p->out_hash) return 1;
+    log_refused(n, "dropped", "the game it got differs from the one sent");
+    return -1;
+  }
+  // A guest of an earlier build: its first input is for the first frame
+  // after the delay.
+  if (v == static_cast<uint32_t>(n->delay)) return 1;
+  log_refused(n, "dropped", "it did not answer the game as a guest does");
+  return -1;
 }
 
 }  // namespace
@@ -355,7 +420,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
     n->local[f & 255] = n->remote[f & 255] = 0;
     n->have_remote[f & 255] = true;
   }
-  n->sent_upto = static_cast<uint32_t>(delay);
+  n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
   n->waiting = false;
   lan_announce_stop();
@@ -398,7 +463,8 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
   accept_new(n);
-  // Every pending hello as far as it has come, and every state on its way.
+  // Every pending hello as far as it has come, every state on its way and
+  // every answer to a state that has gone.
   int joined = -1;
   for (int i = 0; i < n->pend_count && joined < 0;) {
     NetPending* p = &n->pend[i];
@@ -414,23 +480,31 @@ bool net_host_poll(Net* n, Snes* snes) {
         continue;
       }
     }
-    int sent = continue_state_send(n, p);
-    if (sent < 0) {
+    int confirmed = continue_state_send(n, p);
+    if (confirmed > 0) confirmed = judge_answer(n, p);
+    if (confirmed < 0) {
       drop_pending(n, i);
       continue;
     }
-    if (sent > 0) joined = i;
+    if (confirmed > 0) joined = i;
     i++;
   }
   if (joined < 0) return false;
-  // The guest has the whole state: the host's machine goes back to it (it
-  // ran on while the state was on its way), so both start from one state.
+  // The guest has confirmed the whole state: the host's machine goes back to
+  // it (it ran on while the state was on its way and the guest loaded it),
+  // so both start from one state.
   NetPending* p = &n->pend[joined];
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
   p->sock = PLAT_NO_SOCKET;
+  uint8_t firstInput[sizeof p->answer];
+  int firstInputLen = p->answer[0] == MSG_INPUT ? p->answer_len : 0;
+  memcpy(firstInput, p->answer, sizeof firstInput);
   drop_all_pending(n);
   net_begin_lockstep(n, c, true, n->delay);
+  // The first input of an earlier build's guest is the lockstep's first message.
+  memcpy(n->rx, firstInput, firstInputLen);
+  n->rx_len = firstInputLen;
   return true;
 }
 
@@ -519,8 +593,13 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
     return join_failed(n, s, text);
   }
   bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
+  uint8_t have[4];
+  put32(have, fnv1a32(state, len));
   free(state);
   if (!loaded) return join_failed(n, s, "could not load the host's game state");
+  // The host commits the join on this. When it does not arrive, the host has
+  // dropped the connection, which the lockstep then finds.
+  send_msg(s, MSG_HAVE_STATE, have, 4, plat_ticks() + 1000);
   net_begin_lockstep(n, s, false, delay);
   return true;
 }

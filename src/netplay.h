@@ -1,7 +1,8 @@
 #pragma once
 // Online co-op: two PCs run the same machine in lockstep over TCP. The host
-// sends its running machine as a save state; then both sides exchange their
-// buttons a few frames ahead and compare a work-RAM hash every 120 frames.
+// sends its running machine as a save state and the guest confirms it; then
+// both sides exchange their buttons a few frames ahead and compare a work-RAM
+// hash every 120 frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,19 @@ struct Snes;
 
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
-enum NetMsg : uint8_t { MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 4, MSG_BYE = 5 };
+// MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
+// payload) says the guest has loaded the state. A host of an earlier build
+// skips it as an unknown message; a guest of an earlier build does not send
+// it, and its first input (which it sends only once it has loaded the state)
+// confirms the state instead.
+enum NetMsg : uint8_t {
+  MSG_HELLO = 1,
+  MSG_STATE = 2,
+  MSG_INPUT = 3,
+  MSG_HASH = 4,
+  MSG_BYE = 5,
+  MSG_HAVE_STATE = 6
+};
 
 constexpr int NET_DEFAULT_PORT = 7845;
 constexpr int NET_RX_SIZE = 65536;
@@ -30,10 +43,13 @@ constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
 // The state goes to each guest whose hello was good a piece per frame, while
 // the host's game runs on (several at once, so guests that never read cannot
-// queue a real one out); the first guest that has it all joins, the host's
-// machine goes back to the state that guest got and the lockstep starts from
-// it. A send must finish within the time the state takes at a slow link
-// (NET_SLOW_LINK bytes a second) plus a margin, or the guest is dropped.
+// queue a real one out); the first guest that confirms it has it all joins,
+// the host's machine goes back to the state that guest got and the lockstep
+// starts from it. That the socket took the whole state proves nothing: it
+// fits into the socket buffers of a guest that reads none of it. The send
+// and the guest's confirmation must come within the time the state takes at
+// a slow link (NET_SLOW_LINK bytes a second) plus a margin, or the guest is
+// dropped.
 constexpr uint32_t NET_SLOW_LINK = 64 * 1024;
 constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
 uint32_t net_state_send_ms(uint32_t bytes);
@@ -55,6 +71,11 @@ struct NetPending {
   uint32_t deadline;  // for the hello, then for the state once it goes out
   uint8_t* out;       // the whole state message once the hello was good
   uint32_t out_len, out_done;
+  uint32_t out_hash;  // FNV-1a of the state message's payload
+  // The guest's answer to the state: MSG_HAVE_STATE, or the first MSG_INPUT
+  // of a guest of an earlier build (which the lockstep then takes over).
+  uint8_t answer[11];
+  int answer_len;
 };
 
 struct Net {
@@ -63,6 +84,7 @@ struct Net {
   int delay;
   uint32_t frame;
   uint32_t sent_upto;
+  uint32_t remote_upto;  // the frame whose input the partner sends next
   uint16_t local[256];
   uint16_t remote[256];
   bool have_remote[256];

@@ -109,8 +109,14 @@ void showWarning(SDL_Window* owner, const char* text) {
 }
 
 void showNotice(SDL_Window* owner, const char* text) {
+#ifdef QVZ_WITH_MPMENU
+  // The menus' box, which takes the keyboard.
+  (void)owner;
+  if (!g_boxes || mp_box("Quillmoor 3", text, false) < 0) printf("%s\n", text);
+#else
   if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
     printf("%s\n", text);
+#endif
 }
 
 bool stdoutUsable() {
@@ -216,7 +222,11 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
 
 OnlineState onlineState() { return (OnlineState)g_net.state; }
 bool onlineIsHost() { return g_host; }
-void onlineHostPoll(Snes* snes) { net_host_poll(&g_net, snes); }
+void onlineHostPoll(Snes* snes) {
+  // A guest that joins puts the host's machine back to the state it was
+  // sent, which may be older than a battery file written meanwhile.
+  if (net_host_poll(&g_net, snes)) sramRewound(snes);
+}
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }
 const char* onlineStatus() { return g_net.status; }

@@ -37,6 +37,15 @@ void resetOptions() {
   g_loopback = false;
 }
 
+bool wholeNumber(const char* text, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long n = strtol(text, &end, 10);
+  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+  *out = n;
+  return true;
+}
+
 bool isPlayMode(const char* mode) {
   return !strcmp(mode, "play") || !strcmp(mode, "interp") || !strcmp(mode, "bot");
 }
@@ -46,16 +55,6 @@ namespace {
 void warn(CmdLine* cl, const char* fmt, const char* a, const char* b = "") {
   if (cl->warningCount >= CMDLINE_MAX_WARNINGS) return;
   snprintf(cl->warnings[cl->warningCount++], sizeof cl->warnings[0], fmt, a, b);
-}
-
-// A whole decimal number in int's range (an optional sign, digits, nothing after).
-bool wholeNumber(const char* text, long* out) {
-  char* end = nullptr;
-  errno = 0;
-  long n = strtol(text, &end, 10);
-  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-  *out = n;
-  return true;
 }
 
 // A negative count would become a near-endless unsigned frame loop, and a
@@ -89,7 +88,11 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     long number = 0;
-    if (!strcmp(a, "--rom")) {
+    if (!strcmp(a, "--help")) {
+      cl.help = true;
+    } else if (!strcmp(a, "--version")) {
+      cl.version = true;
+    } else if (!strcmp(a, "--rom")) {
       g_romArg = cl.romPath = v, i++;
     } else if (!strcmp(a, "--import")) {
       cl.mode = "import", cl.importPath = v, i++;
@@ -177,4 +180,40 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
     }
   }
   return cl;
+}
+
+const char* usageText() {
+  return "Usage: qvz3 [OPTION]...\n"
+         "Quillmoor 3 (USA), native. Plays the game from your own ROM image; without\n"
+         "options it plays in a window, and the first start asks for the ROM.\n"
+         "\n"
+         "  --rom PATH              play from the ROM at PATH\n"
+         "  --import PATH           check the ROM at PATH and copy it beside the program\n"
+         "  --interp, --bot         play fully interpreted, or driven by the bot\n"
+         "  --audio-old             the old 800-samples-a-frame audio path\n"
+         "  --no-console-filter     the console DAC filter off\n"
+         "  --help, --version       this help; the version and the build's commit\n"
+         "\n"
+         "Online co-op:\n"
+         "  --host [PORT] [--delay N]  host a game (TCP port 7845 unless given), input\n"
+         "                             delay 1 to 30 frames\n"
+         "  --join ADDRESS[:PORT]   join the game hosted at ADDRESS\n"
+         "  --mp host|join          start with the Host or the Join dialog\n"
+         "  --loopback              host and announce on 127.0.0.1 only\n"
+         "  --find-hosts N          list the games announced in the next N seconds\n"
+         "\n"
+         "Developer and test modes, headless with the bot on both joypads, N frames\n"
+         "(coverage/ and build/ beside the program, only when they exist):\n"
+         "  --trace N, --bench N    interpreted coverage, speed (into coverage/)\n"
+         "  --verify N              recompiled run against the interpreter, every frame\n"
+         "  --wav N, --sprites N    audio captures, screenshots (into build/)\n"
+         "  --shots                 with --trace or --bench: into build/shots_run/\n"
+         "  --hidden-test N [--virtual-pads K]  play N frames in a hidden window\n"
+         "  --test-controls, --mp-selftest      the controls, the Host and Join dialogs\n"
+         "  --nettest host PORT N, --nettest join ADDRESS:PORT N\n"
+         "                          two processes play N lockstep frames\n"
+         "\n"
+         "Keys: arrows D-pad; Z X A S: B A Y X; D C: L R; Return Start; Right Shift\n"
+         "Select; Esc quits (the battery RAM is saved); Alt+Return full screen; F1 soft\n"
+         "reset; F2 the DAC filter.\n";
 }

@@ -45,6 +45,11 @@ PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done);
 bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int port);
 // Receives one datagram; false when none is pending. *from = sender address.
 bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* from);
+// Lets a datagram socket queue only datagrams of at least minLen bytes that
+// begin with the 4 bytes of magic; the others are dropped before they take
+// room in its queue. False where the system cannot filter (every datagram is
+// then queued, and the caller's own checks are all there is).
+bool plat_set_datagram_filter(PlatSocket s, const char magic[4], int minLen);
 // Waits up to ms for the socket to become readable.
 bool plat_wait_readable(PlatSocket s, int ms);
 

@@ -4,6 +4,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#ifdef __linux__
+#include <linux/filter.h>
+#endif
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -150,6 +153,31 @@ PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done) {
   if (n == 0) return PLAT_IO_CLOSED;
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PLAT_IO_WOULD_BLOCK;
   return PLAT_IO_ERROR;
+}
+
+bool plat_set_datagram_filter(PlatSocket s, const char magic[4], int minLen) {
+#ifdef __linux__
+  // A socket filter of a UDP socket sees the datagram from its 8-byte UDP
+  // header on: the length is the whole datagram's, the magic at offset 8.
+  const uint32_t word = static_cast<uint32_t>(static_cast<uint8_t>(magic[0])) << 24 |
+                        static_cast<uint8_t>(magic[1]) << 16 | static_cast<uint8_t>(magic[2]) << 8 |
+                        static_cast<uint8_t>(magic[3]);
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(8 + minLen), 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 8),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, word, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
+      BPF_STMT(BPF_RET | BPF_K, 0),
+  };
+  sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return setsockopt(s, SOL_SOCKET, SO_ATTACH_FILTER, &prog, sizeof prog) == 0;
+#else
+  (void)s;
+  (void)magic;
+  (void)minLen;
+  return false;
+#endif
 }
 
 bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int port) {

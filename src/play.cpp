@@ -328,8 +328,11 @@ int modePlay(bool interp, bool bot) {
   if (!guest && !hidden) {
     // In a read-only folder the log cannot be written either: the box is
     // the only place a window user sees this.
-    char note[1600];
+    char note[4000];
     saveSram(snes, note, sizeof note);
+    // Nothing is written to the folder after this: it is let go before the
+    // box, which may outlive this process (SDL's X11 box is a child).
+    sramUnlockFolder();
     if (note[0]) showNotice(win, note);
   }
   printf("audio (%s): %u underruns, %u dropped blocks in %u frames\n", g_audioOld ? "old" : "new", underruns,

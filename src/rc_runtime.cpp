@@ -104,8 +104,8 @@ void report(Snes* snes, double secs, uint32_t frames) {
     ram = 100.0 * double(g_missRam) / double(total);
   }
   printf(
-      "%u frames in %.2fs (%.1f fps); %d instructions recompiled\nexecuted: %.3f%% recompiled, %.3f%% interpreted "
-      "from ROM, %.3f%% interpreted from RAM; %llu new coverage entries\n",
+      "%u frames in %.2fs (%.1f fps); %d recompiled bodies built in\ninstructions executed: %.3f%% recompiled, "
+      "%.3f%% interpreted from ROM, %.3f%% interpreted from RAM; %llu new coverage entries\n",
       frames, secs, secs > 0 ? frames / secs : 0.0, int(rc_insn_count), rc, rom, ram,
       (unsigned long long)g_covNew);
 }

@@ -45,7 +45,7 @@ static uint32_t g_romCrc;
 
 const char* romProblem() { return g_romProblem; }
 
-static void refusalReason(char* out, size_t size) {
+void romRefusalReason(char* out, size_t size) {
   if (g_romGot != ROM_SIZE && g_romGot != ROM_HEADERED) {
     char found[48];
     if (g_romGot >= ROM_BUFFER)
@@ -66,13 +66,15 @@ void romRefusalText(const char* path, char* out, size_t size) {
     return;
   }
   char why[200];
-  refusalReason(why, sizeof why);
+  romRefusalReason(why, sizeof why);
   snprintf(out, size, "That file is not Quillmoor 3 (USA).\nPick another file.\n\n%s\n%s", path, why);
 }
 
-// Wrong size and wrong digest alike; the reason is for the box.
+// Wrong size and wrong digest alike, with the reason the box gives.
 static bool refuse(const char* path) {
-  printf("%s is not the Quillmoor 3 (USA) ROM\n", printable(path).c_str());
+  char why[200];
+  romRefusalReason(why, sizeof why);
+  printf("%s is not the Quillmoor 3 (USA) ROM. %s\n", printable(path).c_str(), why);
   return false;
 }
 

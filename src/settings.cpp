@@ -44,15 +44,29 @@ void cfgLine(const char* line) {
   }
   end = -1;
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
-    // Read wide and checked, so a number past int's range cannot wrap into
-    // the range (4294967297 is not port 1).
+    bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
+    if (!port && !delay) return;
+    // The value runs to its comment or the end of the line and is used whole
+    // or not at all, as the command line's numbers are: "3333abc" is not port
+    // 3333, and a number past int's range cannot wrap into the range.
     const char* start = line + end;
-    char* stop = nullptr;
-    errno = 0;
-    long long value = strtoll(start, &stop, 10);
-    if (stop == start || errno == ERANGE) return;
-    if (!strcmp(text, "net_port") && value >= 1 && value <= 65535) g_cfgPort = (int)value;
-    if (!strcmp(text, "net_delay") && value >= 1 && value <= 30) g_cfgDelay = (int)value;
+    start += strspn(start, " \t");
+    size_t len = strcspn(start, ";\r\n");
+    while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\t')) len--;
+    std::string value(start, len);
+    long n = 0;
+    bool number = wholeNumber(value.c_str(), &n);
+    if (port && number && n >= 1 && n <= 65535) {
+      g_cfgPort = (int)n;
+    } else if (delay && number && n >= 1 && n <= 30) {
+      g_cfgDelay = (int)n;
+    } else {
+      // Named as the command line names its values: cut short, with its
+      // control characters escaped.
+      std::string shown = printable(value.substr(0, 40).c_str());
+      if (port) printf("settings.ini: net_port \"%s\" is not a port number (1 to 65535); ignored\n", shown.c_str());
+      else printf("settings.ini: net_delay \"%s\" is not 1 to 30; ignored\n", shown.c_str());
+    }
   }
 }
 

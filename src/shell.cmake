@@ -35,17 +35,30 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   # qvz3 is the shipped program. qvz3_testcfg is the same program expecting
   # the digest of tools/mkrom's image instead, in a folder of its own since
   # the program keeps its files beside the executable.
-  add_executable(qvz3 ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
-  add_executable(qvz3_testcfg ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp)
+  # --version names the commit the program was built from: looked up at
+  # every build, the source rewritten (and the program relinked) only when
+  # that changes.
+  find_package(Git QUIET)
+  set(QVZ_VERSION_CPP ${CMAKE_CURRENT_BINARY_DIR}/version.cpp)
+  add_custom_target(qvz3_version
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT=${QVZ_VERSION_CPP}
+            -DVERSION=${PROJECT_VERSION} -DGIT=${GIT_EXECUTABLE} -P ${CMAKE_CURRENT_SOURCE_DIR}/version.cmake
+    BYPRODUCTS ${QVZ_VERSION_CPP}
+    VERBATIM)
+  set(program_srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/romfile.cpp ${QVZ_VERSION_CPP})
+  add_executable(qvz3 ${program_srcs})
+  add_executable(qvz3_testcfg ${program_srcs})
   target_compile_definitions(qvz3_testcfg PRIVATE QVZ_TEST_DIGEST=${QVZ_TEST_DIGEST})
   set_target_properties(qvz3_testcfg PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testcfg
                                                 OUTPUT_NAME qvz3)
   foreach(exe qvz3 qvz3_testcfg)
     target_link_libraries(${exe} PRIVATE qvz3_program)
+    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    add_dependencies(${exe} qvz3_version)
   endforeach()
   # The program keeps its files beside itself (saved games, settings, the
-  # imported ROM), so a player's copy lives outside the build tree, which a
-  # rebuild may delete: scripts/setup installs it into game/ of the checkout
-  # with `cmake --install build --prefix game --component game`.
+  # imported ROM), so a player's copy lives outside the checkout, which a
+  # rebuild or git clean may empty: scripts/setup installs it into the
+  # player's data folder with `cmake --install build --prefix DIR --component game`.
   install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)
 endif()

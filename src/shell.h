@@ -33,6 +33,8 @@ struct CmdLine {
   int frames;              // count of the last counted option (never negative)
   const char* romPath;     // --rom value, null without one
   const char* importPath;  // --import value
+  bool help;               // --help: the usage text, and nothing else is done
+  bool version;            // --version
   // One line per ignored argument or unusable value, for start-up to print
   // once standard output has its place.
   char warnings[CMDLINE_MAX_WARNINGS][160];
@@ -43,8 +45,14 @@ void resetOptions();
 // Reads argv[1..argc-1] strictly left to right; unknown arguments and options
 // whose value is missing are ignored, each with a warning line.
 CmdLine parseCommandLine(int argc, const char* const* argv);
+// What --help prints: the options and keys in short.
+const char* usageText();
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
+// A whole decimal number in int's range: blanks, an optional sign and digits,
+// nothing after them. Every number the user gives, on the command line or in
+// settings.ini, is used whole by this rule or not at all.
+bool wholeNumber(const char* text, long* out);
 
 // ---- settings.ini ----
 extern int g_cfgPort;       // net_port, 1..65535
@@ -63,10 +71,16 @@ bool basePath(char* out, size_t size, const char* name);
 // so a crash or a full disk leaves the previous file intact. A path that is
 // a symbolic link is written at the link's target. False with errno set.
 bool writeFileAtomic(const char* path, const void* data, size_t size);
+// The same with path relative to the folder dirFd holds open (AT_FDCWD: the
+// current one), so the file is written in that folder even after it was
+// renamed.
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size);
 // Removes the temporary files that writeFileAtomic left beside the named
 // files (names relative to g_base) in a process that did not end, and those
-// of earlier versions; never one of a copy that is still running, never
+// of earlier versions; never one that a running copy may be writing now (its
+// process runs and the file was modified within TEMP_FRESH_SECONDS), never
 // anything but a regular file. Returns how many were removed.
+constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
 // text with its control characters escaped as in C ("\\n", "\\x1b"): a
 // file name printed this way cannot forge or break a line of output.
@@ -74,10 +88,14 @@ std::string printable(const char* text);
 // The file a chain of symbolic links ends at (path itself when it is none,
 // also when that file does not exist yet).
 bool resolveLinks(const char* path, char* out, size_t size);
+// The same for a path relative to the folder dirFd; out is relative to it
+// too unless a link pointed to an absolute path.
+bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size);
 // Opens a regular file for reading; anything else (a folder, a FIFO, a
 // device) is refused without waiting on it. On failure why receives the
 // reason.
 FILE* openRegularFile(const char* path, char* why, size_t whySize);
+FILE* openRegularFileAt(int dirFd, const char* path, char* why, size_t whySize);
 
 // ---- ROM image ----
 constexpr size_t ROM_SIZE = 0x400000;
@@ -92,6 +110,9 @@ bool loadRom(const char* path);
 // but is not the expected image).
 const char* romProblem();
 bool importRom();
+// Why loadRom refused the file it read: its size against 4 MiB, or its
+// CRC-32 against the ROM's (one sentence, as the box and the output give it).
+void romRefusalReason(char* out, size_t size);
 // The warning box's text after loadRom refused path: the refusal, the
 // file's name and why (its size or its CRC-32 against the ROM's).
 void romRefusalText(const char* path, char* out, size_t size);

@@ -535,3 +535,234 @@ TEST(Timers, ReadsAfterLongStretchesMatchTheSingleStepRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- busy-wait skip ----------------------------------------------------------
+
+// Two sound units run alike: ref with the machine's single-step switch (no
+// skip, timers stepped every cycle), fast as the machine runs batched.
+// Every stretch of the catch-up is of a random length, the main CPU's port
+// writes land between stretches, and fast is now and then carried on in
+// another unit through a saved state. After every stretch the whole state
+// (SPC700, timers, ports, RAM, S-DSP with ENVX, OUTX and ENDX) must agree.
+struct Twin {
+  Snes single{}, batched{};
+  ApuPtr ref = freshApu(), fast = freshApu();
+  std::mt19937 rng;
+  int stretches = 0;
+  uint16_t loopFrom = 0, loopTo = 0;  // the wait loop's bytes
+  int loadsInLoop = 0;                // states carried over while fast waited there
+  uint32_t skips = 0;                 // skips fast took, over all its units
+  explicit Twin(uint32_t seed) : rng(seed) {
+    single.singleStep = true;
+    ref->snes = &single;
+    fast->snes = &batched;
+  }
+  void program(const std::vector<uint8_t>& code) {
+    for (Apu* a : {ref.get(), fast.get()}) {
+      a->spc->resetWanted = false;
+      a->romReadable = false;
+      a->spc->pc = 0x0200;
+      std::memcpy(a->ram + 0x200, code.data(), code.size());
+    }
+  }
+  void poke(uint16_t adr, uint8_t val) {
+    ref->ram[adr] = fast->ram[adr] = val;
+  }
+  void port(int i, uint8_t val) { ref->inPorts[i] = fast->inPorts[i] = val; }
+  uint8_t out(int i) const { return ref->outPorts[i]; }
+  // one stretch; false on the first difference
+  bool run(int maxCycles) {
+    int n = 1 + static_cast<int>(rng() % static_cast<uint32_t>(maxCycles));
+    int a = apu_runCycles(ref.get(), n);
+    int b = apu_runCycles(fast.get(), n);
+    stretches++;
+    if (a != b || save(ref.get()) != save(fast.get())) {
+      ADD_FAILURE() << "stretch " << stretches << " of " << n << " cycles: ran " << a << " and " << b
+                    << ", pc " << std::hex << ref->spc->pc << " and " << fast->spc->pc;
+      return false;
+    }
+    if (stretches % 5 == 0) {
+      uint16_t pc = fast->spc->pc;
+      if (pc >= loopFrom && pc <= loopTo) loadsInLoop++;
+      skips += fast->waitSkips;
+      ApuPtr other = freshApu();
+      other->snes = &batched;
+      apu_runCycles(other.get(), 777);  // elsewhere in its own run and loop watch
+      load(other.get(), save(fast.get()));
+      fast = std::move(other);
+    }
+    return true;
+  }
+  template <typename Cond>
+  bool runUntil(Cond cond, int maxCycles) {
+    for (int budget = 0; budget < 5000; budget++) {
+      if (cond()) return true;
+      if (!run(maxCycles)) return false;
+    }
+    ADD_FAILURE() << "no progress";
+    return false;
+  }
+};
+
+// After a command on port 0 (answered on port 1), waits for timer 0 and
+// then logs the ticks with timer 2's counter: the shape of a sound
+// driver's main loop.
+const std::vector<uint8_t> timerWaitProgram = {
+    0x8F, 0x20, 0xFA,  // 0200 MOV $FA,#$20    timer 0: 32 x 128 cycles
+    0x8F, 0x03, 0xFC,  // 0203 MOV $FC,#$03    timer 2: 3 x 16 cycles
+    0x8F, 0x05, 0xF1,  // 0206 MOV $F1,#$05    timers 0 and 2 on
+    0xE4, 0xF4,        // 0209 loop: MOV A,$F4
+    0x64, 0xF4,        // 020B CMP A,$F4
+    0xD0, 0xFA,        // 020D BNE loop
+    0xFD,              // 020F MOV Y,A
+    0xF0, 0x02,        // 0210 BEQ wait
+    0xC4, 0xF5,        // 0212 MOV $F5,A       answer (a write: no skip)
+    0xE4, 0xFD,        // 0214 wait: MOV A,$FD
+    0xF0, 0xF1,        // 0216 BEQ loop
+    0xAB, 0x10,        // 0218 INC $10
+    0xE4, 0xFF,        // 021A MOV A,$FF
+    0xF8, 0x10,        // 021C MOV X,$10
+    0xD5, 0x00, 0x03,  // 021E MOV $0300+X,A
+    0x2F, 0xE6,        // 0221 BRA loop
+};
+
+// The IPL's waits: for $CC, for each index of an upload, and for the next
+// block; the uploaded program then waits on timer 0 and port 0.
+TEST(WaitSkip, BootRomWaitsAgainstPortWritesInEveryStretch) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    Twin t(seed);
+    t.loopFrom = 0xFFCF;
+    t.loopTo = 0xFFEE;
+    const int maxCycles = seed == 1 ? 60 : seed == 2 ? 700 : 5000;
+    // idle at the ready signature for a while, the ports moving but not $CC
+    ASSERT_TRUE(t.runUntil([&] { return t.out(0) == 0xAA && t.out(1) == 0xBB; }, maxCycles));
+    for (int i = 0; i < 40; i++) {
+      t.port(1 + static_cast<int>(t.rng() % 3), static_cast<uint8_t>(t.rng()));
+      ASSERT_TRUE(t.run(maxCycles));
+    }
+    const std::vector<uint8_t>& data = timerWaitProgram;
+    t.port(2, 0x00);
+    t.port(3, 0x02);
+    t.port(1, 1);
+    t.port(0, 0xCC);
+    ASSERT_TRUE(t.runUntil([&] { return t.out(0) == 0xCC; }, maxCycles));
+    for (size_t i = 0; i < data.size(); i++) {
+      t.port(1, data[i]);
+      ASSERT_TRUE(t.run(maxCycles));  // the byte waits on its index
+      t.port(0, static_cast<uint8_t>(i));
+      ASSERT_TRUE(t.runUntil([&] { return t.out(0) == static_cast<uint8_t>(i); }, maxCycles));
+    }
+    t.port(2, 0x00);
+    t.port(3, 0x02);
+    t.port(1, 0);
+    t.port(0, static_cast<uint8_t>(data.size() + 1));
+    ASSERT_TRUE(t.runUntil([&] { return t.ref->spc->pc >= 0x0200 && t.ref->spc->pc < 0x0300; }, maxCycles));
+    EXPECT_EQ(std::memcmp(t.ref->ram + 0x200, data.data(), data.size()), 0);
+    t.port(0, 0);
+    for (int i = 0; i < 300; i++) ASSERT_TRUE(t.run(maxCycles));
+    EXPECT_GT(t.ref->ram[0x10], 0) << "timer 0 ticked";
+    EXPECT_GT(t.skips + t.fast->waitSkips, 20u);
+    EXPECT_GT(t.loadsInLoop, 0) << "states carried over inside the boot ROM's waits";
+  }
+}
+
+// Waits on a timer with a port poll in the pass, against ticks at every
+// offset of the pass, commands on port 0 and states carried over mid-wait.
+TEST(WaitSkip, TimerWaitAgainstTicksPortWritesAndLoadedStates) {
+  for (uint32_t seed : {7u, 8u, 9u}) {
+    Twin t(seed);
+    t.program(timerWaitProgram);
+    t.loopFrom = 0x0209;
+    t.loopTo = 0x0217;
+    const int maxCycles = seed == 7 ? 100 : seed == 8 ? 3000 : 20000;
+    for (int i = 0; i < 600; i++) {
+      if (t.rng() % 16 == 0) t.port(0, t.rng() % 3 == 0 ? static_cast<uint8_t>(t.rng()) : 0);
+      if (t.rng() % 64 == 0) t.port(2, static_cast<uint8_t>(t.rng()));  // read by nobody
+      ASSERT_TRUE(t.run(maxCycles));
+    }
+    EXPECT_GT(t.ref->ram[0x10], 5) << "timer 0 ticked";
+    EXPECT_GT(t.loadsInLoop, 0);
+    EXPECT_GT(t.skips + t.fast->waitSkips, 20u);
+    EXPECT_EQ(t.ref->waitSkips, 0u) << "single-step runs every pass";
+  }
+}
+
+// Loops the skip must not jump over: a byte of audio RAM that the echo
+// writes clear, ENDX, which a voice's end block sets (each re-armed after
+// the loop sees it change), and a port wait that counts its passes in RAM.
+TEST(WaitSkip, LoopsOnEchoWrittenRamAndDspRegistersRunInFull) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;
+    uint16_t loopFrom, loopTo;
+  };
+  const Case cases[] = {
+      {"echo buffer byte",
+       {
+           0x8F, 0x6C, 0xF2,        // 0200 MOV $F2,#$6C
+           0x8F, 0x00, 0xF3,        // 0203 MOV $F3,#$00    FLG: echo writes on
+           0x8F, 0x6D, 0xF2,        // 0206 MOV $F2,#$6D
+           0x8F, 0x04, 0xF3,        // 0209 MOV $F3,#$04    ESA $0400
+           0x8F, 0x7D, 0xF2,        // 020C MOV $F2,#$7D
+           0x8F, 0x01, 0xF3,        // 020F MOV $F3,#$01    EDL 1: 512 samples
+           0xE8, 0x55,              // 0212 again: MOV A,#$55
+           0xC5, 0x80, 0x05,        // 0214 MOV $0580,A
+           0xE5, 0x80, 0x05,        // 0217 loop: MOV A,$0580
+           0xD0, 0xFB,              // 021A BNE loop       (the echo write clears it)
+           0xAB, 0x10,              // 021C INC $10
+           0x2F, 0xF2,              // 021E BRA again
+       },
+       0x0217, 0x021B},
+      {"ENDX",
+       {
+           0x8F, 0x5D, 0xF2,        // 0200 MOV $F2,#$5D
+           0x8F, 0x03, 0xF3,        // 0203 MOV $F3,#$03    DIR $0300
+           0x8F, 0x03, 0xF2,        // 0206 MOV $F2,#$03
+           0x8F, 0x10, 0xF3,        // 0209 MOV $F3,#$10    voice 0 pitch $1000
+           0x8F, 0x6C, 0xF2,        // 020C MOV $F2,#$6C
+           0x8F, 0x20, 0xF3,        // 020F MOV $F3,#$20    out of reset
+           0x8F, 0x7C, 0xF2,        // 0212 again: MOV $F2,#$7C
+           0x8F, 0x00, 0xF3,        // 0215 MOV $F3,#$00    clear ENDX
+           0x8F, 0x4C, 0xF2,        // 0218 MOV $F2,#$4C
+           0x8F, 0x01, 0xF3,        // 021B MOV $F3,#$01    key on voice 0
+           0x8F, 0x7C, 0xF2,        // 021E MOV $F2,#$7C
+           0xE4, 0xF3,              // 0221 loop: MOV A,$F3
+           0xF0, 0xFC,              // 0223 BEQ loop       (the end block sets it)
+           0xAB, 0x10,              // 0225 INC $10
+           0x2F, 0xE9,              // 0227 BRA again
+       },
+       0x0221, 0x0224},
+      {"pass counter in RAM",
+       {
+           0xAB, 0x20,              // 0200 loop: INC $20    (its flags overwritten next)
+           0xE4, 0xF4,              // 0202 MOV A,$F4
+           0xF0, 0xFA,              // 0204 BEQ loop
+           0xAB, 0x10,              // 0206 INC $10
+           0x8F, 0x10, 0xF1,        // 0208 MOV $F1,#$10    clear ports 0 and 1
+           0x2F, 0xF3,              // 020B BRA loop
+       },
+       0x0200, 0x0205},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twin t(11);
+    t.program(c.code);
+    t.loopFrom = c.loopFrom;
+    t.loopTo = c.loopTo;
+    t.poke(0x0300, 0x00);  // sample 0 at $0400, one block that ends
+    t.poke(0x0301, 0x04);
+    t.poke(0x0302, 0x00);
+    t.poke(0x0303, 0x04);
+    t.poke(0x0400, 0x01);
+    for (int i = 0; i < 400; i++) {
+      if (t.rng() % 32 == 0) t.port(0, static_cast<uint8_t>(t.rng()));
+      ASSERT_TRUE(t.run(i % 2 ? 200 : 9000));
+    }
+    EXPECT_GT(t.ref->ram[0x10], 3) << "the loop saw the change";
+    EXPECT_GT(t.loadsInLoop, 0);
+  }
+}
+
+}  // namespace

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "apu.h"
 #include "dsp.h"
 #include "snes.h"
+#include "statehandler.h"
 
 namespace {
 
@@ -633,6 +636,199 @@ TEST(DspRing, GetSamplesStretchesTheLastFrame) {
   int16_t guard = 0x1234;
   dsp_getSamples(rig.d, &guard, 0);
   EXPECT_EQ(guard, 0x1234);
+}
+
+// ---- short steps against the full ones ---------------------------------------
+
+std::vector<uint8_t> dspState(Dsp* dsp) {
+  StateHandler* sh = sh_init(true, nullptr, 0);
+  dsp_handleState(dsp, sh);
+  std::vector<uint8_t> out(sh->data, sh->data + sh->offset);
+  sh_free(sh);
+  return out;
+}
+
+// Two S-DSPs driven alike: ref with the machine's single-step switch, every
+// voice and the echo filter taking every step; fast as the machine runs
+// batched. Whole state (ENVX, OUTX, ENDX and the FIR history with it),
+// audio RAM (the echo writes) and output must agree after every sample.
+struct DspPair {
+  Snes single{};
+  Rig ref, fast;
+  DspPair() { single.singleStep = true; ref.apu->snes = &single; }
+  void w(uint8_t reg, uint8_t val) {
+    ref.w(reg, val);
+    fast.w(reg, val);
+  }
+  void poke(uint16_t adr, uint8_t val) { ref.ram[adr] = fast.ram[adr] = val; }
+  bool sample(int at) { return run(at, 1, false); }
+  // n samples, fast's in one go when together
+  bool run(int at, int n, bool together) {
+    ref.sample(n);
+    if (together) dsp_runSamples(fast.d, static_cast<uint32_t>(n));
+    else fast.sample(n);
+    if (dspState(ref.d) != dspState(fast.d)) {
+      ADD_FAILURE() << "S-DSP state differs after sample " << at;
+      return false;
+    }
+    if (std::memcmp(ref.ram, fast.ram, 0x10000) != 0) {
+      ADD_FAILURE() << "audio RAM differs after sample " << at;
+      return false;
+    }
+    return true;
+  }
+};
+
+// The echo heard and unheard in turn: each volume turned on and off alone,
+// echo writes on with both volumes 0 (the filter feeds the buffer), and a
+// volume on for a single sample; the filter's history must be the one a
+// full run built whenever it is heard again.
+TEST(DspEcho, FilterSkippedWhileUnheardKeepsItsHistory) {
+  DspPair p;
+  std::mt19937 rng(3);
+  for (Rig* r : {&p.ref, &p.fast}) echoVoice(*r);
+  p.w(0x6C, 0x20);  // echo writes off
+  p.w(0x0D, 0x50);  // feedback
+  const uint8_t coef[8] = {0x7F, 0xE0, 0x30, 0xF0, 0x10, 0x08, 0xC0, 0x40};
+  for (int i = 0; i < 8; i++) p.w(static_cast<uint8_t>(i * 16 + 0x0F), coef[i]);
+  for (int i = 0; i < 0x800; i++) p.poke(static_cast<uint16_t>(0x8000 + i), static_cast<uint8_t>(rng()));
+  struct Change {
+    int at;
+    uint8_t reg, val;
+  };
+  const Change changes[] = {
+      {40, 0x2C, 0x40},  {90, 0x3C, 0xC0},  {130, 0x2C, 0x00}, {131, 0x3C, 0x00},
+      {170, 0x6C, 0x00}, {260, 0x6C, 0x20}, {300, 0x3C, 0x7F}, {301, 0x3C, 0x00},
+      {340, 0x2C, 0x81}, {341, 0x2C, 0x00}, {400, 0x6C, 0x00}, {401, 0x2C, 0x20},
+      {450, 0x6C, 0x20}, {451, 0x2C, 0x00},
+  };
+  size_t next = 0;
+  for (int at = 0; at < 600; at++) {
+    while (next < std::size(changes) && changes[next].at == at) {
+      p.w(changes[next].reg, changes[next].val);
+      next++;
+    }
+    ASSERT_TRUE(p.sample(at));
+  }
+  // the echo was heard, so the comparison saw the filter's work
+  int loud = 0;
+  for (int i = 1; i <= 600; i++) loud += p.fast.left(i) != 0;
+  EXPECT_GT(loud, 100);
+}
+
+// Four looping samples of random blocks (some ending, with loop or not)
+// and eight voices of random volume, pitch (some 0), envelope and sample.
+// With echoOverSamples the echo buffer lies over the blocks, its writes on.
+void voiceMix(DspPair& p, std::mt19937& rng, bool echoOverSamples) {
+  p.w(0x5D, 0x02);  // directory at $0200
+  const uint16_t starts[4] = {0x0400, 0x0412, 0x0424, 0x0436};
+  for (int i = 0; i < 4; i++) {
+    p.poke(static_cast<uint16_t>(0x200 + i * 4), starts[i] & 0xFF);
+    p.poke(static_cast<uint16_t>(0x201 + i * 4), starts[i] >> 8);
+    p.poke(static_cast<uint16_t>(0x202 + i * 4), starts[(i + 1) & 3] & 0xFF);
+    p.poke(static_cast<uint16_t>(0x203 + i * 4), starts[(i + 1) & 3] >> 8);
+  }
+  for (int i = 0x400; i < 0x448; i++) p.poke(static_cast<uint16_t>(i), static_cast<uint8_t>(rng()));
+  for (int b = 0; b < 8; b++) {
+    uint8_t h = static_cast<uint8_t>((rng() & 0xFC) | (b % 3 == 0 ? 0x03 : b % 3 == 1 ? 0x01 : 0x00));
+    p.poke(static_cast<uint16_t>(0x400 + b * 9), h);
+  }
+  for (int v = 0; v < 8; v++) {
+    uint8_t base = static_cast<uint8_t>(v * 16);
+    p.w(base + 0x00, static_cast<uint8_t>(rng()));
+    p.w(base + 0x01, static_cast<uint8_t>(rng()));
+    bool still = rng() % 2 == 0;
+    p.w(base + 0x02, static_cast<uint8_t>(still ? 0 : rng()));
+    p.w(base + 0x03, static_cast<uint8_t>(still ? 0 : rng() & 0x3F));
+    p.w(base + 0x04, static_cast<uint8_t>(rng() & 3));
+    p.w(base + 0x05, static_cast<uint8_t>(rng() | 0x80));  // ADSR
+    p.w(base + 0x06, static_cast<uint8_t>(rng()));
+    p.w(base + 0x07, static_cast<uint8_t>(rng()));
+  }
+  p.w(0x0C, 0x7F);
+  p.w(0x1C, 0x7F);
+  if (echoOverSamples) {
+    p.w(0x4D, 0xFF);
+    p.w(0x6D, 0x04);  // echo buffer at $0400, 2 KiB
+    p.w(0x7D, 0x01);
+    p.w(0x0D, 0x40);
+    p.w(0x6C, 0x1F);  // echo writes on, noise at the fastest rate
+  } else {
+    p.w(0x6C, 0x3F);  // echo writes off
+  }
+}
+
+// Now and then one of: key on, key off, pitch modulation, noise, a write
+// of ENVX/OUTX, a pitch (or both bytes, to 0 or not), a block header, the
+// reset flag, ENDX cleared.
+void voiceEvent(DspPair& p, std::mt19937& rng) {
+  uint32_t r = rng() % 64;
+  int v = static_cast<int>(rng() % 8);
+  uint8_t bit = static_cast<uint8_t>(1 << v);
+  uint8_t flg = p.fast.d->ram[0x6C] & 0x3F;
+  if (r == 0) p.w(0x4C, bit);
+  if (r == 1) p.w(0x5C, bit);
+  if (r == 2) p.w(0x5C, 0x00);
+  if (r == 3) p.w(0x2D, static_cast<uint8_t>(rng() & 0xFE));
+  if (r == 4) p.w(0x3D, static_cast<uint8_t>(rng() & rng()));
+  if (r == 5) p.w(static_cast<uint8_t>(v * 16 + 8 + (rng() & 1)), static_cast<uint8_t>(rng()));
+  if (r == 6) p.w(static_cast<uint8_t>(v * 16 + 3), static_cast<uint8_t>(rng() % 2 ? 0 : rng() & 0x3F));
+  if (r == 7) p.poke(static_cast<uint16_t>(0x400 + (rng() % 8) * 9), static_cast<uint8_t>(rng()));
+  if (r == 8) p.w(0x6C, static_cast<uint8_t>(rng() % 8 == 0 ? 0x80 | flg : flg));
+  if (r == 9) p.w(0x7C, 0x00);
+  if (r == 10 || r == 11) {  // pitch stopped or started, maybe mid-block
+    p.w(static_cast<uint8_t>(v * 16 + 2), static_cast<uint8_t>(r == 10 ? 0 : rng()));
+    p.w(static_cast<uint8_t>(v * 16 + 3), static_cast<uint8_t>(r == 10 ? 0 : rng() & 0x3F));
+  }
+}
+
+// Voices keyed on and off, released to gain 0 while they decode on (end
+// blocks setting ENDX and looping), modulating the next voice's pitch,
+// playing noise, and with ENVX/OUTX written by the sound program: a
+// released voice's short step must leave everything as the full step does.
+TEST(DspVoice, ReleasedVoicesShortStepAsTheFullOne) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    DspPair p;
+    std::mt19937 rng(seed);
+    voiceMix(p, rng, false);
+    int released = 0, ended = 0;
+    for (int at = 0; at < 3000; at++) {
+      voiceEvent(p, rng);
+      for (int k = 0; k < 8; k++) {
+        const DspChannel& c = p.fast.ch(k);
+        released += c.gain == 0 && c.adsrState == 3 && c.pitch != 0;
+      }
+      ASSERT_TRUE(p.sample(at));
+      ended += p.fast.d->ram[0x7C] != 0;
+    }
+    EXPECT_GT(released, 2000) << "voices spent time released while decoding";
+    EXPECT_GT(ended, 100) << "end blocks were reached";
+  }
+}
+
+// Samples run in one go (the skipped waits of the SPC700) as one by one:
+// voices frozen there (released, gain 0, pitch 0) next to voices that
+// decode and modulate, and the echo writes changing the blocks' headers
+// on the way; batches of every length from 0.
+TEST(DspRun, SamplesInOneGoAsOneByOne) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    DspPair p;
+    std::mt19937 rng(seed);
+    voiceMix(p, rng, seed % 2 == 0);
+    int frozen = 0;
+    for (int at = 0; at < 1500; at++) {
+      voiceEvent(p, rng);
+      for (int k = 0; k < 8; k++) {
+        const DspChannel& c = p.fast.ch(k);
+        frozen += c.gain == 0 && c.adsrState == 3 && c.pitch == 0;
+      }
+      int n = static_cast<int>(rng() % 4 == 0 ? rng() % 3 : rng() % 64);
+      ASSERT_TRUE(p.run(at, n, true));
+    }
+    EXPECT_GT(frozen, 1000) << "batches with frozen voices";
+  }
 }
 
 }  // namespace

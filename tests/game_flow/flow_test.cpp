@@ -292,5 +292,19 @@ TEST(Mode7Matrix, TermsFromTheMultiplierWithTheFactorPath) {
   }
 }
 
+// The sine table's bytes from $B2:8901 run as code when the game strays into
+// them; the run's last instruction, the long jump at $B2:8918, is an entry of
+// the page and leaves for the stray page $55:5800 with the stack untouched.
+TEST(M7SineTable, ItsLongJumpAt8918LeadsIntoTheStrayPage) {
+  auto image = [](Rig& r) { r.stopStub(0x55585A); };
+  bothPaths(image, [](Rig& r) {
+    uint16_t sp = r.cpu->sp;
+    ASSERT_TRUE(r.run(0xB28918, 100));
+    EXPECT_EQ(r.cpu->k, 0x55);
+    EXPECT_EQ(r.cpu->sp, sp);
+    EXPECT_LE(r.steps, 2) << "the jump, then the stop";
+  });
+}
+
 }  // namespace
 }  // namespace flow

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -116,14 +118,147 @@ TEST_F(LanLoopback, ListsGamesIgnoresBadDatagramsAndKeysByAddressAndPort) {
   EXPECT_EQ(lan_poll(out, 1), 1);  // max limits the copy
 }
 
-TEST_F(LanLoopback, SeventeenthGameWaitsForRoom) {
-  for (int i = 0; i < 17; i++) sendAnnounce(8000 + i, "g");
+namespace {
+
+// A socket that sends from the given loopback address (all of 127.0.0.0/8
+// is the loopback), so that tests can play several PCs.
+PlatSocket senderAt(uint32_t ip) {
+  PlatSocket s = plat_udp_socket();
+  EXPECT_TRUE(plat_bind(s, ip, 0));
+  return s;
+}
+
+void announceFrom(PlatSocket s, int port, const char* name = "g") {
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, port, 2, 1, name);
+  plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
+}
+
+bool listed(const lan_game* out, int n, const char* addr, int port) {
+  for (int i = 0; i < n; i++)
+    if (out[i].port == port && strcmp(out[i].addr, addr) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(LanLoopback, AFullTableMakesRoomByTheGameHeardFromLeastRecently) {
+  // Sixteen games from four PCs; all but one are heard again, then a new
+  // game comes: it takes the place of the one not heard since.
+  PlatSocket pcs[4];
+  for (int k = 0; k < 4; k++) pcs[k] = senderAt(0x7F000002 + k);
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < 4; i++) announceFrom(pcs[k], 8000 + i);
   lan_game out[LAN_MAX_GAMES];
-  plat_sleep(50);
-  EXPECT_EQ(pollFor(out, 16), 16);
-  bool sawLast = false;
-  for (int i = 0; i < 16; i++) sawLast |= out[i].port == 8016;
-  EXPECT_FALSE(sawLast);
+  plat_sleep(20);
+  ASSERT_EQ(pollFor(out, 16), 16);
+  plat_sleep(30);
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < 4; i++)
+      if (k != 2 || i != 1) announceFrom(pcs[k], 8000 + i);
+  plat_sleep(20);
+  lan_poll(out, LAN_MAX_GAMES);
+  plat_sleep(30);
+  PlatSocket newcomer = senderAt(0x7F000009);
+  announceFrom(newcomer, 8100);
+  plat_sleep(20);
+  int n = lan_poll(out, LAN_MAX_GAMES);
+  EXPECT_EQ(n, 16);
+  EXPECT_TRUE(listed(out, n, "127.0.0.9", 8100));
+  EXPECT_FALSE(listed(out, n, "127.0.0.4", 8001));
+  EXPECT_TRUE(listed(out, n, "127.0.0.4", 8000));
+  for (PlatSocket s : pcs) plat_close(s);
+  plat_close(newcomer);
+}
+
+TEST_F(LanLoopback, OneSenderHoldsAFewEntriesAtMost) {
+  // A PC that announces more games than that has its own stalest replaced:
+  // after ports 8000 to 8009 in turn, the last few are listed.
+  PlatSocket pc = senderAt(0x7F000002);
+  lan_game out[LAN_MAX_GAMES];
+  for (int i = 0; i < 10; i++) {
+    announceFrom(pc, 8000 + i);
+    plat_sleep(3);  // one poll each, so that each entry is a little newer
+    lan_poll(out, LAN_MAX_GAMES);
+  }
+  int n = lan_poll(out, LAN_MAX_GAMES);
+  ASSERT_EQ(n, LAN_MAX_GAMES_PER_SENDER);
+  for (int i = 10 - LAN_MAX_GAMES_PER_SENDER; i < 10; i++) EXPECT_TRUE(listed(out, n, "127.0.0.2", 8000 + i)) << i;
+  plat_close(pc);
+}
+
+namespace {
+
+// Polls as the find-hosts mode does (ten times a second) for ms while this
+// PC hosts a game on port 7890 and attack() runs in a thread; returns the
+// share of polls after the first second that list the game.
+double visibleShare(uint32_t ms, const std::function<void(std::atomic<bool>&)>& attack, uint32_t* longest) {
+  std::atomic<bool> stop{false};
+  std::thread attacker([&] { attack(stop); });
+  plat_sleep(300);  // the attacker is first
+  uint32_t t0 = plat_ticks();
+  int polls = 0, seen = 0;
+  *longest = 0;
+  lan_game out[LAN_MAX_GAMES];
+  while (plat_ticks() - t0 < ms) {
+    lan_announce(7890, 2, 1);
+    uint32_t p0 = plat_ticks();
+    int n = lan_poll(out, LAN_MAX_GAMES);
+    *longest = std::max(*longest, plat_ticks() - p0);
+    if (plat_ticks() - t0 >= 1000) {
+      polls++;
+      seen += listed(out, n, "127.0.0.1", 7890);
+    }
+    plat_sleep(100);
+  }
+  stop = true;
+  attacker.join();
+  lan_announce_stop();
+  return polls ? static_cast<double>(seen) / polls : 0;
+}
+
+}  // namespace
+
+TEST_F(LanLoopback, ARealGameStaysListedWhileAStrangerAnnouncesSixteenFakes) {
+  uint32_t longest = 0;
+  double share = visibleShare(
+      3000,
+      [](std::atomic<bool>& stop) {
+        PlatSocket s = senderAt(0x7F000002);
+        while (!stop) {
+          for (int i = 0; i < 16; i++) announceFrom(s, 9000 + i, "fake");
+          for (int t = 0; t < 50 && !stop; t++) plat_sleep(10);
+        }
+        plat_close(s);
+      },
+      &longest);
+  EXPECT_EQ(share, 1.0);
+}
+
+TEST_F(LanLoopback, ARealGameStaysListedUnderAFloodOfJunk) {
+  // 10,000 junk datagrams a second, from another address and from this
+  // PC's own, and polls that stay short meanwhile.
+  uint32_t longest = 0;
+  double share = visibleShare(
+      3000,
+      [](std::atomic<bool>& stop) {
+        PlatSocket other = senderAt(0x7F000002), own = senderAt(0x7F000001);
+        uint8_t junk[LAN_ANNOUNCE_SIZE] = {'Q', 'V', 'Z'};
+        uint8_t shortOne[LAN_ANNOUNCE_SIZE - 1];
+        lan_build_announce(shortOne, 9000, 2, 1, "short");
+        while (!stop) {
+          for (int i = 0; i < 5; i++) {
+            plat_sendto(other, junk, sizeof junk, 0x7F000001, lan_port);
+            plat_sendto(own, shortOne, sizeof shortOne, 0x7F000001, lan_port);
+          }
+          plat_sleep(1);
+        }
+        plat_close(other);
+        plat_close(own);
+      },
+      &longest);
+  EXPECT_GE(share, 0.9);
+  EXPECT_LE(longest, 50u);
 }
 
 TEST_F(LanLoopback, AnnouncerReachesTheListenerAndGamesExpire) {
@@ -161,19 +296,21 @@ TEST_F(LanLoopback, APollReadsABoundedNumberOfDatagrams) {
   // Datagrams queued faster than they are read: a poll takes a bounded
   // number of them, so a game announced behind a flood shows up a few polls
   // later while no single poll waits for the flood to end.
+  // (Announcements of another game: junk does not reach the queue.)
   const int queued = 3 * LAN_MAX_DATAGRAMS_PER_POLL;
   PlatSocket s = plat_udp_socket();
-  uint8_t junk[LAN_ANNOUNCE_SIZE] = {'X'};
-  for (int i = 0; i < queued; i++) plat_sendto(s, junk, sizeof junk, 0x7F000001, lan_port);
+  uint8_t other[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(other, 9101, 2, 1, "ahead");
+  for (int i = 0; i < queued; i++) plat_sendto(s, other, sizeof other, 0x7F000001, lan_port);
   plat_close(s);
   sendAnnounce(9100, "behind");
   lan_game out[LAN_MAX_GAMES];
   plat_sleep(20);
-  EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 0) << "the first poll read the whole queue";
+  EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 1) << "the first poll read the whole queue";
   int polls = 1;
-  while (polls < 10 && lan_poll(out, LAN_MAX_GAMES) == 0) polls++;
+  while (polls < 10 && lan_poll(out, LAN_MAX_GAMES) == 1) polls++;
   EXPECT_EQ(polls, queued / LAN_MAX_DATAGRAMS_PER_POLL);
-  EXPECT_EQ(out[0].port, 9100);
+  EXPECT_TRUE(listed(out, 2, "127.0.0.1", 9100));
 }
 
 TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {

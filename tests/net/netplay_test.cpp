@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fnv.h"
 #include "lan.h"
 #include "platform.h"
 #include "snes.h"
@@ -625,9 +627,12 @@ TEST_F(Hosting, TenDribblingConnectionsDoNotKeepARealGuestOut) {
       *joined = net_join(g, loopbackAddress(kPort).c_str(), m, 3000);
       done = true;
     });
+    // The host commits the join on the guest's confirmation, which comes
+    // once the guest has loaded the state.
     uint32_t t0 = plat_ticks();
-    while (!done && plat_ticks() - t0 < 20000) {
-      net_host_poll(n, snes);
+    bool playing = false;
+    while (!(done && playing) && plat_ticks() - t0 < 20000) {
+      playing = net_host_poll(n, snes);
       plat_sleep(2);
     }
     guest.join();
@@ -809,6 +814,8 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
     got = 0;
     while (got < len && plat_recv(slow.s, payload.data() + got, len - got, &done) == PLAT_IO_OK) got += done;
     joined = got == len && snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(len - 1));
+    // As a guest of an earlier build, it confirms the state with its first input.
+    if (joined) sendBytes(slow.s, inputMsg(3, 0));
   });
   bool playing = false;
   for (int i = 0; i < 2000 && !playing; i++) {
@@ -854,7 +861,7 @@ TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
   });
   uint32_t t0 = plat_ticks();
   bool playing = false;
-  while (!done && plat_ticks() - t0 < 20000) {
+  while (!(done && playing) && plat_ticks() - t0 < 20000) {
     playing = playing || net_host_poll(n, snes);
     if (!playing) snes_runFrame(snes);
     plat_sleep(2);
@@ -1191,4 +1198,450 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
     delete g;
     snes_free(guest);
   }
+}
+
+TEST(Netplay, InputsAreMatchedOnTheWholeFrameNumber) {
+  // With delay 2 the partner's first input is for frame 2. Any other frame
+  // number, even one whose low byte is 2, ends the game with a line that
+  // says so instead of playing the input on another frame.
+  auto inputs = [](std::vector<uint32_t> frames) {
+    std::vector<uint8_t> all;
+    for (uint32_t f : frames) {
+      std::vector<uint8_t> m = inputMsg(f, 0x0F0F);
+      all.insert(all.end(), m.begin(), m.end());
+    }
+    return all;
+  };
+  std::vector<uint32_t> runsAhead;
+  for (uint32_t f = 2; f <= 256; f++) runsAhead.push_back(f);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* why;
+  } cases[] = {
+      {"high bytes set", inputs({2 | 0xFFFFFF00u}), "frame 4294967042 where frame 2 was due"},
+      {"256 frames on", inputs({258}), "frame 258 where frame 2 was due"},
+      {"a frame skipped", inputs({2, 4}), "frame 4 where frame 3 was due"},
+      {"a frame sent twice", inputs({2, 2}), "frame 2 where frame 3 was due"},
+      {"more than 255 frames ahead", inputs(runsAhead), "frame 256 where frame 256 was due"},
+  };
+  for (const Case& c : cases) {
+    RawPeer r(false, 2);
+    sendBytes(r.peer, c.bytes);
+    plat_sleep(5);
+    uint16_t p1 = 0, p2 = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) net_next_frame(r.n, 0, &p1, &p2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string("online: connection lost (partner sent the input of ") + c.why +
+                       ") - continuing single-player\n")
+        << c.what;
+    EXPECT_EQ(r.n->state, NET_LOST) << c.what;
+    EXPECT_NE(p1, 0x0F0F) << c.what << ": the input was played";
+  }
+}
+
+// ---- a join is committed on the guest's confirmation ----------------------
+
+namespace {
+
+// What a connection does after its good hello.
+enum class After { NeverReads, ReadsSlowly, ClosesMidState, ReadsAllNeverAnswers };
+
+// A connection with a good hello and the system's usual socket buffers, into
+// which the whole state fits at once: the host's send of it ends at once
+// whatever the other end does with it.
+struct Stranger {
+  PlatSocket s = PLAT_NO_SOCKET;
+  std::atomic<bool> stop{false};
+  std::thread t;
+  bool connect(int port, After after) {
+    s = plat_tcp_socket();
+    if (!plat_connect(s, 0x7F000001, port, 1000)) return false;
+    plat_set_nonblocking(s, false);
+    plat_set_recv_timeout(s, 20);
+    std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+    size_t done = 0;
+    if (plat_send(s, h.data(), h.size(), &done) != PLAT_IO_OK || done != h.size()) return false;
+    t = std::thread([this, after] {
+      static uint8_t buf[4096];
+      size_t total = 0;
+      while (!stop) {
+        if (after == After::NeverReads) {
+          plat_sleep(5);
+          continue;
+        }
+        size_t got = 0;
+        PlatIo r = plat_recv(s, buf, after == After::ReadsSlowly ? 1 : sizeof buf, &got);
+        if (r != PLAT_IO_OK && r != PLAT_IO_WOULD_BLOCK) break;
+        total += got;
+        if (after == After::ReadsSlowly) plat_sleep(20);
+        if (after == After::ClosesMidState && total >= 1000) {
+          hangUpNow();
+          return;
+        }
+      }
+    });
+    return true;
+  }
+  void hangUpNow() {
+    linger hard{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    plat_close(s);
+    s = PLAT_NO_SOCKET;
+  }
+  void hangUp() {
+    stop = true;
+    if (t.joinable()) t.join();
+    if (s != PLAT_NO_SOCKET) hangUpNow();
+  }
+  ~Stranger() { hangUp(); }
+};
+
+// The host's side of the play loop for up to ms milliseconds, or until done
+// says so: a waiting host polls and runs its frame; in a game, a frame runs
+// once the partner's input is there.
+struct Passes {
+  uint32_t frames = 0;    // frames the host's machine ran
+  uint32_t longest = 0;   // the longest pass, ms
+  uint32_t joinedAt = 0;  // the frame before which the join was committed (0: not)
+  uint32_t ms = 0;
+};
+Passes playFor(Net* n, Snes* snes, uint32_t ms, const std::function<bool()>& done = nullptr) {
+  Passes r;
+  uint32_t t0 = plat_ticks();
+  while (plat_ticks() - t0 < ms && !(done && done())) {
+    uint32_t p0 = plat_ticks();
+    if (n->state == NET_HOST_WAITING && net_host_poll(n, snes) && !r.joinedAt) r.joinedAt = r.frames + 1;
+    uint16_t p1 = 0, p2 = 0;
+    if (n->state != NET_PLAYING || net_next_frame(n, 0, &p1, &p2)) {
+      snes_runFrame(snes);
+      net_after_frame(n, snes);
+      r.frames++;
+    }
+    r.longest = std::max(r.longest, plat_ticks() - p0);
+    plat_sleep(2);
+  }
+  r.ms = plat_ticks() - t0;
+  return r;
+}
+
+// A guest in a thread: joins, then plays `frames` lockstep frames.
+struct PlayingGuest {
+  Net* g = new Net{};
+  Snes* m = newMachine();
+  std::atomic<bool> done{false};
+  std::atomic<bool> joined{false};
+  std::atomic<uint32_t> played{0};
+  std::thread t;
+  void start(int port, uint32_t frames) {
+    t = std::thread([this, port, frames] {
+      joined = net_join(g, loopbackAddress(port).c_str(), m, 2000);
+      uint16_t p1, p2;
+      while (joined && g->state == NET_PLAYING && played < frames) {
+        if (net_next_frame(g, 0, &p1, &p2)) {
+          snes_runFrame(m);
+          net_after_frame(g, m);
+          played++;
+        } else {
+          plat_sleep(1);
+        }
+      }
+      done = true;
+    });
+  }
+  ~PlayingGuest() {
+    if (t.joinable()) t.join();
+    net_close(g);
+    delete g;
+    snes_free(m);
+  }
+};
+
+}  // namespace
+
+TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepARealGuestOut) {
+  // Each stranger gets the whole state into its socket buffers at once. The
+  // host plays on for a second with it pending, then a real guest joins and
+  // plays, and the stranger's connection is closed.
+  struct Case {
+    const char* what;
+    After after;
+    bool droppedAtOnce;
+  } cases[] = {
+      {"never reads", After::NeverReads, false},
+      {"reads a byte every 20 ms", After::ReadsSlowly, false},
+      {"closes after 1000 bytes of the state", After::ClosesMidState, true},
+      {"reads the whole state and never answers", After::ReadsAllNeverAnswers, false},
+  };
+  testing::internal::CaptureStdout();
+  const Passes quiet = playFor(n, snes, 1000);
+  testing::internal::GetCapturedStdout();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stranger stranger;
+    ASSERT_TRUE(stranger.connect(kPort, c.after));
+    testing::internal::CaptureStdout();
+    const Passes pending = playFor(n, snes, 1000);
+    EXPECT_EQ(pending.joinedAt, 0u) << "joined after " << pending.frames << " frames";
+    EXPECT_EQ(n->state, NET_HOST_WAITING);
+    EXPECT_GE(pending.frames, quiet.frames / 2) << "without it " << quiet.frames << " frames";
+    EXPECT_LE(pending.longest, 150u);
+    EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
+
+    PlayingGuest guest;
+    guest.start(kPort, 30);
+    const Passes joining = playFor(n, snes, 10000, [&] { return guest.done.load(); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(guest.joined) << out;
+    EXPECT_NE(joining.joinedAt, 0u) << out;
+    EXPECT_EQ(guest.played, 30u) << out;
+    EXPECT_EQ(n->state, NET_PLAYING);
+    EXPECT_EQ(n->pend_count, 0);
+    if (c.droppedAtOnce) {
+      EXPECT_NE(out.find("online: dropped a connection (the connection failed while the game was sent)\n"),
+                std::string::npos)
+          << out;
+    }
+    stranger.hangUp();
+
+    // A fresh host for the next case.
+    net_close(n);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    testing::internal::GetCapturedStdout();
+    kPort = n->port;
+  }
+}
+
+TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn) {
+  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  testing::internal::CaptureStdout();
+  const Passes quiet = playFor(n, snes, 1000);
+  testing::internal::GetCapturedStdout();
+  Stranger silent, reader;
+  ASSERT_TRUE(silent.connect(kPort, After::NeverReads));
+  ASSERT_TRUE(reader.connect(kPort, After::ReadsAllNeverAnswers));
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 500 && n->pend_count < 2; i++) {
+    net_host_poll(n, snes);
+    plat_sleep(1);
+  }
+  ASSERT_EQ(n->pend_count, 2);
+  const Passes pending = playFor(n, snes, bound + 2000, [&] { return n->pend_count == 0; });
+  std::string out = testing::internal::GetCapturedStdout();
+  silent.hangUp();
+  reader.hangUp();
+  EXPECT_EQ(out,
+            "online: dropped a connection (it did not take the game in time)\n"
+            "online: dropped a connection (it did not take the game in time)\n");
+  EXPECT_EQ(pending.joinedAt, 0u);
+  EXPECT_EQ(n->state, NET_HOST_WAITING);
+  EXPECT_GE(pending.ms, bound - 100);
+  EXPECT_LE(pending.ms, bound + 300);
+  EXPECT_LE(pending.longest, 150u);
+  // The host's frames kept their pace the whole time.
+  EXPECT_GE(pending.frames, quiet.frames * pending.ms / 1000 / 2)
+      << "in " << pending.ms << " ms; " << quiet.frames << " frames a second without them";
+}
+
+namespace {
+
+// A hand-made guest: reads the whole state (a piece every `pauseMs`, while
+// the host plays on) and returns its payload.
+std::vector<uint8_t> readState(PlatSocket s, Net* n, Snes* snes, size_t piece, int pauseMs, Passes* run) {
+  std::vector<uint8_t> got;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    uint8_t head[5];
+    size_t have = 0, part = 0;
+    while (have < 5 && plat_recv(s, head + have, 5 - have, &part) == PLAT_IO_OK) have += part;
+    uint32_t len = head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24;
+    if (have == 5 && head[0] == MSG_STATE && len < NET_MAX_PAYLOAD) {
+      got.resize(len);
+      have = 0;
+      while (have < len &&
+             plat_recv(s, got.data() + have, std::min(piece, len - have), &part) == PLAT_IO_OK) {
+        have += part;
+        plat_sleep(pauseMs);
+      }
+      got.resize(have);
+    }
+    done = true;
+  });
+  *run = playFor(n, snes, 20000, [&] { return done.load(); });
+  reader.join();
+  return got;
+}
+
+}  // namespace
+
+TEST_F(Hosting, AnHonestSlowGuestJoinsWhileTheHostPlaysOnAndBothStartFromTheStateSent) {
+  // 16 KiB every 50 ms: the state takes about a second to arrive, the host's
+  // game runs on meanwhile, and goes back to the state sent when the guest
+  // confirms it.
+  for (int i = 0; i < 3; i++) snes_runFrame(snes);
+  testing::internal::CaptureStdout();
+  const Passes quiet = playFor(n, snes, 1000);
+  PlatSocket s = connectRaw();
+  sendBytes(s, hello("QVZ3NET1", 0x12345678));
+  Passes download;
+  std::vector<uint8_t> payload = readState(s, n, snes, 16384, 50, &download);
+  ASSERT_GT(payload.size(), 1u);
+  EXPECT_EQ(download.joinedAt, 0u) << "committed before the guest had the state";
+  EXPECT_GE(download.ms, 500u);
+  EXPECT_GE(download.frames, quiet.frames * download.ms / 1000 / 2)
+      << "in " << download.ms << " ms; " << quiet.frames << " frames a second otherwise";
+  Snes* guest = newMachine();
+  ASSERT_TRUE(snes_loadState(guest, payload.data() + 1, static_cast<int>(payload.size() - 1)));
+  std::vector<uint8_t> have(4);
+  put32(have.data(), fnv1a32(payload.data(), payload.size()));
+  sendBytes(s, message(MSG_HAVE_STATE, have));
+  bool playing = false;
+  for (int i = 0; i < 1000 && !playing; i++) {
+    playing = net_host_poll(n, snes);
+    if (!playing) plat_sleep(1);
+  }
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(playing);
+  std::vector<uint8_t> a(snes_saveState(snes, nullptr)), b(a.size());
+  snes_saveState(snes, a.data());
+  snes_saveState(guest, b.data());
+  EXPECT_EQ(a, b) << "the host's machine is not the one the guest got";
+  plat_close(s);
+  snes_free(guest);
+}
+
+TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
+  // The guest has read the whole state and then answers it.
+  auto have = [](uint32_t h) {
+    std::vector<uint8_t> p(4);
+    put32(p.data(), h);
+    return message(MSG_HAVE_STATE, p);
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> answer;
+    bool rightHash;       // an acknowledgement's hash, filled in once the state is known
+    const char* dropped;  // null: joins
+  } cases[] = {
+      {"its hash of the state", have(0), true, nullptr},
+      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false, nullptr},
+      {"another hash", have(0), false, "the game it got differs from the one sent"},
+      {"an input for another frame", inputMsg(4, 0), false, "it did not answer the game as a guest does"},
+      {"a goodbye", message(MSG_BYE, {}), false, "it did not answer the game as a guest does"},
+      {"a RAM hash", message(MSG_HASH, std::vector<uint8_t>(8, 0)), false,
+       "it did not answer the game as a guest does"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    PlatSocket s = connectRaw();
+    sendBytes(s, hello("QVZ3NET1", 0x12345678));
+    Passes download;
+    std::vector<uint8_t> payload = readState(s, n, snes, 1 << 20, 0, &download);
+    ASSERT_GT(payload.size(), 1u);
+    uint32_t h = fnv1a32(payload.data(), payload.size());
+    if (c.answer[0] == MSG_HAVE_STATE) put32(c.answer.data() + 5, c.rightHash ? h : h ^ 1);
+    sendBytes(s, c.answer);
+    playFor(n, snes, 2000, [&] { return n->state == NET_PLAYING || n->pend_count == 0; });
+    std::string out = testing::internal::GetCapturedStdout();
+    if (c.dropped) {
+      EXPECT_EQ(out, std::string("online: dropped a connection (") + c.dropped + ")\n");
+      EXPECT_EQ(n->state, NET_HOST_WAITING);
+      EXPECT_EQ(n->pend_count, 0);
+    } else {
+      ASSERT_EQ(n->state, NET_PLAYING) << out;
+      if (c.answer[0] == MSG_INPUT) {
+        // The lockstep takes the answer as the guest's input for frame 3.
+        uint16_t p1 = 0, p2 = 0;
+        while (n->frame < 4) ASSERT_TRUE(net_next_frame(n, 0, &p1, &p2)) << n->frame;
+        EXPECT_EQ(p2, 0x0456);
+      }
+      net_close(n);
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(net_host_listen(n, 0, 3));
+      testing::internal::GetCapturedStdout();
+      kPort = n->port;
+    }
+    plat_close(s);
+  }
+}
+
+TEST(NetJoin, TheGuestConfirmsTheStateWithItsHash) {
+  Snes* host = newMachine();
+  snes_runFrame(host);
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  std::vector<uint8_t> answer;
+  std::thread fake([&] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    plat_set_recv_timeout(c, 2000);
+    uint8_t hello[17];
+    size_t got = 0, done = 0;
+    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+    std::vector<uint8_t> m = message(MSG_STATE, payload);
+    size_t sent = 0;
+    while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
+    uint8_t buf[9];
+    got = 0;
+    while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+    answer.assign(buf, buf + got);
+    plat_close(c);
+  });
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  fake.join();
+  testing::internal::GetCapturedStdout();
+  plat_close(ls);
+  std::vector<uint8_t> want(4);
+  put32(want.data(), fnv1a32(payload.data(), payload.size()));
+  EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
+  net_close(g);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
+
+TEST_F(Hosting, AFloodOfConnectionsDoesNotPushOutAGuestThatIsTakingTheState) {
+  // While a guest takes the state (about a second), a stranger opens a
+  // connection every 5 ms and sends nothing on it: those make room for each
+  // other, not for the guest, which confirms the state and joins.
+  testing::internal::CaptureStdout();
+  PlatSocket s = connectRaw();
+  sendBytes(s, hello("QVZ3NET1", 0x12345678));
+  std::atomic<bool> stop{false};
+  std::thread stranger([&] {
+    std::vector<PlatSocket> held;
+    while (!stop) {
+      PlatSocket c = plat_tcp_socket();
+      if (plat_connect(c, 0x7F000001, kPort, 200))
+        held.push_back(c);
+      else
+        plat_close(c);
+      plat_sleep(5);
+    }
+    for (PlatSocket c : held) plat_close(c);
+  });
+  Passes download;
+  std::vector<uint8_t> payload = readState(s, n, snes, 16384, 50, &download);
+  ASSERT_GT(payload.size(), 1u);
+  std::vector<uint8_t> have(4);
+  put32(have.data(), fnv1a32(payload.data(), payload.size()));
+  sendBytes(s, message(MSG_HAVE_STATE, have));
+  playFor(n, snes, 2000, [&] { return n->state == NET_PLAYING; });
+  stop = true;
+  stranger.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+  EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
+  plat_close(s);
 }

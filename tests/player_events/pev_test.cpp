@@ -331,4 +331,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, DampVelocity, testing::ValuesIn(kDamps), pagerig
 
 }  // namespace
 
+
+namespace {
+
+// The release look-up: the table walk steps Y by the stride and stops at the
+// limit. The TAY comes before the limit test (the not-found exit is the
+// branch-always at $B8:EEAB), so a kind not in the table leaves the limit in
+// Y. Both ways go on into the wait state, whose hit test stands in a stop
+// here.
+struct LookupCase {
+  const char* name;
+  uint16_t kind;
+  uint16_t yAfter, rangeAfter;
+};
+
+constexpr uint16_t kReleaseRecord = 0x1200, kReleaseTable = 0x1400, kFoundRange = 0x0055;
+
+const LookupCase kLookups[] = {
+    {"not_found_leaves_the_limit_in_y", 0x0009, kReleaseTable + 6, 0},
+    {"found_in_the_middle", 0x0002, kReleaseTable + 2, kFoundRange},
+};
+
+class ReleaseLookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ReleaseLookup, WalksTheTableUpToTheLimit) {
+  const LookupCase& lc = GetParam();
+  bothPaths(
+      [](Rig& r) {
+        r.imm16({{0xB8EE94, kReleaseTable}, {0xB8EEA0, 2}, {0xB8EEA3, kReleaseTable + 6}, {0xB8EEAD, kFoundRange},
+                 {0xB8EEB5, 0x0001}});
+        r.stopStub(0xBEC006);  // obj_hit_take: the wait state's first call
+      },
+      [&](Rig& r) {
+        r.setRam16({{kReleaseTable, 0x0001}, {kReleaseTable + 2, 0x0002}, {kReleaseTable + 4, 0x0003}});
+        r.setRam16({{kReleaseRecord + 0x38, 0x0000}, {kReleaseRecord + 0x5C, lc.kind}, {kReleaseRecord + 0x60, 0x7777},
+                    {0x0777, 0x0000}});
+        r.cpu->y = kReleaseRecord;
+        ASSERT_TRUE(r.run(0xB8EE91, 10000));
+        EXPECT_EQ(r.cpu->y, lc.yAfter);
+        EXPECT_EQ(r.ram16(kReleaseRecord + 0x60), lc.rangeAfter);
+        EXPECT_EQ(r.ram16(kReleaseRecord + 0x38), 1);
+        EXPECT_EQ(r.cpu->x, kReleaseRecord);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseLookup, testing::ValuesIn(kLookups), pagerig::caseName<LookupCase>);
+
+}  // namespace
+
 }  // namespace pev

@@ -164,6 +164,47 @@ TEST(Checker, InModeAndCrossPagePins) {
   EXPECT_EQ(pin, 1);
 }
 
+// `.insn ADDR MNEMONIC` holds the instruction's kind, not only its start:
+// "the RTS at $xx:xxxx" is met only by an RTS there. Mnemonics that also read
+// as hex (`dec`, `adc`) are kinds, never short addresses.
+TEST(Checker, InsnPinsHoldTheKindTheyName) {
+  struct {
+    const char* what;
+    std::string pin;  // appended to the good listing
+    const char* says;  // nullptr: held
+  } cases[] = {
+      {"start only, as before", ".insn e0f4 e0f9", nullptr},
+      {"one kind held", ".insn e0f9 rts", nullptr},
+      {"kinds and plain starts mixed", ".insn e0f4 dex e0f5 e0f9 rts", nullptr},
+      {"upper-case kind", ".insn e0f2 BPL", nullptr},
+      {"another page's instruction", ".insn b9:e401 rtl", nullptr},
+      {"an instruction of another kind", ".insn e0f9 rtl", "the instruction at $b9:e0f9 is rts, not rtl"},
+      {"a kind that reads as hex", ".insn e0f4 dec", "the instruction at $b9:e0f4 is dex, not dec"},
+      {"the kind of a not-determinable entry", ".insn b9:e400 rts", "the instruction at $b9:e400 is ???, not rts"},
+      {"another page, wrong kind", ".insn b9:e401 rts", "the instruction at $b9:e401 is rtl, not rts"},
+      {"a start the kind cannot rescue", ".insn e0f6 sep", "no instruction starts at $b9:e0f6"},
+      {"a kind before any address", ".insn rts e0f9", "mnemonic 'rts' does not follow an address"},
+      {"two kinds for one address", ".insn e0f9 rts rtl", "mnemonic 'rtl' does not follow an address"},
+      {"a kind on an operand pin", ".operand e0ed ldx", ".operand takes addresses only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAsm t;
+    t.write("b9/e000.s", std::string(good) + c.pin + "\n");
+    t.write("b9/e400.s", ".page b9:e400\ne400  m0  ???   ; not determinable: data\ne401  m0  rtl\n");
+    auto diags = t.check();
+    std::string all;
+    for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+    if (!c.says) {
+      EXPECT_TRUE(diags.empty()) << all;
+      continue;
+    }
+    ASSERT_EQ(diags.size(), 1u) << all;
+    EXPECT_EQ(diags[0].line, 15);
+    EXPECT_NE(diags[0].msg.find(c.says), std::string::npos) << all;
+  }
+}
+
 TEST(Assembler, ListingsOfOneRomPageMustAgree) {
   TempAsm t;
   t.write("00/c800.s", ".page 00:c800\nc800  m0  lda $1234\nc803  m0  rts\n");
@@ -258,6 +299,9 @@ TEST(Checker, NotDeterminableEntriesCountInTheFiguresButHaveNoCode) {
       {"one instruction per address", "e008  m0     rts", "e008  m0     rts\ne008  m1     ???",
        "holds a different instruction"},
       {"a branch may target one", "e003  m0     sta $12", "e003  m0     bne $e013", nullptr},
+      {"one entry takes four bytes at most", "e3fe  m1     ???", "e3fc  m1     ???", nullptr},
+      {"a longer stretch is a run", "e3fe  m1     ???", "e3fb  m1     ???", "covers 5 bytes"},
+      {"a table after one ends it", "e3fe  m1     ???", "e3f0  m1     ???\n.data e3f2 e3ff", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

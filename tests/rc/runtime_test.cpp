@@ -143,8 +143,8 @@ TEST(Runtime, ReportWithNothingExecutedShowsZeroShares) {
   std::string out = testing::internal::GetCapturedStdout();
   char expect[300];
   snprintf(expect, sizeof expect,
-           "120 frames in 2.00s (60.0 fps); %d instructions recompiled\nexecuted: 0.000%% recompiled, 0.000%% "
-           "interpreted from ROM, 0.000%% interpreted from RAM; 5 new coverage entries\n",
+           "120 frames in 2.00s (60.0 fps); %d recompiled bodies built in\ninstructions executed: 0.000%% recompiled, "
+           "0.000%% interpreted from ROM, 0.000%% interpreted from RAM; 5 new coverage entries\n",
            int(rc_insn_count));
   EXPECT_EQ(out, expect);
   rc_icount = 3;
@@ -153,7 +153,7 @@ TEST(Runtime, ReportWithNothingExecutedShowsZeroShares) {
   testing::internal::CaptureStdout();
   report(nullptr, 1.0, 1);
   out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("executed: 75.000% recompiled, 25.000% interpreted from ROM, 0.000% interpreted from RAM"),
+  EXPECT_NE(out.find("instructions executed: 75.000% recompiled, 25.000% interpreted from ROM, 0.000% interpreted from RAM"),
             std::string::npos)
       << out;
   testing::internal::CaptureStdout();

@@ -16,6 +16,7 @@ constexpr uint32_t kWindowEdges = 0xB3C0F4;
 constexpr uint32_t kWaveStep = 0xB3C1F4;
 constexpr uint32_t kTilesStep = 0xB3CB76;
 constexpr uint32_t kLevelCrossing = 0xB3CADC;
+constexpr uint32_t kLoadAreaGrid = 0xB3D9A9;
 constexpr uint32_t kFindSegment = 0xB3DE89;
 constexpr uint32_t kLayerShear = 0xB3C4E0;
 constexpr uint32_t kSineTable = 0xB9F278;
@@ -198,6 +199,45 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{0x00FF, 0x0100, 7, 0x0011, 0, 0, 0x0001, true, true},              // up across
                       CrossCase{0x00FF, 0x8000, 7, 0x0011, 0x2000, 0, 0x0001, true, false},        // no object
                       CrossCase{0x8100, 0x0100, 7, 0x0011, 0, 7, 0x0011, false, false}));          // above the area
+
+// The area grid size in screens: the layout type of the room entry at
+// area_rooms_ptr + 4 + 10 x the room (in bank $B7) picks a word pair of the
+// dimension table, each shifted down to screens; the layout type itself is
+// not stored, and the map pointer is copied with its bank byte alone.
+struct GridSizeCase {
+  uint16_t room, type, width, height;  // the type's table words, in blocks
+  uint16_t screensX, screensY;
+};
+
+class LoadAreaGrid : public ::testing::TestWithParam<GridSizeCase> {};
+
+TEST_P(LoadAreaGrid, TakesTheScreensOfTheRoomsType) {
+  const GridSizeCase c = GetParam();
+  bothPaths(
+      [&](Rig& r) {
+        r.poke16(0xB79004 + 10 * c.room + 8, c.type);
+        r.poke16(0xB3DB31 + 4 * c.type, c.width);
+        r.poke16(0xB3DB33 + 4 * c.type, c.height);
+      },
+      [&](Rig& r) {
+        r.setRam16({{0x1B59, 0x9000}, {0x076F, c.room}, {0x008C, 0x1234}, {0x008E, 0xC17F}, {0x0470, 0x5555}});
+        r.cpu->db = 0x7E;  // the tables are read long
+        ASSERT_TRUE(r.call(kLoadAreaGrid, true));
+        EXPECT_EQ(r.ram16(0x15FA), c.screensX);
+        EXPECT_EQ(r.ram16(0x15FC), c.screensY);
+        EXPECT_EQ(r.ram16(0x0020), 0x1234);
+        EXPECT_EQ(r.ram16(0x0022), 0x007F);
+        EXPECT_EQ(r.ram16(0x001A), 2 * c.room);
+        EXPECT_EQ(r.ram16(0x001C), 0x9004);
+        EXPECT_EQ(r.ram16(0x0470), 0x5555) << "the layout type is left to the grid build";
+        EXPECT_EQ(r.cpu->db, 0x7E);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadAreaGrid,
+                         ::testing::Values(GridSizeCase{0, 0, 0x0040, 0x0010, 8, 2},
+                                           GridSizeCase{3, 9, 0x0100, 0x0018, 0x20, 3},  // last type, cut to screens
+                                           GridSizeCase{12, 5, 0x0007, 0xFFFF, 0, 0x1FFF}));
 
 // The layer shear line counts: below two sheared lines the one-line tables
 // (the BG1HOFS table ends at $A16D, the byte after it is left alone), from two

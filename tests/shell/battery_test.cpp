@@ -1,18 +1,32 @@
-// The periodic battery-RAM save: written once the game has changed its
-// battery RAM and then left it alone, never while it keeps changing, and
-// not again for the same bytes.
+// The battery-RAM file: the periodic save (written once the game has changed
+// its battery RAM and then left it alone, never while it keeps changing, and
+// not again for the same bytes), the folder lock against a second copy, a
+// folder renamed or removed while the game runs, files other programs touch,
+// what the last box tells, and a host's join that takes the machine back.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame.h"
 #include "mkrom.h"
+#include "netplay.h"
+#include "online_glue.h"
 #include "shell.h"
 #include "snes.h"
 
@@ -23,6 +37,54 @@ std::string fileText(const std::string& path) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// "nobody": where the suite runs as root, a child takes this user so that
+// the folder's rights count as they do for a player.
+uid_t nobodyUid() {
+  struct passwd* pw = getpwnam("nobody");
+  return pw ? pw->pw_uid : 65534;
+}
+gid_t nobodyGid() {
+  struct passwd* pw = getpwnam("nobody");
+  return pw ? pw->pw_gid : 65534;
+}
+bool becomeNobodyIfRoot() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(nobodyGid()) == 0 && setuid(nobodyUid()) == 0;
+}
+
+// Runs f in a forked child (as a user who is not root when asUser) and
+// returns what it returned.
+std::string inChild(bool asUser, const std::function<std::string()>& f) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    std::string out = !asUser || becomeNobodyIfRoot() ? f() : "could not become another user";
+    for (size_t done = 0; done < out.size();) {
+      ssize_t n = write(p[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += (size_t)n;
+    }
+    _exit(0);
+  }
+  close(p[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
 }
 
 class PeriodicSave : public ::testing::Test {
@@ -41,7 +103,9 @@ class PeriodicSave : public ::testing::Test {
     loadSram(snes);
   }
   void TearDown() override {
-    testing::internal::GetCapturedStdout();
+    // The failures were printed into the capture too.
+    std::string said = testing::internal::GetCapturedStdout();
+    if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = nullptr;
     g_base[0] = 0;
@@ -55,7 +119,37 @@ class PeriodicSave : public ::testing::Test {
     ASSERT_TRUE(snes_loadBattery(snes, ram.data(), (int)ram.size()));
   }
   bool written() { return access(srm.c_str(), F_OK) == 0; }
+  std::vector<uint8_t> ram() {
+    std::vector<uint8_t> r(snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, r.data());
+    return r;
+  }
+  // The game changes one byte and leaves it alone: a periodic save is due.
+  uint32_t t = 100000;
+  void gameSaves(size_t at, uint8_t value) {
+    gameWrites(at, value);
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  }
+  std::string exitNote() {
+    char note[8000];
+    saveSram(snes, note, sizeof note);
+    return note;
+  }
+  // Makes the next writes of the battery file fail: its temporary file's
+  // name is taken by a folder.
+  std::string blocker() { return srm + "." + std::to_string(getpid()) + ".tmp"; }
+  std::string out() {
+    std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    return said;
+  }
 };
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
 
 TEST_F(PeriodicSave, WrittenOnceTheGameLeftItsBatteryRamAlone) {
   uint32_t t = 100000;
@@ -96,6 +190,395 @@ TEST_F(PeriodicSave, NotWrittenWhileTheGameKeepsChangingIt) {
   EXPECT_FALSE(written());
   for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
   EXPECT_TRUE(written());
+}
+
+TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
+  sramTick(snes, t);
+  std::string moved = dir.substr(0, dir.size() - 1) + "-moved/";
+  ASSERT_EQ(rename(dir.c_str(), moved.c_str()), 0);
+  dir = moved;
+  srm = dir + "qvz3.srm";
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written()) << out();
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x66);
+  EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
+  // What goes wrong there is told with the folder's new name.
+  ASSERT_EQ(mkdir(blocker().c_str(), 0755), 0);
+  gameSaves(5, 0x67);
+  EXPECT_EQ(out(), "can't write " + srm + " (Is a directory)\n");
+  ASSERT_EQ(rmdir(blocker().c_str()), 0);
+  gameWrites(5, 0x68);
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x68);
+}
+
+TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
+  // A home folder of the test's own, put back and removed however it ends.
+  struct Home {
+    std::string dir, before;
+    bool had;
+    Home() {
+      char tmpl[] = "/tmp/qvz3homeXXXXXX";
+      dir = std::string(mkdtemp(tmpl)) + "/";
+      const char* h = getenv("HOME");
+      had = h != nullptr;
+      before = h ? h : "";
+      setenv("HOME", dir.c_str(), 1);
+    }
+    ~Home() {
+      if (had) setenv("HOME", before.c_str(), 1);
+      else unsetenv("HOME");
+      EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+  } scoped;
+  const std::string& home = scoped.dir;
+  writeBytes(home + "qvz3-rescued.srm", {1, 2, 3});  // of an earlier session: kept
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written());
+  out();
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  // The battery RAM is the only copy of the saved games now.
+  sramTick(snes, t += SRAM_LOOK_MS);
+  const std::string rescued = home + "qvz3-rescued2.srm";
+  ASSERT_TRUE(exists(rescued)) << out();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x66);
+  EXPECT_EQ(out(), dir.substr(0, dir.size() - 1) + ": removed; the battery RAM is written to " + rescued + "\n");
+  gameSaves(5, 0x77);
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x77);
+  gameWrites(5, 0x78);
+  std::string note = exitNote();
+  EXPECT_EQ(note, "The game's folder " + dir.substr(0, dir.size() - 1) +
+                      " was removed while the game ran, so your saved games could not be written there.\n"
+                      "They were written to " + rescued + " instead: put that file beside the game as qvz3.srm to play "
+                      "on from them.");
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
+  EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
+}
+
+TEST_F(PeriodicSave, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool aside;
+  } cases[] = {
+      {"its time changed (touch)",
+       [](const std::string& path) {
+         struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       false},
+      {"the same bytes put in its place (a backup restored)",
+       [](const std::string& path) {
+         std::string same = fileText(path);
+         writeBytes(path + ".new", std::vector<uint8_t>(same.begin(), same.end()));
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       },
+       false},
+      {"other bytes of the same size",
+       [](const std::string& path) {
+         std::string other = fileText(path);
+         other[7] ^= 0x5A;
+         writeBytes(path, std::vector<uint8_t>(other.begin(), other.end()));
+       },
+       true},
+  };
+  for (bool afterAPeriodicSave : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (afterAPeriodicSave ? ", after a periodic save" : ", after the load"));
+      ASSERT_EQ(system(("rm -f '" + srm + "'*").c_str()), 0);
+      std::vector<uint8_t> start(MKROM_SRAM_SIZE, 0);
+      start[5] = 0x41;
+      writeBytes(srm, start);
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+      if (afterAPeriodicSave) gameSaves(5, 0x42);
+      c.change(srm);
+      gameWrites(5, 0x43);
+      std::string note = exitNote();
+      EXPECT_EQ(exists(srm + ".bad"), c.aside) << note;
+      EXPECT_EQ(note.find("changed by another program") != std::string::npos, c.aside) << note;
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x43);
+    }
+  }
+}
+
+TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
+  // A user who may not write the folder for a while: as the suite may run
+  // as root, the saves run in a child as another user who owns the folder
+  // and takes away its own right to write there.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+  }
+  struct {
+    const char* name;
+    bool rightsComeBack;
+    size_t failuresTold;
+  } cases[] = {
+      {"the rights come back: two saves and the save at the end succeed", true, 0},
+      // Six failed saves for one reason are one paragraph.
+      {"the rights stay away", false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    std::string note = inChild(true, [&] {
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+      chmod(dir.c_str(), 0555);
+      for (uint8_t i = 1; i <= 3; i++) gameSaves(5, i);
+      if (c.rightsComeBack) chmod(dir.c_str(), 0755);
+      gameSaves(5, 9);
+      gameSaves(5, 10);
+      gameWrites(5, 11);
+      std::string said = exitNote();
+      chmod(dir.c_str(), 0755);
+      return said;
+    });
+    EXPECT_EQ(count(note, "could not be written"), c.failuresTold) << note;
+    if (c.rightsComeBack) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
+    } else {
+      EXPECT_TRUE(note.find("Your saved games could not be written to " + srm + " (Permission denied).") !=
+                  std::string::npos)
+          << note;
+    }
+  }
+}
+
+TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
+  // The host plays on while its state goes out to the guest, and a periodic
+  // save may write the file meanwhile; once the guest has the state the
+  // host's machine goes back to it, battery RAM and all.
+  struct Offline {
+    Snes* host;
+    ~Offline() {
+      onlineFinish(host);
+      g_netHost = nullptr;
+      g_cfgPort = 7845;
+      g_netDelay = 0;
+      onlineSetLoopback(false);
+    }
+  } atTheEnd{snes};
+  onlineSetLoopback(true);
+  onlineSetRomDigest(QVZ_TEST_DIGEST);
+  g_netHost = "";
+  g_cfgPort = 0;  // any free port
+  g_netDelay = 2;
+  char fail[300] = "";
+  ASSERT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail)) << fail;
+  ASSERT_EQ(onlineState(), ONLINE_WAITING) << fail;
+  std::string status = onlineStatus();
+  int port = atoi(status.substr(status.rfind(':') + 1).c_str());
+  ASSERT_GT(port, 0) << status;
+  // A small send buffer (which the guest's connection takes from the
+  // listening socket) and a guest that stops reading for a while spread the
+  // state over many passes, as a slow link does.
+  int listenFd = -1;
+  for (int fd = 3; fd < 1024 && listenFd < 0; fd++) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in a{};
+    socklen_t alen = sizeof a;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
+        getsockname(fd, (sockaddr*)&a, &alen) == 0 && ntohs(a.sin_port) == port)
+      listenFd = fd;
+  }
+  ASSERT_GE(listenFd, 0);
+  int size = 4096;
+  ASSERT_EQ(setsockopt(listenFd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+  // The guest, on a slow link: a small receive buffer, and a few KiB taken
+  // a pass. It speaks the handshake itself so that it can read that slowly.
+  int guest = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(guest, 0);
+  int small = 2048;
+  setsockopt(guest, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in host{};
+  host.sin_family = AF_INET;
+  host.sin_port = htons((uint16_t)port);
+  host.sin_addr.s_addr = htonl(0x7F000001);
+  ASSERT_EQ(connect(guest, (sockaddr*)&host, sizeof host), 0);
+  uint8_t hello[17] = {MSG_HELLO, 12, 0, 0, 0, 'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+  for (int i = 0; i < 4; i++) hello[13 + i] = (uint8_t)(QVZ_TEST_DIGEST >> (8 * i));
+  ASSERT_EQ(send(guest, hello, sizeof hello, 0), (ssize_t)sizeof hello);
+  fcntl(guest, F_SETFL, fcntl(guest, F_GETFL) | O_NONBLOCK);
+  std::vector<uint8_t> got;
+  bool guestPlays = false;
+  Net g;
+  sramTick(snes, t);
+  std::vector<uint8_t> lastWritten;
+  uint8_t value = 1;
+  for (int pass = 0; pass < 3000 && onlineState() == ONLINE_WAITING; pass++) {
+    onlineHostPoll(snes);
+    if (onlineState() != ONLINE_WAITING) break;
+    if (!guestPlays) {
+      uint8_t buf[4096];
+      ssize_t n = recv(guest, buf, sizeof buf, 0);
+      if (n > 0) got.insert(got.end(), buf, buf + n);
+      size_t whole = got.size() >= 5 ? 5 + (size_t)(got[1] | got[2] << 8 | got[3] << 16 | got[4] << 24) : 0;
+      if (whole && got.size() >= whole) {
+        // The whole state: the guest starts playing (its first input goes out).
+        net_begin_lockstep(&g, guest, false, got[5]);
+        uint16_t p1, p2;
+        net_next_frame(&g, 0, &p1, &p2);
+        guestPlays = true;
+      }
+    }
+    runFrame(snes, nullptr);
+    gameSaves(100, value++);
+    lastWritten = ram();
+  }
+  close(guest);
+  ASSERT_EQ(onlineState(), ONLINE_PLAYING);
+  ASSERT_NE(ram(), lastWritten) << "the join took the machine back past no save";
+  ASSERT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end()));
+  for (int i = 0; i < 10; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end())) << "older battery RAM was written";
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end())) << "older battery RAM was written";
+  // Once the game changes it again, it is what the player did last.
+  gameSaves(100, 0xEE);
+  EXPECT_EQ((uint8_t)fileText(srm)[100], 0xEE);
+}
+
+// ---------------------------------------------------------------- the lock
+
+// A copy of the game in a child: takes the folder's lock, tells whether it
+// got it (and what it would tell the player), and holds it until released.
+struct Copy {
+  pid_t pid = -1;
+  int release = -1;
+  bool locked = false;
+  std::string notice;
+  explicit Copy(bool asUser) {
+    int result[2], hold[2];
+    if (pipe(result) != 0 || pipe(hold) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(result[0]);
+      close(hold[1]);
+      char text[1600] = "-";
+      if (asUser && !becomeNobodyIfRoot()) snprintf(text, sizeof text, "-could not become another user");
+      else if (sramLockFolder(text + 1, sizeof text - 1)) snprintf(text, sizeof text, "+");
+      std::string said = text;
+      if (write(result[1], said.data(), said.size()) < 0) _exit(1);
+      close(result[1]);
+      char c;
+      while (read(hold[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(result[1]);
+    close(hold[0]);
+    release = hold[1];
+    std::string said;
+    char buf[2000];
+    ssize_t n;
+    while ((n = read(result[0], buf, sizeof buf)) > 0) said.append(buf, (size_t)n);
+    close(result[0]);
+    locked = said == "+";
+    notice = said.empty() ? "" : said.substr(1);
+  }
+  ~Copy() {
+    if (release >= 0) close(release);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
+  struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool asUser;   // the copies run as a user other than the file's owner
+    bool oneLocks; // else neither writes the battery file
+    const char* secondSays;
+  } cases[] = {
+      {"an ordinary lock file", [](const std::string&) {}, false, true, "Another copy of Quillmoor 3 is running"},
+      {"a folder of that name", [](const std::string& lock) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }, false, true,
+       "Another copy of Quillmoor 3 is running"},
+      {"a lock file the user may not write (one a start as root left)",
+       [](const std::string& lock) {
+         writeBytes(lock, {});
+         ASSERT_EQ(chmod(lock.c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+       },
+       true, true, "Another copy of Quillmoor 3 is running"},
+      {"a link to where no file can be made",
+       [](const std::string& lock) { ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0); }, false, false,
+       "(No such file or directory), so a second copy of Quillmoor 3 in this folder could not be told from this one.\n"
+       "This copy plays, but it does not save the battery RAM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char tmpl[] = "/tmp/qvz3lockXXXXXX";
+    std::string dir = std::string(mkdtemp(tmpl)) + "/";
+    chmod(dir.c_str(), 0755);
+    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    c.make(dir + "qvz3.lock");
+    {
+      Copy first(c.asUser);
+      Copy second(c.asUser);
+      EXPECT_EQ(first.locked, c.oneLocks) << first.notice;
+      EXPECT_FALSE(second.locked) << "two copies write the battery file";
+      EXPECT_NE(second.notice.find(c.secondSays), std::string::npos) << second.notice;
+      if (!c.oneLocks) {
+        EXPECT_NE(first.notice.find("The lock file " + dir + "qvz3.lock cannot be used"), std::string::npos)
+            << first.notice;
+      }
+    }
+    // With both ended, the next copy gets the folder.
+    if (c.oneLocks) {
+      Copy next(c.asUser);
+      EXPECT_TRUE(next.locked) << next.notice;
+    }
+    g_base[0] = 0;
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+}
+
+TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
+  // SDL's X11 message box runs in a forked child; a game killed while one
+  // is up leaves the child showing it.
+  char tmpl[] = "/tmp/qvz3lockXXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  int boxOpen[2], told[2];
+  ASSERT_EQ(pipe(boxOpen), 0);
+  ASSERT_EQ(pipe(told), 0);
+  pid_t game = fork();
+  if (game == 0) {
+    close(boxOpen[1]);
+    close(told[0]);
+    char notice[1600];
+    if (!sramLockFolder(notice, sizeof notice)) _exit(2);
+    pid_t box = fork();
+    if (box == 0) {
+      // Up once it runs: it tells so itself.
+      pid_t self = getpid();
+      if (write(told[1], &self, sizeof self) != sizeof self) _exit(3);
+      close(told[1]);
+      char c;
+      while (read(boxOpen[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(told[1]);
+    _exit(0);  // the game ends with its box up
+  }
+  close(boxOpen[0]);
+  close(told[1]);
+  pid_t box = 0;
+  ASSERT_EQ(read(told[0], &box, sizeof box), (ssize_t)sizeof box);
+  close(told[0]);
+  int st = 0;
+  waitpid(game, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the game did not get the lock";
+  EXPECT_EQ(kill(box, 0), 0) << "the stand-in box lives on";
+  char notice[1600] = "";
+  EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+  sramUnlockFolder();
+  close(boxOpen[1]);  // the box is closed
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "crcforce.h"
 #include "mkrom.h"
+#include "shell.h"
 
 #include "e2e_support.h"
 
@@ -38,7 +39,7 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
       {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n", "1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
       {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
-      {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM\n"}},
+      {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x"}},
       {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
       {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {}},
   };
@@ -75,7 +76,7 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
   wrong.pop_back();
   struct { const char* name; const std::vector<uint8_t>* bytes; bool blockTarget; int status; const char* out; } cases[] = {
       {"headered image", &headered, false, 0, "ROM copied to @game/Quillmoor 3 (USA).sfc\n"},
-      {"wrong size", &wrong, false, 1, "../in.smc is not the Quillmoor 3 (USA) ROM\n"},
+      {"wrong size", &wrong, false, 1, "../in.smc is not the Quillmoor 3 (USA) ROM. It has 4194303 bytes; the ROM has 4 MiB"},
       {"folder refuses the copy", &headered, true, 1, "can't write @game/Quillmoor 3 (USA).sfc (Is a directory)\n"},
   };
   for (const auto& c : cases) {
@@ -98,6 +99,125 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
       struct stat st;
       EXPECT_FALSE(stat((f.dir + kRomFile).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "a copy was made";
     }
+  }
+}
+
+// --help and --version print and end before anything else happens: no ROM
+// is looked for, no mode runs, no file is written beside the program.
+TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  for (const char* args : {"--help", "--bench 1 --help", "--help --rom nothing.sfc"}) {
+    SCOPED_TRACE(args);
+    Result r = run(f, args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: qvz3 [OPTION]...\n", 0), 0u) << r.out;
+    for (const char* option : {"--rom PATH", "--import PATH", "--interp", "--bot", "--audio-old", "--no-console-filter",
+                               "--host [PORT]", "--delay N", "--join ADDRESS[:PORT]", "--mp host|join", "--loopback",
+                               "--find-hosts N", "--trace N", "--bench N", "--verify N", "--wav N", "--sprites N",
+                               "--shots", "--hidden-test N", "--virtual-pads K", "--test-controls", "--mp-selftest",
+                               "--nettest host PORT N", "--version", "Esc quits"})
+      EXPECT_TRUE(has(r.out, option)) << option;
+    EXPECT_TRUE(has(r.out, "kept beside the\nprogram, in " + f.dir + "\n")) << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_FALSE(has(r.out, "rc: ") || has(r.out, "can't open ROM") || has(r.out, "Loaded ")) << r.out;
+  }
+  Result v = run(f, "--version");
+  EXPECT_EQ(v.status, 0) << v.out;
+  EXPECT_TRUE(std::regex_match(v.out, std::regex("qvz3 [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit ([0-9A-Za-z._+-]+|unknown)\\)\n")))
+      << v.out;
+  // A help that cannot be written is no success.
+  if (exists("/dev/full")) {
+    EXPECT_EQ(run(f, "--help", " >/dev/full 2>&1").status, 1);
+  }
+  Result listing = run(f, "--version >/dev/null; ls -A", "");
+  EXPECT_EQ(listing.out, std::string(kRomFile) + "\nqvz3\n");
+}
+
+// The version script takes the commit from the checkout that holds the
+// source, and says "unknown" for a source outside one, also for a source
+// unpacked inside another checkout.
+TEST(Program, TheVersionNamesTheCommitOfTheSourceOrUnknown) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  char tmpl[] = "/tmp/qvz3versionXXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  auto versionOf = [&](const std::string& source) {
+    std::string cmd = "cmake -DSOURCE_DIR='" + source + "' -DOUT='" + dir + "version.cpp' -DVERSION=1.2.3 -DGIT=git -P '"
+                      QVZ_SOURCE_DIR "/src/version.cmake' 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    return readFile(dir + "version.cpp");
+  };
+  mkdir((dir + "plain").c_str(), 0755);
+  std::string plain = versionOf(dir + "plain");
+  EXPECT_TRUE(has(plain, "kProgramVersion = \"1.2.3\";")) << plain;
+  EXPECT_TRUE(has(plain, "kBuildCommit = \"unknown\";")) << plain;
+
+  std::string git = "git -C '" + dir + "repo' -c user.name=t -c user.email=t@t ";
+  ASSERT_EQ(system(("git init -q '" + dir + "repo' && mkdir '" + dir + "repo/inner' && " + git +
+                    "commit -q --allow-empty -m one").c_str()),
+            0);
+  Result head{0, ""};
+  FILE* p = popen((git + "rev-parse --short=12 HEAD").c_str(), "r");
+  char buf[64] = "";
+  if (p) {
+    if (fgets(buf, sizeof buf, p)) head.out = buf;
+    pclose(p);
+  }
+  head.out.erase(head.out.find_last_not_of('\n') + 1);
+  ASSERT_EQ(head.out.size(), 12u);
+  EXPECT_TRUE(has(versionOf(dir + "repo"), "kBuildCommit = \"" + head.out + "\";"));
+  EXPECT_TRUE(has(versionOf(dir + "repo/inner"), "kBuildCommit = \"unknown\";"));
+  // Unchanged, the file is not written again (nothing is rebuilt).
+  struct stat before, after;
+  ASSERT_EQ(system(("touch -d '2001-01-01' '" + dir + "version.cpp'").c_str()), 0);
+  stat((dir + "version.cpp").c_str(), &before);
+  versionOf(dir + "repo/inner");
+  stat((dir + "version.cpp").c_str(), &after);
+  EXPECT_EQ(before.st_mtime, after.st_mtime);
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// A refused file says why, on the command line as in the picker's box: the
+// size against 4 MiB, or the CRC-32 against the ROM's.
+TEST(Program, ARefusedRomSaysWhy) {
+  const std::string sizes = "; the ROM has 4 MiB (4194304 bytes, or 4194816 with a 512-byte copier header).";
+  std::vector<uint8_t> zeros(0x400000, 0);
+  std::vector<uint8_t> headered(512 + image().size(), 0);
+  memcpy(headered.data() + 512, image().data(), image().size());
+  headered[512 + 0x1000] ^= 1;
+  char zerosCrc[80], headeredCrc[120], testDigest[16];
+  snprintf(testDigest, sizeof testDigest, "0x%08X", (unsigned)QVZ_TEST_DIGEST);
+  snprintf(zerosCrc, sizeof zerosCrc, "Its CRC-32 is 0x%08X; the ROM's is ", crc32(zeros.data(), zeros.size()));
+  snprintf(headeredCrc, sizeof headeredCrc, "Its CRC-32 is 0x%08X (without its 512-byte copier header); the ROM's is ",
+           crc32(headered.data() + 512, image().size()));
+  struct {
+    const char* name;
+    const char* exe;
+    std::vector<uint8_t> bytes;
+    std::string why;
+  } cases[] = {
+      {"a short file", QVZ_TESTCFG_EXE, std::vector<uint8_t>(100, 0xFF), "It has 100 bytes" + sizes},
+      {"4 MiB of zeros", QVZ_TESTCFG_EXE, zeros, zerosCrc + std::string(testDigest) + "."},
+      {"a headered file with a wrong CRC", QVZ_TESTCFG_EXE, headered, headeredCrc + std::string(testDigest) + "."},
+      {"the shipped program", QVZ_SHIPPED_EXE, zeros, zerosCrc + std::string("0x448EEC19.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f(c.exe);
+    f.rom(f.dir + "in.sfc", c.bytes);
+    Result r = run(f, "--import in.sfc");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "in.sfc is not the Quillmoor 3 (USA) ROM. " + c.why + "\n");
+    EXPECT_FALSE(exists(f.dir + kRomFile));
+    // --rom in the window shows the picker's box (printed where none can be
+    // shown, as with the dummy driver) before the picker asks again.
+    r = run(f, "--rom in.sfc");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "That file is not Quillmoor 3 (USA).\nPick another file.\n\nin.sfc\n" + c.why + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "needs your own game ROM")) << r.out;
   }
 }
 
@@ -286,15 +406,177 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
+#if __has_include(<X11/Xlib.h>)
+}  // namespace
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+namespace {
+
+// libX11, loaded at run time (the test build does not link it).
+struct Xlib {
+  void* lib = SDL_LoadObject("libX11.so.6");
+  Display* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(Display*) = nullptr;
+  int (*getInputFocus)(Display*, Window*, int*) = nullptr;
+  Status (*fetchName)(Display*, Window, char**) = nullptr;
+  int (*freeMem)(void*) = nullptr;
+  KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
+  Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+  Xlib() {
+    if (!lib) return;
+    openDisplay = (Display * (*)(const char*)) SDL_LoadFunction(lib, "XOpenDisplay");
+    closeDisplay = (int (*)(Display*))SDL_LoadFunction(lib, "XCloseDisplay");
+    getInputFocus = (int (*)(Display*, Window*, int*))SDL_LoadFunction(lib, "XGetInputFocus");
+    fetchName = (Status(*)(Display*, Window, char**))SDL_LoadFunction(lib, "XFetchName");
+    freeMem = (int (*)(void*))SDL_LoadFunction(lib, "XFree");
+    keysymToKeycode = (KeyCode(*)(Display*, KeySym))SDL_LoadFunction(lib, "XKeysymToKeycode");
+    sendEvent = (Status(*)(Display*, Window, Bool, long, XEvent*))SDL_LoadFunction(lib, "XSendEvent");
+    flush = (int (*)(Display*))SDL_LoadFunction(lib, "XFlush");
+    internAtom = (Atom(*)(Display*, const char*, Bool))SDL_LoadFunction(lib, "XInternAtom");
+  }
+  ~Xlib() {
+    if (lib) SDL_UnloadObject(lib);
+  }
+  bool ok() const {
+    return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
+           internAtom;
+  }
+  // The title of the window that has the keyboard ("" for none).
+  std::string focused(Display* d, Window* w) {
+    int revert = 0;
+    getInputFocus(d, w, &revert);
+    if (*w == None || *w == PointerRoot) return "";
+    char* name = nullptr;
+    std::string title;
+    if (fetchName(d, *w, &name) && name) title = name;
+    if (name) freeMem(name);
+    return title;
+  }
+};
+
+// A display of its own (Xvfb, no window manager) and a copy of the program
+// on it, in a fresh folder.
+struct BareDisplay {
+  Xlib& x;
+  Folder f;
+  Display* d = nullptr;
+  std::string display;
+  explicit BareDisplay(Xlib& lib) : x(lib) {
+    // Xvfb picks a free display and writes its number into a file.
+    std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                      ">/dev/null 2>&1 & echo $! > xvfb.pid)";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    for (int i = 0; i < 100 && display.empty(); i++) {
+      SDL_Delay(100);
+      display = readFile(f.dir + "display.txt");
+      if (!display.empty() && display.back() != '\n') display.clear();
+    }
+    if (display.empty()) return;
+    display = ":" + display.substr(0, display.size() - 1);
+    for (int i = 0; i < 50 && !d; i++) {
+      d = x.openDisplay(display.c_str());
+      if (!d) SDL_Delay(100);
+    }
+  }
+  ~BareDisplay() {
+    if (d) x.closeDisplay(d);
+    EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; sleep 0.5; "
+                      "kill -9 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; true")
+                         .c_str()),
+              0);
+  }
+  void start(const std::string& args) {
+    EXPECT_EQ(system(("cd '" + f.dir + "' && (DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 " +
+                      args + " > run.txt 2>&1 & echo $! > qvz3.pid)")
+                         .c_str()),
+              0);
+  }
+  // Waits for a window of this title, other than not, to have the keyboard.
+  Window waitForFocus(const std::string& title, Window other = None) {
+    Window w = None;
+    for (int i = 0; i < 150; i++) {
+      if (x.focused(d, &w) == title && w != other) return w;
+      SDL_Delay(100);
+    }
+    return None;
+  }
+  void pressReturn(Window w) {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = d;
+      e.xkey.window = w;
+      e.xkey.same_screen = True;
+      e.xkey.keycode = x.keysymToKeycode(d, XK_Return);
+      x.sendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    x.flush(d);
+  }
+  // What a window manager sends when the window's close button is pressed.
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = x.internAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)x.internAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    x.sendEvent(d, w, False, NoEventMask, &e);
+    x.flush(d);
+  }
+};
+
+// Without a window manager nothing gives a new window the keyboard: the
+// first box takes it itself, and Return answers it (the picker opens).
+TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.start("");
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
+}
+
+// The refusal of --rom comes first; closing it by the window's close button
+// only dismisses it, and the picker's first box follows with the keyboard.
+TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  writeBytes(b.f.dir + "in.sfc", {1, 2, 3});
+  b.start("--rom in.sfc");
+  Window refusal = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(refusal, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.close(refusal);
+  Window intro = b.waitForFocus("Quillmoor 3", refusal);
+  ASSERT_NE(intro, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(intro);
+  EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
+}
+#endif
+
 TEST(Program, RealWindowUnderXvfb) {
-  if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Folder f;
   f.rom(f.dir + kRomFile);
   // The X11 video driver with a visible window; quit by SIGTERM once running.
-  std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' "
-                    "sh -c 'SDL_VIDEODRIVER=x11 ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+  // Xvfb picks a free display itself (-displayfd), so that tests running side
+  // by side never race for one.
+  std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 120 "
+                    "sh -c '(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &"
+                    " echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; "
+                    "DISPLAY=:$(cat display.txt) SDL_VIDEODRIVER=x11 ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
                     "for i in $(seq 300); do grep -q \"Loaded \" run.txt && break; sleep 0.1; done; "
-                    "sleep 1; kill -TERM $pid; wait $pid'";
+                    "sleep 1; kill -TERM $pid; wait $pid; st=$?; kill $(cat xvfb.pid); exit $st'";
   int st = system(cmd.c_str());
   std::string out = readFile(f.dir + "run.txt");
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
@@ -355,7 +637,7 @@ TEST(Program, TraceAndBenchWriteCoverageLists) {
   Result b = run(f, "--bench 120");
   EXPECT_EQ(b.status, 0) << b.out;
   EXPECT_TRUE(has(b.out, "120 frames in ")) << b.out;
-  EXPECT_TRUE(has(b.out, "instructions recompiled\nexecuted: ")) << b.out;
+  EXPECT_TRUE(has(b.out, "recompiled bodies built in\ninstructions executed: ")) << b.out;
 }
 
 TEST(Program, VerifyOfNoFramesIsNoSuccess) {

@@ -421,7 +421,7 @@ TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
     const char* said;
   } cases[] = {
       {"--rom \"$(printf 'no\\nsuch.sfc')\" --bench 1", "can't open ROM: no\\nsuch.sfc (No such file or directory)\n"},
-      {"--rom \"$(printf 'short\\nname.sfc')\" --bench 1", "short\\nname.sfc is not the Quillmoor 3 (USA) ROM\n"},
+      {"--rom \"$(printf 'short\\nname.sfc')\" --bench 1", "short\\nname.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"},
       {"--rom \"$(printf 'esc\\033[2J.sfc')\" --bench 1", "can't open ROM: esc\\x1b[2J.sfc (No such file or directory)\n"},
   };
   for (const Case& c : cases) {

@@ -185,6 +185,63 @@ TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
   }
 }
 
+// The box answers the keyboard at once (Return, Esc), and what belongs to
+// other windows, and a quit, stays queued for the caller's loop.
+TEST(MessageBox, ReturnAndEscAnswerTheBoxAndOtherWindowsKeepTheirEvents) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  struct {
+    const char* name;
+    SDL_Scancode key;
+    bool cancel;
+    int answer;
+  } cases[] = {
+      {"Return is OK", SDL_SCANCODE_RETURN, true, 1},
+      {"keypad Enter is OK", SDL_SCANCODE_KP_ENTER, true, 1},
+      {"Esc is Cancel", SDL_SCANCODE_ESCAPE, true, 0},
+      {"Esc closes a box without Cancel", SDL_SCANCODE_ESCAPE, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Event other{};
+    other.type = SDL_WINDOWEVENT;
+    other.window.event = SDL_WINDOWEVENT_CLOSE;
+    other.window.windowID = 999;  // the game's window, say
+    SDL_PushEvent(&other);
+    SDL_Event down = key(SDL_KEYDOWN, c.key), up = key(SDL_KEYUP, c.key);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    // A box that missed the key would wait for ever: a quit ends it later.
+    SDL_TimerID late = SDL_AddTimer(
+        5000,
+        [](Uint32, void*) -> Uint32 {
+          SDL_Event q{};
+          q.type = SDL_QUIT;
+          SDL_PushEvent(&q);
+          return 0;
+        },
+        nullptr);
+    EXPECT_EQ(mp_box_window("Quillmoor 3", "A line.\nAnother line.", c.cancel), c.answer);
+    SDL_RemoveTimer(late);
+    int kept = 0;
+    // A round of polling ends where the box's last round ended: two rounds.
+    for (SDL_Event left; SDL_PollEvent(&left) || SDL_PollEvent(&left);)
+      kept += left.type == SDL_WINDOWEVENT && left.window.windowID == 999 && left.window.event == SDL_WINDOWEVENT_CLOSE;
+    EXPECT_EQ(kept, 1);
+  }
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(mp_box_window("Quillmoor 3", "text", true), 0);
+  int quits = 0;
+  for (SDL_Event left; SDL_PollEvent(&left) || SDL_PollEvent(&left);) quits += left.type == SDL_QUIT;
+  EXPECT_EQ(quits, 1);
+  // On the dummy driver nobody sees a box: none is opened, the caller prints.
+  EXPECT_EQ(mp_box("Quillmoor 3", "text", true), -1);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+}
+
 TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
   mp_boxes_enabled = false;
   const int port = lan_port;

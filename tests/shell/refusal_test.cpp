@@ -32,9 +32,13 @@ std::string refusal(const std::string& path) {
   bool ok = loadRom(path.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(ok) << path;
-  EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM\n") << "standard output keeps its one line";
   char text[1600];
   romRefusalText(path.c_str(), text, sizeof text);
+  // Standard output gives the same reason as the box, on one line.
+  char why[200];
+  romRefusalReason(why, sizeof why);
+  EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM. " + why + "\n");
+  EXPECT_EQ(std::string(text).substr(std::string(text).size() - strlen(why)), why);
   return text;
 }
 

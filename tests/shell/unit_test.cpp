@@ -2,12 +2,15 @@
 // check and import, resampler, WAV header, bot input and controls resolution.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -243,6 +246,51 @@ TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
   cfgDefaults();
 }
 
+TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
+  // One rule for a number wherever the user types it: the command line's
+  // --delay and the file's net_delay take and refuse the same texts (the
+  // file's blanks and comment after the value are layout, not the number).
+  std::string dir = tempDir();
+  setBase(dir);
+  struct { const char* value; bool taken; } numbers[] = {
+      {"4", true}, {"+4", true}, {" 4", true}, {"30", true}, {"4x", false}, {"3abc", false}, {"0x4", false},
+      {"4.0", false}, {"", false}, {"-4", false}, {"0", false}, {"31", false}, {"2147483652", false},
+      {"4 5", false},
+  };
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    const char* argv[] = {"qvz3", "--delay", c.value};
+    resetOptions();
+    parseCommandLine(3, argv);
+    EXPECT_EQ(g_netDelay != 0, c.taken) << "the command line";
+    writeFile(dir + "settings.ini", std::string("net_delay = ") + c.value + "\n");
+    cfgDefaults();
+    testing::internal::CaptureStdout();
+    cfgLoad();
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_cfgDelay != 3, c.taken) << "the settings file";
+    EXPECT_EQ(said.empty(), c.taken) << said;
+  }
+  resetOptions();
+  struct { const char* text; int port; const char* said; } ports[] = {
+      {"net_port = 3333abc\n", 7845, "settings.ini: net_port \"3333abc\" is not a port number (1 to 65535); ignored\n"},
+      {"net_port = 3333    ; TCP port a hosted game listens on\n", 3333, ""},
+      {"net_port=3333;x\r\n", 3333, ""},
+      {"net_port = 3333 3\n", 7845, "settings.ini: net_port \"3333 3\" is not a port number (1 to 65535); ignored\n"},
+      {"net_port = \x1b[2J\n", 7845, "settings.ini: net_port \"\\x1b[2J\" is not a port number (1 to 65535); ignored\n"},
+  };
+  for (const auto& c : ports) {
+    SCOPED_TRACE(c.text);
+    writeFile(dir + "settings.ini", c.text);
+    cfgDefaults();
+    testing::internal::CaptureStdout();
+    cfgLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+    EXPECT_EQ(g_cfgPort, c.port);
+  }
+  cfgDefaults();
+}
+
 TEST(Settings, WriteThenReadReproducesEveryValue) {
   std::string dir = tempDir();
   setBase(dir);
@@ -343,10 +391,16 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
   std::vector<uint8_t> changed = img;
   changed[0x200000] ^= 1;
   std::vector<uint8_t> shorter(img.begin(), img.end() - 1);
-  struct { const char* name; const std::vector<uint8_t>* bytes; bool ok; } cases[] = {
-      {"plain.sfc", &img, true},       {"headered.smc", &headered, true},
-      {"longer.sfc", &longer, false},  {"changed.sfc", &changed, false},
-      {"shorter.sfc", &shorter, false},
+  char changedCrc[80];
+  snprintf(changedCrc, sizeof changedCrc, " Its CRC-32 is 0x%08X; the ROM's is 0x%08X.", crc32(changed.data(), changed.size()),
+           kRomDigest);
+  const std::string sizes = "; the ROM has 4 MiB (4194304 bytes, or 4194816 with a 512-byte copier header).";
+  struct { const char* name; const std::vector<uint8_t>* bytes; bool ok; std::string why; } cases[] = {
+      {"plain.sfc", &img, true, ""},
+      {"headered.smc", &headered, true, ""},
+      {"longer.sfc", &longer, false, " It has 4194305 bytes" + sizes},
+      {"changed.sfc", &changed, false, changedCrc},
+      {"shorter.sfc", &shorter, false, " It has 4194303 bytes" + sizes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,7 +414,7 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
       EXPECT_EQ(out, "");
       EXPECT_EQ(memcmp(g_rom, img.data(), ROM_SIZE), 0) << "copier header not dropped";
     } else {
-      EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM\n");
+      EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM." + c.why + "\n");
     }
   }
   EXPECT_STREQ(romProblem(), "") << "a file that was read but is not the image";
@@ -424,6 +478,42 @@ TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(writeFileAtomic(path.c_str(), "third", 5));
   EXPECT_EQ(readFile(path), "second!");
   EXPECT_FALSE(writeFileAtomic((dir + "nope/f.bin").c_str(), "x", 1));
+}
+
+TEST(RomFile, AStaleTemporaryFileIsRemovedOnceItIsOldWhateverHoldsItsNumber) {
+  // A copy that is writing its file holds the temporary file's number and
+  // touches it within the write; pid 1 (or any reused number) runs for
+  // ever, so the number alone would keep a crashed copy's file for good.
+  std::string dir = tempDir();
+  setBase(dir);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const time_t now = time(nullptr);
+  struct { std::string name; time_t mtime; bool kept; } cases[] = {
+      {"settings.ini." + std::to_string(dead) + ".tmp", now, false},
+      {"settings.ini." + std::to_string(getpid()) + ".tmp", now - 5, true},
+      {"qvz3.srm.1.tmp", now, true},
+      {"qvz3.srm.1.tmp.x", now - 3600, true},  // not a name of ours
+      {"settings.ini.1.tmp", now - TEMP_FRESH_SECONDS - 60, false},
+      {"qvz3.srm." + std::to_string(getpid()) + ".tmp", now - 86400, false},
+      {std::string(kRomName) + ".1.tmp", now + 86400, false},  // another computer's clock
+  };
+  for (const auto& c : cases) {
+    writeFile(dir + c.name, "x");
+    struct timespec times[2] = {{c.mtime, 0}, {c.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + c.name).c_str(), times, 0), 0);
+  }
+  const char* const names[] = {"qvz3.srm", "settings.ini", kRomName};
+  testing::internal::CaptureStdout();
+  int removed = removeStaleTemps(names, 3);
+  testing::internal::GetCapturedStdout();
+  int expected = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(access((dir + c.name).c_str(), F_OK) == 0, c.kept) << c.name;
+    expected += !c.kept;
+  }
+  EXPECT_EQ(removed, expected);
 }
 
 // ---------------------------------------------------------------- resampler

@@ -593,11 +593,24 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
     p.inmodes.push_back(m);
   } else if (d == ".insn" || d == ".operand") {
     if (tok.size() < 2) return c.err(d + " needs at least one address");
+    std::vector<Pin>& pins = d == ".insn" ? p.insnPins : p.operandPins;
     for (size_t i = 1; i < tok.size(); i++) {
+      // `.insn ADDR MNEMONIC ...`: a mnemonic after an address is that
+      // instruction's kind. Mnemonics are read first: `bcc` or `adc` would
+      // also read as a short hex offset, which no pin is written as.
+      CpuMnemonic mn;
+      if (findMnemonic(lower(tok[i]), mn)) {
+        if (d != ".insn") return c.err(".operand takes addresses only, not '" + tok[i] + "'");
+        if (i == 1 || pins.back().hasKind)
+          return c.err(".insn: mnemonic '" + tok[i] + "' does not follow an address");
+        pins.back().hasKind = true;
+        pins.back().kind = mn;
+        continue;
+      }
       Pin pin;
       pin.line = c.line;
       if (!adr(i, pin.adr)) return;
-      (d == ".insn" ? p.insnPins : p.operandPins).push_back(pin);
+      pins.push_back(pin);
     }
   } else if (d == ".data" || d == ".fill") {
     Range r;
@@ -681,9 +694,9 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
         if ((uint32_t(out.bank) << 16 | in.addr) >= first && (uint32_t(out.bank) << 16 | in.addr) <= last) u.listed++;
     u.hidden = std::max(0, u.count - u.listed);
   }
-  // A `???` entry runs to the next listed start; inside a routine or a
-  // `.unknown` range at most to its LAST + 1, elsewhere at most to the page
-  // end.
+  // A `???` entry runs to the next listed start or the next `.data`; inside
+  // a routine or a `.unknown` range at most to its LAST + 1, elsewhere at
+  // most to the page end.
   for (size_t i = 0; i < out.insns.size(); i++) {
     Insn& in = out.insns[i];
     if (!in.unknown) continue;
@@ -699,6 +712,8 @@ bool parseListing(const std::string& path, Page& out, std::vector<Diag>& diags) 
       for (const auto& [first, last] : u.ranges)
         if ((first >> 16) == out.bank && in.addr >= (first & 0xFFFF) && in.addr <= (last & 0xFFFF))
           end = std::min(end, (last & 0xFFFF) + 1);
+    for (const Range& d : out.data)
+      if ((d.first >> 16) == out.bank && (d.first & 0xFFFF) > in.addr) end = std::min(end, d.first & 0xFFFF);
     for (size_t j = i + 1; j < out.insns.size(); j++) {
       if (out.insns[j].addr > in.addr) {
         end = std::min(end, uint32_t(out.insns[j].addr));
@@ -845,6 +860,19 @@ struct Checker {
                         std::to_string(p.bodiesIn(m)));
     }
     for (const UnknownRun& u : p.unknownRuns) checkUnknownRun(p, u);
+    // A `???` line outside a `.unknown` run is one entry, and no instruction
+    // is longer than four bytes: a longer stretch holds several entries and
+    // is given as a run with its count.
+    for (const Insn& in : p.insns) {
+      if (!in.unknown || in.unknownLength <= 4) continue;
+      bool inRun = false;
+      uint32_t a = uint32_t(p.bank) << 16 | in.addr;
+      for (const UnknownRun& u : p.unknownRuns)
+        for (const auto& [first, last] : u.ranges) inRun = inRun || (a >= first && a <= last);
+      if (!inRun)
+        err(p, in.line, "??? at $" + hex(in.addr, 4) + " covers " + std::to_string(in.unknownLength) +
+                            " bytes, more than one instruction can: give the stretch as a .unknown run");
+    }
     for (const Routine& r : p.routines) checkRoutine(p, r);
     for (const InMode& im : p.inmodes) {
       if (!inPage(p, im.first) || !inPage(p, im.last)) {
@@ -867,7 +895,15 @@ struct Checker {
         printf("%s:%d: note: no listing holds %s; pin not checked\n", p.path.c_str(), pin.line, adrText(pin.adr).c_str());
         continue;
       }
-      if (!at(*q, uint16_t(pin.adr))) err(p, pin.line, ".insn: no instruction starts at " + adrText(pin.adr));
+      const Insn* in = at(*q, uint16_t(pin.adr));
+      if (!in) {
+        err(p, pin.line, ".insn: no instruction starts at " + adrText(pin.adr));
+      } else if (pin.hasKind && (in->unknown || in->mn != pin.kind)) {
+        std::string want = lower(cpu_mnemonicNames[pin.kind]);
+        err(p, pin.line, ".insn: the instruction at " + adrText(pin.adr) + " is " +
+                             (in->unknown ? std::string("???") : lower(cpu_mnemonicNames[in->mn])) +
+                             ", not " + want);
+      }
     }
     for (const Pin& pin : p.operandPins) {
       uint32_t op = (pin.adr & 0xFF0000) | ((pin.adr - 1) & 0xFFFF);

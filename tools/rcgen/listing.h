@@ -92,6 +92,10 @@ struct InMode {
 struct Pin {
   int line = 0;
   uint32_t adr = 0;  // 24-bit
+  // `.insn ADDR MNEMONIC`: the instruction there is this one (a text names its
+  // kind: "the RTS at $B3:CB14"); without one only its start is held.
+  bool hasKind = false;
+  CpuMnemonic kind = cpu_mnNOP;
 };
 
 struct Range {

@@ -269,3 +269,7 @@
 83c5  m0          sta $4e
 83c7  m0          stx $50                ; word store: $51 gets the high byte of X
 83c9  m0          jmp $8384
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:82f4 jsl

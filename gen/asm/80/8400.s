@@ -420,3 +420,7 @@
 87f9  m0          lda #imm
 87fc  m0          trb $05b1              ; state_flags_2: the overlay request
 87ff  m0          beq $8804              ; no request: skip the set-up call
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:8431 80:8471 80:873e

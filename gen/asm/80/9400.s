@@ -5,10 +5,13 @@
 ; All routines run with 16-bit A, X and Y; the byte stretches use 8-bit A.
 ; choice: where a range is known only up to the start of its last instruction
 ; (screen_run_select_frame to $96FA), LAST is that instruction's last byte.
-; choice: the game set-up calls kern_init_game_state by a JSL at $94AD and the
-; fade test calls kern_fade_step by a JSL at $9741; the call sites cited as
-; $94B0 and $9744 are those JSLs' last bytes (the return addresses they push),
-; since the room around them holds no further instruction.
+; conflict: kern_init_game_state's callers name its call from the game set-up
+; at $94B0, but the JSL stands at $94AD: the branch target $94A8 is followed
+; only by the sound-option store and the REP, and no reading of those two
+; takes the three bytes more ($94B0 is the JSL's last byte here).
+; conflict: kern_fade_step's callers name its call from $9744, but the fade
+; test enters at $9741 with that call as its first step, so the JSL stands at
+; $9741 ($9744 is its last byte here).
 .page 80:9400
 .total 358
 .modes m0=324 m1=34
@@ -420,3 +423,7 @@
 97f6  m0          jsr $9dd0              ; screen_set_row_cursor
 97f9  m0          lda #imm
 97fc  m0          jsl $b28018            ; snd_send_effect
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:9446 jsl

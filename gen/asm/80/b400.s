@@ -124,6 +124,7 @@ b650  m0          rep #$20
 ; shrinks the iris; once dark, hands play to the other player or restarts.
 .routine flow_iris_exit_frame 80:b652 80:b713 68 m0=68
 .insn 80:b652 80:b671 80:b6b5 80:b6c1 80:b6c4
+.insn 80:b702 jsl 80:b706 jsl 80:b70e jmp 80:b711 jmp   ; the hand-over's calls and the two exits
 b652  m0          stz $1560                ; vram_queue_bytes
 b655  m0          stz $155e                ; vram_queue_tail
 b658  m0          lda $04ec
@@ -182,13 +183,17 @@ b6ee  m0          stz $f4
 b6f0  m0          jmp $8384                ; end of frame
 b6f3  m0          lda $04c4                ; pad_assign_mode
 b6f6  m0          cmp #imm
-b6f9  m0          beq $b6fe
-b6fb  m0          jmp $82ec                ; kern_restart
-b6fe  m0          lda $061d
-b701  m0          and #imm                 ; bits carried over
-b704  m0          pha
-b705  m0          jsl $8092eb              ; kern_load_player_state
-b709  m0          jsl $809399              ; kern_swap_player
-b70d  m0          pla
-b70e  m0          tsb $061d
-b711  m0          jmp $96c2                ; kern_launch_frame_program
+b6f9  m0          bne $b711                ; another assignment: the restart
+b6fb  m0          lda $061d
+b6fe  m0          and #imm                 ; bits carried over
+b701  m0          pha
+b702  m0          jsl $8092eb              ; kern_load_player_state
+b706  m0          jsl $809399              ; kern_swap_player
+b70a  m0          pla
+b70b  m0          tsb $061d
+b70e  m0          jmp $96c2                ; kern_launch_frame_program
+b711  m0          jmp $82ec                ; kern_restart
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn 80:b4c8 jsl 80:b537 80:b539

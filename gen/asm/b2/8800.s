@@ -114,7 +114,21 @@
 88b7  m3          clc
 88b8  m3          rts
 
-.data b2:88b9 b2:89b8 mode_sine_table
+; mode_sine_table, with the entries the page holds where its bytes are taken
+; as instructions: a run from $8901 that ends in a long jump into the stray
+; page $55:5800, and a branch at $897E back to the run's start. No routine
+; reaches either by a fixed address.
+.data b2:88b9 b2:8900 mode_sine_table
+.unknown 12 m0 8901 891b
+.insn b2:8918 jml
+8901  m0          ???                    ; not determinable: table bytes decoded as code
+8918  m0          jml $55585a            ; into the stray page $55:5800
+.data b2:891c b2:897d mode_sine_table
+; choice: the branch at $897E is a short one, two bytes: its displacement
+; $81 reaches $8901 exactly (a BRL would take three).
+.unknown 1 m0 897e 897f
+897e  m0          ???                    ; not determinable: a branch back to $8901, its condition a table byte
+.data b2:8980 b2:89b8 mode_sine_table
 
 
 

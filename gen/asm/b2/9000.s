@@ -421,6 +421,15 @@
 ; $9366 after the call of the common set-up and the two bytes $93C4-$93C5
 ; after the palette call are not listed (the page function leaves them to the
 ; interpreter).
+.routine mode_setup_lane_scene_converted b2:935c b2:93f1 53 m0=45 m1=8
+; the three bytes the conflict leaves, held as bytes no line starts in. They
+; stand after the two calls because only a call may be followed by a byte
+; without a line; the calls return to $9366 and $93C4, so instructions do
+; start there (the step-2 load after the common set-up, the first pair after
+; the palette) and the page declines at both returns: the interpreter runs on
+; until it meets a line whose bytes match.
+.data b2:9366 b2:9366 unlisted_after_common_setup
+.data b2:93c4 b2:93c5 unlisted_after_palette
 .insn b2:935c b2:9363 b2:9370 b2:938b b2:93ee
 .inmode m1 b2:9372 b2:9387
 935c  m0          lda #imm                 ; sound set
@@ -437,7 +446,7 @@
 937f  m1          eor $fc0001,x
 9383  m1          eor $fc0011,x            ; plane 3
 9387  m1          and $fc0000,x
-938b  m1          rep #$20
+938b  m1          rep #$20                 ; choice: a mode-1 body, since the SEP leaves the accumulator 8-bit here (so the loop stays in the page)
 938d  m0          sta $2118                ; VMDATA
 9390  m0          txa
 9391  m0          clc
@@ -476,3 +485,7 @@
 93e8  m0          lda #imm                 ; frame routine
 93eb  m0          ldx #imm                 ; its bank
 93ee  m0          jml $808003              ; kern_set_frame_routine
+
+; The lane scene's converted set-up: the instructions its description names
+; by kind.
+.insn b2:9363 jsr b2:9370 sep b2:938b rep b2:93ee jml

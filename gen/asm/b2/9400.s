@@ -156,3 +156,7 @@
 
 .data b2:96ec b2:96f3 caption_pointers
 .data b2:97f8 b2:97ff caption_graphics_sets
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:95ba trb

@@ -254,3 +254,7 @@ bbcd  m0          lda $0028,y
 bbd0  m0          rts
 
 .data b2:bbd1 b2:bbff linked_part_offset_x_table
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:ba68 jsl

@@ -489,3 +489,7 @@ c3f4  m0          ldy #imm               ; object kind
 c3f7  m0          jsl $bb8585            ; obj_spawn
 c3fb  m0          lda #imm
 c3fe  m0          jsl $b28012            ; snd_queue_effect; its operand ends at $C401
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:c2a8 jsr

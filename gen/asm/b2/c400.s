@@ -411,3 +411,7 @@ c7ba  m0          sec
 c7bb  m0          rts
 
 .data b2:c7bc b2:c7ff entry_region_table
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:c5c5 jsr b2:c5c8 jsr b2:c5cb jsr b2:c6d8 jsr

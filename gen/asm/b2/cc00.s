@@ -420,3 +420,7 @@ cfb4  m0          bcc $cf65
 cfb6  m0          clc
 cfb7  m0          rts
 .data b2:cfb8 b2:cfff
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:cd7c jsr

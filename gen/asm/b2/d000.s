@@ -451,3 +451,7 @@ d3fc  m0          bra $d3f1              ; choice: the XOR test sits behind the 
 ; obj_steer_in_open_window, the first instruction (it goes on at $D400).
 .routine obj_steer_in_open_window b2:d3fe b2:d3ff 1 m0=1
 d3fe  m0          cmp $24
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:d375 jsr

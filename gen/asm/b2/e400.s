@@ -426,3 +426,7 @@ e77b  m0          inc $38,x
 e77d  m0          jsl $b9a00c            ; script_step_keep_state
 e781  m0          jml [$04f5]
 .data b2:e784 b2:e7ff
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b2:e5ca

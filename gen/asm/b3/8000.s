@@ -441,3 +441,6 @@
 83fb  m0  lda $050f
 83fe  m0  cmp #imm
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:8006 b3:800c b3:8141 jsr

@@ -78,3 +78,6 @@
 93fa  m0  jsl $b39520
 93fe  m0  ldx #imm
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:939e

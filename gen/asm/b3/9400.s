@@ -359,3 +359,6 @@
 97fc  m1  lda #imm
 97fe  m1  sta $210e
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:94fe rts

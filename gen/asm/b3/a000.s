@@ -445,3 +445,7 @@ a3f2  m0  jsl $b3d843
 a3f6  m0  jsl $80801e               ; up to three queued CGRAM transfers
 a3fa  m0  jsl $80801e
 a3fe  m0  jsl $80801e
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:a146 b3:a158 sta b3:a15c cop

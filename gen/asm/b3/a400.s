@@ -385,3 +385,7 @@ a7ba  m0  inc $1a
 a7bc  m0  inc a
 a7bd  m0  sta [$1a]
 a7bf  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:a6b1 jsl

@@ -386,3 +386,7 @@ abef  m0  lda $22
 abf1  m0  tcs
 abf2  m0  plb
 abf3  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:abf3 rts

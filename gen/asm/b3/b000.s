@@ -412,3 +412,7 @@ b3e7  m0  lda #$4080
 b3ea  m0  jsl $b78012
 b3ee  m0  stz $0507               ; area_drift_x := 0
 b3f1  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:b295 jsl b3:b2c9 jsl

@@ -447,3 +447,7 @@ c3f1  m0     jsl $bb8582          ; grid_view_scan
 c3f5  m0     jsl $bb85c1          ; obj_dispatch_all
 c3f9  m0     jsl $b7b009          ; cam_update
 c3fd  m0     jsl $b7c2a3          ; bg_update_strips_b
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:c1d6 jsl b3:c1e8 jsl b3:c246 b3:c265 b3:c2a3

@@ -450,3 +450,7 @@ c7f3  m0     sta $7ea1a0,x
 c7f7  m0     lda #$a1aa
 c7fa  m0     sta $7ea19e,x
 c7fe  m0     sta $7ea1a1,x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:c414 jmp b3:c431 b3:c448 jmp b3:c4b1 jmp b3:c4dd jmp b3:c655 jsr b3:c668 jmp

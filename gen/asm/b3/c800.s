@@ -290,36 +290,41 @@ cadb  m0     rts
 
 ; scene_track_lead_level_crossing: the frame count and bit $0010 of
 ; state_flags against area_level_y; on a change, the object and the sound.
+; It returns by the RTS at $CB14, after the crossing, or by the one at $CB20,
+; after the above-the-line path placed behind it.
 ; choice: the count is held at $FFFF by INC and a DEC after a wrap; the flag is
 ; changed by TSB / TRB, whose Z tells whether it was set before.
 .routine scene_track_lead_level_crossing b3:cadc b3:cb20 26 m0=26
-.insn b3:cadc b3:cb20
+.insn b3:cadc b3:cb14 rts b3:cb20 rts
 cadc  m0     ldx $04f9            ; scene_track_lead_level_crossing: the lead's pos_y
-cadf  m0     lda $16,x            ; choice: pos_y (+$16) read direct page indexed
-cae1  m0     bmi $cb20
-cae3  m0     cmp $050f            ; area_level_y, unsigned
-cae6  m0     bcc $cafa
-cae8  m0     inc $0517            ; at or below: the frame count, held at $FFFF
-caeb  m0     bne $caf0
-caed  m0     dec $0517
-caf0  m0     lda #$0010
-caf3  m0     tsb $05af            ; state_flags: no crossing when already set
-caf6  m0     bne $cb20
-caf8  m0     bra $cb05
-cafa  m0     stz $0517
-cafd  m0     lda #$0010
-cb00  m0     trb $05af            ; no crossing when already clear
-cb03  m0     beq $cb20
-cb05  m0     lda $0777            ; the area may forbid the object
-cb08  m0     and #$2000
-cb0b  m0     bne $cb19
-cb0d  m0     lda $04f9
-cb10  m0     sta $70              ; current_object_ptr: the lead spawns it
-cb12  m0     ldy #$0028
-cb15  m0     jsl $bb8585          ; obj_spawn
-cb19  m0     lda #$0766
-cb1c  m0     jsl $b28018          ; snd_send_effect
-cb20  m0     rts 
+; choice: pos_y (+$16) is read absolute, the one byte more that puts the
+; crossing's RTS on $CB14; a long load of $0777 or of player_lead_ptr before
+; the spawn would take that byte as well, and none of the three is named.
+cadf  m0     lda $0016,x          ; pos_y (+$16), read absolute
+cae2  m0     bmi $cb14            ; choice: the early returns take the first RTS
+cae4  m0     cmp $050f            ; area_level_y, unsigned
+cae7  m0     bcc $cb15
+cae9  m0     inc $0517            ; at or below: the frame count, held at $FFFF
+caec  m0     bne $caf1
+caee  m0     dec $0517
+caf1  m0     lda #$0010
+caf4  m0     tsb $05af            ; state_flags: no crossing when already set
+caf7  m0     bne $cb14
+caf9  m0     lda $0777            ; the crossing: the area may forbid the object
+cafc  m0     and #$2000
+caff  m0     bne $cb0d
+cb01  m0     lda $04f9
+cb04  m0     sta $70              ; current_object_ptr: the lead spawns it
+cb06  m0     ldy #$0028
+cb09  m0     jsl $bb8585          ; obj_spawn
+cb0d  m0     lda #$0766
+cb10  m0     jsl $b28018          ; snd_send_effect
+cb14  m0     rts
+cb15  m0     stz $0517            ; above the line
+cb18  m0     lda #$0010
+cb1b  m0     trb $05af            ; the crossing only when it was set
+cb1e  m0     bne $caf9
+cb20  m0     rts
 
 ; scene_frame_fixed_view, with its held-frame exit stub.
 .routine scene_frame_fixed_view b3:cb21 b3:cb45 10 m0=10
@@ -414,3 +419,7 @@ cbf4  m0     sta $04f1
 cbf7  m0     lda #$017e
 cbfa  m0     sta $04f3
 cbfd  m0     jsr $cf20            ; scene_queue_cgram_upload
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:cb43 jmp b3:cb73 jmp

@@ -414,3 +414,7 @@ cff8  m1     rep  #$20
 cffa  m0     lda  $1c              ; c := d + d / 2 + the product
 cffc  m0     cmp  #$8000          
 cfff  m0     ror  a               
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:cfbb jmp

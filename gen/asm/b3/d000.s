@@ -494,3 +494,7 @@ d3f7  m0     lda  $4214
 d3fa  m0     sta  $1c             
 d3fc  m0     lda  $89              ; y0
 d3fe  m0     ldx  $26             
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:d18e jsr b3:d1a1 jmp b3:d1d1 jmp b3:d304 rts

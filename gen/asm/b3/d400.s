@@ -425,3 +425,7 @@ d7f9  m0     lda  $1e              ; even buffer
 d7fb  m0     clc                  
 d7fc  m0     adc  #$0080          
 d7ff  m0     xba                  
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:d56e jmp b3:d575 jsr b3:d5d9 jmp

@@ -1,10 +1,10 @@
 ; Bank $B3, page $D800: the end of the drift ramp, the signed halving, a
 ; frame handler, the VRAM queue flush, the two scene set-up dispatchers with
-; their hook and map pointer helpers, the room grid's run helpers and the
-; start of the 16 x 16 multiply.
+; their hook and map pointer helpers, the area grid size, the room grid's run
+; helpers and the start of the 16 x 16 multiply.
 .page b3:d800
-.total 205                  ; counted from the runs
-.modes m0=173 m1=13 m2=19
+.total 240                  ; counted from the runs
+.modes m0=208 m1=13 m2=19
 .data b3:db31 b3:db58 area_grid_dims_table
 .data b3:db59 b3:db6c area_grid_run_table
 
@@ -177,6 +177,50 @@ d9a1  m0     tax
 d9a2  m0     jsr  ($8044,x)        ; scene_setup_table_b
 d9a5  m0     stz  $155e            ; vram_queue_tail
 d9a8  m0     rtl                  
+
+; scene_load_area_grid: the room's grid size in screens from its layout type;
+; a copy of bg_map_ptr in DP $20-$22. Entered by JSL through its slot.
+; choice: the room entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A
+; and taken into X; the tables of bank $B7 and $B3 are read long, so any data
+; bank serves; the list address is read long too, the byte the room before
+; $D9EB leaves.
+.routine scene_load_area_grid b3:d9a9 b3:d9ea 35 m0=35
+.insn b3:d9a9 b3:d9ea rtl
+d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
+d9ab  m0     sta  $20
+d9ad  m0     lda  $8e
+d9af  m0     and  #$00ff
+d9b2  m0     sta  $22
+d9b4  m0     lda  $076f            ; area_room_index x 2
+d9b7  m0     asl  a
+d9b8  m0     sta  $1a
+d9ba  m0     lda  $001b59          ; area_rooms_ptr + 4
+d9be  m0     clc
+d9bf  m0     adc  #$0004
+d9c2  m0     sta  $1c
+d9c4  m0     lda  $1a              ; + 10 x the room: the room entry
+d9c6  m0     asl  a
+d9c7  m0     asl  a
+d9c8  m0     clc
+d9c9  m0     adc  $1a
+d9cb  m0     clc
+d9cc  m0     adc  $1c
+d9ce  m0     tax
+d9cf  m0     lda  $b70008,x        ; the layout type t
+d9d3  m0     asl  a
+d9d4  m0     asl  a
+d9d5  m0     tax
+d9d6  m0     lda  $b3db31,x        ; area_grid_dims_table: width in blocks
+d9da  m0     lsr  a
+d9db  m0     lsr  a
+d9dc  m0     lsr  a
+d9dd  m0     sta  $15fa            ; area_width_screens
+d9e0  m0     lda  $b3db33,x        ; height in blocks
+d9e4  m0     lsr  a
+d9e5  m0     lsr  a
+d9e6  m0     lsr  a
+d9e7  m0     sta  $15fc            ; area_height_screens
+d9ea  m0     rtl
 
 ; scene_grid_copy_run, scene_grid_next_source_run, scene_grid_next_dest_run
 ; and scene_px_to_blocks: the helpers of the room grid builder.

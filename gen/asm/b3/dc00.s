@@ -492,3 +492,7 @@ dff8  m0     asl a                ; scene_copy_picture_pair: the picture's first
 dff9  m0     tay 
 dffa  m0     ldx $e03d,y
 dffd  m0     lda #$0007
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:de61 jsr b3:de6d jsr b3:de79 jsr b3:de85 jsr

@@ -354,3 +354,7 @@ ebf5  m1     stx $4330
 ebf8  m1     ldx #imm
 ebfb  m1     stx $4332
 ebfe  m1     lda #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b3:eabf jsr

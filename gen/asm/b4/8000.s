@@ -194,10 +194,10 @@
 81b9  m0  lda $1c35
 81bc  m0  and #imm
 81bf  m0  beq $81cd
-81c1  m0  lda $04da              ; active_pad_pressed
-81c4  m0  bpl $81ca
-81c6  m0  jsl $bcf84d            ; mode_players_set_pace
-81ca  m0  jmp $81ef              ; choice: the join with the exit test by JMP
+81c1  m0  lda $0004da            ; choice: active_pad_pressed read long, so that the call stands at $81C7
+81c5  m0  bpl $81cb
+81c7  m0  jsl $bcf84d            ; mode_players_set_pace
+81cb  m0  bra $81ef              ; the join with the exit test, in the two bytes before $81CD
 81cd  m0  jsr $b043              ; mode_test_press_after_ramp
 81d0  m0  bcs $8233
 81d2  m0  lda $1c35
@@ -431,3 +431,7 @@
 ; mode_step_open_panel: its first instruction; it runs on at $B4:8400.
 .insn b4:83fd
 83fd  m0  lda $0611              ; flags_0611
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:8167 jsr b4:81c7 jsl b4:81cd jsr b4:830b jsr

@@ -358,3 +358,6 @@
 
 .data b4:874b b4:87ff mode_text_base_table
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:841d jsl b4:8676 jsl b4:8692 jsl

@@ -292,3 +292,6 @@
 9bfc  m0   stz $1c49                
 9bff  m0   lda #imm                 ; operand bytes in the next page
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:994f jsr b4:9997 jsr b4:99aa jsl b4:9a1f lda b4:9b10 jsl b4:9bda jsl

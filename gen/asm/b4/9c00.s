@@ -185,3 +185,6 @@
 9fa5  m0   sta $7ea75c              
 9fa9  m0   rts                      
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:9ca4 jsl b4:9ee0 jsr

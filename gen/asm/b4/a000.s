@@ -250,3 +250,6 @@ a3fc  m0   ldy #imm                 ; byte count
 .insn b4:a3ff
 a3ff  m0   ldx #imm                 ; VRAM word address
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:a30e jsl

@@ -272,3 +272,6 @@ abfb  m0   clc
 abfc  m0   adc #imm                 
 abff  m0   jsl $b9a000              ; script_start
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:a914 jsl b4:a9ec jsl b4:ab5d jsl

@@ -186,3 +186,6 @@ aff8  m0   lda #imm
 affb  m0   sta $04e4                ; dma_enable_mirror
 affe  m0   jsr $810b                ; mode_cgram_queue_step_x4
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:acf4 jsl

@@ -428,3 +428,11 @@ b3f6  m0     bcc $b404             ; in the index range: only bit 1 counts
 b3f8  m0     bit #$0080
 b3fb  m0     bne $b409             ; passed over
 b3fd  m0     bit #$0040
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b00a rts b4:b117 jsl b4:b168 b4:b330 jsl
+
+; The drawing routines' calls from the entries frame, named by kind in the
+; drawing routines' description.
+.insn b4:b234 jsr b4:b243 jsr b4:b249 jsr b4:b251 jsr b4:b259 jsr b4:b26e jsr

@@ -254,17 +254,17 @@ b613  m0     lda $7ea248,x
 b617  m0     and #imm
 b61a  m0     beq $b63b
 b61c  m0     ldy $1c8f
-b61f  m0     adc $0060,y           ; conflict: w + motion_range_x is a plain sum, but the routine's 24 leave no room for a CLC: the add takes the carry as it stands
-b622  m0     sta $0024,y
-b625  m0     phx
-b626  m0     txa
-b627  m0     asl a
-b628  m0     tax
-b629  m0     lda $7ea228,x
-b62d  m0     tay
-b62e  m0     lda $7ea22a,x
-b632  m0     tyx
-b633  m0     ldy $1c8f
+b61f  m0     clc                   ; frame := w + motion_range_x, a plain sum
+b620  m0     adc $0060,y
+b623  m0     sta $0024,y
+b626  m0     phx
+b627  m0     txa
+b628  m0     asl a
+b629  m0     tax
+b62a  m0     lda $7ea228,x
+b62e  m0     sta $1a               ; choice: world X passes through the scratch cell $1A, so that Y keeps the stamp record for the call
+b630  m0     lda $7ea22a,x
+b634  m0     ldx $1a
 b636  m0     jsl $b78018
 b63a  m0     plx
 b63b  m0     dex
@@ -477,3 +477,10 @@ b7f6  m0     lda $05e7
 b7f9  m0     jsr $b804
 b7fc  m0     txy
 b7fd  m0     lda $0002,x           ; pos_x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b6b2
+
+; mode_set_slot_high_bits's call from mode_draw_figure, named by kind.
+.insn b4:b564 jsr

@@ -180,25 +180,25 @@ b922  m0     and #imm
 b925  m0     dec a
 b926  m0     sta $1a
 b928  m0     asl a
-b929  m0     adc $1a               ; conflict: 6 x (b - 1) is a plain product, but the count and span leave no room for a CLC: the shift's carry goes in (bit 15 of b - 1)
-b92b  m0     asl a
-b92c  m0     ora $1c               ; choice: the end offset ORed into the even record offset
-b92e  m0     clc
-b92f  m0     adc $1c4f
-b932  m0     tax
-b933  m0     lda $0000,x
-b936  m0     and #imm              ; the far end's entry
-b939  m0     cmp $05e7
-b93c  m0     beq $b95e
-b93e  m0     bmi $b95e
-b940  m0     jsr $b804
-b943  m0     jsr $b9f3
-b946  m0     ora #imm
-b949  m0     sta $0632,y
-b94c  m0     lda $0001,x
-b94f  m0     and #imm
-b952  m0     sec
-b953  m0     sbc #imm
+b929  m0     clc                   ; 6 x (b - 1), a plain product
+b92a  m0     adc $1a
+b92c  m0     asl a
+b92d  m0     ora $1c               ; choice: the end offset ORed into the even record offset
+b92f  m0     clc
+b930  m0     adc $1c4f
+b933  m0     tax
+b934  m0     lda $0000,x
+b937  m0     and #imm              ; the far end's entry
+b93a  m0     cmp $05e7
+b93d  m0     beq $b95e
+b93f  m0     bmi $b95e
+b941  m0     jsr $b804
+b944  m0     jsr $b9f3
+b947  m0     ora #imm
+b94a  m0     sta $0632,y
+b94d  m0     lda $0001,x
+b950  m0     and #imm
+b953  m0     cmp #imm              ; choice: the kind less the immediate tested by a compare (its N), A keeps the masked kind
 b956  m0     bpl $b95e
 b958  m0     lda $0020             ; choice: the entry number read absolute
 b95b  m0     jsr $b909
@@ -358,8 +358,7 @@ ba93  m0     sty $1a
 ba95  m0     tyx
 ba96  m0     sec
 ba97  m0     rts
-.fill b4:ba98 b4:ba98 $38                 ; a SEC in the test image
-ba98  m0     ???                   ; not determinable: one byte before the exit end's load that no step gives (the carry is already set)
+ba98  m0     sec                   ; choice: the exit end's "carry set" at its branch target, since the pinned call leaves no room after it (every branch target is compiled)
 ba99  m0     ldy #imm              ; an exit end
 ba9c  m0     jsr $cc42             ; mode_arm_countdown
 ba9f  m0     rts                   ; conflict: the exit end returns with carry set, but after an armed countdown the carry is what its sound queueing leaves; the pinned call and the room to $BAAA leave no SEC after it
@@ -526,3 +525,11 @@ bbfa  m0     asl a
 bbfb  m0     tax
 bbfc  m0     jmp ($bbff,x)
 .data b4:bbff b4:bbff vblank_table
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:b995 tsb
+
+; The exit end's call of mode_arm_countdown, named by kind among that
+; routine's callers.
+.insn b4:ba9c jsr

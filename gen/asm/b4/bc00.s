@@ -411,3 +411,7 @@ bffa  m0     inx
 bffb  m0     inx
 bffc  m0     cpx #imm
 bfff  m0     bcc $bfef
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:be38 b4:bee9 b4:bf26

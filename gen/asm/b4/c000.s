@@ -420,3 +420,7 @@ c3f7  m0     lda #imm
 c3fa  m0     sta $7ea15b,x
 c3fe  m0     inx
 c3ff  m0     inx
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b4:c007 b4:c0a1 b4:c134 b4:c231 b4:c295 b4:c2ff

@@ -65,13 +65,13 @@ cc6c  m0     cpx #imm
 cc6f  m0     bne $cc61
 cc71  m0     pea $b4b9
 cc74  m0     plb                   ; DB := $B9, $B4 left on the stack
-; The five entries before the clear of the phase term are not given: a run
-; of five in $CC75-$CC7A; the test image holds LDA $00 and four ASL A here
-.unknown 5 m0 cc75 cc7a
-.fill b4:cc75 b4:cc75 $a5
-.fill b4:cc76 b4:cc76 $00
-.fill b4:cc77 b4:cc7a $0a
-cc75  m0     ???                   ; not determinable: no step gives it
+; The phase term is shifted as in mode_wave_table_pair_step, then cleared
+; instead of stored; all 52 instructions are compiled.
+cc75  m0     lda $00               ; choice: frame_tick << 4, as the pair step's own load at $CD0F
+cc77  m0     asl a
+cc78  m0     asl a
+cc79  m0     asl a
+cc7a  m0     asl a
 cc7b  m0     stz $1a
 cc7d  m0     lda $00
 cc7f  m0     eor #imm

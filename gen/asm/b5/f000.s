@@ -107,3 +107,7 @@ f305  m0  sta $04
 f307  m0  lda $02
 f309  m0  inc $02
 f30b  m0  rtl
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b5:f182 rtl

@@ -246,3 +246,7 @@
 ; obj_group_animator_dispatch: its table lies on the next page.
 .routine obj_group_animator_dispatch b6:93ff b6:9401 1 m0=1
 93ff  m0  jmp ($9402,x)          ; obj_group_animator_states
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b6:9364 jsl

@@ -284,3 +284,7 @@
 9730  m0  adc $1c15
 9733  m0  tay
 9734  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b6:95fc jsl b6:9603 jsl

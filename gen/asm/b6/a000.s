@@ -452,3 +452,7 @@ a3f5  m0  jsl $b9a000            ; script_start
 a3f9  m0  jmp $805a              ; obj_exit_despawn_check
 a3fc  m0  lda $1a                ; |dx|
 a3fe  m0  cmp #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b6:a17a jsr b6:a194 jsr

@@ -109,3 +109,7 @@ f7c0  m0  bcs $f7c4
 f7c2  m0  lda $1a
 f7c4  m0  sta $44,x              ; script_rate
 f7c6  m0  rtl
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b6:f6c8 jsl

@@ -375,3 +375,7 @@
 87fc  m0  ply
 87fd  m0  plx
 87fe  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:85ec jsl

@@ -478,3 +478,7 @@
 8bfa  m0  rts
 8bfb  m0  lda $0024,y            ; spr_parts_draw_third
 8bfe  m0  ldx $5e,y
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:884e jsl b7:8baa jsr b7:8bc7 jsr

@@ -508,3 +508,7 @@
 8ffc  m0  iny
 8ffd  m0  sty $82
 8fff  m0  dex                    ; goes on in the next page
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:8e39 jsr b7:8e54 jsr

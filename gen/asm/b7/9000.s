@@ -397,3 +397,7 @@
 93fb  m1  beq $9417
 93fd  m1  stx $84
 93ff  m1  rep #$20               ; goes on in the next page
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:9080 jsr b7:90a1 jsr

@@ -156,7 +156,7 @@ be33  m0       jml $b7bf4f
 ; bg_write_column_a: map columns of consecutive words, two increments per block.
 .routine bg_write_column_a b7:be37 b7:bf4e 137 m0=137
 .insn b7:be37 b7:be3a b7:be42 b7:be47 b7:be53 b7:be59 b7:be5d b7:be6a b7:be6d b7:be7a b7:be85 b7:be88
-.insn b7:be96 b7:be99 b7:bea2 b7:bebc b7:bec4 b7:bec8 b7:becb b7:becd b7:bece b7:bed1 b7:bedc b7:bee4
+.insn b7:be96 b7:be99 b7:bea2 b7:bebc b7:bec4 adc b7:bec8 cmp b7:becb b7:becd b7:bece b7:bed1 b7:bedc b7:bee4
 .insn b7:beec b7:bef4 b7:bef9 b7:befe b7:bf09 b7:bf11 b7:bf19 b7:bf21 b7:bf26 b7:bf31 b7:bf39 b7:bf41
 .insn b7:bf49 b7:bf4c
 .operand b7:be3b b7:be48 b7:be5a b7:be5e b7:be6b b7:be6e b7:be7b b7:be86 b7:be89 b7:be97 b7:bec5 b7:bec9
@@ -235,7 +235,7 @@ bec2  m0       txa
 bec3  m0       clc
 bec4  m0       adc #imm                ; staging step
 bec7  m0       tax
-bec8  m0       cpx #imm                ; staging end
+bec8  m0       cmp #imm                ; staging end: A still holds the new X
 becb  m0       bne $be99
 becd  m0       plb                     ; exit bank from DP $8F
 bece  m0       jmp $b72f               ; bg_column_exit
@@ -397,3 +397,7 @@ bff7  m0       sta $00,x
 bff9  m0       lda $0004,y
 bffc  m0       eor #imm
 bfff  m0       sta $02,x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:bc8c jmp b7:bc9a b7:bcc7 b7:bec3

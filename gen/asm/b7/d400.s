@@ -452,3 +452,7 @@ d7fa  m0       rts
 d7fb  m0       lda $7e                 ; player_mount_kind
 d7fd  m0       beq $d813
 d7ff  m0       sec
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:d739 jsr b7:d73d rtl

@@ -510,3 +510,7 @@ dbf8  m0       bcs $dbfc
 dbfa  m0       ldy $50
 dbfc  m0       lda $995a,y
 dbff  m0       sta $66                 ; cam_view_min_x; continues at $B7:DC01
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:d8d5 jsr b7:d8dd rts b7:d928 jsr b7:d92b jsr b7:d930 rtl b7:dbb5 jsr b7:dbc2 jsr b7:dbcf

@@ -511,3 +511,6 @@ dff9  m0  lda $1b61
 dffc  m0  beq $e030
 dffe  m0  cmp #imm
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:dcc2 rts

@@ -566,3 +566,7 @@ e3f9  m2  ror a
 e3fa  m2  dey
 e3fb  m2  bpl $e3f6
 e3fd  m2  cmp #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:e14a jsr

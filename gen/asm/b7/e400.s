@@ -462,3 +462,6 @@ e7f9  m0       bcs $e802
 e7fb  m0       cmp $2e
 e7fd  m0       bcc $e802
 e7ff  m0       stx $18f3              ; runs on to the RTL at $B7:E802
+
+; spr_batch_cull's return on this page, named by kind.
+.insn b7:e7da rtl

@@ -542,3 +542,6 @@ ebf7  m0       lda $21
 ebf9  m0       clc
 ebfa  m0       adc $7e678a,x
 ebfe  m0       sta $21                ; runs on into the next page
+
+; spr_batch_cull's returns on this page, named by kind.
+.insn b7:e802 rtl b7:e835 rtl b7:e863 rtl

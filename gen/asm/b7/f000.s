@@ -187,3 +187,7 @@ f3f5  m0       beq $f410
 f3f7  m0       cmp #imm
 f3fa  m0       beq $f401
 f3fc  m0       jsl $b7c067             ; bg_write_column_b
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:f327 rtl b7:f3c4 rtl b7:f3dd rts

@@ -36,3 +36,7 @@ f430  m0       sta $15e4               ; the column table in bank $B3
 f433  m0       jsl $b38609             ; bg_upload_column_table
 f437  m0       jsl $b7b86d             ; bg_upload_column
 f43b  m0       rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b7:f433 jsl

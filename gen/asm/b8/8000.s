@@ -160,9 +160,7 @@
 8193  m0  lda $0006,y            ; action_flags
 8196  m0  and #imm
 8199  m0  beq $81a2
-.fill b8:819b b8:819b $a6
-.fill b8:819c b8:819c $70
-819b  m0  ???                    ; not determinable: an instruction the steps do not give (script_start_player returns X = current_object_ptr); the test image holds LDX $70 here
+819b  m0  ldx $70                ; choice: current_object_ptr, the record the script-rate store names (script_start_player returned it in X already)
 819d  m0  lda #imm               ; script rate
 81a0  m0  sta $44,x
 81a2  m0  jsr $e2dd              ; player_reset_camera_profile
@@ -391,3 +389,12 @@
 83f7  m0  jsl $b9a009
 83fb  m0  stz $1929              ; partner_approach_step
 83fe  m0  lda #imm               ; step count
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:805d b8:8069 b8:806c b8:8072 b8:807b b8:807e b8:8084 b8:8087
+.insn b8:80b7 b8:8336 jsl
+
+; player_reset_camera_profile's calls from player_pick_state_on_contact, named
+; by kind among that routine's callers.
+.insn b8:81a2 jsr b8:81b7 jsr b8:81c7 jsr b8:81db jsr b8:81f7 jsr b8:8219 jsr

@@ -458,3 +458,7 @@
 87f5  m0  jsl $b89c3c            ; player_select_partner
 87f9  m0  jsl $bb85ee            ; obj_block_alloc
 87fd  m0  ldx $04f9
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:8416 rts b8:844c b8:86da jsr b8:86f6 jsr b8:871c

@@ -462,3 +462,7 @@
 8bfa  m0  and #imm
 8bfd  m0  bne $8c04
 8bff  m0  lda $1b55
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:89c2 stz

@@ -438,3 +438,7 @@
 8ff7  m0  jsl $b9a009
 8ffb  m0  lda #imm
 8ffe  m0  sta $38,x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:8ce2 jsr b8:8e9b jsr

@@ -418,3 +418,8 @@
 97f9  m0  lda #imm
 97fc  m0  sta $38,x
 97fe  m0  lda #imm               ; trail step count
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:94e5 jsr b8:94ff jsr b8:9529 b8:9543 jsl b8:955c jsr b8:9592 jsl b8:9599 jsl b8:962b jsl
+.insn b8:96b0 stz b8:96b4 jsl

@@ -464,3 +464,8 @@
 9bf8  m0  sta $38,x              ; state
 9bfa  m0  lda $17ca              ; command list
 9bfd  m0  jsr $f39b              ; player_run_command_list
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:9807 jsl b8:980e trb b8:9811 rtl b8:9815 jsr b8:9855 jsl b8:985d jsr b8:9879 jsl b8:987d jsl
+.insn b8:98d3 jsr b8:98df jsl b8:98e9 jsr b8:9be2 jsr b8:9be6 jsr b8:9bfd jsr

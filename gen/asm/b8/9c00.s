@@ -427,3 +427,8 @@
 9ff7  m0  jsl $b9e006            ; motion_terrain_step
 9ffb  m0  jsr $c5d9              ; player_step_timers
 9ffe  m0  jsl $b9a006            ; script_step
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:9caa jsr b8:9cb8 jsr b8:9da3 jsl b8:9daf jsr b8:9dc5 jsr b8:9dd0 jsr b8:9dfe b8:9f94
+.insn b8:9fa1 jsr b8:9fa4 b8:9ffe jsl

@@ -306,3 +306,7 @@ a3f9  m0          cmp $26,x              ; window length
 a3fb  m0          bcs $a406
 a3fd  m0          ldx $70
 a3ff  m0          lda $2a,x              ; vel_x; operand byte at $A400
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:a002 rts b8:a3d2 jsr

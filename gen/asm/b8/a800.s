@@ -304,3 +304,7 @@ abf9  m0          sec
 abfa  m0          sbc $0046,y            ; carrier script_pos
 abfd  m0          sta $16,x              ; pos_y pixel word
 abff  m0          stz $1a,x              ; field_1a; operand byte at $AC00
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:a86e jsr b8:a948 jsr b8:aa78 jsr b8:ab19 jsr b8:ab76 jsr b8:ab91 jsr b8:abc3 jsr

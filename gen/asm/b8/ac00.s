@@ -162,3 +162,7 @@ aff5  m0          bmi $b004              ; player_fly_arrive_swap_lead
 aff7  m0          jsr $e0ca              ; player_move_by_vel_x
 affa  m0          jsr $e0e4              ; player_move_by_vel_y
 affd  m0          jsl $b9a006            ; script_step; its operand ends at $B000
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:aece jsr b8:aed1 jsr b8:af37 jsr b8:af49 jsr b8:af82 jsr b8:aff7 jsr b8:affa jsr

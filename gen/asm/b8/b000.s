@@ -156,3 +156,7 @@ b108  m0          lda #imm               ; state
 b10b  m0          sta $0038,y            ; through Y, which still holds the current object
 b10e  m0          jsl $bb85d3            ; obj_freeze_clear
 b112  m0          jmp $a075              ; player_state_exit
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:b026 jsl b8:b0d3 jsr b8:b0d6 jsr b8:b105 jsr

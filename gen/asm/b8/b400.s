@@ -119,3 +119,7 @@ b754  m0          sbc $1973              ; camera_y
 b757  m0          bcc $b75c
 b759  m0          cmp #imm               ; distance
 b75c  m0          rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:b5db jsr b8:b5e9 jsl b8:b5f6 jsr b8:b620 jsl b8:b6a3 jsl b8:b6b3 jsr b8:b6b6 jsl

@@ -296,3 +296,7 @@ baac  m2          dey
 baad  m2          bpl $baab
 baaf  m2          rep #$10
 bab1  m0          rtl
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:b91d jsr b8:b964 jsr b8:b970 jsl b8:b982 jsr

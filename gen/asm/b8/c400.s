@@ -391,3 +391,7 @@ c7f5  m0  lda #imm               ; request
 c7f8  m0  jsl $b882b6            ; player_post_request
 c7fc  m0  bcs $c815
 c7fe  m0  lda $3e
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:c735

@@ -445,3 +445,7 @@ cbf7  m0  ldy #imm
 cbfa  m0  cmp #imm
 cbfd  m0  beq $cc02
 cbff  m0  ldy #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:c955 jml

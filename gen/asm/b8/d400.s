@@ -562,3 +562,7 @@ d7f7  m0  and #imm
 d7fa  m0  bne $d82f
 d7fc  m0  lda $04e0
 d7ff  m0  and #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:d760 tsb

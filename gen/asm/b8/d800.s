@@ -414,6 +414,7 @@ db55  m0  rts
 ; in the facing box (first found of equal ones when facing right, last when
 ; facing left).
 .routine player_find_facing_target b8:db56 b8:dbbb 45 m0=45
+.insn b8:db82 jsl b8:dba5 jsl   ; the box search's first and next calls
 db56  m0  ldx $70
 db58  m0  lda $30,x              ; target_vel_x
 db5a  m0  bne $db69
@@ -422,42 +423,42 @@ db5f  m0  cmp #imm
 db62  m0  bcc $db6c
 db64  m0  lda $28,x
 db66  m0  lsr a
-db67  m0  bcs $db71
+db67  m0  bcs $db76
 db69  m0  stz $187b
 db6c  m0  inc $187b
-db6f  m0  bra $dbb5
-db71  m0  stz $1a
-db73  m0  lda #imm
-db76  m0  jsl $bce43c
-db7a  m0  lda #imm
-db7d  m0  jsl $bce75e
-db81  m0  bcc $dbb5
-db83  m0  ldy $78
-db85  m0  lda $0012,y            ; candidate pos_x
-db88  m0  ldx $1a                ; choice: the empty-best test loads DP $1A into X, which the loop then reloads (the byte count leaves no room for a second load of pos_x)
-db8a  m0  beq $db9a
-db8c  m0  ldx $70
-db8e  m0  cmp $1c
-db90  m0  bit $1e,x              ; attr bit 14
-db92  m0  bvs $db98
-db94  m0  bcc $db9a
-db96  m0  bra $db9e
-db98  m0  bcc $db9e
-db9a  m0  sty $1a
-db9c  m0  sta $1c
-db9e  m0  jsl $bce779
-dba2  m0  bcs $db83
-dba4  m0  ldy $1a
-dba6  m0  lda $003a,y            ; class
-dba9  m0  and #imm
-dbac  m0  beq $dbb5
-dbae  m0  ldx $70
-dbb0  m0  sty $1879              ; player_target_object
-dbb3  m0  sec
-dbb4  m0  rts
-dbb5  m0  stz $1879
-dbb8  m0  ldx $70
-dbba  m0  clc
+db6f  m0  stz $1879              ; no target: the return stands before the search, so that the calls fall at $DB82 and $DBA5
+db72  m0  ldx $70
+db74  m0  clc
+db75  m0  rts
+db76  m0  stz $1a
+db78  m0  lda #imm
+db7b  m0  jsl $bce43c
+db7f  m0  lda #imm
+db82  m0  jsl $bce75e
+db86  m0  bcc $db6f
+db88  m0  ldy $78
+db8a  m0  lda $0012,y            ; candidate pos_x
+db8d  m0  ldx $1a                ; choice: the empty-best test loads DP $1A into X, which the loop then reloads (the byte count leaves no room for a second load of pos_x)
+db8f  m0  beq $dba1
+db91  m0  ldx $70
+db93  m0  cmp $1c
+db95  m0  bit $1e,x              ; attr bit 14
+db97  m0  bvs $db9d
+db99  m0  bcc $dba1
+db9b  m0  bra $dba5
+db9d  m0  bcs $dba1              ; choice: each attr case ends with its own branch on to the next search
+db9f  m0  bra $dba5
+dba1  m0  sty $1a
+dba3  m0  sta $1c
+dba5  m0  jsl $bce779
+dba9  m0  bcs $db88
+dbab  m0  ldy $1a
+dbad  m0  lda $003a,y            ; class
+dbb0  m0  and #imm
+dbb3  m0  beq $db6f
+dbb5  m0  ldx $70
+dbb7  m0  sty $1879              ; player_target_object
+dbba  m0  sec
 dbbb  m0  rts
 
 ; player_act_on_facing_target: X = the current object.
@@ -495,3 +496,7 @@ dbf8  m0  sty $40                ; step
 dbfa  m0  lda $12,x
 dbfc  m0  sec
 dbfd  m0  sbc #imm
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:d968 jsr b8:d9ce jsl b8:daa8 jsl b8:dab8 jsl b8:db19 jsl b8:db33 jsl

@@ -507,3 +507,7 @@ dff8  m0  and #imm
 dffb  m0  bne $dffe
 dffd  m0  rts
 dffe  m0  trb $04e2              ; player_pad_pressed
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:dec6 jsl

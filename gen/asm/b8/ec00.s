@@ -187,7 +187,7 @@ ee9e  m0  tya
 ee9f  m0  clc
 eea0  m0  adc #imm               ; stride
 eea3  m0  cmp #imm               ; limit
-eea6  m0  tay                    ; conflict: Y := A only while below the limit, but the room holds the TAY before the branch (Y is not used after the loop)
+eea6  m0  tay                    ; conflict: Y := A only while below the limit, but the branch-always at $EEAB (the not-found exit) and the found path after it leave three bytes for the test, so the TAY comes before the branch (Y is not used after the loop)
 eea7  m0  bcc $ee97
 eea9  m0  stz $60,x              ; not found
 eeab  m0  bra $eec1
@@ -338,3 +338,13 @@ eff8  m0  sta $000e,y
 effb  m0  lda $16,x
 effd  m0  clc
 effe  m0  adc $186f              ; player_carry_offset_y
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:ef5c jsr
+
+; The transfers the page function's description names by kind: the jumps,
+; the indirect jump of the state table and the two branch-always
+; instructions that continue inside the page.
+.insn b8:ed6a jmp b8:ed8c jmp b8:edb9 jmp b8:edee jmp b8:ee88 jmp
+.insn b8:eeab bra b8:eed8 bra b8:eee3 jmp b8:ef73 jmp

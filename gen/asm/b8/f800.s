@@ -20,3 +20,7 @@ f9c2  m0  stz $2e,x              ; object_record.vel_y := 0
 f9c4  m0  jsr $f62c              ; player_partner_state_if_unmounted
 f9c7  m0  lda #imm               ; position step
 f9ca  m0  jmp $f3c3              ; command_list_advance (its RTS ends the routine)
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b8:f9b1 jsr

@@ -478,3 +478,7 @@ a7f9  m0  lda $186b
 a7fc  m0  bne $a816
 a7fe  m0  txy
 a7ff  m0  lda $7e
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b9:a59b jsl b9:a5a0 jsl

@@ -433,3 +433,7 @@ abf6  m0  rts
 abf7  m0  jsr $ac50              ; script_player_launch_fixed
 abfa  m0  jsr $ab85
 abfd  m0  lda #imm               ; the store and the return are in the next page
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn b9:abc8 b9:abdb

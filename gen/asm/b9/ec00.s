@@ -320,7 +320,7 @@ ee56  m0          and #imm
 ee59  m0          beq $ee63
 ee5b  m0          clc
 ee5c  m0          phk
-ee5d  m0          pea $ee62
+ee5d  m0          pea $ee62              ; conflict: the hook is said to return to an RTS at $EE62, but the tail's RTS is at $EE63 (11 instructions to $EE63) and $EE62 is the pushed RTS minus one
 ee60  m0          jml [$18b1]
 ee63  m0          rts
 

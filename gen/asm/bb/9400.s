@@ -515,3 +515,7 @@
 97f9  m0          tax
 97fa  m0          lda      $fd54e3,x          ; $FD:54E3 + X, long indexed; the mask keeps its byte
 97fe  m0          and      #$00ff
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:97d4 bne

@@ -460,3 +460,7 @@
 9bf9  m0     ldx #imm
 9bfc  m0     ldy #imm
 9bff  m0     stx $0519
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:9858 bb:99bf bb:99ca jsr bb:99fa

@@ -353,3 +353,7 @@
 9f15  m0     ldy #imm
 9f18  m0     jsl $bb8f12
 9f1c  m0     jmp $9c32
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:9d63 jsl

@@ -360,3 +360,7 @@ a3f7  m0     bpl $a3f2
 a3f9  m0     ldx #imm
 a3fc  m0     lda #imm
 a3ff  m0     sta $7e6580,x
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:a2d9 jsr bb:a3b0 jsl

@@ -3,7 +3,7 @@
 ; routines.
 .page bb:a400
 .share scene_grid_build bb:a403 bb:a478 57 m0=57
-.share grid_services bb:a47a bb:a7ff 430 m0=430
+.share grid_services bb:a479 bb:a7ff 430 m0=430
 .routine scene_grid_build_tail bb:a403 bb:a478 57 m0=57
 .inmode m0 bb:a403 bb:a478
 .insn bb:a403 bb:a467 bb:a476 bb:a478
@@ -67,9 +67,13 @@ a475  m0     plb
 a476  m0     rts
 a477  m0     plb
 a478  m0     rts
+; The early return of grid_insert_rect stands before its entry: both clip
+; tests leave through it when the rectangle lies in no cell.
+.insn bb:a479 rts
+a479  m0     rts                     ; first row or column beyond the grid
 ; grid_insert_rect: clip an entry's widened rectangle to the grid and append
 ; the entry to the chain of every cell it covers (rows outer, columns inner).
-.routine grid_insert_rect bb:a47a bb:a522 71   ; count as listed
+.routine grid_insert_rect bb:a47a bb:a522 70   ; count as listed
 .insn bb:a523
 a47a  m0     pea $bba8               ; the second pull leaves $BB
 a47d  m0     plb
@@ -87,7 +91,7 @@ a494  m0     sta $1e
 a496  m0     and #imm
 a499  m0     xba
 a49a  m0     cmp $15fa
-a49d  m0     bcs $a4d6               ; first column beyond the grid: in no cell
+a49d  m0     bcs $a479               ; first column beyond the grid: in no cell
 a49f  m0     sta $15f0
 a4a2  m0     lda $1e
 a4a4  m0     clc
@@ -111,9 +115,8 @@ a4cb  m0     sta $1e
 a4cd  m0     and #imm
 a4d0  m0     xba
 a4d1  m0     cmp $15fc
-a4d4  m0     bcc $a4d7
-a4d6  m0     rts                     ; first row (or column) beyond the grid
-a4d7  m0     sta $15f6
+a4d4  m0     bcs $a479               ; first row beyond the grid
+a4d6  m0     sta $0015f6             ; choice: long, the byte the return before the entry left (the rest keeps its addresses)
 a4da  m0     lda $1e
 a4dc  m0     clc
 a4dd  m0     adc $bba8c4             ; the height of margin set 0, whatever the set (choice: long)

@@ -438,3 +438,6 @@ bbfc  m0          phb
 bbfd  m0          sep #$20
 bbff  m1          lda $000454
 
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:ba20 bb:bbe6

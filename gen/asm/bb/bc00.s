@@ -232,11 +232,11 @@ bd73  m0  lda #imm
 bd76  m0  rts
 
 ; The other four variants: 83 instructions and the decode at $BDFA.
-.routine palette_variants_other bb:bd77 bb:be26 84 m0=84
+.routine palette_variants_other bb:bd77 bb:be26 83 m0=83 except bb:bdfa
 .routine pal_variant_halve bb:bd77 bb:bd89 9 m0=9
 .routine pal_variant_replace_colour bb:bd8a bb:bda2 11 m0=11
-; 46 instructions of its own and the decode at $BDFA inside its last store.
-.routine pal_variant_invert_scale bb:bda3 bb:bdff 47 m0=47
+; 46 instructions of its own; the decode at $BDFA inside its last store is not one of them.
+.routine pal_variant_invert_scale bb:bda3 bb:bdff 46 m0=46 except bb:bdfa
 .routine pal_variant_offset_component bb:be00 bb:be26 17 m0=17
 .operand bb:bd78 bb:bd80 bb:bd8b bb:bd92 bb:bd9c bb:bda4 bb:bdab
 .operand bb:bdb0 bb:bdbb bb:bdc0 bb:bdc7 bb:bdd2 bb:bdd7 bb:bdda bb:bde1 bb:bdec bb:bdf1 bb:bdf4

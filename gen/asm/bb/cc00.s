@@ -381,3 +381,10 @@ cfa9  m0  cmp $3e
 cfab  m0  bcs $cfaf
 cfad  m0  lda $3e
 cfaf  m0  rts
+
+; The finale, end handler and glide routines: the exits, calls and returns
+; their descriptions name by kind.
+.insn bb:ce88 jml bb:ce92 jml bb:cefb jml bb:cf13 jml
+.insn bb:ce24 jsr bb:ceb7 jsr bb:cecd jsr bb:cedf jsr bb:cef1 jsr
+.insn bb:cf19 jsr bb:cf32 jsr bb:cf47 jsr bb:cf62 jsr bb:cf96 jsr
+.insn bb:cf31 rts bb:cf72 rts bb:cf8d rts bb:cf9d rts bb:cf9f rts bb:cfaf rts

@@ -183,3 +183,7 @@ df0e  m0  lda $52,x
 df10  m0  sta $006a,y            ; work_6a
 df13  m0  clc
 df14  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bb:de45 jsl

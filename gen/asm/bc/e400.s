@@ -276,7 +276,7 @@ e67c  m0     cmp #imm
 e67f  m0     rtl
 e680  m0     clc                     ; choice: obj_box_test_player's exits without contact lie before its entry (the two bytes the pins leave)
 e681  m0     rts
-.routine obj_box_test_player bc:e682 bc:e75d 78   ; count as listed
+.routine obj_box_test_player bc:e682 bc:e74a 77   ; count as listed; the box test ends with the RTS at $BC:E74A
 .insn bc:e68b bc:e6ab bc:e6cd bc:e6d3 bc:e6f5 bc:e6fb bc:e71b bc:e721 bc:e744
 e682  m0     stz $1852
 e685  m0     lda $e2
@@ -355,6 +355,7 @@ e741  m0     stz $1852
 e744  m0     lda $1852
 e747  m0     cmp #imm
 e74a  m0     rts
+.unknown 5 m0 e74b e75d             ; choice: the fewest entries 19 bytes hold; the page's 424 gives the rest to the run at $BC:E7B4
 e74b  m0     ???                     ; not determinable: bytes before the search entry that the text gives no instruction for
 .routine obj_find_box_overlap_first bc:e75e bc:e778 11   ; count as listed
 e75e  m0     sta $e2
@@ -373,9 +374,9 @@ e777  m0     sta $d2
 ; between the loop head ($BC:E77C) and the BRA at $BC:E7EE than the pinned
 ; addresses leave (the stated entry count implies about 79 instructions in
 ; $BC:E779-$BC:E7FF); the vertical edge tests are therefore left to the
-; interpreter as a run of 22 entries in $BC:E7B4-$BC:E7CF, the count the
-; page's figure asks for.
-.unknown 22 m0 e7b4 e7cf
+; interpreter as a run of 18 entries in $BC:E7B4-$BC:E7CF, the count the
+; page's figure asks for once the five entries at $BC:E74B are counted.
+.unknown 18 m0 e7b4 e7cf
 .insn bc:e779 bc:e77c bc:e7ee bc:e7fd
 e779  m0     phb
 e77a  m0     phk
@@ -411,7 +412,7 @@ e7ad  m0     tax
 e7ae  m0     lda $7f0003,x
 e7b2  m0     tay
 e7b3  m0     plx
-e7b4  m0     ???                     ; conflict: the vertical edge tests of the text go here, but they do not fit the room (see above); the run's 22 entries meet the page's figure and the interpreter runs the bytes
+e7b4  m0     ???                     ; conflict: the vertical edge tests of the text go here, but they do not fit the room (see above); the run's 18 entries meet the page's figure and the interpreter runs the bytes
 e7d0  m0     lda $12,x
 e7d2  m0     bit $1e,x
 e7d4  m0     bvc $e7f0

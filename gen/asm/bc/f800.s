@@ -114,3 +114,7 @@ f99e  m0     ldx $04fd               ; mode_partner_set_vel_y
 f9a1  m0     lda #imm
 f9a4  m0     sta $2e,x
 f9a6  m0     rtl
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn bc:f88c

@@ -431,3 +431,8 @@ c3f3  m0     sta $185e
 c3f6  m0     tax
 c3f7  m0     jmp ($c3fa,x)           ; attack_final_table_c
 .data be:c3fa be:c3ff attack_final_table_c
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:c003 be:c006 be:c009 be:c00f be:c012 be:c01b be:c021 be:c024
+.insn be:c02a be:c048

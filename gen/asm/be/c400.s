@@ -499,3 +499,7 @@ c7fc  m0  rtl
 .routine obj_contact_resp_push be:c7fd be:c800 2 m0=2
 c7fd  m0  ldx $78
 c7ff  m0  lda $3a,x              ; continues in the next page
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:c7ff

@@ -427,3 +427,7 @@ cbf6  m0   jml [$04f5]
 cbf9  m0   lda $6a               
 cbfb  m0   and #imm              
 cbfe  m0   beq $cc0b              ; be_substep_run
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:c864 jsr be:c870 jmp

@@ -335,3 +335,7 @@ dbf6  m0  beq $dc06
 dbf8  m0  lda $1e,x             
 dbfa  m0  eor $001e,y           
 dbfd  m0  and #imm              
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:db32

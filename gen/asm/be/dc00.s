@@ -192,3 +192,7 @@ dd59  m0  lda #imm
 dd5c  m0  eor $12,x              ; pos_x
 dd5e  m0  sta $12,x
 dd60  m0  rts
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:dd10

@@ -127,3 +127,7 @@ e9d0  m0  sta $17ca
 e9d3  m0  lda #imm               ; countdown reload
 e9d6  m0  sta $68,x
 e9d8  m0  rtl
+
+; Instructions that the descriptions of other routines name on this page:
+; their call sites, returns and entries.
+.insn be:e99f
