@@ -50,8 +50,10 @@ struct RcBus {
 
 // The poll: with nothing up since the last access through the callbacks
 // (SnesSpan::quiet) it finds nothing due, and intWanted is already false.
+// Otherwise out of line, as the rare case.
+[[gnu::noinline]] static inline void rc_poll(Cpu* cpu) { cpu_checkInt(cpu); }
 [[gnu::always_inline]] static inline void cpu_checkInt(RcBus bus) {
-  if (!bus.span->quiet) cpu_checkInt(bus.span->cpu);
+  if (!bus.span->quiet) rc_poll(bus.span->cpu);
 }
 
 // An instruction or operand byte (a read of the body's own bytes).
@@ -64,7 +66,7 @@ struct RcBus {
     cpu_idle(bus);
     return;
   }
-  cpu_checkInt(bus.span->cpu);
+  rc_poll(bus.span->cpu);
   if (bus->intWanted) {
     cpu_read(bus, (uint32_t(bus->k) << 16) | bus->pc);
   } else {
@@ -73,8 +75,9 @@ struct RcBus {
 }
 static inline uint8_t rc_fetch(Cpu* cpu, uint32_t adr) { return cpu_read(cpu, adr); }
 
-// Every return of a page function: the span's time back to the machine.
-static inline bool rc_leave(RcBus bus, bool ran) {
+// Every return of a page function: the span's time back to the machine
+// (out of line: once a run, from many places).
+[[gnu::noinline]] static inline bool rc_leave(RcBus bus, bool ran) {
   snes_spanFlush(bus.span);
   return ran;
 }
@@ -117,9 +120,13 @@ template <class C>
 static inline bool rc_exit(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
   return cpu->intWanted | cpu->waiting | cpu->stopped | (s->inVblank != v0) | (s->frames != f0);
 }
-// In a span none of it can have changed while it stays quiet.
+// In a span none of it can have changed while it stays quiet; the test
+// itself out of line, as the rare case.
+[[gnu::noinline]] static inline bool rc_exitTest(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
+  return rc_exit(cpu, s, v0, f0);
+}
 [[gnu::always_inline]] static inline bool rc_exit(RcBus bus, const Snes* s, bool v0, uint32_t f0) {
-  return !bus.span->quiet && rc_exit(bus.span->cpu, s, v0, f0);
+  return !bus.span->quiet && rc_exitTest(bus.span->cpu, s, v0, f0);
 }
 
 static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
