@@ -9,7 +9,12 @@
 // the ROM at run time, through the memory operation's own reads.
 //
 // Everything here has internal linkage; the copies in the bank files are
-// identical and inlined.
+// identical and inlined. The pages compile at -O1, where a helper called from
+// many bodies would stay a call: the ones that make most of a body's
+// accesses (operand fetches, the common addressing modes, operand reads and
+// stores, branches) are always inlined, so that each access is decided with
+// the page's constants (RcBus::base) in place; the memory operations stay as
+// the compiler chooses, which keeps the compile time.
 
 #include <cstdint>
 
@@ -32,6 +37,7 @@ extern void (*rc_traceHook)(Cpu* cpu, uint32_t adr, int mode);
 // single accesses (the tests call them so).
 struct RcBus {
   SnesSpan* span;
+  uint32_t base;  // span->base, a constant of the page function
   Cpu* operator->() const { return span->cpu; }
   operator Cpu*() const { return span->cpu; }
 };
@@ -42,12 +48,36 @@ struct RcBus {
 }
 [[gnu::always_inline]] static inline void cpu_idle(RcBus bus) { snes_spanIdle(bus.span); }
 
+// The poll: with nothing up since the last access through the callbacks
+// (SnesSpan::quiet) it finds nothing due, and intWanted is already false.
+// Otherwise out of line, as the rare case.
+[[gnu::noinline]] static inline void rc_poll(Cpu* cpu) { cpu_checkInt(cpu); }
+[[gnu::always_inline]] static inline void cpu_checkInt(RcBus bus) {
+  if (!bus.span->quiet) rc_poll(bus.span->cpu);
+}
+
 // An instruction or operand byte (a read of the body's own bytes).
-[[gnu::always_inline]] static inline uint8_t rc_fetch(RcBus bus, uint32_t adr) { return snes_spanFetch(bus.span, adr); }
+[[gnu::always_inline]] static inline uint8_t rc_fetch(RcBus bus, uint32_t adr) { return snes_spanFetch(bus.span, bus.base, adr); }
+
+// The one internal cycle of a two-cycle implied instruction (cpu_adrImp):
+// quiet, no interrupt is due and the cycle is an idle.
+[[gnu::always_inline]] static inline void cpu_adrImp(RcBus bus) {
+  if (bus.span->quiet) {
+    cpu_idle(bus);
+    return;
+  }
+  rc_poll(bus.span->cpu);
+  if (bus->intWanted) {
+    cpu_read(bus, (uint32_t(bus->k) << 16) | bus->pc);
+  } else {
+    cpu_idle(bus);
+  }
+}
 static inline uint8_t rc_fetch(Cpu* cpu, uint32_t adr) { return cpu_read(cpu, adr); }
 
-// Every return of a page function: the span's time back to the machine.
-static inline bool rc_leave(RcBus bus, bool ran) {
+// Every return of a page function: the span's time back to the machine
+// (out of line: once a run, from many places).
+[[gnu::noinline]] static inline bool rc_leave(RcBus bus, bool ran) {
   snes_spanFlush(bus.span);
   return ran;
 }
@@ -58,13 +88,13 @@ static inline bool rc_leave(RcBus bus, bool ran) {
 static inline uint32_t rc_fa(uint32_t fa, uint32_t i) { return (fa & 0xFF0000) | ((fa + i) & 0xFFFF); }
 
 template <class C>
-static inline uint8_t rc_f8(C cpu, uint32_t fa, uint8_t v) {
+[[gnu::always_inline]] static inline uint8_t rc_f8(C cpu, uint32_t fa, uint8_t v) {
   rc_fetch(cpu, fa);
   return v;
 }
 
 template <class C>
-static inline uint16_t rc_f16(C cpu, uint32_t fa, uint16_t v, bool intCheck) {
+[[gnu::always_inline]] static inline uint16_t rc_f16(C cpu, uint32_t fa, uint16_t v, bool intCheck) {
   rc_fetch(cpu, fa);
   if (intCheck) cpu_checkInt(cpu);
   rc_fetch(cpu, rc_fa(fa, 1));
@@ -73,7 +103,7 @@ static inline uint16_t rc_f16(C cpu, uint32_t fa, uint16_t v, bool intCheck) {
 
 // pc is already at the following instruction, so pc + off is the target.
 template <class C>
-static inline void rc_branch(C cpu, bool check, uint32_t fa, int8_t off) {
+[[gnu::always_inline]] static inline void rc_branch(C cpu, bool check, uint32_t fa, int8_t off) {
   if (!check) {
     cpu_checkInt(cpu);
     rc_fetch(cpu, fa);
@@ -89,6 +119,14 @@ static inline void rc_branch(C cpu, bool check, uint32_t fa, int8_t off) {
 // waits or stops, or snes_runFrame would stop (vertical blank or frame moved).
 static inline bool rc_exit(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
   return cpu->intWanted | cpu->waiting | cpu->stopped | (s->inVblank != v0) | (s->frames != f0);
+}
+// In a span none of it can have changed while it stays quiet; the test
+// itself out of line, as the rare case.
+[[gnu::noinline]] static inline bool rc_exitTest(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
+  return rc_exit(cpu, s, v0, f0);
+}
+[[gnu::always_inline]] static inline bool rc_exit(RcBus bus, const Snes* s, bool v0, uint32_t f0) {
+  return !bus.span->quiet && rc_exitTest(bus.span->cpu, s, v0, f0);
 }
 
 static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
@@ -109,7 +147,7 @@ static inline uint32_t rc_adrImm(Cpu* cpu, uint32_t fa, uint32_t* low, bool xFla
 }
 
 template <class C>
-static inline uint32_t rc_adrDp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+[[gnu::always_inline]] static inline uint32_t rc_adrDp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
   rc_fetch(cpu, fa);
   rc_dpCycle(cpu);
   *low = (cpu->dp + (v & 0xFF)) & 0xFFFF;
@@ -211,7 +249,7 @@ static inline uint32_t rc_adrIsy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 }
 
 template <class C>
-static inline uint32_t rc_adrAbs(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
+[[gnu::always_inline]] static inline uint32_t rc_adrAbs(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
   rc_fetch(cpu, fa);
   rc_fetch(cpu, rc_fa(fa, 1));
   *low = (uint32_t(cpu->db) << 16) + (v & 0xFFFF);
@@ -219,7 +257,7 @@ static inline uint32_t rc_adrAbs(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 }
 
 template <class C>
-static inline uint32_t rc_adrAbx(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+[[gnu::always_inline]] static inline uint32_t rc_adrAbx(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
   rc_fetch(cpu, fa);
   rc_fetch(cpu, rc_fa(fa, 1));
   v &= 0xFFFF;
@@ -229,7 +267,7 @@ static inline uint32_t rc_adrAbx(C cpu, uint32_t fa, uint32_t v, uint32_t* low, 
 }
 
 template <class C>
-static inline uint32_t rc_adrAby(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
+[[gnu::always_inline]] static inline uint32_t rc_adrAby(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
   rc_fetch(cpu, fa);
   rc_fetch(cpu, rc_fa(fa, 1));
   v &= 0xFFFF;
@@ -260,7 +298,7 @@ static inline uint32_t rc_adrAlx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 // (low, high): the operand's two addresses; high is unused at 8 bits.
 
 template <bool byte, class C>
-static inline uint16_t rc_readOperandW(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline uint16_t rc_readOperandW(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     cpu_checkInt(cpu);
     return cpu_read(cpu, low);
@@ -271,7 +309,7 @@ static inline uint16_t rc_readOperandW(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_storeOperandW(C cpu, uint32_t low, uint32_t high, uint16_t v) {
+[[gnu::always_inline]] static inline void rc_storeOperandW(C cpu, uint32_t low, uint32_t high, uint16_t v) {
   if (byte) {
     cpu_checkInt(cpu);
     cpu_write(cpu, low, uint8_t(v));

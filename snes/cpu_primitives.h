@@ -100,14 +100,14 @@ static inline uint16_t cpu_pullWord(C cpu, bool intCheck) {
 }
 
 template <class C>
-static inline uint16_t cpu_readWord(C cpu, uint32_t adrl, uint32_t adrh, bool intCheck) {
+[[gnu::always_inline]] static inline uint16_t cpu_readWord(C cpu, uint32_t adrl, uint32_t adrh, bool intCheck) {
   uint8_t low = cpu_read(cpu, adrl);
   if (intCheck) cpu_checkInt(cpu);
   return low | (cpu_read(cpu, adrh) << 8);
 }
 
 template <class C>
-static inline void cpu_writeWord(C cpu, uint32_t adrl, uint32_t adrh, uint16_t value, bool reversed,
+[[gnu::always_inline]] static inline void cpu_writeWord(C cpu, uint32_t adrl, uint32_t adrh, uint16_t value, bool reversed,
                                  bool intCheck) {
   if (reversed) {
     cpu_write(cpu, adrh, value >> 8);

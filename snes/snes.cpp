@@ -696,7 +696,16 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
     // A V IRQ that the first cycle raises wakes the CPU after that cycle.
     bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
     if (raises && steps > 3 && h <= 529) steps = 3;
-    if (steps == 0 || steps > room) return;
+    if (steps == 0 || steps > room) {
+      // The cycle that reaches the event step, as the CPU's next step would
+      // make it (snes_cpuIdle); the loop goes on unless the event ended the
+      // frame's loop or, tested above, woke the CPU or started a DMA.
+      bool vblank = snes->inVblank;
+      uint32_t frames = snes->frames;
+      snes_runTimed(snes, 6);
+      if (snes->inVblank != vblank || snes->frames != frames) return;
+      continue;
+    }
     snes_plainSteps(snes, steps);
   }
 }

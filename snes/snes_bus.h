@@ -104,6 +104,12 @@ static inline void snes_busIdle(Cpu* cpu) {
 // page function returns, and is taken up again after one (snes_spanSync).
 // The interrupt lines cannot change inside the window, so the pages' polls
 // see what single accesses would show them.
+//
+// What can end a run (an interrupt line, WAI or STP, vertical blank or the
+// frame moving) changes only in the callbacks and in the bodies that end
+// the run anyway, so each sync notes whether any of it is up (quiet): while
+// it is not, every poll finds nothing due and the run goes on, whatever the
+// I flag says.
 struct SnesSpan {
   Cpu* cpu;
   Snes* snes;           // null for another bus: every access through the callbacks
@@ -112,9 +118,13 @@ struct SnesSpan {
   int start;            // hPos when the time was last written back
   int pos;              // hPos with the span's accesses
   int limit;            // the window
-  int fetchLimit;       // the window for fetches, 0 without code
+  int fetchEnd;         // the last pos at which a fetch fits the window, negative without code
   int fetchTime;        // master cycles of a fetch from the page
   uint8_t last;         // the value of the span's last access (the open bus)
+  uint8_t value;        // what the last read through the callbacks returned
+  bool quiet;           // no line up, no interrupt due, no wait or stop, no vertical blank or frame change
+  bool vblank0;         // vertical blank and the frame count as the span began
+  uint32_t frames0;
 };
 
 [[gnu::always_inline]] static inline void snes_spanSync(SnesSpan* span) {
@@ -122,10 +132,13 @@ struct SnesSpan {
   if (!snes) return;
   span->start = span->pos = snes->hPos;
   span->limit = snes->fastLimit;
-  span->fetchLimit = span->code ? span->limit : 0;
   // The open bus as the callbacks left it, should only idle cycles follow.
   span->last = snes->openBus;
   span->fetchTime = (span->base >= 0x800000 && snes->fastMem) ? 6 : 8;
+  span->fetchEnd = span->code ? span->limit - span->fetchTime : -1;
+  const Cpu* cpu = span->cpu;
+  span->quiet = !(cpu->nmiWanted | cpu->irqWanted | cpu->intWanted | cpu->waiting | cpu->stopped) &&
+                snes->inVblank == span->vblank0 && snes->frames == span->frames0;
 }
 
 [[gnu::always_inline]] static inline void snes_spanBegin(SnesSpan* span, Cpu* cpu, uint32_t base) {
@@ -133,10 +146,14 @@ struct SnesSpan {
   span->snes = snes_fastMachine(cpu);
   span->code = nullptr;
   span->base = base;
-  span->start = span->pos = span->limit = span->fetchLimit = 0;
+  span->start = span->pos = span->limit = 0;
+  span->fetchEnd = -1;
   span->fetchTime = 8;
-  span->last = 0;
+  span->last = span->value = 0;
+  span->quiet = false;
   if (!span->snes) return;
+  span->vblank0 = span->snes->inVblank;
+  span->frames0 = span->snes->frames;
   const Cart* cart = span->snes->cart;
   // Whole 32 KiB halves only, so that a byte's offset in the half is its
   // offset in the image.
@@ -189,14 +206,18 @@ struct SnesSpan {
   return snes_spanReadSlow(span, adr);
 }
 
-// An instruction or operand byte of the span's page.
-[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t adr) {
-  if (((adr ^ span->base) & 0xFF8000) == 0 && span->pos + span->fetchTime <= span->fetchLimit) {
+// An instruction or operand byte of the span's page; base is the span's
+// base, given again so that a page function can pass it as a constant.
+[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t base, uint32_t adr) {
+  if (((adr ^ base) & 0xFF8000) == 0 && span->pos <= span->fetchEnd) {
     span->pos += span->fetchTime;
     span->last = span->code[adr & 0x7FFF];
     return span->last;
   }
-  return snes_spanRead(span, adr);
+  // Outside the window, or without the code pointer, the access through the
+  // callbacks: it serves a plain byte inside the window just as
+  // snes_spanRead would, with the same time.
+  return snes_spanReadSlow(span, adr);
 }
 
 [[gnu::always_inline]] static inline void snes_spanWrite(SnesSpan* span, uint32_t adr, uint8_t val) {

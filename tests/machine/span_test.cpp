@@ -34,7 +34,8 @@ struct Settings {
   bool hdma, fastRom;
 };
 
-std::vector<uint8_t> spanImage() {
+// reset and irq: the entry points, the span test program's by default.
+std::vector<uint8_t> spanImage(uint16_t reset = 0x8000, uint16_t irq = 0x8200) {
   std::vector<rcgen::Diag> diags;
   rcgen::AsmImage img;
   if (!rcgen::assembleDir(QVZ_SPAN_DIR, img, diags)) return {};
@@ -55,8 +56,8 @@ std::vector<uint8_t> spanImage() {
     rom[at + 1] = uint8_t(target >> 8);
   };
   vector(0x7FEA, 0x8210);  // NMI
-  vector(0x7FEE, 0x8200);  // IRQ
-  vector(0x7FFC, 0x8000);  // reset
+  vector(0x7FEE, irq);     // IRQ
+  vector(0x7FFC, reset);   // reset
   return rom;
 }
 
@@ -118,13 +119,14 @@ std::vector<uint32_t> visible(const Snes* m) {
 class SpanEdges : public testing::Test {
  protected:
   void SetUp() override {
-    rom = spanImage();
+    rom = image();
     ASSERT_FALSE(rom.empty()) << "the span listings do not assemble";
     rcUseTables(RcTables{rc_spans::rc_banks, rc_spans::rc_insn_count, rc_spans::rc_bodyBytes, rc_spans::rc_bodyOff});
     rcGuardImage(RcTables{rc_spans::rc_banks, rc_spans::rc_insn_count, rc_spans::rc_bodyBytes, rc_spans::rc_bodyOff},
                  rom.data(), uint32_t(rom.size()));
   }
   void TearDown() override { cpu_execHook = nullptr; }
+  virtual std::vector<uint8_t> image() { return spanImage(); }
 
   // Frames of the three ways side by side. For the first followSteps steps
   // single steps follow every step of the others (a run of the pages is several
@@ -218,6 +220,26 @@ TEST_F(SpanEdges, StateLoadedMidFrameGoesOnAlike) {
       ASSERT_EQ(b.state(), a.state()) << "loaded after " << steps << " steps, frame " << f;
       ASSERT_EQ(c.state(), a.state()) << "loaded after " << steps << " steps, single steps, frame " << f;
     }
+  }
+}
+
+// The poll program (span_listings/80/8400.s): an IRQ line raised while the
+// I flag is set stays pending through runs of bodies that make no access
+// through the callbacks, until CLI, REP #$04, PLP or RTI clears the flag
+// inside a run, or WAI waits for it; a run that goes on as if nothing were
+// due once the flag is clear takes the IRQ late.
+class PollEdges : public SpanEdges {
+ protected:
+  std::vector<uint8_t> image() override { return spanImage(0x8400, 0x84F0); }
+};
+
+TEST_F(PollEdges, MaskedIrqGoesOnWhenTheFlagClears) {
+  // Every line's IRQ, at compare positions over the line, the NMI on for
+  // some; slow and fast ROM.
+  for (uint16_t h : {0, 40, 133, 134, 200, 276, 339}) {
+    uint8_t nmitimen = h & 1 ? 0x90 : 0x10;
+    runAlike({nmitimen, h, 0, false, (h & 2) != 0}, 3, "H IRQ at " + std::to_string(h), 1500);
+    if (HasFatalFailure()) return;
   }
 }
 

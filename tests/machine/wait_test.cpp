@@ -140,6 +140,20 @@ TEST(WaitBatch, WakeUpsDmaAndFrameEndsLandOnTheSameStep) {
       {"PAL interlaced NMI and V IRQ", true, true, 0xA0, 0, 311, true, false, true, false},
       {"NTSC interlaced line 262", false, true, 0x30, 10, 262, true, false, false, false},
       {"STP", false, false, 0x80, 0x1FF, 0x1FF, false, true, true, true},
+      // The first and last cycles a wait runs through an event step: compare
+      // positions just before and just after 16, 512, 1104 and the line end.
+      {"H IRQ at 12", false, false, 0x10, 3, 0, true, false, false, false},
+      {"H IRQ at 20", false, false, 0x10, 5, 0, false, false, false, false},
+      {"H IRQ at 508", false, false, 0x10, 127, 0, true, false, true, false},
+      {"H IRQ at 516", false, false, 0x10, 129, 0, false, false, true, false},
+      {"H IRQ at 1100", false, false, 0x10, 275, 0, true, false, true, false},
+      {"H IRQ at 1108", false, false, 0x10, 277, 0, true, false, false, false},
+      {"H IRQ at 1352", false, false, 0x10, 338, 0, false, false, false, false},
+      {"H IRQ at 4", false, false, 0x10, 1, 0, true, false, false, false},
+      {"V IRQ on the last line", false, false, 0x20, 0, 261, true, false, false, false},
+      {"V IRQ on the line after the NMI", false, false, 0xA0, 0, 226, true, false, false, false},
+      {"H and V IRQ at the line end", false, false, 0x30, 339, 100, true, false, true, false},
+      {"PAL NMI and H IRQ at 508", true, false, 0x90, 127, 0, true, false, true, false},
   };
   for (const WaitCase& c : cases) {
     std::vector<uint8_t> rom = waitRom(c);

@@ -615,7 +615,7 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
     o << "  SnesSpan rc_span;\n";
     o << "  snes_spanBegin(&rc_span, cpu, " << hx(uint32_t(p.bank) << 16 | p.start) << ");\n";
     o << "  {\n";
-    o << "  const RcBus cpu{&rc_span};\n";
+    o << "  const RcBus cpu{&rc_span, " << hx(uint32_t(p.bank) << 16 | p.start) << "};\n";
     o << "  [[maybe_unused]] const Snes* const rc_s = static_cast<const Snes*>(cpu->mem);\n";
     o << "  [[maybe_unused]] const bool rc_v0 = rc_s->inVblank;\n";
     o << "  [[maybe_unused]] const uint32_t rc_f0 = rc_s->frames;\n";
