@@ -123,6 +123,16 @@ void endFrame(MpWindow* w) {
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+// A frame of a window that shows only a modal dialog: a black background
+// under the dialog, then about 60 frames a second.
+void presentModalFrame(MpWindow* w) {
+  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w->renderer);
+  endFrame(w);
+  SDL_RenderPresent(w->renderer);
+  SDL_Delay(16);
+}
+
 // Menu labels keep their '&' accelerator marks in the model; ImGui shows the
 // text without them.
 std::string label(const std::string& text, int uniq) {
@@ -259,11 +269,7 @@ bool runModal(MpWindow* w, MpDialog* d) {
     }
     beginFrame(w);
     drawDialog(d);
-    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->renderer);
-    endFrame(w);
-    SDL_RenderPresent(w->renderer);
-    SDL_Delay(16);
+    presentModalFrame(w);
   }
   return d->result == 1;
 }
@@ -476,11 +482,7 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
     }
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = cancel ? 0 : 1;
     ImGui::End();
-    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->renderer);
-    endFrame(w);
-    SDL_RenderPresent(w->renderer);
-    SDL_Delay(16);
+    presentModalFrame(w);
   }
   mp_detach(w);
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
@@ -570,11 +572,7 @@ int mp_ask_rom(char* buf, int size) {
     ImGui::SameLine();
     if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
     ImGui::End();
-    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->renderer);
-    endFrame(w);
-    SDL_RenderPresent(w->renderer);
-    SDL_Delay(16);
+    presentModalFrame(w);
   }
   mp_detach(w);
   if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;
