@@ -4,8 +4,8 @@
 ; builder with its run helpers, the block definitions behind the grid, the two
 ; run routines and the start of the 16 x 16 multiply.
 .page b3:d800
-.total 392                  ; counted from the runs
-.modes m0=357 m1=16 m2=19
+.total 395                  ; counted from the runs
+.modes m0=360 m1=16 m2=19
 .data b3:db31 b3:db58 area_grid_dims_table
 .data b3:db59 b3:db6c area_grid_run_table
 
@@ -202,26 +202,26 @@ d9a8  m0     rtl
 
 ; scene_load_area_grid: the room's grid size in screens from its layout type;
 ; a copy of bg_map_ptr in DP $20-$22. Entered by JSL through its slot.
-; choice: the list address is read first, at $D9B4, and the room after it:
-; the two stores are one step and the read of $1B59 is named at $D9B4; the
-; room entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A and taken
-; into X; the tables of bank $B7 and $B3 are read long, so any data bank
-; serves; the list address is read long too, the byte the room before $D9EB
-; leaves.
-.routine scene_load_area_grid b3:d9a9 b3:d9ea 35 m0=35
+; choice: the list address is read into X at $D9B4, where the read of $1B59
+; is named, before the room is doubled into DP $1A, and DP $1C is formed from
+; it by TXA after that store, so the two stores keep their order; the room
+; entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A and taken into
+; X; the tables of bank $B7 and $B3 are read long, so any data bank serves.
+.routine scene_load_area_grid b3:d9a9 b3:d9ea 36 m0=36
 .insn b3:d9a9 b3:d9b4 b3:d9ea rtl
 d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
 d9ab  m0     sta  $20
 d9ad  m0     lda  $8e
 d9af  m0     and  #$00ff
 d9b2  m0     sta  $22
-d9b4  m0     lda  $001b59          ; area_rooms_ptr + 4
-d9b8  m0     clc
-d9b9  m0     adc  #$0004
-d9bc  m0     sta  $1c
-d9be  m0     lda  $076f            ; area_room_index x 2
-d9c1  m0     asl  a
-d9c2  m0     sta  $1a
+d9b4  m0     ldx  $1b59            ; area_rooms_ptr
+d9b7  m0     lda  $076f            ; area_room_index x 2
+d9ba  m0     asl  a
+d9bb  m0     sta  $1a
+d9bd  m0     txa                   ; area_rooms_ptr + 4
+d9be  m0     clc
+d9bf  m0     adc  #$0004
+d9c2  m0     sta  $1c
 d9c4  m0     lda  $1a              ; + 10 x the room: the room entry
 d9c6  m0     asl  a
 d9c7  m0     asl  a
@@ -250,24 +250,22 @@ d9ea  m0     rtl
 ; grid at $7F:0000, run by run, as the run routine of the room's layout type
 ; lays them out; area_layout_type set from the room entry.
 ; choice: the room index is kept on the stack by LDA/PHA and taken back by PLA,
-; as the step keeps it on the stack; DP $84 is cleared with STZ; DP $1C is
-; formed from X, which still holds the area list address (the build reads
-; $1B59 once); the room
-; entry's address is rooms + 4 + (2r x 4 + 2r) in X, as in the grid size; the
-; lists of bank $B7 and the tables of bank $B3 are read long, so any data bank
-; serves; the shifts to blocks are JSRs to scene_px_to_blocks; X = 2t for the
-; run routine is formed again from area_layout_type; the data bank $7F is
-; pulled from DP $86 by LDA/PHA/PLB/PLB; the run count is stepped by DEC.
-; choice: the four bytes the steps before the store at $DA62 leave lie before
-; the read of the area list, the byte before the run copy after the return;
-; each stretch is one entry, the fewest its bytes can hold.
-; conflict: the area list is read at $DA05 here, not at $DA07: the steps
-; before the store of the layout type at $DA62 need at least 115 of the 119
-; bytes before it, and the two steps before the read at least 22, so the read
-; comes at $DA05 at the latest.
-.routine scene_build_area_grid b3:d9eb b3:daa2 84 m0=84
-.insn b3:d9eb b3:da62 sta
-.fill b3:da01 b3:da04 $ea          ; the test image runs four NOPs there
+; as the step keeps it on the stack; DP $84 is cleared with STZ; the area
+; list address is read once, at $DA07 where the read of $1B59 is named, by
+; LDA and taken into X by TAX; DP $1C is formed from X by four INX after the
+; store of DP $1A, which leaves 2r in A for the room entry's address, rooms + 4
+; + (2r x 4 + 2r) in X; the lists of bank $B7 and the tables of bank $B3 are
+; read long, so any data bank serves; the shifts to blocks are JSRs to
+; scene_px_to_blocks; X = 2t for the run routine is formed again from
+; area_layout_type; the data bank $7F is pulled from DP $86 by LDA/PHA/PLB/PLB;
+; the run count is stepped by DEC.
+; choice: the six bytes the steps before the store at $DA62 leave lie before
+; the read of the area list, the fewest entries they can hold, two; the byte
+; before the run copy lies after the return.
+.routine scene_build_area_grid b3:d9eb b3:daa2 86 m0=86
+.unknown 2 m0 da01 da06
+.insn b3:d9eb b3:da07 b3:da62 sta
+.fill b3:da01 b3:da06 $ea          ; the test image runs six NOPs there
 d9eb  m0     lda  $076f            ; scene_build_area_grid: the room, kept aside
 d9ee  m0     pha
 d9ef  m0     stz  $84              ; the grid at $7F:0000
@@ -278,23 +276,24 @@ d9f8  m0     sta  $20
 d9fa  m0     lda  $8e
 d9fc  m0     and  #$00ff
 d9ff  m0     sta  $22
-da01  m0     ???                   ; not determinable: four bytes before the area list is read that no step of the build gives
-da05  m0     ldx  $1b59            ; area_rooms_ptr: the area's size in blocks
-da08  m0     lda  $b70000,x
-da0c  m0     jsr  $dacd            ; scene_px_to_blocks
-da0f  m0     sta  $2e
-da11  m0     lda  $b70002,x
-da15  m0     jsr  $dacd            ; scene_px_to_blocks
-da18  m0     sta  $30
-da1a  m0     pla                   ; the room x 2
-da1b  m0     asl  a
-da1c  m0     sta  $1a
-da1e  m0     txa                   ; area_rooms_ptr + 4
-da1f  m0     clc
-da20  m0     adc  #$0004
-da23  m0     sta  $1c
-da25  m0     lda  $1a              ; + 10 x the room: the room entry
-da27  m0     asl  a
+da01  m0     ???                   ; not determinable: six bytes, two entries at least, before the area list is read that no step of the build gives
+da07  m0     lda  $1b59            ; area_rooms_ptr: the area's size in blocks
+da0a  m0     tax
+da0b  m0     lda  $b70000,x
+da0f  m0     jsr  $dacd            ; scene_px_to_blocks
+da12  m0     sta  $2e
+da14  m0     lda  $b70002,x
+da18  m0     jsr  $dacd            ; scene_px_to_blocks
+da1b  m0     sta  $30
+da1d  m0     pla                   ; the room x 2
+da1e  m0     asl  a
+da1f  m0     sta  $1a
+da21  m0     inx                   ; area_rooms_ptr + 4
+da22  m0     inx
+da23  m0     inx
+da24  m0     inx
+da25  m0     stx  $1c
+da27  m0     asl  a                ; + 10 x the room: the room entry
 da28  m0     asl  a
 da29  m0     clc
 da2a  m0     adc  $1a
