@@ -18,6 +18,8 @@ struct Iface {
 };
 
 constexpr uint32_t kLoopback = 0x7F000001;
+// The first 4 bytes of an announcement.
+constexpr char kAnnounceMagic[] = "QVZ3";
 
 PlatSocket as = PLAT_NO_SOCKET;  // announcer
 PlatSocket ls = PLAT_NO_SOCKET;  // listener
@@ -90,7 +92,7 @@ int lan_best_address(char* buf, int size, int* radmin) {
 
 void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
   memset(out, 0, LAN_ANNOUNCE_SIZE);
-  memcpy(out, "QVZ3", 4);
+  memcpy(out, kAnnounceMagic, 4);
   out[4] = static_cast<uint8_t>(port);
   out[5] = static_cast<uint8_t>(port >> 8);
   out[6] = static_cast<uint8_t>(total);
@@ -139,7 +141,7 @@ int lan_listen() {
   if (ls == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(ls);
   plat_set_nonblocking(ls, true);
-  plat_set_datagram_filter(ls, "QVZ3", LAN_ANNOUNCE_SIZE);
+  plat_set_datagram_filter(ls, kAnnounceMagic, LAN_ANNOUNCE_SIZE);
   if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
     ls = PLAT_NO_SOCKET;
@@ -165,7 +167,7 @@ int lan_poll(lan_game* out, int max) {
     size_t got;
     uint32_t from;
     for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++) {
-      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, "QVZ3", 4) != 0) continue;
+      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0) continue;
       int port = buf[4] | buf[5] << 8;
       // The magic alone proves nothing: a game no one can join is not listed.
       if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) continue;

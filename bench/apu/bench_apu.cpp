@@ -12,15 +12,11 @@
 #include "apu.h"
 #include "dsp.h"
 #include "snes.h"
-#include "testdata.h"
+#include "testdata_bench.h"
 
 namespace {
 
 constexpr int warmFrames = 150;  // the driver is running and the song has begun
-
-// Set when the music demo is missing or does not load: the run then ends
-// with status 1.
-bool cannotRun = false;
 
 Snes* musicMachine() {
   static Snes* snes = [] {
@@ -34,7 +30,7 @@ Snes* musicMachine() {
     Snes* s = snes_init();
     if (!s || rom.empty() || !snes_loadRom(s, rom.data(), static_cast<int>(rom.size()))) {
       if (rom.empty()) fprintf(stderr, "%s\n", td_missing("roms/SNES_13.sfc").c_str());
-      cannotRun = true;
+      td_benchCannotRun = true;
       snes_free(s);
       return static_cast<Snes*>(nullptr);
     }
@@ -80,10 +76,4 @@ BENCHMARK(BM_DspSample)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return cannotRun ? 1 : 0;
-}
+int main(int argc, char** argv) { return td_benchMain(argc, argv); }

@@ -10,13 +10,9 @@
 
 #include "ppu.h"
 #include "snes.h"
-#include "testdata.h"
+#include "testdata_bench.h"
 
 namespace {
-
-// Set when a benchmark that was asked for could not run for lack of its
-// image (missing, or not loadable): the run then ends with status 1.
-bool cannotRun = false;
 
 std::vector<uint8_t> readRom(const char* path) {
   std::vector<uint8_t> data;
@@ -34,8 +30,8 @@ void machineFrames(benchmark::State& state, int demoButton) {
   std::vector<uint8_t> rom = readRom(td_path("roms/dizworld.sfc").c_str());
   Snes* snes = snes_init();
   if (rom.empty() || !snes || !snes_loadRom(snes, rom.data(), static_cast<int>(rom.size()))) {
-    if (rom.empty() && !cannotRun) fprintf(stderr, "%s\n", td_missing("roms/dizworld.sfc").c_str());
-    cannotRun = true;
+    if (rom.empty() && !td_benchCannotRun) fprintf(stderr, "%s\n", td_missing("roms/dizworld.sfc").c_str());
+    td_benchCannotRun = true;
     state.SkipWithError("dizworld.sfc not available");
     if (snes) snes_free(snes);
     return;
@@ -103,10 +99,4 @@ BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return cannotRun ? 1 : 0;
-}
+int main(int argc, char** argv) { return td_benchMain(argc, argv); }
