@@ -140,10 +140,7 @@ void addNote(bool failure, const char* text) {
 }
 
 void dropFailures() {
-  std::vector<Note> kept;
-  for (Note& n : g_notes)
-    if (!n.failure) kept.push_back(std::move(n));
-  g_notes.swap(kept);
+  std::erase_if(g_notes, [](const Note& n) { return n.failure; });
 }
 
 int g_lockFd = -1;
