@@ -259,11 +259,11 @@ bool rescue(const std::vector<uint8_t>& ram) {
 // battery RAM was not written.
 bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   g_sramHeld.clear();
-  if (folderGone() && rescue(ram)) {
+  if (folderGone()) {
+    if (!rescue(ram)) return false;
     dropFailures();
     return true;
   }
-  if (folderGone()) return false;
   char text[4400];
   if (!g_sramNameFits) {
     snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
