@@ -140,10 +140,7 @@ void addNote(bool failure, const char* text) {
 }
 
 void dropFailures() {
-  std::vector<Note> kept;
-  for (Note& n : g_notes)
-    if (!n.failure) kept.push_back(std::move(n));
-  g_notes.swap(kept);
+  std::erase_if(g_notes, [](const Note& n) { return n.failure; });
 }
 
 int g_lockFd = -1;
@@ -262,11 +259,11 @@ bool rescue(const std::vector<uint8_t>& ram) {
 // battery RAM was not written.
 bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   g_sramHeld.clear();
-  if (folderGone() && rescue(ram)) {
+  if (folderGone()) {
+    if (!rescue(ram)) return false;
     dropFailures();
     return true;
   }
-  if (folderGone()) return false;
   char text[4400];
   if (!g_sramNameFits) {
     snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
