@@ -454,9 +454,11 @@ int ppu_getPixel(Ppu* ppu, int x, int y, bool sub, int* r, int* g, int* b) {
   return ppu_layerBackdrop;
 }
 
+// The row of pixelBuffer that holds line (1-239) of this field.
+static inline int pixelRow(const Ppu* ppu, int line) { return ppu->evenFrame ? line - 1 : line + 238; }
+
 static inline uint8_t* pixelAt(Ppu* ppu, int x, int line) {
-  int row = ppu->evenFrame ? line - 1 : line + 238;
-  return ppu->pixelBuffer + ((row * 256) + x) * 8 + ppu->pixelOutputFormat;
+  return ppu->pixelBuffer + ((pixelRow(ppu, line) * 256) + x) * 8 + ppu->pixelOutputFormat;
 }
 
 static inline int expand5(int c) { return (c << 3) | (c >> 2); }
@@ -479,7 +481,7 @@ static inline int mathComponent(int main, int operand, bool subtract, bool half)
 void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
-  ppu->rowBlank[ppu->evenFrame ? y - 1 : y + 238] = 0;
+  ppu->rowBlank[pixelRow(ppu, y)] = 0;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -1252,7 +1254,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   uint8_t* out = pixelAt(ppu, 0, line);
   const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
   uint8_t* const pairs = out - ppu->pixelOutputFormat;
-  uint8_t& rowBlank = ppu->rowBlank[ppu->evenFrame ? line - 1 : line + 238];
+  uint8_t& rowBlank = ppu->rowBlank[pixelRow(ppu, line)];
   if (ppu->forcedBlank) {
     if (rowBlank && !ppu->snes->singleStep) return;
     // all zero bytes once the colours are, if the fillers are

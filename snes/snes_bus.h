@@ -121,7 +121,6 @@ struct SnesSpan {
   int fetchEnd;         // the last pos at which a fetch fits the window, negative without code
   int fetchTime;        // master cycles of a fetch from the page
   uint8_t last;         // the value of the span's last access (the open bus)
-  uint8_t value;        // what the last read through the callbacks returned
   bool quiet;           // no line up, no interrupt due, no wait or stop, no vertical blank or frame change
   bool vblank0;         // vertical blank and the frame count as the span began
   uint32_t frames0;
@@ -149,7 +148,7 @@ struct SnesSpan {
   span->start = span->pos = span->limit = 0;
   span->fetchEnd = -1;
   span->fetchTime = 8;
-  span->last = span->value = 0;
+  span->last = 0;
   span->quiet = false;
   if (!span->snes) return;
   span->vblank0 = span->snes->inVblank;
