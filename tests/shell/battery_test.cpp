@@ -371,10 +371,9 @@ TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItL
     ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
     gameSaves(5, 0x43);
     struct stat st;
-    ASSERT_EQ(lstat((srm + ".bad").c_str(), &st), 0) << out();
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was not what was set aside";
-    ASSERT_EQ(lstat(srm.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(lstat((srm + ".bad").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        << "the link was not what was set aside\n" << out();
+    EXPECT_TRUE(lstat(srm.c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "no battery file of its own was written";
     EXPECT_EQ((uint8_t)fileText(srm)[5], 0x43);
     EXPECT_FALSE(exists(target + ".bad")) << "what the link leads to was renamed";
     bool there = lstat(target.c_str(), &st) == 0;
