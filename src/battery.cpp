@@ -391,13 +391,14 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   FileId name = fileIdAt(folderFd(), g_sramName, AT_SYMLINK_NOFOLLOW);
   if (!g_sramBlocked && name.link) {
     FileId target = fileIdAt(folderFd(), g_sramName, 0);
-    if (!sameFile(name, g_sramNameId) || (target.present && !target.regular)) {
+    const bool swapped = !sameFile(name, g_sramNameId), noFile = target.present && !target.regular;
+    if (swapped || noFile) {
       char to[PATH_MAX];
       ssize_t n = readlinkat(folderFd(), g_sramName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
-      linkWhy = std::string(sameFile(name, g_sramNameId) ? "it is a link to " : "it became a link to ") +
-                printable(to) + (target.present && !target.regular ? ", which is not a file" : "") +
-                (sameFile(name, g_sramNameId) ? "" : ", while the game ran") + "; only the link is moved";
+      linkWhy = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
+                (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
+                "; only the link is moved";
     }
   }
   char real[1300];

@@ -3,11 +3,11 @@
 
 #include <SDL.h>
 
-#include "shell.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell.h"
 
 InputSource g_playerInput[2] = {{SRC_AUTO, 0}, {SRC_AUTO, 0}};
 
