@@ -325,12 +325,15 @@ const char* lockProblem(int err) {
 // copy holds it already, that copy is the one that writes from now on.
 bool lockStillHeld() {
   if (g_lockFd < 0) return true;  // never locked (a hidden test)
+  // Named as the battery file is: in the folder held open, else by its path.
+  char name[1200] = "qvz3.lock";
+  if (g_dirFd < 0 && !basePath(name, sizeof name, "qvz3.lock")) return true;
   struct stat held, named;
-  if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), "qvz3.lock", &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
-  const std::string path = shown("qvz3.lock");
-  int fd = openLock(folderFd(), "qvz3.lock");
+  const std::string path = shown(name);
+  int fd = openLock(folderFd(), name);
   int err = errno;
   if (fd >= 0) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
