@@ -208,7 +208,7 @@ d9a8  m0     rtl
 ; entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A and taken into
 ; X; the tables of bank $B7 and $B3 are read long, so any data bank serves.
 .routine scene_load_area_grid b3:d9a9 b3:d9ea 36 m0=36
-.insn b3:d9a9 b3:d9b4 b3:d9ea rtl
+.insn b3:d9a9 b3:d9b4
 d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
 d9ab  m0     sta  $20
 d9ad  m0     lda  $8e
