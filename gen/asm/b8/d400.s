@@ -4,6 +4,7 @@
 ; carry draw offset, the tap stamp, the script on a press and two two-button
 ; gates that go on into the next page.
 .page b8:d400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 447
 .modes m0=447
 .inmode m0 b8:d400 b8:d64d
