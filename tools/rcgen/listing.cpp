@@ -752,6 +752,9 @@ bool loadListings(const std::string& dir, std::vector<Page>& pages, std::vector<
 
 namespace {
 
+// The directive a `.data` or `.noentry` range was given by, for messages.
+const char* rangeDirective(const Range& d) { return d.code ? ".noentry" : ".data"; }
+
 struct Checker {
   const std::vector<Page>& pages;
   std::vector<Diag>& diags;
@@ -797,7 +800,7 @@ struct Checker {
       for (const Insn& in : p.insns) {
         uint32_t a = uint32_t(p.bank) << 16 | in.addr;
         if (a >= d.first && a <= d.last)
-          err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside " + (d.code ? ".noentry" : ".data") +
+          err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside " + rangeDirective(d) +
                               " on line " + std::to_string(d.line));
       }
     }
@@ -950,7 +953,7 @@ struct Checker {
       }
       for (const Range& d : p.data)
         if (first <= d.last && d.first <= last)
-          err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps " + (d.code ? ".noentry" : ".data") +
+          err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps " + rangeDirective(d) +
                              " on line " + std::to_string(d.line));
       for (const Insn& in : p.insns) {
         if (!inRange(p, in, first, last)) continue;
