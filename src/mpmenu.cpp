@@ -12,12 +12,7 @@
 #include <cstring>
 
 #include "platform.h"
-
-// Settings of the shell (settings.ini).
-extern int g_cfgPort;
-extern int g_cfgDelay;
-extern char g_lastHost[64];
-bool cfgSave();
+#include "shell.h"
 
 bool mp_boxes_enabled = true;
 
@@ -250,11 +245,7 @@ void mp_message(SDL_Window* owner, const char* text) {
   if (mp_box("Quillmoor 3 - online co-op", text, false) < 0) puts(text);
 }
 
-bool has_stdout() {
-  struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) return false;
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
+bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }
 
 void mp_console() {
   // A program started from a terminal already writes into it; one started
@@ -535,6 +526,7 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder) {
   if (!isFolder(full)) return false;
   p->folder = realpath(full.c_str(), resolved) ? resolved : full;
   p->path.clear();
+  p->focusFile = true;
   mp_picker_list(p);
   return true;
 }

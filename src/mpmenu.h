@@ -140,12 +140,16 @@ struct MpPicker {
   int filter = 0;      // index into MP_PICKER_FILTERS
   std::vector<MpPickerEntry> entries;  // folders first, then files, by name
   std::string path;    // the File box: a name in the folder, or a path
+  bool focusFile = false;  // the File box takes the keyboard at the next drawing
 };
 extern const char* const MP_PICKER_FILTERS[2];  // ROM files, all files
 // Shows folder, or the root when it cannot be opened.
 void mp_picker_init(MpPicker* p, const std::string& folder);
 void mp_picker_list(MpPicker* p);
 void mp_picker_set_filter(MpPicker* p, int filter);
+// One frame of the picker drawn into w: 1 when a file was chosen (its path
+// in p->path), 0 on Cancel, -1 while it stays open.
+int mp_picker_render(MpWindow* w, MpPicker* p);
 // Shows a folder (absolute, "~/...", or relative to the one shown); false
 // when it is not a folder.
 bool mp_picker_enter(MpPicker* p, const std::string& folder);

@@ -125,12 +125,20 @@ void endFrame(MpWindow* w) {
 
 // A frame of a window that shows only a modal dialog: a black background
 // under the dialog, then about 60 frames a second.
-void presentModalFrame(MpWindow* w) {
+void clearModalFrame(MpWindow* w) {
   SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
   SDL_RenderClear(w->renderer);
-  endFrame(w);
+}
+
+void showModalFrame(MpWindow* w) {
   SDL_RenderPresent(w->renderer);
   SDL_Delay(16);
+}
+
+void presentModalFrame(MpWindow* w) {
+  clearModalFrame(w);
+  endFrame(w);
+  showModalFrame(w);
 }
 
 // Menu labels keep their '&' accelerator marks in the model; ImGui shows the
@@ -501,6 +509,57 @@ int mp_box(const char* caption, const char* text, bool cancel) {
 
 // ---- ROM picker -------------------------------------------------------------
 
+int mp_picker_render(MpWindow* w, MpPicker* p) {
+  MpPicker& picker = *p;
+  int result = -1;
+  beginFrame(w);
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
+               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
+  ImGui::SetNextItemWidth(220);
+  int filter = picker.filter;
+  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
+  ImGui::SameLine();
+  ImGui::TextDisabled("or drop a file on this window");
+  if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
+    for (const MpPickerEntry& e : picker.entries) {
+      std::string shown = e.dir ? "[" + e.name + "]" : e.name;
+      if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (e.dir) {
+          if (ImGui::IsMouseDoubleClicked(0)) {
+            std::string name = e.name;  // entering rebuilds the list
+            mp_picker_enter(&picker, name);
+            break;
+          }
+        } else {
+          picker.path = e.name;
+          if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
+        }
+      }
+    }
+    ImGui::EndListBox();
+  }
+  char box[1024];
+  snprintf(box, sizeof box, "%s", picker.path.c_str());
+  // Typing goes to the File box from the start and after each change of
+  // folder (Return in the box leaves it otherwise).
+  if (picker.focusFile) {
+    ImGui::SetKeyboardFocusHere();
+    picker.focusFile = false;
+  }
+  bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
+  picker.path = box;
+  if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
+  ImGui::End();
+  endFrame(w);
+  return result;
+}
+
 int mp_ask_rom(char* buf, int size) {
   static bool explained = false;
   if (!explained) {
@@ -534,45 +593,9 @@ int mp_ask_rom(char* buf, int size) {
       }
     }
     if (result >= 0) break;
-    beginFrame(w);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
-                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-    ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
-    ImGui::SetNextItemWidth(220);
-    int filter = picker.filter;
-    if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
-    ImGui::SameLine();
-    ImGui::TextDisabled("or drop a file on this window");
-    if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
-      for (const MpPickerEntry& e : picker.entries) {
-        std::string shown = e.dir ? "[" + e.name + "]" : e.name;
-        if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
-          if (e.dir) {
-            if (ImGui::IsMouseDoubleClicked(0)) {
-              std::string name = e.name;  // entering rebuilds the list
-              mp_picker_enter(&picker, name);
-              break;
-            }
-          } else {
-            picker.path = e.name;
-            if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
-          }
-        }
-      }
-      ImGui::EndListBox();
-    }
-    char box[1024];
-    snprintf(box, sizeof box, "%s", picker.path.c_str());
-    bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
-    picker.path = box;
-    if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
-    ImGui::End();
-    presentModalFrame(w);
+    clearModalFrame(w);
+    result = mp_picker_render(w, &picker);
+    showModalFrame(w);
   }
   mp_detach(w);
   if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;

@@ -123,7 +123,7 @@ bool stdoutUsable() {
 #ifdef QVZ_WITH_MPMENU
   return has_stdout();
 #else
-  return fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  return outputReachesSomeone(STDOUT_FILENO);
 #endif
 }
 

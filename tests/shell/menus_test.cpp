@@ -321,3 +321,47 @@ TEST(RomPicker, OpenShowsATypedFolderAndChoosesAFile) {
   EXPECT_EQ(p.path, dir + "/roms/game.sfc");
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
+
+namespace {
+
+// Types text as a person does: each character a press, its text and a release.
+void typeText(MenuWindow& m, const std::string& s) {
+  for (char c : s) {
+    char t[2] = {c, 0};
+    typeChar(m, SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)), t);
+  }
+}
+
+// Frames of the picker; the first answer it gives (-1 for none).
+int pickerFrames(MenuWindow& m, MpPicker* p, int n) {
+  int answer = -1;
+  for (int i = 0; i < n; i++) {
+    SDL_RenderClear(m.ren);
+    int r = mp_picker_render(m.w, p);
+    if (answer < 0) answer = r;
+    SDL_RenderPresent(m.ren);
+  }
+  return answer;
+}
+
+}  // namespace
+
+// Nothing is clicked: the File box has the keyboard when the picker opens,
+// and again once Return on a typed folder has shown it.
+TEST(RomPicker, TypingGoesToTheFileBoxFromTheStartAndAfterAFolderChange) {
+  std::string dir = pickerFolder();
+  MenuWindow m;
+  ASSERT_NE(m.w, nullptr);
+  MpPicker p;
+  mp_picker_init(&p, dir);
+  EXPECT_EQ(pickerFrames(m, &p, 2), -1);
+  typeText(m, "roms");
+  tap(m, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(pickerFrames(m, &p, 40), -1);
+  EXPECT_EQ(p.folder, dir + "/roms") << "typed: \"" << p.path << "\"";
+  typeText(m, "game.sfc");
+  tap(m, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(pickerFrames(m, &p, 40), 1);
+  EXPECT_EQ(p.path, dir + "/roms/game.sfc");
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
