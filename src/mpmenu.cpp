@@ -242,7 +242,7 @@ void mp_message(SDL_Window* owner, const char* text) {
   // The box is a window of its own over the owner. Where no box can be shown
   // (no display, or boxes turned off) the text still reaches the log.
   (void)owner;
-  if (mp_box("Quillmoor 3 - online co-op", text, false) < 0) puts(text);
+  mp_box("Quillmoor 3 - online co-op", text, false);
 }
 
 bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }
@@ -468,6 +468,55 @@ int mp_input_batch(const SDL_Event* events, int count) {
     if (e.type == SDL_KEYDOWN) pressed = true;
   }
   return count;
+}
+
+// ---- keys of a box ----------------------------------------------------------
+
+namespace {
+
+constexpr SDL_Scancode kBoxKeys[MP_BOX_KEYS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE};
+constexpr uint32_t kNotUp = 0xFFFFFFFFu;
+
+int boxKey(SDL_Scancode sc) {
+  for (int k = 0; k < MP_BOX_KEYS; k++)
+    if (kBoxKeys[k] == sc) return k;
+  return -1;
+}
+
+}  // namespace
+
+void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    keys->armed[k] = false;
+    keys->upSince[k] = state && state[kBoxKeys[k]] ? kNotUp : now;
+  }
+}
+
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev) {
+  if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return -1;
+  int k = boxKey(ev.key.keysym.scancode);
+  if (k < 0) return -1;
+  if (ev.type == SDL_KEYUP) {
+    keys->armed[k] = true;
+    return -1;
+  }
+  if (ev.key.repeat) return -1;
+  if (keys->armed[k]) return k;
+  keys->upSince[k] = kNotUp;  // held: it answers only once it is let go
+  return -1;
+}
+
+void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    if (keys->armed[k]) continue;
+    if (state && state[kBoxKeys[k]]) {
+      keys->upSince[k] = kNotUp;
+    } else if (keys->upSince[k] == kNotUp) {
+      keys->upSince[k] = now;
+    } else if (now - keys->upSince[k] >= MP_BOX_SETTLE_MS) {
+      keys->armed[k] = true;
+    }
+  }
 }
 
 // ---- ROM picker ---------------------------------------------------------------

@@ -112,7 +112,7 @@ void showNotice(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   // The menus' box, which takes the keyboard.
   (void)owner;
-  if (!g_boxes || mp_box("Quillmoor 3", text, false) < 0) printf("%s\n", text);
+  mp_box("Quillmoor 3", text, false);
 #else
   if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
     printf("%s\n", text);

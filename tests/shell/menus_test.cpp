@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mpmenu.h"
@@ -185,22 +187,90 @@ TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
   }
 }
 
-// The box answers the keyboard at once (Return, Esc), and what belongs to
-// other windows, and a quit, stays queued for the caller's loop.
-TEST(MessageBox, ReturnAndEscAnswerTheBoxAndOtherWindowsKeepTheirEvents) {
+namespace {
+
+// Events pushed from another thread at set times after the start, as the
+// keyboard gives them to a box that is open; a quit closes the box at the
+// end in any case, so that a box that missed its key does not wait for ever.
+struct Timed {
+  Uint32 at;
+  SDL_Event ev;
+};
+struct Typist {
+  std::atomic<bool> done{false};
+  std::thread t;
+  explicit Typist(std::vector<Timed> script, Uint32 quitAt = 5000) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    script.push_back({quitAt, quit});
+    t = std::thread([this, script] {
+      Uint32 start = SDL_GetTicks();
+      for (Timed step : script) {
+        while (!done && SDL_GetTicks() - start < step.at) SDL_Delay(5);
+        if (done) return;
+        SDL_PushEvent(&step.ev);
+      }
+    });
+  }
+  // Once the box has answered, the rest of the script is not typed.
+  ~Typist() {
+    done = true;
+    t.join();
+  }
+};
+
+SDL_Event repeated(SDL_Scancode sc) {
+  SDL_Event e = key(SDL_KEYDOWN, sc);
+  e.key.repeat = 1;
+  return e;
+}
+
+// Counts and drops what the queue holds of one kind.
+int drain(Uint32 type, Uint32 windowID = 0) {
+  int n = 0;
+  // A round of polling ends where the box's last round ended: two rounds.
+  for (SDL_Event left; SDL_PollEvent(&left) || SDL_PollEvent(&left);)
+    n += left.type == type && (type != SDL_WINDOWEVENT || left.window.windowID == windowID);
+  return n;
+}
+
+}  // namespace
+
+// The box is answered by a key pressed while it is open (Return, Esc), never
+// by a key that was down before it opened: Esc held to quit, whose repeats
+// and release follow, or Return held since the start, which X11 gives the
+// box as a fresh press at its first repeat. What belongs to other windows,
+// and a quit, stays queued for the caller's loop.
+TEST(MessageBox, OnlyAKeyPressedInTheBoxAnswersItAndOtherWindowsKeepTheirEvents) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const Uint32 later = MP_BOX_SETTLE_MS + 800;  // a person who has read the box
+  auto press = [](Uint32 at, SDL_Scancode sc) {
+    return std::vector<Timed>{{at, key(SDL_KEYDOWN, sc)}, {at + 80, key(SDL_KEYUP, sc)}};
+  };
+  auto join = [](std::vector<Timed> a, const std::vector<Timed>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<Timed> escHeld = {{0, repeated(SDL_SCANCODE_ESCAPE)}, {40, repeated(SDL_SCANCODE_ESCAPE)},
+                                {80, repeated(SDL_SCANCODE_ESCAPE)}, {300, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)}};
+  std::vector<Timed> returnHeld = {{300, key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)}, {340, repeated(SDL_SCANCODE_RETURN)},
+                                   {380, repeated(SDL_SCANCODE_RETURN)}, {900, key(SDL_KEYUP, SDL_SCANCODE_RETURN)}};
   struct {
     const char* name;
-    SDL_Scancode key;
+    std::vector<Timed> script;
     bool cancel;
     int answer;
   } cases[] = {
-      {"Return is OK", SDL_SCANCODE_RETURN, true, 1},
-      {"keypad Enter is OK", SDL_SCANCODE_KP_ENTER, true, 1},
-      {"Esc is Cancel", SDL_SCANCODE_ESCAPE, true, 0},
-      {"Esc closes a box without Cancel", SDL_SCANCODE_ESCAPE, false, 1},
+      {"Return is OK", press(later, SDL_SCANCODE_RETURN), true, 1},
+      {"keypad Enter is OK", press(later, SDL_SCANCODE_KP_ENTER), true, 1},
+      {"Esc is Cancel", press(later, SDL_SCANCODE_ESCAPE), true, 0},
+      {"Esc closes a box without Cancel", press(later, SDL_SCANCODE_ESCAPE), false, 1},
+      {"Esc held when the box opens, then Return", join(escHeld, press(later, SDL_SCANCODE_RETURN)), true, 1},
+      {"Return held since the start, then Esc", join(returnHeld, press(later, SDL_SCANCODE_ESCAPE)), true, 0},
+      {"a key pressed as the box opens waits for its release",
+       join(press(100, SDL_SCANCODE_RETURN), press(later, SDL_SCANCODE_ESCAPE)), true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,37 +279,24 @@ TEST(MessageBox, ReturnAndEscAnswerTheBoxAndOtherWindowsKeepTheirEvents) {
     other.window.event = SDL_WINDOWEVENT_CLOSE;
     other.window.windowID = 999;  // the game's window, say
     SDL_PushEvent(&other);
-    SDL_Event down = key(SDL_KEYDOWN, c.key), up = key(SDL_KEYUP, c.key);
-    SDL_PushEvent(&down);
-    SDL_PushEvent(&up);
-    // A box that missed the key would wait for ever: a quit ends it later.
-    SDL_TimerID late = SDL_AddTimer(
-        5000,
-        [](Uint32, void*) -> Uint32 {
-          SDL_Event q{};
-          q.type = SDL_QUIT;
-          SDL_PushEvent(&q);
-          return 0;
-        },
-        nullptr);
-    EXPECT_EQ(mp_box_window("Quillmoor 3", "A line.\nAnother line.", c.cancel), c.answer);
-    SDL_RemoveTimer(late);
-    int kept = 0;
-    // A round of polling ends where the box's last round ended: two rounds.
-    for (SDL_Event left; SDL_PollEvent(&left) || SDL_PollEvent(&left);)
-      kept += left.type == SDL_WINDOWEVENT && left.window.windowID == 999 && left.window.event == SDL_WINDOWEVENT_CLOSE;
-    EXPECT_EQ(kept, 1);
+    Uint32 start = SDL_GetTicks();
+    int answer;
+    {
+      Typist typist(c.script);
+      answer = mp_box_window("Quillmoor 3", "A line.\nAnother line.", c.cancel);
+      EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the box waited for the quit";
+    }
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(drain(SDL_WINDOWEVENT, 999), 1);
   }
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_EQ(mp_box_window("Quillmoor 3", "text", true), 0);
-  int quits = 0;
-  for (SDL_Event left; SDL_PollEvent(&left) || SDL_PollEvent(&left);) quits += left.type == SDL_QUIT;
-  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(drain(SDL_QUIT), 1);
   // On the dummy driver nobody sees a box: none is opened, the caller prints.
   EXPECT_EQ(mp_box("Quillmoor 3", "text", true), -1);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
