@@ -7,12 +7,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "controls.h"
 #include "mpmenu.h"
+#include "shell.h"
 
 namespace {
 
@@ -421,4 +425,123 @@ TEST(RomPicker, TypingGoesToTheFileBoxFromTheStartAndAfterAFolderChange) {
   EXPECT_EQ(pickerFrames(m, &p, 40), 1);
   EXPECT_EQ(p.path, dir + "/roms/game.sfc");
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+namespace {
+
+// The window a dialog or box of its own opened, found by its title (the
+// modal loop runs on this thread; the typist's thread only reads).
+Uint32 windowTitled(const char* title) {
+  for (Uint32 id = 1; id < 1000; id++) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w && !strcmp(SDL_GetWindowTitle(w), title)) return id;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Closing the start dialog's own window is Cancel, and leaves no quit behind
+// for the game that follows; a quit signal ends a dialog and a box at once.
+TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  mp_boxes_enabled = false;
+  const int port = lan_port;
+  lan_port = 0;
+  const char* hintBefore = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  mp_choice c{};
+  {
+    // What SDL gives when the window manager closes the dialog's window.
+    std::atomic<bool> stop{false};
+    std::thread closer([&] {
+      Uint32 id = 0;
+      for (int i = 0; i < 400 && !stop && !id; i++, SDL_Delay(5)) id = windowTitled("Multiplayer - Host a game");
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = id;
+      if (id) SDL_PushEvent(&close);
+    });
+    Typist fallback({});  // a quit after 5 s, had the close been missed
+    Uint32 start = SDL_GetTicks();
+    EXPECT_EQ(mp_dialog(nullptr, 0, 7845, 3, "", &c), 0);
+    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the close was not seen";
+    stop = true;
+    closer.join();
+  }
+  EXPECT_EQ(drain(SDL_QUIT), 0) << "closing the dialog's window was taken as a quit";
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE), hintBefore) << "the game window's close is a quit again";
+
+  g_quitSignal = SIGTERM;
+  for (int join = 0; join < 2; join++) {
+    SCOPED_TRACE(join ? "Join dialog" : "Host dialog");
+    Typist fallback({});
+    Uint32 start = SDL_GetTicks();
+    EXPECT_EQ(mp_dialog(nullptr, join, 7845, 3, "", &c), 0);
+    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the dialog waited on";
+  }
+  {
+    Typist fallback({});
+    Uint32 start = SDL_GetTicks();
+    EXPECT_EQ(mp_box_window("Quillmoor 3", "text", false), 0);
+    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the box waited on";
+  }
+  g_quitSignal = 0;
+  drain(SDL_QUIT);
+  lan_port = port;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A controller plugged in while a dialog or a box is open gets its slot at
+// once, one unplugged frees it, and the next one takes the lowest free slot,
+// as in play (virtual controllers under the dummy drivers).
+TEST(Modal, ControllersPluggedInOrOutWhileADialogOrBoxIsOpenKeepTheirSlots) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  controls_closeAll();
+  controls_init();
+  ASSERT_EQ(controls_padCount(), 0);
+  mp_boxes_enabled = false;
+  const int port = lan_port;
+  lan_port = 0;
+  auto esc = [] {
+    return std::vector<Timed>{{MP_BOX_SETTLE_MS + 300, key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)},
+                              {MP_BOX_SETTLE_MS + 380, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)}};
+  };
+  int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 21, 0);
+  int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 21, 0);
+  ASSERT_GE(second, 0) << SDL_GetError();
+  SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
+  (void)first;
+  mp_choice c{};
+  {
+    Typist typist(esc());
+    EXPECT_EQ(mp_dialog(nullptr, 0, 7845, 3, "", &c), 0);
+  }
+  EXPECT_EQ(controls_padCount(), 2) << "controllers plugged in during the dialog";
+  EXPECT_NE(controls_padName(1), nullptr);
+  // The first one is unplugged while a box is open: its slot is free again.
+  for (int i = 0; i < SDL_NumJoysticks(); i++)
+    if (SDL_JoystickGetDeviceInstanceID(i) != secondId) SDL_JoystickDetachVirtual(i);
+  {
+    Typist typist(esc());
+    EXPECT_EQ(mp_box_window("Quillmoor 3", "text", false), 1);
+  }
+  EXPECT_EQ(controls_padCount(), 1) << "a controller unplugged during the box";
+  EXPECT_EQ(controls_padName(0), nullptr);
+  SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 21, 0);
+  {
+    Typist typist(esc());
+    EXPECT_EQ(mp_box_window("Quillmoor 3", "text", false), 1);
+  }
+  EXPECT_EQ(controls_padCount(), 2);
+  EXPECT_NE(controls_padName(0), nullptr) << "the new controller took the lowest free slot";
+  controls_closeAll();
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  drain(SDL_QUIT);
+  lan_port = port;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
