@@ -450,7 +450,11 @@ TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
   mp_boxes_enabled = false;
   const int port = lan_port;
   lan_port = 0;
-  const char* hintBefore = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  auto quitHint = [] {
+    const char* h = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+    return std::string(h ? h : "(unset)");
+  };
+  const std::string hintBefore = quitHint();
   mp_choice c{};
   {
     // What SDL gives when the window manager closes the dialog's window.
@@ -472,7 +476,7 @@ TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
     closer.join();
   }
   EXPECT_EQ(drain(SDL_QUIT), 0) << "closing the dialog's window was taken as a quit";
-  EXPECT_EQ(SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE), hintBefore) << "the game window's close is a quit again";
+  EXPECT_EQ(quitHint(), hintBefore) << "the game window's close is a quit again";
 
   g_quitSignal = SIGTERM;
   for (int join = 0; join < 2; join++) {
