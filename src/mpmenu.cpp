@@ -492,16 +492,17 @@ void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
   }
 }
 
-int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev) {
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box) {
   if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return -1;
   int k = boxKey(ev.key.keysym.scancode);
   if (k < 0) return -1;
   if (ev.type == SDL_KEYUP) {
-    keys->armed[k] = true;
+    // A release that SDL makes up when the keyboard leaves the game window
+    // comes in that window's name; only one in the box's is the key's own.
+    if (ev.key.windowID == box) keys->armed[k] = true;
     return -1;
   }
-  if (ev.key.repeat) return -1;
-  if (keys->armed[k]) return k;
+  if (keys->armed[k] && !ev.key.repeat) return k;
   keys->upSince[k] = kNotUp;  // held: it answers only once it is let go
   return -1;
 }

@@ -141,8 +141,8 @@ struct MpBoxKeys {
 };
 // state: SDL's keyboard state (pressed keys) when the box opens.
 void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now);
-// A key event in the box: the answering key (MP_BOX_*), or -1.
-int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev);
+// A key event of the box's window box: the answering key (MP_BOX_*), or -1.
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box);
 // Once a frame, after its events.
 void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 

@@ -516,7 +516,7 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
       } else if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
         // The keys answer the box here, not in the UI, which would take a
         // repeat of a key held since before the box for a press.
-        int key = mp_box_keys_event(&keys, ev);
+        int key = mp_box_keys_event(&keys, ev, own);
         if (key == MP_BOX_ESC) result = cancel ? 0 : 1;
         else if (key >= 0) result = 1;
       } else if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, &later)) {
