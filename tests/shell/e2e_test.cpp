@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -644,13 +643,14 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   x.flush(b.d);
   SDL_Delay(200);
   b.key(XK_Escape, true);
-  ASSERT_TRUE(b.waitForOutput("Your saved games could not be written")) << readFile(b.f.dir + "run.txt");
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
   SDL_Delay(1200);  // the key repeats meanwhile
   b.key(XK_Escape, false);
   SDL_Delay(1000);
-  EXPECT_TRUE(b.running()) << "the box closed by itself";
-  Window box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None);
+  ASSERT_TRUE(b.running()) << "the box closed by itself";
+  EXPECT_EQ(b.waitForFocus("Quillmoor 3"), box);
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "Your saved games could not be written")) << "the box's text is not in the log";
   b.pressReturn();
   for (int i = 0; i < 50 && b.running(); i++) SDL_Delay(100);
   EXPECT_FALSE(b.running()) << "Return did not answer the box";
@@ -659,28 +659,24 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
 
 // An X server with no other client resets when its last client leaves: the
 // first box must come on the connection that the display check made. Eight
-// starts, each on a server of its own, without a ROM: each shows the box and
-// waits (one in three or four used to print its text and end).
+// starts, one after the other, each on a server of its own, without a ROM:
+// each shows the box and waits (three in ten used to print its text and end).
 TEST(Program, TheFirstBoxShowsOnAServerWithNoOtherClient) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  std::vector<std::unique_ptr<Folder>> folders;
-  std::string cmd;
   for (int i = 0; i < 8; i++) {
-    folders.push_back(std::make_unique<Folder>());
-    const std::string& dir = folders.back()->dir;
+    SCOPED_TRACE(i);
+    Folder f;
     // The video driver is SDL's choice, as on a desktop: on a failed
     // connection it falls back to one that shows nothing.
-    cmd += "(cd '" + dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &"
-           " echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; "
-           "DISPLAY=:$(cat display.txt) SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER ./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid; sleep 4; "
-           "kill -0 $(cat qvz3.pid) 2>/dev/null && echo waiting > state.txt; "
-           "kill $(cat qvz3.pid) 2>/dev/null; sleep 0.5; kill -9 $(cat qvz3.pid) 2>/dev/null; kill $(cat xvfb.pid)) & ";
-  }
-  cmd += "wait";
-  EXPECT_EQ(system(cmd.c_str()), 0);
-  for (const auto& f : folders) {
-    std::string out = readFile(f->dir + "run.txt");
-    EXPECT_EQ(readFile(f->dir + "state.txt"), "waiting\n") << "no box was shown:\n" << out;
+    std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                      ">/dev/null 2>&1 & echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null "
+                      "&& break; sleep 0.1; done; (DISPLAY=:$(cat display.txt) SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER "
+                      "./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid); sleep 2.5; "
+                      "if kill -0 $(cat qvz3.pid) 2>/dev/null; then echo waiting > state.txt; fi; "
+                      "kill $(cat qvz3.pid) 2>/dev/null; sleep 0.3; kill -9 $(cat qvz3.pid) 2>/dev/null; kill $(cat xvfb.pid)";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    std::string out = readFile(f.dir + "run.txt");
+    EXPECT_EQ(readFile(f.dir + "state.txt"), "waiting\n") << "no box was shown:\n" << out;
     EXPECT_FALSE(has(out, "no box could be shown")) << out;
   }
 }
