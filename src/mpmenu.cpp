@@ -239,8 +239,8 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // The box is a window of its own over the owner. Where no box can be shown
-  // (no display, or boxes turned off) the text still reaches the log.
+  // The box is a window of its own over the owner; its text reaches the log
+  // too, also where no box can be shown.
   (void)owner;
   mp_box("Quillmoor 3 - online co-op", text, false);
 }

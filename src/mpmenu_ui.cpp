@@ -130,8 +130,6 @@ void endFrame(MpWindow* w) {
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
-// A frame of a window that shows only a modal dialog: a black background
-// under the dialog, then about 60 frames a second.
 void clearModalFrame(MpWindow* w) {
   SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
   SDL_RenderClear(w->renderer);
@@ -142,6 +140,8 @@ void showModalFrame(MpWindow* w) {
   SDL_Delay(16);
 }
 
+// A frame of a window that shows only a modal dialog: a black background
+// under the dialog, then about 60 frames a second.
 void presentModalFrame(MpWindow* w) {
   clearModalFrame(w);
   endFrame(w);
