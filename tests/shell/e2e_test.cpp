@@ -61,6 +61,22 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   }
 }
 
+// SIGTERM while the --mp start dialog waits ends the program there, as
+// Esc in play would: the dialog closes and no game starts.
+TEST(Program, ASignalDuringTheStartDialogEndsTheProgram) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string cmd = "cd '" + f.dir + "' && (QVZ3_DISCOVERY_PORT=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --mp host "
+                    "--loopback > run.txt 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; "
+                    "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "if kill -0 $pid 2>/dev/null; then echo running > state.txt; kill -KILL $pid; fi; wait $pid)";
+  int st = system(cmd.c_str());
+  std::string out = readFile(f.dir + "run.txt");
+  EXPECT_FALSE(exists(f.dir + "state.txt")) << "still running 5 s after the signal\n" << out;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  EXPECT_FALSE(has(out, "joystick device(s) at start")) << "the game started\n" << out;
+}
+
 TEST(Program, TheShippedBinaryRejectsTheSyntheticImage) {
   Folder f(QVZ_SHIPPED_EXE);
   f.rom(f.dir + kRomFile);
@@ -569,12 +585,18 @@ struct BareDisplay {
   }
 };
 
+// Why the tests on a display of their own cannot run here ("" when they can).
+std::string noBareDisplay(const Xlib& x) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
+  if (!x.ok()) return "libX11 or libXtst cannot be loaded";
+  return "";
+}
+
 // Without a window manager nothing gives a new window the keyboard: the
 // first box takes it itself, and Return answers it (the picker opens).
 TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.start("");
@@ -587,9 +609,8 @@ TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
 // The refusal of --rom comes first; closing it by the window's close button
 // only dismisses it, and the picker's first box follows with the keyboard.
 TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   writeBytes(b.f.dir + "in.sfc", {1, 2, 3});
@@ -603,12 +624,12 @@ TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
 }
+
 // Closing the --mp start dialog by the window manager is Cancel: the game
 // then plays offline (it used to end at its first frame).
 TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.f.rom(b.f.dir + kRomFile);
@@ -628,9 +649,8 @@ TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
 // exit box that says so stays open through the key's repeats and release,
 // and a later Return answers it.
 TEST(Program, TheExitBoxOutlastsAHeldEsc) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.f.rom(b.f.dir + kRomFile);

@@ -199,7 +199,19 @@ namespace {
 struct Timed {
   Uint32 at;
   SDL_Event ev;
+  const char* window = nullptr;  // the event is sent in the name of the window of this title
 };
+
+// The window a dialog or a box opened in a window of its own, found by its
+// title (from the typist's thread: only the modal loop makes windows).
+Uint32 windowTitled(const char* title) {
+  for (Uint32 id = 1; id < 1000; id++) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w && !strcmp(SDL_GetWindowTitle(w), title)) return id;
+  }
+  return 0;
+}
+
 struct Typist {
   std::atomic<bool> done{false};
   std::thread t;
@@ -212,6 +224,7 @@ struct Typist {
       for (Timed step : script) {
         while (!done && SDL_GetTicks() - start < step.at) SDL_Delay(5);
         if (done) return;
+        if (step.window) step.ev.key.windowID = windowTitled(step.window);
         SDL_PushEvent(&step.ev);
       }
     });
@@ -275,6 +288,15 @@ TEST(MessageBox, OnlyAKeyPressedInTheBoxAnswersItAndOtherWindowsKeepTheirEvents)
       {"Return held since the start, then Esc", join(returnHeld, press(later, SDL_SCANCODE_ESCAPE)), true, 0},
       {"a key pressed as the box opens waits for its release",
        join(press(100, SDL_SCANCODE_RETURN), press(later, SDL_SCANCODE_ESCAPE)), true, 0},
+      {"Esc held, let go in the box and pressed again",
+       {{0, repeated(SDL_SCANCODE_ESCAPE)}, {200, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE), "Quillmoor 3"},
+        {300, key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), "Quillmoor 3"}},
+       false, 1},
+      {"the release SDL makes up as the game window loses the keyboard",
+       join({{0, repeated(SDL_SCANCODE_ESCAPE)}, {100, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)},
+             {200, key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), "Quillmoor 3"}},
+            press(later, SDL_SCANCODE_RETURN)),
+       true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,19 +449,6 @@ TEST(RomPicker, TypingGoesToTheFileBoxFromTheStartAndAfterAFolderChange) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-namespace {
-
-// The window a dialog or box of its own opened, found by its title (the
-// modal loop runs on this thread; the typist's thread only reads).
-Uint32 windowTitled(const char* title) {
-  for (Uint32 id = 1; id < 1000; id++) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w && !strcmp(SDL_GetWindowTitle(w), title)) return id;
-  }
-  return 0;
-}
-
-}  // namespace
 
 // Closing the start dialog's own window is Cancel, and leaves no quit behind
 // for the game that follows; a quit signal ends a dialog and a box at once.
