@@ -114,8 +114,10 @@ void showNotice(SDL_Window* owner, const char* text) {
   (void)owner;
   mp_box("Quillmoor 3", text, false);
 #else
-  if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
-    printf("%s\n", text);
+  // The log keeps what each box said, shown or not.
+  printf("%s\n", text);
+  if (g_boxes && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
+    printf("window: no box could be shown (%s)\n", SDL_GetError());
 #endif
 }
 
