@@ -199,7 +199,9 @@ namespace {
 struct Timed {
   Uint32 at;
   SDL_Event ev;
-  const char* window = nullptr;  // the event is sent in the name of the window of this title
+  // The event is sent in the name of the window of this title (key and
+  // window events keep the window's id in the same place).
+  const char* window = nullptr;
 };
 
 // The window a dialog or a box opened in a window of its own, found by its
@@ -466,23 +468,15 @@ TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
   const std::string hintBefore = quitHint();
   mp_choice c{};
   {
-    // What SDL gives when the window manager closes the dialog's window.
-    std::atomic<bool> stop{false};
-    std::thread closer([&] {
-      Uint32 id = 0;
-      for (int i = 0; i < 400 && !stop && !id; i++, SDL_Delay(5)) id = windowTitled("Multiplayer - Host a game");
-      SDL_Event close{};
-      close.type = SDL_WINDOWEVENT;
-      close.window.event = SDL_WINDOWEVENT_CLOSE;
-      close.window.windowID = id;
-      if (id) SDL_PushEvent(&close);
-    });
-    Typist fallback({});  // a quit after 5 s, had the close been missed
+    // What SDL gives when the window manager closes the dialog's window (a
+    // quit follows 5 s later, had the close been missed).
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    Typist closer({{500, close, "Multiplayer - Host a game"}});
     Uint32 start = SDL_GetTicks();
     EXPECT_EQ(mp_dialog(nullptr, 0, 7845, 3, "", &c), 0);
     EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the close was not seen";
-    stop = true;
-    closer.join();
   }
   EXPECT_EQ(drain(SDL_QUIT), 0) << "closing the dialog's window was taken as a quit";
   EXPECT_EQ(quitHint(), hintBefore) << "the game window's close is a quit again";
