@@ -17,6 +17,13 @@
 
 #include "shell.h"
 
+bool outputReachesSomeone(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (S_ISCHR(st.st_mode)) return isatty(fd) != 0;
+  return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 bool basePath(char* out, size_t size, const char* name) {
   int n = snprintf(out, size, "%s%s", g_base, name);
   return n >= 0 && (size_t)n < size;

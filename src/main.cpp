@@ -121,8 +121,13 @@ bool displayMissing(char* why, size_t size) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (none) snprintf(why, size, "no display was found");
+  if (none) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    snprintf(why, size, "no display was found");
+  }
+  // Otherwise video stays up for the boxes, the dialog and the game: an X
+  // server with no other client (a kiosk session, xinit, xvfb-run) resets
+  // when its last client leaves, and a second connection made then fails.
   return none;
 }
 
@@ -210,6 +215,10 @@ int main(int argc, char** argv) {
   }
   if (g_hiddenTest) setMessageBoxes(false);
 
+  // From here on a quit signal ends the program as Esc does, also from a box,
+  // the picker or the start dialog (the play loop then saves on its way out).
+  if (isPlayMode(cl.mode)) catchQuitSignals();
+
   if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
@@ -236,9 +245,10 @@ int main(int argc, char** argv) {
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
   if (isPlayMode(cl.mode)) {
-    catchQuitSignals();
     char notice[1600];
     if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
+    // Asked to end while start-up asked something: nothing was played yet.
+    if (g_quitSignal) return 0;
   }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);

@@ -65,6 +65,11 @@ void cfgLoad();
 bool cfgSave();
 
 // ---- files beside the executable ----
+// Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
+// (a session journal) or a regular file does; a closed descriptor and a
+// device that is not a terminal (/dev/null, which a desktop entry's start
+// gives) do not.
+bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
 bool basePath(char* out, size_t size, const char* name);
 // Writes data to path + ".tmp", flushes it to disk and renames it over path,

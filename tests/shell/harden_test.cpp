@@ -368,6 +368,37 @@ TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   EXPECT_EQ(readFile(f.dir + "qvz3.srm").size(), MKROM_SRAM_SIZE) << log;
 }
 
+// A desktop entry starts the game with its output on /dev/null: that output
+// reaches no one, so the log takes it; a pipe or a file keeps it.
+TEST(Harden, OutputThatReachesNoOneGoesToTheLog) {
+  struct {
+    const char* name;
+    const char* redirect;
+    bool log;
+  } cases[] = {
+      {"/dev/null", ">/dev/null", true},
+      {"a pipe", "| cat > piped.txt", false},
+      {"a file", "> out.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 ./qvz3 --hidden-test 10 2>/dev/null " +
+                      c.redirect;
+    int st = system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st);
+    std::string log = readFile(f.dir + "qvz3.log");
+    std::string kept = readFile(f.dir + "piped.txt") + readFile(f.dir + "out.txt");
+    if (c.log) {
+      EXPECT_TRUE(has(log, "dropped blocks in ")) << log;
+    } else {
+      EXPECT_FALSE(exists(f.dir + "qvz3.log"));
+      EXPECT_TRUE(has(kept, "dropped blocks in ")) << kept;
+    }
+  }
+}
+
 TEST(Harden, ManyVirtualPadsAreClampedToTheControllerSlots) {
   Folder f;
   f.rom(f.dir + kRomFile);
