@@ -322,8 +322,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
     const char* name;
     std::string env, args, says;
   } cases[] = {
-      {"HOME unset", "env -u HOME ", "", "HOME is not set: setup puts the launcher in ~/.local/bin"},
-      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is not set: setup puts the launcher in ~/.local/bin"},
+      {"HOME unset", "env -u HOME ", "", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
+      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
       {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path"},
       {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
        "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character"},
