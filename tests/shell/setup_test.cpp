@@ -266,14 +266,20 @@ struct Player {
 };
 
 // A copy of the game playing from FOLDER: it holds FOLDER/qvz3.lock locked
-// (whatever kind of file that is) until it is ended.
+// (whatever kind of file that is) until it is ended. holdCommand starts one
+// in the background and waits until it holds the lock (LOCK.holder then
+// names its process); a Holder ends it when it goes.
+std::string holdCommand(const std::string& lock) {
+  return "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
+         "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 & "
+         "i=0; while ! [ -e '" + lock + ".holder' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done";
+}
+
 struct Holder {
   std::string pidFile;
-  explicit Holder(const std::string& lock) : pidFile(lock + ".holder") {
-    std::string cmd = "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
-                      "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 &";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-    for (int i = 0; i < 1000 && !exists(pidFile); i++) usleep(10000);
+  explicit Holder(const std::string& lock, bool start = true) : pidFile(lock + ".holder") {
+    if (!start) return;
+    EXPECT_EQ(system(holdCommand(lock).c_str()), 0);
     EXPECT_TRUE(exists(pidFile)) << "the lock of " << lock << " could not be taken";
   }
   ~Holder() {
@@ -429,13 +435,14 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
   mkdir((p.co + "game").c_str(), 0755);
   writeFile(p.co + "game/qvz3.srm", "saved games");
   std::string lock = p.dir + "qvz3.lock";
-  std::string startCopy = "mkdir -p '" + p.dir + "' && bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder\" && exec sleep 600' '" +
-                          lock + "' </dev/null >/dev/null 2>&1 & while ! [ -s '" + lock + ".holder' ]; do sleep 0.01; done";
-  setenv("QVZ_DURING_BUILD", startCopy.c_str(), 1);
+  std::string out;
   int status = -1;
-  std::string out = p.setup("", &status, "timeout 120 env ");
-  unsetenv("QVZ_DURING_BUILD");
-  if (exists(lock + ".holder")) kill(atoi(readFile(lock + ".holder").c_str()), SIGTERM);
+  {
+    Holder copy(lock, false);  // started by the stand-in, ended here
+    setenv("QVZ_DURING_BUILD", ("mkdir -p '" + p.dir + "' && " + holdCommand(lock)).c_str(), 1);
+    out = p.setup("", &status, "timeout 120 env ");
+    unsetenv("QVZ_DURING_BUILD");
+  }
   EXPECT_EQ(status, 1) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + p.dir.substr(0, p.dir.size() - 1) + "; end it first")) << out;
   EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
@@ -451,7 +458,6 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
     EXPECT_TRUE(has(out, "left game/ as it is: a copy of the game is running from there\n")) << out;
     EXPECT_TRUE(exists(p.co + "game/qvz3"));
   }
-  remove((p.co + "game/qvz3.lock.holder").c_str());
   out = p.setup("", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(exists(p.co + "game")) << out;
@@ -603,7 +609,6 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
     EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + dir + "; end it first, then run ./scripts/setup --uninstall again.\n")) << out;
     EXPECT_TRUE(exists(p.dir + "qvz3") && exists(launcher) && exists(entry));
   }
-  remove((p.dir + "qvz3.lock.holder").c_str());
 
   out = p.setup("--uninstall", &status);
   EXPECT_EQ(status, 0) << out;
