@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -140,13 +142,30 @@ int needDisplay(const char* why, bool haveRom) {
   return 1;
 }
 
-bool acquireRom(const CmdLine& cl) {
+// The ROM named on the command line, else the one beside the executable,
+// else the one in the folder above it. No file at all in either place is
+// how every install starts, not a fault of a file: *none tells the caller
+// to say so once.
+bool acquireRom(const CmdLine& cl, bool* none) {
+  *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
-  char path[1200];
-  if (basePath(path, sizeof path, kRomName) && loadRom(path)) return true;
   char parent[1200];
   snprintf(parent, sizeof parent, "../%s", kRomName);
-  return basePath(path, sizeof path, parent) && loadRom(path);
+  bool found = false;
+  for (const char* name : {kRomName, (const char*)parent}) {
+    char path[1200];
+    struct stat st;
+    if (!basePath(path, sizeof path, name) || (lstat(path, &st) != 0 && errno == ENOENT)) continue;
+    found = true;
+    if (loadRom(path)) return true;
+  }
+  *none = !found;
+  return false;
+}
+
+void sayNoRom(bool boxAsks) {
+  printf("No ROM yet: there is no \"%s\" beside the program (in %s) or in the folder above it%s\n", kRomName,
+         printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
 }
 
 }  // namespace
@@ -224,9 +243,12 @@ int main(int argc, char** argv) {
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
 
   char noDisplay[300] = "";
-  if (!acquireRom(cl)) {
+  bool noRom = false;
+  if (!acquireRom(cl, &noRom)) {
+    const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
+    if (noRom) sayNoRom(asks);
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
-    if (displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, false);
+    if (!asks) return needDisplay(noDisplay, false);
     // The file named on the command line was refused: the box says why
     // before the picker asks for another.
     if (cl.romPath) showRefusal(cl.romPath);

@@ -33,10 +33,9 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
       {"no ROM anywhere", NONE, "--bench 1", 1,
-       {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n",
-        "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n"}},
+       {"No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n"}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n", "1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
       {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
       {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x"}},
@@ -57,6 +56,10 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
       size_t at = want.find('@');
       if (at != std::string::npos) want.replace(at, 1, f.parent);
       EXPECT_TRUE(has(r.out, want)) << "missing: " << want << "\nin:\n" << r.out;
+    }
+    // A place with no file at all is not reported as a file that failed.
+    if (c.where != ELSEWHERE && c.where != BESIDE) {
+      EXPECT_FALSE(has(r.out, "can't open ROM")) << r.out;
     }
   }
 }
@@ -602,6 +605,9 @@ TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
   b.start("");
   Window box = b.waitForFocus("Quillmoor 3");
   ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "beside the program (in " + b.f.dir +
+                                                     ") or in the folder above it; a box will ask for it.\n"))
+      << readFile(b.f.dir + "run.txt");
   b.pressReturn();
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
 }

@@ -479,6 +479,11 @@ TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
     EXPECT_EQ(e.code, 1) << out;
     EXPECT_TRUE(has(out, "Quillmoor 3 needs a display to show the game, and none could be opened (")) << out;
     EXPECT_EQ(has(out, "qvz3 --import PATH"), !c.rom) << out;
+    // No box can ask for the ROM here.
+    EXPECT_EQ(has(out, "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in " + f.dir +
+                           ") or in the folder above it.\n"),
+              !c.rom)
+        << out;
   }
 }
 
