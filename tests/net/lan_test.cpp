@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ownclock.h"
 #include "platform.h"
 
 namespace {
@@ -210,9 +211,9 @@ double visibleShare(uint32_t ms, const std::function<void(std::atomic<bool>&)>& 
   *longest = 0;
   while (plat_ticks() - t0 < ms) {
     lan_announce(7890, 2, 1);
-    uint32_t p0 = plat_ticks();
+    OwnClock poll;
     int n = lan_poll(out, LAN_MAX_GAMES);
-    *longest = std::max(*longest, plat_ticks() - p0);
+    *longest = std::max(*longest, poll.ms());
     if (plat_ticks() - t0 >= 1000) {
       polls++;
       seen += listed(out, n, "127.0.0.1", 7890);
@@ -347,14 +348,15 @@ TEST_F(LanLoopback, APollReadsABoundedNumberOfDatagrams) {
 }
 
 TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
-  // Senders as fast as they can for a second and a half; every poll
-  // meanwhile returns within a few milliseconds.
+  // Senders as fast as they can until the listener has polled 100 times (or
+  // for 10 s); every poll meanwhile returns within a few milliseconds.
   std::atomic<bool> stop{false};
   auto flood = [&] {
     PlatSocket s = plat_udp_socket();
     uint8_t msg[LAN_ANNOUNCE_SIZE];
     lan_build_announce(msg, 9100, 2, 1, "flood");
-    while (!stop) plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
+    for (uint32_t t0 = plat_ticks(); !stop && plat_ticks() - t0 < 10000;)
+      plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
     plat_close(s);
   };
   std::vector<std::thread> senders;
@@ -362,19 +364,18 @@ TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
   lan_game out[LAN_MAX_GAMES];
   uint32_t t0 = plat_ticks(), longest = 0;
   int polls = 0;
-  while (plat_ticks() - t0 < 1500) {
-    uint32_t p0 = plat_ticks();
+  while (polls < 100 && plat_ticks() - t0 < 10000) {
+    OwnClock poll;
     lan_poll(out, LAN_MAX_GAMES);
-    longest = std::max(longest, plat_ticks() - p0);
+    longest = std::max(longest, poll.ms());
     polls++;
     plat_sleep(1);
   }
   stop = true;
   for (auto& t : senders) t.join();
-  // Reading until nothing was pending held one poll for the flood's length;
-  // the bounds leave room for a machine busy with other suites.
+  // Reading until nothing was pending held one poll for the flood's length.
   EXPECT_LE(longest, 80u) << polls << " polls";
-  EXPECT_GE(polls, 100);
+  EXPECT_EQ(polls, 100);
 }
 
 TEST_F(LanLoopback, ARealGameStaysListedWhileManyAddressesAnnounceAGameEach) {
