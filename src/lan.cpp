@@ -168,9 +168,13 @@ bool isBlocked(uint32_t ip) {
 
 // Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
 void block(uint32_t ip, uint32_t now) {
-  int i = nblocked < LAN_MAX_BLOCKED ? nblocked++ : 0;
-  for (int k = 0; k < nblocked; k++)
-    if (now - blockedSince[k] > now - blockedSince[i]) i = k;
+  int i = 0;
+  if (nblocked < LAN_MAX_BLOCKED) {
+    i = nblocked++;
+  } else {
+    for (int k = 1; k < nblocked; k++)
+      if (now - blockedSince[k] > now - blockedSince[i]) i = k;
+  }
   blocked[i] = ip;
   blockedSince[i] = now;
 }
@@ -257,7 +261,8 @@ int lan_poll(lan_game* out, int max) {
     // What each sender may send in this poll: far more than a PC announcing
     // its games from several adapters does in the time since the last one.
     const uint32_t since = std::min<uint32_t>(now - lastPoll, 10000);
-    const int allowance = LAN_SENDER_DATAGRAMS_PER_POLL + static_cast<int>(since * LAN_SENDER_DATAGRAMS_PER_S / 1000);
+    const int allowance =
+        LAN_SENDER_DATAGRAMS_PER_POLL + static_cast<int>(since * LAN_SENDER_DATAGRAMS_PER_S / 1000);
     struct Sender {
       uint32_t ip;
       int count;

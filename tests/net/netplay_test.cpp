@@ -1057,7 +1057,8 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   fakeHost.join();
   plat_close(ls);
   EXPECT_NE(out.find("online: the host did not send the whole game within 15 seconds\n"), std::string::npos) << out;
-  EXPECT_LE(own.ms(), static_cast<uint32_t>(NET_STATE_WAIT_MS + 500));
+  // The wait ends with the first byte after it: a byte comes every 700 ms.
+  EXPECT_LE(own.ms(), static_cast<uint32_t>(NET_STATE_WAIT_MS + 1500));
   EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
   EXPECT_EQ(g->state, NET_OFF);
   delete g;
