@@ -92,7 +92,7 @@ bool askRom(char* buf, int size) {
     char text[1600];
     snprintf(text, sizeof text,
              "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
-             g_base, kRomName);
+             printable(g_base).c_str(), kRomName);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr);
   }
   return false;

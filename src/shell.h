@@ -75,6 +75,9 @@ bool writeFileAtomic(const char* path, const void* data, size_t size);
 // current one), so the file is written in that folder even after it was
 // renamed.
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size);
+// The same at path itself: a link there is replaced by the file, never
+// followed (for a name that must hold only what this process wrote).
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
 // Removes the temporary files that writeFileAtomic left beside the named
 // files (names relative to g_base) in a process that did not end, and those
 // of earlier versions; never one that a running copy may be writing now (its
