@@ -23,6 +23,14 @@ char last_host[64];
 lan_game found[LAN_MAX_GAMES];
 int nfound = 0;
 bool edited = false;
+// The Join list's selection is a game, not a line: a list rebuilt with a
+// game above it keeps that game selected at its new line, and one rebuilt
+// without it selects nothing. Only the first game found fills the boxes
+// by itself; after that they change by a click on a line.
+char pickedAddr[32];
+int pickedPort = 0;  // 0: no game selected
+bool filled = false;
+std::string portShown;  // what the dialog last put into the port box
 
 // A number box reads as its unsigned value after leading blanks; text that is
 // not all digits, or a value beyond 32 bits, reads as 0 (so it cannot wrap
@@ -53,9 +61,17 @@ std::string gameLine(const lan_game& g) {
   return line;
 }
 
+void pick(MpDialog* d, int line) {
+  d->selection = line;
+  snprintf(pickedAddr, sizeof pickedAddr, "%s", found[line].addr);
+  pickedPort = found[line].port;
+}
+
 void fillFrom(MpDialog* d, const lan_game& g) {
   d->box1003 = g.addr;
   d->box1004 = std::to_string(g.port);
+  portShown = d->box1004;
+  filled = true;
 }
 
 bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
@@ -110,6 +126,9 @@ void mp_dialog_open(MpDialog* d, bool join) {
   d->box1004 = std::to_string(static_cast<unsigned>(ch.port));
   edited = false;
   nfound = 0;
+  pickedPort = 0;
+  filled = false;
+  portShown = d->box1004;
   if (lan_listen() != 0)
     d->text1009 = "Games found: (search not available - another copy is already searching)";
   else
@@ -122,21 +141,26 @@ void mp_dialog_timer(MpDialog* d) {
   lan_game g[LAN_MAX_GAMES];
   int n = lan_poll(g, LAN_MAX_GAMES);
   if (sameList(g, n, found, nfound)) return;
-  int keep = d->selection;
   d->list1008.clear();
   for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(g[i]));
   memcpy(found, g, sizeof(lan_game) * n);
   nfound = n;
   d->selection = -1;
-  if (n > 0) {
-    d->selection = (keep >= 0 && keep < n) ? keep : 0;
-    if (!edited) fillFrom(d, found[d->selection]);
+  for (int i = 0; i < n && pickedPort; i++)
+    if (found[i].port == pickedPort && strcmp(found[i].addr, pickedAddr) == 0) d->selection = i;
+  if (d->selection < 0) pickedPort = 0;  // the selected game has gone
+  // The first game found fills the boxes, unless the player has typed in
+  // them; later games never replace what they show.
+  bool typed = edited || d->box1004 != portShown;
+  if (n > 0 && !filled && !typed) {
+    pick(d, 0);
+    fillFrom(d, found[0]);
   }
 }
 
 void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
   if (line < 0 || line >= nfound) return;
-  d->selection = line;
+  pick(d, line);
   fillFrom(d, found[line]);
   edited = false;
   if (doubleClick) mp_dialog_command(d, 1);
