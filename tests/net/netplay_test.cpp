@@ -719,10 +719,12 @@ namespace {
 // buffer so small that the state cannot fit into the socket buffers. It
 // hangs up on its own after holdMs (so a host that waits for it shows up as
 // a stall rather than a hung test).
+// from: the loopback address it connects from.
 struct NonReader {
   PlatSocket s = PLAT_NO_SOCKET;
-  bool connect(Net* n, int port) {
+  bool connect(Net* n, int port, uint32_t from = 0x7F000001) {
     s = plat_tcp_socket();
+    if (!plat_bind(s, from, 0)) return false;
     int small = 2048;
     setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     // The accepted connection takes its send buffer size from the listener.
@@ -814,8 +816,9 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
     got = 0;
     while (got < len && plat_recv(slow.s, payload.data() + got, len - got, &done) == PLAT_IO_OK) got += done;
     joined = got == len && snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(len - 1));
-    // As a guest of an earlier build, it confirms the state with its first input.
-    if (joined) sendBytes(slow.s, inputMsg(3, 0));
+    std::vector<uint8_t> have(4);
+    put32(have.data(), fnv1a32(payload.data(), payload.size()));
+    if (joined) sendBytes(slow.s, message(MSG_HAVE_STATE, have));
   });
   bool playing = false;
   for (int i = 0; i < 2000 && !playing; i++) {
@@ -840,11 +843,12 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
 }
 
 TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
-  // Five connections with a good hello that read nothing hold their states
-  // on the way; a real guest gets its own at once and joins.
+  // Five connections with a good hello that read nothing, each from an
+  // address of its own, hold their states on the way; a real guest gets its
+  // own at once and joins.
   for (int i = 0; i < 3; i++) snes_runFrame(snes);
   std::vector<NonReader> stalled(5);
-  for (NonReader& r : stalled) ASSERT_TRUE(r.connect(n, kPort));
+  for (size_t i = 0; i < stalled.size(); i++) ASSERT_TRUE(stalled[i].connect(n, kPort, 0x7F000002 + i));
   testing::internal::CaptureStdout();
   for (int i = 0; i < 20; i++) {
     EXPECT_FALSE(net_host_poll(n, snes));
@@ -1223,7 +1227,7 @@ TEST(Netplay, InputsAreMatchedOnTheWholeFrameNumber) {
       {"256 frames on", inputs({258}), "frame 258 where frame 2 was due"},
       {"a frame skipped", inputs({2, 4}), "frame 4 where frame 3 was due"},
       {"a frame sent twice", inputs({2, 2}), "frame 2 where frame 3 was due"},
-      {"more than 255 frames ahead", inputs(runsAhead), "frame 256 where frame 256 was due"},
+      {"more than 255 frames ahead", inputs(runsAhead), "frame 256 while this side plays frame 0: more than 255 frames ahead"},
   };
   for (const Case& c : cases) {
     RawPeer r(false, 2);
@@ -1432,8 +1436,10 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   std::string out = testing::internal::GetCapturedStdout();
   silent.hangUp();
   reader.hangUp();
+  // The one that read the state had it delivered at once and did not confirm
+  // it; the one that read nothing did not take it.
   EXPECT_EQ(out,
-            "online: dropped a connection (it did not take the game in time)\n"
+            "online: dropped a connection (it did not confirm the game in time)\n"
             "online: dropped a connection (it did not take the game in time)\n");
   EXPECT_EQ(pending.joinedAt, 0u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
@@ -1526,7 +1532,8 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
     const char* dropped;  // null: joins
   } cases[] = {
       {"its hash of the state", have(0), true, nullptr},
-      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false, nullptr},
+      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false,
+       "it runs an earlier build, which does not confirm the game"},
       {"another hash", have(0), false, "the game it got differs from the one sent"},
       {"an input for another frame", inputMsg(4, 0), false, "it did not answer the game as a guest does"},
       {"a goodbye", message(MSG_BYE, {}), false, "it did not answer the game as a guest does"},
@@ -1552,12 +1559,6 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
       EXPECT_EQ(n->pend_count, 0);
     } else {
       ASSERT_EQ(n->state, NET_PLAYING) << out;
-      if (c.answer[0] == MSG_INPUT) {
-        // The lockstep takes the answer as the guest's input for frame 3.
-        uint16_t p1 = 0, p2 = 0;
-        while (n->frame < 4) ASSERT_TRUE(net_next_frame(n, 0, &p1, &p2)) << n->frame;
-        EXPECT_EQ(p2, 0x0456);
-      }
       net_close(n);
       testing::internal::CaptureStdout();
       ASSERT_TRUE(net_host_listen(n, 0, 3));
@@ -1593,6 +1594,8 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHash) {
     got = 0;
     while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
     answer.assign(buf, buf + got);
+    sendBytes(c, message(MSG_JOINED, {}));
+    plat_sleep(100);
     plat_close(c);
   });
   Snes* guest = newMachine();
