@@ -141,6 +141,13 @@ NetPeer* find_peer(Net* n, uint32_t ip) {
   return stalest;
 }
 
+// An address whose guest cost the host's game (held or put it back) may
+// join again only after a while.
+void spend_joins(NetPeer* peer) {
+  peer->join_tokens = 0;
+  peer->join_refill_ms = net_clock();
+}
+
 // Why the lockstep ended: stalled says the partner held the game (silent or
 // too slow), which its address answers for when it comes again.
 void lose(Net* n, const char* why, bool stalled = false) {
@@ -150,9 +157,16 @@ void lose(Net* n, const char* why, bool stalled = false) {
       // The host's player lost what the game went back for this guest, and
       // the guest did not stay long enough to make up for it.
       uint32_t secs = (n->rewound_frames + 30) / 60;
-      if (secs > 0 && n->frame < n->rewound_frames)
+      NetPeer* peer = find_peer(n, n->peer_ip);
+      if (secs > 0 && n->frame < n->rewound_frames) {
         printf("online: the game went back %u s for a guest who then left\n", secs);
-      if (stalled && n->frame < NET_TRUSTED_FRAMES) find_peer(n, n->peer_ip)->stalled = true;
+        spend_joins(peer);
+      }
+      if (stalled && n->frame < NET_TRUSTED_FRAMES) {
+        // It gets the short bound when it comes again.
+        peer->stalled = true;
+        spend_joins(peer);
+      }
     }
   }
   plat_close(n->sock);
