@@ -458,16 +458,22 @@ int judge_answer(Net* n, NetPending* p) {
 }
 
 // Why a guest with a good hello from this address does not get the state
-// now, or null when it does.
+// now ("" when that is not to be logged), or null when it does.
 const char* may_take_state(Net* n, uint32_t ip) {
   NetPeer* peer = find_peer(n, ip);
   uint32_t now = net_clock();
   while (peer->join_tokens < NET_JOIN_BURST && now - peer->join_refill_ms >= NET_JOIN_REFILL_MS) {
     peer->join_tokens++;
     peer->join_refill_ms += NET_JOIN_REFILL_MS;
+    peer->told_too_often = false;
   }
   if (peer->join_tokens >= NET_JOIN_BURST) peer->join_refill_ms = now;
-  if (peer->join_tokens <= 0) return "it joined too often";
+  if (peer->join_tokens <= 0) {
+    // One line for each wait of the address, however often it tries.
+    if (peer->told_too_often) return "";
+    peer->told_too_often = true;
+    return "it joined too often";
+  }
   int sending = 0;
   for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
   return sending >= NET_SENDS_PER_ADDR ? "too many connections at once" : nullptr;
@@ -610,7 +616,7 @@ bool net_host_poll(Net* n, Snes* snes) {
         continue;
       }
       if (!why) why = may_take_state(n, p->ip);
-      if (why) log_refused(n, "rejected", why);
+      if (why && why[0]) log_refused(n, "rejected", why);
       if (why || !begin_state_send(n, p, snes)) {
         drop_pending(n, i);
         continue;

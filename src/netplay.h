@@ -120,6 +120,7 @@ struct NetPeer {
   uint32_t seen_ms;  // last connection
   int join_tokens;
   uint32_t join_refill_ms;
+  bool told_too_often;  // a refusal for joining too often has been logged
   bool stalled;  // its last partner stalled the game before it had played a while
 };
 

@@ -1898,10 +1898,10 @@ TEST_F(Hosting, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)"), std::string::npos);
   EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
   EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
-  // A join each refill at most after the first; the lines of refused
-  // connections are bounded by the log's rate.
+  // A join each refill at most after the first, with its lines (connected,
+  // lost, went back, one refusal while the address waits).
   EXPECT_LE(b.joins, 1 + 60000 / NET_JOIN_REFILL_MS);
-  EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 3 * b.joins + NET_LOG_BURST + 60 + 5) << stormOut;
+  EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
 TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
