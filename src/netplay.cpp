@@ -306,7 +306,7 @@ int slots_of(const Net* n, uint32_t ip) {
 // a guest that comes from an address of its own always finds room once a
 // flooding address holds several slots.
 void accept_new(Net* n) {
-  const int before = n->pend_count;
+  int before = n->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
@@ -329,6 +329,7 @@ void accept_new(Net* n) {
         continue;
       }
       drop_pending(n, victim);
+      before--;
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};
