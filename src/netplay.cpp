@@ -151,15 +151,17 @@ void spend_joins(NetPeer* peer) {
 // Why the lockstep ended: stalled says the partner held the game (silent or
 // too slow), which its address answers for when it comes again.
 void lose(Net* n, const char* why, bool stalled = false) {
+  const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
+  uint32_t wentBack = 0;  // seconds the host's game lost for this guest
   if (n->state == NET_PLAYING) {
     printf("online: connection lost (%s) - continuing single-player\n", why);
-    if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) {
-      // The host's player lost what the game went back for this guest, and
+    if (host) {
+      // The host's player lost what the game went back for this guest when
       // the guest did not stay long enough to make up for it.
-      uint32_t secs = (n->rewound_frames + 30) / 60;
       NetPeer* peer = find_peer(n, n->peer_ip);
-      if (secs > 0 && n->frame < n->rewound_frames) {
-        printf("online: the game went back %u s for a guest who then left\n", secs);
+      if (n->frame < n->rewound_frames) wentBack = (n->rewound_frames + 30) / 60;
+      if (wentBack) {
+        printf("online: the game went back %u s for a guest who then left\n", wentBack);
         spend_joins(peer);
       }
       if (stalled && n->frame < NET_TRUSTED_FRAMES) {
@@ -171,9 +173,13 @@ void lose(Net* n, const char* why, bool stalled = false) {
   }
   plat_close(n->sock);
   n->sock = PLAT_NO_SOCKET;
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) {
+  if (host) {
     n->state = NET_HOST_WAITING;
-    snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
+    if (wentBack)
+      snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
+               n->wait_status);
+    else
+      snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
     n->state = NET_LOST;
     snprintf(n->status, sizeof n->status, "partner disconnected");

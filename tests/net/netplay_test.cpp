@@ -1887,7 +1887,10 @@ TEST_F(Hosting, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   storm.from = 0x7F000003;
   storm.confirmAfterMs = 1500;
   storm.then = RawGuest::LEAVE;
-  const HostRun b = hostPasses(n, snes, passes, {&storm}, kPort);
+  bool titleSaidSo = false;
+  const HostRun b = hostPasses(n, snes, passes, {&storm}, kPort, [&] {
+    titleSaidSo = titleSaidSo || strstr(n->status, "partner left, the game went back 2 s for it - hosting at ");
+  });
   std::string stormOut = testing::internal::GetCapturedStdout();
   printf("host progress (frames of game kept) in 60 s: quiet %u, late confirmations %u, join-and-leave storm %u (%d "
          "connections, %u joins, %zd log lines)\n",
@@ -1897,6 +1900,7 @@ TEST_F(Hosting, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   EXPECT_GE(a.progress, quiet.progress * 9 / 10) << lateOut;
   EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)"), std::string::npos);
   EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
+  EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
   // A join each refill at most after the first, with its lines (connected,
   // lost, went back, one refusal while the address waits).
