@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame.h"
 #include "modes.h"
@@ -63,7 +64,7 @@ bool pickRom() {
     snprintf(text, sizeof text,
              "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
              "The game runs now; it will ask for the file again next time.",
-             g_base);
+             printable(g_base).c_str());
     showNotice(nullptr, text);
     return true;
   }
@@ -120,8 +121,13 @@ bool displayMissing(char* why, size_t size) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (none) snprintf(why, size, "no display was found");
+  if (none) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    snprintf(why, size, "no display was found");
+  }
+  // Otherwise video stays up for the boxes, the dialog and the game: an X
+  // server with no other client (a kiosk session, xinit, xvfb-run) resets
+  // when its last client leaves, and a second connection made then fails.
   return none;
 }
 
@@ -153,21 +159,36 @@ int main(int argc, char** argv) {
   // A write to a closed pipe (the reader of our output went away) fails and
   // is no reason to end the game.
   signal(SIGPIPE, SIG_IGN);
+  std::string folder;
   if (char* base = SDL_GetBasePath()) {
-    snprintf(g_base, sizeof g_base, "%s", base);
+    folder = base;
     SDL_free(base);
   }
+  // A folder cut short would put the ROM, the battery file and the lock in
+  // the folder above it, under names run together with the cut one.
+  const bool folderFits = folder.size() < sizeof g_base;
+  if (folderFits) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
   CmdLine cl = parseCommandLine(argc, argv);
   // Either of these prints and ends, before any file is looked at.
   if (cl.help || cl.version) {
     attachConsole();
     if (cl.help) {
       printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
-             g_base[0] ? g_base : "the folder of the program");
+             folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
     } else {
       printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
     }
     return fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!folderFits) {
+    std::string text = "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
+                       std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+                       "\nMove the game to a folder with a shorter path.";
+    attachConsole();
+    // There is no log to write it to: a play mode shows it in a box.
+    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+    else printf("%s\n", text.c_str());
+    return 1;
   }
 
   if (isPlayMode(cl.mode)) {
@@ -193,6 +214,10 @@ int main(int argc, char** argv) {
     else printf("QVZ3_DISCOVERY_PORT \"%.20s\" is not a port number (0 to 65535); ignored\n", p);
   }
   if (g_hiddenTest) setMessageBoxes(false);
+
+  // From here on a quit signal ends the program as Esc does, also from a box,
+  // the picker or the start dialog (the play loop then saves on its way out).
+  if (isPlayMode(cl.mode)) catchQuitSignals();
 
   if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
@@ -220,9 +245,10 @@ int main(int argc, char** argv) {
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
   if (isPlayMode(cl.mode)) {
-    catchQuitSignals();
     char notice[1600];
     if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
+    // Asked to end while start-up asked something: nothing was played yet.
+    if (g_quitSignal) return 0;
   }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);

@@ -12,12 +12,7 @@
 #include <cstring>
 
 #include "platform.h"
-
-// Settings of the shell (settings.ini).
-extern int g_cfgPort;
-extern int g_cfgDelay;
-extern char g_lastHost[64];
-bool cfgSave();
+#include "shell.h"
 
 bool mp_boxes_enabled = true;
 
@@ -244,17 +239,13 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // The box is a window of its own over the owner. Where no box can be shown
-  // (no display, or boxes turned off) the text still reaches the log.
+  // The box is a window of its own over the owner; its text reaches the log
+  // too, also where no box can be shown.
   (void)owner;
-  if (mp_box("Quillmoor 3 - online co-op", text, false) < 0) puts(text);
+  mp_box("Quillmoor 3 - online co-op", text, false);
 }
 
-bool has_stdout() {
-  struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) return false;
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
+bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }
 
 void mp_console() {
   // A program started from a terminal already writes into it; one started
@@ -479,6 +470,56 @@ int mp_input_batch(const SDL_Event* events, int count) {
   return count;
 }
 
+// ---- keys of a box ----------------------------------------------------------
+
+namespace {
+
+constexpr SDL_Scancode kBoxKeys[MP_BOX_KEYS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE};
+constexpr uint32_t kNotUp = 0xFFFFFFFFu;
+
+int boxKey(SDL_Scancode sc) {
+  for (int k = 0; k < MP_BOX_KEYS; k++)
+    if (kBoxKeys[k] == sc) return k;
+  return -1;
+}
+
+}  // namespace
+
+void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    keys->armed[k] = false;
+    keys->upSince[k] = state && state[kBoxKeys[k]] ? kNotUp : now;
+  }
+}
+
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box) {
+  if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return -1;
+  int k = boxKey(ev.key.keysym.scancode);
+  if (k < 0) return -1;
+  if (ev.type == SDL_KEYUP) {
+    // A release that SDL makes up when the keyboard leaves the game window
+    // comes in that window's name; only one in the box's is the key's own.
+    if (ev.key.windowID == box) keys->armed[k] = true;
+    return -1;
+  }
+  if (keys->armed[k] && !ev.key.repeat) return k;
+  keys->upSince[k] = kNotUp;  // held: it answers only once it is let go
+  return -1;
+}
+
+void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    if (keys->armed[k]) continue;
+    if (state && state[kBoxKeys[k]]) {
+      keys->upSince[k] = kNotUp;
+    } else if (keys->upSince[k] == kNotUp) {
+      keys->upSince[k] = now;
+    } else if (now - keys->upSince[k] >= MP_BOX_SETTLE_MS) {
+      keys->armed[k] = true;
+    }
+  }
+}
+
 // ---- ROM picker ---------------------------------------------------------------
 
 namespace {
@@ -535,6 +576,7 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder) {
   if (!isFolder(full)) return false;
   p->folder = realpath(full.c_str(), resolved) ? resolved : full;
   p->path.clear();
+  p->focusFile = true;
   mp_picker_list(p);
   return true;
 }
