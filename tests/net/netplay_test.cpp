@@ -1674,6 +1674,8 @@ uint32_t passesIn(uint32_t ms) { return ms / kPassMs; }
 
 // A guest by hand, from a loopback address of its own, acting once per pass.
 struct RawGuest {
+  // After its confirmation: its first input and then nothing; a goodbye; an
+  // input each dripMs; an input each pass.
   enum Then { SILENT, LEAVE, DRIP, PLAY };
   // What it does.
   uint32_t from = 0x7F000002;
@@ -1689,7 +1691,7 @@ struct RawGuest {
   PlatSocket s = PLAT_NO_SOCKET;
   std::vector<uint8_t> in;
   size_t stateLen = 0;
-  bool haveState = false, sentConfirm = false, left = false;
+  bool haveState = false, sentConfirm = false;
   uint32_t stateAt = 0, lastInputAt = 0, nextFrame = 0;
   int delay = 3;
 
@@ -1706,7 +1708,7 @@ struct RawGuest {
     connections++;
     in.clear();
     stateLen = 0;
-    haveState = sentConfirm = left = false;
+    haveState = sentConfirm = false;
     send(hello("QVZ3NET1", 0x12345678));
     if (oldInput) send(inputMsg(static_cast<uint32_t>(delay), 0));
   }
@@ -1714,7 +1716,7 @@ struct RawGuest {
     size_t done = 0;
     if (s != PLAT_NO_SOCKET) plat_send(s, m.data(), m.size(), &done);
   }
-  // One pass; false once it is done for good.
+  // One pass.
   void step(int port) {
     if (s == PLAT_NO_SOCKET) {
       if (reconnect || connections == 0) open(port);
@@ -1761,7 +1763,6 @@ struct RawGuest {
       }
       if (then == LEAVE) {
         send(message(MSG_BYE, {}));
-        left = true;
       }
       return;
     }
