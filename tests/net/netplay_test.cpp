@@ -1570,48 +1570,62 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
   }
 }
 
-TEST(NetJoin, TheGuestConfirmsTheStateWithItsHash) {
+TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnceTheHostHasTakenIt) {
+  // A host of this build says it has taken the guest; one of an earlier
+  // build just sends its first input, which the guest's lockstep then plays.
   Snes* host = newMachine();
   snes_runFrame(host);
   std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
   payload[0] = 2;
   snes_saveState(host, payload.data() + 1);
-  int port = 0;
-  PlatSocket ls = listenAnyPort(&port);
-  std::vector<uint8_t> answer;
-  std::thread fake([&] {
-    plat_wait_readable(ls, 5000);
-    PlatSocket c = plat_accept(ls);
-    if (c == PLAT_NO_SOCKET) return;
-    plat_set_nonblocking(c, false);
-    plat_set_recv_timeout(c, 2000);
-    uint8_t hello[17];
-    size_t got = 0, done = 0;
-    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
-    std::vector<uint8_t> m = message(MSG_STATE, payload);
-    size_t sent = 0;
-    while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
-    uint8_t buf[9];
-    got = 0;
-    while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
-    answer.assign(buf, buf + got);
-    sendBytes(c, message(MSG_JOINED, {}));
-    plat_sleep(100);
-    plat_close(c);
-  });
-  Snes* guest = newMachine();
-  Net* g = new Net{};
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
-  fake.join();
-  testing::internal::GetCapturedStdout();
-  plat_close(ls);
-  std::vector<uint8_t> want(4);
-  put32(want.data(), fnv1a32(payload.data(), payload.size()));
-  EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
-  net_close(g);
-  delete g;
-  snes_free(guest);
+  for (bool earlierHost : {false, true}) {
+    SCOPED_TRACE(earlierHost ? "a host of an earlier build" : "a host of this build");
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::vector<uint8_t> answer;
+    std::atomic<bool> played{false};
+    std::thread fake([&] {
+      plat_wait_readable(ls, 5000);
+      PlatSocket c = plat_accept(ls);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      plat_set_recv_timeout(c, 2000);
+      uint8_t hello[17];
+      size_t got = 0, done = 0;
+      while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+      std::vector<uint8_t> m = message(MSG_STATE, payload);
+      size_t sent = 0;
+      while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
+      uint8_t buf[9];
+      got = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+      answer.assign(buf, buf + got);
+      sendBytes(c, earlierHost ? inputMsg(2, 0x0321) : message(MSG_JOINED, {}));
+      for (int i = 0; i < 2000 && !played; i++) plat_sleep(1);
+      plat_close(c);
+    });
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+    // Frames 0 and 1 need nothing from the host; its input for frame 2 is
+    // there already when it sent one.
+    uint16_t p1 = 0, p2 = 0;
+    for (int f = 0; f < 3; f++) EXPECT_EQ(net_next_frame(g, 0, &p1, &p2), f < 2 || earlierHost) << f;
+    played = true;
+    fake.join();
+    testing::internal::GetCapturedStdout();
+    plat_close(ls);
+    if (earlierHost) {
+      EXPECT_EQ(p1, 0x0321);
+    }
+    std::vector<uint8_t> want(4);
+    put32(want.data(), fnv1a32(payload.data(), payload.size()));
+    EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
+    net_close(g);
+    delete g;
+    snes_free(guest);
+  }
   snes_free(host);
 }
 
