@@ -1570,16 +1570,20 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
   }
 }
 
-TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnceTheHostHasTakenIt) {
+TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTakenIt) {
   // A host of this build says it has taken the guest; one of an earlier
-  // build just sends its first input, which the guest's lockstep then plays.
+  // build just sends its first input, which the guest's lockstep then plays;
+  // one that closes instead (another guest was quicker) leaves the guest
+  // with its own game, and it never said it was playing.
   Snes* host = newMachine();
   snes_runFrame(host);
   std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
   payload[0] = 2;
   snes_saveState(host, payload.data() + 1);
-  for (bool earlierHost : {false, true}) {
-    SCOPED_TRACE(earlierHost ? "a host of an earlier build" : "a host of this build");
+  enum Reply { JOINED, EARLIER_INPUT, CLOSES };
+  for (Reply reply : {JOINED, EARLIER_INPUT, CLOSES}) {
+    SCOPED_TRACE(reply == JOINED ? "a host of this build" : reply == EARLIER_INPUT ? "a host of an earlier build"
+                                                                                    : "a host that closes");
     int port = 0;
     PlatSocket ls = listenAnyPort(&port);
     std::vector<uint8_t> answer;
@@ -1593,35 +1597,47 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnceTheHostHasTakenIt) 
       uint8_t hello[17];
       size_t got = 0, done = 0;
       while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
-      std::vector<uint8_t> m = message(MSG_STATE, payload);
-      size_t sent = 0;
-      while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
+      sendBytes(c, message(MSG_STATE, payload));
       uint8_t buf[9];
       got = 0;
       while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
       answer.assign(buf, buf + got);
-      sendBytes(c, earlierHost ? inputMsg(2, 0x0321) : message(MSG_JOINED, {}));
-      for (int i = 0; i < 2000 && !played; i++) plat_sleep(1);
+      if (reply != CLOSES) sendBytes(c, reply == EARLIER_INPUT ? inputMsg(2, 0x0321) : message(MSG_JOINED, {}));
+      for (int i = 0; i < 2000 && !played && reply != CLOSES; i++) plat_sleep(1);
       plat_close(c);
     });
     Snes* guest = newMachine();
+    guest->ram[9] = 0x99;
+    std::vector<uint8_t> before(snes_saveState(guest, nullptr));
+    snes_saveState(guest, before.data());
     Net* g = new Net{};
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+    EXPECT_EQ(net_join(g, loopbackAddress(port).c_str(), guest, 2000), reply != CLOSES);
     // Frames 0 and 1 need nothing from the host; its input for frame 2 is
     // there already when it sent one.
     uint16_t p1 = 0, p2 = 0;
-    for (int f = 0; f < 3; f++) EXPECT_EQ(net_next_frame(g, 0, &p1, &p2), f < 2 || earlierHost) << f;
+    for (int f = 0; f < 3 && reply != CLOSES; f++)
+      EXPECT_EQ(net_next_frame(g, 0, &p1, &p2), f < 2 || reply == EARLIER_INPUT) << f;
     played = true;
     fake.join();
-    testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStdout();
     plat_close(ls);
-    if (earlierHost) {
-      EXPECT_EQ(p1, 0x0321);
-    }
     std::vector<uint8_t> want(4);
     put32(want.data(), fnv1a32(payload.data(), payload.size()));
     EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
+    if (reply == EARLIER_INPUT) {
+      EXPECT_EQ(p1, 0x0321);
+    }
+    if (reply == CLOSES) {
+      EXPECT_EQ(out.find("connected, playing as player 2"), std::string::npos) << out;
+      EXPECT_NE(out.find("online: the host did not take this player into the game (another player joined first, "
+                         "or the game arrived too late)\n"),
+                std::string::npos)
+          << out;
+      std::vector<uint8_t> after(snes_saveState(guest, nullptr));
+      snes_saveState(guest, after.data());
+      EXPECT_EQ(after, before) << "the guest's own game was not kept";
+    }
     net_close(g);
     delete g;
     snes_free(guest);
@@ -1828,13 +1844,25 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
 
 double fps(const HostRun& r, uint32_t passes) { return 1000.0 * r.frames / (passes * kPassMs); }
 
-}  // namespace
-
-TEST_F(Hosting, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsTheGameOnce) {
+// A host whose bounds run on the test's clock, and what it did in a minute
+// with no guest, to measure an attack against.
+class AttackedHost : public Hosting {
+ protected:
   FakeClock clock;
   const uint32_t passes = passesIn(60000);
+  HostRun quiet;
+  void SetUp() override {
+    Hosting::SetUp();
+    testing::internal::CaptureStdout();
+    quiet = hostPasses(n, snes, passes, {}, kPort);
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+}  // namespace
+
+TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsTheGameOnce) {
   testing::internal::CaptureStdout();
-  const HostRun quiet = hostPasses(n, snes, passes, {}, kPort);
   // An earlier build's first input sent with the hello, nothing read.
   RawGuest early;
   early.oldInput = true;
@@ -1860,11 +1888,8 @@ TEST_F(Hosting, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsThe
   EXPECT_GE(b.frames, quiet.frames * 2 / 3) << out;
 }
 
-TEST_F(Hosting, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
-  FakeClock clock;
-  const uint32_t passes = passesIn(60000);
+TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   testing::internal::CaptureStdout();
-  const HostRun quiet = hostPasses(n, snes, passes, {}, kPort);
   // Confirms the state, then sends an input each 9 s (inside the silence
   // bound), and comes again each time it is dropped.
   RawGuest drip;
@@ -1881,11 +1906,8 @@ TEST_F(Hosting, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   EXPECT_GE(a.frames, quiet.frames * 2 / 3) << out;
 }
 
-TEST_F(Hosting, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
-  FakeClock clock;
-  const uint32_t passes = passesIn(60000);
+TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   testing::internal::CaptureStdout();
-  const HostRun quiet = hostPasses(n, snes, passes, {}, kPort);
   // Confirms the state 7 s after it has it all, then says goodbye; again
   // and again.
   RawGuest late;
@@ -1967,53 +1989,6 @@ TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
   EXPECT_EQ(n->state, NET_PLAYING) << out;
   EXPECT_GE(a.frames, quiet.frames * 9 / 10) << out;
   EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
-}
-
-TEST(NetJoin, AGuestTheHostDoesNotTakeNeitherPlaysNorKeepsTheHostsGame) {
-  // The host sends the state, reads the confirmation and closes without
-  // taking the guest in (another guest was quicker).
-  Snes* host = newMachine();
-  snes_runFrame(host);
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
-  int port = 0;
-  PlatSocket ls = listenAnyPort(&port);
-  std::thread fake([&] {
-    plat_wait_readable(ls, 5000);
-    PlatSocket c = plat_accept(ls);
-    if (c == PLAT_NO_SOCKET) return;
-    plat_set_nonblocking(c, false);
-    plat_set_recv_timeout(c, 2000);
-    uint8_t buf[17];
-    size_t got = 0, done = 0;
-    while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
-    sendBytes(c, message(MSG_STATE, payload));
-    got = 0;
-    while (got < 9 && plat_recv(c, buf + got, 9 - got, &done) == PLAT_IO_OK) got += done;
-    plat_close(c);
-  });
-  Snes* guest = newMachine();
-  guest->ram[9] = 0x99;
-  std::vector<uint8_t> before(snes_saveState(guest, nullptr));
-  snes_saveState(guest, before.data());
-  Net* g = new Net{};
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
-  std::string out = testing::internal::GetCapturedStdout();
-  fake.join();
-  plat_close(ls);
-  EXPECT_EQ(out.find("connected, playing as player 2"), std::string::npos) << out;
-  EXPECT_NE(out.find("online: the host did not take this player into the game (another player joined first, or "
-                     "the game arrived too late)\n"),
-            std::string::npos)
-      << out;
-  std::vector<uint8_t> after(snes_saveState(guest, nullptr));
-  snes_saveState(guest, after.data());
-  EXPECT_EQ(after, before) << "the guest's own game was not kept";
-  delete g;
-  snes_free(guest);
-  snes_free(host);
 }
 
 TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
