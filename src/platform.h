@@ -32,6 +32,12 @@ bool plat_bind(PlatSocket s, uint32_t ip, int port);
 // port 0); 0 when it cannot be told.
 int plat_local_port(PlatSocket s);
 bool plat_listen(PlatSocket s, int backlog);
+// The IPv4 address (host byte order) of a connected socket's other end; 0
+// when it has none or it cannot be told.
+uint32_t plat_peer_ip(PlatSocket s);
+// Bytes sent on a connected stream socket that its other end has not yet
+// acknowledged; -1 where the system cannot tell.
+int plat_send_unacked(PlatSocket s);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending.
 PlatSocket plat_accept(PlatSocket s);
 // Resolves host and port text to an IPv4 address (host byte order).

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #ifdef __linux__
 #include <linux/filter.h>
+#include <linux/sockios.h>
 #endif
 #include <net/if.h>
 #include <netdb.h>
@@ -13,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
@@ -93,6 +95,23 @@ int plat_local_port(PlatSocket s) {
 }
 
 bool plat_listen(PlatSocket s, int backlog) { return listen(s, backlog) == 0; }
+
+uint32_t plat_peer_ip(PlatSocket s) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) return 0;
+  return ntohl(a.sin_addr.s_addr);
+}
+
+int plat_send_unacked(PlatSocket s) {
+#ifdef __linux__
+  int queued = 0;
+  return ioctl(s, SIOCOUTQ, &queued) == 0 ? queued : -1;
+#else
+  (void)s;
+  return -1;
+#endif
+}
 
 PlatSocket plat_accept(PlatSocket s) {
   PlatSocket c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);

@@ -294,7 +294,16 @@ int modePlay(bool interp, bool bot) {
         }
       }
     }
-    if (!ran) SDL_Delay(1);
+    if (!ran) {
+      // A frame held for the partner's input: the status says for how long,
+      // and the title has to follow it while no frame runs.
+      if (!interp && onlineState() == ONLINE_PLAYING) {
+        char title[200];
+        snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
+        if (strcmp(title, SDL_GetWindowTitle(win)) != 0) SDL_SetWindowTitle(win, title);
+      }
+      SDL_Delay(1);
+    }
 
     SDL_RenderClear(ren);
     SDL_Rect src{0, 16, 512, 448};

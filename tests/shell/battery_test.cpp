@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv.h"
 #include "frame.h"
 #include "mkrom.h"
 #include "netplay.h"
@@ -580,7 +581,12 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
       if (n > 0) got.insert(got.end(), buf, buf + n);
       size_t whole = got.size() >= 5 ? 5 + (size_t)(got[1] | got[2] << 8 | got[3] << 16 | got[4] << 24) : 0;
       if (whole && got.size() >= whole) {
-        // The whole state: the guest starts playing (its first input goes out).
+        // The whole state: the guest confirms it and starts playing (its
+        // first input goes out).
+        uint32_t h = fnv1a32(got.data() + 5, whole - 5);
+        uint8_t have[9] = {MSG_HAVE_STATE, 4, 0, 0, 0};
+        for (int i = 0; i < 4; i++) have[5 + i] = (uint8_t)(h >> (8 * i));
+        ASSERT_EQ(send(guest, have, sizeof have, 0), (ssize_t)sizeof have);
         net_begin_lockstep(&g, guest, false, got[5]);
         uint16_t p1, p2;
         net_next_frame(&g, 0, &p1, &p2);

@@ -366,7 +366,7 @@ d783  m0     adc  #$0010
 d786  m0     sta  $15e2           
 d789  m0     eor  #$ffff           ; area_drift_x := -speed
 d78c  m0     inc  a               
-d78d  m0     sta  $0507           
+d78d  m0     sta  $0507            ; conflict: this store of area_drift_x is named at $D78C; the steps before it (the phase and its two corrections, the speed step by $10, the negation by EOR and INC) take one byte more, and none has a shorter form
 d790  m0     lda  $15e5            ; the phase's whole pixels plus camera_x, modulo 43
 d793  m0     and  #$00ff          
 d796  m0     clc                  

@@ -295,4 +295,7 @@
 
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
-.insn b4:994f jsr b4:9997 jsr b4:99aa jsl b4:9a1f b4:9b10 jsl b4:9bda jsl   ; $9A1F: a step handler's entry, of no named kind
+; $9A1F: the run-list step's LDA $05FD, named by kind where the dispatch at
+; $9997, run one entry past its table, reads that instruction's first two
+; bytes as its target ($FDAD)
+.insn b4:994f jsr b4:9997 jsr b4:99aa jsl b4:9a1f lda b4:9b10 jsl b4:9bda jsl

@@ -2,6 +2,7 @@
 ; step, the camera shake starters, the batch service table, the per-frame
 ; batch step, the map sprite pool build and the first part of the pool cull.
 .page b7:e400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 418
 .modes m0=364 m2=54
 .share follow_tail e400 e46b 55 m0=1 m2=54     ; the vertical follow step's tail, also described with the camera code
