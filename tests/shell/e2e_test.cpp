@@ -425,6 +425,20 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
+// A box writes its text to the log, shown or not: the online failure it
+// tells of is in the log once, not once more by the play loop.
+TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = playAndQuit(f, 0.5, "QVZ3_DISCOVERY_PORT=0 ", "--host 70000x");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string said = "Could not host: \"70000x\" is not a port number (1 to 65535).\nPlaying offline.\n";
+  size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << "said twice:\n" << r.out;
+  EXPECT_TRUE(has(r.out, said + "window: no box could be shown (the dummy video driver shows no windows)\n")) << r.out;
+}
+
 #if __has_include(<X11/Xlib.h>)
 }  // namespace
 #include <X11/Xlib.h>
