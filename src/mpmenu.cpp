@@ -50,8 +50,10 @@ unsigned parseUnsigned(const std::string& s) {
 void box(MpDialog* d, const char* text, const char* caption) {
   d->lastMessage = text;
   d->lastCaption = caption;
-  printf("%s: %s\n", caption, text);
-  if (mp_boxes_enabled) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr);
+  // The menus' own box, as every other box: its text goes to the log, only a
+  // key pressed in it answers it, and a quit signal ends it (SDL's box waits
+  // in a process of its own, through any signal).
+  mp_box(caption, text, false);
 }
 
 std::string gameLine(const lan_game& g) {

@@ -665,6 +665,39 @@ TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
   EXPECT_FALSE(has(out, "online:")) << out;
 }
 
+// The Join dialog's own box (Return with no address typed) is a box as every
+// other: it takes the keyboard, gives it back to the dialog when answered,
+// and ends at a quit signal (SDL's box held the game until it was answered).
+TEST(Program, AQuitSignalEndsTheJoinDialogsBox) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  b.start("--mp join --loopback", "QVZ3_DISCOVERY_PORT=0 ");
+  Window dialog = b.waitForWindow("Multiplayer - Join a game");
+  ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(500);
+  x.setInputFocus(b.d, dialog, RevertToParent, CurrentTime);
+  x.flush(b.d);
+  SDL_Delay(200);
+  b.key(XK_Return, true);
+  SDL_Delay(100);
+  b.key(XK_Return, false);
+  Window box = b.waitForFocus("Join a game");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  // Answered, the box gives the keyboard back to the dialog, which goes on:
+  // Return there shows the box again.
+  b.pressReturn();
+  EXPECT_EQ(b.waitForFocus("Multiplayer - Join a game"), dialog) << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
+  ASSERT_NE(b.waitForFocus("Join a game"), (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.running()) << readFile(b.f.dir + "run.txt");
+  EXPECT_EQ(system(("kill -TERM $(cat '" + b.f.dir + "qvz3.pid')").c_str()), 0);
+  for (int i = 0; i < 100 && b.running(); i++) SDL_Delay(100);
+  EXPECT_FALSE(b.running()) << "the box held the game after the signal\n" << readFile(b.f.dir + "run.txt");
+}
+
 // Esc held about a second to quit, with the saved games unwritable: the
 // exit box that says so stays open through the key's repeats and release,
 // and a later Return answers it.
