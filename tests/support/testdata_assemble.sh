@@ -163,19 +163,22 @@ run short QVZ_TESTDATA_MANIFEST="$work/short" -- "$work/short.out"
 expect short "FAILED vec/v1/aa.n.json.gz: v1/aa.n.json: 3 tests, fewer than 4"
 expect short "FAILED roms/demo.readme.md: demo/README is not in the commit"
 
-# Interrupted while a file is written: gzip writes half of it and the
-# script is stopped (TERM: it cleans up; KILL: it cannot). Never a half
-# file under the file's own name; the next run completes the folder.
+# Interrupted while a file is written: gzip writes half of it and fails
+# (as on a full disk), or the script is stopped (TERM: it cleans up; KILL:
+# it cannot). Never a half file under the file's own name; the next run
+# completes the folder.
 mkdir "$work/bin"
 cat >"$work/bin/gzip" <<END
 #!/bin/bash
 case "\$1" in
-  -9) head -c 100 "\${@: -1}"; kill -\$STOP_WITH \$PPID; sleep 1; exit 0 ;;
+  -9) head -c 100 "\${@: -1}"
+      [ "\$STOP_WITH" = fail ] && exit 1
+      kill -\$STOP_WITH \$PPID; sleep 1; exit 0 ;;
   *) exec /bin/gzip "\$@" ;;
 esac
 END
 chmod +x "$work/bin/gzip"
-for sig in TERM KILL; do
+for sig in fail TERM KILL; do
   run "stop$sig" PATH="$work/bin:$PATH" STOP_WITH=$sig -- "$work/stop$sig"
   [ "$rc" -ne 0 ] || say_fail "stopped with $sig: status 0"
   [ ! -e "$work/stop$sig/vec/v1/aa.n.json.gz" ] || say_fail "stopped with $sig: a half file in its place"
@@ -184,6 +187,7 @@ for sig in TERM KILL; do
   [ "$rc" -eq 0 ] || say_fail "the run after $sig: status $rc"
   same "$work/stop$sig"
 done
+expect stopfail "FAILED vec/v1/aa.n.json.gz: it could not be written"
 
 # The script's own list against the data folder (read only: no source).
 if [ -n "$data" ] && [ -d "$data/65816" ]; then
