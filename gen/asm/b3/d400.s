@@ -414,7 +414,7 @@ d7e5  m0     clc
 d7e6  m0     adc  #$0080          
 d7e9  m0     xba                  
 d7ea  m0     ldx  #$0030          
-d7ed  m0     sta  $7ea16c,x       
+d7ed  m0     sta  $7ea16c,x        ; conflict: this store is named at $D7F0; adding before storing would put it there, but the stated words keep the order store, then add (see the even buffer's store at $B3:D803)
 d7f1  m0     clc                  
 d7f2  m0     adc  $1a             
 d7f4  m0     dex                  
