@@ -45,7 +45,7 @@ run() { # run NAME [VAR=VALUE...]
   shift
   rm -f "$work/cmake.args" "$work/ctest.args"
   (cd "$work" && env -u QVZ_TESTDATA -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL PATH="$work/bin:$PATH" "$@" \
-     timeout 120 co/scripts/test) >"$work/$name.log" 2>&1
+     timeout 120 co/scripts/test) </dev/null >"$work/$name.log" 2>&1
   rc=$?
 }
 expect() { grep -q -- "$2" "$work/$1.log" || { say_fail "$1: no line matching '$2'"; cat "$work/$1.log"; }; }
@@ -78,7 +78,7 @@ expect bad "JOBS must be a number of jobs, not 'many'"
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
 if command -v script >/dev/null; then
   (cd "$work" && env -u QVZ_TESTDATA PATH="$work/bin:$PATH" COLUMNS=80 JOBS=1 \
-     timeout 120 script -qec co/scripts/test /dev/null) >"$work/tty.log" 2>&1
+     timeout 120 script -qec co/scripts/test /dev/null) </dev/null >"$work/tty.log" 2>&1
   tr '\r' '\n' <"$work/tty.log" | sed 's/\x1b\[K//g' | awk 'length($0) > 79 && !/^  /' >"$work/tty.wide"
   [ -s "$work/tty.wide" ] && { say_fail "lines over 79 columns in a terminal of 80:"; cat "$work/tty.wide"; }
   grep -q $'\r\x1b\\[K\\[1/6\\] Passed' "$work/tty.log" || say_fail "no progress line in a terminal"
