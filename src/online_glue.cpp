@@ -92,7 +92,7 @@ bool askRom(char* buf, int size) {
     char text[1600];
     snprintf(text, sizeof text,
              "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
-             g_base, kRomName);
+             printable(g_base).c_str(), kRomName);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr);
   }
   return false;
@@ -112,10 +112,12 @@ void showNotice(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   // The menus' box, which takes the keyboard.
   (void)owner;
-  if (!g_boxes || mp_box("Quillmoor 3", text, false) < 0) printf("%s\n", text);
+  mp_box("Quillmoor 3", text, false);
 #else
-  if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
-    printf("%s\n", text);
+  // The log keeps what each box said, shown or not.
+  printf("%s\n", text);
+  if (g_boxes && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
+    printf("window: no box could be shown (%s)\n", SDL_GetError());
 #endif
 }
 
@@ -123,7 +125,7 @@ bool stdoutUsable() {
 #ifdef QVZ_WITH_MPMENU
   return has_stdout();
 #else
-  return fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  return outputReachesSomeone(STDOUT_FILENO);
 #endif
 }
 

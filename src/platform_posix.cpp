@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -155,27 +156,54 @@ PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done) {
   return PLAT_IO_ERROR;
 }
 
-bool plat_set_datagram_filter(PlatSocket s, const char magic[4], int minLen) {
+bool plat_set_datagram_filter(PlatSocket s, const PlatDatagramFilter& f) {
 #ifdef __linux__
   // A socket filter of a UDP socket sees the datagram from its 8-byte UDP
-  // header on: the length is the whole datagram's, the magic at offset 8.
-  const uint32_t word = static_cast<uint32_t>(static_cast<uint8_t>(magic[0])) << 24 |
-                        static_cast<uint8_t>(magic[1]) << 16 | static_cast<uint8_t>(magic[2]) << 8 |
-                        static_cast<uint8_t>(magic[3]);
-  sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0),
-      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(8 + minLen), 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 8),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, word, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
-      BPF_STMT(BPF_RET | BPF_K, 0),
+  // header on: the length is the whole datagram's, the payload at offset 8;
+  // the IP header (the sender's address at 12) is reached by SKF_NET_OFF.
+  constexpr uint32_t kPayload = 8;
+  std::vector<sock_filter> code;
+  std::vector<std::pair<size_t, bool>> toDrop;  // jumps to the end, on true or on false
+  auto jump = [&](uint16_t op, uint32_t k, bool dropOnTrue) {
+    code.push_back(BPF_JUMP(BPF_JMP | op, k, 0, 0));
+    toDrop.push_back({code.size() - 1, dropOnTrue});
   };
-  sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  auto load = [&](int size, uint32_t at) {
+    code.push_back(BPF_STMT(BPF_LD | (size == 2 ? BPF_H : size == 4 ? BPF_W : BPF_B) | BPF_ABS, at));
+  };
+  code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0));
+  jump(BPF_JGE | BPF_K, kPayload + static_cast<uint32_t>(f.minLen), false);
+  load(4, kPayload);
+  uint32_t word = static_cast<uint32_t>(static_cast<uint8_t>(f.magic[0])) << 24 |
+                  static_cast<uint8_t>(f.magic[1]) << 16 | static_cast<uint8_t>(f.magic[2]) << 8 |
+                  static_cast<uint8_t>(f.magic[3]);
+  jump(BPF_JEQ | BPF_K, word, false);
+  for (int i = 0; i < f.nfields; i++) {
+    const PlatField& field = f.fields[i];
+    if (field.atMost >= 0) {
+      load(1, kPayload + static_cast<uint32_t>(field.atMost));
+      code.push_back(BPF_STMT(BPF_MISC | BPF_TAX, 0));
+    }
+    load(field.size, kPayload + static_cast<uint32_t>(field.at));
+    jump(BPF_JGE | BPF_K, field.lo, false);
+    jump(BPF_JGT | BPF_K, field.hi, true);
+    if (field.atMost >= 0) jump(BPF_JGT | BPF_X, 0, true);
+  }
+  if (f.nblocked > 0) load(4, static_cast<uint32_t>(SKF_NET_OFF + 12));
+  for (int i = 0; i < f.nblocked; i++) jump(BPF_JEQ | BPF_K, f.blocked[i], true);
+  code.push_back(BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu));
+  code.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+  const size_t drop = code.size() - 1;
+  for (auto [at, onTrue] : toDrop) {
+    size_t distance = drop - at - 1;
+    if (distance > 255) return false;  // beyond a jump's reach: the filter is too long
+    (onTrue ? code[at].jt : code[at].jf) = static_cast<uint8_t>(distance);
+  }
+  sock_fprog prog{static_cast<unsigned short>(code.size()), code.data()};
   return setsockopt(s, SOL_SOCKET, SO_ATTACH_FILTER, &prog, sizeof prog) == 0;
 #else
   (void)s;
-  (void)magic;
-  (void)minLen;
+  (void)f;
   return false;
 #endif
 }

@@ -110,6 +110,9 @@ int modePlay(bool interp, bool bot) {
     printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
   }
+  // Saved games that could not be loaded are told now, before a session
+  // played without them.
+  if (!guest && !hidden && !sramStartNote().empty()) showNotice(win, sramStartNote().c_str());
 
   Resampler rs;
   const int rate = audio ? have.freq : 48000;
