@@ -73,7 +73,7 @@ run level CMAKE_BUILD_PARALLEL_LEVEL=3
 grep -q -- "--build build -j3$" "$work/cmake.args" || say_fail "CMAKE_BUILD_PARALLEL_LEVEL=3 did not reach the build"
 run bad JOBS=many
 [ "$rc" -eq 2 ] || say_fail "JOBS=many: status $rc, not 2"
-expect bad "JOBS must be a number of jobs, not 'many'"
+expect bad "JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) must be a number of jobs, 1 or more, not 'many'"
 
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
 if command -v script >/dev/null; then
