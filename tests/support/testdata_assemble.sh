@@ -200,6 +200,6 @@ else
 fi
 
 grep -h "deps started" "$work"/*.log && say_fail "scripts/deps was started"
-[ "$fail" -eq 0 ] && [ -z "${KEEP:-}" ] && rm -rf "$work"
+[ "$fail" -eq 0 ] && rm -rf "$work"
 [ "$fail" -eq 0 ] && echo "scripts/testdata OK"
 exit "$fail"
