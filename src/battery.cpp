@@ -305,14 +305,21 @@ bool rescue(const std::vector<uint8_t>& ram) {
 // files lead to one file (/dev/null) would lock each other out. A lock file
 // this user may not write (another user's, or one a start as root left), or
 // a folder of that name, still takes the lock when opened for reading; every
-// copy then locks the same file. -1 with errno set where it cannot be opened.
-int openLock(int dirFd, const char* name) {
+// copy then locks the same file. It is locked without waiting: the
+// descriptor that holds the lock, or -1 with errno set (EWOULDBLOCK: another
+// copy holds it).
+int takeLock(int dirFd, const char* name) {
   int fd = openat(dirFd, name, O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
-  if (fd >= 0 || errno == ELOOP) return fd;
+  if (fd < 0 && errno != ELOOP) {
+    int err = errno;
+    fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) errno = err;
+  }
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   int err = errno;
-  fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) errno = err;
-  return fd;
+  close(fd);
+  errno = err;
+  return -1;
 }
 
 const char* lockProblem(int err) {
@@ -333,17 +340,13 @@ bool lockStillHeld() {
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   const std::string path = shown(name);
-  int fd = openLock(folderFd(), name);
+  int fd = takeLock(folderFd(), name);
   int err = errno;
   if (fd >= 0) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      close(g_lockFd);
-      g_lockFd = fd;
-      printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
-      return true;
-    }
-    err = errno;
-    close(fd);
+    close(g_lockFd);
+    g_lockFd = fd;
+    printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
+    return true;
   }
   g_sramShared = true;
   char text[4400];
@@ -485,29 +488,24 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   g_sramShared = false;
   char path[1200];
   int err = ENAMETOOLONG;
-  int fd = -1;
   if (basePath(path, sizeof path, "qvz3.lock")) {
-    fd = openLock(AT_FDCWD, path);
-    err = errno;
-  } else {
-    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
-  }
-  if (fd >= 0) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    int fd = takeLock(AT_FDCWD, path);
+    if (fd >= 0) {
       g_lockFd = fd;
       return true;
     }
     err = errno;
-    close(fd);
-    if (err == EWOULDBLOCK) {
-      g_sramShared = true;
-      g_sramSharedWhy = "another copy of the game runs from this folder";
-      snprintf(notice, noticeSize,
-               "Another copy of Quillmoor 3 is running from this folder.\n"
-               "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-               "them.");
-      return false;
-    }
+  } else {
+    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
+  }
+  if (err == EWOULDBLOCK) {
+    g_sramShared = true;
+    g_sramSharedWhy = "another copy of the game runs from this folder";
+    snprintf(notice, noticeSize,
+             "Another copy of Quillmoor 3 is running from this folder.\n"
+             "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
+             "them.");
+    return false;
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.

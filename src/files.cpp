@@ -90,11 +90,7 @@ bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
 
 bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }
 
-namespace {
-
-// Writes a temporary file beside path and renames it over path itself (so a
-// link at path is replaced, never followed).
-bool writeAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
   // The temporary file's name holds the process id: two copies of the game
   // writing the same file at once never share one.
   char tmp[1300];
@@ -131,18 +127,12 @@ bool writeAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
   return ok;
 }
 
-}  // namespace
-
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
   // Through a symbolic link to its target: the link stays, and the temporary
   // file sits beside the file it replaces.
   char real[1300];
   if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
-  return writeAtomicAt(dirFd, real, data, size);
-}
-
-bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomicAt(dirFd, path, data, size);
+  return writeFileAtomicNoFollow(dirFd, real, data, size);
 }
 
 bool writeFileAtomic(const char* path, const void* data, size_t size) {

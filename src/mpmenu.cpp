@@ -50,8 +50,10 @@ unsigned parseUnsigned(const std::string& s) {
 void box(MpDialog* d, const char* text, const char* caption) {
   d->lastMessage = text;
   d->lastCaption = caption;
-  printf("%s: %s\n", caption, text);
-  if (mp_boxes_enabled) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr);
+  // The menus' own box, as every other box: its text goes to the log, only a
+  // key pressed in it answers it, and a quit signal ends it (SDL's box waits
+  // in a process of its own, through any signal).
+  mp_box(caption, text, false);
 }
 
 std::string gameLine(const lan_game& g) {
@@ -61,13 +63,12 @@ std::string gameLine(const lan_game& g) {
   return line;
 }
 
+// Selects the game of a line and fills the boxes from it.
 void pick(MpDialog* d, int line) {
+  const lan_game& g = found[line];
   d->selection = line;
-  snprintf(pickedAddr, sizeof pickedAddr, "%s", found[line].addr);
-  pickedPort = found[line].port;
-}
-
-void fillFrom(MpDialog* d, const lan_game& g) {
+  snprintf(pickedAddr, sizeof pickedAddr, "%s", g.addr);
+  pickedPort = g.port;
   d->box1003 = g.addr;
   d->box1004 = std::to_string(g.port);
   portShown = d->box1004;
@@ -152,16 +153,12 @@ void mp_dialog_timer(MpDialog* d) {
   // The first game found fills the boxes, unless the player has typed in
   // them; later games never replace what they show.
   bool typed = edited || d->box1004 != portShown;
-  if (n > 0 && !filled && !typed) {
-    pick(d, 0);
-    fillFrom(d, found[0]);
-  }
+  if (n > 0 && !filled && !typed) pick(d, 0);
 }
 
 void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
   if (line < 0 || line >= nfound) return;
   pick(d, line);
-  fillFrom(d, found[line]);
   edited = false;
   if (doubleClick) mp_dialog_command(d, 1);
 }

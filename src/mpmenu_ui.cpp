@@ -497,8 +497,16 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   }
   lines += run / 90;
   longest = std::max(longest, std::min(run, 100));
+  // A box opened from a dialog (its check of what was typed) comes in the
+  // middle of the dialog's frame: the dialog's UI and its keyboard are given
+  // back as they were.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  SDL_Window* keyboard = SDL_GetKeyboardFocus();
   MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
-  if (!w) return -1;
+  if (!w) {
+    ImGui::SetCurrentContext(previous);
+    return -1;
+  }
   // The box takes the keyboard: without a window manager nothing else gives
   // it, and Return would go nowhere until the box was clicked.
   SDL_RaiseWindow(w->window);
@@ -544,6 +552,8 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
     presentModalFrame(w);
   }
   mp_detach(w);
+  ImGui::SetCurrentContext(previous);
+  if (keyboard) SDL_SetWindowInputFocus(keyboard);
   keepForLater(&later);
   return result;
 }

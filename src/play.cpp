@@ -107,8 +107,9 @@ int modePlay(bool interp, bool bot) {
   WindowBorders placedFrame = placeWindow(win, placedBar);
   const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
-    printf("online: %s\n", fail);
+    // The box writes its text to the log itself.
     if (menu && !hidden) showWarning(win, fail);
+    else printf("online: %s\n", fail);
   }
   // Saved games that could not be loaded are told now, before a session
   // played without them.

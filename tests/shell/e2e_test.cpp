@@ -425,6 +425,20 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
+// A box writes its text to the log, shown or not: the online failure it
+// tells of is in the log once, not once more by the play loop.
+TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = playAndQuit(f, 0.5, "QVZ3_DISCOVERY_PORT=0 ", "--host 70000x");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string said = "Could not host: \"70000x\" is not a port number (1 to 65535).\nPlaying offline.\n";
+  size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << "said twice:\n" << r.out;
+  EXPECT_TRUE(has(r.out, said + "window: no box could be shown (the dummy video driver shows no windows)\n")) << r.out;
+}
+
 #if __has_include(<X11/Xlib.h>)
 }  // namespace
 #include <X11/Xlib.h>
@@ -649,6 +663,39 @@ TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
   std::string out = readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(b.running()) << "the game ended:\n" << out;
   EXPECT_FALSE(has(out, "online:")) << out;
+}
+
+// The Join dialog's own box (Return with no address typed) is a box as every
+// other: it takes the keyboard, gives it back to the dialog when answered,
+// and ends at a quit signal (SDL's box held the game until it was answered).
+TEST(Program, AQuitSignalEndsTheJoinDialogsBox) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  b.start("--mp join --loopback", "QVZ3_DISCOVERY_PORT=0 ");
+  Window dialog = b.waitForWindow("Multiplayer - Join a game");
+  ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(500);
+  x.setInputFocus(b.d, dialog, RevertToParent, CurrentTime);
+  x.flush(b.d);
+  SDL_Delay(200);
+  b.key(XK_Return, true);
+  SDL_Delay(100);
+  b.key(XK_Return, false);
+  Window box = b.waitForFocus("Join a game");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  // Answered, the box gives the keyboard back to the dialog, which goes on:
+  // Return there shows the box again.
+  b.pressReturn();
+  EXPECT_EQ(b.waitForFocus("Multiplayer - Join a game"), dialog) << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
+  ASSERT_NE(b.waitForFocus("Join a game"), (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.running()) << readFile(b.f.dir + "run.txt");
+  EXPECT_EQ(system(("kill -TERM $(cat '" + b.f.dir + "qvz3.pid')").c_str()), 0);
+  for (int i = 0; i < 100 && b.running(); i++) SDL_Delay(100);
+  EXPECT_FALSE(b.running()) << "the box held the game after the signal\n" << readFile(b.f.dir + "run.txt");
 }
 
 // Esc held about a second to quit, with the saved games unwritable: the
