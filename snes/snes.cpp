@@ -30,6 +30,8 @@ Snes* snes_init() {
   snes->input1 = input_init(snes);
   snes->input2 = input_init(snes);
   snes->palTiming = false;
+  // Every page closed until a cartridge is loaded, and none with time 0.
+  if (snes->cart) snes_mapPages(snes);
   if (!snes->cpu || !snes->apu || !snes->dma || !snes->ppu || !snes->cart || !snes->input1 || !snes->input2) {
     snes_free(snes);
     return nullptr;
@@ -86,6 +88,7 @@ void snes_reset(Snes* snes, bool hard) {
   snes->divideResult = 0x0101;
   snes->fastMem = false;
   snes->openBus = 0;
+  snes_mapPages(snes);
 }
 
 void snes_handleMachineState(Snes* snes, StateHandler* sh) {
@@ -547,8 +550,41 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
     case 0x420A: snes->vTimer = static_cast<uint16_t>((snes->vTimer & 0xFF) | (val & 1) << 8); break;
     case 0x420B: dma_startDma(snes->dma, val, false); break;
     case 0x420C: dma_startDma(snes->dma, val, true); break;
-    case 0x420D: snes->fastMem = val & 1; break;
+    case 0x420D:
+      if (snes->fastMem != (val & 1)) {
+        snes->fastMem = val & 1;
+        snes_mapPages(snes);
+      }
+      break;
     default: break;  // $420E-$421F
+  }
+}
+
+void snes_mapPages(Snes* snes) {
+  for (uint32_t page = 0; page < 2048; page++) {
+    uint32_t adr = page << 13;
+    uint8_t bank = static_cast<uint8_t>(page >> 3);
+    uint8_t* mem = nullptr;
+    uint16_t readTime = snes_closedTime;
+    uint16_t writeTime = snes_closedTime;
+    if (isWram(bank)) {
+      mem = snes->ram + (adr & 0x1FFFF);
+      readTime = writeTime = 8;
+    } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
+      mem = snes->ram;
+      readTime = writeTime = 8;
+    } else if (const uint8_t* rom = cart_romByte(snes->cart, adr)) {
+      // Whole 8 KiB pages only: a smaller image mirrors inside one and
+      // goes through the callbacks. Never written through: the write time
+      // stays closed.
+      if (snes->cart->romPageMask >= 0x1FFF) {
+        mem = const_cast<uint8_t*>(rom);
+        readTime = static_cast<uint16_t>(snes_accessTime(snes, adr));
+      }
+    }
+    snes->pages[page] = mem;
+    snes->readTimes[page] = readTime;
+    snes->writeTimes[page] = writeTime;
   }
 }
 
