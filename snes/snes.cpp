@@ -12,6 +12,7 @@
 #include "dma.h"
 #include "input.h"
 #include "ppu.h"
+#include "snes_bus.h"
 #include "snes_other.h"
 #include "spc.h"
 #include "statehandler.h"
@@ -68,6 +69,7 @@ void snes_reset(Snes* snes, bool hard) {
   snes->syncCycle = 0;
   snes->apuCatchupCycles = 0.0;
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   snes->apuSteps = 0;
   snes->hIrqEnabled = false;
   snes->vIrqEnabled = false;
@@ -107,6 +109,7 @@ void snes_handleMachineState(Snes* snes, StateHandler* sh) {
   if (!sh->saving) {
     // The window is set anew by the next access through the callbacks.
     snes->fastLimit = 0;
+    snes->busyLimit = 0;
     snes->apuSteps = 0;
     // The port address is 17 bits wide; the timers 9.
     snes->ramAdr &= 0x1FFFF;
@@ -513,6 +516,7 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
   // Interrupts, timers, DMA and the access times change here; the window
   // is set anew by the next access through the callbacks.
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   switch (adr) {
     case 0x4200:
       snes->autoJoyRead = val & 1;
@@ -636,14 +640,16 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
 // After an access through the callbacks: the APU balance settled and the
 // window up to the first position at which an access can do more than its
 // memory operation and time. Closed while a DMA or HDMA is pending, the
-// auto-joypad read counts, the IRQ condition has yet to reach the value it
-// keeps between events, with every step one at a time, or when the CPU's
-// callbacks are not the machine's (a tap must see every access).
+// IRQ condition has yet to reach the value it keeps between events, with
+// every step one at a time, or when the CPU's callbacks are not the
+// machine's (a tap must see every access). While the auto-joypad read
+// counts it is busyLimit instead, which the callbacks serve (snes_busyTime).
 static inline void snes_endAccess(Snes* snes) {
   snes_settle(snes);
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   const Cpu* cpu = snes->cpu;
-  if (snes->singleStep || dma_pending(snes->dma) || snes->autoJoyTimer != 0) return;
+  if (snes->singleStep || dma_pending(snes->dma)) return;
   if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
   bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
   if (snes->irqCondition != condition) return;
@@ -663,11 +669,29 @@ static inline void snes_endAccess(Snes* snes) {
     int compare = snes->hTimer * 4;
     if (compare >= h && compare < limit) limit = compare;
   }
-  snes->fastLimit = static_cast<uint16_t>(limit);
+  if (snes->autoJoyTimer != 0) {
+    snes->busyLimit = static_cast<uint16_t>(limit);
+  } else {
+    snes->fastLimit = static_cast<uint16_t>(limit);
+  }
+}
+
+// The time of a plain access inside busyLimit: that of the inline bus,
+// with the auto-joypad timer counted down as the steps would.
+static inline void snes_busyTime(Snes* snes, int cycles) {
+  snes_fastTime(snes, cycles);
+  snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
 }
 
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
+  uint32_t page = snes_page(adr);
+  if (snes->hPos + snes->readTimes[page] <= snes->busyLimit) {
+    snes_busyTime(snes, snes->readTimes[page]);
+    uint8_t v = snes->pages[page][adr & 0x1FFF];
+    snes->openBus = v;
+    return v;
+  }
   int cycles = snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
@@ -691,6 +715,13 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
 
 void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   Snes* snes = static_cast<Snes*>(mem);
+  uint32_t page = snes_page(adr);
+  if (snes->hPos + snes->writeTimes[page] <= snes->busyLimit) {
+    snes_busyTime(snes, snes->writeTimes[page]);
+    snes->openBus = val;
+    snes->pages[page][adr & 0x1FFF] = val;
+    return;
+  }
   int cycles = snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
@@ -748,6 +779,11 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
 
 void snes_cpuIdle(void* mem, bool waiting) {
   Snes* snes = static_cast<Snes*>(mem);
+  // A waiting CPU's cycle goes on to snes_idleOn.
+  if (!waiting && snes->hPos + 6 <= snes->busyLimit) {
+    snes_busyTime(snes, 6);
+    return;
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
   bool vblank = snes->inVblank;
   uint32_t frames = snes->frames;

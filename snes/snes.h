@@ -45,6 +45,11 @@ struct Snes {
   // the memory operation plus its time. 0 closes the window; every access
   // through the callbacks sets it anew.
   uint16_t fastLimit;
+  // Not part of the state: the same window while the auto-joypad read
+  // counts (fastLimit then 0). Each access there counts the timer down as
+  // well, which the inline bus leaves out; the callbacks serve its plain
+  // accesses with the memory operation, the time and the count alone.
+  uint16_t busyLimit;
   // Not part of the state: steps whose APU cycles are not yet added to
   // apuCatchupCycles; added, exactly as one by one, before anything reads it.
   uint32_t apuSteps;
