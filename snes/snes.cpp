@@ -297,25 +297,19 @@ void snes_runCycle(Snes* snes) {
   snes_settleApu(snes);
 }
 
-static constexpr int snes_fixedSpecialStep(int h) {
-  return h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
-}
-
-// snes_fixedSpecialStep for every even h a line can hold (up to 1366).
-struct SpecialStepTable {
-  uint16_t next[684];
-  constexpr SpecialStepTable() : next() {
-    for (int i = 0; i < 684; i++) next[i] = static_cast<uint16_t>(snes_fixedSpecialStep(2 * i));
-  }
-};
-static constexpr SpecialStepTable specialSteps;
-
 // The first step start position at or after h at which a step can do more
-// than count: the four event positions, the line end (a step from 1358 on
-// reaches 1360) and, with the H IRQ on, its compare position.
+// than count time: the event positions that do something on this line
+// (snes_step): the line and frame starts on lines 0, 225 and 240, the HDMA
+// set-up on line 0, the line render on the visible lines and the HDMA run
+// outside vertical blank; the line end (a step from 1358 on reaches 1360)
+// always, and with the H IRQ on its compare position. Every other step is
+// a plain one, however many event positions it passes.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
-  // Past the table every h is at or after its last entry, 1358.
-  int next = specialSteps.next[std::min((h + 1) >> 1, 683)];
+  int v = snes->vPos;
+  int next = 1358;
+  if (!snes->inVblank && h <= 1104) next = (h <= 512 && v != 0 && v < 240) ? 512 : 1104;
+  if (v == 0 && h <= 16) next = h <= 0 ? 0 : 16;
+  if (h <= 0 && (v == 225 || v == 240)) next = 0;
   if (snes->hIrqEnabled) {
     int compare = snes->hTimer * 4;
     if (compare >= h && compare < next) next = compare;
@@ -653,22 +647,11 @@ static inline void snes_endAccess(Snes* snes) {
   if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
   bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
   if (snes->irqCondition != condition) return;
-  // The event positions that do something on this line (snes_step): line
-  // and frame starts on lines 0, 225 and 240, the HDMA set-up on line 0,
-  // the line render on the visible lines and the HDMA run outside vertical
-  // blank; the refresh, the line end and the H IRQ compare always.
+  // Up to the next event step, and short of the refresh: an access that
+  // ends past 535 from at or before it takes the refresh.
   int h = snes->hPos;
-  int v = snes->vPos;
-  if (h == 0 && (v == 0 || v == 225 || v == 240)) return;
-  int limit = 1358;
-  if (h <= 16 && v == 0) limit = 16;
-  else if (h <= 512 && !snes->inVblank && v != 0 && v < 240) limit = 512;
-  else if (h <= 535) limit = 534;  // an access that ends past 535 from at or before it takes the refresh
-  else if (h <= 1104 && !snes->inVblank) limit = 1104;
-  if (snes->hIrqEnabled) {
-    int compare = snes->hTimer * 4;
-    if (compare >= h && compare < limit) limit = compare;
-  }
+  int limit = snes_nextSpecialStep(snes, h);
+  if (h <= 535 && limit > 534) limit = 534;
   if (snes->autoJoyTimer != 0) {
     snes->busyLimit = static_cast<uint16_t>(limit);
   } else {
