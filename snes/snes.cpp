@@ -675,22 +675,14 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
     snes->openBus = v;
     return v;
   }
-  int cycles = snes_accessTime(snes, adr);
+  // A plain page's time is its access time.
+  bool plain = snes->readTimes[page] != snes_closedTime;
+  int cycles = plain ? snes->readTimes[page] : snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
   // Work RAM and plain ROM without the call into the full map.
-  uint8_t v;
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if (isWram(bank)) {
-    v = snes->ram[adr & 0x1FFFF];
-  } else if (const uint8_t* rom = cart_romByte(snes->cart, adr)) {
-    v = *rom;
-  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
-    v = snes->ram[adr & 0x1FFF];
-  } else {
-    v = snes_rread(snes, adr);
-  }
+  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
   snes->openBus = v;
   snes_endAccess(snes);
   return v;
@@ -705,17 +697,14 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
     snes->pages[page][adr & 0x1FFF] = val;
     return;
   }
-  int cycles = snes_accessTime(snes, adr);
+  bool plain = snes->writeTimes[page] != snes_closedTime;
+  int cycles = plain ? snes->writeTimes[page] : snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
   // Work RAM, where no cartridge layout maps its RAM, without the full map.
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if (isWram(bank)) {
+  if (plain) {
     snes->openBus = val;
-    snes->ram[adr & 0x1FFFF] = val;
-  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
-    snes->openBus = val;
-    snes->ram[adr & 0x1FFF] = val;
+    snes->pages[page][adr & 0x1FFF] = val;
   } else {
     snes_write(snes, adr, val);
   }
