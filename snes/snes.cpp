@@ -722,19 +722,23 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
          !dma_pending(snes->dma)) {
     int h = snes->hPos;
     int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
+    // The cycles that fit before the next special step: 3 steps each, 23
+    // for the one across the refresh point; those before it, that one and
+    // those after it in one run when all fit.
     int steps;
-    if (h <= 529) {
-      // The cycles that end before the refresh point, then the one across it.
-      int before = (529 - h) / 6 + 1;
+    if (h <= 535) {
+      int before = h <= 529 ? (529 - h) / 6 + 1 : 0;  // the cycles that end before the refresh point
       steps = 3 * std::min(before, room / 3);
-    } else if (h <= 535) {
-      steps = 23;
+      if (steps == 3 * before && steps + 23 <= room) {
+        steps += 23;
+        steps += 3 * ((room - steps) / 3);
+      }
     } else {
       steps = 3 * (room / 3);
     }
     // A V IRQ that the first cycle raises wakes the CPU after that cycle.
     bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
-    if (raises && steps > 3 && h <= 529) steps = 3;
+    if (raises && h <= 535) steps = std::min(steps, h <= 529 ? 3 : 23);
     if (steps == 0 || steps > room) {
       // The cycle that reaches the event step, as the CPU's next step would
       // make it (snes_cpuIdle); the loop goes on unless the event ended the
