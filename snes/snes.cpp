@@ -88,9 +88,12 @@ void snes_reset(Snes* snes, bool hard) {
   snes->multiplyResult = 0xFE01;
   snes->divideA = 0xFFFF;
   snes->divideResult = 0x0101;
-  snes->fastMem = false;
   snes->openBus = 0;
-  snes_mapPages(snes);
+  // The pages follow the cartridge (cart_load) and the ROM access time.
+  if (snes->fastMem) {
+    snes->fastMem = false;
+    snes_mapPages(snes);
+  }
 }
 
 void snes_handleMachineState(Snes* snes, StateHandler* sh) {
