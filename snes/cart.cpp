@@ -80,6 +80,8 @@ bool cart_load(Cart* cart, uint8_t type, const uint8_t* rom, uint32_t romSize, u
   cart->ram = newRam;
   cart->ramSize = ramSize;
   buildRomPages(cart);
+  // The machine's pages point into the image just freed.
+  if (cart->snes && cart->snes->cart == cart) snes_mapPages(cart->snes);
   return true;
 }
 

@@ -48,7 +48,7 @@ void cpu_handleState(Cpu* cpu, StateHandler* sh) {
 // ---------------------------------------------------------------------------
 // Step: reset, stop, wait, exec hook, interrupt entry
 
-static void cpu_doReset(Cpu* cpu) {
+[[gnu::noinline]] static void cpu_doReset(Cpu* cpu) {
   cpu->resetWanted = false;
   cpu_read(cpu, (uint32_t(cpu->k) << 16) | cpu->pc);
   cpu_idle(cpu);
@@ -66,7 +66,7 @@ static void cpu_doReset(Cpu* cpu) {
 
 // Hardware NMI or IRQ. K is pushed and the native vectors are used in
 // emulation mode too: one frame layout for every mode, which RTI undoes.
-static void cpu_doInterrupt(Cpu* cpu) {
+[[gnu::noinline]] static void cpu_doInterrupt(Cpu* cpu) {
   cpu_read(cpu, (uint32_t(cpu->k) << 16) | cpu->pc);
   cpu_idle(cpu);
   cpu_pushByte(cpu, cpu->k);
@@ -84,7 +84,10 @@ static void cpu_doInterrupt(Cpu* cpu) {
   }
 }
 
-void cpu_runOpcode(Cpu* cpu) {
+// The steps other than an instruction: the reset sequence, a stopped or
+// waiting CPU's cycle, the wake-up and the interrupt entry. Out of line, so
+// that the instruction step keeps its registers to itself.
+[[gnu::noinline]] static void cpu_runSpecial(Cpu* cpu) {
   if (cpu->resetWanted) {
     cpu_doReset(cpu);
     return;
@@ -106,8 +109,12 @@ void cpu_runOpcode(Cpu* cpu) {
     cpu_idle(cpu);
     return;
   }
-  if (cpu->intWanted) {
-    cpu_doInterrupt(cpu);
+  cpu_doInterrupt(cpu);
+}
+
+void cpu_runOpcode(Cpu* cpu) {
+  if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
+    cpu_runSpecial(cpu);
     return;
   }
   if (cpu_execHook && cpu_execHook(cpu)) return;

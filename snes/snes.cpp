@@ -12,6 +12,7 @@
 #include "dma.h"
 #include "input.h"
 #include "ppu.h"
+#include "snes_bus.h"
 #include "snes_other.h"
 #include "spc.h"
 #include "statehandler.h"
@@ -30,6 +31,8 @@ Snes* snes_init() {
   snes->input1 = input_init(snes);
   snes->input2 = input_init(snes);
   snes->palTiming = false;
+  // Every page closed until a cartridge is loaded, and none with time 0.
+  if (snes->cart) snes_mapPages(snes);
   if (!snes->cpu || !snes->apu || !snes->dma || !snes->ppu || !snes->cart || !snes->input1 || !snes->input2) {
     snes_free(snes);
     return nullptr;
@@ -66,6 +69,7 @@ void snes_reset(Snes* snes, bool hard) {
   snes->syncCycle = 0;
   snes->apuCatchupCycles = 0.0;
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   snes->apuSteps = 0;
   snes->hIrqEnabled = false;
   snes->vIrqEnabled = false;
@@ -84,8 +88,12 @@ void snes_reset(Snes* snes, bool hard) {
   snes->multiplyResult = 0xFE01;
   snes->divideA = 0xFFFF;
   snes->divideResult = 0x0101;
-  snes->fastMem = false;
   snes->openBus = 0;
+  // The pages follow the cartridge (cart_load) and the ROM access time.
+  if (snes->fastMem) {
+    snes->fastMem = false;
+    snes_mapPages(snes);
+  }
 }
 
 void snes_handleMachineState(Snes* snes, StateHandler* sh) {
@@ -104,6 +112,7 @@ void snes_handleMachineState(Snes* snes, StateHandler* sh) {
   if (!sh->saving) {
     // The window is set anew by the next access through the callbacks.
     snes->fastLimit = 0;
+    snes->busyLimit = 0;
     snes->apuSteps = 0;
     // The port address is 17 bits wide; the timers 9.
     snes->ramAdr &= 0x1FFFF;
@@ -291,25 +300,19 @@ void snes_runCycle(Snes* snes) {
   snes_settleApu(snes);
 }
 
-static constexpr int snes_fixedSpecialStep(int h) {
-  return h <= 0 ? 0 : h <= 16 ? 16 : h <= 512 ? 512 : h <= 1104 ? 1104 : 1358;
-}
-
-// snes_fixedSpecialStep for every even h a line can hold (up to 1366).
-struct SpecialStepTable {
-  uint16_t next[684];
-  constexpr SpecialStepTable() : next() {
-    for (int i = 0; i < 684; i++) next[i] = static_cast<uint16_t>(snes_fixedSpecialStep(2 * i));
-  }
-};
-static constexpr SpecialStepTable specialSteps;
-
 // The first step start position at or after h at which a step can do more
-// than count: the four event positions, the line end (a step from 1358 on
-// reaches 1360) and, with the H IRQ on, its compare position.
+// than count time: the event positions that do something on this line
+// (snes_step): the line and frame starts on lines 0, 225 and 240, the HDMA
+// set-up on line 0, the line render on the visible lines and the HDMA run
+// outside vertical blank; the line end (a step from 1358 on reaches 1360)
+// always, and with the H IRQ on its compare position. Every other step is
+// a plain one, however many event positions it passes.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
-  // Past the table every h is at or after its last entry, 1358.
-  int next = specialSteps.next[std::min((h + 1) >> 1, 683)];
+  int v = snes->vPos;
+  int next = 1358;
+  if (!snes->inVblank && h <= 1104) next = (h <= 512 && v != 0 && v < 240) ? 512 : 1104;
+  if (v == 0 && h <= 16) next = h <= 0 ? 0 : 16;
+  if (h <= 0 && (v == 225 || v == 240)) next = 0;
   if (snes->hIrqEnabled) {
     int compare = snes->hTimer * 4;
     if (compare >= h && compare < next) next = compare;
@@ -510,6 +513,7 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
   // Interrupts, timers, DMA and the access times change here; the window
   // is set anew by the next access through the callbacks.
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   switch (adr) {
     case 0x4200:
       snes->autoJoyRead = val & 1;
@@ -547,8 +551,41 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
     case 0x420A: snes->vTimer = static_cast<uint16_t>((snes->vTimer & 0xFF) | (val & 1) << 8); break;
     case 0x420B: dma_startDma(snes->dma, val, false); break;
     case 0x420C: dma_startDma(snes->dma, val, true); break;
-    case 0x420D: snes->fastMem = val & 1; break;
+    case 0x420D:
+      if (snes->fastMem != (val & 1)) {
+        snes->fastMem = val & 1;
+        snes_mapPages(snes);
+      }
+      break;
     default: break;  // $420E-$421F
+  }
+}
+
+void snes_mapPages(Snes* snes) {
+  for (uint32_t page = 0; page < 2048; page++) {
+    uint32_t adr = page << 13;
+    uint8_t bank = static_cast<uint8_t>(page >> 3);
+    uint8_t* mem = nullptr;
+    uint16_t readTime = snes_closedTime;
+    uint16_t writeTime = snes_closedTime;
+    if (isWram(bank)) {
+      mem = snes->ram + (adr & 0x1FFFF);
+      readTime = writeTime = 8;
+    } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
+      mem = snes->ram;
+      readTime = writeTime = 8;
+    } else if (const uint8_t* rom = cart_romByte(snes->cart, adr)) {
+      // Whole 8 KiB pages only: a smaller image mirrors inside one and
+      // goes through the callbacks. Never written through: the write time
+      // stays closed.
+      if (snes->cart->romPageMask >= 0x1FFF) {
+        mem = const_cast<uint8_t*>(rom);
+        readTime = static_cast<uint16_t>(snes_accessTime(snes, adr));
+      }
+    }
+    snes->pages[page] = mem;
+    snes->readTimes[page] = readTime;
+    snes->writeTimes[page] = writeTime;
   }
 }
 
@@ -600,54 +637,55 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
 // After an access through the callbacks: the APU balance settled and the
 // window up to the first position at which an access can do more than its
 // memory operation and time. Closed while a DMA or HDMA is pending, the
-// auto-joypad read counts, the IRQ condition has yet to reach the value it
-// keeps between events, with every step one at a time, or when the CPU's
-// callbacks are not the machine's (a tap must see every access).
+// IRQ condition has yet to reach the value it keeps between events, with
+// every step one at a time, or when the CPU's callbacks are not the
+// machine's (a tap must see every access). While the auto-joypad read
+// counts it is busyLimit instead, which the callbacks serve (snes_busyTime).
 static inline void snes_endAccess(Snes* snes) {
   snes_settle(snes);
   snes->fastLimit = 0;
+  snes->busyLimit = 0;
   const Cpu* cpu = snes->cpu;
-  if (snes->singleStep || dma_pending(snes->dma) || snes->autoJoyTimer != 0) return;
+  if (snes->singleStep || dma_pending(snes->dma)) return;
   if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
   bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
   if (snes->irqCondition != condition) return;
-  // The event positions that do something on this line (snes_step): line
-  // and frame starts on lines 0, 225 and 240, the HDMA set-up on line 0,
-  // the line render on the visible lines and the HDMA run outside vertical
-  // blank; the refresh, the line end and the H IRQ compare always.
+  // Up to the next event step, and short of the refresh: an access that
+  // ends past 535 from at or before it takes the refresh.
   int h = snes->hPos;
-  int v = snes->vPos;
-  if (h == 0 && (v == 0 || v == 225 || v == 240)) return;
-  int limit = 1358;
-  if (h <= 16 && v == 0) limit = 16;
-  else if (h <= 512 && !snes->inVblank && v != 0 && v < 240) limit = 512;
-  else if (h <= 535) limit = 534;  // an access that ends past 535 from at or before it takes the refresh
-  else if (h <= 1104 && !snes->inVblank) limit = 1104;
-  if (snes->hIrqEnabled) {
-    int compare = snes->hTimer * 4;
-    if (compare >= h && compare < limit) limit = compare;
+  int limit = snes_nextSpecialStep(snes, h);
+  if (h <= 535 && limit > 534) limit = 534;
+  if (snes->autoJoyTimer != 0) {
+    snes->busyLimit = static_cast<uint16_t>(limit);
+  } else {
+    snes->fastLimit = static_cast<uint16_t>(limit);
   }
-  snes->fastLimit = static_cast<uint16_t>(limit);
+}
+
+// The time of a plain access inside busyLimit: that of the inline bus,
+// with the auto-joypad timer counted down as the steps would.
+static inline void snes_busyTime(Snes* snes, int cycles) {
+  snes_fastTime(snes, cycles);
+  snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
 }
 
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
-  int cycles = snes_accessTime(snes, adr);
+  uint32_t page = snes_page(adr);
+  if (snes->hPos + snes->readTimes[page] <= snes->busyLimit) {
+    snes_busyTime(snes, snes->readTimes[page]);
+    uint8_t v = snes->pages[page][adr & 0x1FFF];
+    snes->openBus = v;
+    return v;
+  }
+  // A plain page's time is its access time.
+  bool plain = snes->readTimes[page] != snes_closedTime;
+  int cycles = plain ? snes->readTimes[page] : snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
   // Work RAM and plain ROM without the call into the full map.
-  uint8_t v;
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if (isWram(bank)) {
-    v = snes->ram[adr & 0x1FFFF];
-  } else if (const uint8_t* rom = cart_romByte(snes->cart, adr)) {
-    v = *rom;
-  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
-    v = snes->ram[adr & 0x1FFF];
-  } else {
-    v = snes_rread(snes, adr);
-  }
+  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
   snes->openBus = v;
   snes_endAccess(snes);
   return v;
@@ -655,17 +693,21 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
 
 void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   Snes* snes = static_cast<Snes*>(mem);
-  int cycles = snes_accessTime(snes, adr);
+  uint32_t page = snes_page(adr);
+  if (snes->hPos + snes->writeTimes[page] <= snes->busyLimit) {
+    snes_busyTime(snes, snes->writeTimes[page]);
+    snes->openBus = val;
+    snes->pages[page][adr & 0x1FFF] = val;
+    return;
+  }
+  bool plain = snes->writeTimes[page] != snes_closedTime;
+  int cycles = plain ? snes->writeTimes[page] : snes_accessTime(snes, adr);
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
   // Work RAM, where no cartridge layout maps its RAM, without the full map.
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if (isWram(bank)) {
+  if (plain) {
     snes->openBus = val;
-    snes->ram[adr & 0x1FFFF] = val;
-  } else if (!(bank & 0x40) && (adr & 0xE000) == 0) {
-    snes->openBus = val;
-    snes->ram[adr & 0x1FFF] = val;
+    snes->pages[page][adr & 0x1FFF] = val;
   } else {
     snes_write(snes, adr, val);
   }
@@ -683,19 +725,23 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
          !dma_pending(snes->dma)) {
     int h = snes->hPos;
     int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
+    // The cycles that fit before the next special step: 3 steps each, 23
+    // for the one across the refresh point; those before it, that one and
+    // those after it in one run when all fit.
     int steps;
-    if (h <= 529) {
-      // The cycles that end before the refresh point, then the one across it.
-      int before = (529 - h) / 6 + 1;
+    if (h <= 535) {
+      int before = h <= 529 ? (529 - h) / 6 + 1 : 0;  // the cycles that end before the refresh point
       steps = 3 * std::min(before, room / 3);
-    } else if (h <= 535) {
-      steps = 23;
+      if (steps == 3 * before && steps + 23 <= room) {
+        steps += 23;
+        steps += 3 * ((room - steps) / 3);
+      }
     } else {
       steps = 3 * (room / 3);
     }
     // A V IRQ that the first cycle raises wakes the CPU after that cycle.
     bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
-    if (raises && steps > 3 && h <= 529) steps = 3;
+    if (raises && h <= 535) steps = std::min(steps, h <= 529 ? 3 : 23);
     if (steps == 0 || steps > room) {
       // The cycle that reaches the event step, as the CPU's next step would
       // make it (snes_cpuIdle); the loop goes on unless the event ended the
@@ -712,6 +758,11 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
 
 void snes_cpuIdle(void* mem, bool waiting) {
   Snes* snes = static_cast<Snes*>(mem);
+  // A waiting CPU's cycle goes on to snes_idleOn.
+  if (!waiting && snes->hPos + 6 <= snes->busyLimit) {
+    snes_busyTime(snes, 6);
+    return;
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
   bool vblank = snes->inVblank;
   uint32_t frames = snes->frames;

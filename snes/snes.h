@@ -45,6 +45,11 @@ struct Snes {
   // the memory operation plus its time. 0 closes the window; every access
   // through the callbacks sets it anew.
   uint16_t fastLimit;
+  // Not part of the state: the same window while the auto-joypad read
+  // counts (fastLimit then 0). Each access there counts the timer down as
+  // well, which the inline bus leaves out; the callbacks serve its plain
+  // accesses with the memory operation, the time and the count alone.
+  uint16_t busyLimit;
   // Not part of the state: steps whose APU cycles are not yet added to
   // apuCatchupCycles; added, exactly as one by one, before anything reads it.
   uint32_t apuSteps;
@@ -74,7 +79,18 @@ struct Snes {
   // anywhere; the identity tests compare a machine with it against one
   // without.
   bool singleStep;
+  // Not part of the state: the plain memory of the inline bus by 8 KiB
+  // page (CPU address >> 13), rebuilt by snes_mapPages. A page of work RAM
+  // or plain ROM reads pages[page][adr & 0x1FFF] in readTimes[page] master
+  // cycles; a page of work RAM takes writes there in writeTimes[page]. Every
+  // other page has snes_closedTime, which no window admits.
+  uint8_t* pages[2048];
+  uint16_t readTimes[2048];
+  uint16_t writeTimes[2048];
 };
+
+// The time of a page that is not plain memory: past any window.
+constexpr uint16_t snes_closedTime = 0x4000;
 
 // APU cycles per master cycle: 32,040 x 32 APU cycles per second against
 // the NTSC (21,477,272.7 Hz) and PAL (21,281,370 Hz) master clocks.
@@ -130,6 +146,9 @@ void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val);
 void snes_catchupApu(Snes* snes);
 // Adds the pending steps (apuSteps) to apuCatchupCycles.
 void snes_settleApu(Snes* snes);
+// Rebuilds the page tables of the inline bus from the cartridge layout and
+// the ROM access time ($420D).
+void snes_mapPages(Snes* snes);
 
 // ---- front-end operations (snes_other.cpp) ----
 // Finds the header and mapping, loads the cartridge and hard-resets.

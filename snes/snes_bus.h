@@ -32,39 +32,32 @@ static inline void snes_fastTime(Snes* snes, int cycles) {
   snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
 }
 
+// The page of adr in the machine's tables (Snes::pages).
+static inline uint32_t snes_page(uint32_t adr) { return (adr >> 13) & 0x7FF; }
+
 // The byte a plain read of adr returns, with its access time in *cycles;
 // null when adr is not work RAM or plain ROM. As snes_cpuRead decodes it.
 [[gnu::always_inline]] static inline const uint8_t* snes_plainRead(const Snes* snes, uint32_t adr, int* cycles) {
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if ((bank & 0xFE) == 0x7E) {
-    *cycles = 8;
-    return snes->ram + (adr & 0x1FFFF);
-  }
-  if (!(bank & 0x40) && (adr & 0xE000) == 0) {
-    *cycles = 8;
-    return snes->ram + (adr & 0x1FFF);
-  }
-  const uint8_t* rom = cart_romByte(snes->cart, adr);
-  *cycles = (snes->fastMem && bank >= 0x80) ? 6 : 8;
-  return rom;
+  uint32_t page = snes_page(adr);
+  *cycles = snes->readTimes[page];
+  return *cycles != snes_closedTime ? snes->pages[page] + (adr & 0x1FFF) : nullptr;
 }
 
 // The work RAM byte a plain write of adr stores to (8 master cycles), or
 // null. As snes_cpuWrite decodes it: no cartridge layout maps RAM there.
 [[gnu::always_inline]] static inline uint8_t* snes_plainWrite(Snes* snes, uint32_t adr) {
-  uint8_t bank = static_cast<uint8_t>(adr >> 16);
-  if ((bank & 0xFE) == 0x7E) return snes->ram + (adr & 0x1FFFF);
-  if (!(bank & 0x40) && (adr & 0xE000) == 0) return snes->ram + (adr & 0x1FFF);
-  return nullptr;
+  uint32_t page = snes_page(adr);
+  return snes->writeTimes[page] != snes_closedTime ? snes->pages[page] + (adr & 0x1FFF) : nullptr;
 }
 
+// A closed page's time fails the window test, so one test serves both.
 static inline uint8_t snes_busRead(Cpu* cpu, uint32_t adr) {
   if (Snes* snes = snes_fastMachine(cpu)) {
-    int cycles;
-    const uint8_t* p = snes_plainRead(snes, adr, &cycles);
-    if (p && snes_fastRoom(snes, cycles)) {
+    uint32_t page = snes_page(adr);
+    int cycles = snes->readTimes[page];
+    if (snes_fastRoom(snes, cycles)) {
       snes_fastTime(snes, cycles);
-      uint8_t v = *p;
+      uint8_t v = snes->pages[page][adr & 0x1FFF];
       snes->openBus = v;
       return v;
     }
@@ -74,11 +67,12 @@ static inline uint8_t snes_busRead(Cpu* cpu, uint32_t adr) {
 
 static inline void snes_busWrite(Cpu* cpu, uint32_t adr, uint8_t val) {
   if (Snes* snes = snes_fastMachine(cpu)) {
-    uint8_t* p = snes_plainWrite(snes, adr);
-    if (p && snes_fastRoom(snes, 8)) {
-      snes_fastTime(snes, 8);
+    uint32_t page = snes_page(adr);
+    int cycles = snes->writeTimes[page];
+    if (snes_fastRoom(snes, cycles)) {
+      snes_fastTime(snes, cycles);
       snes->openBus = val;
-      *p = val;
+      snes->pages[page][adr & 0x1FFF] = val;
       return;
     }
   }

@@ -262,6 +262,7 @@ bool snes_loadState(Snes* snes, const uint8_t* data, int size) {
   if (ok) {
     sh->offset = machineStart;
     snes_handleState(snes, sh);
+    snes_mapPages(snes);
   }
   sh_free(sh);
   return ok;
