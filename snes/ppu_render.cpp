@@ -1011,6 +1011,13 @@ static void mathEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
   if (i >= 0xC0) ppu->objMathColour[i] = ppu->mathColour[i];
 }
 
+// The slot of a math setting among the kept sets: the fixed colour's
+// components and the brightness folded, so that a fade of one grey (or of
+// one component) down the screen takes a slot per step.
+static inline int mathSlot(uint32_t mathKey) {
+  return static_cast<int>((mathKey ^ mathKey >> 4 ^ mathKey >> 9 ^ mathKey >> 14 ^ mathKey >> 19) & 31);
+}
+
 // Brings the palette colours up to the CGRAM and the settings of this line
 // (the brightness and fixed-colour tables already are): a CGRAM write
 // rebuilds the four entries around it, a change of the brightness or the
@@ -1024,6 +1031,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
     // rebuilt whole when next used
     const bool mathCurrent = ppu->mathKey == mathKey;
     if (!mathCurrent) ppu->mathKey = 0;
+    std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
     for (int i = 0; i < 256; i += 4) {
       uint64_t now, then;
       std::memcpy(&now, ppu->cgram + i, 8);
@@ -1042,7 +1050,17 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
   }
   if (withMath && ppu->mathKey != mathKey) {
     ppu->mathKey = mathKey;
-    for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
+    const int slot = mathSlot(mathKey);
+    uint32_t& setKey = ppu->mathSetKey[slot];
+    uint64_t* set = ppu->mathSet[slot];
+    if (setKey == mathKey) {
+      std::memcpy(ppu->mathColour, set, sizeof(ppu->mathColour));
+      std::memcpy(ppu->objMathColour + 0xC0, set + 0xC0, 0x40 * sizeof(uint64_t));
+    } else {
+      for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
+      std::memcpy(set, ppu->mathColour, sizeof(ppu->mathColour));
+      setKey = mathKey;
+    }
   }
 }
 
