@@ -149,8 +149,10 @@ struct Ppu {
   // renderer tables, not part of the state: output bytes of each 5-bit
   // component through the brightness, and through math with the fixed
   // colour ([unhalved, halved][blue, green, red]), for the settings that
-  // tablesKey holds (0 before the first line)
+  // tablesKey holds (0 before the first line); the latter only once a line
+  // has needed them, for the settings fixedKey holds
   uint32_t tablesKey;
+  uint32_t fixedKey;
   uint8_t brightTable[32];
   uint8_t fixedTable[2][3][32];
   // Output colours of the palette entries, not part of the state either:

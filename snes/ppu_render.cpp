@@ -1018,12 +1018,27 @@ static inline int mathSlot(uint32_t mathKey) {
   return static_cast<int>((mathKey ^ mathKey >> 4 ^ mathKey >> 9 ^ mathKey >> 14 ^ mathKey >> 19) & 31);
 }
 
+// The fixed-colour tables of the settings in tablesKey (updateTables has
+// run for the line), built when a line first asks for them: one that finds
+// its math colours kept needs none.
+static const uint8_t (*fixedTables(Ppu* ppu))[3][32] {
+  if (ppu->fixedKey == ppu->tablesKey) return ppu->fixedTable;
+  ppu->fixedKey = ppu->tablesKey;
+  const bool subtract = ppu->subtractColor;
+  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 32; c++)
+        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+  return ppu->fixedTable;
+}
+
 // Brings the palette colours up to the CGRAM and the settings of this line
-// (the brightness and fixed-colour tables already are): a CGRAM write
+// (the brightness table already is): a CGRAM write
 // rebuilds the four entries around it, a change of the brightness or the
 // format all of them, one of the math settings all the math colours (and
 // only on a line that uses them).
-static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMath) {
+static void refreshColours(Ppu* ppu, bool withMath) {
   const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
   const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
   if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
@@ -1040,7 +1055,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
       std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
       for (int k = i; k < i + 4; k++) {
         plainEntry(ppu, k);
-        if (mathCurrent) mathEntry(ppu, k, fixedOut);
+        if (mathCurrent) mathEntry(ppu, k, fixedTables(ppu)[ppu->halfColor ? 1 : 0]);
       }
     }
   }
@@ -1057,6 +1072,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
       std::memcpy(ppu->mathColour, set, sizeof(ppu->mathColour));
       std::memcpy(ppu->objMathColour + 0xC0, set + 0xC0, 0x40 * sizeof(uint64_t));
     } else {
+      const uint8_t(*fixedOut)[32] = fixedTables(ppu)[ppu->halfColor ? 1 : 0];
       for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
       std::memcpy(set, ppu->mathColour, sizeof(ppu->mathColour));
       setKey = mathKey;
@@ -1198,11 +1214,6 @@ static void updateTables(Ppu* ppu) {
   if (ppu->tablesKey == key) return;
   ppu->tablesKey = key;
   for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
-  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 3; k++)
-      for (int c = 0; c < 32; c++)
-        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
 }
 
 // A line that shows one background layer alone on the main screen (no
@@ -1236,7 +1247,7 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   for (int k = 0; k <= ppu_layerBackdrop; k++) withMath |= mathOn[k] = ppu->mathEnabled[k] && pm == 0;
   if (mathOn[l] != mathOn[ppu_layerBackdrop]) return false;
   updateTables(ppu);
-  refreshColours(ppu, ppu->fixedTable[ppu->halfColor ? 1 : 0], withMath);
+  refreshColours(ppu, withMath);
   const uint64_t* list = mathOn[l] ? ppu->mathColour : ppu->plainColour;
 
   const BgLayer& bg = ppu->bgLayer[l];
@@ -1320,7 +1331,6 @@ void ppu_runLine(Ppu* ppu, int line) {
   updateTables(ppu);
   const bool subtract = ppu->subtractColor;
   const uint8_t* const bright = ppu->brightTable;
-  const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
@@ -1334,12 +1344,12 @@ void ppu_runLine(Ppu* ppu, int line) {
       direct |= ppu->directColor && l < 4 && bitDepthsPerMode[lr.m][l] == 8;
     }
     if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
-      refreshColours(ppu, fixedOut[fixedHalf], withMath);
+      refreshColours(ppu, withMath);
       paletteLine(ppu, lr, mathOn, pairs);
       return;
     }
     walkScreen(lr, 0, mainWhich, mainValue);
-    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
+    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedTables(ppu)[fixedHalf]};
     if (cm == 3) {
       withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
     } else {
@@ -1357,7 +1367,7 @@ void ppu_runLine(Ppu* ppu, int line) {
         for (int c = 0; c < 32; c++) ppu->subMathTable[m][c] = bright[mathComponent(m, c, subtract, ppu->halfColor)];
     }
   }
-  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedOut};
+  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedTables(ppu)};
   if (hires) {
     ppu->addSubscreen ? longLine<true, true>(stage, out) : longLine<true, false>(stage, out);
   } else {
