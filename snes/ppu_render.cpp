@@ -705,9 +705,12 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 // outside it can change under them. Cell is uint16_t for line entries,
 // uint64_t for the pixel pairs of list (a line that shows this layer
 // alone, see oneLayerLine); out holds 256 cells. One instance per tile
-// width, so that the walk along the map row shifts by constants.
+// width, so that the walk along the map row shifts by constants. Out of
+// line, as the mode 7 passes are: inlined into the line renderer the copies
+// of whole tile rows have been seen compiled as string moves (as for code
+// the compiler takes to be rarely run), slow for so few bytes.
 template <typename Cell, bool wide>
-static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+[[gnu::noinline]] static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
   constexpr int slots = 64;
   constexpr int cell = sizeof(Cell);
   uint32_t tag[slots];
