@@ -215,17 +215,16 @@ static inline int bgMapAdr(const BgRows& b, int x, int y) {
   return adr & 0x7FFF;
 }
 
-// The tile row of map entry e at layer position (x, y).
-static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
+// The colour indices of the tile row of map entry e at layer position
+// (x, y), columns 0-7 in bytes 0-7.
+static inline uint64_t bgTileIndices(const BgRows& b, uint16_t e, int x, int y) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
   if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
   if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  int q = ((e >> 10) & 7) + b.paletteAdd;
   int d = b.depth;
   int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
-  // colour indices of columns 0-7 in bytes 0-7
   uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
   if (d > 2) {
@@ -239,13 +238,41 @@ static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
   if (hflip) idx = reverseBytes(idx);
-  const uint16_t add = static_cast<uint16_t>(q * b.paletteSize + ((e & 0x2000) ? 0x1000 : 0));
+  return idx;
+}
+
+// The palette of map entry e: its number plus the layer's offset, times the
+// palette size.
+static inline int bgPaletteBase(const BgRows& b, uint16_t e) { return (((e >> 10) & 7) + b.paletteAdd) * b.paletteSize; }
+
+// The tile row of map entry e at layer position (x, y).
+static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
+  const uint64_t idx = bgTileIndices(b, e, x, y);
+  const uint16_t add = static_cast<uint16_t>(bgPaletteBase(b, e) + ((e & 0x2000) ? 0x1000 : 0));
   // as 8 lanes, so that the compiler takes the row at once
   uint8_t c[8];
   std::memcpy(c, &idx, 8);
   uint16_t v[8];
   for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
   std::memcpy(out, v, sizeof(v));
+}
+
+// The same row as pixel pairs of list, for a line that shows the layer
+// alone (see oneLayerLine): list by the low byte of each line entry, 0
+// where transparent.
+[[gnu::noinline]] static void bgTilePairsOf(const BgRows& b, uint16_t e, int x, int y, const uint64_t* list, uint64_t out[8]) {
+  const uint64_t idx = bgTileIndices(b, e, x, y);
+  // The palette's base added to the opaque columns, all 8 at once: bit 7
+  // of each byte of seen is set where the index is not 0. The sums stay
+  // below 256 (at 2 and 4 bits the base is below 128 and the index below
+  // 16; at 8 bits the base's low byte is 0), so no byte carries into the next.
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t seen = (idx | ((idx & low7) + low7)) & ~low7;
+  const uint64_t opaque = (seen >> 7) * 0xFF;
+  const uint64_t sums = idx + ((0x0101010101010101ull * static_cast<uint8_t>(bgPaletteBase(b, e))) & opaque);
+  uint8_t at[8];
+  std::memcpy(at, &sums, 8);
+  for (int k = 0; k < 8; k++) out[k] = list[at[k]];
 }
 
 static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
@@ -731,9 +758,7 @@ template <typename Cell, bool wide>
       if constexpr (cell == 2) {
         bgTileRowOf(b, e, x, py, kept[slot]);
       } else {
-        uint16_t entries[8];
-        bgTileRowOf(b, e, x, py, entries);
-        for (int k = 0; k < 8; k++) kept[slot][k] = list[entries[k] & 0xFF];
+        bgTilePairsOf(b, e, x, py, list, kept[slot]);
       }
     }
     return kept[slot];
