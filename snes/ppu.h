@@ -170,9 +170,9 @@ struct Ppu {
   uint64_t mathColour[256];
   uint64_t objMathColour[256];
   // Math colours built before, in a slot that the renderer folds from their
-  // mathKey (mathSetKey 0: empty), so that lines that step the fixed colour (a fade down the
-  // screen) find them again on the next frame; all emptied when the CGRAM
-  // values change.
+  // mathKey (mathSetKey 0: empty), so that lines that step the fixed colour
+  // (a fade down the screen) find them again on the next frame; all emptied
+  // when the CGRAM values change.
   uint32_t mathSetKey[32];
   uint64_t mathSet[32][256];
   // Math with the sub screen through the brightness, by main and sub

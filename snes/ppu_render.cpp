@@ -243,7 +243,9 @@ static inline uint64_t bgTileIndices(const BgRows& b, uint16_t e, int x, int y) 
 
 // The palette of map entry e: its number plus the layer's offset, times the
 // palette size.
-static inline int bgPaletteBase(const BgRows& b, uint16_t e) { return (((e >> 10) & 7) + b.paletteAdd) * b.paletteSize; }
+static inline int bgPaletteBase(const BgRows& b, uint16_t e) {
+  return (((e >> 10) & 7) + b.paletteAdd) * b.paletteSize;
+}
 
 // The tile row of map entry e at layer position (x, y).
 static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
@@ -260,7 +262,8 @@ static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[
 // The same row as pixel pairs of list, for a line that shows the layer
 // alone (see oneLayerLine): list by the low byte of each line entry, 0
 // where transparent.
-[[gnu::noinline]] static void bgTilePairsOf(const BgRows& b, uint16_t e, int x, int y, const uint64_t* list, uint64_t out[8]) {
+[[gnu::noinline]] static void bgTilePairsOf(const BgRows& b, uint16_t e, int x, int y, const uint64_t* list,
+                                             uint64_t out[8]) {
   const uint64_t idx = bgTileIndices(b, e, x, y);
   // The palette's base added to the opaque columns, all 8 at once: bit 7
   // of each byte of seen is set where the index is not 0. The sums stay
@@ -1062,10 +1065,10 @@ static const uint8_t (*fixedTables(Ppu* ppu))[3][32] {
 }
 
 // Brings the palette colours up to the CGRAM and the settings of this line
-// (the brightness table already is): a CGRAM write
-// rebuilds the four entries around it, a change of the brightness or the
-// format all of them, one of the math settings all the math colours (and
-// only on a line that uses them).
+// (the brightness table already is): a CGRAM write rebuilds the four
+// entries around it, a change of the brightness or the format all of them,
+// one of the math settings all the math colours (and only on a line that
+// uses them; kept from an earlier line when their set is).
 static void refreshColours(Ppu* ppu, bool withMath) {
   const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
   const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
