@@ -4,6 +4,7 @@
 // second copy of the game in the same folder and against other programs.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -24,32 +25,37 @@ bool sramPath(char* out, int size) { return basePath(out, (size_t)size, "qvz3.sr
 
 namespace {
 
-// What the battery file was when it was last read or written, so that a file
-// another program changed meanwhile is never overwritten.
+// Which file a name led to when this process last read or wrote it. The
+// change time is part of it: no program can set that back, so a file
+// renamed away and another put in its place (even on the same inode
+// number) is not taken for the same.
 struct FileId {
   bool present;
+  bool link;  // the name itself is a symbolic link (looked at without following)
+  bool regular;
   dev_t dev;
   ino_t ino;
-  off_t size;
-  struct timespec mtime;
+  struct timespec ctime;
 };
 
-FileId fileIdAt(int dirFd, const char* name) {
+// flags: 0 for the file a name leads to, AT_SYMLINK_NOFOLLOW for the name.
+FileId fileIdAt(int dirFd, const char* name, int flags) {
   FileId id{};
   struct stat st;
-  if (fstatat(dirFd, name, &st, 0) != 0) return id;
+  if (fstatat(dirFd, name, &st, flags) != 0) return id;
   id.present = true;
+  id.link = S_ISLNK(st.st_mode);
+  id.regular = S_ISREG(st.st_mode);
   id.dev = st.st_dev;
   id.ino = st.st_ino;
-  id.size = st.st_size;
-  id.mtime = st.st_mtim;
+  id.ctime = st.st_ctim;
   return id;
 }
 
 bool sameFile(const FileId& a, const FileId& b) {
   if (a.present != b.present) return false;
-  return !a.present || (a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-                        a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec);
+  return !a.present || (a.dev == b.dev && a.ino == b.ino && a.ctime.tv_sec == b.ctime.tv_sec &&
+                        a.ctime.tv_nsec == b.ctime.tv_nsec);
 }
 
 // The executable's folder, held open from the load on: the battery file is
@@ -84,8 +90,9 @@ std::string folderNow() {
   return dir;
 }
 
-// A name relative to the folder as the user finds it now.
-std::string shown(const char* name) { return name[0] == '/' ? std::string(name) : folderNow() + name; }
+// A name relative to the folder as the user finds it now, as it is printed
+// and shown in a box: with its control characters escaped.
+std::string shown(const char* name) { return printable((name[0] == '/' ? std::string(name) : folderNow() + name).c_str()); }
 
 // Removed while the game runs (with the battery file in it).
 bool folderGone() {
@@ -105,7 +112,14 @@ bool g_sramBlocked;
 bool g_sramShared;
 const char* g_sramSharedWhy = "";
 char g_sramWhy[200];
+// What the player is told when the game starts: saved games that are there
+// but could not be loaded ("" when none).
+std::string g_sramStartNote;
+// Whether the battery file was there when it was last read or written.
 FileId g_sramOnDisk;
+// The name "qvz3.srm" itself at that time: a link found there later that is
+// not this one was put there while the game ran.
+FileId g_sramNameId;
 // The bytes the file held when it was last read or written (while
 // g_sramOnDisk.present), and the machine's clock at that write (0 for bytes
 // that were there before the machine began, or before its last reset).
@@ -120,9 +134,11 @@ std::vector<uint8_t> g_sramWritten, g_sramSeen;
 uint32_t g_sramChangedMs, g_sramLookedMs;
 bool g_sramLooked;
 // Where the saves go once the folder was removed (chosen at the first one),
-// and whether the player has been told.
-std::string g_rescuePath;
-bool g_rescueTold, g_goneSeen;
+// the file this process made there (until its first write, an empty one of
+// its own), and where the player has been told they are.
+std::string g_rescuePath, g_rescueTold, g_rescueNote;
+FileId g_rescueId;
+bool g_rescueEmpty, g_goneSeen;
 
 // What the saves had to tell, in order; the save at the end shows it. A
 // failure that a later successful save made good is dropped.
@@ -197,12 +213,26 @@ std::string homeFolder() {
   return dir;
 }
 
+// The rescue file is still the regular file this process made or wrote
+// last: anything else at its name (a link put there, another program's file)
+// is never written over.
+bool rescueStillOurs() {
+  FileId now = fileIdAt(AT_FDCWD, g_rescuePath.c_str(), AT_SYMLINK_NOFOLLOW);
+  return now.present && now.regular && sameFile(now, g_rescueId);
+}
+
 // The folder was removed, and the battery file with it: ram goes to a file
 // of its own in the home folder, never over one that is there.
 bool rescue(const std::vector<uint8_t>& ram) {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  folder = printable(folder.c_str());
   char text[4400];
+  if (!g_rescuePath.empty() && !rescueStillOurs()) {
+    printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
+           printable(g_rescuePath.c_str()).c_str());
+    g_rescuePath.clear();
+  }
   int err = 0;
   std::string tried;
   if (g_rescuePath.empty()) {
@@ -218,40 +248,126 @@ bool rescue(const std::vector<uint8_t>& ram) {
     }
     for (int i = 1; i < 100; i++) {
       tried = home + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm");
+      // O_EXCL: a name that is taken, by a file or a link, is passed over.
       int fd = open(tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd >= 0) {
         close(fd);
         g_rescuePath = tried;
+        g_rescueId = fileIdAt(AT_FDCWD, tried.c_str(), AT_SYMLINK_NOFOLLOW);
+        g_rescueEmpty = true;
         break;
       }
       err = errno;
       if (err != EEXIST) break;
     }
   }
-  bool ok = !g_rescuePath.empty() && writeFileAtomic(g_rescuePath.c_str(), ram.data(), ram.size());
+  bool ok = !g_rescuePath.empty() && writeFileAtomicNoFollow(AT_FDCWD, g_rescuePath.c_str(), ram.data(), ram.size());
   if (!g_rescuePath.empty()) {
     err = errno;
     tried = g_rescuePath;
   }
+  const std::string triedShown = printable(tried.c_str());
   if (!ok) {
+    // The empty file made for this write holds nothing of the player's; a
+    // file that holds an earlier save is kept.
+    if (g_rescueEmpty && !g_rescuePath.empty()) {
+      if (rescueStillOurs()) unlink(g_rescuePath.c_str());
+      g_rescuePath.clear();
+    }
     snprintf(text, sizeof text,
              "The game's folder %s was removed while the game ran, and your saved games could not be written to %s "
              "either (%s).\nThey were not written.",
-             folder.c_str(), tried.c_str(), strerror(err ? err : EEXIST));
+             folder.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
     addNote(true, text);
-    printf("%s: removed; can't write %s (%s)\n", folder.c_str(), tried.c_str(), strerror(err ? err : EEXIST));
+    printf("%s: removed; can't write %s (%s)\n", folder.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
     return false;
   }
-  if (!g_rescueTold) {
+  g_rescueId = fileIdAt(AT_FDCWD, g_rescuePath.c_str(), AT_SYMLINK_NOFOLLOW);
+  g_rescueEmpty = false;
+  if (g_rescueTold != g_rescuePath) {
+    // Only where they are now: a box naming a file the saves no longer go
+    // to would send the player to the wrong one.
+    std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
     snprintf(text, sizeof text,
              "The game's folder %s was removed while the game ran, so your saved games could not be written there.\n"
              "They were written to %s instead: put that file beside the game as qvz3.srm to play on from them.",
-             folder.c_str(), g_rescuePath.c_str());
+             folder.c_str(), triedShown.c_str());
     addNote(false, text);
-    printf("%s: removed; the battery RAM is written to %s\n", folder.c_str(), g_rescuePath.c_str());
-    g_rescueTold = true;
+    g_rescueNote = text;
+    printf("%s: removed; the battery RAM is written to %s\n", folder.c_str(), triedShown.c_str());
+    g_rescueTold = g_rescuePath;
   }
   return true;
+}
+
+// The lock file, opened without waiting (a FIFO or a device of that name
+// cannot hold the game up) and never through a link: the folders whose lock
+// files lead to one file (/dev/null) would lock each other out. A lock file
+// this user may not write (another user's, or one a start as root left), or
+// a folder of that name, still takes the lock when opened for reading; every
+// copy then locks the same file. It is locked without waiting: the
+// descriptor that holds the lock, or -1 with errno set (EWOULDBLOCK: another
+// copy holds it).
+int takeLock(int dirFd, const char* name) {
+  int fd = openat(dirFd, name, O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno != ELOOP) {
+    int err = errno;
+    fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) errno = err;
+  }
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+const char* lockProblem(int err) {
+  return err == ELOOP ? "it is a link; the game locks only a file of its own" : strerror(err);
+}
+
+// The lock file can be removed (or replaced) while the game runs, and a copy
+// started after that locks a new one: at each save the file at the name is
+// checked to be the one held, and locked again when it is not. When another
+// copy holds it already, that copy is the one that writes from now on.
+bool lockStillHeld() {
+  if (g_lockFd < 0) return true;  // never locked (a hidden test)
+  // Named as the battery file is: in the folder held open, else by its path.
+  char name[1200] = "qvz3.lock";
+  if (g_dirFd < 0 && !basePath(name, sizeof name, "qvz3.lock")) return true;
+  struct stat held, named;
+  if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    return true;
+  const std::string path = shown(name);
+  int fd = takeLock(folderFd(), name);
+  int err = errno;
+  if (fd >= 0) {
+    close(g_lockFd);
+    g_lockFd = fd;
+    printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
+    return true;
+  }
+  g_sramShared = true;
+  char text[4400];
+  if (err == EWOULDBLOCK) {
+    g_sramSharedWhy = "another copy of the game took the folder after its lock file was removed";
+    snprintf(text, sizeof text,
+             "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
+             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
+             "copy writes them.",
+             path.c_str());
+  } else {
+    g_sramSharedWhy = "the folder could not be locked again after its lock file was removed";
+    snprintf(text, sizeof text,
+             "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
+             "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
+             "the saved games stay as they are.",
+             path.c_str(), lockProblem(err));
+  }
+  addNote(false, text);
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), g_sramSharedWhy);
+  return false;
 }
 
 // Writes ram as the battery file, moving a file that is not the game's aside
@@ -264,15 +380,37 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
     dropFailures();
     return true;
   }
+  if (!lockStillHeld()) return false;
   char text[4400];
   if (!g_sramNameFits) {
-    snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).", g_base);
+    snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).",
+             printable(g_base).c_str());
     addNote(true, text);
-    printf("can't write %sqvz3.srm (the path is too long)\n", g_base);
+    printf("can't write %sqvz3.srm (the path is too long)\n", printable(g_base).c_str());
     return false;
   }
+  // A link put in place of the battery file while the game ran, or one that
+  // no longer leads to a file, may point anywhere (a folder, /dev/null): the
+  // link itself is set aside, and what it points to is never renamed or
+  // written.
+  std::string linkWhy;
+  FileId name = fileIdAt(folderFd(), g_sramName, AT_SYMLINK_NOFOLLOW);
+  if (!g_sramBlocked && name.link) {
+    FileId target = fileIdAt(folderFd(), g_sramName, 0);
+    const bool swapped = !sameFile(name, g_sramNameId), noFile = target.present && !target.regular;
+    if (swapped || noFile) {
+      char to[PATH_MAX];
+      ssize_t n = readlinkat(folderFd(), g_sramName, to, sizeof to - 1);
+      to[n > 0 ? n : 0] = 0;
+      linkWhy = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
+                (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
+                "; only the link is moved";
+    }
+  }
   char real[1300];
-  if (g_sramBlocked || !resolveLinksAt(folderFd(), g_sramName, real, sizeof real)) {
+  if (!linkWhy.empty()) {
+    snprintf(real, sizeof real, "%s", g_sramName);
+  } else if (g_sramBlocked || !resolveLinksAt(folderFd(), g_sramName, real, sizeof real)) {
     if (!g_sramBlocked) snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
     std::string path = shown(g_sramName);
     snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
@@ -282,13 +420,15 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
     return false;
   }
   std::string realShown = shown(real);
-  // A file that is not the one loaded (another program, or another copy of
-  // the game from elsewhere, wrote it meanwhile) is kept as a refused one is.
-  FileId now = fileIdAt(folderFd(), real);
+  // A file that does not hold what the game last read or wrote there
+  // (another program, or another copy of the game from elsewhere, wrote it
+  // meanwhile) is kept as a refused one is. Its bytes are compared, not its
+  // times: an editor or rsync can put those back.
+  FileId now = fileIdAt(folderFd(), real, 0);
   const char* aside = nullptr;
-  if (g_sramRefused && now.present) aside = g_sramWhy;
-  else if (now.present && !sameFile(now, g_sramOnDisk) && !holdsWhatWasWritten(real))
-    aside = "it was changed by another program since the game read it";
+  if (!linkWhy.empty()) aside = linkWhy.c_str();
+  else if (g_sramRefused && now.present) aside = g_sramWhy;
+  else if (now.present && !holdsWhatWasWritten(real)) aside = "it was changed by another program since the game read it";
   char bad[1320];
   if (aside) {
     if (!freeBadName(real, bad, sizeof bad) || renameat(folderFd(), real, folderFd(), bad) != 0) {
@@ -304,11 +444,14 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
     g_sramFileBytes.clear();
   }
   g_sramRefused = false;
-  bool ok = writeFileAtomicAt(folderFd(), g_sramName, ram.data(), ram.size());
+  // At the file the name led to when it was looked at above: a link put in
+  // its place since is replaced, not followed.
+  bool ok = writeFileAtomicNoFollow(folderFd(), real, ram.data(), ram.size());
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside above).
-  g_sramOnDisk = fileIdAt(folderFd(), real);
+  g_sramOnDisk = fileIdAt(folderFd(), real, 0);
+  g_sramNameId = fileIdAt(folderFd(), g_sramName, AT_SYMLINK_NOFOLLOW);
   if (aside) {
     // Told after the write, so the box never says a file was written that
     // was not.
@@ -345,34 +488,24 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   g_sramShared = false;
   char path[1200];
   int err = ENAMETOOLONG;
-  int fd = -1;
   if (basePath(path, sizeof path, "qvz3.lock")) {
-    // O_NONBLOCK: a FIFO or a device of that name cannot hold the start up.
-    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-    err = errno;
-    // A lock file this user may not write (another user's, or one a start
-    // as root left), or a folder of that name, still takes the lock when
-    // opened for reading; every copy then locks the same file.
-    if (fd < 0) fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } else {
-    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
-  }
-  if (fd >= 0) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    int fd = takeLock(AT_FDCWD, path);
+    if (fd >= 0) {
       g_lockFd = fd;
       return true;
     }
     err = errno;
-    close(fd);
-    if (err == EWOULDBLOCK) {
-      g_sramShared = true;
-      g_sramSharedWhy = "another copy of the game runs from this folder";
-      snprintf(notice, noticeSize,
-               "Another copy of Quillmoor 3 is running from this folder.\n"
-               "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-               "them.");
-      return false;
-    }
+  } else {
+    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
+  }
+  if (err == EWOULDBLOCK) {
+    g_sramShared = true;
+    g_sramSharedWhy = "another copy of the game runs from this folder";
+    snprintf(notice, noticeSize,
+             "Another copy of Quillmoor 3 is running from this folder.\n"
+             "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
+             "them.");
+    return false;
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.
@@ -383,7 +516,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
            "from this one.\n"
            "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
-           shownPath.c_str(), strerror(err));
+           shownPath.c_str(), lockProblem(err));
   return false;
 }
 
@@ -400,13 +533,16 @@ void loadSram(Snes* snes) {
   g_sramRefused = g_sramBlocked = false;
   g_notes.clear();
   g_sramLooked = false;
-  g_sramOnDisk = FileId{};
+  g_sramOnDisk = g_sramNameId = FileId{};
+  g_sramStartNote.clear();
   g_sramWritten.clear();
   g_sramFileBytes.clear();
   g_sramHeld.clear();
   g_sramFileCycles = g_sramLastCycles = 0;
   g_rescuePath.clear();
-  g_rescueTold = g_goneSeen = false;
+  g_rescueTold.clear();
+  g_rescueNote.clear();
+  g_rescueEmpty = g_goneSeen = false;
   if (g_dirFd >= 0) close(g_dirFd);
 #ifdef O_PATH
   g_dirFd = open(g_base[0] ? g_base : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -418,11 +554,19 @@ void loadSram(Snes* snes) {
   if (!g_sramNameFits) return;
   const int dir = folderFd();
   const std::string path = shown(g_sramName);
+  g_sramNameId = fileIdAt(dir, g_sramName, AT_SYMLINK_NOFOLLOW);
+  // Saved games that are there but cannot be loaded are told when the game
+  // starts, not only in the box at its end, after a session without saves.
+  auto blocked = [&] {
+    g_sramBlocked = true;
+    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
+    g_sramStartNote = "Your saved games could not be loaded: " + path + " is " + g_sramWhy +
+                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
+  };
   char real[1300];
   if (!resolveLinksAt(dir, g_sramName, real, sizeof real)) {
-    g_sramBlocked = true;
     snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
+    blocked();
     return;
   }
   struct stat st;
@@ -437,18 +581,34 @@ void loadSram(Snes* snes) {
                shown(real).c_str());
     else
       snprintf(g_sramWhy, sizeof g_sramWhy, "%s, not a file", what);
-    g_sramBlocked = true;
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
+    blocked();
     return;
   }
-  g_sramOnDisk = fileIdAt(dir, real);
+  g_sramOnDisk = fileIdAt(dir, real, 0);
+  auto refused = [&] {
+    g_sramRefused = true;
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_sramWhy);
+    char bad[1320];
+    std::string aside = freeBadName(real, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    g_sramStartNote = "Your saved games in " + path + " could not be loaded (" + g_sramWhy +
+                      ").\nThe game starts without them. The file is kept: the first save " + aside +
+                      " and writes a new " + shown(real) + ".";
+  };
   char why[128];
   FILE* f = openRegularFileAt(dir, g_sramName, why, sizeof why);
   if (!f) {
-    if (!g_sramOnDisk.present) return;  // no saved games yet
-    g_sramRefused = true;
-    snprintf(g_sramWhy, sizeof g_sramWhy, "%s", why);
-    printf("%s: %s; the file is not used and is kept\n", path.c_str(), why);
+    if (g_sramOnDisk.present) {
+      snprintf(g_sramWhy, sizeof g_sramWhy, "%s", why);
+      refused();
+    } else if (g_sramNameId.link) {
+      // A link whose file is gone (moved, or on a disk that is not there):
+      // the saved games may well be elsewhere.
+      const std::string target = shown(real);
+      printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
+      g_sramStartNote = path + " is a link to " + target +
+                        ", where there is no file: the game starts without saved games.\nThe saves of this session "
+                        "are written there.";
+    }
     return;
   }
   // Its own buffer: the cartridge RAM of this game is at most 128 KiB. One
@@ -468,9 +628,10 @@ void loadSram(Snes* snes) {
     g_sramFileBytes = g_sramWritten;
     return;
   }
-  g_sramRefused = true;
-  printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_sramWhy);
+  refused();
 }
+
+std::string sramStartNote() { return g_sramStartNote; }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
   bool ok = true;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell.h"
+
 InputSource g_playerInput[2] = {{SRC_AUTO, 0}, {SRC_AUTO, 0}};
 
 static SDL_GameController* g_pads[CONTROLS_SLOTS];
@@ -148,19 +150,20 @@ void controls_toText(int player, char* buf, size_t size) {
   else snprintf(buf, size, "auto");
 }
 
-void controls_fromText(int player, const char* text) {
-  while (*text == ' ' || *text == '\t') text++;
-  if (!strncmp(text, "keyboard", 8)) {
-    if (player != 0 && player != 1) return;
-    g_playerInput[player] = {SRC_KEYBOARD, 0};
-    if (g_playerInput[1 - player].kind == SRC_KEYBOARD) g_playerInput[1 - player] = {SRC_AUTO, 0};
-  } else if (!strncmp(text, "controller", 10)) {
-    long n = strtol(text + 10, nullptr, 10);
-    if (n >= 1 && n <= CONTROLS_SLOTS) controls_choose(player, SRC_PAD, (int)n - 1);
-  } else if (!strncmp(text, "auto", 4)) {
-    if (player != 0 && player != 1) return;
-    g_playerInput[player] = {SRC_AUTO, 0};
+bool controls_fromText(int player, const char* text) {
+  if (player != 0 && player != 1) return false;
+  long n = 0;
+  if (!strcmp(text, "keyboard")) {
+    controls_choose(player, SRC_KEYBOARD, 0);
+  } else if (!strncmp(text, "controller", 10) && (text[10] == ' ' || text[10] == '\t') && wholeNumber(text + 10, &n) &&
+             n >= 1 && n <= CONTROLS_SLOTS) {
+    controls_choose(player, SRC_PAD, (int)n - 1);
+  } else if (!strcmp(text, "auto")) {
+    controls_choose(player, SRC_AUTO, 0);
+  } else {
+    return false;
   }
+  return true;
 }
 
 static uint16_t keyboardButtons() {

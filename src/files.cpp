@@ -17,6 +17,13 @@
 
 #include "shell.h"
 
+bool outputReachesSomeone(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (S_ISCHR(st.st_mode)) return isatty(fd) != 0;
+  return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 bool basePath(char* out, size_t size, const char* name) {
   int n = snprintf(out, size, "%s%s", g_base, name);
   return n >= 0 && (size_t)n < size;
@@ -83,15 +90,11 @@ bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
 
 bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }
 
-bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
-  // Through a symbolic link to its target: the link stays, and the temporary
-  // file sits beside the file it replaces.
-  char real[1300];
-  if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
   // The temporary file's name holds the process id: two copies of the game
   // writing the same file at once never share one.
   char tmp[1300];
-  int n = snprintf(tmp, sizeof tmp, "%s.%ld.tmp", real, (long)getpid());
+  int n = snprintf(tmp, sizeof tmp, "%s.%ld.tmp", path, (long)getpid());
   if (n < 0 || (size_t)n >= sizeof tmp) {
     errno = ENAMETOOLONG;
     return false;
@@ -116,12 +119,20 @@ bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t siz
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) ok = check(renameat(dirFd, tmp, dirFd, real) == 0);
+  if (ok) ok = check(renameat(dirFd, tmp, dirFd, path) == 0);
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
   }
   return ok;
+}
+
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
+  // Through a symbolic link to its target: the link stays, and the temporary
+  // file sits beside the file it replaces.
+  char real[1300];
+  if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
+  return writeFileAtomicNoFollow(dirFd, real, data, size);
 }
 
 bool writeFileAtomic(const char* path, const void* data, size_t size) {

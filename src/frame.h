@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "cpu.h"
 
@@ -47,6 +48,10 @@ void sramUnlockFolder();
 // wrong size is left alone and remembered for saveSram; a path that is no
 // file (a folder, a link to one, a loop of links) is never written.
 void loadSram(Snes* snes);
+// What the player must be told as the game starts about the battery file
+// loadSram found (one it could not use, a link that leads to no file); ""
+// when nothing.
+std::string sramStartNote();
 // Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
 // an earlier one), and so a file whose bytes changed on disk since they were
 // loaded or written, then writes the battery RAM; in a folder that was

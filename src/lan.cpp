@@ -28,8 +28,18 @@ Iface f[16];
 int c = 0;
 char name[32];
 uint32_t last = 0, last_scan = 0;
-lan_game games[LAN_MAX_GAMES];
+// A listed game and since when it has been heard without a break.
+struct Entry {
+  lan_game game;
+  uint32_t first;
+};
+Entry games[LAN_MAX_GAMES];
 int ngames = 0;
+// Senders whose datagrams the listener's socket drops, and since when.
+uint32_t blocked[LAN_MAX_BLOCKED];
+uint32_t blockedSince[LAN_MAX_BLOCKED];
+int nblocked = 0;
+uint32_t lastPoll = 0;
 
 void startup() {
   if (!wsa_up) wsa_up = plat_net_startup();
@@ -134,6 +144,43 @@ void lan_announce_stop() {
   as = PLAT_NO_SOCKET;
 }
 
+namespace {
+
+// What no host sends is dropped before it takes room in the listener's
+// queue: a game one cannot join (port 0), player counts out of range, and
+// whatever comes from a sender that floods the port.
+void setFilter() {
+  static constexpr PlatField kFields[] = {
+      {4, 2, 1, 0xFFFF, -1},           // port (either byte order: not 0)
+      {6, 1, 1, LAN_MAX_PLAYERS, -1},  // total
+      {7, 1, 0, LAN_MAX_PLAYERS, 6},   // joined, at most total
+  };
+  PlatDatagramFilter filter{{kAnnounceMagic[0], kAnnounceMagic[1], kAnnounceMagic[2], kAnnounceMagic[3]},
+                            LAN_ANNOUNCE_SIZE, kFields, 3, blocked, nblocked};
+  plat_set_datagram_filter(ls, filter);
+}
+
+bool isBlocked(uint32_t ip) {
+  for (int i = 0; i < nblocked; i++)
+    if (blocked[i] == ip) return true;
+  return false;
+}
+
+// Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
+void block(uint32_t ip, uint32_t now) {
+  int i = 0;
+  if (nblocked < LAN_MAX_BLOCKED) {
+    i = nblocked++;
+  } else {
+    for (int k = 1; k < nblocked; k++)
+      if (now - blockedSince[k] > now - blockedSince[i]) i = k;
+  }
+  blocked[i] = ip;
+  blockedSince[i] = now;
+}
+
+}  // namespace
+
 int lan_listen() {
   startup();
   if (ls != PLAT_NO_SOCKET) return 0;
@@ -141,7 +188,8 @@ int lan_listen() {
   if (ls == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(ls);
   plat_set_nonblocking(ls, true);
-  plat_set_datagram_filter(ls, kAnnounceMagic, LAN_ANNOUNCE_SIZE);
+  nblocked = 0;
+  setFilter();
   if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
     ls = PLAT_NO_SOCKET;
@@ -149,6 +197,7 @@ int lan_listen() {
   }
   if (lan_port == 0) lan_port = plat_local_port(ls);
   ngames = 0;
+  lastPoll = plat_ticks();
   return 0;
 }
 
@@ -160,41 +209,92 @@ void lan_sort(lan_game* list, int count) {
   });
 }
 
+namespace {
+
+// An entry keeps its place against newcomers once it has been heard without
+// a break for LAN_SETTLED_MS, unless LAN_MAX_GAMES - LAN_NEWCOMER_ROOM
+// entries have been heard longer (ties go by place in the table).
+bool settled(int i, uint32_t now) {
+  uint32_t age = now - games[i].first;
+  if (age < LAN_SETTLED_MS) return false;
+  int longer = 0;
+  for (int k = 0; k < ngames; k++) {
+    uint32_t other = now - games[k].first;
+    if (other > age || (other == age && k < i)) longer++;
+  }
+  return longer < LAN_MAX_GAMES - LAN_NEWCOMER_ROOM;
+}
+
+// The entry a new game takes: a free one, else the stalest that has not
+// settled (of the sender's own when it holds its share); null when the new
+// game is not listed.
+Entry* placeFor(const char* addr, uint32_t now) {
+  int fromSender = 0;
+  for (int i = 0; i < ngames; i++) fromSender += strcmp(games[i].game.addr, addr) == 0;
+  bool own = fromSender >= LAN_MAX_GAMES_PER_SENDER;
+  if (!own && ngames < LAN_MAX_GAMES) return &games[ngames++];
+  Entry* pick = nullptr;
+  for (int i = 0; i < ngames; i++) {
+    Entry* e = &games[i];
+    if (own && strcmp(e->game.addr, addr) != 0) continue;
+    if (pick && now - e->game.seen <= now - pick->game.seen) continue;
+    if (!settled(i, now)) pick = e;
+  }
+  return pick;
+}
+
+}  // namespace
+
 int lan_poll(lan_game* out, int max) {
   uint32_t now = plat_ticks();
   if (ls != PLAT_NO_SOCKET) {
+    bool changed = false;
+    for (int i = 0; i < nblocked;) {
+      if (now - blockedSince[i] >= LAN_BLOCK_MS) {
+        blocked[i] = blocked[--nblocked];
+        blockedSince[i] = blockedSince[nblocked];
+        changed = true;
+      } else {
+        i++;
+      }
+    }
+    // What each sender may send in this poll: far more than a PC announcing
+    // its games from several adapters does in the time since the last one.
+    const uint32_t since = std::min<uint32_t>(now - lastPoll, 10000);
+    const int allowance =
+        LAN_SENDER_DATAGRAMS_PER_POLL + static_cast<int>(since * LAN_SENDER_DATAGRAMS_PER_S / 1000);
+    struct Sender {
+      uint32_t ip;
+      int count;
+    } senders[LAN_MAX_DATAGRAMS_PER_POLL];
+    int nsenders = 0;
     uint8_t buf[256];
     size_t got;
     uint32_t from;
     for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++) {
-      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0) continue;
+      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(from)) continue;
+      int s = 0;
+      while (s < nsenders && senders[s].ip != from) s++;
+      if (s == nsenders) senders[nsenders++] = {from, 0};
+      if (++senders[s].count > allowance) {
+        block(from, now);
+        changed = true;
+        continue;
+      }
       int port = buf[4] | buf[5] << 8;
       // The magic alone proves nothing: a game no one can join is not listed.
       if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) continue;
       char addr[32];
       formatIp(addr, sizeof addr, from);
-      lan_game* g = nullptr;
-      lan_game* stalest = nullptr;          // of the whole table
-      lan_game* sendersStalest = nullptr;  // of this sender's entries
-      int fromSender = 0;
-      for (int i = 0; i < ngames && !g; i++) {
-        lan_game* e = &games[i];
-        bool same = strcmp(e->addr, addr) == 0;
-        if (same && e->port == port) g = e;
-        if (!stalest || now - e->seen > now - stalest->seen) stalest = e;
-        if (same) {
-          fromSender++;
-          if (!sendersStalest || now - e->seen > now - sendersStalest->seen) sendersStalest = e;
-        }
+      Entry* e = nullptr;
+      for (int i = 0; i < ngames && !e; i++)
+        if (games[i].game.port == port && strcmp(games[i].game.addr, addr) == 0) e = &games[i];
+      if (!e) {
+        e = placeFor(addr, now);
+        if (!e) continue;
+        e->first = now;
       }
-      if (!g) {
-        if (fromSender >= LAN_MAX_GAMES_PER_SENDER)
-          g = sendersStalest;
-        else if (ngames < LAN_MAX_GAMES)
-          g = &games[ngames++];
-        else
-          g = stalest;
-      }
+      lan_game* g = &e->game;
       snprintf(g->addr, sizeof g->addr, "%s", addr);
       memcpy(g->name, buf + 8, 31);
       g->name[31] = 0;
@@ -208,9 +308,11 @@ int lan_poll(lan_game* out, int max) {
       g->seen = now;
       g->radmin = (from >> 24) == 26;
     }
+    if (changed) setFilter();
+    lastPoll = now;
   }
   for (int i = 0; i < ngames;) {
-    if (now - games[i].seen > 4000) {
+    if (now - games[i].game.seen > 4000) {
       games[i] = games[--ngames];
     } else {
       i++;
@@ -218,7 +320,7 @@ int lan_poll(lan_game* out, int max) {
   }
   int n = std::min(max, ngames);
   if (n < 0) n = 0;
-  std::copy(games, games + n, out);
+  for (int i = 0; i < n; i++) out[i] = games[i].game;
   lan_sort(out, n);
   return n;
 }

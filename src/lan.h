@@ -13,9 +13,15 @@ extern int lan_port;
 // heard from least recently when the table is full; one sender address
 // holds at most LAN_MAX_GAMES_PER_SENDER of it (a new game from a sender
 // that has them all takes the place of its own stalest), so that a stranger
-// announcing many games cannot hide the real ones.
+// announcing many games cannot hide the real ones. A game heard without a
+// break for LAN_SETTLED_MS is not given up for a newcomer, so that many
+// addresses announcing a game each cannot push out one listed for a while;
+// the LAN_NEWCOMER_ROOM entries heard the shortest time always stay open to
+// newcomers.
 constexpr int LAN_MAX_GAMES = 16;
 constexpr int LAN_MAX_GAMES_PER_SENDER = 4;
+constexpr uint32_t LAN_SETTLED_MS = 3000;
+constexpr int LAN_NEWCOMER_ROOM = 4;
 // lan_poll reads at most this many datagrams a call, so a flood on the
 // discovery port cannot hold up the dialog or the game that polls; what is
 // left waits for the next call (or is dropped by the system). Where the
@@ -23,6 +29,16 @@ constexpr int LAN_MAX_GAMES_PER_SENDER = 4;
 // announcements, so that a flood of junk neither fills its queue nor uses
 // up these reads.
 constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 64;
+// A sender that sends more than LAN_SENDER_DATAGRAMS_PER_POLL datagrams,
+// plus LAN_SENDER_DATAGRAMS_PER_S a second since the last poll, in one poll
+// floods the port: its datagrams are dropped, by the socket where the
+// system can, for LAN_BLOCK_MS, so that it cannot fill the queue and crowd
+// out the announcements of others. At most LAN_MAX_BLOCKED senders are
+// dropped at a time.
+constexpr int LAN_SENDER_DATAGRAMS_PER_POLL = 24;
+constexpr int LAN_SENDER_DATAGRAMS_PER_S = 64;
+constexpr uint32_t LAN_BLOCK_MS = 10000;
+constexpr int LAN_MAX_BLOCKED = 16;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {

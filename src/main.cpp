@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame.h"
 #include "modes.h"
@@ -63,7 +66,7 @@ bool pickRom() {
     snprintf(text, sizeof text,
              "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
              "The game runs now; it will ask for the file again next time.",
-             g_base);
+             printable(g_base).c_str());
     showNotice(nullptr, text);
     return true;
   }
@@ -120,8 +123,13 @@ bool displayMissing(char* why, size_t size) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (none) snprintf(why, size, "no display was found");
+  if (none) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    snprintf(why, size, "no display was found");
+  }
+  // Otherwise video stays up for the boxes, the dialog and the game: an X
+  // server with no other client (a kiosk session, xinit, xvfb-run) resets
+  // when its last client leaves, and a second connection made then fails.
   return none;
 }
 
@@ -134,13 +142,30 @@ int needDisplay(const char* why, bool haveRom) {
   return 1;
 }
 
-bool acquireRom(const CmdLine& cl) {
+// The ROM named on the command line, else the one beside the executable,
+// else the one in the folder above it. No file at all in either place is
+// how every install starts, not a fault of a file: *none tells the caller
+// to say so once.
+bool acquireRom(const CmdLine& cl, bool* none) {
+  *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
-  char path[1200];
-  if (basePath(path, sizeof path, kRomName) && loadRom(path)) return true;
   char parent[1200];
   snprintf(parent, sizeof parent, "../%s", kRomName);
-  return basePath(path, sizeof path, parent) && loadRom(path);
+  bool found = false;
+  for (const char* name : {kRomName, (const char*)parent}) {
+    char path[1200];
+    struct stat st;
+    if (!basePath(path, sizeof path, name) || (lstat(path, &st) != 0 && errno == ENOENT)) continue;
+    found = true;
+    if (loadRom(path)) return true;
+  }
+  *none = !found;
+  return false;
+}
+
+void sayNoRom(bool boxAsks) {
+  printf("No ROM yet: there is no \"%s\" beside the program (in %s) or in the folder above it%s\n", kRomName,
+         printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
 }
 
 }  // namespace
@@ -153,21 +178,36 @@ int main(int argc, char** argv) {
   // A write to a closed pipe (the reader of our output went away) fails and
   // is no reason to end the game.
   signal(SIGPIPE, SIG_IGN);
+  std::string folder;
   if (char* base = SDL_GetBasePath()) {
-    snprintf(g_base, sizeof g_base, "%s", base);
+    folder = base;
     SDL_free(base);
   }
+  // A folder cut short would put the ROM, the battery file and the lock in
+  // the folder above it, under names run together with the cut one.
+  const bool folderFits = folder.size() < sizeof g_base;
+  if (folderFits) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
   CmdLine cl = parseCommandLine(argc, argv);
   // Either of these prints and ends, before any file is looked at.
   if (cl.help || cl.version) {
     attachConsole();
     if (cl.help) {
       printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
-             g_base[0] ? g_base : "the folder of the program");
+             folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
     } else {
       printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
     }
     return fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!folderFits) {
+    std::string text = "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
+                       std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+                       "\nMove the game to a folder with a shorter path.";
+    attachConsole();
+    // There is no log to write it to: a play mode shows it in a box.
+    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+    else printf("%s\n", text.c_str());
+    return 1;
   }
 
   if (isPlayMode(cl.mode)) {
@@ -194,14 +234,21 @@ int main(int argc, char** argv) {
   }
   if (g_hiddenTest) setMessageBoxes(false);
 
+  // From here on a quit signal ends the program as Esc does, also from a box,
+  // the picker or the start dialog (the play loop then saves on its way out).
+  if (isPlayMode(cl.mode)) catchQuitSignals();
+
   if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
 
   char noDisplay[300] = "";
-  if (!acquireRom(cl)) {
+  bool noRom = false;
+  if (!acquireRom(cl, &noRom)) {
+    const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
+    if (noRom) sayNoRom(asks);
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
-    if (displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, false);
+    if (!asks) return needDisplay(noDisplay, false);
     // The file named on the command line was refused: the box says why
     // before the picker asks for another.
     if (cl.romPath) showRefusal(cl.romPath);
@@ -220,9 +267,10 @@ int main(int argc, char** argv) {
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
   if (isPlayMode(cl.mode)) {
-    catchQuitSignals();
     char notice[1600];
     if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
+    // Asked to end while start-up asked something: nothing was played yet.
+    if (g_quitSignal) return 0;
   }
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);

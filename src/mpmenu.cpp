@@ -12,12 +12,7 @@
 #include <cstring>
 
 #include "platform.h"
-
-// Settings of the shell (settings.ini).
-extern int g_cfgPort;
-extern int g_cfgDelay;
-extern char g_lastHost[64];
-bool cfgSave();
+#include "shell.h"
 
 bool mp_boxes_enabled = true;
 
@@ -28,6 +23,14 @@ char last_host[64];
 lan_game found[LAN_MAX_GAMES];
 int nfound = 0;
 bool edited = false;
+// The Join list's selection is a game, not a line: a list rebuilt with a
+// game above it keeps that game selected at its new line, and one rebuilt
+// without it selects nothing. Only the first game found fills the boxes
+// by itself; after that they change by a click on a line.
+char pickedAddr[32];
+int pickedPort = 0;  // 0: no game selected
+bool filled = false;
+std::string portShown;  // what the dialog last put into the port box
 
 // A number box reads as its unsigned value after leading blanks; text that is
 // not all digits, or a value beyond 32 bits, reads as 0 (so it cannot wrap
@@ -47,8 +50,10 @@ unsigned parseUnsigned(const std::string& s) {
 void box(MpDialog* d, const char* text, const char* caption) {
   d->lastMessage = text;
   d->lastCaption = caption;
-  printf("%s: %s\n", caption, text);
-  if (mp_boxes_enabled) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr);
+  // The menus' own box, as every other box: its text goes to the log, only a
+  // key pressed in it answers it, and a quit signal ends it (SDL's box waits
+  // in a process of its own, through any signal).
+  mp_box(caption, text, false);
 }
 
 std::string gameLine(const lan_game& g) {
@@ -58,9 +63,16 @@ std::string gameLine(const lan_game& g) {
   return line;
 }
 
-void fillFrom(MpDialog* d, const lan_game& g) {
+// Selects the game of a line and fills the boxes from it.
+void pick(MpDialog* d, int line) {
+  const lan_game& g = found[line];
+  d->selection = line;
+  snprintf(pickedAddr, sizeof pickedAddr, "%s", g.addr);
+  pickedPort = g.port;
   d->box1003 = g.addr;
   d->box1004 = std::to_string(g.port);
+  portShown = d->box1004;
+  filled = true;
 }
 
 bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
@@ -115,6 +127,9 @@ void mp_dialog_open(MpDialog* d, bool join) {
   d->box1004 = std::to_string(static_cast<unsigned>(ch.port));
   edited = false;
   nfound = 0;
+  pickedPort = 0;
+  filled = false;
+  portShown = d->box1004;
   if (lan_listen() != 0)
     d->text1009 = "Games found: (search not available - another copy is already searching)";
   else
@@ -127,22 +142,23 @@ void mp_dialog_timer(MpDialog* d) {
   lan_game g[LAN_MAX_GAMES];
   int n = lan_poll(g, LAN_MAX_GAMES);
   if (sameList(g, n, found, nfound)) return;
-  int keep = d->selection;
   d->list1008.clear();
   for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(g[i]));
   memcpy(found, g, sizeof(lan_game) * n);
   nfound = n;
   d->selection = -1;
-  if (n > 0) {
-    d->selection = (keep >= 0 && keep < n) ? keep : 0;
-    if (!edited) fillFrom(d, found[d->selection]);
-  }
+  for (int i = 0; i < n && pickedPort; i++)
+    if (found[i].port == pickedPort && strcmp(found[i].addr, pickedAddr) == 0) d->selection = i;
+  if (d->selection < 0) pickedPort = 0;  // the selected game has gone
+  // The first game found fills the boxes, unless the player has typed in
+  // them; later games never replace what they show.
+  bool typed = edited || d->box1004 != portShown;
+  if (n > 0 && !filled && !typed) pick(d, 0);
 }
 
 void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
   if (line < 0 || line >= nfound) return;
-  d->selection = line;
-  fillFrom(d, found[line]);
+  pick(d, line);
   edited = false;
   if (doubleClick) mp_dialog_command(d, 1);
 }
@@ -244,17 +260,13 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // The box is a window of its own over the owner. Where no box can be shown
-  // (no display, or boxes turned off) the text still reaches the log.
+  // The box is a window of its own over the owner; its text reaches the log
+  // too, also where no box can be shown.
   (void)owner;
-  if (mp_box("Quillmoor 3 - online co-op", text, false) < 0) puts(text);
+  mp_box("Quillmoor 3 - online co-op", text, false);
 }
 
-bool has_stdout() {
-  struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) return false;
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
+bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }
 
 void mp_console() {
   // A program started from a terminal already writes into it; one started
@@ -479,6 +491,56 @@ int mp_input_batch(const SDL_Event* events, int count) {
   return count;
 }
 
+// ---- keys of a box ----------------------------------------------------------
+
+namespace {
+
+constexpr SDL_Scancode kBoxKeys[MP_BOX_KEYS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE};
+constexpr uint32_t kNotUp = 0xFFFFFFFFu;
+
+int boxKey(SDL_Scancode sc) {
+  for (int k = 0; k < MP_BOX_KEYS; k++)
+    if (kBoxKeys[k] == sc) return k;
+  return -1;
+}
+
+}  // namespace
+
+void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    keys->armed[k] = false;
+    keys->upSince[k] = state && state[kBoxKeys[k]] ? kNotUp : now;
+  }
+}
+
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box) {
+  if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return -1;
+  int k = boxKey(ev.key.keysym.scancode);
+  if (k < 0) return -1;
+  if (ev.type == SDL_KEYUP) {
+    // A release that SDL makes up when the keyboard leaves the game window
+    // comes in that window's name; only one in the box's is the key's own.
+    if (ev.key.windowID == box) keys->armed[k] = true;
+    return -1;
+  }
+  if (keys->armed[k] && !ev.key.repeat) return k;
+  keys->upSince[k] = kNotUp;  // held: it answers only once it is let go
+  return -1;
+}
+
+void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now) {
+  for (int k = 0; k < MP_BOX_KEYS; k++) {
+    if (keys->armed[k]) continue;
+    if (state && state[kBoxKeys[k]]) {
+      keys->upSince[k] = kNotUp;
+    } else if (keys->upSince[k] == kNotUp) {
+      keys->upSince[k] = now;
+    } else if (now - keys->upSince[k] >= MP_BOX_SETTLE_MS) {
+      keys->armed[k] = true;
+    }
+  }
+}
+
 // ---- ROM picker ---------------------------------------------------------------
 
 namespace {
@@ -535,6 +597,7 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder) {
   if (!isFolder(full)) return false;
   p->folder = realpath(full.c_str(), resolved) ? resolved : full;
   p->path.clear();
+  p->focusFile = true;
   mp_picker_list(p);
   return true;
 }

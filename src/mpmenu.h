@@ -119,12 +119,32 @@ void mp_dialog_prepare(int port, int delay, const char* lasthost);
 const mp_choice& mp_dialog_result();
 
 // A box in a window of its own that takes the keyboard: the text, OK (and
-// Cancel). Return and the OK button give 1; Esc, Cancel or closing the box
-// give 0 (Esc is OK without Cancel). -1 when no box can be shown: boxes are
-// off, the video driver shows nothing, or no window opens.
+// Cancel). Return and the OK button give 1; Esc, Cancel, closing the box or
+// a quit give 0 (Esc is OK without Cancel). -1 when no box can be shown:
+// boxes are off, the video driver shows nothing, or no window opens. The
+// text is printed in every case, and why no box was shown.
 int mp_box(const char* caption, const char* text, bool cancel);
 // The same box on any video driver (the tests drive it with queued keys).
 int mp_box_window(const char* caption, const char* text, bool cancel);
+
+// The keys that answer a box (Return and keypad Enter: OK; Esc) count only
+// once the box has seen them up: a key held when the box opens (Esc held to
+// quit, Return held at the start) never answers it, nor does its repeat.
+// On X11 a key held since before the box comes to it as a fresh press at its
+// first repeat, so a key not seen released counts as up only after it has
+// been up for MP_BOX_SETTLE_MS (longer than the usual 660 ms repeat delay).
+enum { MP_BOX_RETURN = 0, MP_BOX_KP_ENTER = 1, MP_BOX_ESC = 2, MP_BOX_KEYS = 3 };
+constexpr uint32_t MP_BOX_SETTLE_MS = 700;
+struct MpBoxKeys {
+  bool armed[MP_BOX_KEYS];
+  uint32_t upSince[MP_BOX_KEYS];  // ticks since the key has been up
+};
+// state: SDL's keyboard state (pressed keys) when the box opens.
+void mp_box_keys_open(MpBoxKeys* keys, const Uint8* state, uint32_t now);
+// A key event of the box's window box: the answering key (MP_BOX_*), or -1.
+int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box);
+// Once a frame, after its events.
+void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 
 // The introduction box comes at the first call only: after a refused file
 // the picker opens again at once.
@@ -140,12 +160,16 @@ struct MpPicker {
   int filter = 0;      // index into MP_PICKER_FILTERS
   std::vector<MpPickerEntry> entries;  // folders first, then files, by name
   std::string path;    // the File box: a name in the folder, or a path
+  bool focusFile = false;  // the File box takes the keyboard at the next drawing
 };
 extern const char* const MP_PICKER_FILTERS[2];  // ROM files, all files
 // Shows folder, or the root when it cannot be opened.
 void mp_picker_init(MpPicker* p, const std::string& folder);
 void mp_picker_list(MpPicker* p);
 void mp_picker_set_filter(MpPicker* p, int filter);
+// One frame of the picker drawn into w: 1 when a file was chosen (its path
+// in p->path), 0 on Cancel, -1 while it stays open.
+int mp_picker_render(MpWindow* w, MpPicker* p);
 // Shows a folder (absolute, "~/...", or relative to the one shown); false
 // when it is not a folder.
 bool mp_picker_enter(MpPicker* p, const std::string& folder);

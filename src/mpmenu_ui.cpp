@@ -14,15 +14,22 @@
 
 #include "backends/imgui_impl_sdl.h"
 #include "backends/imgui_impl_sdlrenderer.h"
+#include "controls.h"
 #include "imgui.h"
 #include "mpmenu.h"
 #include "platform.h"
+#include "shell.h"
 
 struct MpWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   ImGuiContext* imgui = nullptr;
   bool ownsWindow = false;
+  // A window of its own (a box, the picker, a dialog without an owner):
+  // closing it answers it, and SDL must not take that for a quit of the
+  // program where it is the only window. The hint is put back on detaching.
+  std::string quitHint;
+  bool quitHintSet = false;
   bool online = false;
   bool shown = true;
   std::vector<MpMenuItem> bar;
@@ -123,14 +130,22 @@ void endFrame(MpWindow* w) {
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+void clearModalFrame(MpWindow* w) {
+  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w->renderer);
+}
+
+void showModalFrame(MpWindow* w) {
+  SDL_RenderPresent(w->renderer);
+  SDL_Delay(16);
+}
+
 // A frame of a window that shows only a modal dialog: a black background
 // under the dialog, then about 60 frames a second.
 void presentModalFrame(MpWindow* w) {
-  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w->renderer);
+  clearModalFrame(w);
   endFrame(w);
-  SDL_RenderPresent(w->renderer);
-  SDL_Delay(16);
+  showModalFrame(w);
 }
 
 // Menu labels keep their '&' accelerator marks in the model; ImGui shows the
@@ -161,9 +176,61 @@ void drawItems(const std::vector<MpMenuItem>& items, int& uniq) {
 
 bool runModal(MpWindow* w, MpDialog* d);
 
+// What a modal loop (a dialog, a box, the picker) does with the events that
+// are not its own, so that none is lost while it is open: controllers
+// plugged in or out take or free their slots as in play; a quit, the other
+// windows' window events and the audio devices' events are kept, in order,
+// for the loop that comes after. True when the event was taken here.
+bool modalPassOn(const SDL_Event& ev, Uint32 ownWindow, std::vector<SDL_Event>* later) {
+  switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controls_event(&ev);
+      return true;
+    case SDL_QUIT:
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      later->push_back(ev);
+      return true;
+    case SDL_WINDOWEVENT:
+      if (ev.window.windowID == ownWindow) return false;
+      later->push_back(ev);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A modal loop ends at a quit, and at a quit signal (Ctrl-C, SIGTERM, the
+// terminal closed): the game then ends as after Esc.
+bool modalQuit(const std::vector<SDL_Event>& later) {
+  if (g_quitSignal) return true;
+  for (const SDL_Event& ev : later)
+    if (ev.type == SDL_QUIT) return true;
+  return false;
+}
+
+void keepForLater(std::vector<SDL_Event>* later) {
+  for (SDL_Event& ev : *later) SDL_PushEvent(&ev);
+  later->clear();
+}
+
+// Closing a window of its own answers the loop; closing the game window
+// (where a dialog is drawn in it) is a quit, which SDL sends after it.
+bool closedOwnWindow(const MpWindow* w, const SDL_Event& ev) {
+  return w->ownsWindow && ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
+         ev.window.windowID == SDL_GetWindowID(w->window);
+}
+
 MpWindow* tempWindow(const char* title, int width, int height) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   MpWindow* w = new MpWindow;
+  const char* hint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
+  w->quitHintSet = hint != nullptr;
+  w->quitHint = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (w->window) {
     SDL_Renderer* r = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -252,16 +319,15 @@ void drawDialog(MpDialog* d) {
 
 bool runModal(MpWindow* w, MpDialog* d) {
   uint32_t lastTimer = plat_ticks();
+  const Uint32 own = SDL_GetWindowID(w->window);
+  std::vector<SDL_Event> later;
   while (!d->ended) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      feed(w, &ev);
-      if (ev.type == SDL_QUIT) {
-        mp_dialog_command(d, 2);
-        SDL_PushEvent(&ev);  // the play loop still sees the quit
-        break;
-      }
+    while (!d->ended && SDL_PollEvent(&ev)) {
+      if (closedOwnWindow(w, ev)) mp_dialog_command(d, 2);
+      else if (!modalPassOn(ev, own, &later)) feed(w, &ev);
     }
+    if (!d->ended && modalQuit(later)) mp_dialog_command(d, 2);
     if (d->ended) break;
     if (plat_ticks() - lastTimer >= 300) {
       lastTimer = plat_ticks();
@@ -271,6 +337,7 @@ bool runModal(MpWindow* w, MpDialog* d) {
     drawDialog(d);
     presentModalFrame(w);
   }
+  keepForLater(&later);
   return d->result == 1;
 }
 
@@ -304,6 +371,7 @@ void mp_detach(MpWindow* w) {
   if (w->ownsWindow) {
     if (w->renderer) SDL_DestroyRenderer(w->renderer);
     if (w->window) SDL_DestroyWindow(w->window);
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, w->quitHintSet ? w->quitHint.c_str() : nullptr);
   }
   if (g_attached == w) g_attached = nullptr;
   delete w;
@@ -429,41 +497,43 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   }
   lines += run / 90;
   longest = std::max(longest, std::min(run, 100));
-  // Closing the box with the window manager only answers it: where it is the
-  // only window, SDL would also send a quit, which would end the picker or
-  // the game that comes next.
-  const char* hint = SDL_GetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE);
-  std::string quitOnClose = hint ? hint : "";
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A box opened from a dialog (its check of what was typed) comes in the
+  // middle of the dialog's frame: the dialog's UI and its keyboard are given
+  // back as they were.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  SDL_Window* keyboard = SDL_GetKeyboardFocus();
   MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
   if (!w) {
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
+    ImGui::SetCurrentContext(previous);
     return -1;
   }
   // The box takes the keyboard: without a window manager nothing else gives
   // it, and Return would go nowhere until the box was clicked.
   SDL_RaiseWindow(w->window);
   SDL_SetWindowInputFocus(w->window);
-  const Uint32 id = SDL_GetWindowID(w->window);
-  // What concerns the other windows (the game's close button) and a quit are
-  // left for the caller's loop, as a native box leaves them queued.
+  const Uint32 own = SDL_GetWindowID(w->window);
+  MpBoxKeys keys;
+  mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
   std::vector<SDL_Event> later;
   int result = -1;
   while (result < 0) {
     SDL_Event ev;
     while (result < 0 && SDL_PollEvent(&ev)) {
-      if (ev.type == SDL_QUIT) {
+      if (closedOwnWindow(w, ev)) {
         result = 0;
-        later.push_back(ev);
-      } else if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != id) {
-        later.push_back(ev);
-      } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) {
-        result = 0;
-      } else {
+      } else if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+        // The keys answer the box here, not in the UI, which would take a
+        // repeat of a key held since before the box for a press.
+        int key = mp_box_keys_event(&keys, ev, own);
+        if (key == MP_BOX_ESC) result = cancel ? 0 : 1;
+        else if (key >= 0) result = 1;
+      } else if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, &later)) {
         feed(w, &ev);
       }
     }
+    if (result < 0 && modalQuit(later)) result = 0;
     if (result >= 0) break;
+    mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
     beginFrame(w);
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -473,33 +543,93 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
                      ImGuiWindowFlags_NoCollapse);
     ImGui::TextWrapped("%s", text);
     ImGui::Spacing();
-    if (ImGui::Button("OK") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)))
-      result = 1;
+    if (ImGui::Button("OK")) result = 1;
     if (cancel) {
       ImGui::SameLine();
       if (ImGui::Button("Cancel")) result = 0;
     }
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = cancel ? 0 : 1;
     ImGui::End();
     presentModalFrame(w);
   }
   mp_detach(w);
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, hint ? quitOnClose.c_str() : nullptr);
-  for (SDL_Event& ev : later) SDL_PushEvent(&ev);
+  ImGui::SetCurrentContext(previous);
+  if (keyboard) SDL_SetWindowInputFocus(keyboard);
+  keepForLater(&later);
   return result;
 }
 
 int mp_box(const char* caption, const char* text, bool cancel) {
+  // The log keeps what each box said, shown or not.
+  puts(text);
+  if (!mp_boxes_enabled) return -1;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    printf("window: no box could be shown (%s)\n", SDL_GetError());
+    return -1;
+  }
   // A video driver that shows nothing (the tests' dummy driver) has no one
-  // to ask: as where no window opens, the caller prints the text instead.
-  if (!mp_boxes_enabled || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) return -1;
+  // to ask.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if ((driver && (!strcmp(driver, "dummy") || !strcmp(driver, "offscreen")))) return -1;
-  return mp_box_window(caption, text, cancel);
+  if (driver && (!strcmp(driver, "dummy") || !strcmp(driver, "offscreen"))) {
+    printf("window: no box could be shown (the %s video driver shows no windows)\n", driver);
+    return -1;
+  }
+  int answer = mp_box_window(caption, text, cancel);
+  if (answer < 0) printf("window: no box could be shown (%s)\n", SDL_GetError());
+  return answer;
 }
 
 // ---- ROM picker -------------------------------------------------------------
+
+int mp_picker_render(MpWindow* w, MpPicker* p) {
+  MpPicker& picker = *p;
+  int result = -1;
+  beginFrame(w);
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
+               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
+  ImGui::SetNextItemWidth(220);
+  int filter = picker.filter;
+  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
+  ImGui::SameLine();
+  ImGui::TextDisabled("or drop a file on this window");
+  if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
+    for (const MpPickerEntry& e : picker.entries) {
+      std::string shown = e.dir ? "[" + e.name + "]" : e.name;
+      if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (e.dir) {
+          if (ImGui::IsMouseDoubleClicked(0)) {
+            std::string name = e.name;  // entering rebuilds the list
+            mp_picker_enter(&picker, name);
+            break;
+          }
+        } else {
+          picker.path = e.name;
+          if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
+        }
+      }
+    }
+    ImGui::EndListBox();
+  }
+  char box[1024];
+  snprintf(box, sizeof box, "%s", picker.path.c_str());
+  // Typing goes to the File box from the start and after each change of
+  // folder (Return in the box leaves it otherwise).
+  if (picker.focusFile) {
+    ImGui::SetKeyboardFocusHere();
+    picker.focusFile = false;
+  }
+  bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
+  picker.path = box;
+  if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
+  ImGui::End();
+  endFrame(w);
+  return result;
+}
 
 int mp_ask_rom(char* buf, int size) {
   static bool explained = false;
@@ -507,12 +637,8 @@ int mp_ask_rom(char* buf, int size) {
     const char* text =
         "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
         "It is checked and copied into the game folder.";
-    int pressed = mp_box("Quillmoor 3", text, true);
-    if (pressed < 0) {
-      puts(text);
-      return 0;  // without a way to ask, nothing can be picked
-    }
-    if (pressed != 1) return 0;
+    // Without a box there is no way to ask either: nothing can be picked.
+    if (mp_box("Quillmoor 3", text, true) != 1) return 0;
     explained = true;
   }
   if (size > 0) buf[0] = 0;
@@ -521,60 +647,30 @@ int mp_ask_rom(char* buf, int size) {
   char cwd[PATH_MAX];
   MpPicker picker;
   mp_picker_init(&picker, getcwd(cwd, sizeof cwd) ? cwd : ".");
+  const Uint32 own = SDL_GetWindowID(w->window);
+  std::vector<SDL_Event> later;
   int result = -1;
   while (result < 0) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      feed(w, &ev);
-      if (ev.type == SDL_QUIT) result = 0;
-      if (ev.type == SDL_DROPFILE) {
+    while (result < 0 && SDL_PollEvent(&ev)) {
+      if (closedOwnWindow(w, ev)) {
+        result = 0;
+      } else if (ev.type == SDL_DROPFILE) {
         picker.path = ev.drop.file;
         SDL_free(ev.drop.file);
         if (mp_picker_open(&picker)) result = 1;
+      } else if (!modalPassOn(ev, own, &later)) {
+        feed(w, &ev);
       }
     }
+    if (result < 0 && modalQuit(later)) result = 0;
     if (result >= 0) break;
-    beginFrame(w);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
-                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-    ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
-    ImGui::SetNextItemWidth(220);
-    int filter = picker.filter;
-    if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
-    ImGui::SameLine();
-    ImGui::TextDisabled("or drop a file on this window");
-    if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
-      for (const MpPickerEntry& e : picker.entries) {
-        std::string shown = e.dir ? "[" + e.name + "]" : e.name;
-        if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
-          if (e.dir) {
-            if (ImGui::IsMouseDoubleClicked(0)) {
-              std::string name = e.name;  // entering rebuilds the list
-              mp_picker_enter(&picker, name);
-              break;
-            }
-          } else {
-            picker.path = e.name;
-            if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
-          }
-        }
-      }
-      ImGui::EndListBox();
-    }
-    char box[1024];
-    snprintf(box, sizeof box, "%s", picker.path.c_str());
-    bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
-    picker.path = box;
-    if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
-    ImGui::End();
-    presentModalFrame(w);
+    clearModalFrame(w);
+    result = mp_picker_render(w, &picker);
+    showModalFrame(w);
   }
   mp_detach(w);
+  keepForLater(&later);
   if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;
   snprintf(buf, size, "%s", picker.path.c_str());
   return 1;

@@ -2,10 +2,12 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "fnv.h"
 #include "lan.h"
@@ -13,6 +15,7 @@
 
 uint32_t net_rom_crc = 0;
 bool net_loopback_only = false;
+uint32_t (*net_clock)() = plat_ticks;
 
 namespace {
 
@@ -118,48 +121,83 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   return payload;
 }
 
-void lose(Net* n, const char* why) {
-  if (n->state == NET_PLAYING) printf("online: connection lost (%s) - continuing single-player\n", why);
+// The remembered entry of an address; a new one takes the place of the one
+// seen least recently.
+NetPeer* find_peer(Net* n, uint32_t ip) {
+  uint32_t now = net_clock();
+  NetPeer* stalest = &n->peers[0];
+  for (NetPeer& p : n->peers) {
+    if (p.seen_ms && p.ip == ip) {
+      p.seen_ms = now | 1;
+      return &p;
+    }
+    if (!p.seen_ms || (stalest->seen_ms && now - p.seen_ms > now - stalest->seen_ms)) stalest = &p;
+  }
+  *stalest = NetPeer{};
+  stalest->ip = ip;
+  stalest->seen_ms = now | 1;
+  stalest->join_tokens = NET_JOIN_BURST;
+  stalest->join_refill_ms = now;
+  return stalest;
+}
+
+// An address whose guest cost the host's game (held or put it back) may
+// join again only after a while.
+void spend_joins(NetPeer* peer) {
+  peer->join_tokens = 0;
+  peer->join_refill_ms = net_clock();
+}
+
+// Why the lockstep ended: stalled says the partner held the game (silent or
+// too slow), which its address answers for when it comes again.
+void lose(Net* n, const char* why, bool stalled = false) {
+  const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
+  uint32_t wentBack = 0;  // seconds the host's game lost for this guest
+  if (n->state == NET_PLAYING) {
+    printf("online: connection lost (%s) - continuing single-player\n", why);
+    if (host) {
+      // The host's player lost what the game went back for this guest when
+      // the guest did not stay long enough to make up for it.
+      NetPeer* peer = find_peer(n, n->peer_ip);
+      if (n->frame < n->rewound_frames) wentBack = (n->rewound_frames + 30) / 60;
+      if (wentBack) {
+        printf("online: the game went back %u s for a guest who then left\n", wentBack);
+        spend_joins(peer);
+      }
+      if (stalled && n->frame < NET_TRUSTED_FRAMES) {
+        // It gets the short bound when it comes again.
+        peer->stalled = true;
+        spend_joins(peer);
+      }
+    }
+  }
   plat_close(n->sock);
   n->sock = PLAT_NO_SOCKET;
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) {
+  if (host) {
     n->state = NET_HOST_WAITING;
-    snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
+    if (wentBack)
+      snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
+               n->wait_status);
+    else
+      snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
     n->state = NET_LOST;
     snprintf(n->status, sizeof n->status, "partner disconnected");
   }
 }
 
-void pump(Net* n) {
-  // What arrived before a close or a reset is parsed first: a partner that
-  // says goodbye and closes at once has left, not lost its connection.
-  const char* broken = nullptr;
-  for (;;) {
-    if (n->rx_len >= NET_RX_SIZE) {
-      lose(n, "receive buffer full");
-      return;
-    }
-    size_t got = 0;
-    PlatIo r = plat_recv(n->sock, n->rx + n->rx_len, NET_RX_SIZE - n->rx_len, &got);
-    if (r == PLAT_IO_CLOSED) {
-      broken = "partner closed the game";
-      break;
-    }
-    if (r == PLAT_IO_ERROR) {
-      broken = "network error";
-      break;
-    }
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    n->rx_len += static_cast<int>(got);
-  }
+// Handles the complete messages at the start of rx and moves the rest to its
+// start. False when the lockstep has ended.
+bool parse(Net* n) {
   int pos = 0;
-  while (n->rx_len - pos >= 5) {
+  bool playing = true;
+  while (playing && n->rx_len - pos >= 5) {
     const uint8_t* m = n->rx + pos;
     uint32_t len = get32(m + 1);
     // Compared as sizes, so a length near 2^32 cannot wrap past the buffer.
     if (len > static_cast<uint32_t>(n->rx_len - pos - 5)) break;
     const uint8_t* p = m + 5;
+    pos += 5 + static_cast<int>(len);
     if (m[0] == MSG_INPUT && len == 6) {
       // The partner sends its inputs in frame order, one each, at most about
       // twice the delay ahead of us. An input for another frame, or one so
@@ -167,16 +205,21 @@ void pump(Net* n) {
       // unplayed input, would be played on the wrong frame.
       uint32_t f = get32(p);
       uint8_t slot = static_cast<uint8_t>(f);
-      if (f != n->remote_upto || n->have_remote[slot]) {
-        char why[96];
-        snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f,
-                 n->remote_upto);
+      char why[120];
+      if (f != n->remote_upto) {
+        snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f, n->remote_upto);
         lose(n, why);
-        return;
+        playing = false;
+      } else if (n->have_remote[slot]) {
+        snprintf(why, sizeof why, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead",
+                 f, n->frame);
+        lose(n, why);
+        playing = false;
+      } else {
+        n->remote_upto++;
+        n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
+        n->have_remote[slot] = true;
       }
-      n->remote_upto++;
-      n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
-      n->have_remote[slot] = true;
     } else if (m[0] == MSG_HASH && len == 8) {
       uint32_t f = get32(p);
       int s = (f / 120) & 63;
@@ -184,19 +227,44 @@ void pump(Net* n) {
       n->their_hash[s] = get32(p + 4);
     } else if (m[0] == MSG_BYE) {
       lose(n, "partner left");
-      return;
+      playing = false;
     }
-    pos += 5 + static_cast<int>(len);
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
   n->rx_len -= pos;
-  if (broken) lose(n, broken);
+  return playing;
+}
+
+void pump(Net* n) {
+  // What has arrived is parsed as it comes, so any amount of complete
+  // messages fits; only a single message longer than the buffer fills it.
+  // What arrived before a close or a reset is parsed first: a partner that
+  // says goodbye and closes at once has left, not lost its connection.
+  for (;;) {
+    if (n->rx_len >= NET_RX_SIZE) {
+      lose(n, "receive buffer full");
+      return;
+    }
+    size_t got = 0;
+    PlatIo r = plat_recv(n->sock, n->rx + n->rx_len, NET_RX_SIZE - n->rx_len, &got);
+    if (r == PLAT_IO_OK) n->rx_len += static_cast<int>(got);
+    if (!parse(n)) return;
+    if (r == PLAT_IO_WOULD_BLOCK) return;
+    if (r == PLAT_IO_CLOSED) {
+      lose(n, "partner closed the game");
+      return;
+    }
+    if (r == PLAT_IO_ERROR) {
+      lose(n, "network error");
+      return;
+    }
+  }
 }
 
 // One line per refused connection, at most NET_LOG_BURST in a row and then
 // one per NET_LOG_REFILL_MS; the lines left out are counted in the next one.
 void log_refused(Net* n, const char* what, const char* why) {
-  uint32_t now = plat_ticks();
+  uint32_t now = net_clock();
   if (n->log_refill_ms == 0) {
     n->log_tokens = NET_LOG_BURST;
     n->log_refill_ms = now | 1;
@@ -229,27 +297,51 @@ void drop_all_pending(Net* n) {
   while (n->pend_count > 0) drop_pending(n, n->pend_count - 1);
 }
 
+int slots_of(const Net* n, uint32_t ip) {
+  int held = 0;
+  for (int i = 0; i < n->pend_count; i++) held += n->pend[i].ip == ip;
+  return held;
+}
+
 // Takes the connections that are waiting in the listen queue. When every
-// slot is taken, the oldest connection whose hello has not come makes room
-// (the one most likely to be a dribbler: a real guest's hello comes within a
-// round trip), so that connections which send nothing cannot push out a
-// guest that is taking the state; only when every slot has had its hello,
-// the oldest of all.
+// slot is taken, the address holding the most slots whose hello has not come
+// gives up its oldest such slot, if it holds more than one; otherwise the
+// new connection is refused. Slots of connections taken in this call are
+// not given up (their hellos have not been read), nor ever a slot whose
+// state is on its way: a flood of connections cannot push out a guest, and
+// a guest that comes from an address of its own always finds room once a
+// flooding address holds several slots.
 void accept_new(Net* n) {
-  for (int i = 0; i < NET_MAX_PENDING; i++) {
+  int before = n->pend_count;
+  for (int k = 0; k < NET_MAX_PENDING; k++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
     set_mode(c, true, 0);
+    uint32_t ip = plat_peer_ip(c);
+    find_peer(n, ip);
     if (n->pend_count == NET_MAX_PENDING) {
+      int victim = -1, most = 1;
+      for (int i = 0; i < before && i < n->pend_count; i++) {
+        if (n->pend[i].out) continue;
+        int held = slots_of(n, n->pend[i].ip);
+        if (held > most) {
+          most = held;
+          victim = i;
+        }
+      }
       log_refused(n, "rejected", "too many connections at once");
-      int oldest = 0;
-      while (oldest < n->pend_count && n->pend[oldest].out) oldest++;
-      drop_pending(n, oldest < n->pend_count ? oldest : 0);
+      if (victim < 0) {
+        plat_close(c);
+        continue;
+      }
+      drop_pending(n, victim);
+      before--;
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};
     p.sock = c;
-    p.deadline = plat_ticks() + NET_HELLO_DEADLINE_MS;
+    p.ip = ip;
+    p.deadline = net_clock() + NET_HELLO_DEADLINE_MS;
   }
 }
 
@@ -266,7 +358,7 @@ const char* judge_hello(NetPending* p) {
   }
   const uint8_t* h = p->hello;
   if (p->len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) return "not this game";
-  if (p->len < whole) return static_cast<int32_t>(p->deadline - plat_ticks()) > 0 ? "" : "not this game";
+  if (p->len < whole) return static_cast<int32_t>(p->deadline - net_clock()) > 0 ? "" : "not this game";
   if (memcmp(h + 5, kMagic, 8) != 0) return "not this game";
   if (get32(h + 13) != net_rom_crc) return "different ROM";
   return nullptr;
@@ -298,75 +390,126 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_len = len + 5;
   p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len);
-  p->deadline = plat_ticks() + net_state_send_ms(len + 5);
+  p->out_frames = snes->frames;
+  p->deadline = net_clock() + net_state_send_ms(len + 5);
   return true;
 }
 
-// Sends what the socket takes now: 1 once the whole state has gone, 0 while
-// it is on its way, -1 when the guest is to be dropped (logged).
-int continue_state_send(Net* n, NetPending* p) {
+// Sends what the socket takes now: false when the guest is to be dropped
+// (logged). Once the guest's side has acknowledged the whole state, the
+// guest has NET_CONFIRM_MS to confirm it.
+bool continue_state_send(Net* n, NetPending* p) {
+  if (p->delivered) return true;
   while (p->out_done < p->out_len) {
     size_t done = 0;
     PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
     if (r == PLAT_IO_WOULD_BLOCK) break;
     if (r != PLAT_IO_OK) {
       log_refused(n, "dropped", "the connection failed while the game was sent");
-      return -1;
+      return false;
     }
     p->out_done += static_cast<uint32_t>(done);
   }
-  if (p->out_done == p->out_len) return 1;
-  if (static_cast<int32_t>(p->deadline - plat_ticks()) <= 0) {
-    log_refused(n, "dropped", "it did not take the game in time");
-    return -1;
+  // Where the system cannot tell what is unacknowledged, the send bound
+  // stands for both.
+  uint32_t now = net_clock();
+  if (p->out_done == p->out_len && plat_send_unacked(p->sock) == 0) {
+    p->delivered = true;
+    p->deadline = now + NET_CONFIRM_MS;
+    return true;
   }
-  return 0;
+  if (static_cast<int32_t>(p->deadline - now) <= 0) {
+    log_refused(n, "dropped", "it did not take the game in time");
+    return false;
+  }
+  return true;
 }
 
-// The size of the answer to the state that a 5-byte header begins, 0 when
-// it begins none.
-int answer_size(const uint8_t* head) {
-  uint32_t len = get32(head + 1);
-  if (head[0] == MSG_HAVE_STATE && len == 4) return 9;
-  if (head[0] == MSG_INPUT && len == 6) return 11;
-  return 0;
-}
-
-// Reads what has arrived of the guest's answer once the whole state has
-// gone: 1 when the guest has confirmed the state, 0 while the answer is
-// incomplete and in time, -1 when the guest is to be dropped (logged).
+// Reads what has arrived of the guest's answer to the state (while the state
+// is on its way too, so that a guest that hangs up is dropped at once): 1
+// when the guest has confirmed the state, 0 while the answer is incomplete
+// and in time, -1 when the guest is to be dropped (logged).
 int judge_answer(Net* n, NetPending* p) {
-  for (;;) {
-    int whole = p->answer_len < 5 ? 5 : answer_size(p->answer);
-    if (whole == 0) {
-      log_refused(n, "dropped", "it did not answer the game as a guest does");
-      return -1;
-    }
-    if (p->answer_len == whole) break;
+  const int whole = static_cast<int>(sizeof p->answer);
+  while (p->answer_len < whole) {
     size_t got = 0;
     PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
-    if (r == PLAT_IO_WOULD_BLOCK) {
-      if (static_cast<int32_t>(p->deadline - plat_ticks()) > 0) return 0;
-      log_refused(n, "dropped", "it did not take the game in time");
-      return -1;
-    }
+    if (r == PLAT_IO_WOULD_BLOCK) break;
     if (r != PLAT_IO_OK) {
       log_refused(n, "dropped", "the connection failed while the game was sent");
       return -1;
     }
     p->answer_len += static_cast<int>(got);
   }
-  uint32_t v = get32(p->answer + 5);
-  if (p->answer[0] == MSG_HAVE_STATE) {
-    if (v == p->out_hash) return 1;
-    log_refused(n, "dropped", "the game it got differs from the one sent");
+  const uint8_t* a = p->answer;
+  const bool input = p->answer_len >= 5 && a[0] == MSG_INPUT && get32(a + 1) == 6;
+  if (input ? p->answer_len == whole : p->answer_len >= 5 && !(a[0] == MSG_HAVE_STATE && get32(a + 1) == 4)) {
+    // A guest of an earlier build answers with its first input (for the
+    // first frame after the delay), which it can send without having read
+    // the state: it is not taken.
+    log_refused(n, "dropped",
+                input && get32(a + 5) == static_cast<uint32_t>(n->delay)
+                    ? "it runs an earlier build, which does not confirm the game"
+                    : "it did not answer the game as a guest does");
     return -1;
   }
-  // A guest of an earlier build: its first input is for the first frame
-  // after the delay.
-  if (v == static_cast<uint32_t>(n->delay)) return 1;
-  log_refused(n, "dropped", "it did not answer the game as a guest does");
+  if (p->answer_len < whole) {
+    // Until the state is delivered, its send bound is the one that counts.
+    if (!p->delivered || static_cast<int32_t>(p->deadline - net_clock()) > 0) return 0;
+    log_refused(n, "dropped", "it did not confirm the game in time");
+    return -1;
+  }
+  if (get32(a + 5) == p->out_hash) return 1;
+  log_refused(n, "dropped", "the game it got differs from the one sent");
   return -1;
+}
+
+// Why a guest with a good hello from this address does not get the state
+// now ("" when that is not to be logged), or null when it does.
+const char* may_take_state(Net* n, uint32_t ip) {
+  NetPeer* peer = find_peer(n, ip);
+  uint32_t now = net_clock();
+  while (peer->join_tokens < NET_JOIN_BURST && now - peer->join_refill_ms >= NET_JOIN_REFILL_MS) {
+    peer->join_tokens++;
+    peer->join_refill_ms += NET_JOIN_REFILL_MS;
+    peer->told_too_often = false;
+  }
+  if (peer->join_tokens >= NET_JOIN_BURST) peer->join_refill_ms = now;
+  if (peer->join_tokens <= 0) {
+    // One line for each wait of the address, however often it tries.
+    if (peer->told_too_often) return "";
+    peer->told_too_often = true;
+    return "it joined too often";
+  }
+  int sending = 0;
+  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
+  return sending >= NET_SENDS_PER_ADDR ? "too many connections at once" : nullptr;
+}
+
+// Whether the partner holds the game, with the reason: silent for the
+// awaited frame past the bound, or below the least rate over the window
+// while most of it went into waiting for the partner's input.
+bool partner_holds(const Net* n, uint32_t now, char* why, size_t size) {
+  const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
+  if (now - n->wait_since_ms > window) {
+    snprintf(why, size, "partner not responding");
+    return true;
+  }
+  if (now - n->lock_since_ms < window) return false;
+  // The current wait lies inside the window; of each frame that ran in it,
+  // the part of its wait that does.
+  uint32_t frames = 0, waited = now - n->wait_since_ms;
+  for (uint32_t k = 1; k <= n->ran_count && k <= static_cast<uint32_t>(NET_RATE_FRAMES); k++) {
+    uint32_t i = (n->ran_count - k) % NET_RATE_FRAMES;
+    uint32_t age = now - n->ran_at[i];
+    if (age > window) break;
+    frames++;
+    waited += std::min(n->waited_ms[i], window - age);
+  }
+  static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
+  if (frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(waited) * 4 < uint64_t(window) * 3) return false;
+  snprintf(why, size, "partner too slow: %u frames in the last %u s", frames, window / 1000);
+  return true;
 }
 
 }  // namespace
@@ -423,9 +566,14 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
   n->waiting = false;
+  n->lock_since_ms = net_clock();
+  n->ran_count = 0;
+  n->suspect = false;
+  n->rewound_frames = 0;
   lan_announce_stop();
-  snprintf(n->status, sizeof n->status, "online %s - player %d", is_host ? "host" : "guest",
+  snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
+  memcpy(n->status, n->play_status, sizeof n->status);
   printf("online: connected, playing as player %d (input delay %d frames)\n", is_host ? 1 : 2,
          delay);
 }
@@ -470,18 +618,18 @@ bool net_host_poll(Net* n, Snes* snes) {
     NetPending* p = &n->pend[i];
     if (!p->out) {
       const char* why = judge_hello(p);
-      if (why && why[0]) log_refused(n, "rejected", why);
       if (why && !why[0]) {
         i++;
         continue;
       }
+      if (!why) why = may_take_state(n, p->ip);
+      if (why && why[0]) log_refused(n, "rejected", why);
       if (why || !begin_state_send(n, p, snes)) {
         drop_pending(n, i);
         continue;
       }
     }
-    int confirmed = continue_state_send(n, p);
-    if (confirmed > 0) confirmed = judge_answer(n, p);
+    int confirmed = continue_state_send(n, p) ? judge_answer(n, p) : -1;
     if (confirmed < 0) {
       drop_pending(n, i);
       continue;
@@ -494,18 +642,34 @@ bool net_host_poll(Net* n, Snes* snes) {
   // it (it ran on while the state was on its way and the guest loaded it),
   // so both start from one state.
   NetPending* p = &n->pend[joined];
+  uint32_t rewound = snes->frames - p->out_frames;
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
+  uint32_t ip = p->ip;
   p->sock = PLAT_NO_SOCKET;
-  uint8_t firstInput[sizeof p->answer];
-  int firstInputLen = p->answer[0] == MSG_INPUT ? p->answer_len : 0;
-  memcpy(firstInput, p->answer, sizeof firstInput);
   drop_all_pending(n);
+  NetPeer* peer = find_peer(n, ip);
+  peer->join_tokens--;
+  // The guest plays once it hears this; when it does not arrive, the
+  // lockstep finds the connection gone.
+  send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
   net_begin_lockstep(n, c, true, n->delay);
-  // The first input of an earlier build's guest is the lockstep's first message.
-  memcpy(n->rx, firstInput, firstInputLen);
-  n->rx_len = firstInputLen;
+  n->peer_ip = ip;
+  n->suspect = peer->stalled;
+  n->rewound_frames = rewound;
   return true;
+}
+
+// Waits for the host's MSG_JOINED, or the first input of a host of an
+// earlier build (kept in first: 11 bytes).
+static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline) {
+  RecvEnd r = recv_all(s, first, 5, deadline);
+  if (r == RECV_OK && first[0] == MSG_JOINED && get32(first + 1) == 0) return MSG_END_OK;
+  if (r == RECV_OK && !(first[0] == MSG_INPUT && get32(first + 1) == 6)) return MSG_END_WRONG;
+  if (r == RECV_OK) r = recv_all(s, first + 5, 6, deadline);
+  if (r != RECV_OK) return r == RECV_TIMEOUT ? MSG_END_TIMEOUT : MSG_END_CLOSED_AT_ONCE;
+  *firstLen = 11;
+  return MSG_END_OK;
 }
 
 // The reason a join failed: printed, and kept in the status line for the
@@ -592,15 +756,38 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
              delay);
     return join_failed(n, s, text);
   }
+  // The guest's own machine comes back when the host does not take it.
+  std::vector<uint8_t> own(static_cast<size_t>(snes_saveState(snes, nullptr)));
+  snes_saveState(snes, own.data());
   bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
   uint8_t have[4];
   put32(have, fnv1a32(state, len));
   free(state);
   if (!loaded) return join_failed(n, s, "could not load the host's game state");
-  // The host commits the join on this. When it does not arrive, the host has
-  // dropped the connection, which the lockstep then finds.
-  send_msg(s, MSG_HAVE_STATE, have, 4, plat_ticks() + 1000);
+  // The host commits the join on this and says so; only then does this
+  // side play. A host of an earlier build says nothing: its first input
+  // comes instead, and is the lockstep's first message.
+  uint8_t first[11];
+  int firstLen = 0;
+  MsgEnd joinedEnd = MSG_END_CLOSED_AT_ONCE;
+  if (send_msg(s, MSG_HAVE_STATE, have, 4, plat_ticks() + 1000))
+    joinedEnd = recv_joined(s, first, &firstLen, plat_ticks() + NET_JOINED_WAIT_MS);
+  if (joinedEnd != MSG_END_OK) {
+    snes_loadState(snes, own.data(), static_cast<int>(own.size()));
+    if (joinedEnd == MSG_END_TIMEOUT) {
+      snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
+               NET_JOINED_WAIT_MS / 1000);
+      return join_failed(n, s, text);
+    }
+    return join_failed(n, s,
+                       joinedEnd == MSG_END_WRONG
+                           ? "the host answered with something that is not a game of Quillmoor 3"
+                           : "the host did not take this player into the game (another player joined first, or "
+                             "the game arrived too late)");
+  }
   net_begin_lockstep(n, s, false, delay);
+  memcpy(n->rx, first, firstLen);
+  n->rx_len = firstLen;
   return true;
 }
 
@@ -624,18 +811,28 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     }
   }
   int slot = n->frame & 255;
+  uint32_t now = net_clock();
   if (!n->have_remote[slot]) {
     // The wait starts at the first call that finds the input missing, so
     // time the caller itself spent elsewhere is not held against the partner.
-    uint32_t now = plat_ticks();
     if (!n->waiting) {
       n->waiting = true;
       n->wait_since_ms = now;
-    } else if (now - n->wait_since_ms > NET_SILENCE_MS) {
-      lose(n, "partner not responding");
+      return false;
+    }
+    char why[96];
+    if (partner_holds(n, now, why, sizeof why)) {
+      lose(n, why, true);
+    } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
+      snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
+               n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
     }
     return false;
   }
+  n->ran_at[n->ran_count % NET_RATE_FRAMES] = now;
+  n->waited_ms[n->ran_count % NET_RATE_FRAMES] = n->waiting ? now - n->wait_since_ms : 0;
+  n->ran_count++;
+  if (n->waiting) memcpy(n->status, n->play_status, sizeof n->status);
   n->waiting = false;
   n->have_remote[slot] = false;
   if (n->is_host) {
@@ -646,6 +843,11 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     *p2 = n->local[slot];
   }
   n->frame++;
+  if (n->frame == NET_TRUSTED_FRAMES && n->is_host && n->listen_sock != PLAT_NO_SOCKET) {
+    // The partner has played a while: its address is trusted again.
+    find_peer(n, n->peer_ip)->stalled = false;
+    n->suspect = false;
+  }
   return true;
 }
 
@@ -668,7 +870,8 @@ void net_after_frame(Net* n, Snes* snes) {
       n->desyncs++;
       printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n",
              n->my_hash_frame[s]);
-      snprintf(n->status, sizeof n->status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
+      snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
+      memcpy(n->status, n->play_status, sizeof n->status);
     }
     n->hash_frame = n->my_hash_frame[s];
     n->my_hash_frame[s] = n->their_hash_frame[s] = kNone;

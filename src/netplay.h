@@ -14,17 +14,20 @@ struct Snes;
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
 // MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
-// payload) says the guest has loaded the state. A host of an earlier build
-// skips it as an unknown message; a guest of an earlier build does not send
-// it, and its first input (which it sends only once it has loaded the state)
-// confirms the state instead.
+// payload) says the guest has loaded the state; only it lets a guest join
+// (a first input proves nothing: anyone can send one without reading a byte
+// of the state). MSG_JOINED (host to guest, empty) says the host has taken
+// the guest into the game; a guest waits for it (or, from a host of an
+// earlier build, for the host's first input) before it plays. A peer of an
+// earlier build skips both as unknown messages.
 enum NetMsg : uint8_t {
   MSG_HELLO = 1,
   MSG_STATE = 2,
   MSG_INPUT = 3,
   MSG_HASH = 4,
   MSG_BYE = 5,
-  MSG_HAVE_STATE = 6
+  MSG_HAVE_STATE = 6,
+  MSG_JOINED = 7
 };
 
 constexpr int NET_DEFAULT_PORT = 7845;
@@ -34,10 +37,27 @@ constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // began to wait for it is treated as gone. Other messages (hashes) do not
 // count, so a peer that only keeps the line alive cannot freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
+// A partner that sends its inputs just often enough to stay inside that
+// bound is dropped too: when fewer than NET_SLOW_MIN_FPS frames a second ran
+// in the last NET_SLOW_WINDOW_MS and the game spent most of that time
+// waiting for the partner's input. The caller's own slowness (a busy
+// machine, a dragged window) is not held against the partner.
+constexpr uint32_t NET_SLOW_WINDOW_MS = NET_SILENCE_MS;
+constexpr uint32_t NET_SLOW_MIN_FPS = 3;
+// A partner from an address whose last partner stalled the game (dropped as
+// silent or slow before it had played NET_TRUSTED_FRAMES frames) gets this
+// shorter bound for both, until it has played that many.
+constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
+constexpr uint32_t NET_TRUSTED_FRAMES = 600;
+// How the wait for the partner shows in the status line: after this long.
+constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 // The hello of each connecting guest must arrive whole within this. Up to
 // NET_MAX_PENDING hellos are read at once, a little at a time, once per
 // frame, so the game never waits for them and slow connections cannot keep
-// a real guest out; when all are taken, the oldest makes room for a new one.
+// a real guest out. When all are taken, a new connection gets a slot only
+// from an address that holds several whose hello is still on its way (its
+// oldest such slot); otherwise the new connection is refused. A slot whose
+// state is on its way is never given up for another.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
@@ -46,37 +66,67 @@ constexpr int NET_LISTEN_BACKLOG = 16;
 // queue a real one out); the first guest that confirms it has it all joins,
 // the host's machine goes back to the state that guest got and the lockstep
 // starts from it. That the socket took the whole state proves nothing: it
-// fits into the socket buffers of a guest that reads none of it. The send
-// and the guest's confirmation must come within the time the state takes at
-// a slow link (NET_SLOW_LINK bytes a second) plus a margin, or the guest is
-// dropped.
+// fits into the socket buffers of a guest that reads none of it. The state
+// must reach the guest within the time it takes at a slow link (NET_SLOW_LINK
+// bytes a second) plus a margin, and the guest's confirmation must follow
+// within NET_CONFIRM_MS (a round trip and the load) of the moment the guest's
+// side acknowledged the last byte, or the guest is dropped: a guest cannot
+// choose how far the host's game goes back.
 constexpr uint32_t NET_SLOW_LINK = 64 * 1024;
 constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
+constexpr uint32_t NET_CONFIRM_MS = 2000;
 uint32_t net_state_send_ms(uint32_t bytes);
 // Refused connections are logged at most this many in a burst, then one a
 // second, so a flood of them cannot grow the log without bound.
 constexpr int NET_LOG_BURST = 10;
 constexpr uint32_t NET_LOG_REFILL_MS = 1000;
+// Joins from one address: at most NET_JOIN_BURST in a row, then one each
+// NET_JOIN_REFILL_MS; a good hello beyond that is refused before the state
+// goes out. Each join may put the host's game back, and prints its lines.
+constexpr int NET_JOIN_BURST = 3;
+constexpr uint32_t NET_JOIN_REFILL_MS = 10000;
+// States on their way to one address at a time (each holds its slot until
+// the guest confirms it or its bound has passed).
+constexpr int NET_SENDS_PER_ADDR = 2;
+// The addresses the host remembers (the least recently seen makes room).
+constexpr int NET_PEERS = 32;
 // The input delay a host may ask for.
 constexpr int NET_MIN_DELAY = 1;
 constexpr int NET_MAX_DELAY = 30;
 // A guest waits this long in all for the host's state, so a host that
 // dribbles bytes (or announces a game it never sends) cannot hold it longer.
 constexpr int NET_STATE_WAIT_MS = 15000;
+// Then it waits this long for the host to take it into the game.
+constexpr int NET_JOINED_WAIT_MS = 5000;
 
 struct NetPending {
   PlatSocket sock;
+  uint32_t ip;  // the other end's address
   uint8_t hello[17];
   int len;
   uint32_t deadline;  // for the hello, then for the state once it goes out
   uint8_t* out;       // the whole state message once the hello was good
   uint32_t out_len, out_done;
-  uint32_t out_hash;  // FNV-1a of the state message's payload
-  // The guest's answer to the state: MSG_HAVE_STATE, or the first MSG_INPUT
-  // of a guest of an earlier build (which the lockstep then takes over).
-  uint8_t answer[11];
+  uint32_t out_hash;      // FNV-1a of the state message's payload
+  uint32_t out_frames;    // the machine's frame count in the state
+  bool delivered;         // the guest's side has acknowledged the whole state
+  uint8_t answer[9];      // the guest's MSG_HAVE_STATE
   int answer_len;
 };
+
+// What the host remembers of an address that connected.
+struct NetPeer {
+  uint32_t ip;
+  uint32_t seen_ms;  // last connection
+  int join_tokens;
+  uint32_t join_refill_ms;
+  bool told_too_often;  // a refusal for joining too often has been logged
+  bool stalled;  // its last partner stalled the game before it had played a while
+};
+
+// The last frames the lockstep ran: when, and how long the game waited for
+// the partner's input before each.
+constexpr int NET_RATE_FRAMES = 32;
 
 struct Net {
   NetState state;
@@ -100,10 +150,19 @@ struct Net {
   uint32_t my_hash_frame[64], their_hash_frame[64];
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when
+  char play_status[128];   // the status line while the game is not held
+  uint32_t lock_since_ms;  // when the lockstep began
+  uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
+  uint32_t ran_count;
+  bool suspect;      // the partner's address stalled the game last time
+  uint32_t peer_ip;  // the host's partner
+  // Frames the host's game went back when this guest joined.
+  uint32_t rewound_frames;
   // The host's connections whose hello is being read or whose state is on
   // its way, oldest first.
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
+  NetPeer peers[NET_PEERS];
   // Logging of refused connections.
   int log_tokens;
   uint32_t log_refill_ms;
@@ -112,6 +171,9 @@ struct Net {
 
 extern uint32_t net_rom_crc;
 extern bool net_loopback_only;
+// The clock of the bounds above (milliseconds, wrapping); plat_ticks unless a
+// test puts its own in place. Sends that wait for room use plat_ticks.
+extern uint32_t (*net_clock)();
 
 bool net_startup();
 // Port 0 listens on any free port, which n->port then holds.

@@ -81,6 +81,17 @@ void setMessageBoxes(bool on) {
 #endif
 }
 
+#ifndef QVZ_WITH_MPMENU
+// SDL's own box, where the menus' box is not part of the build. As the
+// menus' box does, it writes its text to the log, shown or not, and says
+// when no box could be shown.
+static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
+  printf("%s\n", text);
+  if (g_boxes && SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
+    printf("window: no box could be shown (%s)\n", SDL_GetError());
+}
+#endif
+
 bool askRom(char* buf, int size) {
 #ifdef QVZ_WITH_MPMENU
   return mp_ask_rom(buf, size) == 1;
@@ -88,13 +99,11 @@ bool askRom(char* buf, int size) {
   // Without the picker's file browser the first box explains where the file
   // goes; the user copies it there and starts again.
   (void)buf, (void)size;
-  if (g_boxes) {
-    char text[1600];
-    snprintf(text, sizeof text,
-             "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
-             g_base, kRomName);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr);
-  }
+  char text[1600];
+  snprintf(text, sizeof text,
+           "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
+           printable(g_base).c_str(), kRomName);
+  nativeBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr);
   return false;
 #endif
 }
@@ -103,8 +112,7 @@ void showWarning(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   mp_message(owner, text);
 #else
-  printf("%s\n", text);
-  if (g_boxes) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner);
+  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner);
 #endif
 }
 
@@ -112,20 +120,13 @@ void showNotice(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   // The menus' box, which takes the keyboard.
   (void)owner;
-  if (!g_boxes || mp_box("Quillmoor 3", text, false) < 0) printf("%s\n", text);
+  mp_box("Quillmoor 3", text, false);
 #else
-  if (!g_boxes || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner) != 0)
-    printf("%s\n", text);
+  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner);
 #endif
 }
 
-bool stdoutUsable() {
-#ifdef QVZ_WITH_MPMENU
-  return has_stdout();
-#else
-  return fcntl(STDOUT_FILENO, F_GETFD) != -1;
-#endif
-}
+bool stdoutUsable() { return outputReachesSomeone(STDOUT_FILENO); }
 
 void attachConsole() {
 #ifdef QVZ_WITH_MPMENU

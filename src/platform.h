@@ -32,6 +32,12 @@ bool plat_bind(PlatSocket s, uint32_t ip, int port);
 // port 0); 0 when it cannot be told.
 int plat_local_port(PlatSocket s);
 bool plat_listen(PlatSocket s, int backlog);
+// The IPv4 address (host byte order) of a connected socket's other end; 0
+// when it has none or it cannot be told.
+uint32_t plat_peer_ip(PlatSocket s);
+// Bytes sent on a connected stream socket that its other end has not yet
+// acknowledged; -1 where the system cannot tell.
+int plat_send_unacked(PlatSocket s);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending.
 PlatSocket plat_accept(PlatSocket s);
 // Resolves host and port text to an IPv4 address (host byte order).
@@ -45,11 +51,31 @@ PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done);
 bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int port);
 // Receives one datagram; false when none is pending. *from = sender address.
 bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* from);
-// Lets a datagram socket queue only datagrams of at least minLen bytes that
-// begin with the 4 bytes of magic; the others are dropped before they take
-// room in its queue. False where the system cannot filter (every datagram is
-// then queued, and the caller's own checks are all there is).
-bool plat_set_datagram_filter(PlatSocket s, const char magic[4], int minLen);
+// A field of a datagram that a filter checks: the value of `size` bytes (1,
+// or 2 read in network order) at offset `at` lies in lo..hi and, when
+// atMost is not -1, is at most the byte at that offset.
+struct PlatField {
+  int at;
+  int size;
+  uint32_t lo, hi;
+  int atMost;
+};
+// What a datagram socket lets into its queue: at least minLen bytes that
+// begin with the 4 bytes of magic, whose fields all check out, from none of
+// the blocked sender addresses (host byte order).
+struct PlatDatagramFilter {
+  char magic[4];
+  int minLen;
+  const PlatField* fields;
+  int nfields;
+  const uint32_t* blocked;
+  int nblocked;
+};
+// Sets (or replaces) the filter of a datagram socket: the datagrams it
+// refuses are dropped before they take room in the queue. False where the
+// system cannot filter (every datagram is then queued, and the caller's own
+// checks are all there is).
+bool plat_set_datagram_filter(PlatSocket s, const PlatDatagramFilter& filter);
 // Waits up to ms for the socket to become readable.
 bool plat_wait_readable(PlatSocket s, int ms);
 

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #ifdef __linux__
 #include <linux/filter.h>
+#include <linux/sockios.h>
 #endif
 #include <net/if.h>
 #include <netdb.h>
@@ -13,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -93,6 +96,23 @@ int plat_local_port(PlatSocket s) {
 
 bool plat_listen(PlatSocket s, int backlog) { return listen(s, backlog) == 0; }
 
+uint32_t plat_peer_ip(PlatSocket s) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) return 0;
+  return ntohl(a.sin_addr.s_addr);
+}
+
+int plat_send_unacked(PlatSocket s) {
+#ifdef __linux__
+  int queued = 0;
+  return ioctl(s, SIOCOUTQ, &queued) == 0 ? queued : -1;
+#else
+  (void)s;
+  return -1;
+#endif
+}
+
 PlatSocket plat_accept(PlatSocket s) {
   PlatSocket c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
   return c < 0 ? PLAT_NO_SOCKET : c;
@@ -155,27 +175,54 @@ PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done) {
   return PLAT_IO_ERROR;
 }
 
-bool plat_set_datagram_filter(PlatSocket s, const char magic[4], int minLen) {
+bool plat_set_datagram_filter(PlatSocket s, const PlatDatagramFilter& f) {
 #ifdef __linux__
   // A socket filter of a UDP socket sees the datagram from its 8-byte UDP
-  // header on: the length is the whole datagram's, the magic at offset 8.
-  const uint32_t word = static_cast<uint32_t>(static_cast<uint8_t>(magic[0])) << 24 |
-                        static_cast<uint8_t>(magic[1]) << 16 | static_cast<uint8_t>(magic[2]) << 8 |
-                        static_cast<uint8_t>(magic[3]);
-  sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0),
-      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(8 + minLen), 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 8),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, word, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
-      BPF_STMT(BPF_RET | BPF_K, 0),
+  // header on: the length is the whole datagram's, the payload at offset 8;
+  // the IP header (the sender's address at 12) is reached by SKF_NET_OFF.
+  constexpr uint32_t kPayload = 8;
+  std::vector<sock_filter> code;
+  std::vector<std::pair<size_t, bool>> toDrop;  // jumps to the end, on true or on false
+  auto jump = [&](uint16_t op, uint32_t k, bool dropOnTrue) {
+    code.push_back(BPF_JUMP(BPF_JMP | op, k, 0, 0));
+    toDrop.push_back({code.size() - 1, dropOnTrue});
   };
-  sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  auto load = [&](int size, uint32_t at) {
+    code.push_back(BPF_STMT(BPF_LD | (size == 2 ? BPF_H : size == 4 ? BPF_W : BPF_B) | BPF_ABS, at));
+  };
+  code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0));
+  jump(BPF_JGE | BPF_K, kPayload + static_cast<uint32_t>(f.minLen), false);
+  load(4, kPayload);
+  uint32_t word = static_cast<uint32_t>(static_cast<uint8_t>(f.magic[0])) << 24 |
+                  static_cast<uint8_t>(f.magic[1]) << 16 | static_cast<uint8_t>(f.magic[2]) << 8 |
+                  static_cast<uint8_t>(f.magic[3]);
+  jump(BPF_JEQ | BPF_K, word, false);
+  for (int i = 0; i < f.nfields; i++) {
+    const PlatField& field = f.fields[i];
+    if (field.atMost >= 0) {
+      load(1, kPayload + static_cast<uint32_t>(field.atMost));
+      code.push_back(BPF_STMT(BPF_MISC | BPF_TAX, 0));
+    }
+    load(field.size, kPayload + static_cast<uint32_t>(field.at));
+    jump(BPF_JGE | BPF_K, field.lo, false);
+    jump(BPF_JGT | BPF_K, field.hi, true);
+    if (field.atMost >= 0) jump(BPF_JGT | BPF_X, 0, true);
+  }
+  if (f.nblocked > 0) load(4, static_cast<uint32_t>(SKF_NET_OFF + 12));
+  for (int i = 0; i < f.nblocked; i++) jump(BPF_JEQ | BPF_K, f.blocked[i], true);
+  code.push_back(BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu));
+  code.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+  const size_t drop = code.size() - 1;
+  for (auto [at, onTrue] : toDrop) {
+    size_t distance = drop - at - 1;
+    if (distance > 255) return false;  // beyond a jump's reach: the filter is too long
+    (onTrue ? code[at].jt : code[at].jf) = static_cast<uint8_t>(distance);
+  }
+  sock_fprog prog{static_cast<unsigned short>(code.size()), code.data()};
   return setsockopt(s, SOL_SOCKET, SO_ATTACH_FILTER, &prog, sizeof prog) == 0;
 #else
   (void)s;
-  (void)magic;
-  (void)minLen;
+  (void)f;
   return false;
 #endif
 }

@@ -107,9 +107,13 @@ int modePlay(bool interp, bool bot) {
   WindowBorders placedFrame = placeWindow(win, placedBar);
   const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
-    printf("online: %s\n", fail);
+    // The box writes its text to the log itself.
     if (menu && !hidden) showWarning(win, fail);
+    else printf("online: %s\n", fail);
   }
+  // Saved games that could not be loaded are told now, before a session
+  // played without them.
+  if (!guest && !hidden && !sramStartNote().empty()) showNotice(win, sramStartNote().c_str());
 
   Resampler rs;
   const int rate = audio ? have.freq : 48000;
@@ -291,7 +295,16 @@ int modePlay(bool interp, bool bot) {
         }
       }
     }
-    if (!ran) SDL_Delay(1);
+    if (!ran) {
+      // A frame held for the partner's input: the status says for how long,
+      // and the title has to follow it while no frame runs.
+      if (!interp && onlineState() == ONLINE_PLAYING) {
+        char title[200];
+        snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
+        if (strcmp(title, SDL_GetWindowTitle(win)) != 0) SDL_SetWindowTitle(win, title);
+      }
+      SDL_Delay(1);
+    }
 
     SDL_RenderClear(ren);
     SDL_Rect src{0, 16, 512, 448};

@@ -62,12 +62,12 @@ void romRefusalReason(char* out, size_t size) {
 
 void romRefusalText(const char* path, char* out, size_t size) {
   if (g_romProblem[0]) {
-    snprintf(out, size, "That file cannot be read: %s.\nPick another file.\n\n%s", g_romProblem, path);
+    snprintf(out, size, "That file cannot be read: %s.\nPick another file.\n\n%s", g_romProblem, printable(path).c_str());
     return;
   }
   char why[200];
   romRefusalReason(why, sizeof why);
-  snprintf(out, size, "That file is not Quillmoor 3 (USA).\nPick another file.\n\n%s\n%s", path, why);
+  snprintf(out, size, "That file is not Quillmoor 3 (USA).\nPick another file.\n\n%s\n%s", printable(path).c_str(), why);
 }
 
 // Wrong size and wrong digest alike, with the reason the box gives.
@@ -115,13 +115,14 @@ bool loadRom(const char* path) {
 bool importRom() {
   char path[1200];
   if (!basePath(path, sizeof path, kRomName)) {
-    printf("can't write %s%s\n", g_base, kRomName);
+    printf("can't write %s%s\n", printable(g_base).c_str(), kRomName);
     return false;
   }
   if (!writeFileAtomic(path, g_rom, ROM_SIZE)) {
-    printf("can't write %s (%s)\n", path, strerror(errno));
+    int err = errno;
+    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
     return false;
   }
-  printf("ROM copied to %s\n", path);
+  printf("ROM copied to %s\n", printable(path).c_str());
   return true;
 }

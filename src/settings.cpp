@@ -30,11 +30,29 @@ bool endsHere(const char* line, int at, const char* stops) {
   return at >= 0 && (line[at] == 0 || strchr(stops, line[at]) != nullptr);
 }
 
+// A value runs to its comment or the end of the line, without the blanks
+// around it, and is used whole or not at all: "3333abc" is not port 3333,
+// "keyboardXYZ" not the keyboard.
+std::string valueAt(const char* start) {
+  start += strspn(start, " \t");
+  size_t len = strcspn(start, ";\r\n");
+  while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\t')) len--;
+  return std::string(start, len);
+}
+
+// Named as the command line names its values: cut short, with its control
+// characters escaped.
+std::string shownValue(const std::string& value) { return printable(value.substr(0, 40).c_str()); }
+
 void cfgLine(const char* line) {
   int num = 0, end = -1;
   char text[64];
-  if (sscanf(line, " player%d = %63[^;\r\n]%n", &num, text, &end) == 2) {
-    if ((num == 1 || num == 2) && endsHere(line, end, ";\r\n")) controls_fromText(num - 1, text);
+  if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
+    if (num != 1 && num != 2) return;
+    std::string value = valueAt(line + end);
+    if (!controls_fromText(num - 1, value.c_str()))
+      printf("settings.ini: player%d \"%s\" is not auto, keyboard or controller 1 to %d; ignored\n", num,
+             shownValue(value).c_str(), CONTROLS_SLOTS);
     return;
   }
   end = -1;
@@ -46,14 +64,8 @@ void cfgLine(const char* line) {
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
     bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
     if (!port && !delay) return;
-    // The value runs to its comment or the end of the line and is used whole
-    // or not at all, as the command line's numbers are: "3333abc" is not port
-    // 3333, and a number past int's range cannot wrap into the range.
-    const char* start = line + end;
-    start += strspn(start, " \t");
-    size_t len = strcspn(start, ";\r\n");
-    while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\t')) len--;
-    std::string value(start, len);
+    // A number past int's range cannot wrap into the range either.
+    std::string value = valueAt(line + end);
     long n = 0;
     bool number = wholeNumber(value.c_str(), &n);
     if (port && number && n >= 1 && n <= 65535) {
@@ -61,9 +73,7 @@ void cfgLine(const char* line) {
     } else if (delay && number && n >= 1 && n <= 30) {
       g_cfgDelay = (int)n;
     } else {
-      // Named as the command line names its values: cut short, with its
-      // control characters escaped.
-      std::string shown = printable(value.substr(0, 40).c_str());
+      std::string shown = shownValue(value);
       if (port) printf("settings.ini: net_port \"%s\" is not a port number (1 to 65535); ignored\n", shown.c_str());
       else printf("settings.ini: net_delay \"%s\" is not 1 to 30; ignored\n", shown.c_str());
     }
@@ -93,7 +103,7 @@ void cfgLoad() {
     int c = getc(f);
     if (read == kMaxRead && c != EOF) {
       // The line cut off here is not taken for a whole one.
-      printf("%s: only the first %ld bytes are read\n", path, kMaxRead);
+      printf("%s: only the first %ld bytes are read\n", printable(path).c_str(), kMaxRead);
       break;
     }
     if (c == EOF || c == '\n') {
@@ -112,7 +122,7 @@ void cfgLoad() {
 bool cfgSave() {
   char path[1200];
   if (!basePath(path, sizeof path, "settings.ini")) {
-    printf("can't write %ssettings.ini\n", g_base);
+    printf("can't write %ssettings.ini\n", printable(g_base).c_str());
     return false;
   }
   char p1[32], p2[32];
@@ -132,7 +142,8 @@ bool cfgSave() {
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomic(path, text, (size_t)n)) {
-    printf("can't write %s (%s)\n", path, strerror(n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno));
+    int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
+    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
     return false;
   }
   return true;

@@ -65,6 +65,11 @@ void cfgLoad();
 bool cfgSave();
 
 // ---- files beside the executable ----
+// Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
+// (a session journal) or a regular file does; a closed descriptor and a
+// device that is not a terminal (/dev/null, which a desktop entry's start
+// gives) do not.
+bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
 bool basePath(char* out, size_t size, const char* name);
 // Writes data to path + ".tmp", flushes it to disk and renames it over path,
@@ -75,6 +80,9 @@ bool writeFileAtomic(const char* path, const void* data, size_t size);
 // current one), so the file is written in that folder even after it was
 // renamed.
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size);
+// The same at path itself: a link there is replaced by the file, never
+// followed (for a name that must hold only what this process wrote).
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
 // Removes the temporary files that writeFileAtomic left beside the named
 // files (names relative to g_base) in a process that did not end, and those
 // of earlier versions; never one that a running copy may be writing now (its

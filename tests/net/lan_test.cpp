@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ownclock.h"
 #include "platform.h"
 
 namespace {
@@ -191,20 +192,28 @@ namespace {
 
 // Polls as the find-hosts mode does (ten times a second) for ms while this
 // PC hosts a game on port 7890 and attack() runs in a thread; returns the
-// share of polls after the first second that list the game.
-double visibleShare(uint32_t ms, const std::function<void(std::atomic<bool>&)>& attack, uint32_t* longest) {
+// share of polls after the first second that list the game. The attacker
+// is first, or, with a hostLead, the game has been listed that long when the
+// attack begins.
+double visibleShare(uint32_t ms, const std::function<void(std::atomic<bool>&)>& attack, uint32_t* longest,
+                    uint32_t hostLead = 0) {
   std::atomic<bool> stop{false};
+  lan_game out[LAN_MAX_GAMES];
+  for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < hostLead;) {
+    lan_announce(7890, 2, 1);
+    lan_poll(out, LAN_MAX_GAMES);
+    plat_sleep(100);
+  }
   std::thread attacker([&] { attack(stop); });
-  plat_sleep(300);  // the attacker is first
+  if (!hostLead) plat_sleep(300);
   uint32_t t0 = plat_ticks();
   int polls = 0, seen = 0;
   *longest = 0;
-  lan_game out[LAN_MAX_GAMES];
   while (plat_ticks() - t0 < ms) {
     lan_announce(7890, 2, 1);
-    uint32_t p0 = plat_ticks();
+    OwnClock poll;
     int n = lan_poll(out, LAN_MAX_GAMES);
-    *longest = std::max(*longest, plat_ticks() - p0);
+    *longest = std::max(*longest, poll.ms());
     if (plat_ticks() - t0 >= 1000) {
       polls++;
       seen += listed(out, n, "127.0.0.1", 7890);
@@ -215,6 +224,28 @@ double visibleShare(uint32_t ms, const std::function<void(std::atomic<bool>&)>& 
   attacker.join();
   lan_announce_stop();
   return polls ? static_cast<double>(seen) / polls : 0;
+}
+
+// Sends `rate` datagrams a second in all, in even steps of a millisecond or
+// so, until stop; send(i) sends the i-th.
+void atRate(std::atomic<bool>& stop, int rate, const std::function<void(long)>& send) {
+  uint32_t t0 = plat_ticks();
+  long sent = 0;
+  while (!stop) {
+    long due = static_cast<long>(plat_ticks() - t0) * rate / 1000;
+    for (; sent < due; sent++) send(sent);
+    plat_sleep(1);
+  }
+}
+
+// 200 PCs (as a LAN that does not check source addresses lets one machine
+// play) announcing a game each, twice a second like a real host.
+void manyAddresses(std::atomic<bool>& stop) {
+  const int count = 200;
+  std::vector<PlatSocket> pcs;
+  for (int k = 0; k < count; k++) pcs.push_back(senderAt(0x7F000002 + k));
+  atRate(stop, 2 * count, [&](long i) { announceFrom(pcs[i % count], 9000, "lure"); });
+  for (PlatSocket s : pcs) plat_close(s);
 }
 
 }  // namespace
@@ -298,31 +329,34 @@ TEST_F(LanLoopback, APollReadsABoundedNumberOfDatagrams) {
   // number of them, so a game announced behind a flood shows up a few polls
   // later while no single poll waits for the flood to end.
   // (Announcements of another game: junk does not reach the queue.)
+  // They come from several PCs, none of which sends enough to be taken
+  // for a flood.
   const int queued = 3 * LAN_MAX_DATAGRAMS_PER_POLL;
-  PlatSocket s = plat_udp_socket();
-  uint8_t other[LAN_ANNOUNCE_SIZE];
-  lan_build_announce(other, 9101, 2, 1, "ahead");
-  for (int i = 0; i < queued; i++) plat_sendto(s, other, sizeof other, 0x7F000001, lan_port);
-  plat_close(s);
+  PlatSocket pcs[8];
+  for (int k = 0; k < 8; k++) pcs[k] = senderAt(0x7F000002 + k);
+  for (int i = 0; i < queued; i++) announceFrom(pcs[i % 8], 9101, "ahead");
+  for (PlatSocket s : pcs) plat_close(s);
   sendAnnounce(9100, "behind");
   lan_game out[LAN_MAX_GAMES];
   plat_sleep(20);
-  EXPECT_EQ(lan_poll(out, LAN_MAX_GAMES), 1) << "the first poll read the whole queue";
+  int n = lan_poll(out, LAN_MAX_GAMES);
+  EXPECT_FALSE(listed(out, n, "127.0.0.1", 9100)) << "the first poll read the whole queue";
   int polls = 1;
-  while (polls < 10 && lan_poll(out, LAN_MAX_GAMES) == 1) polls++;
+  while (polls < 10 && !listed(out, n = lan_poll(out, LAN_MAX_GAMES), "127.0.0.1", 9100)) polls++;
   EXPECT_EQ(polls, queued / LAN_MAX_DATAGRAMS_PER_POLL);
-  EXPECT_TRUE(listed(out, 2, "127.0.0.1", 9100));
+  EXPECT_TRUE(listed(out, n, "127.0.0.1", 9100));
 }
 
 TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
-  // Senders as fast as they can for a second and a half; every poll
-  // meanwhile returns within a few milliseconds.
+  // Senders as fast as they can until the listener has polled 100 times (or
+  // for 10 s); every poll meanwhile returns within a few milliseconds.
   std::atomic<bool> stop{false};
   auto flood = [&] {
     PlatSocket s = plat_udp_socket();
     uint8_t msg[LAN_ANNOUNCE_SIZE];
     lan_build_announce(msg, 9100, 2, 1, "flood");
-    while (!stop) plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
+    for (uint32_t t0 = plat_ticks(); !stop && plat_ticks() - t0 < 10000;)
+      plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
     plat_close(s);
   };
   std::vector<std::thread> senders;
@@ -330,17 +364,59 @@ TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
   lan_game out[LAN_MAX_GAMES];
   uint32_t t0 = plat_ticks(), longest = 0;
   int polls = 0;
-  while (plat_ticks() - t0 < 1500) {
-    uint32_t p0 = plat_ticks();
+  while (polls < 100 && plat_ticks() - t0 < 10000) {
+    OwnClock poll;
     lan_poll(out, LAN_MAX_GAMES);
-    longest = std::max(longest, plat_ticks() - p0);
+    longest = std::max(longest, poll.ms());
     polls++;
     plat_sleep(1);
   }
   stop = true;
   for (auto& t : senders) t.join();
-  // Reading until nothing was pending held one poll for the flood's length;
-  // the bounds leave room for a machine busy with other suites.
+  // Reading until nothing was pending held one poll for the flood's length.
   EXPECT_LE(longest, 80u) << polls << " polls";
-  EXPECT_GE(polls, 100);
+  EXPECT_EQ(polls, 100);
+}
+
+TEST_F(LanLoopback, ARealGameStaysListedWhileManyAddressesAnnounceAGameEach) {
+  // 200 addresses announcing a game each twice a second, as a real host
+  // does, begin once the real game has been listed for a while: a new game
+  // then took the place of the one heard from least recently, which with
+  // 400 newcomers a second was soon the real one.
+  uint32_t longest = 0;
+  double quiet = visibleShare(2000, [](std::atomic<bool>&) {}, &longest);
+  lan_listen_stop();
+  ASSERT_EQ(lan_listen(), 0);
+  double attacked = visibleShare(4000, manyAddresses, &longest, LAN_SETTLED_MS + 1000);
+  EXPECT_EQ(quiet, 1.0);
+  EXPECT_GE(attacked, 0.9 * quiet) << "listed in " << attacked << " of the polls";
+}
+
+TEST_F(LanLoopback, OneAddressFloodingThePortCannotHideARealGame) {
+  // 15,000 datagrams a second from one address filled the socket's queue,
+  // and the real game's announcements found no room: announcements no host
+  // sends (port 0) are dropped before the queue, and a sender that floods
+  // with well-formed ones is no longer heard.
+  struct Case {
+    const char* what;
+    int port;
+  } cases[] = {{"port 0", 0}, {"a game one could join", 9000}};
+  uint32_t longest = 0;
+  double quiet = visibleShare(2000, [](std::atomic<bool>&) {}, &longest);
+  EXPECT_EQ(quiet, 1.0);
+  for (const Case& c : cases) {
+    lan_listen_stop();
+    ASSERT_EQ(lan_listen(), 0);
+    double attacked = visibleShare(
+        4000,
+        [&](std::atomic<bool>& stop) {
+          PlatSocket s = senderAt(0x7F000002);
+          uint8_t msg[LAN_ANNOUNCE_SIZE];
+          lan_build_announce(msg, c.port, 2, 1, "flood");
+          atRate(stop, 15000, [&](long) { plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port); });
+          plat_close(s);
+        },
+        &longest);
+    EXPECT_GE(attacked, 0.9 * quiet) << c.what << ": listed in " << attacked << " of the polls";
+  }
 }

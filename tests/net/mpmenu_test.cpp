@@ -201,6 +201,82 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   mp_dialog_command(&d, 2);
 }
 
+namespace {
+
+// A PC on the loopback network (all of 127.0.0.0/8) announcing a game.
+struct Announcer {
+  PlatSocket s;
+  explicit Announcer(uint32_t ip) : s(plat_udp_socket()) { EXPECT_TRUE(plat_bind(s, ip, 0)); }
+  ~Announcer() { plat_close(s); }
+  void announce(int port, const char* name) const {
+    uint8_t msg[LAN_ANNOUNCE_SIZE];
+    lan_build_announce(msg, port, 2, 1, name);
+    plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
+  }
+};
+
+// Runs the dialog's timer until the list has `lines` lines.
+void timerUntil(MpDialog* d, size_t lines) {
+  for (int i = 0; i < 100 && d->list1008.size() != lines; i++) {
+    plat_sleep(10);
+    mp_dialog_timer(d);
+  }
+  ASSERT_EQ(d->list1008.size(), lines);
+}
+
+}  // namespace
+
+TEST_F(MpMenu, TheJoinListKeepsTheGameThePlayerPicked) {
+  // The selection was a line: a game announced above the player's pick took
+  // the highlight and the boxes, and Return joined it.
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  Announcer real(0x7F000005), lure(0x7F000003);
+  real.announce(7870, "real");
+  timerUntil(&d, 1);
+  mp_dialog_select(&d, 0, false);
+  ASSERT_EQ(d.box1003, "127.0.0.5");
+  lure.announce(7870, "lure");  // its address sorts first
+  timerUntil(&d, 2);
+  ASSERT_EQ(d.list1008[0].find("lure"), 0u);
+  EXPECT_EQ(d.selection, 1);
+  EXPECT_EQ(d.box1003, "127.0.0.5");
+  EXPECT_EQ(d.box1004, "7870");
+  // When the picked game leaves the list nothing is selected, and the boxes
+  // do not turn to the game that took its line.
+  uint32_t t0 = plat_ticks();
+  while (d.list1008.size() == 2 && plat_ticks() - t0 < 8000) {
+    lure.announce(7870, "lure");
+    plat_sleep(100);
+    mp_dialog_timer(&d);
+  }
+  ASSERT_EQ(d.list1008.size(), 1u);
+  EXPECT_EQ(d.selection, -1);
+  EXPECT_EQ(d.box1003, "127.0.0.5");
+  mp_dialog_command(&d, 1);
+  ASSERT_TRUE(d.ended);
+  EXPECT_STREQ(mp_dialog_result().addr, "127.0.0.5");
+}
+
+TEST_F(MpMenu, TheJoinListNeverChangesABoxThePlayerTypedIn) {
+  // A port typed before any game was found was replaced by the first game's.
+  mp_dialog_prepare(7845, 3, "saved.host");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  d.box1004 = "9100";  // typed, as the drawn box writes it
+  Announcer pc(0x7F000004);
+  pc.announce(7870, "game");
+  timerUntil(&d, 1);
+  EXPECT_EQ(d.box1004, "9100");
+  EXPECT_EQ(d.box1003, "saved.host");
+  EXPECT_EQ(d.selection, -1);
+  mp_dialog_select(&d, 0, false);  // a click fills both
+  EXPECT_EQ(d.box1003, "127.0.0.4");
+  EXPECT_EQ(d.box1004, "7870");
+  mp_dialog_command(&d, 2);
+}
+
 TEST_F(MpMenu, RelaunchArgumentsKeepBlanksInsideQuotes) {
   std::vector<std::string> argv = mp_relaunch_argv("--host 7845 --delay 3 --rom \"/games/my roms/q3.sfc\"");
   std::vector<std::string> want = {"--host", "7845", "--delay", "3", "--rom", "/games/my roms/q3.sfc"};

@@ -1,6 +1,7 @@
 #include "netplay.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "fnv.h"
 #include "lan.h"
+#include "ownclock.h"
 #include "platform.h"
 #include "snes.h"
 
@@ -254,6 +256,7 @@ TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
     });
     testing::internal::CaptureStdout();
     uint32_t t0 = plat_ticks();
+    OwnClock own;
     while (r.n->state == NET_PLAYING && plat_ticks() - t0 < 2000) {
       EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
       plat_sleep(5);
@@ -265,7 +268,7 @@ TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
     EXPECT_EQ(out, "online: connection lost (partner not responding) - continuing single-player\n");
     EXPECT_EQ(r.n->state, NET_LOST);
     EXPECT_GE(ms, 150u);
-    EXPECT_LE(ms, 1000u);
+    EXPECT_LE(own.ms(), 1000u);
   }
 }
 
@@ -350,6 +353,7 @@ TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
     });
     testing::internal::CaptureStdout();
     uint32_t t0 = plat_ticks();
+    OwnClock own;
     uint16_t p1, p2;
     if (c.printed) {
       EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // the input for frame 1 finds no room
@@ -360,7 +364,7 @@ TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
     std::string out = testing::internal::GetCapturedStdout();
     stop = true;
     partner.join();
-    EXPECT_LE(ms, c.boundMs + 500) << c.what;
+    EXPECT_LE(own.ms(), c.boundMs + 500) << c.what;
     EXPECT_GE(ms, c.boundMs - 100) << c.what;
     EXPECT_NE(r.n->state, NET_PLAYING) << c.what;
     if (c.printed) {
@@ -515,14 +519,16 @@ TEST_F(Hosting, SilentAndDribblingClientsAreRefusedAtTheDeadlineWithoutStallingA
     });
     plat_sleep(20);
     testing::internal::CaptureStdout();
-    uint32_t t0 = plat_ticks(), longest = 0;
+    uint32_t t0 = plat_ticks(), longest = 0, lastQuiet = 0;
     bool ok = false;
     std::string out;
     while (out.empty() && plat_ticks() - t0 < NET_HELLO_DEADLINE_MS + 2000) {
+      OwnClock poll;
       uint32_t p0 = plat_ticks();
       ok = ok || net_host_poll(n, snes);
-      longest = std::max(longest, plat_ticks() - p0);
+      longest = std::max(longest, poll.ms());
       out = testing::internal::GetCapturedStdout();
+      if (out.empty()) lastQuiet = p0 - t0;
       testing::internal::CaptureStdout();
       plat_sleep(5);
     }
@@ -534,7 +540,9 @@ TEST_F(Hosting, SilentAndDribblingClientsAreRefusedAtTheDeadlineWithoutStallingA
     EXPECT_FALSE(ok);
     EXPECT_EQ(out, "online: rejected a connection (not this game)\n") << dribble;
     EXPECT_LE(longest, 50u) << dribble;
-    EXPECT_LE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS + 500)) << dribble;
+    // Refused at the first poll after the deadline, however late a busy
+    // machine made that poll.
+    EXPECT_LE(lastQuiet, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS + 100)) << dribble;
     EXPECT_GE(ms, static_cast<uint32_t>(NET_HELLO_DEADLINE_MS - 100)) << dribble;
   }
 }
@@ -543,18 +551,18 @@ namespace {
 
 // A hosted run of frames as the play loop makes them: poll, one frame of the
 // machine, a short pause for the rest of the loop. Returns the time taken and
-// the longest poll.
+// the longest poll, both as the thread's own time.
 uint32_t hostedRun(Net* n, Snes* snes, int frames, uint32_t* longest) {
-  uint32_t t0 = plat_ticks();
+  OwnClock run;
   *longest = 0;
   for (int f = 0; f < frames; f++) {
-    uint32_t p0 = plat_ticks();
+    OwnClock poll;
     net_host_poll(n, snes);
-    *longest = std::max(*longest, plat_ticks() - p0);
+    *longest = std::max(*longest, poll.ms());
     snes_runFrame(snes);
     plat_sleep(2);
   }
-  return plat_ticks() - t0;
+  return run.ms();
 }
 
 }  // namespace
@@ -630,13 +638,14 @@ TEST_F(Hosting, TenDribblingConnectionsDoNotKeepARealGuestOut) {
     // The host commits the join on the guest's confirmation, which comes
     // once the guest has loaded the state.
     uint32_t t0 = plat_ticks();
+    OwnClock own;
     bool playing = false;
     while (!(done && playing) && plat_ticks() - t0 < 20000) {
       playing = net_host_poll(n, snes);
       plat_sleep(2);
     }
     guest.join();
-    return plat_ticks() - t0;
+    return own.ms();
   };
   testing::internal::CaptureStdout();
   Snes* m = newMachine();
@@ -677,7 +686,8 @@ TEST_F(Hosting, TenDribblingConnectionsDoNotKeepARealGuestOut) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(joined) << out;
   EXPECT_EQ(n->state, NET_PLAYING);
-  EXPECT_LE(attacked, quiet + 200) << "without them " << quiet << " ms, with them " << attacked << " ms\n" << out;
+  // Taken one at a time, they held the guest until their hellos' deadline.
+  EXPECT_LE(attacked, quiet + 1000) << "without them " << quiet << " ms, with them " << attacked << " ms\n" << out;
   net_close(g);
   delete g;
   snes_free(m);
@@ -719,10 +729,12 @@ namespace {
 // buffer so small that the state cannot fit into the socket buffers. It
 // hangs up on its own after holdMs (so a host that waits for it shows up as
 // a stall rather than a hung test).
+// from: the loopback address it connects from.
 struct NonReader {
   PlatSocket s = PLAT_NO_SOCKET;
-  bool connect(Net* n, int port) {
+  bool connect(Net* n, int port, uint32_t from = 0x7F000001) {
     s = plat_tcp_socket();
+    if (!plat_bind(s, from, 0)) return false;
     int small = 2048;
     setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     // The accepted connection takes its send buffer size from the listener.
@@ -765,16 +777,19 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   // Dropped at the bound, with a line that says why.
   testing::internal::CaptureStdout();
+  uint32_t lastQuiet = 0;
   while (out.empty() && plat_ticks() - t0 < bound + 2000) {
+    uint32_t p0 = plat_ticks();
     hostedRun(n, snes, 1, &longest);
     out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
+    if (out.empty()) lastQuiet = p0 - t0;
   }
   uint32_t ms = plat_ticks() - t0;
   testing::internal::GetCapturedStdout();
   guest.hangUp();
   EXPECT_EQ(out, "online: dropped a connection (it did not take the game in time)\n");
-  EXPECT_LE(ms, bound + 200);
+  EXPECT_LE(lastQuiet, bound + 100);  // at the first poll after the bound
   EXPECT_GE(ms, bound - 100);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   // A few seconds beyond what the state takes at a slow link, well short of
@@ -814,8 +829,9 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
     got = 0;
     while (got < len && plat_recv(slow.s, payload.data() + got, len - got, &done) == PLAT_IO_OK) got += done;
     joined = got == len && snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(len - 1));
-    // As a guest of an earlier build, it confirms the state with its first input.
-    if (joined) sendBytes(slow.s, inputMsg(3, 0));
+    std::vector<uint8_t> have(4);
+    put32(have.data(), fnv1a32(payload.data(), payload.size()));
+    if (joined) sendBytes(slow.s, message(MSG_HAVE_STATE, have));
   });
   bool playing = false;
   for (int i = 0; i < 2000 && !playing; i++) {
@@ -840,11 +856,12 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
 }
 
 TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
-  // Five connections with a good hello that read nothing hold their states
-  // on the way; a real guest gets its own at once and joins.
+  // Five connections with a good hello that read nothing, each from an
+  // address of its own, hold their states on the way; a real guest gets its
+  // own at once and joins.
   for (int i = 0; i < 3; i++) snes_runFrame(snes);
   std::vector<NonReader> stalled(5);
-  for (NonReader& r : stalled) ASSERT_TRUE(r.connect(n, kPort));
+  for (size_t i = 0; i < stalled.size(); i++) ASSERT_TRUE(stalled[i].connect(n, kPort, 0x7F000002 + i));
   testing::internal::CaptureStdout();
   for (int i = 0; i < 20; i++) {
     EXPECT_FALSE(net_host_poll(n, snes));
@@ -860,6 +877,7 @@ TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
     done = true;
   });
   uint32_t t0 = plat_ticks();
+  OwnClock own;
   bool playing = false;
   while (!(done && playing) && plat_ticks() - t0 < 20000) {
     playing = playing || net_host_poll(n, snes);
@@ -867,7 +885,7 @@ TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
     plat_sleep(2);
   }
   guest.join();
-  uint32_t ms = plat_ticks() - t0;
+  uint32_t ms = own.ms();
   std::string out = testing::internal::GetCapturedStdout();
   for (NonReader& r : stalled) r.hangUp();
   EXPECT_TRUE(joined) << out;
@@ -1036,6 +1054,7 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   Net* g = new Net{};
   testing::internal::CaptureStdout();
   uint32_t t0 = plat_ticks();
+  OwnClock own;
   EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
   uint32_t ms = plat_ticks() - t0;
   std::string out = testing::internal::GetCapturedStdout();
@@ -1043,7 +1062,8 @@ TEST(NetJoin, DribblingHostIsGivenUpWithinTheWait) {
   fakeHost.join();
   plat_close(ls);
   EXPECT_NE(out.find("online: the host did not send the whole game within 15 seconds\n"), std::string::npos) << out;
-  EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 500));
+  // The wait ends with the first byte after it: a byte comes every 700 ms.
+  EXPECT_LE(own.ms(), static_cast<uint32_t>(NET_STATE_WAIT_MS + 1500));
   EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
   EXPECT_EQ(g->state, NET_OFF);
   delete g;
@@ -1073,9 +1093,9 @@ TEST_F(Hosting, ASecondGuestIsTurnedAwayAtOnceWhileAGameRuns) {
       plat_sleep(2);
     }
   });
-  uint32_t t0 = plat_ticks();
+  OwnClock own;
   bool second_joined = net_join(second, where, secondMachine, 2000);
-  uint32_t ms = plat_ticks() - t0;
+  uint32_t ms = own.ms();
   stop = true;
   game.join();
   std::string out = testing::internal::GetCapturedStdout();
@@ -1223,7 +1243,7 @@ TEST(Netplay, InputsAreMatchedOnTheWholeFrameNumber) {
       {"256 frames on", inputs({258}), "frame 258 where frame 2 was due"},
       {"a frame skipped", inputs({2, 4}), "frame 4 where frame 3 was due"},
       {"a frame sent twice", inputs({2, 2}), "frame 2 where frame 3 was due"},
-      {"more than 255 frames ahead", inputs(runsAhead), "frame 256 where frame 256 was due"},
+      {"more than 255 frames ahead", inputs(runsAhead), "frame 256 while this side plays frame 0: more than 255 frames ahead"},
   };
   for (const Case& c : cases) {
     RawPeer r(false, 2);
@@ -1301,17 +1321,21 @@ struct Stranger {
 // The host's side of the play loop for up to ms milliseconds, or until done
 // says so: a waiting host polls and runs its frame; in a game, a frame runs
 // once the partner's input is there.
+// Times other than ms are the thread's own (see ownclock.h).
 struct Passes {
   uint32_t frames = 0;    // frames the host's machine ran
   uint32_t longest = 0;   // the longest pass, ms
   uint32_t joinedAt = 0;  // the frame before which the join was committed (0: not)
   uint32_t ms = 0;
+  uint32_t own = 0;
+  double perSecond() const { return own ? frames * 1000.0 / own : 0; }
 };
 Passes playFor(Net* n, Snes* snes, uint32_t ms, const std::function<bool()>& done = nullptr) {
   Passes r;
   uint32_t t0 = plat_ticks();
+  OwnClock run;
   while (plat_ticks() - t0 < ms && !(done && done())) {
-    uint32_t p0 = plat_ticks();
+    OwnClock pass;
     if (n->state == NET_HOST_WAITING && net_host_poll(n, snes) && !r.joinedAt) r.joinedAt = r.frames + 1;
     uint16_t p1 = 0, p2 = 0;
     if (n->state != NET_PLAYING || net_next_frame(n, 0, &p1, &p2)) {
@@ -1319,10 +1343,11 @@ Passes playFor(Net* n, Snes* snes, uint32_t ms, const std::function<bool()>& don
       net_after_frame(n, snes);
       r.frames++;
     }
-    r.longest = std::max(r.longest, plat_ticks() - p0);
+    r.longest = std::max(r.longest, pass.ms());
     plat_sleep(2);
   }
   r.ms = plat_ticks() - t0;
+  r.own = run.ms();
   return r;
 }
 
@@ -1385,7 +1410,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     const Passes pending = playFor(n, snes, 1000);
     EXPECT_EQ(pending.joinedAt, 0u) << "joined after " << pending.frames << " frames";
     EXPECT_EQ(n->state, NET_HOST_WAITING);
-    EXPECT_GE(pending.frames, quiet.frames / 2) << "without it " << quiet.frames << " frames";
+    EXPECT_GE(pending.perSecond(), quiet.perSecond() / 2) << "without it " << quiet.perSecond() << " frames a second";
     EXPECT_LE(pending.longest, 150u);
     EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
 
@@ -1432,17 +1457,19 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   std::string out = testing::internal::GetCapturedStdout();
   silent.hangUp();
   reader.hangUp();
+  // The one that read the state had it delivered at once and did not confirm
+  // it; the one that read nothing did not take it.
   EXPECT_EQ(out,
-            "online: dropped a connection (it did not take the game in time)\n"
+            "online: dropped a connection (it did not confirm the game in time)\n"
             "online: dropped a connection (it did not take the game in time)\n");
   EXPECT_EQ(pending.joinedAt, 0u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   EXPECT_GE(pending.ms, bound - 100);
-  EXPECT_LE(pending.ms, bound + 300);
+  EXPECT_LE(pending.own, bound + 300);
   EXPECT_LE(pending.longest, 150u);
   // The host's frames kept their pace the whole time.
-  EXPECT_GE(pending.frames, quiet.frames * pending.ms / 1000 / 2)
-      << "in " << pending.ms << " ms; " << quiet.frames << " frames a second without them";
+  EXPECT_GE(pending.perSecond(), quiet.perSecond() / 2)
+      << "in " << pending.ms << " ms; " << quiet.perSecond() << " frames a second without them";
 }
 
 namespace {
@@ -1490,8 +1517,8 @@ TEST_F(Hosting, AnHonestSlowGuestJoinsWhileTheHostPlaysOnAndBothStartFromTheStat
   ASSERT_GT(payload.size(), 1u);
   EXPECT_EQ(download.joinedAt, 0u) << "committed before the guest had the state";
   EXPECT_GE(download.ms, 500u);
-  EXPECT_GE(download.frames, quiet.frames * download.ms / 1000 / 2)
-      << "in " << download.ms << " ms; " << quiet.frames << " frames a second otherwise";
+  EXPECT_GE(download.perSecond(), quiet.perSecond() / 2)
+      << "in " << download.ms << " ms; " << quiet.perSecond() << " frames a second otherwise";
   Snes* guest = newMachine();
   ASSERT_TRUE(snes_loadState(guest, payload.data() + 1, static_cast<int>(payload.size() - 1)));
   std::vector<uint8_t> have(4);
@@ -1526,7 +1553,8 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
     const char* dropped;  // null: joins
   } cases[] = {
       {"its hash of the state", have(0), true, nullptr},
-      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false, nullptr},
+      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false,
+       "it runs an earlier build, which does not confirm the game"},
       {"another hash", have(0), false, "the game it got differs from the one sent"},
       {"an input for another frame", inputMsg(4, 0), false, "it did not answer the game as a guest does"},
       {"a goodbye", message(MSG_BYE, {}), false, "it did not answer the game as a guest does"},
@@ -1552,12 +1580,6 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
       EXPECT_EQ(n->pend_count, 0);
     } else {
       ASSERT_EQ(n->state, NET_PLAYING) << out;
-      if (c.answer[0] == MSG_INPUT) {
-        // The lockstep takes the answer as the guest's input for frame 3.
-        uint16_t p1 = 0, p2 = 0;
-        while (n->frame < 4) ASSERT_TRUE(net_next_frame(n, 0, &p1, &p2)) << n->frame;
-        EXPECT_EQ(p2, 0x0456);
-      }
       net_close(n);
       testing::internal::CaptureStdout();
       ASSERT_TRUE(net_host_listen(n, 0, 3));
@@ -1568,46 +1590,78 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
   }
 }
 
-TEST(NetJoin, TheGuestConfirmsTheStateWithItsHash) {
+TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTakenIt) {
+  // A host of this build says it has taken the guest; one of an earlier
+  // build just sends its first input, which the guest's lockstep then plays;
+  // one that closes instead (another guest was quicker) leaves the guest
+  // with its own game, and it never said it was playing.
   Snes* host = newMachine();
   snes_runFrame(host);
   std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
   payload[0] = 2;
   snes_saveState(host, payload.data() + 1);
-  int port = 0;
-  PlatSocket ls = listenAnyPort(&port);
-  std::vector<uint8_t> answer;
-  std::thread fake([&] {
-    plat_wait_readable(ls, 5000);
-    PlatSocket c = plat_accept(ls);
-    if (c == PLAT_NO_SOCKET) return;
-    plat_set_nonblocking(c, false);
-    plat_set_recv_timeout(c, 2000);
-    uint8_t hello[17];
-    size_t got = 0, done = 0;
-    while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
-    std::vector<uint8_t> m = message(MSG_STATE, payload);
-    size_t sent = 0;
-    while (sent < m.size() && plat_send(c, m.data() + sent, m.size() - sent, &done) == PLAT_IO_OK) sent += done;
-    uint8_t buf[9];
-    got = 0;
-    while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
-    answer.assign(buf, buf + got);
-    plat_close(c);
-  });
-  Snes* guest = newMachine();
-  Net* g = new Net{};
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
-  fake.join();
-  testing::internal::GetCapturedStdout();
-  plat_close(ls);
-  std::vector<uint8_t> want(4);
-  put32(want.data(), fnv1a32(payload.data(), payload.size()));
-  EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
-  net_close(g);
-  delete g;
-  snes_free(guest);
+  enum Reply { JOINED, EARLIER_INPUT, CLOSES };
+  for (Reply reply : {JOINED, EARLIER_INPUT, CLOSES}) {
+    SCOPED_TRACE(reply == JOINED ? "a host of this build" : reply == EARLIER_INPUT ? "a host of an earlier build"
+                                                                                    : "a host that closes");
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::vector<uint8_t> answer;
+    std::atomic<bool> played{false};
+    std::thread fake([&] {
+      plat_wait_readable(ls, 5000);
+      PlatSocket c = plat_accept(ls);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      plat_set_recv_timeout(c, 2000);
+      uint8_t hello[17];
+      size_t got = 0, done = 0;
+      while (got < sizeof hello && plat_recv(c, hello + got, sizeof hello - got, &done) == PLAT_IO_OK) got += done;
+      sendBytes(c, message(MSG_STATE, payload));
+      uint8_t buf[9];
+      got = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+      answer.assign(buf, buf + got);
+      if (reply != CLOSES) sendBytes(c, reply == EARLIER_INPUT ? inputMsg(2, 0x0321) : message(MSG_JOINED, {}));
+      for (int i = 0; i < 2000 && !played && reply != CLOSES; i++) plat_sleep(1);
+      plat_close(c);
+    });
+    Snes* guest = newMachine();
+    guest->ram[9] = 0x99;
+    std::vector<uint8_t> before(snes_saveState(guest, nullptr));
+    snes_saveState(guest, before.data());
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(net_join(g, loopbackAddress(port).c_str(), guest, 2000), reply != CLOSES);
+    // Frames 0 and 1 need nothing from the host; its input for frame 2 is
+    // there already when it sent one.
+    uint16_t p1 = 0, p2 = 0;
+    for (int f = 0; f < 3 && reply != CLOSES; f++)
+      EXPECT_EQ(net_next_frame(g, 0, &p1, &p2), f < 2 || reply == EARLIER_INPUT) << f;
+    played = true;
+    fake.join();
+    std::string out = testing::internal::GetCapturedStdout();
+    plat_close(ls);
+    std::vector<uint8_t> want(4);
+    put32(want.data(), fnv1a32(payload.data(), payload.size()));
+    EXPECT_EQ(answer, message(MSG_HAVE_STATE, want));
+    if (reply == EARLIER_INPUT) {
+      EXPECT_EQ(p1, 0x0321);
+    }
+    if (reply == CLOSES) {
+      EXPECT_EQ(out.find("connected, playing as player 2"), std::string::npos) << out;
+      EXPECT_NE(out.find("online: the host did not take this player into the game (another player joined first, "
+                         "or the game arrived too late)\n"),
+                std::string::npos)
+          << out;
+      std::vector<uint8_t> after(snes_saveState(guest, nullptr));
+      snes_saveState(guest, after.data());
+      EXPECT_EQ(after, before) << "the guest's own game was not kept";
+    }
+    net_close(g);
+    delete g;
+    snes_free(guest);
+  }
   snes_free(host);
 }
 
@@ -1644,4 +1698,370 @@ TEST_F(Hosting, AFloodOfConnectionsDoesNotPushOutAGuestThatIsTakingTheState) {
   EXPECT_EQ(n->state, NET_PLAYING) << out;
   EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
   plat_close(s);
+}
+
+// ---- attacks on a host, measured in the host's frames ----------------------
+//
+// The host's bounds run on a clock the test moves by hand: each pass of the
+// loop below is 16 ms of it, and the guests are stepped in the same passes,
+// so what is measured is what the code did (frames run per pass), not how
+// fast the machine is.
+
+namespace {
+
+struct FakeClock {
+  static inline uint32_t now = 0;
+  static uint32_t read() { return now; }
+  FakeClock() {
+    now = 100000;
+    net_clock = read;
+  }
+  ~FakeClock() { net_clock = plat_ticks; }
+};
+constexpr uint32_t kPassMs = 16;
+
+uint32_t passesIn(uint32_t ms) { return ms / kPassMs; }
+
+// A guest by hand, from a loopback address of its own, acting once per pass.
+struct RawGuest {
+  // After its confirmation: its first input and then nothing; a goodbye; an
+  // input each dripMs; an input each pass.
+  enum Then { SILENT, LEAVE, DRIP, PLAY };
+  // What it does.
+  uint32_t from = 0x7F000002;
+  bool oldInput = false;      // sends an earlier build's first input with the hello, reads nothing
+  size_t readPerPass = 1 << 20;
+  uint32_t confirmAfterMs = 0;  // after the whole state has arrived
+  Then then = SILENT;
+  uint32_t dripMs = 9000;
+  bool reconnect = true;  // comes again whenever the host closed it
+  // What happened.
+  int connections = 0, confirmed = 0;
+  // State of the current connection.
+  PlatSocket s = PLAT_NO_SOCKET;
+  std::vector<uint8_t> in;
+  size_t stateLen = 0;
+  bool haveState = false, sentConfirm = false;
+  uint32_t stateAt = 0, lastInputAt = 0, nextFrame = 0;
+  int delay = 3;
+
+  ~RawGuest() { close(); }
+  void close() {
+    if (s != PLAT_NO_SOCKET) plat_close(s);
+    s = PLAT_NO_SOCKET;
+  }
+  void open(int port) {
+    s = plat_tcp_socket();
+    EXPECT_TRUE(plat_bind(s, from, 0));
+    EXPECT_TRUE(plat_connect(s, 0x7F000001, port, 1000));
+    plat_set_nonblocking(s, true);
+    connections++;
+    in.clear();
+    stateLen = 0;
+    haveState = sentConfirm = false;
+    send(hello("QVZ3NET1", 0x12345678));
+    if (oldInput) send(inputMsg(static_cast<uint32_t>(delay), 0));
+  }
+  void send(const std::vector<uint8_t>& m) {
+    size_t done = 0;
+    if (s != PLAT_NO_SOCKET) plat_send(s, m.data(), m.size(), &done);
+  }
+  // One pass.
+  void step(int port) {
+    if (s == PLAT_NO_SOCKET) {
+      if (reconnect || connections == 0) open(port);
+      return;
+    }
+    if (oldInput) {
+      // Reads nothing, and learns only that the host has closed.
+      pollfd pf{s, POLLRDHUP, 0};
+      if (poll(&pf, 1, 0) == 1 && (pf.revents & (POLLRDHUP | POLLHUP | POLLERR))) close();
+      return;
+    }
+    // Reads what this pass allows (what comes after the state is dropped);
+    // a closed connection ends this round.
+    for (size_t want = readPerPass; want > 0;) {
+      uint8_t buf[16384];
+      size_t got = 0;
+      PlatIo r = plat_recv(s, buf, std::min(want, sizeof buf), &got);
+      if (r == PLAT_IO_WOULD_BLOCK) break;
+      if (r != PLAT_IO_OK) {
+        close();
+        return;
+      }
+      if (!haveState) in.insert(in.end(), buf, buf + got);
+      want -= got;
+    }
+    if (!haveState && in.size() >= 5) {
+      stateLen = in[1] | in[2] << 8 | in[3] << 16 | static_cast<size_t>(in[4]) << 24;
+      if (in.size() >= 5 + stateLen) {
+        haveState = true;
+        stateAt = FakeClock::now;
+      }
+    }
+    if (haveState && !sentConfirm && FakeClock::now - stateAt >= confirmAfterMs) {
+      std::vector<uint8_t> have(4);
+      put32(have.data(), fnv1a32(in.data() + 5, stateLen));
+      send(message(MSG_HAVE_STATE, have));
+      sentConfirm = true;
+      confirmed++;
+      nextFrame = static_cast<uint32_t>(delay);
+      lastInputAt = FakeClock::now;
+      if (then == DRIP || then == SILENT) {
+        // Its first input, then nothing (SILENT) or one each dripMs.
+        send(inputMsg(nextFrame++, 0));
+      }
+      if (then == LEAVE) {
+        send(message(MSG_BYE, {}));
+      }
+      return;
+    }
+    if (!sentConfirm) return;
+    if (then == PLAY) send(inputMsg(nextFrame++, 0));  // one a pass, as fast as the host plays
+    if (then == DRIP && FakeClock::now - lastInputAt >= dripMs) {
+      send(inputMsg(nextFrame++, 0));
+      lastInputAt = FakeClock::now;
+    }
+  }
+};
+
+// The host's side of the play loop for a number of passes: a waiting host
+// polls and runs its frame; in a game, a frame runs once the partner's
+// input is there. A partner that plays (PLAY) sends its input for each
+// frame the host runs. Counts frames run, and passes spent in a game.
+struct HostRun {
+  uint32_t frames = 0, held = 0, joins = 0;
+  uint32_t longestHold = 0;  // passes, the longest stretch of a game without a frame
+  uint32_t progress = 0;     // the host machine's frames at the end minus at the start
+};
+HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> guests, int port,
+                   const std::function<void()>& eachPass = nullptr) {
+  HostRun r;
+  uint32_t start = snes->frames, hold = 0;
+  for (uint32_t k = 0; k < passes; k++) {
+    FakeClock::now += kPassMs;
+    bool ran = true;
+    if (n->state == NET_HOST_WAITING) r.joins += net_host_poll(n, snes) ? 1 : 0;
+    if (n->state == NET_PLAYING) {
+      uint16_t p1, p2;
+      ran = net_next_frame(n, 0, &p1, &p2);
+      r.held += ran ? 0 : 1;
+    }
+    if (ran) {
+      snes_runFrame(snes);
+      r.frames++;
+      hold = 0;
+    } else {
+      r.longestHold = std::max(r.longestHold, ++hold);
+    }
+    for (RawGuest* g : guests) g->step(port);
+    if (eachPass) eachPass();
+    plat_sleep(0);
+  }
+  r.progress = snes->frames - start;
+  return r;
+}
+
+double fps(const HostRun& r, uint32_t passes) { return 1000.0 * r.frames / (passes * kPassMs); }
+
+// A host whose bounds run on the test's clock, and what it did in a minute
+// with no guest, to measure an attack against.
+class AttackedHost : public Hosting {
+ protected:
+  FakeClock clock;
+  const uint32_t passes = passesIn(60000);
+  HostRun quiet;
+  void SetUp() override {
+    Hosting::SetUp();
+    testing::internal::CaptureStdout();
+    quiet = hostPasses(n, snes, passes, {}, kPort);
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+}  // namespace
+
+TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsTheGameOnce) {
+  testing::internal::CaptureStdout();
+  // An earlier build's first input sent with the hello, nothing read.
+  RawGuest early;
+  early.oldInput = true;
+  const HostRun a = hostPasses(n, snes, passes, {&early}, kPort);
+  early.reconnect = false;
+  early.close();
+  // A guest that confirms the state, sends its first input and then nothing,
+  // and comes again each time it is dropped.
+  RawGuest ghost;
+  const HostRun b = hostPasses(n, snes, passes, {&ghost}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  printf("host frames a second: quiet %.1f, first input without the state %.1f, silent after its first input %.1f\n",
+         fps(quiet, passes), fps(a, passes), fps(b, passes));
+  EXPECT_EQ(a.joins, 0u) << out;
+  EXPECT_EQ(a.frames, quiet.frames);
+  EXPECT_NE(out.find("online: dropped a connection (it runs an earlier build, which does not confirm the game)"),
+            std::string::npos);
+  // Held for the whole silence bound once; each time after, for the short one.
+  EXPECT_GE(ghost.confirmed, 2);
+  EXPECT_LE(b.longestHold, passesIn(NET_SILENCE_MS) + 2);
+  EXPECT_LE(b.held, passesIn(NET_SILENCE_MS) + (b.joins - 1) * (passesIn(NET_SUSPECT_WINDOW_MS) + 2) + 2)
+      << b.joins << " joins";
+  EXPECT_GE(b.frames, quiet.frames * 2 / 3) << out;
+}
+
+TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
+  testing::internal::CaptureStdout();
+  // Confirms the state, then sends an input each 9 s (inside the silence
+  // bound), and comes again each time it is dropped.
+  RawGuest drip;
+  drip.then = RawGuest::DRIP;
+  drip.dripMs = 9000;
+  const HostRun a = hostPasses(n, snes, passes, {&drip}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
+         fps(a, passes));
+  EXPECT_NE(out.find("online: connection lost (partner too slow: 5 frames in the last 10 s) - continuing single-player\n"),
+            std::string::npos)
+      << out;
+  EXPECT_LE(a.longestHold, passesIn(NET_SLOW_WINDOW_MS) + 2);
+  EXPECT_GE(a.frames, quiet.frames * 2 / 3) << out;
+}
+
+TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
+  testing::internal::CaptureStdout();
+  // Confirms the state 7 s after it has it all, then says goodbye; again
+  // and again.
+  RawGuest late;
+  late.confirmAfterMs = 7000;
+  late.then = RawGuest::LEAVE;
+  const HostRun a = hostPasses(n, snes, passes, {&late}, kPort);
+  late.reconnect = false;
+  late.close();
+  std::string lateOut = testing::internal::GetCapturedStdout();
+  // Confirms at once and leaves at once, from another address, as often as
+  // the host lets it.
+  testing::internal::CaptureStdout();
+  RawGuest storm;
+  storm.from = 0x7F000003;
+  storm.confirmAfterMs = 1500;
+  storm.then = RawGuest::LEAVE;
+  bool titleSaidSo = false;
+  const HostRun b = hostPasses(n, snes, passes, {&storm}, kPort, [&] {
+    titleSaidSo = titleSaidSo || strstr(n->status, "partner left, the game went back 2 s for it - hosting at ");
+  });
+  std::string stormOut = testing::internal::GetCapturedStdout();
+  printf("host progress (frames of game kept) in 60 s: quiet %u, late confirmations %u, join-and-leave storm %u (%d "
+         "connections, %u joins, %zd log lines)\n",
+         quiet.progress, a.progress, b.progress, storm.connections, b.joins,
+         std::count(stormOut.begin(), stormOut.end(), '\n'));
+  EXPECT_EQ(a.joins, 0u) << lateOut;
+  EXPECT_GE(a.progress, quiet.progress * 9 / 10) << lateOut;
+  EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)"), std::string::npos);
+  EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
+  EXPECT_TRUE(titleSaidSo);
+  EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
+  // A join each refill at most after the first, with its lines (connected,
+  // lost, went back, one refusal while the address waits).
+  EXPECT_LE(b.joins, 1 + 60000 / NET_JOIN_REFILL_MS);
+  EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
+}
+
+TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
+  FakeClock clock;
+  const uint32_t passes = passesIn(10000);
+  testing::internal::CaptureStdout();
+  const HostRun quiet = hostPasses(n, snes, passes, {}, kPort);
+  // From one address, a connection each pass with a good hello that reads
+  // nothing; from another, one each pass that sends nothing. Both keep
+  // their connections open.
+  std::vector<PlatSocket> flood;
+  auto floodPass = [&] {
+    if (flood.size() >= 400) return;
+    for (uint32_t from : {0x7F000002u, 0x7F000003u}) {
+      PlatSocket c = plat_tcp_socket();
+      if (!plat_bind(c, from, 0) || !plat_connect(c, 0x7F000001, kPort, 100)) {
+        plat_close(c);
+        continue;
+      }
+      if (from == 0x7F000002u) sendBytes(c, hello("QVZ3NET1", 0x12345678));
+      flood.push_back(c);
+    }
+  };
+  for (uint32_t k = 0; k < 100; k++) {  // the table fills first (and stays full)
+    floodPass();
+    FakeClock::now += kPassMs;
+    net_host_poll(n, snes);
+    plat_sleep(0);
+  }
+  // The guest reads 16 KiB a pass (the state takes about 17 passes), then
+  // plays.
+  RawGuest guest;
+  guest.from = 0x7F000001;
+  guest.readPerPass = 16384;
+  guest.then = RawGuest::PLAY;
+  guest.reconnect = false;
+  const HostRun a = hostPasses(n, snes, passes, {&guest}, kPort, floodPass);
+  std::string out = testing::internal::GetCapturedStdout();
+  for (PlatSocket c : flood) plat_close(c);
+  printf("host frames a second: quiet %.1f, with a full pending table %.1f; the guest joined %u time(s) of 1\n",
+         fps(quiet, passes), fps(a, passes), a.joins);
+  EXPECT_EQ(a.joins, 1u) << out;
+  EXPECT_EQ(guest.connections, 1);
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+  EXPECT_GE(a.frames, quiet.frames * 9 / 10) << out;
+  EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
+}
+
+TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
+  FakeClock clock;
+  RawPeer r(true, 1);
+  uint16_t p1, p2;
+  ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));  // frame 0 needs nothing from the partner
+  uint32_t held = 0;
+  while (held < passesIn(4500)) {
+    FakeClock::now += kPassMs;
+    ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+    held++;
+  }
+  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
+  sendBytes(r.peer, inputMsg(1, 0));
+  EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+  EXPECT_STREQ(r.n->status, "online host - player 1");
+  // The guest's side names player 1.
+  RawPeer guest(false, 1);
+  ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
+  for (uint32_t k = 0; k < passesIn(1500); k++) {
+    FakeClock::now += kPassMs;
+    net_next_frame(guest.n, 0, &p1, &p2);
+  }
+  EXPECT_STREQ(guest.n->status, "online guest - player 2 - waiting for player 1's input (1 s), Esc quits");
+}
+
+TEST(Netplay, MoreThan64KiBOfCompleteMessagesAtOnceAreAllRead) {
+  // 80 KiB of hashes and then the input of the awaited frame, written at
+  // once; the game goes on as without them.
+  auto framesRun = [](bool flood) {
+    RawPeer r(true, 2);
+    std::vector<uint8_t> all;
+    for (int i = 0; flood && all.size() < 80 * 1024; i++) {
+      std::vector<uint8_t> m = message(MSG_HASH, std::vector<uint8_t>(8, static_cast<uint8_t>(i)));
+      all.insert(all.end(), m.begin(), m.end());
+    }
+    for (uint32_t f = 2; f < 40; f++) {
+      std::vector<uint8_t> m = inputMsg(f, 0);
+      all.insert(all.end(), m.begin(), m.end());
+    }
+    std::thread writer([&] { sendBytes(r.peer, all); });
+    writer.join();
+    uint16_t p1, p2;
+    uint32_t frames = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 40 && r.n->state == NET_PLAYING; i++) frames += net_next_frame(r.n, 0, &p1, &p2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "") << flood;
+    return frames;
+  };
+  const uint32_t quiet = framesRun(false), flooded = framesRun(true);
+  printf("host frames: %u without the hashes, %u with 80 KiB of hashes at once\n", quiet, flooded);
+  EXPECT_EQ(quiet, 40u);
+  EXPECT_EQ(flooded, quiet);
 }

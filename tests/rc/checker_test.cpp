@@ -61,6 +61,31 @@ TEST(Checker, AGoodListingPassesAndCountsItsMarks) {
   EXPECT_EQ(pages[0].conflicts, 1);
 }
 
+TEST(Checker, CodeWithoutEntriesCoversARoutinesBytesAndCountsInNoFigure) {
+  // A call returns into three bytes of code the page holds no entry for (the
+  // interpreter runs them): they close the routine's bytes and count in no
+  // figure; left out, the routine has a hole.
+  for (bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "given as .noentry" : "left out");
+    TempAsm t;
+    t.write("b9/e000.s", std::string(".page b9:e000\n.total 4\n.routine r b9:e000 b9:e00b 4 m0=4\n"
+                                     "e000  m0  jsr $e100\n") +
+                             (listed ? ".noentry e003 e005 after_call\n" : "") +
+                             "e006  m0  lda #imm\ne009  m0  sta $12\ne00b  m0  rts\n");
+    std::vector<rcgen::Page> pages;
+    auto diags = t.check(&pages);
+    std::string all;
+    for (const auto& d : diags) all += rcgen::formatDiag(d) + "\n";
+    if (!listed) {
+      EXPECT_NE(all.find("leave $e003 uncovered"), std::string::npos) << all;
+      continue;
+    }
+    EXPECT_TRUE(diags.empty()) << all;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].unknownEntries(), 0);
+  }
+}
+
 TEST(Checker, FaultsAreReportedWithFileAndLine) {
   struct Fault {
     const char* what;
@@ -83,6 +108,7 @@ TEST(Checker, FaultsAreReportedWithFileAndLine) {
       {"no such instruction", "dex", "dex a", 10, "is no 65816 instruction"},
       {"unknown mnemonic", "dex", "dez", 10, "unknown mnemonic"},
       {"instruction inside .data", ".data e0fa e0fd", ".data e0f9 e0fd", 13, "starts inside .data"},
+      {"instruction inside .noentry", ".data e0fa e0fd", ".noentry e0f9 e0fd", 13, "starts inside .noentry"},
       {"page line that does not match the file", ".page b9:e000", ".page b9:e400", 1, "does not match"},
       {"address outside the page", "e0f4  m0  dex", "e4f4  m0  dex", 10, "is not in this page"},
       {"two bodies for one mode and address", "e0f9  m0,m1  rts", "e0f9  m0,m0  rts", 13, "given twice"},

@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv.h"
 #include "frame.h"
 #include "mkrom.h"
 #include "netplay.h"
@@ -212,25 +214,27 @@ TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
   EXPECT_EQ((uint8_t)fileText(srm)[5], 0x68);
 }
 
+// A home folder of the test's own, put back and removed however it ends.
+struct ScopedHome {
+  std::string dir, before;
+  bool had;
+  ScopedHome() {
+    char tmpl[] = "/tmp/qvz3homeXXXXXX";
+    dir = std::string(mkdtemp(tmpl)) + "/";
+    const char* h = getenv("HOME");
+    had = h != nullptr;
+    before = h ? h : "";
+    setenv("HOME", dir.c_str(), 1);
+  }
+  ~ScopedHome() {
+    if (had) setenv("HOME", before.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+};
+
 TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
-  // A home folder of the test's own, put back and removed however it ends.
-  struct Home {
-    std::string dir, before;
-    bool had;
-    Home() {
-      char tmpl[] = "/tmp/qvz3homeXXXXXX";
-      dir = std::string(mkdtemp(tmpl)) + "/";
-      const char* h = getenv("HOME");
-      had = h != nullptr;
-      before = h ? h : "";
-      setenv("HOME", dir.c_str(), 1);
-    }
-    ~Home() {
-      if (had) setenv("HOME", before.c_str(), 1);
-      else unsetenv("HOME");
-      EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-    }
-  } scoped;
+  ScopedHome scoped;
   const std::string& home = scoped.dir;
   writeBytes(home + "qvz3-rescued.srm", {1, 2, 3});  // of an earlier session: kept
   sramTick(snes, t);
@@ -254,6 +258,153 @@ TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) 
                       "on from them.");
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
+}
+
+TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
+  // After the first rescue, something else is put at the rescue file's name:
+  // the next saves neither follow it nor write over it.
+  ScopedHome scoped;
+  const std::string& home = scoped.dir;
+  const std::string rescued = home + "qvz3-rescued.srm", next = home + "qvz3-rescued2.srm";
+  const std::string elsewhere = home + "elsewhere.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> put;  // at the rescue file's name
+    bool elsewhereStays;        // the file the link leads to, when there is one
+  } cases[] = {
+      {"a link to another file",
+       [&] {
+         writeBytes(elsewhere, {7, 7, 7});
+         ASSERT_EQ(symlink(elsewhere.c_str(), rescued.c_str()), 0);
+       },
+       true},
+      {"a link to where no file is", [&] { ASSERT_EQ(symlink(elsewhere.c_str(), rescued.c_str()), 0); }, false},
+      {"another program's file", [&] { writeBytes(rescued, {7, 7, 7}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + home + "'* '" + dir + "'; mkdir -p '" + dir + "'").c_str()), 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x66) << out();
+    ASSERT_EQ(remove(rescued.c_str()), 0);
+    c.put();
+    out();
+    gameSaves(5, 0x77);
+    std::string said = out();
+    EXPECT_EQ(fileText(next).size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ((uint8_t)fileText(next)[5], 0x77) << said;
+    if (c.elsewhereStays) {
+      EXPECT_EQ(fileText(elsewhere), std::string("\7\7\7", 3)) << "the link's target was written";
+    } else {
+      EXPECT_FALSE(exists(elsewhere)) << "a file was made where the link leads";
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(rescued.c_str(), &st), 0);
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_EQ(fileText(rescued), std::string("\7\7\7", 3)) << "another program's file was written over";
+    }
+    EXPECT_TRUE(said.find(next) != std::string::npos) << said;
+    // The box sends the player to the file that holds the last save.
+    gameWrites(5, 0x78);
+    std::string note = exitNote();
+    EXPECT_TRUE(note.find("They were written to " + next + " instead") != std::string::npos) << note;
+    EXPECT_TRUE(note.find(rescued + " ") == std::string::npos) << note;
+    EXPECT_EQ((uint8_t)fileText(next)[5], 0x78);
+  }
+}
+
+TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
+  ScopedHome scoped;
+  const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+  // Its temporary file's name is taken by a folder, as a full disk would
+  // make the write fail.
+  ASSERT_EQ(mkdir((rescued + "." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x67);
+  EXPECT_FALSE(exists(rescued)) << "an empty file is left in the home folder";
+  std::string note = exitNote();
+  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (Is a directory)") != std::string::npos)
+      << note;
+}
+
+TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+  char tmpl[] = "/tmp/qvz3elseXXXXXX";
+  const std::string elsewhere = std::string(mkdtemp(tmpl)) + "/";
+  const std::string target = elsewhere + "target";
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // the link's target; false: the case cannot be made here
+    const char* kind;            // what the target is afterwards: "folder", "fifo", "device", "file", "none"
+  } cases[] = {
+      {"a link to a folder", [&] { return mkdir(target.c_str(), 0755) == 0; }, "folder"},
+      {"a link to a FIFO", [&] { return mkfifo(target.c_str(), 0644) == 0; }, "fifo"},
+      // As /dev/null is: made here, so that a fault renames no device of the system's.
+      {"a link to a device node (only as root)",
+       [&] { return geteuid() == 0 && mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "device"},
+      {"a link to another file",
+       [&] {
+         writeBytes(target, {7, 7, 7});
+         return true;
+       },
+       "file"},
+      {"a link to where no file is", [&] { return true; }, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
+    if (!c.make()) {
+      printf("%s: skipped, a device node can be made only as root\n", c.name);
+      continue;
+    }
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x42);
+    ASSERT_TRUE(written());
+    // While the game runs, qvz3.srm becomes the link.
+    ASSERT_EQ(remove(srm.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+    gameSaves(5, 0x43);
+    struct stat st;
+    EXPECT_TRUE(lstat((srm + ".bad").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        << "the link was not what was set aside\n" << out();
+    EXPECT_TRUE(lstat(srm.c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "no battery file of its own was written";
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 0x43);
+    EXPECT_FALSE(exists(target + ".bad")) << "what the link leads to was renamed";
+    bool there = lstat(target.c_str(), &st) == 0;
+    const std::string kind = c.kind;
+    if (kind == "none") {
+      EXPECT_FALSE(there) << "a file was made where the link leads";
+    } else {
+      ASSERT_TRUE(there) << "what the link leads to is gone";
+      const bool same = kind == "folder" ? S_ISDIR(st.st_mode)
+                        : kind == "fifo"   ? S_ISFIFO(st.st_mode)
+                        : kind == "device" ? S_ISCHR(st.st_mode)
+                                           : fileText(target) == std::string("\7\7\7", 3);
+      EXPECT_TRUE(same) << "what the link leads to was changed";
+    }
+    std::string note = exitNote();
+    EXPECT_TRUE(note.find("It was kept as " + srm + ".bad, and a new " + srm + " was written.") != std::string::npos)
+        << note;
+    EXPECT_TRUE(note.find("became a link to " + target) != std::string::npos) << note;
+  }
+  // The link the file was at the start is the player's own: followed.
+  ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
+  writeBytes(target, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0));
+  ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x44);
+  EXPECT_EQ((uint8_t)fileText(target)[5], 0x44);
+  EXPECT_FALSE(exists(srm + ".bad"));
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
 }
 
 TEST_F(PeriodicSave, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
@@ -280,6 +431,19 @@ TEST_F(PeriodicSave, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
          std::string other = fileText(path);
          other[7] ^= 0x5A;
          writeBytes(path, std::vector<uint8_t>(other.begin(), other.end()));
+       },
+       true},
+      {"other bytes of the same size written in place, its times put back (rsync --inplace -t, a save editor)",
+       [](const std::string& path) {
+         struct stat st;
+         ASSERT_EQ(stat(path.c_str(), &st), 0);
+         usleep(20000);  // the editor comes a while after the game's write
+         std::string other = fileText(path);
+         other[7] ^= 0x5A;
+         writeBytes(path, std::vector<uint8_t>(other.begin(), other.end()));
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         ASSERT_EQ(stat(path.c_str(), &st), 0);
        },
        true},
   };
@@ -417,7 +581,12 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
       if (n > 0) got.insert(got.end(), buf, buf + n);
       size_t whole = got.size() >= 5 ? 5 + (size_t)(got[1] | got[2] << 8 | got[3] << 16 | got[4] << 24) : 0;
       if (whole && got.size() >= whole) {
-        // The whole state: the guest starts playing (its first input goes out).
+        // The whole state: the guest confirms it and starts playing (its
+        // first input goes out).
+        uint32_t h = fnv1a32(got.data() + 5, whole - 5);
+        uint8_t have[9] = {MSG_HAVE_STATE, 4, 0, 0, 0};
+        for (int i = 0; i < 4; i++) have[5 + i] = (uint8_t)(h >> (8 * i));
+        ASSERT_EQ(send(guest, have, sizeof have, 0), (ssize_t)sizeof have);
         net_begin_lockstep(&g, guest, false, got[5]);
         uint16_t p1, p2;
         net_next_frame(&g, 0, &p1, &p2);
@@ -502,10 +671,16 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
          ASSERT_EQ(chmod(lock.c_str(), geteuid() == 0 ? 0644 : 0444), 0);
        },
        true, true, "Another copy of Quillmoor 3 is running"},
+      {"a FIFO", [](const std::string& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, false, true,
+       "Another copy of Quillmoor 3 is running"},
+      // A link is never followed: folders whose lock files lead to one file
+      // would lock each other out.
       {"a link to where no file can be made",
        [](const std::string& lock) { ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0); }, false, false,
-       "(No such file or directory), so a second copy of Quillmoor 3 in this folder could not be told from this one.\n"
-       "This copy plays, but it does not save the battery RAM"},
+       "(it is a link; the game locks only a file of its own), so a second copy of Quillmoor 3 in this folder could "
+       "not be told from this one.\nThis copy plays, but it does not save the battery RAM"},
+      {"a link to /dev/null", [](const std::string& lock) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }, false,
+       false, "(it is a link; the game locks only a file of its own)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -579,6 +754,63 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   close(boxOpen[1]);  // the box is closed
   g_base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
+  std::string dirs[2];
+  for (std::string& d : dirs) {
+    char tmpl[] = "/tmp/qvz3lockXXXXXX";
+    d = std::string(mkdtemp(tmpl)) + "/";
+    ASSERT_EQ(symlink("/dev/null", (d + "qvz3.lock").c_str()), 0);
+  }
+  {
+    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    Copy first(false);
+    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    Copy second(false);
+    EXPECT_EQ(second.notice.find("Another copy"), std::string::npos) << second.notice;
+    EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock cannot be used (it is a link"),
+              std::string::npos)
+        << second.notice;
+  }
+  g_base[0] = 0;
+  for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
+}
+
+TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) {
+  char notice[1600] = "";
+  ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+  struct Unlock {
+    ~Unlock() { sramUnlockFolder(); }
+  } unlock;
+  const std::string lock = dir + "qvz3.lock";
+  sramTick(snes, t);
+  gameSaves(5, 1);
+  ASSERT_TRUE(written());
+  // Removed, and no copy came meanwhile: the save locks the folder again.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  gameSaves(5, 2);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2);
+  {
+    Copy later(false);
+    EXPECT_FALSE(later.locked) << "a copy started now writes the battery file too";
+  }
+  // Removed, and another copy locked a new one before this one saved: that
+  // copy is the one that writes.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  Copy other(false);
+  ASSERT_TRUE(other.locked) << other.notice;
+  gameSaves(5, 3);
+  gameSaves(5, 4);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
+  gameWrites(5, 5);
+  std::string note = exitNote();
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
+  EXPECT_NE(note.find("The lock file " + lock +
+                      " was removed while the game ran, and another copy of Quillmoor 3 in this folder has locked a "
+                      "new one since."),
+            std::string::npos)
+      << note;
 }
 
 }  // namespace

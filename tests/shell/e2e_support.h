@@ -86,8 +86,10 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 
 // Plays in the bot mode for about the given time once the machine exists,
 // then sends SIGTERM (which SDL turns into a quit event once it is up).
-inline Result playAndQuit(const Folder& f, double seconds, const std::string& before = "") {
-  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
+// before: shell text ahead of the command; args: more of its arguments.
+inline Result playAndQuit(const Folder& f, double seconds, const std::string& before = "", const std::string& args = "") {
+  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
+                    " > run.txt 2>&1 & pid=$!; "
                     "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
                     std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
   int st = system(cmd.c_str());

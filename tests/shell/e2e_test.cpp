@@ -33,10 +33,9 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
       {"no ROM anywhere", NONE, "--bench 1", 1,
-       {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n",
-        "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n"}},
+       {"No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n"}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {"can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n", "1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
       {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
       {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x"}},
@@ -58,7 +57,27 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
       if (at != std::string::npos) want.replace(at, 1, f.parent);
       EXPECT_TRUE(has(r.out, want)) << "missing: " << want << "\nin:\n" << r.out;
     }
+    // A place with no file at all is not reported as a file that failed.
+    if (c.where != ELSEWHERE && c.where != BESIDE) {
+      EXPECT_FALSE(has(r.out, "can't open ROM")) << r.out;
+    }
   }
+}
+
+// SIGTERM while the --mp start dialog waits ends the program there, as
+// Esc in play would: the dialog closes and no game starts.
+TEST(Program, ASignalDuringTheStartDialogEndsTheProgram) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  std::string cmd = "cd '" + f.dir + "' && (QVZ3_DISCOVERY_PORT=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --mp host "
+                    "--loopback > run.txt 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; "
+                    "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "if kill -0 $pid 2>/dev/null; then echo running > state.txt; kill -KILL $pid; fi; wait $pid)";
+  int st = system(cmd.c_str());
+  std::string out = readFile(f.dir + "run.txt");
+  EXPECT_FALSE(exists(f.dir + "state.txt")) << "still running 5 s after the signal\n" << out;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  EXPECT_FALSE(has(out, "joystick device(s) at start")) << "the game started\n" << out;
 }
 
 TEST(Program, TheShippedBinaryRejectsTheSyntheticImage) {
@@ -406,6 +425,20 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
+// A box writes its text to the log, shown or not: the online failure it
+// tells of is in the log once, not once more by the play loop.
+TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  Result r = playAndQuit(f, 0.5, "QVZ3_DISCOVERY_PORT=0 ", "--host 70000x");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string said = "Could not host: \"70000x\" is not a port number (1 to 65535).\nPlaying offline.\n";
+  size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << "said twice:\n" << r.out;
+  EXPECT_TRUE(has(r.out, said + "window: no box could be shown (the dummy video driver shows no windows)\n")) << r.out;
+}
+
 #if __has_include(<X11/Xlib.h>)
 }  // namespace
 #include <X11/Xlib.h>
@@ -424,6 +457,12 @@ struct Xlib {
   Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
   int (*flush)(Display*) = nullptr;
   Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+  Status (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  int (*setInputFocus)(Display*, Window, int, Time) = nullptr;
+  // XTest: keys pressed and released through the server, as a keyboard
+  // does (with the server's key repeat while one is held).
+  void* tst = SDL_LoadObject("libXtst.so.6");
+  int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
   Xlib() {
     if (!lib) return;
     openDisplay = (Display * (*)(const char*)) SDL_LoadFunction(lib, "XOpenDisplay");
@@ -435,13 +474,30 @@ struct Xlib {
     sendEvent = (Status(*)(Display*, Window, Bool, long, XEvent*))SDL_LoadFunction(lib, "XSendEvent");
     flush = (int (*)(Display*))SDL_LoadFunction(lib, "XFlush");
     internAtom = (Atom(*)(Display*, const char*, Bool))SDL_LoadFunction(lib, "XInternAtom");
+    queryTree = (Status(*)(Display*, Window, Window*, Window*, Window**, unsigned*))SDL_LoadFunction(lib, "XQueryTree");
+    setInputFocus = (int (*)(Display*, Window, int, Time))SDL_LoadFunction(lib, "XSetInputFocus");
+    if (tst) fakeKey = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeKeyEvent");
   }
   ~Xlib() {
+    if (tst) SDL_UnloadObject(tst);
     if (lib) SDL_UnloadObject(lib);
+  }
+  // A top-level window whose title begins with prefix (None when there is none).
+  Window find(Display* d, const std::string& prefix) {
+    Window root = DefaultRootWindow(d), parent = None, *kids = nullptr, found = None;
+    unsigned n = 0;
+    if (!queryTree(d, root, &root, &parent, &kids, &n)) return None;
+    for (unsigned i = 0; i < n && found == None; i++) {
+      char* name = nullptr;
+      if (fetchName(d, kids[i], &name) && name && std::string(name).rfind(prefix, 0) == 0) found = kids[i];
+      if (name) freeMem(name);
+    }
+    if (kids) freeMem(kids);
+    return found;
   }
   bool ok() const {
     return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
-           internAtom;
+           internAtom && queryTree && setInputFocus && fakeKey;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -487,9 +543,9 @@ struct BareDisplay {
                          .c_str()),
               0);
   }
-  void start(const std::string& args) {
-    EXPECT_EQ(system(("cd '" + f.dir + "' && (DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 " +
-                      args + " > run.txt 2>&1 & echo $! > qvz3.pid)")
+  void start(const std::string& args, const std::string& before = "") {
+    EXPECT_EQ(system(("cd '" + f.dir + "' && (" + before + "DISPLAY=" + display +
+                      " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 " + args + " > run.txt 2>&1 & echo $! > qvz3.pid)")
                          .c_str()),
               0);
   }
@@ -502,17 +558,14 @@ struct BareDisplay {
     }
     return None;
   }
-  void pressReturn(Window w) {
-    for (int type : {KeyPress, KeyRelease}) {
-      XEvent e{};
-      e.xkey.type = type;
-      e.xkey.display = d;
-      e.xkey.window = w;
-      e.xkey.same_screen = True;
-      e.xkey.keycode = x.keysymToKeycode(d, XK_Return);
-      x.sendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    x.flush(d);
+  // As a person does, on the keyboard (to the window that has it, which
+  // the caller waited for): once the box has been read, since a key pressed
+  // as it opens counts as held from before; down, a moment, up.
+  void pressReturn() {
+    SDL_Delay(1000);
+    key(XK_Return, true);
+    SDL_Delay(100);
+    key(XK_Return, false);
   }
   // What a window manager sends when the window's close button is pressed.
   void close(Window w) {
@@ -526,29 +579,58 @@ struct BareDisplay {
     x.sendEvent(d, w, False, NoEventMask, &e);
     x.flush(d);
   }
+  bool running() { return system(("kill -0 $(cat '" + f.dir + "qvz3.pid') 2>/dev/null").c_str()) == 0; }
+  // Waits (up to 15 s) for the program to write text.
+  bool waitForOutput(const std::string& text) {
+    for (int i = 0; i < 150; i++) {
+      if (has(readFile(f.dir + "run.txt"), text)) return true;
+      SDL_Delay(100);
+    }
+    return false;
+  }
+  Window waitForWindow(const std::string& prefix) {
+    for (int i = 0; i < 150; i++) {
+      if (Window w = x.find(d, prefix)) return w;
+      SDL_Delay(100);
+    }
+    return None;
+  }
+  // A key of the keyboard goes down or up, to whichever window has the keyboard.
+  void key(KeySym sym, bool down) {
+    x.fakeKey(d, x.keysymToKeycode(d, sym), down ? True : False, 0);
+    x.flush(d);
+  }
 };
+
+// Why the tests on a display of their own cannot run here ("" when they can).
+std::string noBareDisplay(const Xlib& x) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
+  if (!x.ok()) return "libX11 or libXtst cannot be loaded";
+  return "";
+}
 
 // Without a window manager nothing gives a new window the keyboard: the
 // first box takes it itself, and Return answers it (the picker opens).
 TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.start("");
   Window box = b.waitForFocus("Quillmoor 3");
   ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(box);
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "beside the program (in " + b.f.dir +
+                                                     ") or in the folder above it; a box will ask for it.\n"))
+      << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
 }
 
 // The refusal of --rom comes first; closing it by the window's close button
 // only dismisses it, and the picker's first box follows with the keyboard.
 TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   Xlib x;
-  if (!x.ok()) GTEST_SKIP() << "libX11 cannot be loaded";
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   writeBytes(b.f.dir + "in.sfc", {1, 2, 3});
@@ -558,11 +640,119 @@ TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
   b.close(refusal);
   Window intro = b.waitForFocus("Quillmoor 3", refusal);
   ASSERT_NE(intro, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(intro);
+  b.pressReturn();
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
 }
+
+// Closing the --mp start dialog by the window manager is Cancel: the game
+// then plays offline (it used to end at its first frame).
+TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  b.start("--mp host --loopback", "QVZ3_DISCOVERY_PORT=0 ");
+  Window dialog = b.waitForWindow("Multiplayer - Host a game");
+  ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(300);
+  b.close(dialog);
+  ASSERT_TRUE(b.waitForOutput("joystick device(s) at start")) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(2000);
+  std::string out = readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(b.running()) << "the game ended:\n" << out;
+  EXPECT_FALSE(has(out, "online:")) << out;
+}
+
+// The Join dialog's own box (Return with no address typed) is a box as every
+// other: it takes the keyboard, gives it back to the dialog when answered,
+// and ends at a quit signal (SDL's box held the game until it was answered).
+TEST(Program, AQuitSignalEndsTheJoinDialogsBox) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  b.start("--mp join --loopback", "QVZ3_DISCOVERY_PORT=0 ");
+  Window dialog = b.waitForWindow("Multiplayer - Join a game");
+  ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(500);
+  x.setInputFocus(b.d, dialog, RevertToParent, CurrentTime);
+  x.flush(b.d);
+  SDL_Delay(200);
+  b.key(XK_Return, true);
+  SDL_Delay(100);
+  b.key(XK_Return, false);
+  Window box = b.waitForFocus("Join a game");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  // Answered, the box gives the keyboard back to the dialog, which goes on:
+  // Return there shows the box again.
+  b.pressReturn();
+  EXPECT_EQ(b.waitForFocus("Multiplayer - Join a game"), dialog) << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
+  ASSERT_NE(b.waitForFocus("Join a game"), (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.running()) << readFile(b.f.dir + "run.txt");
+  EXPECT_EQ(system(("kill -TERM $(cat '" + b.f.dir + "qvz3.pid')").c_str()), 0);
+  for (int i = 0; i < 100 && b.running(); i++) SDL_Delay(100);
+  EXPECT_FALSE(b.running()) << "the box held the game after the signal\n" << readFile(b.f.dir + "run.txt");
+}
+
+// Esc held about a second to quit, with the saved games unwritable: the
+// exit box that says so stays open through the key's repeats and release,
+// and a later Return answers it.
+TEST(Program, TheExitBoxOutlastsAHeldEsc) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  b.start("--bot", "trap '' XFSZ; ulimit -f 6; ");
+  ASSERT_TRUE(b.waitForOutput("Loaded ")) << readFile(b.f.dir + "run.txt");
+  Window game = b.waitForWindow("Quillmoor 3 - native");
+  ASSERT_NE(game, (Window)None);
+  SDL_Delay(500);
+  x.setInputFocus(b.d, game, RevertToParent, CurrentTime);
+  x.flush(b.d);
+  SDL_Delay(200);
+  b.key(XK_Escape, true);
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  SDL_Delay(1200);  // the key repeats meanwhile
+  b.key(XK_Escape, false);
+  SDL_Delay(1000);
+  ASSERT_TRUE(b.running()) << "the box closed by itself";
+  EXPECT_EQ(b.waitForFocus("Quillmoor 3"), box);
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "Your saved games could not be written")) << "the box's text is not in the log";
+  b.pressReturn();
+  for (int i = 0; i < 50 && b.running(); i++) SDL_Delay(100);
+  EXPECT_FALSE(b.running()) << "Return did not answer the box";
+}
 #endif
+
+// An X server with no other client resets when its last client leaves: the
+// first box must come on the connection that the display check made. Eight
+// starts, one after the other, each on a server of its own, without a ROM:
+// each shows the box and waits (three in ten used to print its text and end).
+TEST(Program, TheFirstBoxShowsOnAServerWithNoOtherClient) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  for (int i = 0; i < 8; i++) {
+    SCOPED_TRACE(i);
+    Folder f;
+    // The video driver is SDL's choice, as on a desktop: on a failed
+    // connection it falls back to one that shows nothing.
+    std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                      ">/dev/null 2>&1 & echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null "
+                      "&& break; sleep 0.1; done; (DISPLAY=:$(cat display.txt) SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER "
+                      "./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid); sleep 2.5; "
+                      "if kill -0 $(cat qvz3.pid) 2>/dev/null; then echo waiting > state.txt; fi; "
+                      "kill $(cat qvz3.pid) 2>/dev/null; sleep 0.3; kill -9 $(cat qvz3.pid) 2>/dev/null; kill $(cat xvfb.pid)";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    std::string out = readFile(f.dir + "run.txt");
+    EXPECT_EQ(readFile(f.dir + "state.txt"), "waiting\n") << "no box was shown:\n" << out;
+    EXPECT_FALSE(has(out, "no box could be shown")) << out;
+  }
+}
 
 TEST(Program, RealWindowUnderXvfb) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";

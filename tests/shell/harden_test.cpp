@@ -264,6 +264,65 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
   }
 }
 
+TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::function<void(const Folder&)> make;
+    bool otherUser;  // as root the game runs as "nobody", who cannot read what root cannot
+    std::function<std::string(const Folder&)> told;
+  } cases[] = {
+      {"a file of the wrong size", [](const Folder& f) { writeBytes(f.dir + "qvz3.srm", {1, 2, 3}); }, false,
+       [](const Folder& f) {
+         return "Your saved games in " + f.dir + "qvz3.srm could not be loaded (3 bytes, not the size of this game's "
+                "battery RAM).\nThe game starts without them. The file is kept: the first save moves it to " +
+                f.dir + "qvz3.srm.bad and writes a new " + f.dir + "qvz3.srm.";
+       }},
+      {"a file the player cannot read",
+       [root](const Folder& f) {
+         writeBytes(f.dir + "qvz3.srm", battery(41));
+         ASSERT_EQ(chmod((f.dir + "qvz3.srm").c_str(), 0), 0);
+         if (root) {
+           ASSERT_EQ(chmod(f.parent.c_str(), 0755), 0);
+           ASSERT_EQ(system(("chown -R nobody '" + f.dir + "'").c_str()), 0);
+         }
+       },
+       true,
+       [](const Folder& f) {
+         return "Your saved games in " + f.dir + "qvz3.srm could not be loaded (Permission denied).\nThe game starts "
+                "without them.";
+       }},
+      {"a link to where no file is",
+       [](const Folder& f) { ASSERT_EQ(symlink("../saves/qvz3.srm", (f.dir + "qvz3.srm").c_str()), 0); }, false,
+       [](const Folder& f) {
+         return f.dir + "qvz3.srm is a link to " + f.dir + "../saves/qvz3.srm, where there is no file: the game "
+                "starts without saved games.\nThe saves of this session are written there.";
+       }},
+      {"a folder", [](const Folder& f) { f.sub("qvz3.srm"); }, false,
+       [](const Folder& f) {
+         return "Your saved games could not be loaded: " + f.dir + "qvz3.srm is a folder, not a file.\nThe game plays, "
+                "but it cannot save there; nothing there is renamed or replaced.";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherUser && root && system("command -v setpriv >/dev/null 2>&1") != 0) {
+      printf("%s: skipped, setpriv is needed to play as another user than root\n", c.name);
+      continue;
+    }
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    c.make(f);
+    Result r = playAndQuit(f, 0.5, c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string told = c.told(f);
+    size_t at = r.out.find(told);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    // Before the session is played, not at its end.
+    EXPECT_LT(at, r.out.find("audio (")) << r.out;
+  }
+}
+
 TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
@@ -307,6 +366,37 @@ TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st) << "\n" << log;
   EXPECT_TRUE(has(log, "dropped blocks in ")) << log;
   EXPECT_EQ(readFile(f.dir + "qvz3.srm").size(), MKROM_SRAM_SIZE) << log;
+}
+
+// A desktop entry starts the game with its output on /dev/null: that output
+// reaches no one, so the log takes it; a pipe or a file keeps it.
+TEST(Harden, OutputThatReachesNoOneGoesToTheLog) {
+  struct {
+    const char* name;
+    const char* redirect;
+    bool log;
+  } cases[] = {
+      {"/dev/null", ">/dev/null", true},
+      {"a pipe", "| cat > piped.txt", false},
+      {"a file", "> out.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 ./qvz3 --hidden-test 10 2>/dev/null " +
+                      c.redirect;
+    int st = system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st);
+    std::string log = readFile(f.dir + "qvz3.log");
+    std::string kept = readFile(f.dir + "piped.txt") + readFile(f.dir + "out.txt");
+    if (c.log) {
+      EXPECT_TRUE(has(log, "dropped blocks in ")) << log;
+    } else {
+      EXPECT_FALSE(exists(f.dir + "qvz3.log"));
+      EXPECT_TRUE(has(kept, "dropped blocks in ")) << kept;
+    }
+  }
 }
 
 TEST(Harden, ManyVirtualPadsAreClampedToTheControllerSlots) {
@@ -389,6 +479,11 @@ TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
     EXPECT_EQ(e.code, 1) << out;
     EXPECT_TRUE(has(out, "Quillmoor 3 needs a display to show the game, and none could be opened (")) << out;
     EXPECT_EQ(has(out, "qvz3 --import PATH"), !c.rom) << out;
+    // No box can ask for the ROM here.
+    EXPECT_EQ(has(out, "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in " + f.dir +
+                           ") or in the folder above it.\n"),
+              !c.rom)
+        << out;
   }
 }
 
@@ -423,6 +518,9 @@ TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
       {"--rom \"$(printf 'no\\nsuch.sfc')\" --bench 1", "can't open ROM: no\\nsuch.sfc (No such file or directory)\n"},
       {"--rom \"$(printf 'short\\nname.sfc')\" --bench 1", "short\\nname.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"},
       {"--rom \"$(printf 'esc\\033[2J.sfc')\" --bench 1", "can't open ROM: esc\\x1b[2J.sfc (No such file or directory)\n"},
+      // The box of a play mode (printed where no box can be shown).
+      {"--rom \"$(printf 'short\\nname.sfc')\" --bot", "Pick another file.\n\nshort\\nname.sfc\nIt has 3 bytes;"},
+      {"--rom \"$(printf 'no\\nsuch.sfc')\" --bot", "Pick another file.\n\nno\\nsuch.sfc\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -430,6 +528,74 @@ TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r.out, c.said)) << r.out;
     EXPECT_FALSE(has(r.out, "\nsuch.sfc") || has(r.out, "\nname.sfc") || has(r.out, "\033")) << r.out;
+  }
+}
+
+TEST(Harden, AFolderPathTooLongForTheProgramIsRefusedBeforeAnyFileIsWritten) {
+  Folder f;
+  std::string deep = f.parent;
+  while (deep.size() < 1100) deep += std::string(200, 'd') + "/";
+  ASSERT_EQ(system(("mkdir -p '" + deep + "' && cp '" + f.dir + "qvz3' '" + deep + "'").c_str()), 0);
+  f.rom(f.parent + "rom.sfc");
+  f.rom(deep + kRomFile);
+  f.dir = deep;
+  const std::string files = "cd '" + f.parent + "' && find . | sort";
+  auto listing = [&] {
+    FILE* p = popen(files.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (p) pclose(p);
+    return out;
+  };
+  const std::string before = listing();
+  for (const std::string& args : {"--import '" + f.parent + "rom.sfc'", std::string("--hidden-test 5")}) {
+    SCOPED_TRACE(args);
+    Result r = run(f, args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "The game's folder is a path of " + std::to_string(deep.size()) +
+                               " bytes, longer than the 1023 it can use:\n"))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "ROM copied")) << r.out;
+    EXPECT_EQ(listing(), before) << "files were written\n" << r.out;
+  }
+}
+
+TEST(Harden, FolderNamesWithControlCharactersArePrintedEscaped) {
+  struct Case {
+    const char* raw;
+    const char* shown;
+  } cases[] = {
+      {"new\nline", "new\\nline"},
+      {"esc\x1b[2J", "esc\\x1b[2J"},
+      {"tab\tand\rcr", "tab\\tand\\rcr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Folder f;
+    const std::string odd = f.parent + c.raw + "/";
+    ASSERT_EQ(rename(f.dir.c_str(), odd.c_str()), 0);
+    f.dir = odd;
+    const std::string shown = f.parent + c.shown + "/";
+    f.rom(f.parent + "rom.sfc");
+    writeBytes(f.dir + "qvz3.srm", {1, 2, 3});
+    writeBytes(f.dir + "settings.ini", {'\n'});
+    ASSERT_EQ(truncate((f.dir + "settings.ini").c_str(), 2 << 20), 0);
+    struct Run {
+      std::string args, said;
+    } runs[] = {
+        {"--help", "kept beside the\nprogram, in " + shown + "\n"},
+        {"--import '" + f.parent + "rom.sfc'", "ROM copied to " + shown + kRomFile + "\n"},
+        {"--import '" + f.parent + "rom.sfc'", shown + "settings.ini: only the first 1048576 bytes are read\n"},
+        {"--hidden-test 5", shown + "qvz3.srm: 3 bytes, not the size of this game's battery RAM; the file is not used"},
+    };
+    for (const Run& r : runs) {
+      SCOPED_TRACE(r.args);
+      Result got = run(f, r.args);
+      EXPECT_TRUE(has(got.out, r.said)) << got.out;
+      EXPECT_FALSE(has(got.out, c.raw)) << got.out;
+    }
   }
 }
 

@@ -4,13 +4,16 @@
 // launcher and a menu entry, and starts it there; the program keeps its
 // files beside itself.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -116,7 +119,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  const std::string env = "HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
+  const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
   int status = -1;
   std::string out = run(env + "'" + co + "scripts/setup' --rom 'my rom.sfc'", &status);
@@ -124,7 +127,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "started " + dir + "qvz3 with --rom my rom.sfc\n")) << out;
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
-  EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already\n")) << out;
+  EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir +
+                          "qvz3.srm is there already, and it is another file (11 bytes there, 17 here)\n"))
+      << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
   EXPECT_EQ(readFile(dir + "settings.ini"), "net_port = 9000\n");
   EXPECT_EQ(readFile(co + "build/src/qvz3.srm"), "older saved games");
@@ -154,7 +159,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
   EXPECT_EQ(readFile(co + "game/qvz3.srm"), "other");
-  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + dir + "qvz3.srm is there already\n")) << out;
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + dir +
+                          "qvz3.srm is there already, and it is another file (11 bytes there, 5 here)\n"))
+      << out;
   EXPECT_FALSE(has(out, "moved")) << out;
   EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0);
 }
@@ -177,7 +184,9 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int status = -1;
-    std::string out = run("cd '" + home + "' && " + c.env + "HOME='" + home + "' '" + co + "scripts/setup' " + c.args, &status);
+    std::string out =
+        run("cd '" + home + "' && " + c.env + "SDL_VIDEODRIVER=dummy HOME='" + home + "' '" + co + "scripts/setup' " + c.args,
+            &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "started " + c.dir + "qvz3 with" + c.started + "\n")) << out;
     // The launcher and the menu start the copy set up last.
@@ -205,10 +214,459 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
   // A launcher that is not this setup's stays, and the menu entry starts
   // the program itself.
   writeFile(home + ".local/bin/qvz3", "#!/bin/sh\necho mine\n");
-  out = run("HOME='" + home + "' XDG_DATA_HOME='" + home + "d' '" + co + "scripts/setup'", &status);
+  out = run("SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + home + "d' '" + co + "scripts/setup'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "left " + home + ".local/bin/qvz3 as it is: it is not a launcher of this setup\n")) << out;
   EXPECT_EQ(readFile(home + ".local/bin/qvz3"), "#!/bin/sh\necho mine\n");
   EXPECT_TRUE(has(readFile(home + "d/applications/qvz3.desktop"), "\nExec=\"" + home + "d/qvz3/qvz3\"\n"));
   EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0);
+}
+
+namespace {
+
+// A player's folder set-up: a home of its own, the checkout, and a stand-in
+// cmake on the PATH that notes each call (its arguments and the job
+// settings it was given) and then runs the real one. QVZ_DURING_BUILD is a
+// command the stand-in runs before the build; QVZ_NO_CMAKE makes it refuse
+// to run at all.
+struct Player {
+  std::string co = makeCheckout();
+  std::string home = realPath(tempDir("home")) + "/";
+  std::string dir = home + ".local/share/qvz3/";
+  std::string calls = home + "cmake-calls";
+  std::string env;
+
+  Player() {
+    int status = -1;
+    std::string real = run("command -v cmake", &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    mkdir((home + "bin").c_str(), 0755);
+    writeFile(home + "bin/cmake",
+              "#!/bin/sh\n"
+              "echo \"$* | JOBS=${JOBS-} CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL-}\" >>'" + calls + "'\n"
+              "[ -z \"${QVZ_NO_CMAKE-}\" ] || exit 1\n"
+              "[ \"$1\" != --build ] || [ -z \"${QVZ_DURING_BUILD-}\" ] || sh -c \"$QVZ_DURING_BUILD\"\n"
+              "exec '" + real + "' \"$@\"\n");
+    chmod((home + "bin/cmake").c_str(), 0755);
+    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= ";
+  }
+  ~Player() { EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0); }
+
+  std::string setup(const std::string& args, int* status, const std::string& before = "") const {
+    remove(calls.c_str());
+    return run("cd '" + home + "' && " + before + env + "'" + co + "scripts/setup' " + args, status);
+  }
+  // The build's own call of cmake, as the stand-in saw it.
+  std::string buildCall() const {
+    std::istringstream lines(readFile(calls));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("--build ", 0) == 0) return line;
+    return "";
+  }
+};
+
+// A copy of the game playing from FOLDER: it holds FOLDER/qvz3.lock locked
+// (whatever kind of file that is) until it is ended. holdCommand starts one
+// in the background and waits until it holds the lock (LOCK.holder then
+// names its process); a Holder ends it when it goes.
+std::string holdCommand(const std::string& lock) {
+  return "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
+         "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 & "
+         "i=0; while ! [ -e '" + lock + ".holder' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done";
+}
+
+struct Holder {
+  std::string pidFile;
+  explicit Holder(const std::string& lock, bool start = true) : pidFile(lock + ".holder") {
+    if (!start) return;
+    EXPECT_EQ(system(holdCommand(lock).c_str()), 0);
+    EXPECT_TRUE(exists(pidFile)) << "the lock of " << lock << " could not be taken";
+  }
+  ~Holder() {
+    int pid = atoi(readFile(pidFile).c_str());
+    if (pid > 0) kill(pid, SIGTERM);
+    remove(pidFile.c_str());
+  }
+};
+
+// The command line of a menu entry's Exec value, read back as a desktop
+// reads it: the string escapes first, then the quoting of the argument,
+// then the field codes. Only one quoted argument is expected.
+std::string execArgument(const std::string& entry) {
+  size_t at = entry.find("\nExec=");
+  if (at == std::string::npos) return "";
+  std::string value = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
+  std::string unescaped;
+  for (size_t i = 0; i < value.size(); i++) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    char c = value[++i];
+    unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+  }
+  if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"') return "not one quoted argument: " + value;
+  std::string arg;
+  for (size_t i = 1; i + 1 < unescaped.size(); i++) {
+    char c = unescaped[i];
+    if (c == '\\' && strchr("\"`$\\", unescaped[i + 1])) c = unescaped[++i];
+    else if (c == '"' || c == '`' || c == '$' || c == '\\') return "unquoted " + std::string(1, c) + " in " + value;
+    if (c == '%' && unescaped[i + 1] == '%') i++;
+    else if (c == '%') return "a field code in " + value;
+    arg += c;
+  }
+  return arg;
+}
+
+}  // namespace
+
+TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  struct {
+    const char* name;
+    std::string env, args, says;
+  } cases[] = {
+      {"HOME unset", "env -u HOME ", "", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
+      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
+      {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path"},
+      {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
+       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character"},
+      {"a tab in XDG_DATA_HOME", "XDG_DATA_HOME=\"$(printf '" + h + "t\\tab')\" ", "",
+       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character"},
+      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character"},
+      {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more)."},
+      {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    // After the player's own settings, so that they win over the ones of
+    // the rig; the stand-in refuses to build anything.
+    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args,
+                          &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    remove(p.calls.c_str());
+  }
+  EXPECT_FALSE(exists(h + "PWN"));
+}
+
+TEST(Setup, TheMenuEntryStartsTheLauncherOrTheProgramWhateverTheirFoldersAreCalled) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string odd = "a %b\"c$d`e'f \xc3\xa9;g";
+  struct {
+    const char* name;
+    std::string home, prefix, start;  // start: what the entry starts
+    bool foreignLauncher;
+  } cases[] = {
+      {"the launcher", p.home + odd + "\\h/", p.home + "game", p.home + odd + "\\h/.local/bin/qvz3", false},
+      {"the program, when the launcher is someone else's", p.home, p.home + odd, p.home + odd + "/qvz3", true},
+  };
+  bool validated = system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.foreignLauncher) {
+      mkdir((c.home + ".local").c_str(), 0755);
+      mkdir((c.home + ".local/bin").c_str(), 0755);
+      writeFile(c.home + ".local/bin/qvz3", "#!/bin/sh\necho mine\n");
+    }
+    std::string data = p.home + "data/";
+    int status = -1;
+    // Through the environment, so that no quoting of the test's own gets in
+    // the way of the odd names.
+    setenv("QVZ_HOME", c.home.c_str(), 1);
+    setenv("QVZ_PREFIX", c.prefix.c_str(), 1);
+    std::string out = run("cd '" + p.home + "' && " + p.env + "HOME=\"$QVZ_HOME\" XDG_DATA_HOME='" + data + "' '" + p.co +
+                  "scripts/setup' --prefix \"$QVZ_PREFIX\"",
+              &status);
+    EXPECT_EQ(status, 0) << out;
+    std::string entry = readFile(data + "applications/qvz3.desktop");
+    EXPECT_EQ(execArgument(entry), c.start) << entry;
+    EXPECT_NE(entry.find("\nExec=\""), std::string::npos) << entry;
+    if (validated) {
+      std::string why = run("desktop-file-validate '" + data + "applications/qvz3.desktop'", &status);
+      EXPECT_EQ(status, 0) << why << entry;
+      EXPECT_EQ(why, "") << entry;
+    }
+    unsetenv("QVZ_HOME");
+    unsetenv("QVZ_PREFIX");
+  }
+  if (!validated) GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils): the entries were read back but not validated";
+}
+
+TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  enum Kind { FIFO, FOLDER, LINK_TO_DEVICE };
+  struct {
+    const char* name;
+    Kind kind;
+    bool held;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"a FIFO no copy holds", FIFO, false, 0, "started " + p.dir + "qvz3 with\n"},
+      {"a FIFO a copy holds", FIFO, true, 1, "Quillmoor 3 is running from " + p.dir.substr(0, p.dir.size() - 1) + "; end it first"},
+      {"a folder no copy holds", FOLDER, false, 0, "started " + p.dir + "qvz3 with\n"},
+      {"a link to a device", LINK_TO_DEVICE, false, 1,
+       p.dir + "qvz3.lock is not a file (a link, a device?): setup cannot tell whether a copy of the game runs from"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.dir + "'").c_str()), 0);
+    std::string lock = p.dir + "qvz3.lock";
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
+    if (c.kind == FOLDER) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }
+    if (c.kind == LINK_TO_DEVICE) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }
+    std::unique_ptr<Holder> holder(c.held ? new Holder(lock) : nullptr);
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 120 env ");
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+  }
+
+  // A copy started while setup builds: the saves are not moved under it.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  mkdir((p.co + "game").c_str(), 0755);
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  std::string lock = p.dir + "qvz3.lock";
+  std::string out;
+  int status = -1;
+  {
+    Holder copy(lock, false);  // started by the stand-in, ended here
+    setenv("QVZ_DURING_BUILD", ("mkdir -p '" + p.dir + "' && " + holdCommand(lock)).c_str(), 1);
+    out = p.setup("", &status, "timeout 120 env ");
+    unsetenv("QVZ_DURING_BUILD");
+  }
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + p.dir.substr(0, p.dir.size() - 1) + "; end it first")) << out;
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
+  EXPECT_FALSE(exists(p.dir + "qvz3.srm"));
+
+  // A copy that plays from the old game/ keeps its folder, even when
+  // nothing of the player's is left in it.
+  ASSERT_EQ(system(("rm -f '" + p.co + "game/qvz3.srm' && cp /bin/true '" + p.co + "game/qvz3'").c_str()), 0);
+  {
+    Holder copy(p.co + "game/qvz3.lock");
+    out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "left game/ as it is: a copy of the game is running from there\n")) << out;
+    EXPECT_TRUE(exists(p.co + "game/qvz3"));
+  }
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(p.co + "game")) << out;
+}
+
+TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  auto oldGame = [&](const char* what) {
+    ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0) << what;
+  };
+  int status = -1;
+
+  // A relative link would point elsewhere from the new folder.
+  oldGame("link");
+  mkdir((p.co + "saves").c_str(), 0755);
+  writeFile(p.co + "saves/mine.srm", "saved games");
+  ASSERT_EQ(symlink("../saves/mine.srm", (p.co + "game/qvz3.srm").c_str()), 0);
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: it is a link to ../saves/mine.srm, which would point elsewhere from " +
+                           p.dir.substr(0, p.dir.size() - 1) + "; copy the file it points to to " + p.dir +
+                           "qvz3.srm by hand\n"))
+      << out;
+  struct stat st;
+  EXPECT_NE(lstat((p.dir + "qvz3.srm").c_str(), &st), 0) << "a dangling link in the new folder";
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
+
+  // The same file in both (a move cut short after its copy): the old one goes.
+  oldGame("same");
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  writeFile(p.dir + "qvz3.srm", "saved games");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed game/qvz3.srm: " + p.dir + "qvz3.srm is the same file\n")) << out;
+  EXPECT_FALSE(exists(p.co + "game"));
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+
+  // Another file of the same size is not the same.
+  oldGame("same size");
+  writeFile(p.co + "game/qvz3.srm", "saved gameZ");
+  writeFile(p.dir + "qvz3.srm", "saved games");
+  out = p.setup("", &status);
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + p.dir +
+                           "qvz3.srm is there already, and it is another file (11 bytes there, 11 here)\n"))
+      << out;
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved gameZ");
+
+  // Battery files a copy set aside are named.
+  oldGame("set aside");
+  ASSERT_EQ(system(("mkdir -p '" + p.co + "build/src'").c_str()), 0);
+  writeFile(p.co + "build/src/qvz3.srm.bad", "older");
+  writeFile(p.co + "build/src/qvz3.srm.bad2", "oldest");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left build/src/qvz3.srm.bad build/src/qvz3.srm.bad2 where they are: battery files a copy of the game set "
+                       "aside, which may hold saved games; copy one into " +
+                           p.dir.substr(0, p.dir.size() - 1) + " by hand if you want it\n"))
+      << out;
+  EXPECT_EQ(readFile(p.co + "build/src/qvz3.srm.bad2"), "oldest");
+}
+
+TEST(Setup, AMoveToAnotherFileSystemCutShortLeavesNoPartOfTheFile) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct stat a, b;
+  std::string other = "/dev/shm/";
+  if (stat(p.co.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev || access(other.c_str(), W_OK) != 0)
+    GTEST_SKIP() << "no second file system to move to (" << other << ")";
+  std::string dir = tempDir("shm");  // in /tmp: moved below
+  rmdir(dir.c_str());
+  std::string prefix = other + dir.substr(dir.rfind('/', dir.size() - 2) + 1);
+  mkdir((p.co + "game").c_str(), 0755);
+  std::string saves(256 * 1024, '\0');
+  for (size_t i = 0; i < saves.size(); i++) saves[i] = (char)(i * 7 + i / 251);
+  writeFile(p.co + "game/qvz3.srm", saves);
+  int status = -1;
+  // Files of more than 64 KiB cannot be written: the copy of the battery
+  // file fails part-way, as on a full disk.
+  std::string out = p.setup("--prefix '" + prefix + "'", &status, "ulimit -f 64 && ");
+  EXPECT_NE(status, 0) << out;
+  EXPECT_FALSE(exists(prefix + "qvz3.srm")) << "a partial file: " << readFile(prefix + "qvz3.srm").size() << " bytes\n" << out;
+  EXPECT_EQ(run("ls -A '" + prefix + "' | grep -c tmp", &status), "0\n") << "a temporary file is left";
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), saves);
+  EXPECT_FALSE(has(out, "started ")) << out;
+  out = p.setup("--prefix '" + prefix + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + prefix + "qvz3.srm\n")) << out;
+  EXPECT_EQ(readFile(prefix + "qvz3.srm"), saves);
+  EXPECT_FALSE(exists(p.co + "game"));
+  EXPECT_EQ(system(("rm -rf '" + prefix + "'").c_str()), 0);
+}
+
+TEST(Setup, WarnsWhenTheFolderIsInsideTheCheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  for (std::string prefix : {".", "build/src"}) {
+    SCOPED_TRACE(prefix);
+    int status = -1;
+    std::string out = run("cd '" + p.co + "' && " + p.env + "scripts/setup --prefix " + prefix, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::string dir = p.co + prefix;
+    EXPECT_TRUE(has(out, "Warning: " + dir + " is inside the checkout: git clean, a rebuild from nothing or deleting the checkout can "
+                         "delete the saved games kept there.")) << out;
+  }
+  int status = -1;
+  EXPECT_FALSE(has(p.setup("", &status), "Warning"));
+}
+
+TEST(Setup, BuildsWithTheJobsItIsGiven) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string cores = run("nproc", &status);
+  cores.erase(cores.find_last_not_of('\n') + 1);
+  struct {
+    const char* name;
+    std::string env, call;
+  } cases[] = {
+      {"JOBS=2", "JOBS=2 ", "--build build --target qvz3 -j 2 | JOBS=2 CMAKE_BUILD_PARALLEL_LEVEL="},
+      {"CMake's own setting", "CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=3"},
+      {"JOBS before CMake's", "JOBS=2 CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 -j 2 | JOBS=2"},
+      {"neither: every core", "", "--build build --target qvz3 -j " + cores + " | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = p.setup("", &status, "env -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL " + c.env);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(p.buildCall() + "\n", c.call)) << p.buildCall();
+  }
+}
+
+TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string dir = p.dir.substr(0, p.dir.size() - 1);
+  const std::string entry = p.home + ".local/share/applications/qvz3.desktop";
+  const std::string icon = p.home + ".local/share/icons/hicolor/scalable/apps/qvz3.svg";
+  const std::string launcher = p.home + ".local/bin/qvz3";
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.log"}) writeFile(p.dir + f, f);
+
+  if (system("command -v flock >/dev/null 2>&1") == 0) {
+    Holder copy(p.dir + "qvz3.lock");
+    out = p.setup("--uninstall", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + dir + "; end it first, then run ./scripts/setup --uninstall again.\n")) << out;
+    EXPECT_TRUE(exists(p.dir + "qvz3") && exists(launcher) && exists(entry));
+  }
+
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_TRUE(p.buildCall().empty()) << "an uninstall builds nothing";
+  for (const std::string& gone : {p.dir + "qvz3", launcher, entry, icon, p.dir + "qvz3.log"})
+    EXPECT_FALSE(exists(gone)) << gone << "\n" << out;
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc"}) EXPECT_EQ(readFile(p.dir + f), f);
+  EXPECT_TRUE(has(out, "Your saved games, settings and ROM stay in " + dir +
+                           ": qvz3.srm settings.ini Quillmoor 3 (USA).sfc qvz3.srm.bad (./scripts/setup --uninstall --purge "
+                           "removes them too).\n"))
+      << out;
+
+  // A launcher and an entry that start another copy stay.
+  out = p.setup("--prefix '" + p.home + "other'", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(exists(launcher) && exists(entry) && exists(icon)) << out;
+  EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.home + "other/qvz3 with\n");
+
+  out = p.setup("--uninstall --purge --prefix '" + p.home + "other'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(launcher) || exists(entry) || exists(icon) || exists(p.home + "other")) << out;
+
+  writeFile(launcher, "#!/bin/sh\necho mine\n");
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM from " + dir +
+                           ": qvz3.srm settings.ini Quillmoor 3 (USA).sfc qvz3.srm.bad\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+  EXPECT_FALSE(exists(p.dir));
+  EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
+
+  for (const char* wrong : {"--purge", "--uninstall --rom x.sfc"}) {
+    out = p.setup(wrong, &status);
+    EXPECT_EQ(status, 2) << wrong << "\n" << out;
+    EXPECT_TRUE(has(out, "       ./scripts/setup --uninstall [--purge] [--prefix DIR]\n")) << out;
+  }
+}
+
+TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string none = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ";
+  // The rig's own SDL_VIDEODRIVER goes too: it is placed after the prefix.
+  std::string out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + p.dir.substr(0, p.dir.size() - 1))) << out;
+  EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
+                       "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
+      << out;
+  // Arguments are a request to start it all the same (--import needs no display).
+  out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup' --import x.sfc", &status);
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
+  out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
 }

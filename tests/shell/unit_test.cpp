@@ -291,6 +291,49 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
   cfgDefaults();
 }
 
+TEST(Settings, PlayerDevicesAreReadByTheNumbersRuleAndARefusedOneSaysSo) {
+  // One rule for every value of the file: the text up to its comment, whole,
+  // or not at all, with a line that says so.
+  std::string dir = tempDir();
+  setBase(dir);
+  const char* const refused = "\" is not auto, keyboard or controller 1 to 8; ignored\n";
+  struct {
+    const char* value;
+    InputSource got;
+    const char* said;  // the value as the refusal names it; null when taken
+  } cases[] = {
+      {"controller 2", {SRC_PAD, 1}, nullptr},
+      {"controller 2      ; a comment", {SRC_PAD, 1}, nullptr},
+      {"controller\t8", {SRC_PAD, 7}, nullptr},
+      {"keyboard", {SRC_KEYBOARD, 0}, nullptr},
+      {"  keyboard  ", {SRC_KEYBOARD, 0}, nullptr},
+      {"auto", {SRC_AUTO, 0}, nullptr},
+      {"controller 2junk", {SRC_AUTO, 0}, "controller 2junk"},
+      {"keyboardXYZ", {SRC_AUTO, 0}, "keyboardXYZ"},
+      {"automatic", {SRC_AUTO, 0}, "automatic"},
+      {"controller2", {SRC_AUTO, 0}, "controller2"},
+      {"controller 0", {SRC_AUTO, 0}, "controller 0"},
+      {"controller 9", {SRC_AUTO, 0}, "controller 9"},
+      {"controller 4294967298", {SRC_AUTO, 0}, "controller 4294967298"},
+      {"controller", {SRC_AUTO, 0}, "controller"},
+      {"Keyboard", {SRC_AUTO, 0}, "Keyboard"},
+      {"", {SRC_AUTO, 0}, ""},
+      {"keyboard\x1b[2J", {SRC_AUTO, 0}, "keyboard\\x1b[2J"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    writeFile(dir + "settings.ini", std::string("player2 = ") + c.value + "\n");
+    cfgDefaults();
+    testing::internal::CaptureStdout();
+    cfgLoad();
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_playerInput[1].kind, c.got.kind);
+    EXPECT_EQ(g_playerInput[1].pad, c.got.pad);
+    EXPECT_EQ(said, c.said ? std::string("settings.ini: player2 \"") + c.said + refused : "");
+  }
+  cfgDefaults();
+}
+
 TEST(Settings, WriteThenReadReproducesEveryValue) {
   std::string dir = tempDir();
   setBase(dir);

@@ -14,7 +14,7 @@ mkdir -p "$work/clone/.ci" "$work/clone/scripts"
 cp "$src/.ci/run" "$work/clone/.ci/run"
 cat >"$work/clone/scripts/test" <<'END'
 #!/usr/bin/env bash
-echo "scripts/test started with QVZ_TESTDATA=$QVZ_TESTDATA QVZ_TESTDATA_REQUIRED=$QVZ_TESTDATA_REQUIRED"
+echo "scripts/test started with QVZ_TESTDATA=$QVZ_TESTDATA QVZ_TESTDATA_REQUIRED=$QVZ_TESTDATA_REQUIRED QVZ_NETNS_REQUIRED=$QVZ_NETNS_REQUIRED"
 exit 3
 END
 chmod +x "$work/clone/scripts/test"
@@ -42,9 +42,11 @@ refuse() {
   if grep -q "scripts/test started" "$work/$1.log"; then echo "FAIL: $1: the tests started"; fail=1; fi
 }
 
-# No folder beside the checkout, and QVZ_TESTDATA unset: ../shared/testdata.
+# No folder beside the checkout, and QVZ_TESTDATA unset: shared/testdata
+# next to the checkout's folder, named in full.
+beside=$(realpath -m -s "$work/shared/testdata")
 run absent 1
-refuse absent "../shared/testdata" " 65816/v1 spc700/v1 roms/dizworld.sfc roms/SNES_13.sfc$"
+refuse absent "$beside" " 65816/v1 spc700/v1 roms/dizworld.sfc roms/SNES_13.sfc$"
 # QVZ_TESTDATA naming a folder that is not there.
 run elsewhere 1 QVZ_TESTDATA="$work/nowhere"
 refuse elsewhere "$work/nowhere" " 65816/v1"
@@ -54,10 +56,10 @@ data=$work/shared/testdata
 mkdir -p "$data/65816/v1" "$data/spc700/v1" "$data/roms"
 : >"$data/roms/dizworld.sfc"
 run partial 1
-refuse partial "../shared/testdata" " roms/SNES_13.sfc$"
+refuse partial "$beside" " roms/SNES_13.sfc$"
 : >"$data/roms/SNES_13.sfc"
 run complete 3
-expect complete "^scripts/test started with QVZ_TESTDATA=$data QVZ_TESTDATA_REQUIRED=1$"
+expect complete "^scripts/test started with QVZ_TESTDATA=$data QVZ_TESTDATA_REQUIRED=1 QVZ_NETNS_REQUIRED=1$"
 
 [ "$fail" -eq 0 ] && rm -rf "$work"
 [ "$fail" -eq 0 ] && echo "the test data check of .ci/run OK"

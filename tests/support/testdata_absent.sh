@@ -4,8 +4,8 @@
 # naming an empty folder, must pass, with each test it skips printing the
 # one line that says what is missing and where it was looked for; then a
 # small ctest run of such tests (in a folder of its own, so that the log of
-# the suite's own run is left alone) must pass with its skips counted by
-# the same count scripts/test uses.
+# the suite's own run is left alone) must pass with its skips counted in
+# the summary scripts/test ends with.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$1 romrun=$2
@@ -46,10 +46,14 @@ add_test(plain /bin/true)
 END
 ctest --test-dir "$work/ctest" >"$work/ctest.log" 2>&1
 rc=$?
-counted=$("$here/count_data_skips.sh" "$work/ctest/Testing/Temporary/LastTest.log")
-echo "ctest: status $rc, $counted counted as skipped for lack of the data"
-grep -q "^100% tests passed, 0 tests failed out of 4" "$work/ctest.log" && [ "$rc" -eq 0 ] && [ "$counted" -eq 2 ] ||
-  { echo "FAIL: the ctest run"; cat "$work/ctest.log"; fail=1; }
+"$here/ctest_summary.sh" "$work/ctest.log" "$work/ctest/Testing/Temporary/LastTest.log" "$QVZ_TESTDATA" >"$work/summary.log"
+summary=$?
+echo "ctest: status $rc; summary: status $summary, $(head -1 "$work/summary.log")"
+grep -q "^100% tests passed, 0 tests failed out of 4" "$work/ctest.log" && [ "$rc" -eq 0 ] && [ "$summary" -eq 2 ] &&
+  grep -q "^4 tests: 2 passed, 0 failed, 2 skipped.$" "$work/summary.log" &&
+  grep -q "^Skipped for lack of the test data: 2, which goes in$" "$work/summary.log" &&
+  ! grep -q "^Skipped for another reason" "$work/summary.log" ||
+  { echo "FAIL: the ctest run"; cat "$work/ctest.log" "$work/summary.log"; fail=1; }
 grep -q "data in $QVZ_TESTDATA$" "$work/ctest/Testing/Temporary/LastTest.log" ||
   { echo "FAIL: @TESTDATA@ is not the folder QVZ_TESTDATA names"; fail=1; }
 

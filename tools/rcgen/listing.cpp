@@ -612,15 +612,16 @@ void parseDirective(Ctx& c, const std::vector<std::string>& tok) {
       if (!adr(i, pin.adr)) return;
       pins.push_back(pin);
     }
-  } else if (d == ".data" || d == ".fill") {
+  } else if (d == ".data" || d == ".noentry" || d == ".fill") {
     Range r;
     r.line = c.line;
     if (tok.size() < 3) return c.err(d + " FIRST LAST ...");
     if (!adr(1, r.first) || !adr(2, r.last)) return;
     if (r.last < r.first) return c.err(d + ": LAST before FIRST");
-    if (d == ".data") {
-      if (tok.size() > 4) return c.err(".data FIRST LAST [NAME]");
+    if (d != ".fill") {
+      if (tok.size() > 4) return c.err(d + " FIRST LAST [NAME]");
       if (tok.size() == 4) r.name = tok[3];
+      r.code = d == ".noentry";
       p.data.push_back(r);
     } else {
       uint32_t v;
@@ -751,6 +752,9 @@ bool loadListings(const std::string& dir, std::vector<Page>& pages, std::vector<
 
 namespace {
 
+// The directive a `.data` or `.noentry` range was given by, for messages.
+const char* rangeDirective(const Range& d) { return d.code ? ".noentry" : ".data"; }
+
 struct Checker {
   const std::vector<Page>& pages;
   std::vector<Diag>& diags;
@@ -796,7 +800,8 @@ struct Checker {
       for (const Insn& in : p.insns) {
         uint32_t a = uint32_t(p.bank) << 16 | in.addr;
         if (a >= d.first && a <= d.last)
-          err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside .data on line " + std::to_string(d.line));
+          err(p, in.line, "instruction at $" + hex(in.addr, 4) + " starts inside " + rangeDirective(d) +
+                              " on line " + std::to_string(d.line));
       }
     }
     // flow: fall-through and in-page targets; `reached` collects the bodies
@@ -948,8 +953,8 @@ struct Checker {
       }
       for (const Range& d : p.data)
         if (first <= d.last && d.first <= last)
-          err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps .data on line " +
-                             std::to_string(d.line));
+          err(p, u.line, ".unknown: " + adrText(first) + "-" + adrText(last) + " overlaps " + rangeDirective(d) +
+                             " on line " + std::to_string(d.line));
       for (const Insn& in : p.insns) {
         if (!inRange(p, in, first, last)) continue;
         if (in.modes != u.modes)

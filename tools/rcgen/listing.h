@@ -103,6 +103,10 @@ struct Range {
   uint32_t first = 0, last = 0;  // 24-bit, inclusive
   std::string name;
   int fill = -1;                 // .fill: the byte; .data: -1 (seeded)
+  // `.noentry`: code rather than a table (an instruction starts at FIRST), but
+  // the page has no entry in it; held as `.data` is (no line starts inside, it
+  // counts in no figure, it covers a routine's bytes, its bytes are seeded).
+  bool code = false;
 };
 
 struct Page {
@@ -121,7 +125,7 @@ struct Page {
   std::vector<InMode> inmodes;
   std::vector<Pin> insnPins;
   std::vector<Pin> operandPins;
-  std::vector<Range> data;
+  std::vector<Range> data;  // .data and .noentry
   std::vector<Range> fills;
   std::vector<UnknownRun> unknownRuns;
   int choices = 0;           // comments starting with "choice:"

@@ -1,6 +1,7 @@
 ; Bank $00, the copy of the save RAM page that the reset path runs: the check
 ; of the two magic words, the checksum and the first part of the format.
 .page 00:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 
 ; sram_check: both magic words compared with their immediates; on any
 ; difference both are rewritten and the records formatted. The sum and the

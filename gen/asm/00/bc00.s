@@ -1,6 +1,7 @@
 ; Bank $00, the copy of the save RAM page that the reset path runs: the end
 ; of the format, the default records and their copy into the save RAM.
 .page 00:bc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 
 ; sram_format, end: the sum and the XOR into the save RAM.
 .routine sram_format_tail 00:bc00 00:bc0a 4 m0=4

@@ -13,6 +13,7 @@
 ; test enters at $9741 with that call as its first step, so the JSL stands at
 ; $9741 ($9744 is its last byte here).
 .page 80:9400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 358
 .modes m0=324 m1=34
 

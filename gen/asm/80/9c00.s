@@ -5,6 +5,7 @@
 ; All routines run with 16-bit A, X and Y; byte stretches use 8-bit A.
 ; Nothing runs at $9FDB-$9FEC here.
 .page 80:9c00
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 393
 .modes m0=320 m1=73
 

@@ -1,6 +1,7 @@
 ; Bank $80, save RAM page 1: the line-table helpers of the waiting screen, the
 ; record line drawer, the save RAM checksum and the first part of the format.
 .page 80:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 
 ; flow_halve_table_words: each word of the run is compared with a bound (the
 ; carry of the compare becomes bit 15), rotated right and one result value

@@ -1,6 +1,7 @@
 ; Bank $80, save RAM page 2: the end of the format, the default records, the
 ; HDMA channel 7 set-up of the iris and the row fill service.
 .page 80:bc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 
 ; sram_format, end: the sum and the XOR into the save RAM.
 .routine sram_format_tail 80:bc00 80:bc0a 4 m0=4

@@ -414,78 +414,77 @@
 ; mode_setup_lane_scene_converted: the sound set, the lane scene's common
 ; set-up, 4-bit tiles from bank $FC reduced to 2-bit words in VRAM, a VRAM
 ; fill, the palette, the parameter pair by option_setting, the hand-over.
-; conflict: 53 instructions are stated for $935C-$93EE with the SEP at $9370
-; and the REP at $938B; the steps in their stated form (absolute PPU and RAM
-; operands) hold 53 instructions but one byte too few before the SEP and two
-; too few after the REP. The lines are laid on the pinned addresses; the byte
-; $9366 after the call of the common set-up and the two bytes $93C4-$93C5
-; after the palette call are not listed (the page function leaves them to the
-; interpreter).
-.routine mode_setup_lane_scene_converted b2:935c b2:93f1 53 m0=45 m1=8
-; the three bytes the conflict leaves, held as bytes no line starts in. They
-; stand after the two calls because only a call may be followed by a byte
-; without a line; the calls return to $9366 and $93C4, so instructions do
-; start there (the step-2 load after the common set-up, the first pair after
-; the palette) and the page declines at both returns: the interpreter runs on
-; until it meets a line whose bytes match.
-.data b2:9366 b2:9366 unlisted_after_common_setup
-.data b2:93c4 b2:93c5 unlisted_after_palette
-.insn b2:935c b2:9363 b2:9370 b2:938b b2:93ee
-.inmode m1 b2:9372 b2:9387
+; choice: $935C-$93EE are the routine's bytes, the JML ending on $93EE, as
+; most ranges stated on this page end on a last byte ($92BE-$92DD, which the
+; state table follows); the steps in their stated form (absolute PPU and RAM
+; operands) fill them exactly with 53 instructions, with the JSR at $9363 and
+; the call of gfx_load_palette at $93BF, where that service's callers put it.
+; conflict: the SEP is stated at $9370, the REP at $938B and the 8-bit stretch
+; as $9372-$938A, one byte later than those steps place them ($936F, $938A,
+; $9371-$9389): a byte more before the SEP would need one less between the REP
+; and the call at $93BF, and no step there has a shorter form. The stretch is
+; laid where the steps put it.
+; conflict: the routine is said to be compiled for mode 0 but for the 8-bit
+; stretch, which ends before its REP, so the REP would be a mode-0 body; but
+; the SEP leaves the accumulator 8-bit, so the REP runs in mode 1 and has its
+; body there, as the loop staying in the page (also stated) requires.
+.routine mode_setup_lane_scene_converted b2:935c b2:93ee 53 m0=45 m1=8
+.insn b2:935c
+.inmode m1 b2:9371 b2:938a
 935c  m0          lda #imm                 ; sound set
 935f  m0          jsl $b2800c              ; snd_load_set_and_play
 9363  m0          jsr $89d3                ; mode_setup_lane_common
-9367  m0          lda #imm
-936a  m0          sta $2116                ; VMADD
-936d  m0          ldx #imm                 ; first source offset
-9370  m0          sep #$20
-9372  m1          lda $fc0001,x            ; plane 1
-9376  m1          ora $fc0010,x            ; plane 2
-937a  m1          xba
-937b  m1          lda $fc0000,x            ; plane 0
-937f  m1          eor $fc0001,x
-9383  m1          eor $fc0011,x            ; plane 3
-9387  m1          and $fc0000,x
-938b  m1          rep #$20                 ; choice: a mode-1 body, since the SEP leaves the accumulator 8-bit here (so the loop stays in the page)
-938d  m0          sta $2118                ; VMDATA
-9390  m0          txa
-9391  m0          clc
-9392  m0          adc #imm                 ; row step
-9395  m0          tax                      ; choice: X takes the stepped offset before the test; the tile step sets it again
-9396  m0          bit #$000e
-9399  m0          bne $9370
-939b  m0          clc
-939c  m0          adc #imm                 ; tile step
-939f  m0          tax
-93a0  m0          cmp #imm                 ; end offset
-93a3  m0          bne $9370
-93a5  m0          lda #imm
-93a8  m0          sta $2116
-93ab  m0          lda #imm                 ; fill word
-93ae  m0          ldx #imm                 ; count
-93b1  m0          sta $2118
-93b4  m0          dex
-93b5  m0          bne $93b1
-93b7  m0          lda #imm                 ; choice: palette, length and first CGRAM index loaded in the order the arguments are listed
-93ba  m0          ldx #imm                 ; length
-93bd  m0          ldy #imm                 ; first CGRAM index
-93c0  m0          jsl $bb856d              ; gfx_load_palette
-93c6  m0          lda #imm                 ; first pair
-93c9  m0          ldx #imm
-93cc  m0          ldy $06d6                ; option_setting
-93cf  m0          beq $93e2
-93d1  m0          lda #imm                 ; second pair
-93d4  m0          ldx #imm
-93d7  m0          cpy #imm
-93da  m0          beq $93e2
-93dc  m0          lda #imm                 ; third pair
-93df  m0          ldx #imm
-93e2  m0          sta $15e4
-93e5  m0          stx $15ec
-93e8  m0          lda #imm                 ; frame routine
-93eb  m0          ldx #imm                 ; its bank
-93ee  m0          jml $808003              ; kern_set_frame_routine
+9366  m0          lda #imm
+9369  m0          sta $2116                ; VMADD
+936c  m0          ldx #imm                 ; first source offset
+936f  m0          sep #$20
+9371  m1          lda $fc0001,x            ; plane 1
+9375  m1          ora $fc0010,x            ; plane 2
+9379  m1          xba
+937a  m1          lda $fc0000,x            ; plane 0
+937e  m1          eor $fc0001,x
+9382  m1          eor $fc0011,x            ; plane 3
+9386  m1          and $fc0000,x
+938a  m1          rep #$20                 ; mode 1: see the conflict above
+938c  m0          sta $2118                ; VMDATA
+938f  m0          txa
+9390  m0          clc
+9391  m0          adc #imm                 ; row step
+9394  m0          tax                      ; choice: X takes the stepped offset before the test; the tile step sets it again
+9395  m0          bit #$000e
+9398  m0          bne $936f
+939a  m0          clc
+939b  m0          adc #imm                 ; tile step
+939e  m0          tax
+939f  m0          cmp #imm                 ; end offset
+93a2  m0          bne $936f
+93a4  m0          lda #imm
+93a7  m0          sta $2116
+93aa  m0          lda #imm                 ; fill word
+93ad  m0          ldx #imm                 ; count
+93b0  m0          sta $2118
+93b3  m0          dex
+93b4  m0          bne $93b0
+93b6  m0          lda #imm                 ; choice: palette, length and first CGRAM index loaded in the order the arguments are listed
+93b9  m0          ldx #imm                 ; length
+93bc  m0          ldy #imm                 ; first CGRAM index
+93bf  m0          jsl $bb856d              ; gfx_load_palette
+93c3  m0          lda #imm                 ; first pair
+93c6  m0          ldx #imm
+93c9  m0          ldy $06d6                ; option_setting
+93cc  m0          beq $93df
+93ce  m0          lda #imm                 ; second pair
+93d1  m0          ldx #imm
+93d4  m0          cpy #imm
+93d7  m0          beq $93df
+93d9  m0          lda #imm                 ; third pair
+93dc  m0          ldx #imm
+93df  m0          sta $15e4
+93e2  m0          stx $15ec
+93e5  m0          lda #imm                 ; frame routine
+93e8  m0          ldx #imm                 ; its bank
+93eb  m0          jml $808003              ; kern_set_frame_routine
 
 ; The lane scene's converted set-up: the instructions its description names
 ; by kind.
-.insn b2:9363 jsr b2:9370 sep b2:938b rep b2:93ee jml
+.insn b2:9363 jsr b2:93bf jsl

@@ -1,6 +1,7 @@
 ; Bank $B2, page $9800: the masked string copy, the wave-row screen with its
 ; sprite row position step, and the start of the circle window builder.
 .page b2:9800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 
 ; mode_copy_masked_string: byte steps with overlapping word stores; the
 ; first word is stored unmasked and never tested.

@@ -1,6 +1,7 @@
 ; Bank $B2, circle window page 2: the end of the octant walk and the four
 ; helpers that write the edge table.
 .page b2:9c00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 108
 .modes m0=100 m1=8
 

@@ -2,6 +2,7 @@
 ; into one state with an anchor word and a speed, and the two stray entries
 ; one byte off their stream.
 .page b2:a000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 24
 .modes m0=24
 

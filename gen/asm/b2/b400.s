@@ -1,6 +1,7 @@
 ; Bank $B2, page $B400: the linked-parts behaviour handler and its despawn
 ; tail.
 .page b2:b400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 25
 .modes m0=25
 

@@ -2,6 +2,7 @@
 ; linked-parts handler, with the ground probe ahead and the copy to a linked
 ; record. The code below $B94F and in $BAAC-$BB61 has no entries.
 .page b2:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 203
 .modes m0=203
 

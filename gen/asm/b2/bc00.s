@@ -3,6 +3,7 @@
 ; stop-or-rearm state (its ends are on the next page). The code below $BF9A
 ; has no entries.
 .page b2:bc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 40
 .modes m0=40
 

@@ -2,6 +2,7 @@
 ; channel-0 upload, the vblank prologue and the first vblank writers with the
 ; scroll raster patch.
 .page b3:8000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 350
 .modes m0=198 m1=148 m3=4
 

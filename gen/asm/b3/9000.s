@@ -1,6 +1,7 @@
 ; Bank $B3, scene display page 5: ROM data, the three-quarter parallax writer
 ; and the head of the split-layer writer.
 .page b3:9000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 61
 .modes m0=46 m1=15
 .data b3:9000 b3:9358 scene_palette_blocks

@@ -2,6 +2,7 @@
 ; palette row upload, the raster and window-span writers with their shared
 ; tail and window setter, the BG1 writer and the fixed-screen writer.
 .page b3:9400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 299
 .modes m0=224 m1=75
 

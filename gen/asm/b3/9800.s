@@ -2,6 +2,7 @@
 ; parallax, sine-table and transition writers, the transition colour table and
 ; the head of the colour transition step.
 .page b3:9800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 216
 .modes m0=151 m1=65
 

@@ -2,6 +2,7 @@
 ; the grey colour writer, the fixed-view and layer-origin writers and the
 ; raster writer (which runs on into the next page).
 .page b3:9c00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .share scene_display 9c00 9fff 426 m0=315 m1=111
 
 ; scene_step_colour_transition, from $9C00 (its head is in the page before).

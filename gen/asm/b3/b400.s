@@ -1,6 +1,7 @@
 ; Bank $B3, page $B400: two frame handlers, the tile animation channels, the
 ; map cell animation, the level tiles step and its index, with their tables.
 .page b3:b400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 276
 .modes m0=276
 .data b3:b400 b3:b401 page_head

@@ -71,6 +71,8 @@ bc79  m0  jmp $a694               ; scene_frame_exit
 .insn b3:bddc b3:bdde b3:bde0 b3:bde3 b3:bde9 b3:be1e b3:be1f b3:be49 b3:be85 b3:bec3
 .insn b3:bec7 b3:becf b3:bedc b3:beec b3:beed b3:bef3 b3:befc b3:bf00 b3:bf12 b3:bf19
 .insn b3:bf29 b3:bf30 b3:bf3e b3:bf4d b3:bf51
+.insn b3:bc9a jsl b3:bcc7 jsl b3:be49 jsl b3:be85 jsl b3:bec3 jsl   ; the calls of gfx_queue_vram_dma
+.insn b3:becf rts b3:bedc rts b3:beec rts b3:befc rts b3:bf4d rts b3:bf51 rts
 .inmode m0 b3:bc7c b3:bd5e
 .inmode m1 b3:bd60 b3:bdde
 .inmode m0 b3:bde0 b3:bf12

@@ -366,7 +366,7 @@ d783  m0     adc  #$0010
 d786  m0     sta  $15e2           
 d789  m0     eor  #$ffff           ; area_drift_x := -speed
 d78c  m0     inc  a               
-d78d  m0     sta  $0507           
+d78d  m0     sta  $0507            ; conflict: this store of area_drift_x is named at $D78C; the steps before it (the phase and its two corrections, the speed step by $10, the negation by EOR and INC) take one byte more, and none has a shorter form
 d790  m0     lda  $15e5            ; the phase's whole pixels plus camera_x, modulo 43
 d793  m0     and  #$00ff          
 d796  m0     clc                  
@@ -414,7 +414,7 @@ d7e5  m0     clc
 d7e6  m0     adc  #$0080          
 d7e9  m0     xba                  
 d7ea  m0     ldx  #$0030          
-d7ed  m0     sta  $7ea16c,x       
+d7ed  m0     sta  $7ea16c,x        ; conflict: this store is named at $D7F0; adding before storing would put it there, but the stated words keep the order store, then add (see the even buffer's store at $B3:D803)
 d7f1  m0     clc                  
 d7f2  m0     adc  $1a             
 d7f4  m0     dex                  

@@ -10,10 +10,15 @@
 .data b3:db59 b3:db6c area_grid_run_table
 
 ; scene_build_drift_ramp, from $D800: the even buffer's ramp.
-; conflict: the ramp's store into the window area of hdma_table_buffer is
-; named at $D806; here it is at $D803 and $D806 is its bank byte: the long
+; conflict: the ramp's store into hdma_table_buffer is named at $D806 (and
+; the odd buffer's at $D7F0); here it is at $D803 and $D806 is its bank byte.
+; The loop adding before it stores (CLC, ADC $1A, STA at $D806, DEX, DEX, BPL
+; $D803, RTS at $D80E) would put both stores where they are named, with the
+; same instructions and bytes, but it writes B + S into the top word and
+; every word one slope higher; the words are stated (the top word is B, each
+; lower one S more), so the stated order stands: store, then add. The long
 ; store, the sum, the two DEX, the BPL and the RTS take twelve bytes ending
-; with the RTS at $D80E, so the store begins at $D803 at the latest.
+; with the RTS at $D80E, so in that order the store begins at $D803.
 .routine scene_build_drift_ramp_tail b3:d800 b3:d80e 8 m0=8
 .insn b3:d800 b3:d80e
 d800  m0     ldx  #$0030          
@@ -208,7 +213,7 @@ d9a8  m0     rtl
 ; entry's address is formed as rooms + 4 + (2r x 4 + 2r) in A and taken into
 ; X; the tables of bank $B7 and $B3 are read long, so any data bank serves.
 .routine scene_load_area_grid b3:d9a9 b3:d9ea 36 m0=36
-.insn b3:d9a9 b3:d9b4 b3:d9ea rtl
+.insn b3:d9a9 b3:d9b4
 d9a9  m0     lda  $8c              ; scene_load_area_grid: DP $20-$22 := bg_map_ptr
 d9ab  m0     sta  $20
 d9ad  m0     lda  $8e

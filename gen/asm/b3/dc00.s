@@ -444,8 +444,13 @@ df8e  m0     jsr $e0c6            ; scene_load_graphics
 df91  m0     rts 
 
 ; scene_init_picture_screen: the small or the large form by DP $BE.
+; choice: the large form lies after the palette step's RTS and goes back to
+; that step by BRA; so the small form runs on into it, and the calls fall at
+; $DF9B, $DFAC, $DFB9, $DFD0, $DFDE and $DFEB, where the callers' tables of
+; the graphics services put them.
 .routine scene_init_picture_screen b3:df92 b3:dff7 38 m0=38
 .insn b3:df92
+.insn b3:df9b jsl b3:dfac jsl b3:dfb9 jsl b3:dfd0 jsl b3:dfde jsl b3:dfeb jsl
 df92  m0     stz $196d            ; scene_init_picture_screen: the camera at 0
 df95  m0     stz $1973
 df98  m0     lda #$0031
@@ -453,7 +458,7 @@ df9b  m0     jsl $bb856a          ; gfx_apply_ram_preset
 df9f  m0     stz $212c            ; TM/TS: no layer
 dfa2  m0     lda $be              ; the picture number, after the preset
 dfa4  m0     cmp #$0006
-dfa7  m0     bcs $dfc6
+dfa7  m0     bcs $dfdb
 dfa9  m0     lda #$003a
 dfac  m0     jsl $bb8567          ; gfx_load_set
 dfb0  m0     lda #$12e2
@@ -464,26 +469,26 @@ dfbd  m0     phk                  ; data bank $B3
 dfbe  m0     plb 
 dfbf  m0     lda $be
 dfc1  m0     jsr $dff8            ; scene_copy_picture_pair
-dfc4  m0     bra $dfe1
-dfc6  m0     lda #$003c
-dfc9  m0     jsl $bb8567          ; gfx_load_set
-dfcd  m0     lda #$19bb
-dfd0  m0     ldy #$00eb
-dfd3  m0     ldx #$0000
-dfd6  m0     jsl $bb85df          ; gfx_unpack_block
-dfda  m0     phk 
-dfdb  m0     plb 
-dfdc  m0     lda $be
-dfde  m0     jsr $e049            ; scene_copy_picture_large
-dfe1  m0     lda $be              ; palette $53 + the picture number
-dfe3  m0     clc 
-dfe4  m0     adc #$0053
-dfe7  m0     ldx #$0020
-dfea  m0     ldy #$0000
-dfed  m0     jsl $bb856d          ; gfx_load_palette
-dff1  m0     lda #$0080
-dff4  m0     sta $053d
-dff7  m0     rts 
+dfc4  m0     lda $be              ; palette $53 + the picture number
+dfc6  m0     clc 
+dfc7  m0     adc #$0053
+dfca  m0     ldx #$0020
+dfcd  m0     ldy #$0000
+dfd0  m0     jsl $bb856d          ; gfx_load_palette
+dfd4  m0     lda #$0080
+dfd7  m0     sta $053d
+dfda  m0     rts 
+dfdb  m0     lda #$003c           ; the large form
+dfde  m0     jsl $bb8567          ; gfx_load_set
+dfe2  m0     lda #$19bb
+dfe5  m0     ldy #$00eb
+dfe8  m0     ldx #$0000
+dfeb  m0     jsl $bb85df          ; gfx_unpack_block
+dfef  m0     phk 
+dff0  m0     plb 
+dff1  m0     lda $be
+dff3  m0     jsr $e049            ; scene_copy_picture_large
+dff6  m0     bra $dfc4            ; on to the palette
 
 ; scene_copy_picture_pair, up to $DFFF (it goes on in the next page).
 ; choice: the offset is read with LDX abs,Y after ASL / TAY.

@@ -2,6 +2,7 @@
 ; set-up that writes fixed table entries and programs channels 1 to 6, and the
 ; head of the row-table set-up (its channel 5 to 7 part runs on in the next page).
 .page b3:e400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 246
 .modes m0=168 m1=78
 .routine scene_setup_hdma_fixed_entries b3:e5ae b3:e6d1 93 m0=49 m1=44

@@ -2,6 +2,7 @@
 ; set-up with its two wrappers, the curve table, the block copies, a channel 2
 ; set-up and the head of the seven-channel set-up that installs an NMI hook.
 .page b3:e800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 306
 .modes m0=212 m1=94
 .routine scene_setup_hdma_row_tables_tail b3:e800 b3:e833 19 m0=3 m1=16   ; the end of the row-table set-up of the page before

@@ -2,6 +2,7 @@
 ; shared budget tails, the four-table set-up and the two colour-math twins
 ; (the second runs on into the next page).
 .page b3:ec00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 294
 .modes m0=153 m1=141
 .routine scene_setup_hdma_hook_seven_channels_tail b3:ec00 b3:ec5e 34 m0=3 m1=31   ; the end of the hook set-up of the page before

@@ -1,6 +1,7 @@
 ; Bank $B3, HDMA set-ups: the end of the second colour-math twin, the
 ; set-up with a ROM pattern table, and the repeated-entry set-up.
 .page b3:f000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 187
 .modes m0=83 m1=104
 .routine scene_setup_hdma_colour_math_b_tail b3:f001 b3:f070 39 m0=3 m1=36   ; the end of the twin of the page before

@@ -1,6 +1,7 @@
 ; Bank $B3, HDMA set-ups: the three-channel set-up with its run fill and
 ; computed table, and the masked wrapper of the four-table set-up.
 .page b3:f800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 101
 .modes m0=79 m1=22
 .routine scene_setup_hdma_three_channels b3:f80f b3:f928 95 m0=73 m1=22

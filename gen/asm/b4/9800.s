@@ -1,6 +1,7 @@
 ; Bank $B4, page $9800: the two-way choice mode program, its step handlers and
 ; the first part of the shared step advance; $9800-$992F runs in the interpreter.
 .page b4:9800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 255
 .modes m0=252 m1=3
 .insn b4:9949 b4:994c b4:9962 b4:99b9 b4:99bc b4:9a2d b4:9a4c b4:9a6c b4:9a82 b4:9ab5 b4:9ae8 b4:9b79 b4:9b8d b4:9ba9 b4:9bd1 b4:9be6 b4:9bef   ; call sites of shared routines
@@ -294,4 +295,7 @@
 
 ; Instructions that the descriptions of other routines name on this page:
 ; their call sites, returns and entries.
+; $9A1F: the run-list step's LDA $05FD, named by kind where the dispatch at
+; $9997, run one entry past its table, reads that instruction's first two
+; bytes as its target ($FDAD)
 .insn b4:994f jsr b4:9997 jsr b4:99aa jsl b4:9a1f lda b4:9b10 jsl b4:9bda jsl

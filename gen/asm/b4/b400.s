@@ -2,6 +2,7 @@
 ; entry flag updates, the extra sprites of the entry-list frame, the player
 ; objects at the current entry and the path list helpers.
 .page b4:b400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 400
 .modes m0=391 m1=9
 

@@ -3,6 +3,7 @@
 ; their tables, which is the start of their next instruction (LDA $05E5), and
 ; so jump to $E5AD. What runs there is listed here.
 .page b4:e400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 3
 .modes m0=3
 .insn b4:e5ad b4:e5b0 b4:e5b2

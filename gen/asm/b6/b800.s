@@ -2,6 +2,7 @@
 ; child, the walker's move and run start, the even-bit box build and the
 ; origin re-anchoring.
 .page b6:b800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 225
 .modes m0=225
 

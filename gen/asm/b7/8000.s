@@ -2,6 +2,7 @@
 ; queue entries, the screen positioning entries and the record frame drawing
 ; with its writer entries and the first part of its slot loop.
 .page b7:8000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 510
 .modes m0=407 m1=103
 

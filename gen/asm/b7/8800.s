@@ -2,6 +2,7 @@
 ; loop with its writer choice and command dispatch, the single-frame drawing
 ; commands, and the start of the part-list command.
 .page b7:8800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 442
 .modes m0=442
 

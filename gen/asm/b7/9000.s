@@ -3,6 +3,7 @@
 ; next-record step and exit, the slot mask tables and the unmirrored frame
 ; writers.
 .page b7:9000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 368
 .modes m0=292 m1=76
 

@@ -2,6 +2,7 @@
 ; frame writer, the frame writer with both mirrorings, the two piece-column
 ; writers, the vertical span writer and the first part of the draw-order sort.
 .page b7:9800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 538
 .modes m0=312 m1=226
 

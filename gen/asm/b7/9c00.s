@@ -1,6 +1,7 @@
 ; Bank $B7, sprite slot writers page 2: the end of the draw-order sort and
 ; the decoder of tree-coded strings with its fixed-block entry.
 .page b7:9c00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 102
 .modes m0=87 m1=15
 

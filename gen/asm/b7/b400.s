@@ -2,6 +2,7 @@
 ; store that every family's column writer ends in, and the second-layer
 ; column writer (whose flip paths continue in the next page).
 .page b7:b400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 243
 .modes m0=243
 

@@ -2,6 +2,7 @@
 ; writer, the column, second-layer column and row uploads, the row writer of
 ; family e with the common row store, and the head of column writer f.
 .page b7:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 364
 .modes m0=336 m1=28
 .share strips b800 bbf1 358 m0=330 m1=28

@@ -2,6 +2,7 @@
 ; the whole-screen fill), the strip update entry of family a with its column
 ; writer, and the first part of its row writer.
 .page b7:bc00
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 361
 .modes m0=361
 
@@ -398,6 +399,6 @@ bff9  m0       lda $0004,y
 bffc  m0       eor #imm
 bfff  m0       sta $02,x
 
-; Instructions that the descriptions of other routines name on this page:
-; their call sites, returns and entries.
-.insn b7:bc8c jmp b7:bc9a b7:bcc7 b7:bec3
+; The column writer's jump to the column store, which the description of the
+; column writers names by kind.
+.insn b7:bc8c jmp

@@ -2,6 +2,7 @@
 ; row writers b with their update entry, column writer c and the head of row
 ; writer c.
 .page b7:c000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 495
 .modes m0=495
 

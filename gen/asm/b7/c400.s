@@ -2,6 +2,7 @@
 ; row writer c, column and row writers d, the update entries of c, d and e,
 ; the probe entry and the solid-box test.
 .page b7:c400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 468
 .modes m0=468
 

@@ -1,6 +1,7 @@
 ; Bank $B7, map probe page 2: the end of the box hit and the ground probe for
 ; row-ordered maps.
 .page b7:c800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 121
 .modes m0=121
 

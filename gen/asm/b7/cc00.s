@@ -1,6 +1,7 @@
 ; Bank $B7, map probe page 3: the end of the row probe, the ground probe for
 ; column-ordered maps and the probe step.
 .page b7:cc00
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 207
 .modes m0=207
 

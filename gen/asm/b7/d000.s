@@ -1,6 +1,7 @@
 ; Bank $B7, map probe page 4: the handler call of the probe step, the two
 ; cell-type tables and the first cell-type handlers.
 .page b7:d000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 34
 .modes m0=34
 

@@ -2,6 +2,7 @@
 ; region bounds loader with its field routine and link routines, and the head
 ; of the profile loader.
 .page b7:d400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 378
 .modes m0=378
 

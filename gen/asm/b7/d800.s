@@ -2,6 +2,7 @@
 ; lead, the per-frame update with the follow clamp, the step modes and the
 ; first part of the region tracking.
 .page b7:d800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 445
 .modes m0=445
 

@@ -2,6 +2,7 @@
 ; edges and the clamp choice), the four neighbour tests, the clamp routines,
 ; the blend front ends and the start of the ratio routine.
 .page b7:dc00
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 464
 .modes m0=460 m1=4
 

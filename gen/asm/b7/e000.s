@@ -3,6 +3,7 @@
 ; shake step and the follow velocity of both axes (the vertical one runs on
 ; into the next page).
 .page b7:e000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 508
 .modes m0=286 m1=8 m2=214
 

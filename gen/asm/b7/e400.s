@@ -2,6 +2,7 @@
 ; step, the camera shake starters, the batch service table, the per-frame
 ; batch step, the map sprite pool build and the first part of the pool cull.
 .page b7:e400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 418
 .modes m0=364 m2=54
 .share follow_tail e400 e46b 55 m0=1 m2=54     ; the vertical follow step's tail, also described with the camera code
@@ -411,8 +412,14 @@ e788  m0       rts
 
 ; spr_batch_cull, first part: the view limits and the moves of a cursor left of L.
 .routine spr_batch_cull_head b7:e789 b7:e801 48 m0=48
-.insn b7:e789 b7:e7c7 b7:e7da b7:e7db b7:e7ff
-.operand b7:e7c8
+; conflict: the stride operand added with the carry set is stated at $E7C8,
+; but T := bg_scroll_y - immediate is a plain difference and has its SEC; with
+; it the 48 instructions close on the RTL at $E7DA and that operand is at
+; $E7C9. (Without the SEC the subtraction would take the borrow of the left
+; limit's: clear when camera_x is below its margin as unsigned numbers, which
+; the floor, taken on the signed result, does not follow; and the byte before
+; the RTL would be no step's.)
+.insn b7:e789 b7:e7da b7:e7db b7:e7ff
 e789  m0       lda $196d              ; camera_x, whole pixels
 e78c  m0       sec
 e78d  m0       sbc #imm
@@ -420,32 +427,31 @@ e790  m0       bpl $e795
 e792  m0       lda #imm               ; floor of the left limit
 e795  m0       sta $2c                ; L
 e797  m0       lda $1975              ; bg_scroll_y
-e79a  m0       sbc #imm               ; conflict: no reading of these steps meets $B7:E7C8, $B7:E7DA and 48 instructions together; this subtraction takes the carry the left limit left (clear only when its floor was taken), and one byte before the RTL at $B7:E7DA is no step's
-e79d  m0       bpl $e7a2
-e79f  m0       lda #imm
-e7a2  m0       sta $2e                ; T
-e7a4  m0       ldx $18f3              ; map_sprite_cursor
-e7a7  m0       lda $7e6780,x
-e7ab  m0       cmp $2c
-e7ad  m0       bcs $e803              ; at or right of L: the second page
-e7af  m0       lda $7e6782,x
-e7b3  m0       cmp $2e
-e7b5  m0       bcs $e7db
-e7b7  m0       lda $7e678e,x          ; next column's linked entry
-e7bb  m0       tax
-e7bc  m0       lda $7e6780,x
-e7c0  m0       cmp $2c
-e7c2  m0       bcc $e7ff              ; still left of L: move sideways only
-e7c4  m0       lda $18f3
-e7c7  m0       adc #imm               ; carry set: the entry after the cursor
-e7ca  m0       tax
-e7cb  m0       lda $7e6782,x
-e7cf  m0       cmp $7e6772,x          ; y of the entry before it
-e7d3  m0       bcc $e7da              ; a column boundary
-e7d5  m0       cmp $2e
-e7d7  m0       bcc $e7ff
-.fill b7:e7d9 b7:e7d9 $18
-e7d9  m0       ???                    ; not determinable: one byte before the pinned RTL that no step gives; the test image holds CLC here
+e79a  m0       sec
+e79b  m0       sbc #imm
+e79e  m0       bpl $e7a3
+e7a0  m0       lda #imm
+e7a3  m0       sta $2e                ; T
+e7a5  m0       ldx $18f3              ; map_sprite_cursor
+e7a8  m0       lda $7e6780,x
+e7ac  m0       cmp $2c
+e7ae  m0       bcs $e803              ; at or right of L: the second page
+e7b0  m0       lda $7e6782,x
+e7b4  m0       cmp $2e
+e7b6  m0       bcs $e7db
+e7b8  m0       lda $7e678e,x          ; next column's linked entry
+e7bc  m0       tax
+e7bd  m0       lda $7e6780,x
+e7c1  m0       cmp $2c
+e7c3  m0       bcc $e7ff              ; still left of L: move sideways only
+e7c5  m0       lda $18f3
+e7c8  m0       adc #imm               ; carry set: the entry after the cursor
+e7cb  m0       tax
+e7cc  m0       lda $7e6782,x
+e7d0  m0       cmp $7e6772,x          ; y of the entry before it
+e7d4  m0       bcc $e7da              ; a column boundary
+e7d6  m0       cmp $2e
+e7d8  m0       bcc $e7ff
 e7da  m0       rtl
 e7db  m0       lda $7e678e,x
 e7df  m0       tax

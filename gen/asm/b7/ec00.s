@@ -2,6 +2,7 @@
 ; the sprite points (add, add at a cell, raise the display timer, draw) and
 ; the first cell tables.
 .page b7:ec00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 308
 .modes m0=198 m2=83 m3=27
 

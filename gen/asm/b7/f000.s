@@ -1,5 +1,6 @@
 ; Bank $B7, area set-up and whole-screen fill.
 .page b7:f000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 155
 .modes m0=139 m1=16
 

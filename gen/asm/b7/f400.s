@@ -1,6 +1,7 @@
 ; Bank $B7, the end of the whole-screen fill: the column writers' call stubs
 ; and the column upload of each pass.
 .page b7:f400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 22
 .modes m0=22
 

@@ -136,6 +136,7 @@
 ; player_push_lead: a request handler.
 .routine player_push_lead b8:910f b8:9242 121 m0=121
 .insn b8:9117 b8:9144 b8:9167 b8:9182 b8:9235
+.insn b8:913e jsr b8:915b jsr     ; the calls of player_extend_class_timer its callers' table names
 910f  m0  lda $1957
 9112  m0  and #imm
 9115  m0  beq $911a
@@ -152,11 +153,11 @@
 9132  m0  bcs $9144
 9134  m0  lda $7e
 9136  m0  cmp #imm
-9139  m0  bne $913c
-913b  m0  rtl
-913c  m0  lda #imm               ; class timer
-913f  m0  jsr $c5c7              ; player_extend_class_timer
-9142  m0  bra $9117              ; choice: back to the launch jump (only that closes on $9144)
+9139  m0  beq $9143              ; choice: the mount test branches over the timer call to the RTL after it (so the call falls at $913E and the push proper at $9144)
+913b  m0  lda #imm               ; class timer
+913e  m0  jsr $c5c7              ; player_extend_class_timer
+9141  m0  bra $9117              ; choice: back to the launch jump at $9117 (only a branch leaves the byte for the RTL)
+9143  m0  rtl                    ; the mount kind of the test: nothing more changes
 9144  m0  stz $04aa
 9147  m0  stz $04ae
 914a  m0  jsl $b89c4c

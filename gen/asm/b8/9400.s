@@ -2,6 +2,7 @@
 ; the attribute copy), the hop motion, the release branches (partner, riding,
 ; mount form, tied object) and the partner carry requests.
 .page b8:9400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 379
 .modes m0=379
 .inmode m0 b8:9400 b8:97fe

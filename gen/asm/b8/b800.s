@@ -3,6 +3,7 @@
 ; step and the multiply-and-divide on the hardware multiplier and divider.
 ; The code outside $B89C-$BAB1 has no entries.
 .page b8:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 221
 .modes m0=195 m2=21 m3=5
 

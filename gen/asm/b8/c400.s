@@ -2,6 +2,7 @@
 ; request, the blink, class and lead-flash timers, the level-line crossing and
 ; zones, and the touch checks of the two player objects.
 .page b8:c400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 324
 .modes m0=324
 .inmode m0 b8:c433 b8:c7fe

@@ -2,6 +2,7 @@
 ; requests, the ground probes and cell spans, the probe ahead and the start
 ; of a fall.
 .page b8:c800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 391
 .modes m0=391
 .inmode m0 b8:c800 b8:cbff

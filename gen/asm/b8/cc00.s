@@ -3,6 +3,7 @@
 ; dispatchers, then the first tables of input actions (38 words each).
 ; The first two bytes are the operand of the load at $CBFF (previous page).
 .page b8:cc00
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 134
 .modes m0=134
 .inmode m0 b8:cc02 b8:cd64
@@ -40,10 +41,12 @@ cc28  m0  rts
 .insn b8:cc29 b8:cc4d b8:cc4e b8:cc68 b8:cc6b b8:cc6e b8:cc71 b8:cc74 b8:cc77
 .insn b8:cc85 b8:cc88 b8:cc96 b8:cc9c b8:cca7 b8:ccad b8:ccb8 b8:ccbe b8:ccc9
 .insn b8:cccf b8:ccda b8:ccdd
-.data b8:cc99 b8:cc9b return_after_x
-.data b8:ccaa b8:ccac return_after_l
-.data b8:ccbb b8:ccbd return_after_r
-.data b8:cccc b8:ccce return_after_select
+; the four return points: code the page holds no entry for, up to the next
+; test's entry (the interpreter runs it)
+.noentry b8:cc99 b8:cc9b return_after_x
+.noentry b8:ccaa b8:ccac return_after_l
+.noentry b8:ccbb b8:ccbd return_after_r
+.noentry b8:cccc b8:ccce return_after_select
 cc29  m0  asl a
 cc2a  m0  sta $04de              ; player_input_row
 cc2d  m0  lda #imm               ; bits cleared on every call

@@ -4,6 +4,7 @@
 ; with the camera profile step, the gravity loaders and the horizontal target
 ; speeds, the last of which runs on into the next page.
 .page b8:d000
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 208
 .modes m0=208
 .inmode m0 b8:d227 b8:d3fd

@@ -4,6 +4,7 @@
 ; carry draw offset, the tap stamp, the script on a press and two two-button
 ; gates that go on into the next page.
 .page b8:d400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 447
 .modes m0=447
 .inmode m0 b8:d400 b8:d64d
@@ -169,9 +170,17 @@ d50e  m0  tay
 d50f  m0  lda [$6a],y
 d511  m0  rts
 
+; conflict: the steps of $D512 and $D52D begin with the JSR to
+; player_pick_flagged_speed, so at $D512 and $D52D, but the callers of that
+; chooser and the page's transfers name the JSRs at $D514 and $D52F; the
+; lines follow the calls' addresses, which leave two bytes before each call
+; that no step gives.
 .routine player_flagged_speed_reversed b8:d512 b8:d51d 6 m0=6
-.insn b8:d514
-d512  m0  ldx $70
+.insn b8:d514 jsr
+; the test image holds LDX $70 here
+.fill b8:d512 b8:d512 $a6
+.fill b8:d513 b8:d513 $70
+d512  m0  ???                    ; not determinable: two bytes before the call that no step gives (the chooser returns X = the current object)
 d514  m0  jsr $d544              ; player_pick_flagged_speed
 d517  m0  eor #imm
 d51a  m0  inc a
@@ -188,8 +197,11 @@ d52a  m0  bpl $d512
 d52c  m0  rts
 
 .routine player_flagged_speed b8:d52d b8:d534 4 m0=4
-.insn b8:d52f
-d52d  m0  ldx $70
+.insn b8:d52f jsr
+; the test image holds LDX $70 here
+.fill b8:d52d b8:d52d $a6
+.fill b8:d52e b8:d52e $70
+d52d  m0  ???                    ; not determinable: two bytes before the call, as at $D512
 d52f  m0  jsr $d544
 d532  m0  sta $30,x
 d534  m0  rts

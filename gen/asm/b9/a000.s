@@ -3,6 +3,7 @@
 ; command dispatch), the command table, and the command handlers up to the
 ; first bytes of the bit-stepped frame command.
 .page b9:a000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 486
 .modes m0=467 m1=19
 

@@ -4,6 +4,7 @@
 ; utilities, the motion classifier and the pickers by motion, mount and
 ; carried object.
 .page b9:a400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 395
 .modes m0=395
 

@@ -2,6 +2,7 @@
 ; the turn check and the motion pickers, the script tests, waits and jumps,
 ; and the player script motion routines.
 .page b9:a800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 344
 .modes m0=344
 

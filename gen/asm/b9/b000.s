@@ -2,6 +2,7 @@
 ; speed tests, the wait for the partner's state before the carry update, the
 ; partner launch, and the mount script tables.
 .page b9:b000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 108
 .modes m0=108
 

@@ -2,6 +2,7 @@
 ; entries decoded from inside its instructions and from the frame tables of
 ; this page.
 .page b9:b400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 69
 .modes m0=69
 

@@ -1,6 +1,7 @@
 ; Bank $B9, script routines of the page $B9:B800: waits, tests, conditional
 ; starts and small actions on the current object and the shared work words.
 .page b9:b800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 135
 .modes m0=135
 

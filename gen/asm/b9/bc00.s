@@ -2,6 +2,7 @@
 ; selectors, the coin test, the bank $B6 routine runner and the mode flag
 ; clear.
 .page b9:bc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 123
 .modes m0=123
 

@@ -2,6 +2,7 @@
 ; dispatcher with its type table, the position primitives, the patrol types,
 ; and the path follower with its command routines.
 .page b9:e000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 387
 .modes m0=373 m1=14
 

@@ -3,6 +3,7 @@
 ; the area clamp, the exchanged-field patrols, the composite steps, the sway,
 ; the timed arc flights and the two-level set-up.
 .page b9:e400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 507
 .modes m0=472 m1=35
 

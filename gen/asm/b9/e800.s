@@ -3,6 +3,7 @@
 ; and lead chase, the switched shuttles, the motion chains, the falls and the
 ; bounce, the paused vertical patrol and the start of the terrain frame.
 .page b9:e800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 484
 .modes m0=472 m1=12
 

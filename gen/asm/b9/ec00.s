@@ -3,6 +3,7 @@
 ; first part of the terrain step (contact generations, the horizontal phase
 ; and the start of the vertical phase).
 .page b9:ec00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 458
 .modes m0=450 m1=8
 

@@ -3,6 +3,7 @@
 ; entries, the wall stop, the X and Y terrain moves, sine and cosine, and the
 ; start of the sine table.
 .page b9:f000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 255
 .modes m0=249 m1=6
 

@@ -2,6 +2,7 @@
 ; approach with its fraction routines, the surface drift, and the start of
 ; the placing service.
 .page b9:f400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 368
 .modes m0=368
 

@@ -1,6 +1,7 @@
 ; Bank $B9, motion library page 7: the rest of the placing service (target
 ; row, the two walks from the lead toward the target) and its map probe.
 .page b9:f800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 125
 .modes m0=125
 

@@ -5,6 +5,7 @@
 ; 16-bit A, X and Y and the direct page at 0 (the template commands excepted,
 ; which keep D as their items leave it).
 .page bb:9400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 488
 .modes m0=488
 .insn bb:9452 bb:9474 bb:9482 bb:948d bb:9497

@@ -2,6 +2,7 @@
 ; copy, the scene set-up sequence, the point attributes, the snapshot pair,
 ; the display reset, the player-creation routines and the probe offsets.
 .page bb:9800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 408
 .modes m0=390 m1=18
 .routine scene_fd_list_load_end bb:9801 bb:980f 8 m0=8   ; the stores of the end part, on from $BB:97FE

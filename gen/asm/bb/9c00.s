@@ -2,6 +2,7 @@
 ; the shared finish and the steps (frame sets, first objects, ROM words
 ; written straight to VRAM, camera placement, scene words).
 .page bb:9c00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 289
 .modes m0=289
 .routine scene_set_probe_offsets_tail bb:9c02 bb:9c05 2 m0=2   ; the end of the probe offsets of the page before

@@ -1,6 +1,7 @@
 ; Bank $BB, area parameters, music start, the area start at a scene's end
 ; and the head of the map grid build (it runs on into the next page).
 .page bb:a000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 306
 .modes m0=285 m1=21
 .routine scene_area_params_setup bb:a0d1 bb:a116 29 m0=20 m1=9

@@ -2,6 +2,7 @@
 ; calls, the per-frame view scan and its entry check, and the first two spawn
 ; routines.
 .page bb:a400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .share scene_grid_build bb:a403 bb:a478 57 m0=57
 .share grid_services bb:a479 bb:a7ff 430 m0=430
 .routine scene_grid_build_tail bb:a403 bb:a478 57 m0=57

@@ -2,6 +2,7 @@
 ; routine, the block spawn routines, the margin and jump tables, the spawn
 ; and object view tests, and the despawn entries.
 .page bb:a800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 390
 .modes m0=388 m1=2
 ; grid_spawn_placed_cleared, from the stores of the field words on (it starts

@@ -1,6 +1,7 @@
 ; Bank $BB, placement groups and placement flags (the first half of the
 ; page) and the status overlay entry, meter and clock (from $BB:ADD4).
 .page bb:ac00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 399
 .modes m0=399
 ; $BB:AC00-$BB:AC46: no instruction here is translated.

@@ -2,6 +2,7 @@
 ; writer, the mount panel, the tally and decimal tally, marks, record number
 ; and the high-table bit setters.
 .page bb:b000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 396
 .modes m0=377 m1=19
 ; spr_draw_clock_saved, from its second instruction (it starts on the page

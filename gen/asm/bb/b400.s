@@ -1,6 +1,7 @@
 ; Bank $BB, particle arrays: the rest of the high-table X bit setter, the
 ; particle step, spawn and spawn rules, and the particle draw loop.
 .page bb:b400
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 323
 .modes m0=302 m1=3 m3=18
 ; spr_set_slot_x_high, from its TAX on (it starts on the page before).

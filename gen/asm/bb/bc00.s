@@ -1,6 +1,7 @@
 ; Bank $BB, page $BB:BC00: the end of the frame record measurement, the
 ; palette variant builder with its five variants, and the colour blend.
 .page bb:bc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 277
 .modes m0=226 m1=51
 

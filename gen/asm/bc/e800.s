@@ -1,6 +1,7 @@
 ; Bank $BC, box fetches and point search, with the last steps of the object
 ; overlap search.
 .page bc:e800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 149
 .modes m0=149
 ; obj_find_box_overlap_next, its last steps (it starts on the page before).

@@ -1,6 +1,7 @@
 ; Bank $BC, mode player set-up: the routines with which the mode programs
 ; spawn the two player objects and set their state, speeds and motion values.
 .page bc:f800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 90
 .modes m0=90
 ; $BC:F800-$BC:F84C: no instruction here is translated.

@@ -2,6 +2,7 @@
 ; are reached only by a computed transfer. The second run goes on into page
 ; $B000: the long ORA at $AFFF takes its operand from $B000-$B002.
 .page be:ac00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 48
 .modes m0=48
 

@@ -1,6 +1,7 @@
 ; Bank $BE, page $D000: the player touch request, the lead hold, the guide
 ; point routines, and pieces of several object handlers.
 .page be:d000
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 143
 .modes m0=143
 .inmode m0 be:d010 be:d0c5

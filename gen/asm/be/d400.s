@@ -2,6 +2,7 @@
 ; lead, fly, strike, bounce, break) and obj_break_exit, the common end of a
 ; breaking object.
 .page be:d400
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 241
 .modes m0=241
 .inmode m0 be:d400 be:d4b6

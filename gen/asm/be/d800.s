@@ -2,6 +2,7 @@
 ; handling, the carry protocol with the lead, the level line, destruction into
 ; pieces), two handler bodies and obj_spawn_burst.
 .page be:d800
+; An immediate named by an address is named by its instruction's address (a .insn pin).
 .total 278
 .modes m0=278
 .routine run_d800 be:d800 be:d842 24 m0=24

@@ -3,6 +3,7 @@
 ; releases them (or turns into four objects on a contact), its subroutines,
 ; and obj_jitter_pos_x.
 .page be:dc00
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 135
 .modes m0=135
 .inmode m0 be:dc00 be:dc07

@@ -2,6 +2,7 @@
 ; before), the fixed sound effect sender and obj_solid_register, the service
 ; behind slot $C048 of the bank $BE service table.
 .page be:e800
+; An immediate named by an address is named by its operand byte (an .operand pin).
 .total 99
 .modes m0=96 m1=3
 .inmode m0 be:e801 be:e801

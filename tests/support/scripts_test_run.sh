@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# scripts_test_run.sh SOURCE WORK: scripts/test in a checkout of its own, a
+# small CMake project whose tests pass, fail, skip for lack of the test
+# data and skip for other reasons (one with a name as long as the longest
+# of the suite). Its lines must fit a terminal, a failure must come with its
+# output, and it must end with the summary; JOBS and
+# CMAKE_BUILD_PARALLEL_LEVEL must reach the build and ctest.
+set -u
+src=$1
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX") || exit 1
+fail=0
+say_fail() { echo "FAIL: $*"; fail=1; }
+
+co=$work/co
+mkdir -p "$co/scripts" "$co/tests/support"
+cp "$src/scripts/test" "$co/scripts/test"
+cp "$src/tests/support/ctest_summary.sh" "$co/tests/support/"
+printf '#!/bin/sh\nexit 0\n' >"$co/scripts/deps"
+chmod +x "$co/scripts/deps"
+long="f_$(printf 'x%.0s' {1..180})  # GetParam() = 88-byte object <A0-47 DB-E1 F1-55 00-00 01-01>"
+cat >"$co/CMakeLists.txt" <<END
+cmake_minimum_required(VERSION 3.25)
+project(small NONE)
+enable_testing()
+set(QVZ_TESTDATA $work/data CACHE PATH "")
+add_test(NAME a_passes COMMAND true)
+add_test(NAME b_fails COMMAND sh -c "echo the reason it failed; exit 1")
+add_test(NAME c_needs_data COMMAND sh -c "echo 'test data missing: roms/x.sfc is not in $work/data (README.md)'; exit 77")
+add_test(NAME d_script_skips COMMAND sh -c "echo 'in_netns.sh: no network namespace can be made'; exit 77")
+add_test(NAME e_gtest_skips COMMAND sh -c "printf 'x.cpp:3: Skipped\\\\nno controller is plugged in\\\\n\\\\n[  SKIPPED ] T.t (0 ms)\\\\n'")
+add_test(NAME "$long" COMMAND true)
+set_tests_properties(c_needs_data d_script_skips PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(e_gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
+END
+
+# Stand-ins for cmake and ctest that note their arguments.
+mkdir "$work/bin"
+for tool in cmake ctest; do
+  printf '#!/bin/sh\necho "$*" >>"%s/%s.args"\nexec %s "$@"\n' "$work" "$tool" "$(command -v "$tool")" >"$work/bin/$tool"
+  chmod +x "$work/bin/$tool"
+done
+run() { # run NAME [VAR=VALUE...]
+  local name=$1
+  shift
+  rm -f "$work/cmake.args" "$work/ctest.args"
+  (cd "$work" && env -u QVZ_TESTDATA -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL PATH="$work/bin:$PATH" "$@" \
+     timeout 120 co/scripts/test) </dev/null >"$work/$name.log" 2>&1
+  rc=$?
+}
+expect() { grep -q -- "$2" "$work/$1.log" || { say_fail "$1: no line matching '$2'"; cat "$work/$1.log"; }; }
+
+run plain JOBS=2
+[ "$rc" -eq 1 ] || say_fail "a failing test: status $rc, not 1"
+expect plain '^\[1/6\] Passed .*  a_passes$'
+expect plain '^\[[0-9]/6\] FAILED (Failed) .*  b_fails$'
+expect plain '^the reason it failed$'
+expect plain '^6 tests: 2 passed, 1 failed, 3 skipped.$'
+expect plain '^FAILED: b_fails$'
+expect plain '^Skipped for lack of the test data: 1, which goes in$'
+expect plain "^  $work/data (./scripts/testdata puts it there)$"
+expect plain '^Skipped for another reason: 2$'
+expect plain '^  d_script_skips: in_netns.sh: no network namespace can be made$'
+expect plain '^  e_gtest_skips: no controller is plugged in$'
+# Only a name as long as that one, or a path, may be wider than 120 columns.
+wide=$(awk 'length($0) > 120 && !/^  /' "$work/plain.log" | grep -v "^\[[0-9]/6\] Passed .*  f_x*$")
+[ -z "$wide" ] && ! grep -q "GetParam\|did not run\|tests FAILED" "$work/plain.log" ||
+  { say_fail "lines over 120 columns or ctest's own lists:"; echo "$wide"; }
+grep -q -- "--build build -j2$" "$work/cmake.args" || say_fail "JOBS=2 did not reach the build: $(cat "$work/cmake.args")"
+grep -q -- "-j2 " "$work/ctest.args" || say_fail "JOBS=2 did not reach ctest: $(cat "$work/ctest.args")"
+
+run level CMAKE_BUILD_PARALLEL_LEVEL=3
+grep -q -- "--build build -j3$" "$work/cmake.args" || say_fail "CMAKE_BUILD_PARALLEL_LEVEL=3 did not reach the build"
+run bad JOBS=many
+[ "$rc" -eq 2 ] || say_fail "JOBS=many: status $rc, not 2"
+expect bad "JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) must be a number of jobs, 1 or more, not 'many'"
+
+# In a terminal of 80 columns the passing tests share one line, cut to fit.
+if command -v script >/dev/null; then
+  (cd "$work" && env -u QVZ_TESTDATA PATH="$work/bin:$PATH" COLUMNS=80 JOBS=1 \
+     timeout 120 script -qec co/scripts/test /dev/null) </dev/null >"$work/tty.log" 2>&1
+  tr '\r' '\n' <"$work/tty.log" | sed 's/\x1b\[K//g' | awk 'length($0) > 79 && !/^  /' >"$work/tty.wide"
+  [ -s "$work/tty.wide" ] && { say_fail "lines over 79 columns in a terminal of 80:"; cat "$work/tty.wide"; }
+  grep -q $'\r\x1b\\[K\\[1/6\\] Passed' "$work/tty.log" || say_fail "no progress line in a terminal"
+fi
+
+[ "$fail" -eq 0 ] && rm -rf "$work" && echo "scripts/test OK"
+exit "$fail"
