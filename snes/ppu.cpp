@@ -463,5 +463,6 @@ void ppu_handleState(Ppu* ppu, StateHandler* sh) {
     if (ppu->mosaicSize < 1 || ppu->mosaicSize > 16) ppu->mosaicSize = 1;
     for (WindowLayer& w : ppu->windowLayer) w.maskLogic &= 3;
     ppu->plainKey = ppu->mathKey = ppu->subMathKey = 0;  // the colour tables are built again
+    std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
   }
 }

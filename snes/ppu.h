@@ -149,8 +149,10 @@ struct Ppu {
   // renderer tables, not part of the state: output bytes of each 5-bit
   // component through the brightness, and through math with the fixed
   // colour ([unhalved, halved][blue, green, red]), for the settings that
-  // tablesKey holds (0 before the first line)
+  // tablesKey holds (0 before the first line); the latter only once a line
+  // has needed them, for the settings fixedKey holds
   uint32_t tablesKey;
+  uint32_t fixedKey;
   uint8_t brightTable[32];
   uint8_t fixedTable[2][3][32];
   // Output colours of the palette entries, not part of the state either:
@@ -167,6 +169,12 @@ struct Ppu {
   uint64_t plainColour[256];
   uint64_t mathColour[256];
   uint64_t objMathColour[256];
+  // Math colours built before, in a slot that the renderer folds from their
+  // mathKey (mathSetKey 0: empty), so that lines that step the fixed colour
+  // (a fade down the screen) find them again on the next frame; all emptied
+  // when the CGRAM values change.
+  uint32_t mathSetKey[32];
+  uint64_t mathSet[32][256];
   // Math with the sub screen through the brightness, by main and sub
   // component, for the settings subMathKey holds (0: none yet).
   uint32_t subMathKey;

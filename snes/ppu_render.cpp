@@ -215,17 +215,16 @@ static inline int bgMapAdr(const BgRows& b, int x, int y) {
   return adr & 0x7FFF;
 }
 
-// The tile row of map entry e at layer position (x, y).
-static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
+// The colour indices of the tile row of map entry e at layer position
+// (x, y), columns 0-7 in bytes 0-7.
+static inline uint64_t bgTileIndices(const BgRows& b, uint16_t e, int x, int y) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
   if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
   if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  int q = ((e >> 10) & 7) + b.paletteAdd;
   int d = b.depth;
   int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
-  // colour indices of columns 0-7 in bytes 0-7
   uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
   if (d > 2) {
@@ -239,13 +238,44 @@ static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[
            (planeSpread[p67 & 0xFF] << 6) | (planeSpread[p67 >> 8] << 7);
   }
   if (hflip) idx = reverseBytes(idx);
-  const uint16_t add = static_cast<uint16_t>(q * b.paletteSize + ((e & 0x2000) ? 0x1000 : 0));
+  return idx;
+}
+
+// The palette of map entry e: its number plus the layer's offset, times the
+// palette size.
+static inline int bgPaletteBase(const BgRows& b, uint16_t e) {
+  return (((e >> 10) & 7) + b.paletteAdd) * b.paletteSize;
+}
+
+// The tile row of map entry e at layer position (x, y).
+static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[8]) {
+  const uint64_t idx = bgTileIndices(b, e, x, y);
+  const uint16_t add = static_cast<uint16_t>(bgPaletteBase(b, e) + ((e & 0x2000) ? 0x1000 : 0));
   // as 8 lanes, so that the compiler takes the row at once
   uint8_t c[8];
   std::memcpy(c, &idx, 8);
   uint16_t v[8];
   for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
   std::memcpy(out, v, sizeof(v));
+}
+
+// The same row as pixel pairs of list, for a line that shows the layer
+// alone (see oneLayerLine): list by the low byte of each line entry, 0
+// where transparent.
+[[gnu::noinline]] static void bgTilePairsOf(const BgRows& b, uint16_t e, int x, int y, const uint64_t* list,
+                                             uint64_t out[8]) {
+  const uint64_t idx = bgTileIndices(b, e, x, y);
+  // The palette's base added to the opaque columns, all 8 at once: bit 7
+  // of each byte of seen is set where the index is not 0. The sums stay
+  // below 256 (at 2 and 4 bits the base is below 128 and the index below
+  // 16; at 8 bits the base's low byte is 0), so no byte carries into the next.
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t seen = (idx | ((idx & low7) + low7)) & ~low7;
+  const uint64_t opaque = (seen >> 7) * 0xFF;
+  const uint64_t sums = idx + ((0x0101010101010101ull * static_cast<uint8_t>(bgPaletteBase(b, e))) & opaque);
+  uint8_t at[8];
+  std::memcpy(at, &sums, 8);
+  for (int k = 0; k < 8; k++) out[k] = list[at[k]];
 }
 
 static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
@@ -705,9 +735,12 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 // outside it can change under them. Cell is uint16_t for line entries,
 // uint64_t for the pixel pairs of list (a line that shows this layer
 // alone, see oneLayerLine); out holds 256 cells. One instance per tile
-// width, so that the walk along the map row shifts by constants.
+// width, so that the walk along the map row shifts by constants. Out of
+// line, as the mode 7 passes are: inlined into the line renderer the copies
+// of whole tile rows have been seen compiled as string moves (as for code
+// the compiler takes to be rarely run), slow for so few bytes.
 template <typename Cell, bool wide>
-static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+[[gnu::noinline]] static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
   constexpr int slots = 64;
   constexpr int cell = sizeof(Cell);
   uint32_t tag[slots];
@@ -728,9 +761,7 @@ static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, u
       if constexpr (cell == 2) {
         bgTileRowOf(b, e, x, py, kept[slot]);
       } else {
-        uint16_t entries[8];
-        bgTileRowOf(b, e, x, py, entries);
-        for (int k = 0; k < 8; k++) kept[slot][k] = list[entries[k] & 0xFF];
+        bgTilePairsOf(b, e, x, py, list, kept[slot]);
       }
     }
     return kept[slot];
@@ -1011,12 +1042,34 @@ static void mathEntry(Ppu* ppu, int i, const uint8_t (*fixedOut)[32]) {
   if (i >= 0xC0) ppu->objMathColour[i] = ppu->mathColour[i];
 }
 
+// The slot of a math setting among the kept sets: the fixed colour's
+// components and the brightness folded, so that a fade of one grey (or of
+// one component) down the screen takes a slot per step.
+static inline int mathSlot(uint32_t mathKey) {
+  return static_cast<int>((mathKey ^ mathKey >> 4 ^ mathKey >> 9 ^ mathKey >> 14 ^ mathKey >> 19) & 31);
+}
+
+// The fixed-colour tables of the settings in tablesKey (updateTables has
+// run for the line), built when a line first asks for them: one that finds
+// its math colours kept needs none.
+static const uint8_t (*fixedTables(Ppu* ppu))[3][32] {
+  if (ppu->fixedKey == ppu->tablesKey) return ppu->fixedTable;
+  ppu->fixedKey = ppu->tablesKey;
+  const bool subtract = ppu->subtractColor;
+  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 32; c++)
+        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
+  return ppu->fixedTable;
+}
+
 // Brings the palette colours up to the CGRAM and the settings of this line
-// (the brightness and fixed-colour tables already are): a CGRAM write
-// rebuilds the four entries around it, a change of the brightness or the
-// format all of them, one of the math settings all the math colours (and
-// only on a line that uses them).
-static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMath) {
+// (the brightness table already is): a CGRAM write rebuilds the four
+// entries around it, a change of the brightness or the format all of them,
+// one of the math settings all the math colours (and only on a line that
+// uses them; kept from an earlier line when their set is).
+static void refreshColours(Ppu* ppu, bool withMath) {
   const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
   const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
   if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
@@ -1024,6 +1077,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
     // rebuilt whole when next used
     const bool mathCurrent = ppu->mathKey == mathKey;
     if (!mathCurrent) ppu->mathKey = 0;
+    std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
     for (int i = 0; i < 256; i += 4) {
       uint64_t now, then;
       std::memcpy(&now, ppu->cgram + i, 8);
@@ -1032,7 +1086,7 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
       std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
       for (int k = i; k < i + 4; k++) {
         plainEntry(ppu, k);
-        if (mathCurrent) mathEntry(ppu, k, fixedOut);
+        if (mathCurrent) mathEntry(ppu, k, fixedTables(ppu)[ppu->halfColor ? 1 : 0]);
       }
     }
   }
@@ -1042,7 +1096,18 @@ static void refreshColours(Ppu* ppu, const uint8_t (*fixedOut)[32], bool withMat
   }
   if (withMath && ppu->mathKey != mathKey) {
     ppu->mathKey = mathKey;
-    for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
+    const int slot = mathSlot(mathKey);
+    uint32_t& setKey = ppu->mathSetKey[slot];
+    uint64_t* set = ppu->mathSet[slot];
+    if (setKey == mathKey) {
+      std::memcpy(ppu->mathColour, set, sizeof(ppu->mathColour));
+      std::memcpy(ppu->objMathColour + 0xC0, set + 0xC0, 0x40 * sizeof(uint64_t));
+    } else {
+      const uint8_t(*fixedOut)[32] = fixedTables(ppu)[ppu->halfColor ? 1 : 0];
+      for (int i = 0; i < 256; i++) mathEntry(ppu, i, fixedOut);
+      std::memcpy(set, ppu->mathColour, sizeof(ppu->mathColour));
+      setKey = mathKey;
+    }
   }
 }
 
@@ -1180,11 +1245,6 @@ static void updateTables(Ppu* ppu) {
   if (ppu->tablesKey == key) return;
   ppu->tablesKey = key;
   for (int c = 0; c < 32; c++) ppu->brightTable[c] = static_cast<uint8_t>(expand5(c) * ppu->brightness / 15);
-  const int fixed[3] = {ppu->fixedColorB, ppu->fixedColorG, ppu->fixedColorR};
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 3; k++)
-      for (int c = 0; c < 32; c++)
-        ppu->fixedTable[half][k][c] = ppu->brightTable[mathComponent(c, fixed[k], subtract, half)];
 }
 
 // A line that shows one background layer alone on the main screen (no
@@ -1218,7 +1278,7 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   for (int k = 0; k <= ppu_layerBackdrop; k++) withMath |= mathOn[k] = ppu->mathEnabled[k] && pm == 0;
   if (mathOn[l] != mathOn[ppu_layerBackdrop]) return false;
   updateTables(ppu);
-  refreshColours(ppu, ppu->fixedTable[ppu->halfColor ? 1 : 0], withMath);
+  refreshColours(ppu, withMath);
   const uint64_t* list = mathOn[l] ? ppu->mathColour : ppu->plainColour;
 
   const BgLayer& bg = ppu->bgLayer[l];
@@ -1302,7 +1362,6 @@ void ppu_runLine(Ppu* ppu, int line) {
   updateTables(ppu);
   const bool subtract = ppu->subtractColor;
   const uint8_t* const bright = ppu->brightTable;
-  const uint8_t (*const fixedOut)[3][32] = ppu->fixedTable;
   const int fixedHalf = ppu->halfColor ? 1 : 0;
   const bool shortStage = !hires && !ppu->addSubscreen && (cm == 0 || cm == 3) && (pm == 0 || pm == 3);
   uint16_t mainWhich[256], subWhich[256], mainValue[256], subValue[256];
@@ -1316,12 +1375,12 @@ void ppu_runLine(Ppu* ppu, int line) {
       direct |= ppu->directColor && l < 4 && bitDepthsPerMode[lr.m][l] == 8;
     }
     if (pairFormat && cm != 3 && !direct && !ppu->snes->singleStep) {
-      refreshColours(ppu, fixedOut[fixedHalf], withMath);
+      refreshColours(ppu, withMath);
       paletteLine(ppu, lr, mathOn, pairs);
       return;
     }
     walkScreen(lr, 0, mainWhich, mainValue);
-    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedOut[fixedHalf]};
+    const ShortStage stage = {ppu, &lr, mainWhich, mainValue, mathOn, bright, fixedTables(ppu)[fixedHalf]};
     if (cm == 3) {
       withMath ? shortLine<true, true>(stage, out) : shortLine<false, true>(stage, out);
     } else {
@@ -1339,7 +1398,7 @@ void ppu_runLine(Ppu* ppu, int line) {
         for (int c = 0; c < 32; c++) ppu->subMathTable[m][c] = bright[mathComponent(m, c, subtract, ppu->halfColor)];
     }
   }
-  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedOut};
+  const LongStage stage = {ppu, &lr, mainWhich, mainValue, subWhich, subValue, bright, fixedTables(ppu)};
   if (hires) {
     ppu->addSubscreen ? longLine<true, true>(stage, out) : longLine<true, false>(stage, out);
   } else {

@@ -1007,6 +1007,54 @@ TEST(PpuLine, MathColoursFollowCgramWrittenOnALineWithoutMath) {
   expectSame("math on again");
 }
 
+// The math colours of each fixed colour a fade down the screen steps
+// through are kept from frame to frame: frame after frame the lines must
+// show the same colours as with the caches off, also after the CGRAM
+// changed between two frames (through the port, directly, by a state
+// load), which leaves every kept set stale.
+TEST(PpuLine, FadedLinesFollowCgramChangesBetweenFrames) {
+  PpuFixture f;
+  f.displayOn();
+  f.write(0x2105, 0x07);  // mode 7, one layer: the palette path
+  f.write(0x212C, 0x01);
+  for (int i = 0; i < 64; i++) f.ppu->vram[i] = static_cast<uint16_t>((i & 0x1F) << 8);
+  f.write(0x211B, 0x00);
+  f.write(0x211B, 0x01);  // A = 1.0
+  f.write(0x211E, 0x00);
+  f.write(0x211E, 0x01);  // D = 1.0
+  for (int i = 0; i < 256; i++) f.ppu->cgram[i] = static_cast<uint16_t>(i * 0x0421 & 0x7FFF);
+  f.write(0x2131, 0x21);  // add the fixed colour to BG1 and the backdrop
+  std::vector<uint8_t> fast(2048);
+  for (int frame = 0; frame < 6; frame++) {
+    for (int line = 1; line <= 40; line++) {
+      const int step = line / 3;
+      f.write(0x2132, 0xE0 | (step & 0x1F));  // one grey per three lines
+      ppu_runLine(f.ppu, line);
+      uint8_t* p = f.ppu->pixelBuffer + (f.ppu->evenFrame ? line - 1 : line + 238) * 2048;
+      std::memcpy(fast.data(), p, 2048);
+      f.snes->singleStep = true;
+      ppu_runLine(f.ppu, line);
+      f.snes->singleStep = false;
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << "frame " << frame << " line " << line;
+    }
+    switch (frame) {
+      case 0:
+        f.write(0x2121, 0x05);
+        f.write16(0x2122, 0x7C00);
+        break;
+      case 1: f.ppu->cgram[0x11] = 0x03E0; break;
+      case 2: {
+        std::vector<uint8_t> before = saveState(f.ppu);
+        f.ppu->cgram[0x07] = 0x001F;
+        loadState(f.ppu, before);
+        f.ppu->cgram[0x07] ^= 0x0010;  // and then changed
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
 // Lines with a single layer on the main screen (one walk position when the
 // layer's tiles or sprites hold one priority), under every math setting:
 // the renderer picks their pixels by the entries alone.
