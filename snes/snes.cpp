@@ -634,15 +634,17 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
   cart_write(snes->cart, bank, offset, val);
 }
 
-// After an access through the callbacks: the APU balance settled and the
-// window up to the first position at which an access can do more than its
-// memory operation and time. Closed while a DMA or HDMA is pending, the
-// IRQ condition has yet to reach the value it keeps between events, with
-// every step one at a time, or when the CPU's callbacks are not the
-// machine's (a tap must see every access). While the auto-joypad read
-// counts it is busyLimit instead, which the callbacks serve (snes_busyTime).
+// After an access through the callbacks: the window up to the first
+// position at which an access can do more than its memory operation and
+// time. Closed while a DMA or HDMA is pending, the IRQ condition has yet to
+// reach the value it keeps between events, with every step one at a time,
+// or when the CPU's callbacks are not the machine's (a tap must see every
+// access). While the auto-joypad read counts it is busyLimit instead, which
+// the callbacks serve (snes_busyTime). The APU balance's steps stay pending
+// (apuSteps) until something reads the balance: added at once they give the
+// same sum as added at every access, which an access crossing an event then
+// need not pay for.
 static inline void snes_endAccess(Snes* snes) {
-  snes_settle(snes);
   snes->fastLimit = 0;
   snes->busyLimit = 0;
   const Cpu* cpu = snes->cpu;
