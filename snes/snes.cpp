@@ -304,12 +304,15 @@ void snes_runCycle(Snes* snes) {
 // than count time: the event positions that do something on this line
 // (snes_step): the line and frame starts on lines 0, 225 and 240, the HDMA
 // set-up on line 0, the line render on the visible lines and the HDMA run
-// outside vertical blank; the line end (a step from 1358 on reaches 1360)
-// always, and with the H IRQ on its compare position. Every other step is
-// a plain one, however many event positions it passes.
+// outside vertical blank; the line end always, and with the H IRQ on its
+// compare position. Every other step is a plain one, however many event
+// positions it passes. The line end is the step that reaches 1364, or 1360
+// on NTSC line 240, which can be 4 cycles short (snes_lineEnd); the steps
+// reaching 1360 and 1362 do nothing there on any other line. Past 1362 (PAL
+// line 311 of odd interlaced frames) every step goes one by one.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
   int v = snes->vPos;
-  int next = 1358;
+  int next = (snes->palTiming || v != 240) ? 1362 : 1358;
   if (!snes->inVblank && h <= 1104) next = (h <= 512 && v != 0 && v < 240) ? 512 : 1104;
   if (v == 0 && h <= 16) next = h <= 0 ? 0 : 16;
   if (h <= 0 && (v == 225 || v == 240)) next = 0;
