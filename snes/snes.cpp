@@ -209,16 +209,17 @@ static void snes_lineEnd(Snes* snes) {
 // u), unless step lies exactly halfway between two multiples, where the
 // rounding goes by parity. So while the sum stays inside the binade, k
 // additions are owed + k * that move, exactly (every term a multiple of u
-// below 2^(E+1)); the addition that leaves the binade, those of a binade
-// with a tie and those at or below zero are made one by one.
+// below 2^(E+1)); the addition that leaves the binade and those of a binade
+// with a tie are made one by one, those at or below zero (the balance after
+// the APU ran past its debt) four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
     uint64_t bits = std::bit_cast<uint64_t>(owed);
     uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
     // Below 2^30 the unit is far below step, so step - move is exact too.
     if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
-      owed += step;
-      count--;
+      owed = owed + step + step + step + step;
+      count -= 4;
       continue;
     }
     double top = std::bit_cast<double>((exponent + 1) << 52);
