@@ -209,16 +209,17 @@ static void snes_lineEnd(Snes* snes) {
 // u), unless step lies exactly halfway between two multiples, where the
 // rounding goes by parity. So while the sum stays inside the binade, k
 // additions are owed + k * that move, exactly (every term a multiple of u
-// below 2^(E+1)); the addition that leaves the binade, those of a binade
-// with a tie and those at or below zero are made one by one.
+// below 2^(E+1)); the addition that leaves the binade and those of a binade
+// with a tie are made one by one, those at or below zero (the balance after
+// the APU ran past its debt) four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
     uint64_t bits = std::bit_cast<uint64_t>(owed);
     uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
     // Below 2^30 the unit is far below step, so step - move is exact too.
     if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
-      owed += step;
-      count--;
+      owed = owed + step + step + step + step;
+      count -= 4;
       continue;
     }
     double top = std::bit_cast<double>((exponent + 1) << 52);
@@ -304,12 +305,15 @@ void snes_runCycle(Snes* snes) {
 // than count time: the event positions that do something on this line
 // (snes_step): the line and frame starts on lines 0, 225 and 240, the HDMA
 // set-up on line 0, the line render on the visible lines and the HDMA run
-// outside vertical blank; the line end (a step from 1358 on reaches 1360)
-// always, and with the H IRQ on its compare position. Every other step is
-// a plain one, however many event positions it passes.
+// outside vertical blank; the line end always, and with the H IRQ on its
+// compare position. Every other step is a plain one, however many event
+// positions it passes. The line end is the step that reaches 1364, or 1360
+// on NTSC line 240, which can be 4 cycles short (snes_lineEnd); the steps
+// reaching 1360 and 1362 do nothing there on any other line. Past 1362 (PAL
+// line 311 of odd interlaced frames) every step goes one by one.
 static inline int snes_nextSpecialStep(const Snes* snes, int h) {
   int v = snes->vPos;
-  int next = 1358;
+  int next = (snes->palTiming || v != 240) ? 1362 : 1358;
   if (!snes->inVblank && h <= 1104) next = (h <= 512 && v != 0 && v < 240) ? 512 : 1104;
   if (v == 0 && h <= 16) next = h <= 0 ? 0 : 16;
   if (h <= 0 && (v == 225 || v == 240)) next = 0;
@@ -634,15 +638,17 @@ void snes_write(Snes* snes, uint32_t adr, uint8_t val) {
   cart_write(snes->cart, bank, offset, val);
 }
 
-// After an access through the callbacks: the APU balance settled and the
-// window up to the first position at which an access can do more than its
-// memory operation and time. Closed while a DMA or HDMA is pending, the
-// IRQ condition has yet to reach the value it keeps between events, with
-// every step one at a time, or when the CPU's callbacks are not the
-// machine's (a tap must see every access). While the auto-joypad read
-// counts it is busyLimit instead, which the callbacks serve (snes_busyTime).
+// After an access through the callbacks: the window up to the first
+// position at which an access can do more than its memory operation and
+// time. Closed while a DMA or HDMA is pending, the IRQ condition has yet to
+// reach the value it keeps between events, with every step one at a time,
+// or when the CPU's callbacks are not the machine's (a tap must see every
+// access). While the auto-joypad read counts it is busyLimit instead, which
+// the callbacks serve (snes_busyTime). The APU balance's steps stay pending
+// (apuSteps) until something reads the balance: added at once they give the
+// same sum as added at every access, which an access crossing an event then
+// need not pay for.
 static inline void snes_endAccess(Snes* snes) {
-  snes_settle(snes);
   snes->fastLimit = 0;
   snes->busyLimit = 0;
   const Cpu* cpu = snes->cpu;

@@ -118,7 +118,7 @@ void snes_runCycles(Snes* snes, int cycles);
 // Aligns to a grid of syncCycles master cycles (DMA and HDMA).
 void snes_syncCycles(Snes* snes, bool start, int syncCycles);
 // The same two for DMA and HDMA, leaving the APU balance's steps pending
-// (apuSteps): they run inside a CPU access, which settles it at its end.
+// (apuSteps), as every access does: whatever reads the balance settles it.
 void snes_dmaCycles(Snes* snes, int cycles);
 void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles);
 // Automatic joypad read at the start of vertical blank.

@@ -139,6 +139,7 @@ TEST(MemoryMap, WramPort) {
 TEST(MemoryMap, ApuPortsCatchTheApuUpFirst) {
   Machine m(makeLoRom(0x8000));
   for (int i = 0; i < 2000; i++) snes_cpuIdle(m, false);
+  snes_settleApu(m);
   ASSERT_GT(m->apuCatchupCycles, 500.0);
   uint32_t apuBefore = m->apu->cycles;
   double owedBefore = m->apuCatchupCycles;

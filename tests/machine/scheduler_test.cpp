@@ -389,6 +389,8 @@ TEST(Scheduler, RunCyclesMatchesSingleSteps) {
   } cases[] = {
       {false, false, 0x81, 0x1FF, 0x1FF}, {false, false, 0x31, 100, 30}, {false, true, 0x11, 200, 0},
       {true, false, 0x21, 0, 250},         {true, true, 0x30, 339, 311},  {false, false, 0x10, 0, 0},
+      // H IRQ on the line end's steps
+      {false, false, 0x10, 340, 0},        {false, true, 0x10, 340, 0},   {true, true, 0x10, 340, 0},
   };
   for (const Case& c : cases) {
     Machine a(makeLoRom(0x8000)), b(makeLoRom(0x8000));
