@@ -210,8 +210,9 @@ static void snes_lineEnd(Snes* snes) {
 // rounding goes by parity. So while the sum stays inside the binade, k
 // additions are owed + k * that move, exactly (every term a multiple of u
 // below 2^(E+1)); the addition that leaves the binade and those of a binade
-// with a tie are made one by one, those at or below zero (the balance after
-// the APU ran past its debt) four in a row before the next look.
+// with a tie are made one by one; those at or below zero (the balance after
+// the APU ran past its debt), or where the shortcut's exactness is not
+// shown (below 2^-970, from 2^30), four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
     uint64_t bits = std::bit_cast<uint64_t>(owed);
