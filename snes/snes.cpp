@@ -212,7 +212,7 @@ static void snes_lineEnd(Snes* snes) {
 // below 2^(E+1)); the addition that leaves the binade and those of a binade
 // with a tie are made one by one; those at or below zero (the balance after
 // the APU ran past its debt), or where the shortcut's exactness is not
-// shown (below 2^-970, from 2^30), four in a row before the next look.
+// shown (below 2^-969, from 2^30), four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
     uint64_t bits = std::bit_cast<uint64_t>(owed);
