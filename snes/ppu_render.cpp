@@ -663,10 +663,50 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
+// A common line whose matrix keeps the field's y position along it (C is
+// 0: no rotation, as for a plane seen in perspective straight ahead) reads
+// one row of the field: 128 tiles of 8 pixels, the x position's bits 8-17
+// naming one of its 1024. So first the pixels of that row the line reaches,
+// each tile's 8 taken at once (8 character bytes, every other byte of 16),
+// then per column its pixel's place in the row (plain arithmetic again) and
+// one load. texel is indexed by the place, filled only where the line
+// reaches; at the places of the columns.
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+[[gnu::noinline]] static void mode7LevelRow(const uint8_t* bytes, int px, int py, int dx, uint8_t texel[1024],
+                                             uint32_t at[256]) {
+  uint32_t ux = static_cast<uint32_t>(px);
+  for (int x = 0; x < 256; x++, ux += static_cast<uint32_t>(dx)) at[x] = (ux >> 8) & 0x3FF;
+  // the tiles from the first column's to the last's (the positions move
+  // in a straight line and stay far inside int, see mode7Columns)
+  const int end = px + 255 * dx;
+  const int lo = (px < end ? px : end) >> 11, hi = (px < end ? end : px) >> 11;
+  const int tiles = hi - lo < 128 ? hi - lo + 1 : 128;
+  const uint32_t uy = static_cast<uint32_t>(py);
+  const uint8_t* map = bytes + ((uy >> 3) & 0x7F00);
+  const uint8_t* chars = bytes + ((uy >> 4) & 0x70) + 1;
+  for (int k = 0; k < tiles; k++) {
+    const unsigned t = static_cast<unsigned>(lo + k) & 0x7F;
+    const uint8_t* c = chars + (static_cast<unsigned>(map[2 * t]) << 7);
+    Words8 w;
+    std::memcpy(&w, c - 1, sizeof(w));
+    const Bytes8 high = __builtin_convertvector(w >> 8, Bytes8);
+    std::memcpy(texel + 8 * t, &high, sizeof(high));
+  }
+}
+
 template <bool bg1>
 static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
   const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  if (dy == 0) {
+    uint8_t texel[1024];
+    uint32_t at[256];
+    mode7LevelRow(bytes, px, py, dx, texel, at);
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) out[x] = entries[texel[at[x]]];
+    return;
+  }
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
@@ -680,9 +720,17 @@ template <bool bg1>
 [[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list,
                                                uint8_t* row) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
+  if (dy == 0) {
+    uint8_t texel[1024];
+    uint32_t at[256];
+    mode7LevelRow(bytes, px, py, dx, texel, at);
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[texel[at[x]] & valueMask], 8);
+    return;
+  }
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
-  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++)
     std::memcpy(row + 8 * x, &list[bytes[(bytes[mapAt[x]] << 7) | charAt[x]] & valueMask], 8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -871,6 +872,46 @@ TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSeven) {
     for (int reg = 0x211B; reg <= 0x2120; reg++) {
       f.write(reg, static_cast<int>(rng() & 0xFF));
       f.write(reg, static_cast<int>(rng() & 0xFF));
+    }
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Mode 7 lines whose matrix has no rotation (C 0) keep the field's y
+// position along the line: the renderer reads them as one row of the field.
+// Scales of either sign, none and far past a tile per column, every flip
+// and fill setting, the positions wrapping round the small field or inside
+// the large one; the layer shown alone (pixel pairs straight from the row)
+// or with others (line entries).
+TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSevenWithoutRotation) {
+  std::mt19937 rng(70);
+  const int scales[] = {0x100, 0x0E0, 0x060, 0x200, 0x7FF, 0x1234, 0, 1, -0x100, -0x0A0, -0x1234};
+  for (int seed = 0; seed < 240; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    f.write(0x2105, 7);
+    f.write(0x211A, static_cast<int>(rng() & 0xC3));
+    const int a = scales[seed % std::size(scales)];
+    f.write16(0x211B, a & 0xFFFF);
+    f.write16(0x211C, static_cast<int>(rng() & 0xFFFF));
+    f.write16(0x211D, 0);
+    f.write16(0x211E, static_cast<int>(rng() & 0xFFFF));
+    if (seed % 3 != 2) {
+      // the scroll and centre near the origin, so that the large field
+      // holds whole lines too
+      for (int reg = 0x211F; reg <= 0x2120; reg++) f.write16(reg, static_cast<int>(rng() & 0x3F));
+      f.write16(0x210D, static_cast<int>(rng() & 0x3F));
+      f.write16(0x210E, static_cast<int>(rng() & 0x3F));
+      if (seed % 2 == 0) f.write16(0x211E, static_cast<int>(rng() & 0x1FF));
+    }
+    if (seed % 2 == 0) {
+      // BG1 or the EXTBG BG2 alone on the main screen, no window, no sub screen
+      f.write(0x2133, static_cast<int>(rng() & 0x40));
+      f.write(0x212C, f.ppu->m7extBg && (rng() & 1) ? 0x02 : 0x01);
+      f.write(0x212E, 0);
+      f.write(0x2130, static_cast<int>(rng() & 0x30) == 0x30 ? 0x30 : 0x00);
+      if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
     }
     expectLinesMatch(f, rng, seed);
     if (HasFatalFailure()) return;
