@@ -64,6 +64,8 @@ void ppu_handleVblank(Ppu* ppu) {
 // ---------------------------------------------------------------------------
 // ports
 
+void ppu_forgetLines(Ppu* ppu) { std::memset(ppu->lineKept, 0, sizeof(ppu->lineKept)); }
+
 uint16_t ppu_getVramRemap(Ppu* ppu) {
   uint16_t a = ppu->vramPointer;
   switch (ppu->vramRemapMode) {
@@ -240,12 +242,14 @@ void ppu_write(Ppu* ppu, uint8_t adr, uint8_t val) {
       vramPrefetch(ppu);
       break;
     case 0x18: {
+      ppu->vramWrites++;
       uint16_t* w = &ppu->vram[ppu_getVramRemap(ppu) & 0x7FFF];
       *w = (*w & 0xFF00) | val;
       if (!ppu->vramIncrementOnHigh) ppu->vramPointer += ppu->vramIncrement;
       break;
     }
     case 0x19: {
+      ppu->vramWrites++;
       uint16_t* w = &ppu->vram[ppu_getVramRemap(ppu) & 0x7FFF];
       *w = static_cast<uint16_t>((*w & 0x00FF) | (val << 8));
       if (ppu->vramIncrementOnHigh) ppu->vramPointer += ppu->vramIncrement;
@@ -463,6 +467,7 @@ void ppu_handleState(Ppu* ppu, StateHandler* sh) {
     if (ppu->mosaicSize < 1 || ppu->mosaicSize > 16) ppu->mosaicSize = 1;
     for (WindowLayer& w : ppu->windowLayer) w.maskLogic &= 3;
     ppu->plainKey = ppu->mathKey = ppu->subMathKey = 0;  // the colour tables are built again
+    ppu_forgetLines(ppu);  // and every row drawn again
     std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
   }
 }

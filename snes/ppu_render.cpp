@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "ppu.h"
@@ -512,6 +513,7 @@ void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   ppu->rowBlank[pixelRow(ppu, y)] = 0;
+  ppu->lineKept[pixelRow(ppu, y)] = 0;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -1352,6 +1354,39 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   return true;
 }
 
+// The settings a line is drawn with, in the order of Ppu.
+constexpr size_t settingsBegin = offsetof(Ppu, objPriority);
+constexpr size_t settingsSize = offsetof(Ppu, directColor) + sizeof(bool) - settingsBegin;
+static_assert(settingsSize <= ppu_lineSettingsBytes);
+
+// True when row (of line) holds what the line would draw now: its record
+// is of the same settings, format, VRAM and CGRAM (see Ppu::lineRecord),
+// and the line has no sprite pixels (the record's had none). Otherwise the
+// record becomes that of the line about to be drawn, when it has none.
+static bool keepRow(Ppu* ppu, int row) {
+  if (std::memcmp(ppu->cgram, ppu->cgramSeen, sizeof(ppu->cgram)) != 0) {
+    std::memcpy(ppu->cgramSeen, ppu->cgram, sizeof(ppu->cgram));
+    ppu->cgramChanges++;
+  }
+  uint8_t& kept = ppu->lineKept[row];
+  if (anySpritePixel(ppu)) {
+    kept = 0;
+    return false;
+  }
+  Ppu::LineRecord& rec = ppu->lineRecord[row];
+  const uint8_t* settings = reinterpret_cast<const uint8_t*>(ppu) + settingsBegin;
+  if (kept && rec.vramWrites == ppu->vramWrites && rec.cgramChanges == ppu->cgramChanges &&
+      rec.format == ppu->pixelOutputFormat && std::memcmp(rec.settings, settings, settingsSize) == 0) {
+    return true;
+  }
+  kept = 1;
+  rec.vramWrites = ppu->vramWrites;
+  rec.cgramChanges = ppu->cgramChanges;
+  rec.format = ppu->pixelOutputFormat;
+  std::memcpy(rec.settings, settings, settingsSize);
+  return false;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
@@ -1363,6 +1398,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
   uint8_t* const pairs = out - ppu->pixelOutputFormat;
   uint8_t& rowBlank = ppu->rowBlank[pixelRow(ppu, line)];
+  if (ppu->forcedBlank || ppu->snes->singleStep) ppu->lineKept[pixelRow(ppu, line)] = 0;
   if (ppu->forcedBlank) {
     if (rowBlank && !ppu->snes->singleStep) return;
     // all zero bytes once the colours are, if the fillers are
@@ -1383,6 +1419,7 @@ void ppu_runLine(Ppu* ppu, int line) {
     return;
   }
   rowBlank = 0;
+  if (!ppu->snes->singleStep && keepRow(ppu, pixelRow(ppu, line))) return;
   if (oneLayerLine(ppu, line, pairs)) return;
 
   LineRender lr;

@@ -1277,6 +1277,112 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
   }
 }
 
+// A line drawn from the same settings, VRAM and CGRAM as its row was last
+// drawn from leaves the row as it is. Every change between two drawings of
+// the line must show on the second, as the renderer with its shortcuts off
+// draws it: VRAM through the port, VRAM written directly (followed by
+// ppu_forgetLines), CGRAM through the port and directly, the settings, the
+// output format, sprites coming onto the line, the row drawn over pixel by
+// pixel under other settings or blanked, a state load and a reset.
+TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
+  struct Change {
+    const char* what;
+    void (*apply)(PpuFixture& f, std::mt19937& rng, int line);
+  };
+  const Change changes[] = {
+      {"nothing", [](PpuFixture&, std::mt19937&, int) {}},
+      {"VRAM through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2115, 0x80);
+         f.writePair(0x2116, 0);
+         for (int a = 0; a < 0x8000; a++) f.writePair(0x2118, static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"VRAM written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         for (auto& w : f.ppu->vram) w = static_cast<uint16_t>(w ^ rng());
+         ppu_forgetLines(f.ppu);
+       }},
+      {"CGRAM through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2121, 0);
+         for (int i = 0; i < 256; i++) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+       }},
+      {"CGRAM written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->cgram[rng() & 0xFF] ^= static_cast<uint16_t>(1 + rng() % 0x7FFF);
+       }},
+      {"settings", [](PpuFixture& f, std::mt19937& rng, int) {
+         const int reg = 0x2105 + static_cast<int>(rng() % 0x2F);
+         if (reg != 0x2118 && reg != 0x2119 && reg != 0x2122) f.write(reg, static_cast<int>(rng() & 0xFF));
+       }},
+      {"output format", [](PpuFixture& f, std::mt19937&, int) { f.ppu->pixelOutputFormat ^= 1; }},
+      {"sprites onto the line", [](PpuFixture& f, std::mt19937& rng, int line) {
+         f.writePair(0x2102, 0);
+         for (int n = 0; n < 128; n++) {
+           f.write(0x2104, static_cast<int>(rng() & 0xFF));
+           f.write(0x2104, line - 1 - static_cast<int>(rng() % 8));
+           f.write(0x2104, static_cast<int>(rng() & 0xFF));
+           f.write(0x2104, static_cast<int>(rng() & 0xFF));
+         }
+       }},
+      {"the row drawn pixel by pixel", [](PpuFixture& f, std::mt19937& rng, int line) {
+         const int brightness = f.ppu->brightness;
+         f.write(0x2100, brightness ^ (1 + static_cast<int>(rng() % 15)));
+         for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+         f.write(0x2100, brightness);
+       }},
+      {"a blank line between", [](PpuFixture& f, std::mt19937&, int line) {
+         const int brightness = f.ppu->brightness;
+         f.write(0x2100, 0x80);
+         ppu_runLine(f.ppu, line);
+         f.write(0x2100, brightness);
+       }},
+      {"state load", [](PpuFixture& f, std::mt19937& rng, int line) {
+         // the state from before a change through the port, loaded after
+         // the line was drawn with it
+         std::vector<uint8_t> before = saveState(f.ppu);
+         f.write(0x2115, 0x80);
+         f.writePair(0x2116, 0);
+         for (int a = 0; a < 0x8000; a++) f.writePair(0x2118, static_cast<int>(rng() & 0xFFFF));
+         ppu_runLine(f.ppu, line);
+         loadState(f.ppu, before);
+       }},
+      {"reset", [](PpuFixture& f, std::mt19937& rng, int) {
+         const bool even = f.ppu->evenFrame;
+         ppu_reset(f.ppu);
+         randomState(f, rng);
+         f.ppu->evenFrame = even;
+         if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+       }},
+  };
+  std::mt19937 rng(5151);
+  std::vector<uint8_t> fast(2048);
+  for (const Change& change : changes) {
+    for (int seed = 0; seed < 30; seed++) {
+      PpuFixture f;
+      randomState(f, rng);
+      if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+      if (seed % 2) {
+        // one layer alone, no window, no sub screen
+        f.write(0x212C, 1 << (rng() % 2));
+        f.write(0x212E, 0);
+        f.write(0x2130, 0);
+        f.write(0x2133, 0);
+      }
+      // every sprite below the picture (lines 225-256 at the largest size)
+      for (int n = 0; n < 128; n++) f.ppu->oam[2 * n] = 0xE100;
+      for (auto& b : f.ppu->highOam) b = 0;
+      const int line = 100 + static_cast<int>(rng() % 100);
+      const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+      ppu_runLine(f.ppu, line);
+      change.apply(f, rng, line);
+      ppu_runLine(f.ppu, line);
+      std::memcpy(fast.data(), p, 2048);
+      f.snes->singleStep = true;
+      ppu_runLine(f.ppu, line);
+      f.snes->singleStep = false;
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed;
+    }
+  }
+}
+
 // A blank line over a row known to be all zero writes nothing. Blank and
 // drawn lines in any order, on both fields, through format changes, pixels
 // drawn one at a time and resets: two machines in the same state, one with
