@@ -665,16 +665,18 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
+// Eight VRAM words and eight bytes as one vector each, so that the high
+// bytes of a character row come out in a few instructions.
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+
 // A common line whose matrix keeps the field's y position along it (C is
 // 0: no rotation, as for a plane seen in perspective straight ahead) reads
 // one row of the field: 128 tiles of 8 pixels, the x position's bits 8-17
-// naming one of its 1024. So first the pixels of that row the line reaches,
-// each tile's 8 taken at once (8 character bytes, every other byte of 16),
-// then per column its pixel's place in the row (plain arithmetic again) and
-// one load. texel is indexed by the place, filled only where the line
-// reaches; at the places of the columns.
-typedef uint16_t Words8 __attribute__((vector_size(16)));
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+// naming one of its 1024. So first the pixels of that row the line reaches
+// into texel (by their place in the row), each tile's 8 at once, then the
+// place of every column into at (plain arithmetic again); the caller then
+// loads one byte per column.
 [[gnu::noinline]] static void mode7LevelRow(const uint8_t* bytes, int px, int py, int dx, uint8_t texel[1024],
                                              uint32_t at[256]) {
   uint32_t ux = static_cast<uint32_t>(px);
