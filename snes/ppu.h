@@ -199,16 +199,24 @@ struct Ppu {
   // directColor, byte for byte), the output format, and the VRAM and CGRAM
   // as they stood, by the count of VRAM port writes (vramWrites) and of
   // changes the renderer has found in cgram[] (cgramChanges, against
-  // cgramSeen). Only for lines without sprite pixels, which are then still
-  // evaluated every line. lineKept 0: the row has no record (after a reset,
-  // a state load, ppu_forgetLines, or a write to the row by other means).
+  // cgramSeen). The sprites are evaluated every line all the same; a line
+  // with sprite pixels also needs its record's to have come from the same
+  // OAM (oamChanges, against oamSeen and highOamSeen) and OAM address.
+  // lineKept 0: the row has no record (after a reset, a state load,
+  // ppu_forgetLines, or a write to the row by other means).
   uint64_t vramWrites;
   uint32_t cgramChanges;
+  uint32_t oamChanges;
   uint16_t cgramSeen[256];
+  uint16_t oamSeen[256];
+  uint8_t highOamSeen[32];
   uint8_t lineKept[ppu_pixelBufferRows];
   struct LineRecord {
     uint64_t vramWrites;
     uint32_t cgramChanges;
+    uint32_t oamChanges;  // with sprites: else none on the line
+    bool sprites;
+    uint8_t oamAdr;
     uint8_t format;
     uint8_t settings[ppu_lineSettingsBytes];
   } lineRecord[ppu_pixelBufferRows];

@@ -1362,28 +1362,37 @@ constexpr size_t settingsSize = offsetof(Ppu, directColor) + sizeof(bool) - sett
 static_assert(settingsSize <= ppu_lineSettingsBytes);
 
 // True when row (of line) holds what the line would draw now: its record
-// is of the same settings, format, VRAM and CGRAM (see Ppu::lineRecord),
-// and the line has no sprite pixels (the record's had none). Otherwise the
-// record becomes that of the line about to be drawn, when it has none.
+// is of the same settings, format, VRAM and CGRAM, and, when the line has
+// sprite pixels, of the same OAM and OAM address (see Ppu::lineRecord), else
+// of no sprite pixels either. Otherwise the record becomes that of the line
+// about to be drawn.
 static bool keepRow(Ppu* ppu, int row) {
   if (std::memcmp(ppu->cgram, ppu->cgramSeen, sizeof(ppu->cgram)) != 0) {
     std::memcpy(ppu->cgramSeen, ppu->cgram, sizeof(ppu->cgram));
     ppu->cgramChanges++;
   }
-  uint8_t& kept = ppu->lineKept[row];
-  if (anySpritePixel(ppu)) {
-    kept = 0;
-    return false;
+  const bool sprites = anySpritePixel(ppu);
+  if (sprites && (std::memcmp(ppu->oam, ppu->oamSeen, sizeof(ppu->oam)) != 0 ||
+                  std::memcmp(ppu->highOam, ppu->highOamSeen, sizeof(ppu->highOam)) != 0)) {
+    std::memcpy(ppu->oamSeen, ppu->oam, sizeof(ppu->oam));
+    std::memcpy(ppu->highOamSeen, ppu->highOam, sizeof(ppu->highOam));
+    ppu->oamChanges++;
   }
+  const uint32_t oamChanges = sprites ? ppu->oamChanges : 0;
+  uint8_t& kept = ppu->lineKept[row];
   Ppu::LineRecord& rec = ppu->lineRecord[row];
   const uint8_t* settings = reinterpret_cast<const uint8_t*>(ppu) + settingsBegin;
   if (kept && rec.vramWrites == ppu->vramWrites && rec.cgramChanges == ppu->cgramChanges &&
+      rec.sprites == sprites && rec.oamChanges == oamChanges && (!sprites || rec.oamAdr == ppu->oamAdr) &&
       rec.format == ppu->pixelOutputFormat && std::memcmp(rec.settings, settings, settingsSize) == 0) {
     return true;
   }
   kept = 1;
   rec.vramWrites = ppu->vramWrites;
   rec.cgramChanges = ppu->cgramChanges;
+  rec.oamChanges = oamChanges;
+  rec.sprites = sprites;
+  rec.oamAdr = ppu->oamAdr;
   rec.format = ppu->pixelOutputFormat;
   std::memcpy(rec.settings, settings, settingsSize);
   return false;

@@ -1277,13 +1277,30 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
   }
 }
 
+// All OAM through the port: sprites a few lines above line, anywhere across.
+static void spritesNear(PpuFixture& f, std::mt19937& rng, int line) {
+  const int adr = f.ppu->oamAdrWritten;
+  const bool high = f.ppu->oamInHighWritten, rotation = f.ppu->objPriority;
+  f.writePair(0x2102, 0);
+  for (int n = 0; n < 128; n++) {
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+    f.write(0x2104, line - 1 - static_cast<int>(rng() % 8));
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+  }
+  for (int i = 0; i < 32; i++) f.write(0x2104, static_cast<int>(rng() & 0xFF));
+  f.write(0x2102, adr);
+  f.write(0x2103, (rotation ? 0x80 : 0x00) | (high ? 1 : 0));
+}
+
 // A line drawn from the same settings, VRAM and CGRAM as its row was last
 // drawn from leaves the row as it is. Every change between two drawings of
 // the line must show on the second, as the renderer with its shortcuts off
 // draws it: VRAM through the port, VRAM written directly (followed by
 // ppu_forgetLines), CGRAM through the port and directly, the settings, the
-// output format, sprites coming onto the line, the row drawn over pixel by
-// pixel under other settings or blanked, a state load and a reset.
+// output format, OAM through the port and directly, the OAM address, the row
+// drawn over pixel by pixel under other settings or blanked, a state load
+// and a reset; on lines with sprites and without.
 TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
   struct Change {
     const char* what;
@@ -1312,14 +1329,17 @@ TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
          if (reg != 0x2118 && reg != 0x2119 && reg != 0x2122) f.write(reg, static_cast<int>(rng() & 0xFF));
        }},
       {"output format", [](PpuFixture& f, std::mt19937&, int) { f.ppu->pixelOutputFormat ^= 1; }},
-      {"sprites onto the line", [](PpuFixture& f, std::mt19937& rng, int line) {
-         f.writePair(0x2102, 0);
-         for (int n = 0; n < 128; n++) {
-           f.write(0x2104, static_cast<int>(rng() & 0xFF));
-           f.write(0x2104, line - 1 - static_cast<int>(rng() % 8));
-           f.write(0x2104, static_cast<int>(rng() & 0xFF));
-           f.write(0x2104, static_cast<int>(rng() & 0xFF));
-         }
+      {"sprites onto the line or off it, through the port", [](PpuFixture& f, std::mt19937& rng, int line) {
+         spritesNear(f, rng, line);
+       }},
+      {"one sprite moved directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->oam[2 * (rng() % 128)] ^= static_cast<uint16_t>(1 + rng() % 0xFF);
+       }},
+      {"the size bits written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->highOam[rng() % 32] ^= static_cast<uint8_t>(1 + rng() % 0xFF);
+       }},
+      {"the OAM address the priority rotation starts from", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2102, static_cast<int>(rng() & 0xFF));
        }},
       {"the row drawn pixel by pixel", [](PpuFixture& f, std::mt19937& rng, int line) {
          const int brightness = f.ppu->brightness;
@@ -1365,10 +1385,17 @@ TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
         f.write(0x2130, 0);
         f.write(0x2133, 0);
       }
-      // every sprite below the picture (lines 225-256 at the largest size)
-      for (int n = 0; n < 128; n++) f.ppu->oam[2 * n] = 0xE100;
-      for (auto& b : f.ppu->highOam) b = 0;
       const int line = 100 + static_cast<int>(rng() % 100);
+      if (seed % 3 == 2) {
+        // sprites on the line, more than it can show, the priority rotation on or off
+        f.write(0x2103, static_cast<int>(rng() & 0x80));
+        f.write(0x2102, static_cast<int>(rng() & 0xFF));
+        spritesNear(f, rng, line);
+      } else {
+        // every sprite below the picture (lines 225-256 at the largest size)
+        for (int n = 0; n < 128; n++) f.ppu->oam[2 * n] = 0xE100;
+        for (auto& b : f.ppu->highOam) b = 0;
+      }
       const int row = f.ppu->evenFrame ? line - 1 : line + 238;
       uint8_t* p = f.ppu->pixelBuffer + row * 2048;
       ppu_runLine(f.ppu, line);
