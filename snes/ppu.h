@@ -205,16 +205,16 @@ struct Ppu {
   // lineKept 0: the row has no record (after a reset, a state load,
   // ppu_forgetLines, or a write to the row by other means).
   uint64_t vramWrites;
-  uint32_t cgramChanges;
-  uint32_t oamChanges;
+  uint64_t cgramChanges;
+  uint64_t oamChanges;
   uint16_t cgramSeen[256];
   uint16_t oamSeen[256];
   uint8_t highOamSeen[32];
   uint8_t lineKept[ppu_pixelBufferRows];
   struct LineRecord {
     uint64_t vramWrites;
-    uint32_t cgramChanges;
-    uint32_t oamChanges;  // with sprites: else none on the line
+    uint64_t cgramChanges;
+    uint64_t oamChanges;  // 0 for a line without sprite pixels
     bool sprites;
     uint8_t oamAdr;
     uint8_t format;

@@ -1378,7 +1378,7 @@ static bool keepRow(Ppu* ppu, int row) {
     std::memcpy(ppu->highOamSeen, ppu->highOam, sizeof(ppu->highOam));
     ppu->oamChanges++;
   }
-  const uint32_t oamChanges = sprites ? ppu->oamChanges : 0;
+  const uint64_t oamChanges = sprites ? ppu->oamChanges : 0;
   uint8_t& kept = ppu->lineKept[row];
   Ppu::LineRecord& rec = ppu->lineRecord[row];
   const uint8_t* settings = reinterpret_cast<const uint8_t*>(ppu) + settingsBegin;
