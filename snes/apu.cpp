@@ -6,6 +6,7 @@
 #include "dsp.h"
 #include "snes.h"
 #include "spc.h"
+#include "spc_exec.h"
 #include "statehandler.h"
 
 // The console's sound-unit IPL ROM. Disassembly (all 64 bytes are code
@@ -70,27 +71,6 @@ void apu_reset(Apu* apu) {
   apu->watchSpoiled = false;
   apu->watchTimers = 0;
   apu->waitSkips = 0;
-}
-
-static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles);
-
-int apu_runCycles(Apu* apu, int wantedCycles) {
-  if (wantedCycles <= 0) return 0;
-  uint32_t start = apu->cycles;
-  apu->timersEachCycle = apu->snes && apu->snes->singleStep;
-  Spc* spc = apu->spc;
-  // the 32-bit counter is free running: the unsigned difference stays exact
-  if (apu->timersEachCycle) {
-    while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(spc);
-  } else {
-    while (static_cast<int>(apu->cycles - start) < wantedCycles) {
-      uint16_t pc = spc->pc;
-      spc_runOpcode(spc);
-      if (spc->pc < pc) noteBackwardJump(apu, start, wantedCycles);
-    }
-  }
-  apu_settleTimers(apu);
-  return static_cast<int>(apu->cycles - start);
 }
 
 void apu_handleState(Apu* apu, StateHandler* sh) {
@@ -268,23 +248,70 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
   apu_write(apu, adr, val);
 }
 
-uint8_t apu_spcRead(void* mem, uint16_t adr) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline uint8_t spcRead(Apu* apu, uint16_t adr) {
   if (apu_clock(apu)) return readWithEvents(apu, adr);
   // plain audio RAM: below the boot ROM and outside $F0-$FF
   if (adr < 0xFFC0 && static_cast<uint16_t>(adr - 0xF0) >= 0x10) return apu->ram[adr];
   return apu_read(apu, adr);
 }
 
-void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline void spcWrite(Apu* apu, uint16_t adr, uint8_t val) {
   if (apu_clock(apu)) return writeWithEvents(apu, adr, val);
   apu_write(apu, adr, val);
 }
 
-void apu_spcIdle(void* mem, bool) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline void spcIdle(Apu* apu) {
   if (apu_clock(apu)) clockEvents(apu);
+}
+
+uint8_t apu_spcRead(void* mem, uint16_t adr) { return spcRead(static_cast<Apu*>(mem), adr); }
+
+void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) { spcWrite(static_cast<Apu*>(mem), adr, val); }
+
+void apu_spcIdle(void* mem, bool) { spcIdle(static_cast<Apu*>(mem)); }
+
+// ---- catch-up -----------------------------------------------------------------
+
+// The sound unit's own bus, inlined into the interpreter built over it.
+struct ApuBus {
+  [[gnu::always_inline]] static uint8_t read(Spc* s, uint16_t adr) {
+    return spcRead(static_cast<Apu*>(s->mem), adr);
+  }
+  [[gnu::always_inline]] static void write(Spc* s, uint16_t adr, uint8_t val) {
+    spcWrite(static_cast<Apu*>(s->mem), adr, val);
+  }
+  [[gnu::always_inline]] static void idle(Spc* s, bool) { spcIdle(static_cast<Apu*>(s->mem)); }
+};
+
+static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles);
+
+// the 32-bit counter is free running: the unsigned difference stays exact
+template <void (*step)(Spc*)>
+static void runInstructions(Apu* apu, uint32_t start, int wantedCycles) {
+  Spc* spc = apu->spc;
+  if (apu->timersEachCycle) {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) step(spc);
+  } else {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) {
+      uint16_t pc = spc->pc;
+      step(spc);
+      if (spc->pc < pc) noteBackwardJump(apu, start, wantedCycles);
+    }
+  }
+}
+
+int apu_runCycles(Apu* apu, int wantedCycles) {
+  if (wantedCycles <= 0) return 0;
+  uint32_t start = apu->cycles;
+  apu->timersEachCycle = apu->snes && apu->snes->singleStep;
+  const Spc* spc = apu->spc;
+  if (spc->read == apu_spcRead && spc->write == apu_spcWrite && spc->idle == apu_spcIdle) {
+    runInstructions<SpcExec<ApuBus>::step>(apu, start, wantedCycles);
+  } else {
+    runInstructions<spc_runOpcode>(apu, start, wantedCycles);
+  }
+  apu_settleTimers(apu);
+  return static_cast<int>(apu->cycles - start);
 }
 
 // ---- busy-wait skip ---------------------------------------------------------
