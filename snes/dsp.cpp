@@ -362,12 +362,12 @@ static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
 
 // ---- echo, noise, sample --------------------------------------------------
 
-static int firSide(const Dsp* dsp, const int16_t* hist) {
+// taps: the history from the oldest sample on, eight in a row
+static int firSide(const Dsp* dsp, const int16_t* taps) {
   int sum = 0;
-  for (int i = 0; i < 7; i++)
-    sum += (dsp->firValues[i] * hist[(dsp->firBufferIndex + 1 + i) & 7]) >> 6;
+  for (int i = 0; i < 7; i++) sum += (dsp->firValues[i] * taps[i]) >> 6;
   sum = static_cast<int16_t>(sum);  // wraps like the hardware accumulator
-  sum += (dsp->firValues[7] * hist[dsp->firBufferIndex]) >> 6;
+  sum += (dsp->firValues[7] * taps[7]) >> 6;
   return clamp16(sum) & ~1;
 }
 
@@ -377,13 +377,14 @@ static int firSide(const Dsp* dsp, const int16_t* hist) {
 [[gnu::always_inline]] static inline void dsp_handleEcho(Dsp* dsp, bool exact) {
   uint8_t* aram = dsp->apu->ram;
   uint16_t a = static_cast<uint16_t>(dsp->echoBufferAdr + dsp->echoBufferIndex);
-  dsp->firBufferIndex = (dsp->firBufferIndex + 1) & 7;
-  dsp->firBufferL[dsp->firBufferIndex] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
-  dsp->firBufferR[dsp->firBufferIndex] =
+  const int i = (dsp->firBufferIndex + 1) & 7;
+  dsp->firBufferIndex = static_cast<uint8_t>(i);
+  dsp->firBufferL[i] = dsp->firBufferL[i + 8] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
+  dsp->firBufferR[i] = dsp->firBufferR[i + 8] =
       static_cast<int16_t>(ramWord(aram, static_cast<uint16_t>(a + 2))) >> 1;
   const bool used = exact || dsp->echoWrites;
-  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL) : 0;
-  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR) : 0;
+  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL + i + 1) : 0;
+  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR + i + 1) : 0;
   dsp->sampleOutL = static_cast<int16_t>(
       clamp16(((dsp->sampleOutL * dsp->masterVolumeL) >> 7) + ((firL * dsp->echoVolumeL) >> 7)));
   dsp->sampleOutR = static_cast<int16_t>(
@@ -590,8 +591,8 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
                  &dsp->echoLength, &dsp->echoBufferIndex, nullptr);
   sh_handleWordsS(sh, &dsp->sampleOutL, &dsp->sampleOutR, &dsp->echoOutL, &dsp->echoOutR,
                   &dsp->noiseSample, nullptr);
-  for (int16_t& w : dsp->firBufferL) sh_handleWordsS(sh, &w, nullptr);
-  for (int16_t& w : dsp->firBufferR) sh_handleWordsS(sh, &w, nullptr);
+  for (int i = 0; i < 8; i++) sh_handleWordsS(sh, &dsp->firBufferL[i], nullptr);
+  for (int i = 0; i < 8; i++) sh_handleWordsS(sh, &dsp->firBufferR[i], nullptr);
   for (DspChannel& c : dsp->channel) {
     sh_handleBools(sh, &c.pitchModulation, &c.useNoise, &c.useGain, &c.directGain, &c.keyOn,
                    &c.keyOff, &c.echoEnable, nullptr);
@@ -605,5 +606,10 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
     sh_handleWordsS(sh, &c.sampleOut, nullptr);
   }
   sh_handleByteArray(sh, dsp->ram, 0x80);
-  if (!sh->saving) sanitizeLoaded(dsp);
+  if (sh->saving) return;
+  sanitizeLoaded(dsp);
+  for (int i = 0; i < 8; i++) {  // the echo history's second copy
+    dsp->firBufferL[i + 8] = dsp->firBufferL[i];
+    dsp->firBufferR[i + 8] = dsp->firBufferR[i];
+  }
 }

@@ -66,8 +66,10 @@ struct Dsp {
   uint16_t echoBufferIndex;
   uint8_t firBufferIndex;
   int8_t firValues[8];
-  int16_t firBufferL[8];
-  int16_t firBufferR[8];
+  // the last eight echo samples, each twice (at i and i + 8), so that the
+  // taps read one straight run; the saved state holds the first eight
+  int16_t firBufferL[16];
+  int16_t firBufferR[16];
   int16_t sampleBuffer[0x800];  // 1,024 stereo frames, left then right
   uint16_t sampleOffset;        // frames written since reset, free running
 };
