@@ -100,24 +100,18 @@ static bool dsp_checkCounter(const Dsp* dsp, int rate) {
 
 // ---- voices ---------------------------------------------------------------
 
-// Positions in the 12-sample ring: i mod 12 for every i the sample below
-// can ask for (offset 0-8 plus a 4-bit whole part plus 3).
-static constexpr auto ring12 = [] {
-  std::array<uint8_t, 8 + 15 + 3 + 1> t{};
-  for (size_t i = 0; i < t.size(); i++) t[i] = static_cast<uint8_t>(i % 12);
-  return t;
-}();
-
+// The four samples from the ring's offset plus the counter's whole part
+// (at most 8 + 7: the counter stays below 0x8000) lie in a row in the
+// doubled ring.
 static int dsp_getSample(const DspChannel* ch) {
   int f = (ch->pitchCounter >> 4) & 0xFF;
-  int k = ch->bufferOffset + (ch->pitchCounter >> 12);
-  const int16_t* b = ch->decodeBuffer;
+  const int16_t* b = ch->decodeBuffer + ch->bufferOffset + (ch->pitchCounter >> 12);
   const int16_t* g = dsp_gaussValues;
-  int s = (g[255 - f] * b[ring12[k]]) >> 11;
-  s += (g[511 - f] * b[ring12[k + 1]]) >> 11;
-  s += (g[256 + f] * b[ring12[k + 2]]) >> 11;
+  int s = (g[255 - f] * b[0]) >> 11;
+  s += (g[511 - f] * b[1]) >> 11;
+  s += (g[256 + f] * b[2]) >> 11;
   s = static_cast<int16_t>(s);  // the hardware sum wraps before the last weight
-  s += (g[f] * b[ring12[k + 3]]) >> 11;
+  s += (g[f] * b[3]) >> 11;
   return clamp16(s) & ~1;
 }
 
@@ -219,8 +213,8 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   int shift = h >> 4;
   int filter = (h >> 2) & 3;
   int bo = ch->bufferOffset;
-  int old = ch->decodeBuffer[bo == 0 ? 11 : bo - 1] >> 1;
-  int older = ch->decodeBuffer[bo == 0 ? 10 : bo - 2] >> 1;
+  int old = ch->decodeBuffer[bo + 11] >> 1;
+  int older = ch->decodeBuffer[bo + 10] >> 1;
   for (int j = 0; j < 4; j++) {
     uint8_t byte = aram[static_cast<uint16_t>(ch->decodeOffset + ch->blockOffset + (j >> 1))];
     int nib = j & 1 ? byte & 0x0F : byte >> 4;
@@ -234,7 +228,7 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
     }
     s = clamp16(s);
     int16_t stored = static_cast<int16_t>(s * 2);  // 16-bit wrap of the doubled value
-    ch->decodeBuffer[bo + j] = stored;
+    ch->decodeBuffer[bo + j] = ch->decodeBuffer[bo + j + 12] = stored;
     older = old;
     old = stored >> 1;
   }
@@ -572,6 +566,7 @@ static void sanitizeLoaded(Dsp* dsp) {
   dsp->noiseRate &= 0x1F;
   for (DspChannel& c : dsp->channel) {
     if (c.bufferOffset != 4 && c.bufferOffset != 8) c.bufferOffset = 0;
+    if (c.pitchCounter > 0x7FFF) c.pitchCounter = 0x7FFF;
     c.adsrState &= 3;
     for (uint8_t& r : c.adsrRates) r &= 0x1F;
     c.gainMode &= 3;
@@ -602,14 +597,18 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
     sh_handleBytesS(sh, &c.volumeL, &c.volumeR, nullptr);
     sh_handleWords(sh, &c.pitch, &c.pitchCounter, &c.decodeOffset, &c.gainValue, &c.preclampGain,
                    &c.gain, nullptr);
-    for (int16_t& w : c.decodeBuffer) sh_handleWordsS(sh, &w, nullptr);
+    for (int i = 0; i < 12; i++) sh_handleWordsS(sh, &c.decodeBuffer[i], nullptr);
     sh_handleWordsS(sh, &c.sampleOut, nullptr);
   }
   sh_handleByteArray(sh, dsp->ram, 0x80);
   if (sh->saving) return;
   sanitizeLoaded(dsp);
-  for (int i = 0; i < 8; i++) {  // the echo history's second copy
+  // the second copies of the echo history and the decoded samples
+  for (int i = 0; i < 8; i++) {
     dsp->firBufferL[i + 8] = dsp->firBufferL[i];
     dsp->firBufferR[i + 8] = dsp->firBufferR[i];
+  }
+  for (DspChannel& c : dsp->channel) {
+    for (int i = 0; i < 12; i++) c.decodeBuffer[i + 12] = c.decodeBuffer[i];
   }
 }

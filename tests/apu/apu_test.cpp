@@ -395,6 +395,7 @@ TEST(SaveState, HostileBlockIsKeptInRange) {
   EXPECT_LT(d->noiseRate, 32);
   for (const DspChannel& c : d->channel) {
     EXPECT_TRUE(c.bufferOffset == 0 || c.bufferOffset == 4 || c.bufferOffset == 8);
+    EXPECT_LE(c.pitchCounter, 0x7FFF);  // the interpolation's samples stay in the ring
     EXPECT_LT(c.adsrState, 4);
     for (uint8_t r : c.adsrRates) EXPECT_LT(r, 32);
     EXPECT_LT(c.gainMode, 4);

@@ -838,6 +838,43 @@ TEST(DspVoice, ReleasedVoicesShortStepAsTheFullOne) {
   }
 }
 
+// A state loaded mid-sound into an S-DSP that played something else: the
+// run goes on as the unloaded one does, every voice interpolating the
+// samples it decoded before the save and the FIR reading its history.
+TEST(DspState, LoadedMidSoundGoesOnAlike) {
+  for (uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    DspPair p;
+    std::mt19937 rng(seed);
+    voiceMix(p, rng, true);
+    for (int v = 0; v < 8; v++) p.w(static_cast<uint8_t>(v * 16 + 0x0F), static_cast<uint8_t>(rng()));
+    p.w(0x2C, 0x60);
+    p.w(0x3C, 0xA0);
+    p.w(0x4C, 0xFF);
+    // past the echo buffer's first round (512 samples), the rings part-way round
+    for (int at = 0; at < 810; at++) ASSERT_TRUE(p.sample(at));
+    Rig other;
+    echoVoice(other);
+    other.w(0x6C, 0x00);
+    other.sample(600);
+    std::vector<uint8_t> st = dspState(p.fast.d);
+    StateHandler* sh = sh_init(false, st.data(), static_cast<int>(st.size()));
+    dsp_handleState(other.d, sh);
+    sh_free(sh);
+    std::memcpy(other.ram, p.fast.ram, 0x10000);
+    int loud = 0;
+    for (int at = 0; at < 200; at++) {
+      p.ref.sample();
+      other.sample();
+      ASSERT_EQ(p.ref.left(), other.left()) << "sample " << at << " after the load";
+      ASSERT_EQ(p.ref.d->sampleOutR, other.d->sampleOutR) << "sample " << at << " after the load";
+      loud += other.left() != 0;
+    }
+    EXPECT_EQ(dspState(p.ref.d), dspState(other.d));
+    EXPECT_GT(loud, 100);
+  }
+}
+
 // Samples run in one go (the skipped waits of the SPC700) as one by one:
 // voices frozen there (released, gain 0, pitch 0) next to voices that
 // decode and modulate, and the echo writes changing the blocks' headers
