@@ -246,7 +246,7 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
-static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
+static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact);
 
 // exact: every voice takes every step (the machine's single-step switch);
 // otherwise a voice at gain 0 skips the interpolation and the mix, which
@@ -276,13 +276,12 @@ static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
     ch->sampleOut = 0;
     return;
   }
-  dsp_fullStep(dsp, v, pitch, exact);
+  dsp_fullStep(dsp, ch, v, pitch, exact);
 }
 
 // Out of line, so that the short steps of the other voices save no
 // registers for it.
-[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact) {
-  DspChannel* ch = &dsp->channel[v];
+[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact) {
   const uint8_t* aram = dsp->apu->ram;
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
