@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "apu.h"
 #include "snes.h"
@@ -355,12 +358,31 @@ static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact)
 
 // ---- echo, noise, sample --------------------------------------------------
 
-// taps: the history from the oldest sample on, eight in a row
+// taps: the history from the oldest sample on, eight in a row. Each
+// product is shifted on its own, the seven older ones summed and wrapped to
+// 16 bits before the newest is added.
 static int firSide(const Dsp* dsp, const int16_t* taps) {
+#if defined(__SSE2__)
+  // the eight 16 x 16-bit products at once, exact in 32 bits
+  __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dsp->firValues));
+  c = _mm_srai_epi16(_mm_unpacklo_epi8(c, c), 8);
+  const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taps));
+  const __m128i lo = _mm_mullo_epi16(h, c), hi = _mm_mulhi_epi16(h, c);
+  const __m128i p0 = _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6);  // taps 0-3
+  __m128i p1 = _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 6);        // taps 4-7
+  const int newest = _mm_cvtsi128_si32(_mm_shuffle_epi32(p1, 3));
+  p1 = _mm_and_si128(p1, _mm_set_epi32(0, -1, -1, -1));
+  __m128i v = _mm_add_epi32(p0, p1);
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+  int sum = _mm_cvtsi128_si32(v);
+#else
   int sum = 0;
   for (int i = 0; i < 7; i++) sum += (dsp->firValues[i] * taps[i]) >> 6;
+  const int newest = (dsp->firValues[7] * taps[7]) >> 6;
+#endif
   sum = static_cast<int16_t>(sum);  // wraps like the hardware accumulator
-  sum += (dsp->firValues[7] * taps[7]) >> 6;
+  sum += newest;
   return clamp16(sum) & ~1;
 }
 
