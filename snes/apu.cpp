@@ -66,6 +66,7 @@ void apu_reset(Apu* apu) {
   memset(apu->timer, 0, sizeof(apu->timer));
   memset(apu->timerSync, 0, sizeof(apu->timerSync));
   apu->timersEachCycle = false;
+  apu->eventMask = 31;
   apu->loopHead = 0;
   apu->loopSeen = 0;
   apu->watchSpoiled = false;
@@ -140,7 +141,7 @@ void apu_settleTimers(Apu* apu) {
 // saves no registers.
 static inline bool apu_clock(Apu* apu) {
   uint32_t c = apu->cycles++;
-  return (c & 31) == 0 || apu->timersEachCycle;
+  return (c & apu->eventMask) == 0;
 }
 
 static void clockEvents(Apu* apu) {
@@ -304,6 +305,7 @@ int apu_runCycles(Apu* apu, int wantedCycles) {
   if (wantedCycles <= 0) return 0;
   uint32_t start = apu->cycles;
   apu->timersEachCycle = apu->snes && apu->snes->singleStep;
+  apu->eventMask = apu->timersEachCycle ? 0 : 31;
   const Spc* spc = apu->spc;
   if (spc->read == apu_spcRead && spc->write == apu_spcWrite && spc->idle == apu_spcIdle) {
     runInstructions<SpcExec<ApuBus>::step>(apu, start, wantedCycles);

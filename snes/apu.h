@@ -42,6 +42,9 @@ struct Apu {
   // each apu_runCycles).
   uint32_t timerSync[3];
   bool timersEachCycle;
+  // the bus cycles c with (c & eventMask) == 0 have events: 31 (the S-DSP's
+  // sample), or 0 with timersEachCycle (every cycle)
+  uint32_t eventMask;
   // Not part of the state: the busy-wait skip of apu_runCycles (apu.cpp).
   // The target of the last backward jump and the cycle it was taken; the
   // watched pass's findings; the number of skips taken (for the tests and
