@@ -249,12 +249,18 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
-static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact);
+static int dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact);
+
+// The main and echo mixes of a sample, kept in registers over the voices.
+struct VoiceMix {
+  int l, r, echoL, echoR;
+};
 
 // exact: every voice takes every step (the machine's single-step switch);
 // otherwise a voice at gain 0 skips the interpolation and the mix, which
 // could only give and add 0.
-[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
+[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact,
+                                                           VoiceMix& mix) {
   DspChannel* ch = &dsp->channel[v];
   const uint8_t* aram = dsp->apu->ram;
   int pitch = ch->pitch;
@@ -279,12 +285,20 @@ static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact)
     ch->sampleOut = 0;
     return;
   }
-  dsp_fullStep(dsp, ch, v, pitch, exact);
+  int out = dsp_fullStep(dsp, ch, v, pitch, exact);
+  // 11: mix
+  if (out == 0 && !exact) return;
+  mix.l = clamp16(mix.l + ((ch->volumeL * out) >> 7));
+  mix.r = clamp16(mix.r + ((ch->volumeR * out) >> 7));
+  if (ch->echoEnable) {
+    mix.echoL = clamp16(mix.echoL + ((ch->volumeL * out) >> 7));
+    mix.echoR = clamp16(mix.echoR + ((ch->volumeR * out) >> 7));
+  }
 }
 
 // Out of line, so that the short steps of the other voices save no
 // registers for it.
-[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact) {
+[[gnu::noinline]] static int dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact) {
   const uint8_t* aram = dsp->apu->ram;
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
@@ -346,14 +360,7 @@ static void dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact)
   dsp->ram[v * 16 + 8] = static_cast<uint8_t>(ch->gain >> 4);
   dsp->ram[v * 16 + 9] = static_cast<uint8_t>(out >> 8);
   ch->sampleOut = static_cast<int16_t>(out);
-  // 11: mix
-  if (out == 0 && !exact) return;
-  dsp->sampleOutL = static_cast<int16_t>(clamp16(dsp->sampleOutL + ((ch->volumeL * out) >> 7)));
-  dsp->sampleOutR = static_cast<int16_t>(clamp16(dsp->sampleOutR + ((ch->volumeR * out) >> 7)));
-  if (ch->echoEnable) {
-    dsp->echoOutL = static_cast<int16_t>(clamp16(dsp->echoOutL + ((ch->volumeL * out) >> 7)));
-    dsp->echoOutR = static_cast<int16_t>(clamp16(dsp->echoOutR + ((ch->volumeR * out) >> 7)));
-  }
+  return out;
 }
 
 // ---- echo, noise, sample --------------------------------------------------
@@ -426,13 +433,18 @@ static void dsp_handleNoise(Dsp* dsp) {
 
 // One sample with the voices in the mask.
 [[gnu::always_inline]] static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
-  dsp->sampleOutL = dsp->sampleOutR = 0;
-  dsp->echoOutL = dsp->echoOutR = 0;
+  VoiceMix mix = {0, 0, 0, 0};
   if (voices == 0xFF) {
-    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
+    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact, mix);
   } else {
-    for (unsigned m = voices; m != 0; m &= m - 1) dsp_cycleChannel(dsp, __builtin_ctz(m), exact);
+    for (unsigned m = voices; m != 0; m &= m - 1) {
+      dsp_cycleChannel(dsp, __builtin_ctz(m), exact, mix);
+    }
   }
+  dsp->sampleOutL = static_cast<int16_t>(mix.l);
+  dsp->sampleOutR = static_cast<int16_t>(mix.r);
+  dsp->echoOutL = static_cast<int16_t>(mix.echoL);
+  dsp->echoOutR = static_cast<int16_t>(mix.echoR);
   dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);
