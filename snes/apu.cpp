@@ -267,7 +267,9 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
 
 uint8_t apu_spcRead(void* mem, uint16_t adr) { return spcRead(static_cast<Apu*>(mem), adr); }
 
-void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) { spcWrite(static_cast<Apu*>(mem), adr, val); }
+void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
+  spcWrite(static_cast<Apu*>(mem), adr, val);
+}
 
 void apu_spcIdle(void* mem, bool) { spcIdle(static_cast<Apu*>(mem)); }
 

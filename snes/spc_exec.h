@@ -10,7 +10,10 @@
 // of bus cycles, its addressing mode and operation known, instead of calls
 // through the mode and operation pointers that the shapes take.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "spc.h"
 
@@ -394,10 +397,21 @@ struct SpcExec {
       Bus::idle(s, true);
       return;
     }
-    execute(s, fetch(s));
+    opTable[fetch(s)](s);
   }
 
-  static void execute(Spc* s, uint8_t op) {
+  // One function per opcode, each the one case of the switch below: an
+  // instruction saves only the registers its own case needs.
+  typedef void (*OpFn)(Spc*);
+  template <size_t... ops>
+  static constexpr std::array<OpFn, 256> makeOpTable(std::index_sequence<ops...>) {
+    return {&execute<ops>...};
+  }
+  static constexpr std::array<OpFn, 256> opTable = makeOpTable(std::make_index_sequence<256>());
+
+  template <size_t opcode>
+  static void execute(Spc* s) {
+    constexpr uint8_t op = opcode;
     uint8_t* A = &s->a;
     uint8_t* X = &s->x;
     uint8_t* Y = &s->y;
