@@ -64,7 +64,7 @@ void apu_reset(Apu* apu) {
   memset(apu->inPorts, 0, sizeof(apu->inPorts));
   memset(apu->outPorts, 0, sizeof(apu->outPorts));
   memset(apu->timer, 0, sizeof(apu->timer));
-  memset(apu->timerSync, 0, sizeof(apu->timerSync));
+  apu->timerSync = 0;
   apu->timersEachCycle = false;
   apu->eventMask = 31;
   apu->loopHead = 0;
@@ -88,7 +88,7 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   spc_handleState(apu->spc, sh);
   dsp_handleState(apu->dsp, sh);
   if (!sh->saving) {
-    for (uint32_t& s : apu->timerSync) s = apu->cycles;
+    apu->timerSync = apu->cycles;
     apu->loopHead = 0;
     apu->loopSeen = 0;
   }
@@ -119,20 +119,18 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   t->divider = static_cast<uint8_t>(ticks % every);
 }
 
-static inline void settleTimer(Apu* apu, int i) {
-  uint32_t n = apu->cycles - apu->timerSync[i];
-  if (n == 0) return;
-  apu->timerSync[i] = apu->cycles;
-  Timer* t = &apu->timer[i];
-  if (n <= t->cycles) {  // the common short stretch: no reload
-    t->cycles = static_cast<uint8_t>(t->cycles - n);
-    return;
-  }
-  timerRun(t, i == 2 ? 16 : 128, n);
-}
-
 void apu_settleTimers(Apu* apu) {
-  for (int i = 0; i < 3; i++) settleTimer(apu, i);
+  uint32_t n = apu->cycles - apu->timerSync;
+  if (n == 0) return;
+  apu->timerSync = apu->cycles;
+  for (int i = 0; i < 3; i++) {
+    Timer* t = &apu->timer[i];
+    if (n <= t->cycles) {  // the common short stretch: no reload
+      t->cycles = static_cast<uint8_t>(t->cycles - n);
+    } else {
+      timerRun(t, i == 2 ? 16 : 128, n);
+    }
+  }
 }
 
 // One APU cycle of the SPC700's bus: the S-DSP's sample every 32 cycles;
@@ -157,7 +155,7 @@ void apu_cycle(Apu* apu) {
 }
 
 [[gnu::noinline]] static uint8_t readCounter(Apu* apu, int i) {
-  settleTimer(apu, i);
+  apu_settleTimers(apu);
   uint8_t val = apu->timer[i].counter;
   apu->timer[i].counter = 0;
   return val;
@@ -227,7 +225,7 @@ uint8_t apu_read(Apu* apu, uint16_t adr) {
     case 0xFA:
     case 0xFB:
     case 0xFC:
-      settleTimer(apu, adr - 0xFA);
+      apu_settleTimers(apu);
       apu->timer[adr - 0xFA].target = val;
       break;
   }
@@ -380,7 +378,7 @@ static bool sameCpuState(const Spc& a, const Spc& b) {
 // Cycles from now that timer i can run with its counter still 0 (all of
 // them when it is off); 0 when the counter is not 0 now.
 static uint32_t counterStillZero(Apu* apu, int i) {
-  settleTimer(apu, i);
+  apu_settleTimers(apu);
   const Timer* t = &apu->timer[i];
   if (t->counter != 0) return 0;
   if (!t->enabled) return UINT32_MAX;
