@@ -132,13 +132,29 @@ struct CpuTimed {
 template <class C>
 static void cpu_execute(C cpu, uint8_t opcode);
 
-// Flattened: every primitive inlined, so that the time stays in registers.
-[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes) {
+// Steps on the machine's bus with the time kept in registers across the
+// instructions as well: between two of them only this loop looks at the
+// machine, so the time goes back to it before every step other than an
+// instruction (the generic path) and when the loop ends. With once, one
+// instruction; otherwise the steps go on while vertical blank is vblank
+// and, with sameFrame, the frame count stays (both change only inside
+// accesses through the callbacks). Flattened: every primitive inlined.
+[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool once, bool vblank,
+                                                          bool sameFrame) {
   SnesTime t;
   t.snes = snes;
   snes_timeSync(&t);
   CpuTimed bus{cpu, &t};
-  cpu_execute(bus, cpu_readOpcode(bus));
+  uint32_t frames = snes->frames;
+  do {
+    if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
+      snes_timeFlush(&t);
+      cpu_runSpecial(cpu);
+      snes_timeSync(&t);
+    } else {
+      cpu_execute(bus, cpu_readOpcode(bus));
+    }
+  } while (!once && snes->inVblank == vblank && (!sameFrame || snes->frames == frames));
   snes_timeFlush(&t);
 }
 
@@ -149,10 +165,21 @@ void cpu_runOpcode(Cpu* cpu) {
   }
   if (cpu_execHook && cpu_execHook(cpu)) return;
   if (Snes* snes = snes_fastMachine(cpu)) {
-    cpu_runTimed(cpu, snes);
+    cpu_runTimed(cpu, snes, true, false, false);
     return;
   }
   cpu_doOpcode(cpu, cpu_readOpcode(cpu));
+}
+
+void cpu_runWhile(Cpu* cpu, const Snes* snes, bool vblank, bool sameFrame) {
+  uint32_t frames = snes->frames;
+  if (snes->inVblank != vblank) return;
+  // The exec hook is offered every instruction boundary, step by step.
+  if (cpu_execHook || snes_fastMachine(cpu) != snes) {
+    while (snes->inVblank == vblank && (!sameFrame || snes->frames == frames)) cpu_runOpcode(cpu);
+    return;
+  }
+  cpu_runTimed(cpu, snes_fastMachine(cpu), false, vblank, sameFrame);
 }
 
 // ---------------------------------------------------------------------------
