@@ -401,9 +401,8 @@ void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
 }
 
 void snes_runFrame(Snes* snes) {
-  while (snes->inVblank) cpu_runOpcode(snes->cpu);
-  uint32_t frame = snes->frames;
-  while (!snes->inVblank && snes->frames == frame) cpu_runOpcode(snes->cpu);
+  cpu_runWhile(snes->cpu, snes, true, false);
+  cpu_runWhile(snes->cpu, snes, false, true);
   snes_catchupApu(snes);
 }
 
