@@ -675,6 +675,15 @@ static inline void snes_busyTime(Snes* snes, int cycles) {
   snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
 }
 
+// Whether a write of adr, not plain memory, leaves what the window depends
+// on as it was: every one but those of the interrupt, timer, DMA and
+// access-time registers ($4200, $4207-$420D). No read changes any of it.
+static inline bool snes_keepsWindow(uint32_t adr) {
+  uint16_t offset = static_cast<uint16_t>(adr);
+  if ((adr & 0x400000) || offset < 0x4200 || offset > 0x420D) return true;
+  return offset >= 0x4201 && offset <= 0x4206;
+}
+
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
   uint32_t page = snes_page(adr);
@@ -687,6 +696,14 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   // A plain page's time is its access time.
   bool plain = snes->readTimes[page] != snes_closedTime;
   int cycles = plain ? snes->readTimes[page] : snes_accessTime(snes, adr);
+  // Inside the window an I/O read is its time and its effect, and the
+  // window stays.
+  if (snes->hPos + cycles <= snes->fastLimit) {
+    snes_fastTime(snes, cycles);
+    uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
+    snes->openBus = v;
+    return v;
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
@@ -708,6 +725,20 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   }
   bool plain = snes->writeTimes[page] != snes_closedTime;
   int cycles = plain ? snes->writeTimes[page] : snes_accessTime(snes, adr);
+  // Likewise for a write that keeps the window; a register write closes
+  // it regardless (snes_writeReg), so it is put back.
+  int limit = snes->fastLimit;
+  if (snes->hPos + cycles <= limit && snes_keepsWindow(adr)) {
+    snes_fastTime(snes, cycles);
+    if (plain) {
+      snes->openBus = val;
+      snes->pages[page][adr & 0x1FFF] = val;
+    } else {
+      snes_write(snes, adr, val);
+    }
+    snes->fastLimit = static_cast<uint16_t>(limit);
+    return;
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
   // Work RAM, where no cartridge layout maps its RAM, without the full map.
