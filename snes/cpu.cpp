@@ -112,8 +112,8 @@ void cpu_handleState(Cpu* cpu, StateHandler* sh) {
   cpu_doInterrupt(cpu);
 }
 
-// The interpreter on the machine's bus: the instruction's accesses keep
-// their time in a SnesTime (snes_bus.h), written back at its end.
+// The interpreter on the machine's bus: the accesses keep their time in a
+// SnesTime (snes_bus.h).
 struct CpuTimed {
   Cpu* cpu;
   SnesTime* t;
@@ -146,7 +146,7 @@ static void cpu_execute(C cpu, uint8_t opcode);
   snes_timeSync(&t);
   CpuTimed bus{cpu, &t};
   uint32_t frames = snes->frames;
-  do {
+  for (;;) {
     if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
       snes_timeFlush(&t);
       cpu_runSpecial(cpu);
@@ -154,7 +154,13 @@ static void cpu_execute(C cpu, uint8_t opcode);
     } else {
       cpu_execute(bus, cpu_readOpcode(bus));
     }
-  } while (!once && snes->inVblank == vblank && (!sameFrame || snes->frames == frames));
+    if (once) break;
+    // Vertical blank and the frame count move only in the callbacks.
+    if (t.synced) {
+      t.synced = false;
+      if (snes->inVblank != vblank || (sameFrame && snes->frames != frames)) break;
+    }
+  }
   snes_timeFlush(&t);
 }
 
@@ -189,19 +195,18 @@ void cpu_runWhile(Cpu* cpu, const Snes* snes, bool vblank, bool sameFrame) {
 static inline uint32_t wrap24(uint32_t adr) { return adr & 0xFFFFFF; }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_dpIdle(C cpu) {
+static inline void cpu_dpIdle(C cpu) {
   if (cpu->dp & 0xFF) cpu_idle(cpu);
 }
 
 // Indexed reads skip their extra cycle only with 8-bit index registers and
 // no carry out of the low byte (a 17-bit sum, so a wrap past $FFFF counts).
 template <class C>
-[[gnu::always_inline]] static inline void cpu_indexIdle(C cpu, uint32_t base, uint16_t index, bool write) {
+static inline void cpu_indexIdle(C cpu, uint32_t base, uint16_t index, bool write) {
   if (write || !cpu->xf || ((base & 0xFFFF) >> 8) != (((base & 0xFFFF) + index) >> 8)) cpu_idle(cpu);
 }
 
-template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrImm(C cpu, uint32_t* low, bool xFlag) {
+static uint32_t cpu_adrImm(Cpu* cpu, uint32_t* low, bool xFlag) {
   uint32_t bank = uint32_t(cpu->k) << 16;
   *low = bank | cpu->pc;
   bool byte = xFlag ? cpu->xf : cpu->mf;
@@ -211,7 +216,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrDp(C cpu, uint32_t* low) {
+static uint32_t cpu_adrDp(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   *low = uint16_t(cpu->dp + o);
@@ -219,7 +224,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrDpx(C cpu, uint32_t* low) {
+static uint32_t cpu_adrDpx(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -228,7 +233,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrDpy(C cpu, uint32_t* low) {
+static uint32_t cpu_adrDpy(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -237,7 +242,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIdp(C cpu, uint32_t* low) {
+static uint32_t cpu_adrIdp(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->dp + o), uint16_t(cpu->dp + o + 1), false);
@@ -246,7 +251,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIdx(C cpu, uint32_t* low) {
+static uint32_t cpu_adrIdx(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -257,7 +262,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIdy(C cpu, uint32_t* low, bool write) {
+static uint32_t cpu_adrIdy(C cpu, uint32_t* low, bool write) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->dp + o), uint16_t(cpu->dp + o + 1), false);
@@ -267,7 +272,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_readLongPointer(C cpu) {
+static uint32_t cpu_readLongPointer(C cpu) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint32_t pointer = cpu_read(cpu, uint16_t(cpu->dp + o));
@@ -277,19 +282,19 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIdl(C cpu, uint32_t* low) {
+static uint32_t cpu_adrIdl(C cpu, uint32_t* low) {
   *low = cpu_readLongPointer(cpu);
   return wrap24(*low + 1);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIly(C cpu, uint32_t* low) {
+static uint32_t cpu_adrIly(C cpu, uint32_t* low) {
   *low = wrap24(cpu_readLongPointer(cpu) + cpu->y);
   return wrap24(*low + 1);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrSr(C cpu, uint32_t* low) {
+static uint32_t cpu_adrSr(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_idle(cpu);
   *low = uint16_t(cpu->sp + o);
@@ -297,7 +302,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrIsy(C cpu, uint32_t* low) {
+static uint32_t cpu_adrIsy(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_idle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->sp + o), uint16_t(cpu->sp + o + 1), false);
@@ -307,14 +312,14 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrAbs(C cpu, uint32_t* low) {
+static uint32_t cpu_adrAbs(C cpu, uint32_t* low) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   *low = (uint32_t(cpu->db) << 16) | w;
   return wrap24(*low + 1);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrAbx(C cpu, uint32_t* low, bool write) {
+static uint32_t cpu_adrAbx(C cpu, uint32_t* low, bool write) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   cpu_indexIdle(cpu, w, cpu->x, write);
   *low = wrap24((uint32_t(cpu->db) << 16) + w + cpu->x);
@@ -322,7 +327,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrAby(C cpu, uint32_t* low, bool write) {
+static uint32_t cpu_adrAby(C cpu, uint32_t* low, bool write) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   cpu_indexIdle(cpu, w, cpu->y, write);
   *low = wrap24((uint32_t(cpu->db) << 16) + w + cpu->y);
@@ -330,7 +335,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_readOpcodeLong(C cpu) {
+static uint32_t cpu_readOpcodeLong(C cpu) {
   uint32_t adr = cpu_readOpcode(cpu);
   adr |= cpu_readOpcode(cpu) << 8;
   adr |= uint32_t(cpu_readOpcode(cpu)) << 16;
@@ -338,13 +343,13 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrAbl(C cpu, uint32_t* low) {
+static uint32_t cpu_adrAbl(C cpu, uint32_t* low) {
   *low = cpu_readOpcodeLong(cpu);
   return wrap24(*low + 1);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint32_t cpu_adrAlx(C cpu, uint32_t* low) {
+static uint32_t cpu_adrAlx(C cpu, uint32_t* low) {
   *low = wrap24(cpu_readOpcodeLong(cpu) + cpu->x);
   return wrap24(*low + 1);
 }
@@ -353,7 +358,7 @@ template <class C>
 // Operations on a memory operand at (low, high); high is used for 16 bits.
 
 template <class C>
-[[gnu::always_inline]] static inline uint16_t cpu_readOperand(C cpu, uint32_t low, uint32_t high, bool byte) {
+static inline uint16_t cpu_readOperand(C cpu, uint32_t low, uint32_t high, bool byte) {
   if (byte) {
     cpu_checkInt(cpu);
     return cpu_read(cpu, low);
@@ -362,7 +367,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_writeOperand(C cpu, uint32_t low, uint32_t high, uint16_t value, bool byte) {
+static inline void cpu_writeOperand(C cpu, uint32_t low, uint32_t high, uint16_t value, bool byte) {
   if (byte) {
     cpu_checkInt(cpu);
     cpu_write(cpu, low, value & 0xFF);
@@ -393,17 +398,17 @@ static inline uint16_t cpu_indexValue(Cpu* cpu, uint16_t value) {
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_and(C cpu, uint32_t low, uint32_t high) {
+static void cpu_and(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a & cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_ora(C cpu, uint32_t low, uint32_t high) {
+static void cpu_ora(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a | cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_eor(C cpu, uint32_t low, uint32_t high) {
+static void cpu_eor(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a ^ cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
@@ -478,12 +483,12 @@ static void cpu_subtractValue(Cpu* cpu, uint16_t value) {
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_adc(C cpu, uint32_t low, uint32_t high) {
+static void cpu_adc(C cpu, uint32_t low, uint32_t high) {
   cpu_addValue(cpu, cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_sbc(C cpu, uint32_t low, uint32_t high) {
+static void cpu_sbc(C cpu, uint32_t low, uint32_t high) {
   cpu_subtractValue(cpu, cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
@@ -500,22 +505,22 @@ static inline void cpu_compare(Cpu* cpu, uint16_t reg, uint16_t value, bool byte
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
+static void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->a, cpu_readOperand(cpu, low, high, cpu->mf), cpu->mf);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
+static void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->x, cpu_readOperand(cpu, low, high, cpu->xf), cpu->xf);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
+static void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->y, cpu_readOperand(cpu, low, high, cpu->xf), cpu->xf);
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_bit(C cpu, uint32_t low, uint32_t high) {
+static void cpu_bit(C cpu, uint32_t low, uint32_t high) {
   uint16_t m = cpu_readOperand(cpu, low, high, cpu->mf);
   if (cpu->mf) {
     cpu->z = (cpu->a & m & 0xFF) == 0;
@@ -529,31 +534,31 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_lda(C cpu, uint32_t low, uint32_t high) { cpu_setA(cpu, cpu_readOperand(cpu, low, high, cpu->mf)); }
+static void cpu_lda(C cpu, uint32_t low, uint32_t high) { cpu_setA(cpu, cpu_readOperand(cpu, low, high, cpu->mf)); }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_ldx(C cpu, uint32_t low, uint32_t high) {
+static void cpu_ldx(C cpu, uint32_t low, uint32_t high) {
   cpu->x = cpu_indexValue(cpu, cpu_readOperand(cpu, low, high, cpu->xf));
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
+static void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
   cpu->y = cpu_indexValue(cpu, cpu_readOperand(cpu, low, high, cpu->xf));
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_sta(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->a, cpu->mf); }
+static void cpu_sta(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->a, cpu->mf); }
 template <class C>
-[[gnu::always_inline]] static inline void cpu_stx(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->x, cpu->xf); }
+static void cpu_stx(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->x, cpu->xf); }
 template <class C>
-[[gnu::always_inline]] static inline void cpu_sty(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->y, cpu->xf); }
+static void cpu_sty(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->y, cpu->xf); }
 template <class C>
-[[gnu::always_inline]] static inline void cpu_stz(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, 0, cpu->mf); }
+static void cpu_stz(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, 0, cpu->mf); }
 
 // Read-modify-write: the cycle between read and write is an idle here (the
 // hardware repeats a write there). 16-bit results are written high first.
 template <class C, typename Modify>
-[[gnu::always_inline]] static inline void cpu_rmw(C cpu, uint32_t low, uint32_t high, Modify modify) {
+static inline void cpu_rmw(C cpu, uint32_t low, uint32_t high, Modify modify) {
   if (cpu->mf) {
     uint8_t value = cpu_read(cpu, low);
     cpu_idle(cpu);
@@ -593,37 +598,37 @@ static inline uint16_t cpu_step(Cpu* cpu, uint16_t value, int delta) {
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_asl(C cpu, uint32_t low, uint32_t high) {
+static void cpu_asl(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftLeft(cpu, v, false); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_rol(C cpu, uint32_t low, uint32_t high) {
+static void cpu_rol(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftLeft(cpu, v, cpu->c); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_lsr(C cpu, uint32_t low, uint32_t high) {
+static void cpu_lsr(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftRight(cpu, v, false); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_ror(C cpu, uint32_t low, uint32_t high) {
+static void cpu_ror(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftRight(cpu, v, cpu->c); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_inc(C cpu, uint32_t low, uint32_t high) {
+static void cpu_inc(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_step(cpu, v, 1); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_dec(C cpu, uint32_t low, uint32_t high) {
+static void cpu_dec(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_step(cpu, v, -1); });
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_tsb(C cpu, uint32_t low, uint32_t high) {
+static void cpu_tsb(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = cpu->mf ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
@@ -632,7 +637,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_trb(C cpu, uint32_t low, uint32_t high) {
+static void cpu_trb(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = cpu->mf ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
@@ -646,7 +651,7 @@ template <class C>
 // No extra cycle for a page crossing in emulation mode: the poll and idle
 // positions are the same for every taken branch.
 template <class C>
-[[gnu::always_inline]] static inline void cpu_doBranch(C cpu, bool check) {
+static void cpu_doBranch(C cpu, bool check) {
   if (!check) {
     cpu_checkInt(cpu);
     cpu_readOpcode(cpu);
@@ -659,7 +664,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_pushReg(C cpu, uint16_t value, bool byte) {
+static inline void cpu_pushReg(C cpu, uint16_t value, bool byte) {
   cpu_idle(cpu);
   if (byte) {
     cpu_checkInt(cpu);
@@ -670,7 +675,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline uint16_t cpu_pullReg(C cpu, bool byte) {
+static inline uint16_t cpu_pullReg(C cpu, bool byte) {
   cpu_idle(cpu);
   cpu_idle(cpu);
   uint16_t value;
@@ -685,7 +690,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_doSoftwareInterrupt(C cpu, uint32_t vector) {
+static void cpu_doSoftwareInterrupt(C cpu, uint32_t vector) {
   cpu_readOpcode(cpu);
   cpu_pushByte(cpu, cpu->k);
   cpu_pushWord(cpu, cpu->pc, false);
@@ -697,7 +702,7 @@ template <class C>
 }
 
 template <class C>
-[[gnu::always_inline]] static inline void cpu_doBlockMove(C cpu, int step) {
+static void cpu_doBlockMove(C cpu, int step) {
   cpu->db = cpu_readOpcode(cpu);
   uint8_t source = cpu_readOpcode(cpu);
   uint8_t value = cpu_read(cpu, (uint32_t(source) << 16) | cpu->x);

@@ -90,20 +90,21 @@ static inline void snes_busIdle(Cpu* cpu) {
   cpu->idle(cpu->mem, false);
 }
 
-// ---- the interpreter's instruction ---------------------------------------
-// One instruction's accesses with the time kept in locals, as a span keeps
-// it but in registers: the interpreter inlines every access of an
-// instruction into its body, and the slow cases take the time by value, so
-// nothing else holds the time's address. Inside the window an access adds
-// its time to pos alone; the time goes back to the machine before any
-// access through the callbacks (which may read or move any of it) and at
-// the end of the instruction, and is taken up again after such an access.
+// ---- the interpreter's accesses --------------------------------------------
+// The interpreter's run of instructions with the time kept in locals, as a
+// span keeps it but in registers: the interpreter inlines every access into
+// its loop, and the slow cases take the time by value, so nothing else
+// holds the time's address. Inside the window an access adds its time to
+// pos alone; the time goes back to the machine before any access through
+// the callbacks (which may read or move any of it) and when the run ends,
+// and is taken up again after such an access.
 struct SnesTime {
   Snes* snes;
-  int pos;       // hPos with the instruction's accesses
+  int pos;       // hPos with the run's accesses
   int start;     // hPos when the time was last written back
   int limit;     // the window
   uint8_t last;  // the value of the last access (the open bus)
+  bool synced;   // taken up again since the run last looked: the callbacks may have changed anything
 };
 
 [[gnu::always_inline]] static inline void snes_timeSync(SnesTime* t) {
@@ -111,6 +112,7 @@ struct SnesTime {
   t->pos = t->start = snes->hPos;
   t->limit = snes->fastLimit;
   t->last = snes->openBus;
+  t->synced = true;
 }
 
 [[gnu::always_inline]] static inline void snes_timeFlushTo(Snes* snes, int pos, int start, uint8_t last) {
