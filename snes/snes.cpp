@@ -684,6 +684,24 @@ static inline bool snes_keepsWindow(uint32_t adr) {
   return offset >= 0x4201 && offset <= 0x4206;
 }
 
+// The memory operation of an access at the end of its time: work RAM and
+// plain ROM (plain) without the call into the full map; work RAM, where no
+// cartridge layout maps its RAM, for a plain write.
+static inline uint8_t snes_readAt(Snes* snes, uint32_t page, uint32_t adr, bool plain) {
+  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
+  snes->openBus = v;
+  return v;
+}
+
+static inline void snes_writeAt(Snes* snes, uint32_t page, uint32_t adr, uint8_t val, bool plain) {
+  if (plain) {
+    snes->openBus = val;
+    snes->pages[page][adr & 0x1FFF] = val;
+  } else {
+    snes_write(snes, adr, val);
+  }
+}
+
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
   uint32_t page = snes_page(adr);
@@ -700,16 +718,12 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   // window stays.
   if (snes->hPos + cycles <= snes->fastLimit) {
     snes_fastTime(snes, cycles);
-    uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
-    snes->openBus = v;
-    return v;
+    return snes_readAt(snes, page, adr, plain);
   }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
-  // Work RAM and plain ROM without the call into the full map.
-  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
-  snes->openBus = v;
+  uint8_t v = snes_readAt(snes, page, adr, plain);
   snes_endAccess(snes);
   return v;
 }
@@ -730,24 +744,13 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   int limit = snes->fastLimit;
   if (snes->hPos + cycles <= limit && snes_keepsWindow(adr)) {
     snes_fastTime(snes, cycles);
-    if (plain) {
-      snes->openBus = val;
-      snes->pages[page][adr & 0x1FFF] = val;
-    } else {
-      snes_write(snes, adr, val);
-    }
+    snes_writeAt(snes, page, adr, val, plain);
     snes->fastLimit = static_cast<uint16_t>(limit);
     return;
   }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
-  // Work RAM, where no cartridge layout maps its RAM, without the full map.
-  if (plain) {
-    snes->openBus = val;
-    snes->pages[page][adr & 0x1FFF] = val;
-  } else {
-    snes_write(snes, adr, val);
-  }
+  snes_writeAt(snes, page, adr, val, plain);
   snes_endAccess(snes);
 }
 

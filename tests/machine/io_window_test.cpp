@@ -62,23 +62,18 @@ std::vector<uint8_t> ioRom(const IoCase& c) {
   put({0xC2, 0x20, 0xE6, 0x34, 0xE2, 0x20});  // REP #$20 INC $34 SEP #$20
   put({0x80, static_cast<int>(loop) - static_cast<int>(code.size() + 2)});  // BRA loop
   std::copy(code.begin(), code.end(), rom.begin());
-  // The handler: acknowledge, latch the beam, keep H and V in a ring at
-  // $1000 and count.
+  // The handler: acknowledge, latch the beam and keep H and V by the count
+  // (whose low byte indexes rings at $1000 and $1100).
   const uint8_t handler[] = {
-      0x08, 0xE2, 0x20, 0x48, 0xDA,              // PHP SEP #$20 PHA PHX: the loop may be in 16 bits
-      0xAD, 0x11, 0x42,                          // LDA $4211
-      0xAD, 0x37, 0x21,                          // LDA $2137
-      0xA6, 0x20,                                // LDX $20
-      0xAD, 0x3C, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // LDA $213C STA $1000,X INX
-      0xAD, 0x3C, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // the high bit
-      0xAD, 0x3D, 0x21, 0x9D, 0x00, 0x10, 0xE8,  // LDA $213D STA $1000,X INX
-      0xAD, 0x3F, 0x21,                          // LDA $213F       resets the read toggles
-      0xE0, 0x00, 0x0C,                          // CPX #$0C00
-      0x90, 0x03,                                // BCC +3
-      0xA2, 0x00, 0x00,                          // LDX #$0000
-      0x86, 0x20,                                // STX $20
-      0xC2, 0x20, 0xE6, 0x22, 0xE2, 0x20,        // REP #$20 INC $22 SEP #$20
-      0xFA, 0x68, 0x28, 0x40,                    // PLX PLA PLP RTI
+      0x08, 0xE2, 0x30, 0x48, 0xDA,           // PHP SEP #$30 PHA PHX: the loop may be in 16 bits
+      0xAD, 0x11, 0x42,                       // LDA $4211
+      0xAD, 0x37, 0x21,                       // LDA $2137
+      0xA6, 0x22,                             // LDX $22
+      0xAD, 0x3C, 0x21, 0x9D, 0x00, 0x10,     // LDA $213C STA $1000,X
+      0xAD, 0x3D, 0x21, 0x9D, 0x00, 0x11,     // LDA $213D STA $1100,X
+      0xAD, 0x3F, 0x21,                       // LDA $213F    resets the read toggles
+      0xC2, 0x20, 0xE6, 0x22, 0xE2, 0x20,     // REP #$20 INC $22 SEP #$20
+      0xFA, 0x68, 0x28, 0x40,                 // PLX PLA PLP RTI
   };
   std::copy(std::begin(handler), std::end(handler), rom.begin() + (irqAt - 0x8000));
   rom[0x7FEE] = irqAt & 0xFF;
