@@ -132,15 +132,13 @@ struct CpuTimed {
 template <class C>
 static void cpu_execute(C cpu, uint8_t opcode);
 
-// Steps on the machine's bus with the time kept in registers across the
-// instructions as well: between two of them only this loop looks at the
+// The machine's frame loop on its bus, with the time kept in registers
+// across the instructions: between two of them only this loop looks at the
 // machine, so the time goes back to it before every step other than an
-// instruction (the generic path) and when the loop ends. With once, one
-// instruction; otherwise the steps go on while vertical blank is vblank
-// and, with sameFrame, the frame count stays (both change only inside
-// accesses through the callbacks). Flattened: every primitive inlined.
-[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool once, bool vblank,
-                                                          bool sameFrame) {
+// instruction (the generic path) and when the loop ends. The steps go on
+// while vertical blank is vblank and, with sameFrame, the frame count
+// stays. Flattened: every primitive inlined.
+[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool vblank, bool sameFrame) {
   SnesTime t;
   t.snes = snes;
   snes_timeSync(&t);
@@ -154,7 +152,6 @@ static void cpu_execute(C cpu, uint8_t opcode);
     } else {
       cpu_execute(bus, cpu_readOpcode(bus));
     }
-    if (once) break;
     // Vertical blank and the frame count move only in the callbacks.
     if (t.synced) {
       t.synced = false;
@@ -164,16 +161,13 @@ static void cpu_execute(C cpu, uint8_t opcode);
   snes_timeFlush(&t);
 }
 
+// One step, each access exact as it is made (snes_bus.h).
 void cpu_runOpcode(Cpu* cpu) {
   if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
     cpu_runSpecial(cpu);
     return;
   }
   if (cpu_execHook && cpu_execHook(cpu)) return;
-  if (Snes* snes = snes_fastMachine(cpu)) {
-    cpu_runTimed(cpu, snes, true, false, false);
-    return;
-  }
   cpu_doOpcode(cpu, cpu_readOpcode(cpu));
 }
 
@@ -185,7 +179,7 @@ void cpu_runWhile(Cpu* cpu, const Snes* snes, bool vblank, bool sameFrame) {
     while (snes->inVblank == vblank && (!sameFrame || snes->frames == frames)) cpu_runOpcode(cpu);
     return;
   }
-  cpu_runTimed(cpu, snes_fastMachine(cpu), false, vblank, sameFrame);
+  cpu_runTimed(cpu, snes_fastMachine(cpu), vblank, sameFrame);
 }
 
 // ---------------------------------------------------------------------------
