@@ -496,21 +496,27 @@ template <bool byte, class C>
 }
 
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opCmp(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->a); }
+[[gnu::always_inline]] static inline void rc_opCmp(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->a);
+}
 template <class C>
 static inline void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opCmp<true>(cpu, low, high);
   else rc_opCmp<false>(cpu, low, high);
 }
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opCpx(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->x); }
+[[gnu::always_inline]] static inline void rc_opCpx(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->x);
+}
 template <class C>
 static inline void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpx<true>(cpu, low, high);
   else rc_opCpx<false>(cpu, low, high);
 }
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opCpy(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->y); }
+[[gnu::always_inline]] static inline void rc_opCpy(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->y);
+}
 template <class C>
 static inline void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpy<true>(cpu, low, high);
@@ -571,28 +577,36 @@ static inline void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opSta(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->a); }
+[[gnu::always_inline]] static inline void rc_opSta(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->a);
+}
 template <class C>
 static inline void cpu_sta(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opSta<true>(cpu, low, high);
   else rc_opSta<false>(cpu, low, high);
 }
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opStx(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->x); }
+[[gnu::always_inline]] static inline void rc_opStx(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->x);
+}
 template <class C>
 static inline void cpu_stx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opStx<true>(cpu, low, high);
   else rc_opStx<false>(cpu, low, high);
 }
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opSty(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->y); }
+[[gnu::always_inline]] static inline void rc_opSty(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->y);
+}
 template <class C>
 static inline void cpu_sty(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opSty<true>(cpu, low, high);
   else rc_opSty<false>(cpu, low, high);
 }
 template <bool byte, class C>
-[[gnu::always_inline]] static inline void rc_opStz(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, 0); }
+[[gnu::always_inline]] static inline void rc_opStz(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, 0);
+}
 template <class C>
 static inline void cpu_stz(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opStz<true>(cpu, low, high);

@@ -135,6 +135,7 @@ struct SnesSpanRun {
   SnesSpanWindow w;     // the window after an access through the callbacks
 };
 
+// The run's constants again, for the accesses, with the span's time.
 struct SnesSpan {
   SnesSpanRun* run;
   Cpu* cpu;
@@ -196,7 +197,9 @@ struct SnesSpan {
   return SnesSpan{run, cpu, run->snes, run->code, run->w.pos, run->w.last};
 }
 
-[[gnu::always_inline]] static inline void snes_spanFlush(SnesSpan* span) { snes_spanPut(span->run, span->pos, span->last); }
+[[gnu::always_inline]] static inline void snes_spanFlush(SnesSpan* span) {
+  snes_spanPut(span->run, span->pos, span->last);
+}
 
 // After an access through the callbacks.
 [[gnu::always_inline]] static inline void snes_spanResume(SnesSpan* span) {
@@ -207,14 +210,16 @@ struct SnesSpan {
 // Accesses through the callbacks, with the span's time written back first
 // and taken up again after; out of line, so that every access of a page
 // inlines only its fast case.
-[[gnu::noinline]] static inline uint8_t snes_spanReadSlow(SnesSpanRun* run, int pos, uint8_t last, uint32_t adr) {
+[[gnu::noinline]] static inline uint8_t snes_spanReadSlow(SnesSpanRun* run, int pos, uint8_t last,
+                                                         uint32_t adr) {
   snes_spanPut(run, pos, last);
   uint8_t v = snes_busRead(run->cpu, adr);
   snes_spanTake(run);
   return v;
 }
 
-[[gnu::noinline]] static inline void snes_spanWriteSlow(SnesSpanRun* run, int pos, uint8_t last, uint32_t adr, uint8_t val) {
+[[gnu::noinline]] static inline void snes_spanWriteSlow(SnesSpanRun* run, int pos, uint8_t last, uint32_t adr,
+                                                       uint8_t val) {
   snes_spanPut(run, pos, last);
   snes_busWrite(run->cpu, adr, val);
   snes_spanTake(run);
@@ -228,7 +233,9 @@ struct SnesSpan {
 
 // The time back to the machine at the end of a run (out of line: once a
 // run, from many places).
-[[gnu::noinline]] static inline void snes_spanEnd(SnesSpanRun* run, int pos, uint8_t last) { snes_spanPut(run, pos, last); }
+[[gnu::noinline]] static inline void snes_spanEnd(SnesSpanRun* run, int pos, uint8_t last) {
+  snes_spanPut(run, pos, last);
+}
 
 // The window test comes first: it is what holds without a machine. The
 // page's test is on its time rather than on the pointer, which would cost
@@ -253,7 +260,8 @@ struct SnesSpan {
 // known is the byte when the page was built with it (the image guard keeps
 // such a page's bytes those of the image), so that it needs no read; -1
 // reads it.
-[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t base, uint32_t adr, int known = -1) {
+[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t base, uint32_t adr,
+                                                            int known = -1) {
   if (__builtin_expect(((adr ^ base) & 0xFF8000) == 0 && span->pos <= span->run->w.fetchEnd, 1)) {
     span->pos += span->run->w.fetchTime;
     span->last = known >= 0 ? uint8_t(known) : span->code[adr & 0x7FFF];

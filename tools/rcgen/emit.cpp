@@ -140,7 +140,8 @@ struct Emitter {
   // Continue at (mode, addr): the body must exist.
   std::string cont(int mode, uint16_t addr) const {
     int j = pm.index.at(keyOf(mode, addr));
-    return "if (__builtin_expect(rc_off[" + std::to_string(j) + "], 0)) return true;\n      goto " + label(mode, addr) + ";";
+    return "if (__builtin_expect(rc_off[" + std::to_string(j) + "], 0)) return true;\n      goto " + label(mode, addr) +
+           ";";
   }
   static constexpr const char* exitTest = "if (rc_exit(cpu, rc_s, rc_v0, rc_f0)) return true;";
 
