@@ -12,9 +12,11 @@
 // identical and inlined. The pages compile at -O1, where a helper called from
 // many bodies would stay a call: the ones that make most of a body's
 // accesses (operand fetches, the common addressing modes, operand reads and
-// stores, branches) are always inlined, so that each access is decided with
-// the page's constants (RcBus::base) in place; the memory operations stay as
-// the compiler chooses, which keeps the compile time.
+// stores, the loads, stores, logic and compares, branches) are always
+// inlined, so that each access is decided with the page's constants (the
+// base of RcBus) in place and the span's time stays in registers; the rest
+// (the decimal-capable arithmetic, read-modify-write, the stack, long
+// pointers) stays as the compiler chooses, which keeps the compile time.
 
 #include <cstdint>
 
@@ -34,35 +36,60 @@ extern void (*rc_traceHook)(Cpu* cpu, uint32_t adr, int mode);
 // (snes_bus.h): RcBus stands for the Cpu in the bodies and the helpers, and
 // its accesses keep their time in the span until rc_leave or an access
 // through the callbacks writes it back. With a plain Cpu* the helpers make
-// single accesses (the tests call them so).
+// single accesses (the tests call them so). Base is the page's first
+// address, a constant of the page function, so that a fetch's test of its
+// 32 KiB half folds away.
+//
+// The span's time stays in registers only while no call out of line takes
+// its address: the accesses themselves pass the values (snes_span*Slow,
+// rc_leave), and each body runs on a copy of the page's span (emit.cpp), so
+// that a helper the compiler leaves out of line takes the copy's address.
+template <uint32_t Base>
 struct RcBus {
   SnesSpan* span;
-  uint32_t base;  // span->base, a constant of the page function
-  Cpu* operator->() const { return span->cpu; }
-  operator Cpu*() const { return span->cpu; }
+  [[gnu::always_inline]] Cpu* operator->() const { return span->cpu; }
+  [[gnu::always_inline]] operator Cpu*() const { return span->cpu; }
 };
 
-[[gnu::always_inline]] static inline uint8_t cpu_read(RcBus bus, uint32_t adr) { return snes_spanRead(bus.span, adr); }
-[[gnu::always_inline]] static inline void cpu_write(RcBus bus, uint32_t adr, uint8_t val) {
+template <uint32_t B>
+[[gnu::always_inline]] static inline uint8_t cpu_read(RcBus<B> bus, uint32_t adr) {
+  return snes_spanRead(bus.span, adr);
+}
+template <uint32_t B>
+[[gnu::always_inline]] static inline void cpu_write(RcBus<B> bus, uint32_t adr, uint8_t val) {
   snes_spanWrite(bus.span, adr, val);
 }
-[[gnu::always_inline]] static inline void cpu_idle(RcBus bus) { snes_spanIdle(bus.span); }
-
-// The poll: with nothing up since the last access through the callbacks
-// (SnesSpan::quiet) it finds nothing due, and intWanted is already false.
-// Otherwise out of line, as the rare case.
-[[gnu::noinline]] static inline void rc_poll(Cpu* cpu) { cpu_checkInt(cpu); }
-[[gnu::always_inline]] static inline void cpu_checkInt(RcBus bus) {
-  if (!bus.span->quiet) rc_poll(bus.span->cpu);
+template <uint32_t B>
+[[gnu::always_inline]] static inline void cpu_idle(RcBus<B> bus) {
+  snes_spanIdle(bus.span);
 }
 
-// An instruction or operand byte (a read of the body's own bytes).
-[[gnu::always_inline]] static inline uint8_t rc_fetch(RcBus bus, uint32_t adr) { return snes_spanFetch(bus.span, bus.base, adr); }
+// The poll: with nothing up since the last access through the callbacks
+// (SnesSpanWindow::quiet) it finds nothing due, and intWanted is already
+// false. Otherwise out of line, as the rare case.
+[[gnu::noinline]] static inline void rc_poll(Cpu* cpu) { cpu_checkInt(cpu); }
+template <uint32_t B>
+[[gnu::always_inline]] static inline void cpu_checkInt(RcBus<B> bus) {
+  if (!bus.span->run->w.quiet) rc_poll(bus.span->cpu);
+}
+
+// An instruction or operand byte (a read of the body's own bytes): byte is
+// its value when the image guard covers it (every byte but those of most
+// immediates), which the span then need not read.
+template <uint32_t B>
+[[gnu::always_inline]] static inline uint8_t rc_fetch(RcBus<B> bus, uint32_t adr) {
+  return snes_spanFetch(bus.span, B, adr);
+}
+template <uint32_t B>
+[[gnu::always_inline]] static inline void rc_fetch(RcBus<B> bus, uint32_t adr, uint8_t byte) {
+  snes_spanFetch(bus.span, B, adr, byte);
+}
 
 // The one internal cycle of a two-cycle implied instruction (cpu_adrImp):
 // quiet, no interrupt is due and the cycle is an idle.
-[[gnu::always_inline]] static inline void cpu_adrImp(RcBus bus) {
-  if (bus.span->quiet) {
+template <uint32_t B>
+[[gnu::always_inline]] static inline void cpu_adrImp(RcBus<B> bus) {
+  if (bus.span->run->w.quiet) {
     cpu_idle(bus);
     return;
   }
@@ -74,11 +101,12 @@ struct RcBus {
   }
 }
 static inline uint8_t rc_fetch(Cpu* cpu, uint32_t adr) { return cpu_read(cpu, adr); }
+static inline void rc_fetch(Cpu* cpu, uint32_t adr, uint8_t) { cpu_read(cpu, adr); }
 
-// Every return of a page function: the span's time back to the machine
-// (out of line: once a run, from many places).
-[[gnu::noinline]] static inline bool rc_leave(RcBus bus, bool ran) {
-  snes_spanFlush(bus.span);
+// Every return of a page function: the span's time back to the machine.
+template <uint32_t B>
+[[gnu::always_inline]] static inline bool rc_leave(RcBus<B> bus, bool ran) {
+  snes_spanEnd(bus.span->run, bus.span->pos, bus.span->last);
   return ran;
 }
 
@@ -89,15 +117,15 @@ static inline uint32_t rc_fa(uint32_t fa, uint32_t i) { return (fa & 0xFF0000) |
 
 template <class C>
 [[gnu::always_inline]] static inline uint8_t rc_f8(C cpu, uint32_t fa, uint8_t v) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, v);
   return v;
 }
 
 template <class C>
 [[gnu::always_inline]] static inline uint16_t rc_f16(C cpu, uint32_t fa, uint16_t v, bool intCheck) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   if (intCheck) cpu_checkInt(cpu);
-  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
   return v;
 }
 
@@ -106,10 +134,10 @@ template <class C>
 [[gnu::always_inline]] static inline void rc_branch(C cpu, bool check, uint32_t fa, int8_t off) {
   if (!check) {
     cpu_checkInt(cpu);
-    rc_fetch(cpu, fa);
+    rc_fetch(cpu, fa, uint8_t(off));
     return;
   }
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(off));
   cpu_checkInt(cpu);
   cpu_idle(cpu);
   cpu->pc = uint16_t(cpu->pc + off);
@@ -125,8 +153,9 @@ static inline bool rc_exit(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) 
 [[gnu::noinline]] static inline bool rc_exitTest(const Cpu* cpu, const Snes* s, bool v0, uint32_t f0) {
   return rc_exit(cpu, s, v0, f0);
 }
-[[gnu::always_inline]] static inline bool rc_exit(RcBus bus, const Snes* s, bool v0, uint32_t f0) {
-  return !bus.span->quiet && rc_exitTest(bus.span->cpu, s, v0, f0);
+template <uint32_t B>
+[[gnu::always_inline]] static inline bool rc_exit(RcBus<B> bus, const Snes* s, bool v0, uint32_t f0) {
+  return __builtin_expect(!bus.span->run->w.quiet && rc_exitTest(bus.span->cpu, s, v0, f0), 0);
 }
 
 static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
@@ -137,7 +166,7 @@ static inline int rc_mode(const Cpu* cpu) { return cpu->xf * 2 + cpu->mf; }
 // $FFFF; data-bank and long addresses are 24-bit and wrap at $FFFFFF.
 
 template <class C>
-static inline void rc_dpCycle(C cpu) {
+[[gnu::always_inline]] static inline void rc_dpCycle(C cpu) {
   if (cpu->dp & 0xFF) cpu_idle(cpu);
 }
 
@@ -148,7 +177,7 @@ static inline uint32_t rc_adrImm(Cpu* cpu, uint32_t fa, uint32_t* low, bool xFla
 
 template <class C>
 [[gnu::always_inline]] static inline uint32_t rc_adrDp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   *low = (cpu->dp + (v & 0xFF)) & 0xFFFF;
   return (cpu->dp + (v & 0xFF) + 1) & 0xFFFF;
@@ -156,7 +185,7 @@ template <class C>
 
 template <class C>
 static inline uint32_t rc_adrDpx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   *low = (cpu->dp + (v & 0xFF) + cpu->x) & 0xFFFF;
@@ -165,7 +194,7 @@ static inline uint32_t rc_adrDpx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrDpy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   *low = (cpu->dp + (v & 0xFF) + cpu->y) & 0xFFFF;
@@ -174,7 +203,7 @@ static inline uint32_t rc_adrDpy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrIdp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF);
   uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -184,7 +213,7 @@ static inline uint32_t rc_adrIdp(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrIdx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   cpu_idle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF) + cpu->x;
@@ -195,7 +224,7 @@ static inline uint32_t rc_adrIdx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrIdy(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   uint32_t p = cpu->dp + (v & 0xFF);
   uint32_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -215,7 +244,7 @@ static inline uint32_t rc_readLongPtr(C cpu, uint32_t v) {
 
 template <class C>
 static inline uint32_t rc_adrIdl(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   *low = rc_readLongPtr(cpu, v);
   return (*low + 1) & 0xFFFFFF;
@@ -223,7 +252,7 @@ static inline uint32_t rc_adrIdl(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrIly(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   rc_dpCycle(cpu);
   *low = (rc_readLongPtr(cpu, v) + cpu->y) & 0xFFFFFF;
   return (*low + 1) & 0xFFFFFF;
@@ -231,7 +260,7 @@ static inline uint32_t rc_adrIly(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 static inline uint32_t rc_adrSr(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   cpu_idle(cpu);
   *low = (cpu->sp + (v & 0xFF)) & 0xFFFF;
   return (cpu->sp + (v & 0xFF) + 1) & 0xFFFF;
@@ -239,7 +268,7 @@ static inline uint32_t rc_adrSr(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
 
 template <class C>
 static inline uint32_t rc_adrIsy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, uint8_t(v));
   cpu_idle(cpu);
   uint32_t p = cpu->sp + (v & 0xFF);
   uint16_t ptr = cpu_readWord(cpu, p & 0xFFFF, (p + 1) & 0xFFFF, false);
@@ -250,16 +279,16 @@ static inline uint32_t rc_adrIsy(C cpu, uint32_t fa, uint32_t v, uint32_t* low) 
 
 template <class C>
 [[gnu::always_inline]] static inline uint32_t rc_adrAbs(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
-  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, fa, uint8_t(v));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
   *low = (uint32_t(cpu->db) << 16) + (v & 0xFFFF);
   return (*low + 1) & 0xFFFFFF;
 }
 
 template <class C>
 [[gnu::always_inline]] static inline uint32_t rc_adrAbx(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  rc_fetch(cpu, fa);
-  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, fa, uint8_t(v));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
   v &= 0xFFFF;
   if (write || !cpu->xf || (v >> 8) != ((v + cpu->x) >> 8)) cpu_idle(cpu);
   *low = ((uint32_t(cpu->db) << 16) + v + cpu->x) & 0xFFFFFF;
@@ -268,8 +297,8 @@ template <class C>
 
 template <class C>
 [[gnu::always_inline]] static inline uint32_t rc_adrAby(C cpu, uint32_t fa, uint32_t v, uint32_t* low, bool write) {
-  rc_fetch(cpu, fa);
-  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, fa, uint8_t(v));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
   v &= 0xFFFF;
   if (write || !cpu->xf || (v >> 8) != ((v + cpu->y) >> 8)) cpu_idle(cpu);
   *low = ((uint32_t(cpu->db) << 16) + v + cpu->y) & 0xFFFFFF;
@@ -278,18 +307,18 @@ template <class C>
 
 template <class C>
 static inline uint32_t rc_adrAbl(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
-  rc_fetch(cpu, rc_fa(fa, 1));
-  rc_fetch(cpu, rc_fa(fa, 2));
+  rc_fetch(cpu, fa, uint8_t(v));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
+  rc_fetch(cpu, rc_fa(fa, 2), uint8_t(v >> 16));
   *low = v & 0xFFFFFF;
   return (v + 1) & 0xFFFFFF;
 }
 
 template <class C>
 static inline uint32_t rc_adrAlx(C cpu, uint32_t fa, uint32_t v, uint32_t* low) {
-  rc_fetch(cpu, fa);
-  rc_fetch(cpu, rc_fa(fa, 1));
-  rc_fetch(cpu, rc_fa(fa, 2));
+  rc_fetch(cpu, fa, uint8_t(v));
+  rc_fetch(cpu, rc_fa(fa, 1), uint8_t(v >> 8));
+  rc_fetch(cpu, rc_fa(fa, 2), uint8_t(v >> 16));
   *low = (v + cpu->x) & 0xFFFFFF;
   return (v + cpu->x + 1) & 0xFFFFFF;
 }
@@ -319,7 +348,7 @@ template <bool byte, class C>
 }
 
 template <bool byte, class C>
-static inline void rc_opAnd(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opAnd(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a & v) & 0xFF);
@@ -335,7 +364,7 @@ static inline void cpu_and(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opOra(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opOra(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a | v) & 0xFF);
@@ -351,7 +380,7 @@ static inline void cpu_ora(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opEor(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opEor(C cpu, uint32_t low, uint32_t high) {
   if (byte) {
     uint8_t v = uint8_t(rc_readOperandW<true>(cpu, low, high));
     cpu->a = (cpu->a & 0xFF00) | ((cpu->a ^ v) & 0xFF);
@@ -459,7 +488,7 @@ static inline void cpu_sbc(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_compare(C cpu, uint32_t low, uint32_t high, uint16_t reg) {
+[[gnu::always_inline]] static inline void rc_compare(C cpu, uint32_t low, uint32_t high, uint16_t reg) {
   int v = rc_readOperandW<byte>(cpu, low, high);
   int r = byte ? (reg & 0xFF) + (v ^ 0xFF) + 1 : reg + (v ^ 0xFFFF) + 1;
   cpu->c = r > (byte ? 0xFF : 0xFFFF);
@@ -467,21 +496,27 @@ static inline void rc_compare(C cpu, uint32_t low, uint32_t high, uint16_t reg) 
 }
 
 template <bool byte, class C>
-static inline void rc_opCmp(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->a); }
+[[gnu::always_inline]] static inline void rc_opCmp(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->a);
+}
 template <class C>
 static inline void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opCmp<true>(cpu, low, high);
   else rc_opCmp<false>(cpu, low, high);
 }
 template <bool byte, class C>
-static inline void rc_opCpx(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->x); }
+[[gnu::always_inline]] static inline void rc_opCpx(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->x);
+}
 template <class C>
 static inline void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpx<true>(cpu, low, high);
   else rc_opCpx<false>(cpu, low, high);
 }
 template <bool byte, class C>
-static inline void rc_opCpy(C cpu, uint32_t low, uint32_t high) { rc_compare<byte>(cpu, low, high, cpu->y); }
+[[gnu::always_inline]] static inline void rc_opCpy(C cpu, uint32_t low, uint32_t high) {
+  rc_compare<byte>(cpu, low, high, cpu->y);
+}
 template <class C>
 static inline void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opCpy<true>(cpu, low, high);
@@ -489,7 +524,7 @@ static inline void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opBit(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opBit(C cpu, uint32_t low, uint32_t high) {
   uint16_t v = rc_readOperandW<byte>(cpu, low, high);
   if (byte) {
     cpu->z = ((cpu->a & 0xFF) & v) == 0;
@@ -508,7 +543,7 @@ static inline void cpu_bit(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opLda(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opLda(C cpu, uint32_t low, uint32_t high) {
   uint16_t v = rc_readOperandW<byte>(cpu, low, high);
   cpu->a = byte ? uint16_t((cpu->a & 0xFF00) | v) : v;
   cpu_setZN(cpu, v, byte);
@@ -520,7 +555,7 @@ static inline void cpu_lda(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opLdx(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opLdx(C cpu, uint32_t low, uint32_t high) {
   cpu->x = rc_readOperandW<byte>(cpu, low, high);
   cpu_setZN(cpu, cpu->x, byte);
 }
@@ -531,7 +566,7 @@ static inline void cpu_ldx(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opLdy(C cpu, uint32_t low, uint32_t high) {
+[[gnu::always_inline]] static inline void rc_opLdy(C cpu, uint32_t low, uint32_t high) {
   cpu->y = rc_readOperandW<byte>(cpu, low, high);
   cpu_setZN(cpu, cpu->y, byte);
 }
@@ -542,28 +577,36 @@ static inline void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
 }
 
 template <bool byte, class C>
-static inline void rc_opSta(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->a); }
+[[gnu::always_inline]] static inline void rc_opSta(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->a);
+}
 template <class C>
 static inline void cpu_sta(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opSta<true>(cpu, low, high);
   else rc_opSta<false>(cpu, low, high);
 }
 template <bool byte, class C>
-static inline void rc_opStx(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->x); }
+[[gnu::always_inline]] static inline void rc_opStx(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->x);
+}
 template <class C>
 static inline void cpu_stx(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opStx<true>(cpu, low, high);
   else rc_opStx<false>(cpu, low, high);
 }
 template <bool byte, class C>
-static inline void rc_opSty(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, cpu->y); }
+[[gnu::always_inline]] static inline void rc_opSty(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, cpu->y);
+}
 template <class C>
 static inline void cpu_sty(C cpu, uint32_t low, uint32_t high) {
   if (cpu->xf) rc_opSty<true>(cpu, low, high);
   else rc_opSty<false>(cpu, low, high);
 }
 template <bool byte, class C>
-static inline void rc_opStz(C cpu, uint32_t low, uint32_t high) { rc_storeOperandW<byte>(cpu, low, high, 0); }
+[[gnu::always_inline]] static inline void rc_opStz(C cpu, uint32_t low, uint32_t high) {
+  rc_storeOperandW<byte>(cpu, low, high, 0);
+}
 template <class C>
 static inline void cpu_stz(C cpu, uint32_t low, uint32_t high) {
   if (cpu->mf) rc_opStz<true>(cpu, low, high);
@@ -768,9 +811,9 @@ static inline void rc_xce(Cpu* cpu) {
 // instruction (at `self`) while A has not wrapped to $FFFF.
 template <class C>
 static inline void rc_blockMove(C cpu, uint32_t fa, uint8_t srcBank, uint8_t dstBank, int step, uint16_t self) {
-  rc_fetch(cpu, fa);
+  rc_fetch(cpu, fa, dstBank);
   cpu->db = dstBank;
-  rc_fetch(cpu, rc_fa(fa, 1));
+  rc_fetch(cpu, rc_fa(fa, 1), srcBank);
   uint8_t v = cpu_read(cpu, (uint32_t(srcBank) << 16) | cpu->x);
   cpu_write(cpu, (uint32_t(dstBank) << 16) | cpu->y, v);
   cpu->a--;

@@ -186,126 +186,188 @@ struct SnesTime {
 // every access of a page function through one. Inside the window an access
 // adds its time to pos alone; the time goes back to the machine
 // (snes_spanFlush) before any access through the callbacks and when the
-// page function returns, and is taken up again after one (snes_spanSync).
+// page function returns, and is taken up again after one.
 // The interrupt lines cannot change inside the window, so the pages' polls
 // see what single accesses would show them.
 //
 // What can end a run (an interrupt line, WAI or STP, vertical blank or the
 // frame moving) changes only in the callbacks and in the bodies that end
-// the run anyway, so each sync notes whether any of it is up (quiet): while
-// it is not, every poll finds nothing due and the run goes on, whatever the
-// I flag says.
-struct SnesSpan {
+// the run anyway, so each access through the callbacks notes whether any of
+// it is up (quiet): while it is not, every poll finds nothing due and the
+// run goes on, whatever the I flag says.
+//
+// The span itself (SnesSpan) is a local of the page function whose address
+// goes to no call (its accesses are inlined), so that the compiler keeps
+// pos and last in registers: no store to memory can touch them. What the
+// accesses through the callbacks need, and the window they set, is in a
+// SnesSpanRun; the window changes only there, and reading it where it is
+// costs the accesses no more than a copy would, and the calls nothing.
+
+// The window.
+struct SnesSpanWindow {
+  int pos;        // hPos after an access through the callbacks
+  int limit;      // the window
+  int fetchEnd;   // the last pos at which a fetch fits the window, negative without code
+  int fetchTime;  // master cycles of a fetch from the page
+  uint8_t last;   // the open bus after an access through the callbacks
+  bool quiet;     // no line up, no interrupt due, no wait or stop, no vertical blank or frame change
+};
+
+// What stays with the run, for the accesses through the callbacks, and the
+// window they hand back.
+struct SnesSpanRun {
   Cpu* cpu;
   Snes* snes;           // null for another bus: every access through the callbacks
   const uint8_t* code;  // the ROM bytes of base's 32 KiB half, null unless plain ROM
   uint32_t base;        // the page's first address; fetches from its 32 KiB half
   int start;            // hPos when the time was last written back
-  int pos;              // hPos with the span's accesses
-  int limit;            // the window
-  int fetchEnd;         // the last pos at which a fetch fits the window, negative without code
-  int fetchTime;        // master cycles of a fetch from the page
-  uint8_t last;         // the value of the span's last access (the open bus)
-  bool quiet;           // no line up, no interrupt due, no wait or stop, no vertical blank or frame change
   bool vblank0;         // vertical blank and the frame count as the span began
   uint32_t frames0;
+  SnesSpanWindow w;     // the window after an access through the callbacks
 };
 
-[[gnu::always_inline]] static inline void snes_spanSync(SnesSpan* span) {
-  const Snes* snes = span->snes;
-  if (!snes) return;
-  span->start = span->pos = snes->hPos;
-  span->limit = snes->fastLimit;
+// The run's constants again, for the accesses, with the span's time.
+struct SnesSpan {
+  SnesSpanRun* run;
+  Cpu* cpu;
+  Snes* snes;
+  const uint8_t* code;
+  int pos;       // hPos with the span's accesses
+  uint8_t last;  // the value of the span's last access (the open bus)
+};
+
+// The window after an access through the callbacks (or at the start), in
+// run->w.
+[[gnu::always_inline]] static inline void snes_spanTake(SnesSpanRun* run) {
+  SnesSpanWindow& w = run->w;
+  const Snes* snes = run->snes;
+  if (!snes) {
+    w = SnesSpanWindow{0, 0, -1, 8, 0, false};
+    return;
+  }
+  run->start = w.pos = snes->hPos;
+  w.limit = snes->fastLimit;
   // The open bus as the callbacks left it, should only idle cycles follow.
-  span->last = snes->openBus;
-  span->fetchTime = (span->base >= 0x800000 && snes->fastMem) ? 6 : 8;
-  span->fetchEnd = span->code ? span->limit - span->fetchTime : -1;
-  const Cpu* cpu = span->cpu;
-  span->quiet = !(cpu->nmiWanted | cpu->irqWanted | cpu->intWanted | cpu->waiting | cpu->stopped) &&
-                snes->inVblank == span->vblank0 && snes->frames == span->frames0;
+  w.last = snes->openBus;
+  w.fetchTime = (run->base >= 0x800000 && snes->fastMem) ? 6 : 8;
+  w.fetchEnd = run->code ? w.limit - w.fetchTime : -1;
+  const Cpu* cpu = run->cpu;
+  w.quiet = !(cpu->nmiWanted | cpu->irqWanted | cpu->intWanted | cpu->waiting | cpu->stopped) &&
+            snes->inVblank == run->vblank0 && snes->frames == run->frames0;
 }
 
-[[gnu::always_inline]] static inline void snes_spanBegin(SnesSpan* span, Cpu* cpu, uint32_t base) {
-  span->cpu = cpu;
-  span->snes = snes_fastMachine(cpu);
-  span->code = nullptr;
-  span->base = base;
-  span->start = span->pos = span->limit = 0;
-  span->fetchEnd = -1;
-  span->fetchTime = 8;
-  span->last = 0;
-  span->quiet = false;
-  if (!span->snes) return;
-  span->vblank0 = span->snes->inVblank;
-  span->frames0 = span->snes->frames;
-  const Cart* cart = span->snes->cart;
-  // Whole 32 KiB halves only, so that a byte's offset in the half is its
-  // offset in the image.
-  if (cart->romPageMask == 0x7FFF) span->code = cart->romPages[(base >> 15) & 0x1FF];
-  snes_spanSync(span);
+// The span's time back to the machine.
+[[gnu::always_inline]] static inline void snes_spanPut(SnesSpanRun* run, int pos, uint8_t last) {
+  if (pos == run->start) return;
+  Snes* snes = run->snes;
+  int cycles = pos - run->start;
+  snes->hPos = static_cast<uint16_t>(pos);
+  snes->cycles += static_cast<uint64_t>(cycles);
+  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
+  snes->openBus = last;
+  run->start = pos;
+}
+
+[[gnu::always_inline]] static inline SnesSpan snes_spanBegin(SnesSpanRun* run, Cpu* cpu, uint32_t base) {
+  run->cpu = cpu;
+  run->snes = snes_fastMachine(cpu);
+  run->code = nullptr;
+  run->base = base;
+  run->start = 0;
+  run->vblank0 = false;
+  run->frames0 = 0;
+  if (Snes* snes = run->snes) {
+    run->vblank0 = snes->inVblank;
+    run->frames0 = snes->frames;
+    const Cart* cart = snes->cart;
+    // Whole 32 KiB halves only, so that a byte's offset in the half is its
+    // offset in the image.
+    if (cart->romPageMask == 0x7FFF) run->code = cart->romPages[(base >> 15) & 0x1FF];
+  }
+  snes_spanTake(run);
+  return SnesSpan{run, cpu, run->snes, run->code, run->w.pos, run->w.last};
 }
 
 [[gnu::always_inline]] static inline void snes_spanFlush(SnesSpan* span) {
-  if (span->pos == span->start) return;
-  Snes* snes = span->snes;
-  int cycles = span->pos - span->start;
-  snes->hPos = static_cast<uint16_t>(span->pos);
-  snes->cycles += static_cast<uint64_t>(cycles);
-  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
-  snes->openBus = span->last;
-  span->start = span->pos;
+  snes_spanPut(span->run, span->pos, span->last);
+}
+
+// After an access through the callbacks.
+[[gnu::always_inline]] static inline void snes_spanResume(SnesSpan* span) {
+  span->pos = span->run->w.pos;
+  span->last = span->run->w.last;
 }
 
 // Accesses through the callbacks, with the span's time written back first
 // and taken up again after; out of line, so that every access of a page
 // inlines only its fast case.
-[[gnu::noinline]] static inline uint8_t snes_spanReadSlow(SnesSpan* span, uint32_t adr) {
-  snes_spanFlush(span);
-  uint8_t v = snes_busRead(span->cpu, adr);
-  snes_spanSync(span);
+[[gnu::noinline]] static inline uint8_t snes_spanReadSlow(SnesSpanRun* run, int pos, uint8_t last,
+                                                         uint32_t adr) {
+  snes_spanPut(run, pos, last);
+  uint8_t v = snes_busRead(run->cpu, adr);
+  snes_spanTake(run);
   return v;
 }
 
-[[gnu::noinline]] static inline void snes_spanWriteSlow(SnesSpan* span, uint32_t adr, uint8_t val) {
-  snes_spanFlush(span);
-  snes_busWrite(span->cpu, adr, val);
-  snes_spanSync(span);
+[[gnu::noinline]] static inline void snes_spanWriteSlow(SnesSpanRun* run, int pos, uint8_t last, uint32_t adr,
+                                                       uint8_t val) {
+  snes_spanPut(run, pos, last);
+  snes_busWrite(run->cpu, adr, val);
+  snes_spanTake(run);
 }
 
-[[gnu::noinline]] static inline void snes_spanIdleSlow(SnesSpan* span) {
-  snes_spanFlush(span);
-  snes_busIdle(span->cpu);
-  snes_spanSync(span);
+[[gnu::noinline]] static inline void snes_spanIdleSlow(SnesSpanRun* run, int pos, uint8_t last) {
+  snes_spanPut(run, pos, last);
+  snes_busIdle(run->cpu);
+  snes_spanTake(run);
 }
 
+// The time back to the machine at the end of a run (out of line: once a
+// run, from many places).
+[[gnu::noinline]] static inline void snes_spanEnd(SnesSpanRun* run, int pos, uint8_t last) {
+  snes_spanPut(run, pos, last);
+}
+
+// The window test comes first: it is what holds without a machine. The
+// page's test is on its time rather than on the pointer, which would cost
+// a test of the byte's address as well.
 [[gnu::always_inline]] static inline uint8_t snes_spanRead(SnesSpan* span, uint32_t adr) {
-  if (span->pos + snes_plainAccessMax <= span->limit) {
+  if (__builtin_expect(span->pos + snes_plainAccessMax <= span->run->w.limit, 1)) {
     int cycles;
-    if (const uint8_t* p = snes_plainRead(span->snes, adr, &cycles)) {
+    const uint8_t* p = snes_plainRead(span->snes, adr, &cycles);
+    if (cycles != snes_closedTime) {
       span->pos += cycles;
       span->last = *p;
       return span->last;
     }
   }
-  return snes_spanReadSlow(span, adr);
+  uint8_t v = snes_spanReadSlow(span->run, span->pos, span->last, adr);
+  snes_spanResume(span);
+  return v;
 }
 
 // An instruction or operand byte of the span's page; base is the span's
 // base, given again so that a page function can pass it as a constant.
-[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t base, uint32_t adr) {
-  if (((adr ^ base) & 0xFF8000) == 0 && span->pos <= span->fetchEnd) {
-    span->pos += span->fetchTime;
-    span->last = span->code[adr & 0x7FFF];
+// known is the byte when the page was built with it (the image guard keeps
+// such a page's bytes those of the image), so that it needs no read; -1
+// reads it.
+[[gnu::always_inline]] static inline uint8_t snes_spanFetch(SnesSpan* span, uint32_t base, uint32_t adr,
+                                                            int known = -1) {
+  if (__builtin_expect(((adr ^ base) & 0xFF8000) == 0 && span->pos <= span->run->w.fetchEnd, 1)) {
+    span->pos += span->run->w.fetchTime;
+    span->last = known >= 0 ? uint8_t(known) : span->code[adr & 0x7FFF];
     return span->last;
   }
   // Outside the window, or without the code pointer, the access through the
   // callbacks: it serves a plain byte inside the window just as
   // snes_spanRead would, with the same time.
-  return snes_spanReadSlow(span, adr);
+  uint8_t v = snes_spanReadSlow(span->run, span->pos, span->last, adr);
+  snes_spanResume(span);
+  return v;
 }
 
 [[gnu::always_inline]] static inline void snes_spanWrite(SnesSpan* span, uint32_t adr, uint8_t val) {
-  if (span->pos + snes_plainAccessMax <= span->limit) {
+  if (__builtin_expect(span->pos + snes_plainAccessMax <= span->run->w.limit, 1)) {
     if (uint8_t* p = snes_plainWrite(span->snes, adr)) {
       span->pos += snes_plainAccessMax;
       span->last = val;
@@ -313,13 +375,15 @@ struct SnesSpan {
       return;
     }
   }
-  snes_spanWriteSlow(span, adr, val);
+  snes_spanWriteSlow(span->run, span->pos, span->last, adr, val);
+  snes_spanResume(span);
 }
 
 [[gnu::always_inline]] static inline void snes_spanIdle(SnesSpan* span) {
-  if (span->pos + 6 <= span->limit) {
+  if (__builtin_expect(span->pos + 6 <= span->run->w.limit, 1)) {
     span->pos += 6;
     return;
   }
-  snes_spanIdleSlow(span);
+  snes_spanIdleSlow(span->run, span->pos, span->last);
+  snes_spanResume(span);
 }

@@ -140,7 +140,8 @@ struct Emitter {
   // Continue at (mode, addr): the body must exist.
   std::string cont(int mode, uint16_t addr) const {
     int j = pm.index.at(keyOf(mode, addr));
-    return "if (rc_off[" + std::to_string(j) + "]) return true;\n      goto " + label(mode, addr) + ";";
+    return "if (__builtin_expect(rc_off[" + std::to_string(j) + "], 0)) return true;\n      goto " + label(mode, addr) +
+           ";";
   }
   static constexpr const char* exitTest = "if (rc_exit(cpu, rc_s, rc_v0, rc_f0)) return true;";
 
@@ -162,12 +163,20 @@ struct Emitter {
       line("snes_spanFlush(cpu.span);");
       line("if (rc_traceHook) rc_traceHook(cpu, " + hx(op) + ", " + std::to_string(m) + ");");
     }
+    // The fetch of the body's byte j (0: the opcode), with its value when
+    // the image guard covers it.
+    const RcBytes bytes = bodyBytes(pg, in, m);
+    auto fetch = [&](int j) {
+      std::string adr = hx(bank | uint16_t(in.addr + j));
+      if (bytes.mask >> j & 1) return "rc_fetch(cpu, " + adr + ", " + hx(bytes.bytes[j]) + ");";
+      return "rc_fetch(cpu, " + adr + ");";
+    };
     line("cpu->pc = " + hx(next) + ";");
-    line("rc_fetch(cpu, " + hx(op) + ");");
+    line(fetch(0));
 
     auto read2 = [&]() {
-      line("rc_fetch(cpu, " + FA + ");");
-      line("rc_fetch(cpu, " + FA1 + ");");
+      line(fetch(1));
+      line(fetch(2));
     };
     auto kPtr = [&](const std::string& plus) {
       return hx(bank) + " | ((" + hx(v & 0xFFFF) + " + cpu->x" + plus + ") & 0xffff)";
@@ -181,9 +190,9 @@ struct Emitter {
           line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 2)) + ", true);");
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         } else {
-          line("rc_fetch(cpu, " + FA + ");");
+          line(fetch(1));
           line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 2)) + ", false);");
-          line("rc_fetch(cpu, " + FA1 + ");");
+          line(fetch(2));
           line("cpu_idle(cpu);");
           line("cpu->pc = cpu_readWord(cpu, " + kPtr("") + ", " + kPtr(" + 1") + ", true);");
         }
@@ -192,7 +201,7 @@ struct Emitter {
         read2();
         line("cpu_pushByte(cpu, cpu->k);");
         line("cpu_idle(cpu);");
-        line("rc_fetch(cpu, " + FA2 + ");");
+        line(fetch(3));
         line("cpu_pushWord(cpu, " + hx(uint16_t(in.addr + 3)) + ", true);");
         line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         line("cpu->k = " + hx(v >> 16 & 0xFF) + ";");
@@ -223,7 +232,7 @@ struct Emitter {
         if (in.am == cpu_modeAbl) {
           read2();
           line("cpu_checkInt(cpu);");
-          line("rc_fetch(cpu, " + FA2 + ");");
+          line(fetch(3));
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
           line("cpu->k = " + hx(v >> 16 & 0xFF) + ";");
         } else {  // [abs]
@@ -235,9 +244,9 @@ struct Emitter {
         return;
       case cpu_mnJMP:
         if (in.am == cpu_modeAbs) {
-          line("rc_fetch(cpu, " + FA + ");");
+          line(fetch(1));
           line("cpu_checkInt(cpu);");
-          line("rc_fetch(cpu, " + FA1 + ");");
+          line(fetch(2));
           line("cpu->pc = " + hx(v & 0xFFFF) + ";");
         } else if (in.am == cpu_modeIab) {
           read2();
@@ -255,7 +264,7 @@ struct Emitter {
         return;
       case cpu_mnBRK:
       case cpu_mnCOP:
-        line("rc_fetch(cpu, " + FA + ");");
+        line(fetch(1));
         line("cpu_pushByte(cpu, cpu->k);");
         line("cpu_pushWord(cpu, " + hx(next) + ", false);");
         line("cpu_pushByte(cpu, cpu_getFlags(cpu));");
@@ -358,7 +367,7 @@ struct Emitter {
         return;
       case cpu_mnREP:
       case cpu_mnSEP:
-        line("rc_fetch(cpu, " + FA + ");");
+        line(fetch(1));
         line("cpu_checkInt(cpu);");
         line(in.mn == cpu_mnREP ? "cpu_setFlags(cpu, cpu_getFlags(cpu) & ~" + hx(v & 0xFF) + ");"
                                 : "cpu_setFlags(cpu, cpu_getFlags(cpu) | " + hx(v & 0xFF) + ");");
@@ -373,7 +382,7 @@ struct Emitter {
         return;
       case cpu_mnWDM:
         line("cpu_checkInt(cpu);");
-        line("rc_fetch(cpu, " + FA + ");");
+        line(fetch(1));
         return;
       case cpu_mnMVN:
       case cpu_mnMVP:
@@ -407,13 +416,13 @@ struct Emitter {
       bool wide = immWide(in, m);
       if (in.mn == cpu_mnBIT) {
         if (wide) {
-          line("rc_fetch(cpu, " + FA + ");");
+          line(fetch(1));
           line("cpu_checkInt(cpu);");
-          line("rc_fetch(cpu, " + FA1 + ");");
+          line(fetch(2));
           line("cpu->z = (cpu->a & " + hx(v & 0xFFFF) + ") == 0;");
         } else {
           line("cpu_checkInt(cpu);");
-          line("rc_fetch(cpu, " + FA + ");");
+          line(fetch(1));
           line("cpu->z = (cpu->a & " + hx(v & 0xFF) + ") == 0;");
         }
         return;
@@ -468,7 +477,7 @@ struct Emitter {
       }
       if (t != next && has(m, t)) {
         line("if (cpu->pc == " + hx(t) + ") {");
-        line("  if (rc_off[" + std::to_string(pm.index.at(keyOf(m, t))) + "]) return true;");
+        line("  if (__builtin_expect(rc_off[" + std::to_string(pm.index.at(keyOf(m, t))) + "], 0)) return true;");
         line("  goto " + label(m, t) + ";");
         line("}");
       } else if (t != next) {
@@ -612,10 +621,11 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
     o << "bool " << pm.fn << "(Cpu* cpu) {\n";
     // Every access of the run through one span of the machine's bus; below,
     // cpu is the span's handle.
-    o << "  SnesSpan rc_span;\n";
-    o << "  snes_spanBegin(&rc_span, cpu, " << hx(uint32_t(p.bank) << 16 | p.start) << ");\n";
+    const std::string base = hx(uint32_t(p.bank) << 16 | p.start);
+    o << "  SnesSpanRun rc_run;\n";
+    o << "  SnesSpan rc_span = snes_spanBegin(&rc_run, cpu, " << base << ");\n";
     o << "  {\n";
-    o << "  const RcBus cpu{&rc_span, " << hx(uint32_t(p.bank) << 16 | p.start) << "};\n";
+    o << "  const RcBus<" << base << "> cpu{&rc_span};\n";
     o << "  [[maybe_unused]] const Snes* const rc_s = static_cast<const Snes*>(cpu->mem);\n";
     o << "  [[maybe_unused]] const bool rc_v0 = rc_s->inVblank;\n";
     o << "  [[maybe_unused]] const uint32_t rc_f0 = rc_s->frames;\n";
@@ -633,19 +643,28 @@ bool emitAll(const std::vector<Page>& pagesIn, const std::string& outDir, const 
         o << "      if (rc_off[" << li << "]) return false;\n";
       }
       if (pm.labelled.count(key)) o << "    " << e.label(m, in->addr) << ":\n";
+      // The body's accesses go through a copy of the span: a helper that
+      // the compiler leaves out of line takes the copy's address alone, so
+      // that the page's span stays in registers (snes_bus.h).
       o << "    {\n";
+      o << "      {\n      SnesSpan rc_body = rc_span;\n      const RcBus<" << base << "> cpu{&rc_body};\n";
       e.body(*in, m);
+      o << "      rc_span = rc_body;\n      }\n";
       e.successor(*in, m);
       o << "    }\n";
     }
-    o << "  }\n  }\n}\n" << nsClose;
-    // Every return writes the span's time back first.
+    o << "  }\n";
+    // Every return writes the span's time back first, from one place for
+    // each result.
     std::string text = o.str();
     for (const char* r : {"true", "false"}) {
-      std::string from = std::string("return ") + r + ";", to = std::string("return rc_leave(cpu, ") + r + ");";
+      std::string from = std::string("return ") + r + ";", to = std::string("goto rc_") + r + ";";
       for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     }
+    text += "  rc_true: __attribute__((unused));\n  return rc_leave(cpu, true);\n";
+    text += "  rc_false: __attribute__((unused));\n  return rc_leave(cpu, false);\n";
+    text += "  }\n}\n" + nsClose;
     if (!write("bank_" + hex(p.bank, 2) + "_" + hex(p.start, 4) + ".cpp", text)) return false;
   }
 
