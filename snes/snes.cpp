@@ -210,19 +210,19 @@ static void snes_lineEnd(Snes* snes) {
 // rounding goes by parity. So while the sum stays inside the binade, k
 // additions are owed + k * that move, exactly (every term a multiple of u
 // below 2^(E+1)); the addition that leaves the binade and those of a binade
-// with a tie are made one by one; those at or below zero (the balance after
-// the APU ran past its debt), or where the shortcut's exactness is not
-// shown (below 2^-969, from 2^30), four in a row before the next look.
+// with a tie are made one by one; those below 4, where a binade holds too
+// few steps for the shortcut to pay (the balance after a catch-up lies
+// there, at or below zero when the APU ran past its debt), and from 2^30,
+// where its exactness is not shown, four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
-    uint64_t bits = std::bit_cast<uint64_t>(owed);
-    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
     // Below 2^30 the unit is far below step, so step - move is exact too.
-    if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
+    if (!(owed >= 4.0) || owed >= 0x1p30) {
       owed = owed + step + step + step + step;
       count -= 4;
       continue;
     }
+    uint64_t exponent = std::bit_cast<uint64_t>(owed) >> 52;  // biased; the sign bit is clear
     double top = std::bit_cast<double>((exponent + 1) << 52);
     double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
     double sum = owed + step;
