@@ -279,6 +279,8 @@ static void dma_doDma(Dma* dma, int cpuCycles) {
 }
 
 void dma_handleDma(Dma* dma, int cpuCycles) {
+  // The CPU's time since the last transfer is not in the slots' window.
+  dma->snes->dmaLimit = 0;
   if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, true, cpuCycles);
   if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, true, cpuCycles);
   if (dma->dmaState == 1) {

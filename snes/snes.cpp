@@ -70,6 +70,7 @@ void snes_reset(Snes* snes, bool hard) {
   snes->apuCatchupCycles = 0.0;
   snes->fastLimit = 0;
   snes->busyLimit = 0;
+  snes->dmaLimit = 0;
   snes->apuSteps = 0;
   snes->hIrqEnabled = false;
   snes->vIrqEnabled = false;
@@ -113,6 +114,7 @@ void snes_handleMachineState(Snes* snes, StateHandler* sh) {
     // The window is set anew by the next access through the callbacks.
     snes->fastLimit = 0;
     snes->busyLimit = 0;
+    snes->dmaLimit = 0;
     snes->apuSteps = 0;
     // The port address is 17 bits wide; the timers 9.
     snes->ramAdr &= 0x1FFFF;
@@ -325,9 +327,15 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
   return next;
 }
 
+// The auto-joypad read's busy time counted down by cycles.
+static inline void snes_countJoypad(Snes* snes, int cycles) {
+  if (snes->autoJoyTimer != 0) {
+    snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
+  }
+}
+
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
-
 static inline void snes_plainSteps(Snes* snes, int count) {
   snes->apuSteps += static_cast<uint32_t>(count);
   snes->cycles += static_cast<uint64_t>(2 * count);
@@ -339,9 +347,7 @@ static inline void snes_plainSteps(Snes* snes, int count) {
     cpu_setIrq(snes->cpu, true);
   }
   snes->irqCondition = condition;
-  if (snes->autoJoyTimer != 0) {
-    snes->autoJoyTimer = snes->autoJoyTimer > 2 * count ? static_cast<uint16_t>(snes->autoJoyTimer - 2 * count) : 0;
-  }
+  snes_countJoypad(snes, 2 * count);
   snes->hPos = static_cast<uint16_t>(snes->hPos + 2 * count);
 }
 
@@ -381,22 +387,50 @@ void snes_runCycles(Snes* snes, int cycles) {
   snes_settleApu(snes);
 }
 
-void snes_dmaCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+// A DMA or HDMA slot. A transfer's slots follow one another with nothing
+// in between but their transfers, which change what the window depends on
+// only through the CPU registers (snes_writeReg closes it): up to the next
+// event step and short of the refresh, while the IRQ condition keeps its
+// value between events, a slot is its time alone. Out of line, so that a
+// slot inside the window saves no registers.
+[[gnu::noinline]] static void snes_slotSteps(Snes* snes, int cycles) {
+  snes_runTimed(snes, cycles);
+  snes->dmaLimit = 0;
+  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  if (snes->singleStep || snes->irqCondition != condition) return;
+  int h = snes->hPos;
+  int limit = snes_nextSpecialStep(snes, h);
+  if (h <= 535 && limit > 534) limit = 534;
+  snes->dmaLimit = static_cast<uint16_t>(limit);
+}
 
-void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
+static inline void snes_slotTimed(Snes* snes, int cycles) {
+  if (snes->hPos + cycles <= snes->dmaLimit) {
+    snes_fastTime(snes, cycles);
+    snes_countJoypad(snes, cycles);
+    return;
+  }
+  snes_slotSteps(snes, cycles);
+}
+
+void snes_dmaCycles(Snes* snes, int cycles) { snes_slotTimed(snes, cycles); }
+
+// The master cycles to the next point of a grid of syncCycles.
+static inline int snes_syncCount(Snes* snes, bool start, int syncCycles) {
   uint64_t n = static_cast<uint64_t>(syncCycles);
-  uint64_t count;
   if (start) {
     snes->syncCycle = snes->cycles;
-    count = n - snes->cycles % n;
-  } else {
-    count = n - (snes->cycles - snes->syncCycle) % n;
+    return static_cast<int>(n - snes->cycles % n);
   }
-  snes_runTimed(snes, static_cast<int>(count));
+  return static_cast<int>(n - (snes->cycles - snes->syncCycle) % n);
+}
+
+void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
+  snes_slotTimed(snes, snes_syncCount(snes, start, syncCycles));
 }
 
 void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
-  snes_dmaSyncCycles(snes, start, syncCycles);
+  snes_runTimed(snes, snes_syncCount(snes, start, syncCycles));
   snes_settleApu(snes);
 }
 
@@ -516,9 +550,11 @@ uint8_t snes_readReg(Snes* snes, uint16_t adr) {
 
 void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
   // Interrupts, timers, DMA and the access times change here; the window
-  // is set anew by the next access through the callbacks.
+  // is set anew by the next access through the callbacks, that of DMA
+  // slots by the next slot that runs the steps.
   snes->fastLimit = 0;
   snes->busyLimit = 0;
+  snes->dmaLimit = 0;
   switch (adr) {
     case 0x4200:
       snes->autoJoyRead = val & 1;

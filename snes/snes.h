@@ -50,6 +50,11 @@ struct Snes {
   // well, which the inline bus leaves out; the callbacks serve its plain
   // accesses with the memory operation, the time and the count alone.
   uint16_t busyLimit;
+  // Not part of the state: the window of DMA and HDMA slots. A slot that
+  // ends at or before dmaLimit crosses no event, refresh or IRQ edge: it is
+  // its time and the auto-joypad count alone. 0 closes it; closed as each
+  // transfer begins, opened by its slots that run the steps (snes_dmaCycles).
+  uint16_t dmaLimit;
   // Not part of the state: steps whose APU cycles are not yet added to
   // apuCatchupCycles; added, exactly as one by one, before anything reads it.
   uint32_t apuSteps;
