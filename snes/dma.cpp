@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "ppu.h"
 #include "snes.h"
+#include "snes_bus.h"
 #include "statehandler.h"
 
 // Bytes per HDMA unit, by transfer mode.
@@ -116,6 +118,19 @@ static uint32_t longAdr(uint8_t bank, uint16_t adr) { return static_cast<uint32_
 static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
   Snes* snes = dma->snes;
   uint32_t a = longAdr(aBank, aAdr);
+  // Work RAM or plain ROM to the B bus without the full map: there the A
+  // side blocks nothing, and the B side only the WRAM port against work RAM.
+  int time;
+  if (const uint8_t* p = fromB ? nullptr : snes_plainRead(snes, a, &time)) {
+    uint8_t v = *p;
+    snes->openBus = v;
+    if (bAdr < 0x40) {
+      ppu_write(snes->ppu, bAdr, v);
+    } else if (bAdr != 0x80 || !snes_plainWrite(snes, a)) {
+      snes_writeBBus(snes, bAdr, v);
+    }
+    return;
+  }
   // The WRAM port cannot reach WRAM itself: the A side sees only the bus.
   if (bAdr == 0x80 && (aBank == 0x7E || aBank == 0x7F)) {
     if (fromB) {

@@ -131,6 +131,7 @@ TEST(Dma, BlockedCombinations) {
       {"DMA registers as source give open bus", 0x00, 0x80, 0x004300, 0x0800, true, 0x801},
       {"PPU registers as source give open bus", 0x00, 0x80, 0x002100, 0x0800, true, 0x801},
       {"WRAM mirror against WRAM port is not usable", 0x80, 0x80, 0x000600, 0x0600, true, 0x800},
+      {"WRAM mirror to WRAM port moves nothing", 0x00, 0x80, 0x800600, 0x0800, false, 0x800},
       {"MDMAEN as destination takes nothing", 0x80, 0x80, 0x00420B, 0x0800, false, 0x801},
       {"HDMAEN as destination takes nothing", 0x80, 0x80, 0x80420C, 0x0800, false, 0x801},
       {"PPU registers as destination: the B side is still read", 0x80, 0x80, 0x0021FF, 0x0800, false, 0x801},
