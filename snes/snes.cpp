@@ -355,16 +355,16 @@ static inline void snes_plainSteps(Snes* snes, int count) {
 // save and restore all registers for the rare line events.
 [[gnu::noinline]] static void snes_runSteps(Snes* snes, int steps) {
   while (steps > 0) {
+    // The plain steps up to the next special one, then that one.
     int h = snes->hPos;
-    int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
-    if (plain <= 0 || snes->singleStep) {
-      snes_step(snes);
-      steps--;
-    } else {
-      if (plain > steps) plain = steps;
-      snes_plainSteps(snes, plain);
-      steps -= plain;
+    int plain = snes->singleStep ? 0 : std::max((snes_nextSpecialStep(snes, h) - h) >> 1, 0);
+    if (plain >= steps) {
+      snes_plainSteps(snes, steps);
+      return;
     }
+    if (plain > 0) snes_plainSteps(snes, plain);
+    snes_step(snes);
+    steps -= plain + 1;
   }
 }
 
