@@ -305,6 +305,8 @@ void dma_handleDma(Dma* dma, int cpuCycles) {
   if (dma->dmaState == 2) dma_doDma(dma, cpuCycles);
 }
 
+bool dma_pendingTakesNoTime(const Dma* dma) { return dma->dmaState == 0 && !anyHdmaActive(dma); }
+
 void dma_handleState(Dma* dma, StateHandler* sh) {
   sh_handleBools(sh, &dma->hdmaInitRequested, &dma->hdmaRunRequested, nullptr);
   sh_handleBytes(sh, &dma->dmaState, nullptr);

@@ -759,18 +759,27 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
 
 // More idle cycles of a CPU in WAI or STP, as many as its own step loop
 // would make before anything can change for it or for snes_runFrame: it
-// stops short of the next event step, of a pending DMA and of a wake-up,
-// so those go through the normal path on the same step as ever. Each cycle
-// is 6 master cycles, 46 for the one that crosses the refresh point.
+// stops short of a wake-up and of a pending DMA that takes time, and runs
+// each event step's cycle as the CPU's next step would (snes_cpuIdle), so
+// those go through the normal path on the same step as ever. HDMA requests
+// with no channel on it serves where the next cycle would, first: they take
+// no time. Each cycle is 6 master cycles, 46 for the one that crosses the
+// refresh point.
 [[gnu::noinline]] static void snes_idleOn(Snes* snes) {
   const Cpu* cpu = snes->cpu;
-  while (!cpu->resetWanted && (cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted)) &&
-         !dma_pending(snes->dma)) {
+  Dma* dma = snes->dma;
+  for (;;) {
+    if (cpu->resetWanted || !(cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted))) return;
+    if (dma_pending(dma)) {
+      if (!dma_pendingTakesNoTime(dma)) return;
+      dma_handleDma(dma, 6);
+    }
     int h = snes->hPos;
     int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
     // The cycles that fit before the next special step: 3 steps each, 23
     // for the one across the refresh point; those before it, that one and
-    // those after it in one run when all fit.
+    // those after it in one run when all fit. The next cycle then reaches
+    // the event step.
     int steps;
     if (h <= 535) {
       int before = h <= 529 ? (529 - h) / 6 + 1 : 0;  // the cycles that end before the refresh point
@@ -782,20 +791,22 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
     } else {
       steps = 3 * (room / 3);
     }
-    // A V IRQ that the first cycle raises wakes the CPU after that cycle.
-    bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
-    if (raises && h <= 535) steps = std::min(steps, h <= 529 ? 3 : 23);
-    if (steps == 0 || steps > room) {
-      // The cycle that reaches the event step, as the CPU's next step would
-      // make it (snes_cpuIdle); the loop goes on unless the event ended the
-      // frame's loop or, tested above, woke the CPU or started a DMA.
-      bool vblank = snes->inVblank;
-      uint32_t frames = snes->frames;
-      snes_runTimed(snes, 6);
-      if (snes->inVblank != vblank || snes->frames != frames) return;
-      continue;
+    if (steps > 0 && steps <= room) {
+      // A V IRQ that the first cycle raises wakes the CPU after that cycle.
+      bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
+      if (raises && h <= 535) {
+        snes_plainSteps(snes, std::min(steps, h <= 529 ? 3 : 23));
+        continue;
+      }
+      snes_plainSteps(snes, steps);
     }
-    snes_plainSteps(snes, steps);
+    // The cycle that reaches the event step; the loop goes on unless the
+    // event ended the frame's loop or, tested above, woke the CPU or started
+    // a DMA.
+    bool vblank = snes->inVblank;
+    uint32_t frames = snes->frames;
+    snes_runTimed(snes, 6);
+    if (snes->inVblank != vblank || snes->frames != frames) return;
   }
 }
 
