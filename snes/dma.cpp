@@ -115,22 +115,71 @@ void dma_startDma(Dma* dma, uint8_t val, bool hdma) {
 
 static uint32_t longAdr(uint8_t bank, uint16_t adr) { return static_cast<uint32_t>(bank) << 16 | adr; }
 
-static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
-  Snes* snes = dma->snes;
-  uint32_t a = longAdr(aBank, aAdr);
-  // Work RAM or plain ROM to the B bus without the full map: there the A
-  // side blocks nothing, and the B side only the WRAM port against work RAM.
-  int time;
-  if (const uint8_t* p = fromB ? nullptr : snes_plainRead(snes, a, &time)) {
-    uint8_t v = *p;
-    snes->openBus = v;
-    if (bAdr < 0x40) {
-      ppu_write(snes->ppu, bAdr, v);
-    } else if (bAdr != 0x80 || !snes_plainWrite(snes, a)) {
-      snes_writeBBus(snes, bAdr, v);
-    }
+// The time of a transfer's slots. Inside the machine's window
+// (Snes::dmaLimit) a slot is its time alone, so the slots add it to pos
+// only; the time goes back to the machine (clock_flush) before anything
+// that can see it, and is taken up again (clock_sync) after anything that
+// can close the window. Transfers between work RAM or plain ROM and the
+// PPU or the WRAM port see nothing of it (the PPU the line alone, which
+// no slot inside the window changes).
+struct DmaClock {
+  Snes* snes;
+  int start;  // hPos when the time was last written back
+  int pos;    // hPos with the slots since
+  int limit;
+};
+
+static inline void clock_sync(DmaClock* clock) {
+  clock->start = clock->pos = clock->snes->hPos;
+  clock->limit = clock->snes->dmaLimit;
+}
+
+static inline void clock_flush(DmaClock* clock) {
+  if (clock->pos == clock->start) return;
+  Snes* snes = clock->snes;
+  int cycles = clock->pos - clock->start;
+  snes->hPos = static_cast<uint16_t>(clock->pos);
+  snes->cycles += static_cast<uint64_t>(cycles);
+  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
+  if (snes->autoJoyTimer != 0) {
+    snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
+  }
+  clock->start = clock->pos;
+}
+
+static inline void clock_slot(DmaClock* clock, int cycles) {
+  if (clock->pos + cycles <= clock->limit) {
+    clock->pos += cycles;
     return;
   }
+  clock_flush(clock);
+  snes_dmaCycles(clock->snes, cycles);
+  clock_sync(clock);
+}
+
+static void clock_align(DmaClock* clock, bool start, int syncCycles) {
+  clock_flush(clock);
+  snes_dmaSyncCycles(clock->snes, start, syncCycles);
+  clock_sync(clock);
+}
+
+// A read of the A bus (a table byte): work RAM and plain ROM without the
+// full map.
+static uint8_t dma_readA(DmaClock* clock, uint32_t a) {
+  Snes* snes = clock->snes;
+  int time;
+  if (const uint8_t* p = snes_plainRead(snes, a, &time)) {
+    snes->openBus = *p;
+    return *p;
+  }
+  clock_flush(clock);
+  uint8_t v = snes_read(snes, a);
+  clock_sync(clock);
+  return v;
+}
+
+static void dma_transferSlow(Snes* snes, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+  uint32_t a = longAdr(aBank, aAdr);
   // The WRAM port cannot reach WRAM itself: the A side sees only the bus.
   if (bAdr == 0x80 && (aBank == 0x7E || aBank == 0x7F)) {
     if (fromB) {
@@ -169,6 +218,30 @@ static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAd
   }
 }
 
+static void dma_transferByte(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+  Snes* snes = clock->snes;
+  uint32_t a = longAdr(aBank, aAdr);
+  // Work RAM or plain ROM to the B bus without the full map: there the A
+  // side blocks nothing, and the B side only the WRAM port against work RAM.
+  int time;
+  if (const uint8_t* p = fromB ? nullptr : snes_plainRead(snes, a, &time)) {
+    uint8_t v = *p;
+    snes->openBus = v;
+    if (bAdr < 0x40) {
+      ppu_write(snes->ppu, bAdr, v);
+    } else if (bAdr >= 0x80) {
+      if (bAdr != 0x80 || !snes_plainWrite(snes, a)) snes_writeBBus(snes, bAdr, v);
+    } else {
+      clock_flush(clock);  // the APU runs up to the time of the write
+      snes_writeBBus(snes, bAdr, v);
+    }
+    return;
+  }
+  clock_flush(clock);
+  dma_transferSlow(snes, aAdr, aBank, bAdr, fromB);
+  clock_sync(clock);
+}
+
 static bool anyHdmaActive(const Dma* dma) {
   for (const DmaChannel& ch : dma->channel) {
     if (ch.hdmaActive) return true;
@@ -176,60 +249,58 @@ static bool anyHdmaActive(const Dma* dma) {
   return false;
 }
 
-static void dma_initHdma(Dma* dma, bool doSync, int cpuCycles) {
-  Snes* snes = dma->snes;
-  if (doSync) snes_dmaSyncCycles(snes, true, 8);
-  snes_dmaCycles(snes, 8);
+static void dma_initHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
+  if (doSync) clock_align(clock, true, 8);
+  clock_slot(clock, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
-    snes_dmaCycles(snes, 8);
-    ch.repCount = snes_read(snes, longAdr(ch.aBank, ch.aAdr));
+    clock_slot(clock, 8);
+    ch.repCount = dma_readA(clock, longAdr(ch.aBank, ch.aAdr));
     ch.tableAdr = static_cast<uint16_t>(ch.aAdr + 1);
     if (ch.repCount == 0) ch.terminated = true;
     if (ch.indirect) {
-      snes_dmaCycles(snes, 8);
-      ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
-      snes_dmaCycles(snes, 8);
-      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setLow(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setHigh(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
     }
     ch.doTransfer = true;
   }
-  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
+  if (doSync) clock_align(clock, false, cpuCycles);
 }
 
 // The frame's initialisation request: reset every channel's table state,
 // then read the first entries when any channel is enabled.
-static void dma_serveInitRequest(Dma* dma, bool doSync, int cpuCycles) {
+static void dma_serveInitRequest(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
   dma->hdmaInitRequested = false;
   for (DmaChannel& ch : dma->channel) {
     ch.doTransfer = false;
     ch.terminated = false;
   }
-  if (anyHdmaActive(dma)) dma_initHdma(dma, doSync, cpuCycles);
+  if (anyHdmaActive(dma)) dma_initHdma(dma, clock, doSync, cpuCycles);
 }
 
-static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
-  Snes* snes = dma->snes;
+static void dma_doHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
   dma->hdmaRunRequested = false;
   if (!anyHdmaActive(dma)) return;
   int lastActive = 0;
   for (int i = 0; i < 8; i++) {
     if (dma->channel[i].hdmaActive && !dma->channel[i].terminated) lastActive = i;
   }
-  if (doSync) snes_dmaSyncCycles(snes, true, 8);
-  snes_dmaCycles(snes, 8);
+  if (doSync) clock_align(clock, true, 8);
+  clock_slot(clock, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
     if (ch.terminated || !ch.doTransfer) continue;
     for (int n = 0; n < transferLength[ch.mode]; n++) {
-      snes_dmaCycles(snes, 8);
+      clock_slot(clock, 8);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
       if (ch.indirect) {
-        dma_transferByte(dma, ch.size++, ch.indBank, bAdr, ch.fromB);
+        dma_transferByte(clock, ch.size++, ch.indBank, bAdr, ch.fromB);
       } else {
-        dma_transferByte(dma, ch.tableAdr++, ch.aBank, bAdr, ch.fromB);
+        dma_transferByte(clock, ch.tableAdr++, ch.aBank, bAdr, ch.fromB);
       }
     }
   }
@@ -238,48 +309,47 @@ static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
     if (!ch.hdmaActive || ch.terminated) continue;
     ch.repCount--;
     ch.doTransfer = ch.repCount & 0x80;
-    snes_dmaCycles(snes, 8);
-    uint8_t next = snes_read(snes, longAdr(ch.aBank, ch.tableAdr));
+    clock_slot(clock, 8);
+    uint8_t next = dma_readA(clock, longAdr(ch.aBank, ch.tableAdr));
     if (ch.repCount & 0x7F) continue;
     ch.tableAdr++;
     ch.repCount = next;
     if (ch.indirect) {
       // The last channel's final entry skips the low address byte.
       if (ch.repCount != 0 || i != lastActive) {
-        snes_dmaCycles(snes, 8);
-        ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+        clock_slot(clock, 8);
+        ch.size = setLow(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
       } else {
         ch.size = setLow(ch.size, 0);
       }
-      snes_dmaCycles(snes, 8);
-      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setHigh(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
     }
     if (ch.repCount == 0) ch.terminated = true;
     ch.doTransfer = true;
   }
-  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
+  if (doSync) clock_align(clock, false, cpuCycles);
 }
 
 // One 8-cycle slot of a general DMA; HDMA due meanwhile runs first.
-static void dma_waitCycle(Dma* dma) {
-  if (dma->hdmaInitRequested) dma_serveInitRequest(dma, false, 0);
-  if (dma->hdmaRunRequested) dma_doHdma(dma, false, 0);
-  snes_dmaCycles(dma->snes, 8);
+static void dma_waitCycle(Dma* dma, DmaClock* clock) {
+  if (dma->hdmaInitRequested) dma_serveInitRequest(dma, clock, false, 0);
+  if (dma->hdmaRunRequested) dma_doHdma(dma, clock, false, 0);
+  clock_slot(clock, 8);
 }
 
-static void dma_doDma(Dma* dma, int cpuCycles) {
-  Snes* snes = dma->snes;
-  snes_dmaSyncCycles(snes, true, 8);
-  dma_waitCycle(dma);
+static void dma_doDma(Dma* dma, DmaClock* clock, int cpuCycles) {
+  clock_align(clock, true, 8);
+  dma_waitCycle(dma, clock);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.dmaActive) continue;
-    dma_waitCycle(dma);
+    dma_waitCycle(dma, clock);
     if (!ch.dmaActive) continue;
     int n = 0;
     do {
-      dma_waitCycle(dma);
+      dma_waitCycle(dma, clock);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
-      dma_transferByte(dma, ch.aAdr, ch.aBank, bAdr, ch.fromB);
+      dma_transferByte(clock, ch.aAdr, ch.aBank, bAdr, ch.fromB);
       if (!ch.fixed) ch.aAdr = static_cast<uint16_t>(ch.decrement ? ch.aAdr - 1 : ch.aAdr + 1);
       ch.size--;
       if (ch.size == 0) {
@@ -289,20 +359,24 @@ static void dma_doDma(Dma* dma, int cpuCycles) {
       n = (n + 1) & 3;
     } while (ch.dmaActive);  // an HDMA on this channel ends the transfer
   }
-  snes_dmaSyncCycles(snes, false, cpuCycles);
+  clock_align(clock, false, cpuCycles);
   dma->dmaState = 0;
 }
 
 void dma_handleDma(Dma* dma, int cpuCycles) {
   // The CPU's time since the last transfer is not in the slots' window.
   dma->snes->dmaLimit = 0;
-  if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, true, cpuCycles);
-  if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, true, cpuCycles);
+  DmaClock clock;
+  clock.snes = dma->snes;
+  clock_sync(&clock);
+  if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, &clock, true, cpuCycles);
+  if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, &clock, true, cpuCycles);
   if (dma->dmaState == 1) {
     dma->dmaState = 2;
-    return;
+  } else if (dma->dmaState == 2) {
+    dma_doDma(dma, &clock, cpuCycles);
   }
-  if (dma->dmaState == 2) dma_doDma(dma, cpuCycles);
+  clock_flush(&clock);
 }
 
 bool dma_pendingTakesNoTime(const Dma* dma) { return dma->dmaState == 0 && !anyHdmaActive(dma); }

@@ -466,8 +466,8 @@ struct SlotCase {
   int v, h;  // where the transfer is started
   uint8_t nmitimen;
   uint16_t hTimer, vTimer;
-  uint16_t bytes;  // of a DMA to VRAM, or from $4211 when timeup; 0 for none
-  bool timeup;     // the DMA records TIMEUP in work RAM through the WRAM port
+  uint16_t bytes;  // of the DMA; 0 for none
+  enum { toVram, toApu, timeup } dma;  // timeup: TIMEUP into work RAM through the WRAM port
   bool intoNmitimen;  // then a DMA into $4200 that turns the H IRQ on
   uint32_t hdmaTable;  // of four bytes a line from the frame's start; 0 for none
 };
@@ -491,12 +491,15 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
   }
   while (!(s->vPos == c.v && s->hPos >= c.h)) snes_cpuIdle(s, false);
   for (int i = 0; i < phase; i++) snes_cpuIdle(s, false);
-  if (c.bytes && c.timeup) {
-    setWramPort(s, 0x1000);
-    setupDma(s, 0, 0x08, 0x80, 0x004211, c.bytes);
-    runDma(s, 0x01);
-  } else if (c.bytes) {
-    setupDma(s, 0, 0x01, 0x18, 0x008000, c.bytes);
+  if (c.bytes) {
+    if (c.dma == SlotCase::timeup) {
+      setWramPort(s, 0x1000);
+      setupDma(s, 0, 0x08, 0x80, 0x004211, c.bytes);
+    } else if (c.dma == SlotCase::toApu) {
+      setupDma(s, 0, 0x04, 0x40, 0x008000, c.bytes);  // all four ports
+    } else {
+      setupDma(s, 0, 0x01, 0x18, 0x008000, c.bytes);
+    }
     runDma(s, 0x01);
   }
   if (c.intoNmitimen) {
@@ -515,6 +518,7 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
 // event (the line render, the refresh, the HDMA run, the line end, the
 // start of vertical blank and of the frame) at each residue of 8, with an
 // H IRQ falling inside a transfer, a V IRQ that a DMA of TIMEUP records,
+// the APU caught up to each write of its ports,
 // the auto-joypad count and a DMA into $4200 that turns the H IRQ on
 // halfway must leave both machines alike, and so must the HDMA of the
 // lines and the frame that follow (one of them with its table at TIMEUP,
@@ -522,18 +526,19 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
 // blank).
 TEST(Dma, SlotsMatchSingleSteps) {
   const SlotCase cases[] = {
-      {"render", 20, 470, 0x00, 0x1FF, 0x1FF, 24, false, false, 0},
-      {"refresh", 20, 500, 0x01, 0x1FF, 0x1FF, 16, false, false, 0},
-      {"hdma run", 20, 1040, 0x00, 0x1FF, 0x1FF, 40, false, false, fourBytes},
-      {"line end", 20, 1300, 0x00, 0x1FF, 0x1FF, 40, false, false, 0},
-      {"vblank", 224, 1200, 0x81, 0x1FF, 0x1FF, 200, false, false, 0},
-      {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, false, false, fourBytes},
-      {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, false, false, 0},
-      {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, false, false, fourBytes},
-      {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, true, false, fourBytes},
-      {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, false, false, 0x004211},
-      {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, false, false, 0},
-      {"into $4200", 60, 300, 0x00, 90, 0x1FF, 0, false, true, 0},
+      {"render", 20, 470, 0x00, 0x1FF, 0x1FF, 24, SlotCase::toVram, false, 0},
+      {"refresh", 20, 500, 0x01, 0x1FF, 0x1FF, 16, SlotCase::toVram, false, 0},
+      {"hdma run", 20, 1040, 0x00, 0x1FF, 0x1FF, 40, SlotCase::toVram, false, fourBytes},
+      {"line end", 20, 1300, 0x00, 0x1FF, 0x1FF, 40, SlotCase::toVram, false, 0},
+      {"vblank", 224, 1200, 0x81, 0x1FF, 0x1FF, 200, SlotCase::toVram, false, 0},
+      {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, SlotCase::toVram, false, fourBytes},
+      {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, SlotCase::toVram, false, 0},
+      {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, SlotCase::toVram, false, fourBytes},
+      {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, SlotCase::timeup, false, fourBytes},
+      {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, SlotCase::toVram, false, 0x004211},
+      {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, SlotCase::toVram, false, 0},
+      {"into $4200", 60, 300, 0x00, 90, 0x1FF, 0, SlotCase::toVram, true, 0},
+      {"apu ports", 70, 900, 0x00, 0x1FF, 0x1FF, 64, SlotCase::toApu, false, fourBytes},
   };
   auto visible = [](Snes* s) {
     return std::make_tuple(s->hPos, s->vPos, s->frames, s->cycles, s->inIrq, s->irqCondition, s->inNmi,
