@@ -178,7 +178,7 @@ static uint8_t dma_readA(DmaClock* clock, uint32_t a) {
   return v;
 }
 
-static void dma_transferSlow(Snes* snes, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+static void dma_transferBus(Snes* snes, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
   uint32_t a = longAdr(aBank, aAdr);
   // The WRAM port cannot reach WRAM itself: the A side sees only the bus.
   if (bAdr == 0x80 && (aBank == 0x7E || aBank == 0x7F)) {
@@ -218,28 +218,41 @@ static void dma_transferSlow(Snes* snes, uint16_t aAdr, uint8_t aBank, uint8_t b
   }
 }
 
-static void dma_transferByte(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+// The transfers the inline case below leaves. Work RAM or plain ROM to the
+// rest of the B bus without the full map too: there the A side blocks
+// nothing, the B side only the WRAM port against work RAM, and only the
+// APU ports see the time. Everything else with the time written back.
+[[gnu::noinline]] static void dma_transferSlow(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr,
+                                               bool fromB) {
   Snes* snes = clock->snes;
   uint32_t a = longAdr(aBank, aAdr);
-  // Work RAM or plain ROM to the B bus without the full map: there the A
-  // side blocks nothing, and the B side only the WRAM port against work RAM.
   int time;
   if (const uint8_t* p = fromB ? nullptr : snes_plainRead(snes, a, &time)) {
-    uint8_t v = *p;
-    snes->openBus = v;
-    if (bAdr < 0x40) {
-      ppu_write(snes->ppu, bAdr, v);
-    } else if (bAdr >= 0x80) {
-      if (bAdr != 0x80 || !snes_plainWrite(snes, a)) snes_writeBBus(snes, bAdr, v);
+    snes->openBus = *p;
+    if (bAdr >= 0x80) {
+      if (bAdr != 0x80 || !snes_plainWrite(snes, a)) snes_writeBBus(snes, bAdr, *p);
     } else {
       clock_flush(clock);  // the APU runs up to the time of the write
-      snes_writeBBus(snes, bAdr, v);
+      snes_writeBBus(snes, bAdr, *p);
     }
     return;
   }
   clock_flush(clock);
-  dma_transferSlow(snes, aAdr, aBank, bAdr, fromB);
+  dma_transferBus(snes, aAdr, aBank, bAdr, fromB);
   clock_sync(clock);
+}
+
+// Work RAM or plain ROM to the PPU inline.
+static inline void dma_transferByte(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+  Snes* snes = clock->snes;
+  int time;
+  const uint8_t* p = snes_plainRead(snes, longAdr(aBank, aAdr), &time);
+  if (p && bAdr < 0x40 && !fromB) {
+    snes->openBus = *p;
+    ppu_write(snes->ppu, bAdr, *p);
+    return;
+  }
+  dma_transferSlow(clock, aAdr, aBank, bAdr, fromB);
 }
 
 static bool anyHdmaActive(const Dma* dma) {
