@@ -798,14 +798,16 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
         snes_plainSteps(snes, std::min(steps, h <= 529 ? 3 : 23));
         continue;
       }
-      snes_plainSteps(snes, steps);
+    } else {
+      steps = 0;
     }
-    // The cycle that reaches the event step; the loop goes on unless the
-    // event ended the frame's loop or, tested above, woke the CPU or started
-    // a DMA.
+    // Those and the cycle that reaches the event step in one run; the loop
+    // goes on unless the event ended the frame's loop or, tested above, woke
+    // the CPU or started a DMA.
+    int last = h + 2 * steps;  // where that cycle starts
     bool vblank = snes->inVblank;
     uint32_t frames = snes->frames;
-    snes_runTimed(snes, 6);
+    snes_runSteps(snes, steps + (last <= 535 && last > 529 ? 23 : 3));
     if (snes->inVblank != vblank || snes->frames != frames) return;
   }
 }
