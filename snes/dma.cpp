@@ -1,5 +1,6 @@
 #include "dma.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ppu.h"
@@ -351,6 +352,47 @@ static void dma_waitCycle(Dma* dma, DmaClock* clock) {
   clock_slot(clock, 8);
 }
 
+// The bytes of a general DMA from slot n of its pattern on, as many as
+// fit the window, stay on the A side's page of work RAM or plain ROM and
+// go to the PPU or, from outside work RAM, to the WRAM port: in the window
+// no HDMA falls due, and such bytes see no time. 0 when the next byte is
+// not one of them.
+static int dma_block(Dma* dma, DmaClock* clock, DmaChannel* ch, int n) {
+  Snes* snes = dma->snes;
+  if (dma->hdmaInitRequested || dma->hdmaRunRequested || ch->fromB) return 0;
+  int room = (clock->limit - clock->pos) / 8;
+  if (room <= 0) return 0;
+  uint32_t page = snes_page(longAdr(ch->aBank, ch->aAdr));
+  if (snes->readTimes[page] == snes_closedTime) return 0;
+  const uint8_t* offsets = bAdrOffsets[ch->mode];
+  bool toPpu = true;
+  for (int i = 0; i < 4; i++) toPpu = toPpu && static_cast<uint8_t>(ch->bAdr + offsets[i]) < 0x40;
+  bool toPort = ch->bAdr == 0x80 && offsets[1] == 0 && offsets[2] == 0 && offsets[3] == 0 &&
+                snes->writeTimes[page] == snes_closedTime;
+  if (!toPpu && !toPort) return 0;
+  int within = ch->aAdr & 0x1FFF;
+  int count = ch->fixed ? room : std::min(room, ch->decrement ? within + 1 : 0x2000 - within);
+  count = std::min(count, ch->size == 0 ? 0x10000 : static_cast<int>(ch->size));
+  const uint8_t* mem = snes->pages[page];
+  int step = ch->fixed ? 0 : ch->decrement ? -1 : 1;
+  uint8_t v = 0;
+  for (int i = 0; i < count; i++) {
+    v = mem[within];
+    if (toPpu) {
+      ppu_write(snes->ppu, static_cast<uint8_t>(ch->bAdr + offsets[(n + i) & 3]), v);
+    } else {
+      snes->ram[snes->ramAdr] = v;
+      snes->ramAdr = (snes->ramAdr + 1) & 0x1FFFF;
+    }
+    within += step;
+  }
+  snes->openBus = v;
+  ch->aAdr = static_cast<uint16_t>(ch->aAdr + step * count);
+  ch->size = static_cast<uint16_t>(ch->size - count);
+  clock->pos += 8 * count;
+  return count;
+}
+
 static void dma_doDma(Dma* dma, DmaClock* clock, int cpuCycles) {
   clock_align(clock, true, 8);
   dma_waitCycle(dma, clock);
@@ -360,6 +402,14 @@ static void dma_doDma(Dma* dma, DmaClock* clock, int cpuCycles) {
     if (!ch.dmaActive) continue;
     int n = 0;
     do {
+      if (int done = dma_block(dma, clock, &ch, n)) {
+        if (ch.size == 0) {
+          ch.dmaActive = false;
+          break;
+        }
+        n = (n + done) & 3;
+        continue;
+      }
       dma_waitCycle(dma, clock);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
       dma_transferByte(clock, ch.aAdr, ch.aBank, bAdr, ch.fromB);

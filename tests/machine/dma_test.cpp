@@ -466,8 +466,9 @@ struct SlotCase {
   int v, h;  // where the transfer is started
   uint8_t nmitimen;
   uint16_t hTimer, vTimer;
-  uint16_t bytes;  // of the DMA; 0 for none
-  enum { toVram, toApu, timeup } dma;  // timeup: TIMEUP into work RAM through the WRAM port
+  uint16_t bytes;  // of a DMA on channel 0 with the WRAM port at $1000; 0 for none
+  uint8_t dmap, bAdr;
+  uint32_t source;
   bool intoNmitimen;  // then a DMA into $4200 that turns the H IRQ on
   uint32_t hdmaTable;  // of four bytes a line from the frame's start; 0 for none
 };
@@ -492,14 +493,9 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
   while (!(s->vPos == c.v && s->hPos >= c.h)) snes_cpuIdle(s, false);
   for (int i = 0; i < phase; i++) snes_cpuIdle(s, false);
   if (c.bytes) {
-    if (c.dma == SlotCase::timeup) {
-      setWramPort(s, 0x1000);
-      setupDma(s, 0, 0x08, 0x80, 0x004211, c.bytes);
-    } else if (c.dma == SlotCase::toApu) {
-      setupDma(s, 0, 0x04, 0x40, 0x008000, c.bytes);  // all four ports
-    } else {
-      setupDma(s, 0, 0x01, 0x18, 0x008000, c.bytes);
-    }
+    for (int i = 0; i < 0x2000; i++) s->ram[i] = static_cast<uint8_t>(i * 5 + 1);
+    setWramPort(s, 0x1000);
+    setupDma(s, 0, c.dmap, c.bAdr, c.source, c.bytes);
     runDma(s, 0x01);
   }
   if (c.intoNmitimen) {
@@ -525,20 +521,33 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
 // so that the initialisation records the H IRQ after a DMA in vertical
 // blank).
 TEST(Dma, SlotsMatchSingleSteps) {
+  constexpr uint8_t mode1 = 0x01, fixed = 0x08, down = 0x10, fromB = 0x80;
   const SlotCase cases[] = {
-      {"render", 20, 470, 0x00, 0x1FF, 0x1FF, 24, SlotCase::toVram, false, 0},
-      {"refresh", 20, 500, 0x01, 0x1FF, 0x1FF, 16, SlotCase::toVram, false, 0},
-      {"hdma run", 20, 1040, 0x00, 0x1FF, 0x1FF, 40, SlotCase::toVram, false, fourBytes},
-      {"line end", 20, 1300, 0x00, 0x1FF, 0x1FF, 40, SlotCase::toVram, false, 0},
-      {"vblank", 224, 1200, 0x81, 0x1FF, 0x1FF, 200, SlotCase::toVram, false, 0},
-      {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, SlotCase::toVram, false, fourBytes},
-      {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, SlotCase::toVram, false, 0},
-      {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, SlotCase::toVram, false, fourBytes},
-      {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, SlotCase::timeup, false, fourBytes},
-      {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, SlotCase::toVram, false, 0x004211},
-      {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, SlotCase::toVram, false, 0},
-      {"into $4200", 60, 300, 0x00, 90, 0x1FF, 0, SlotCase::toVram, true, 0},
-      {"apu ports", 70, 900, 0x00, 0x1FF, 0x1FF, 64, SlotCase::toApu, false, fourBytes},
+      {"render", 20, 470, 0x00, 0x1FF, 0x1FF, 24, mode1, 0x18, 0x008000, false, 0},
+      {"refresh", 20, 500, 0x01, 0x1FF, 0x1FF, 16, mode1, 0x18, 0x008000, false, 0},
+      {"hdma run", 20, 1040, 0x00, 0x1FF, 0x1FF, 40, mode1, 0x18, 0x008000, false, fourBytes},
+      {"line end", 20, 1300, 0x00, 0x1FF, 0x1FF, 40, mode1, 0x18, 0x008000, false, 0},
+      {"vblank", 224, 1200, 0x81, 0x1FF, 0x1FF, 200, mode1, 0x18, 0x008000, false, 0},
+      {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, mode1, 0x18, 0x008000, false, fourBytes},
+      {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, mode1, 0x18, 0x008000, false, 0},
+      {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, 0, 0, 0, false, fourBytes},
+      {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, fixed, 0x80, 0x004211, false, fourBytes},
+      {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, mode1, 0x18, 0x008000, false, 0x004211},
+      {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, mode1, 0x18, 0x008000, false, 0},
+      {"into $4200", 60, 300, 0x00, 90, 0x1FF, 0, 0, 0, 0, true, 0},
+      {"apu ports", 70, 900, 0x00, 0x1FF, 0x1FF, 64, 0x04, 0x40, 0x008000, false, fourBytes},
+      // Runs of bytes: to the WRAM port, fixed, down, across the end of the
+      // bank and out of the work RAM mirror, past $213F, around $21FF, and
+      // into work RAM from the PPU.
+      {"port", 80, 200, 0x00, 0x1FF, 0x1FF, 400, 0x00, 0x80, 0x009000, false, 0},
+      {"port from the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 40, 0x00, 0x80, 0x001000, false, 0},
+      {"fixed", 80, 200, 0x00, 0x1FF, 0x1FF, 40, mode1 | fixed, 0x18, 0x008123, false, 0},
+      {"bank end", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1, 0x18, 0x00FFF0, false, 0},
+      {"down from the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1 | down, 0x18, 0x000010, false, 0},
+      {"out of the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1, 0x18, 0x001FF0, false, 0},
+      {"past $213F", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1, 0x3F, 0x008000, false, 0},
+      {"around $21FF", 80, 200, 0x00, 0x1FF, 0x1FF, 24, 0x04, 0xFE, 0x7E0100, false, 0},
+      {"from the PPU", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1 | fromB, 0x39, 0x7E0100, false, 0},
   };
   auto visible = [](Snes* s) {
     return std::make_tuple(s->hPos, s->vPos, s->frames, s->cycles, s->inIrq, s->irqCondition, s->inNmi,
