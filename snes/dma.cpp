@@ -295,6 +295,30 @@ static void dma_serveInitRequest(Dma* dma, DmaClock* clock, bool doSync, int cpu
   if (anyHdmaActive(dma)) dma_initHdma(dma, clock, doSync, cpuCycles);
 }
 
+// A line's unit of an HDMA channel at once when all its bytes fit the
+// window, lie on one page of work RAM or plain ROM and go to the PPU: they
+// see no time. False, with nothing done, otherwise.
+static bool dma_hdmaUnit(DmaClock* clock, DmaChannel* ch) {
+  Snes* snes = clock->snes;
+  int length = transferLength[ch->mode];
+  if (ch->fromB || clock->pos + 8 * length > clock->limit) return false;
+  uint16_t* adr = ch->indirect ? &ch->size : &ch->tableAdr;
+  uint8_t bank = ch->indirect ? ch->indBank : ch->aBank;
+  uint32_t page = snes_page(longAdr(bank, *adr));
+  int within = *adr & 0x1FFF;
+  if (snes->readTimes[page] == snes_closedTime || within + length > 0x2000) return false;
+  const uint8_t* offsets = bAdrOffsets[ch->mode];
+  for (int n = 0; n < length; n++) {
+    if (static_cast<uint8_t>(ch->bAdr + offsets[n]) >= 0x40) return false;
+  }
+  const uint8_t* mem = snes->pages[page] + within;
+  for (int n = 0; n < length; n++) ppu_write(snes->ppu, static_cast<uint8_t>(ch->bAdr + offsets[n]), mem[n]);
+  snes->openBus = mem[length - 1];
+  *adr = static_cast<uint16_t>(*adr + length);
+  clock->pos += 8 * length;
+  return true;
+}
+
 static void dma_doHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
   dma->hdmaRunRequested = false;
   if (!anyHdmaActive(dma)) return;
@@ -308,6 +332,7 @@ static void dma_doHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
     if (ch.terminated || !ch.doTransfer) continue;
+    if (dma_hdmaUnit(clock, &ch)) continue;
     for (int n = 0; n < transferLength[ch.mode]; n++) {
       clock_slot(clock, 8);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);

@@ -471,6 +471,7 @@ struct SlotCase {
   uint32_t source;
   bool intoNmitimen;  // then a DMA into $4200 that turns the H IRQ on
   uint32_t hdmaTable;  // of four bytes a line from the frame's start; 0 for none
+  uint8_t hdmaDmap = 0x04, hdmaBAdr = 0x20;  // on channel 2
 };
 
 constexpr uint32_t fourBytes = 0x7E2000;  // 256 lines of 4 bytes, then the end
@@ -481,13 +482,13 @@ void runSlotCase(Snes* s, const SlotCase& c, int phase) {
   s->vTimer = c.vTimer;
   snes_writeReg(s, 0x4200, c.nmitimen);
   if (c.hdmaTable) {
-    uint8_t* table = s->ram + (fourBytes & 0xFFFF);
+    uint8_t* table = s->ram + (c.hdmaTable & 0x7FFF);
     for (int e = 0; e < 2; e++) {
       table[e * 513] = 0xFF;
       for (int i = 1; i <= 512; i++) table[e * 513 + i] = static_cast<uint8_t>(i * 3 + e);
     }
     table[2 * 513] = 0x00;
-    setupHdma(s, 2, 0x04, 0x20, c.hdmaTable);
+    setupHdma(s, 2, c.hdmaDmap, c.hdmaBAdr, c.hdmaTable, 0x7E);
     snes_write(s, 0x00420C, 0x04);
   }
   while (!(s->vPos == c.v && s->hPos >= c.h)) snes_cpuIdle(s, false);
@@ -531,6 +532,7 @@ TEST(Dma, SlotsMatchSingleSteps) {
       {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, mode1, 0x18, 0x008000, false, fourBytes},
       {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, mode1, 0x18, 0x008000, false, 0},
       {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, 0, 0, 0, false, fourBytes},
+      {"h irq late in hdma", 40, 900, 0x10, 287, 0x1FF, 0, 0, 0, 0, false, fourBytes},
       {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, fixed, 0x80, 0x004211, false, fourBytes},
       {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, mode1, 0x18, 0x008000, false, 0x004211},
       {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, mode1, 0x18, 0x008000, false, 0},
@@ -548,6 +550,12 @@ TEST(Dma, SlotsMatchSingleSteps) {
       {"past $213F", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1, 0x3F, 0x008000, false, 0},
       {"around $21FF", 80, 200, 0x00, 0x1FF, 0x1FF, 24, 0x04, 0xFE, 0x7E0100, false, 0},
       {"from the PPU", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1 | fromB, 0x39, 0x7E0100, false, 0},
+      // HDMA units: out of the work RAM mirror, past $213F, from the PPU and
+      // through indirect addresses.
+      {"hdma out of the mirror", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, 0x001F00},
+      {"hdma past $213F", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x04, 0x3E},
+      {"hdma from the PPU", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x84, 0x34},
+      {"indirect hdma", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x44, 0x20},
   };
   auto visible = [](Snes* s) {
     return std::make_tuple(s->hPos, s->vPos, s->frames, s->cycles, s->inIrq, s->irqCondition, s->inNmi,
@@ -560,11 +568,16 @@ TEST(Dma, SlotsMatchSingleSteps) {
       runSlotCase(batched, c, phase);
       runSlotCase(single, c, phase);
       EXPECT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase;
+      // Idle cycles, each IRQ acknowledged, so that each must come alike.
       for (int i = 0; i < 600; i++) {
         snes_cpuIdle(batched, false);
         snes_cpuIdle(single, false);
+        ASSERT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase << ", idle cycle " << i;
+        if (batched->inIrq) {
+          snes_readReg(batched, 0x4211);
+          snes_readReg(single, 0x4211);
+        }
       }
-      EXPECT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase << ", then idle cycles";
       EXPECT_EQ(batched.save(), single.save()) << c.what << " phase " << phase;
       // On into the next frame, through its HDMA initialisation.
       batched.idleUntil(2, 0);
