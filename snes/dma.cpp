@@ -137,14 +137,7 @@ static inline void clock_sync(DmaClock* clock) {
 
 static inline void clock_flush(DmaClock* clock) {
   if (clock->pos == clock->start) return;
-  Snes* snes = clock->snes;
-  int cycles = clock->pos - clock->start;
-  snes->hPos = static_cast<uint16_t>(clock->pos);
-  snes->cycles += static_cast<uint64_t>(cycles);
-  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
-  if (snes->autoJoyTimer != 0) {
-    snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
-  }
+  snes_dmaTime(clock->snes, clock->pos - clock->start);
   clock->start = clock->pos;
 }
 

@@ -404,10 +404,14 @@ void snes_runCycles(Snes* snes, int cycles) {
   snes->dmaLimit = static_cast<uint16_t>(limit);
 }
 
+void snes_dmaTime(Snes* snes, int cycles) {
+  snes_fastTime(snes, cycles);
+  snes_countJoypad(snes, cycles);
+}
+
 static inline void snes_slotTimed(Snes* snes, int cycles) {
   if (snes->hPos + cycles <= snes->dmaLimit) {
-    snes_fastTime(snes, cycles);
-    snes_countJoypad(snes, cycles);
+    snes_dmaTime(snes, cycles);
     return;
   }
   snes_slotSteps(snes, cycles);

@@ -124,8 +124,13 @@ void snes_runCycles(Snes* snes, int cycles);
 void snes_syncCycles(Snes* snes, bool start, int syncCycles);
 // The same two for DMA and HDMA, leaving the APU balance's steps pending
 // (apuSteps), as every access does: whatever reads the balance settles it.
+// Inside dmaLimit their time alone (snes_dmaTime); otherwise they run the
+// steps and open the window anew.
 void snes_dmaCycles(Snes* snes, int cycles);
 void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles);
+// The time of DMA or HDMA slots that end inside dmaLimit: their master
+// cycles and the auto-joypad count.
+void snes_dmaTime(Snes* snes, int cycles);
 // Automatic joypad read at the start of vertical blank.
 void snes_doAutoJoypad(Snes* snes);
 void snes_runCpuCycle(Snes* snes);
