@@ -6,6 +6,7 @@
 #include "dsp.h"
 #include "snes.h"
 #include "spc.h"
+#include "spc_exec.h"
 #include "statehandler.h"
 
 // The console's sound-unit IPL ROM. Disassembly (all 64 bytes are code
@@ -63,34 +64,14 @@ void apu_reset(Apu* apu) {
   memset(apu->inPorts, 0, sizeof(apu->inPorts));
   memset(apu->outPorts, 0, sizeof(apu->outPorts));
   memset(apu->timer, 0, sizeof(apu->timer));
-  memset(apu->timerSync, 0, sizeof(apu->timerSync));
+  apu->timerSync = 0;
   apu->timersEachCycle = false;
+  apu->eventMask = 31;
   apu->loopHead = 0;
   apu->loopSeen = 0;
   apu->watchSpoiled = false;
   apu->watchTimers = 0;
   apu->waitSkips = 0;
-}
-
-static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles);
-
-int apu_runCycles(Apu* apu, int wantedCycles) {
-  if (wantedCycles <= 0) return 0;
-  uint32_t start = apu->cycles;
-  apu->timersEachCycle = apu->snes && apu->snes->singleStep;
-  Spc* spc = apu->spc;
-  // the 32-bit counter is free running: the unsigned difference stays exact
-  if (apu->timersEachCycle) {
-    while (static_cast<int>(apu->cycles - start) < wantedCycles) spc_runOpcode(spc);
-  } else {
-    while (static_cast<int>(apu->cycles - start) < wantedCycles) {
-      uint16_t pc = spc->pc;
-      spc_runOpcode(spc);
-      if (spc->pc < pc) noteBackwardJump(apu, start, wantedCycles);
-    }
-  }
-  apu_settleTimers(apu);
-  return static_cast<int>(apu->cycles - start);
 }
 
 void apu_handleState(Apu* apu, StateHandler* sh) {
@@ -107,7 +88,7 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   spc_handleState(apu->spc, sh);
   dsp_handleState(apu->dsp, sh);
   if (!sh->saving) {
-    for (uint32_t& s : apu->timerSync) s = apu->cycles;
+    apu->timerSync = apu->cycles;
     apu->loopHead = 0;
     apu->loopSeen = 0;
   }
@@ -138,20 +119,18 @@ void apu_handleState(Apu* apu, StateHandler* sh) {
   t->divider = static_cast<uint8_t>(ticks % every);
 }
 
-static inline void settleTimer(Apu* apu, int i) {
-  uint32_t n = apu->cycles - apu->timerSync[i];
-  if (n == 0) return;
-  apu->timerSync[i] = apu->cycles;
-  Timer* t = &apu->timer[i];
-  if (n <= t->cycles) {  // the common short stretch: no reload
-    t->cycles = static_cast<uint8_t>(t->cycles - n);
-    return;
-  }
-  timerRun(t, i == 2 ? 16 : 128, n);
-}
-
 void apu_settleTimers(Apu* apu) {
-  for (int i = 0; i < 3; i++) settleTimer(apu, i);
+  uint32_t n = apu->cycles - apu->timerSync;
+  if (n == 0) return;
+  apu->timerSync = apu->cycles;
+  for (int i = 0; i < 3; i++) {
+    Timer* t = &apu->timer[i];
+    if (n <= t->cycles) {  // the common short stretch: no reload
+      t->cycles = static_cast<uint8_t>(t->cycles - n);
+    } else {
+      timerRun(t, i == 2 ? 16 : 128, n);
+    }
+  }
 }
 
 // One APU cycle of the SPC700's bus: the S-DSP's sample every 32 cycles;
@@ -160,7 +139,7 @@ void apu_settleTimers(Apu* apu) {
 // saves no registers.
 static inline bool apu_clock(Apu* apu) {
   uint32_t c = apu->cycles++;
-  return (c & 31) == 0 || apu->timersEachCycle;
+  return (c & apu->eventMask) == 0;
 }
 
 static void clockEvents(Apu* apu) {
@@ -176,7 +155,7 @@ void apu_cycle(Apu* apu) {
 }
 
 [[gnu::noinline]] static uint8_t readCounter(Apu* apu, int i) {
-  settleTimer(apu, i);
+  apu_settleTimers(apu);
   uint8_t val = apu->timer[i].counter;
   apu->timer[i].counter = 0;
   return val;
@@ -246,7 +225,7 @@ uint8_t apu_read(Apu* apu, uint16_t adr) {
     case 0xFA:
     case 0xFB:
     case 0xFC:
-      settleTimer(apu, adr - 0xFA);
+      apu_settleTimers(apu);
       apu->timer[adr - 0xFA].target = val;
       break;
   }
@@ -268,23 +247,73 @@ void apu_write(Apu* apu, uint16_t adr, uint8_t val) {
   apu_write(apu, adr, val);
 }
 
-uint8_t apu_spcRead(void* mem, uint16_t adr) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline uint8_t spcRead(Apu* apu, uint16_t adr) {
   if (apu_clock(apu)) return readWithEvents(apu, adr);
   // plain audio RAM: below the boot ROM and outside $F0-$FF
   if (adr < 0xFFC0 && static_cast<uint16_t>(adr - 0xF0) >= 0x10) return apu->ram[adr];
   return apu_read(apu, adr);
 }
 
-void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline void spcWrite(Apu* apu, uint16_t adr, uint8_t val) {
   if (apu_clock(apu)) return writeWithEvents(apu, adr, val);
   apu_write(apu, adr, val);
 }
 
-void apu_spcIdle(void* mem, bool) {
-  Apu* apu = static_cast<Apu*>(mem);
+[[gnu::always_inline]] static inline void spcIdle(Apu* apu) {
   if (apu_clock(apu)) clockEvents(apu);
+}
+
+uint8_t apu_spcRead(void* mem, uint16_t adr) { return spcRead(static_cast<Apu*>(mem), adr); }
+
+void apu_spcWrite(void* mem, uint16_t adr, uint8_t val) {
+  spcWrite(static_cast<Apu*>(mem), adr, val);
+}
+
+void apu_spcIdle(void* mem, bool) { spcIdle(static_cast<Apu*>(mem)); }
+
+// ---- catch-up -----------------------------------------------------------------
+
+// The sound unit's own bus, inlined into the interpreter built over it.
+struct ApuBus {
+  [[gnu::always_inline]] static uint8_t read(Spc* s, uint16_t adr) {
+    return spcRead(static_cast<Apu*>(s->mem), adr);
+  }
+  [[gnu::always_inline]] static void write(Spc* s, uint16_t adr, uint8_t val) {
+    spcWrite(static_cast<Apu*>(s->mem), adr, val);
+  }
+  [[gnu::always_inline]] static void idle(Spc* s, bool) { spcIdle(static_cast<Apu*>(s->mem)); }
+};
+
+static void noteBackwardJump(Apu* apu, uint32_t start, int wantedCycles);
+
+// the 32-bit counter is free running: the unsigned difference stays exact
+template <void (*step)(Spc*)>
+static void runInstructions(Apu* apu, uint32_t start, int wantedCycles) {
+  Spc* spc = apu->spc;
+  if (apu->timersEachCycle) {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) step(spc);
+  } else {
+    while (static_cast<int>(apu->cycles - start) < wantedCycles) {
+      uint16_t pc = spc->pc;
+      step(spc);
+      if (spc->pc < pc) noteBackwardJump(apu, start, wantedCycles);
+    }
+  }
+}
+
+int apu_runCycles(Apu* apu, int wantedCycles) {
+  if (wantedCycles <= 0) return 0;
+  uint32_t start = apu->cycles;
+  apu->timersEachCycle = apu->snes && apu->snes->singleStep;
+  apu->eventMask = apu->timersEachCycle ? 0 : 31;
+  const Spc* spc = apu->spc;
+  if (spc->read == apu_spcRead && spc->write == apu_spcWrite && spc->idle == apu_spcIdle) {
+    runInstructions<SpcExec<ApuBus>::step>(apu, start, wantedCycles);
+  } else {
+    runInstructions<spc_runOpcode>(apu, start, wantedCycles);
+  }
+  apu_settleTimers(apu);
+  return static_cast<int>(apu->cycles - start);
 }
 
 // ---- busy-wait skip ---------------------------------------------------------
@@ -349,7 +378,7 @@ static bool sameCpuState(const Spc& a, const Spc& b) {
 // Cycles from now that timer i can run with its counter still 0 (all of
 // them when it is off); 0 when the counter is not 0 now.
 static uint32_t counterStillZero(Apu* apu, int i) {
-  settleTimer(apu, i);
+  apu_settleTimers(apu);
   const Timer* t = &apu->timer[i];
   if (t->counter != 0) return 0;
   if (!t->enabled) return UINT32_MAX;

@@ -34,14 +34,17 @@ struct Apu {
   uint8_t outPorts[4];
   Timer timer[3];
   // Not part of the state: the SPC700's bus cycles leave the timers alone;
-  // timer i has been stepped up to APU cycle timerSync[i] and is brought
-  // up to the clock where it can be seen (a read of its counter, a write
-  // of the control or its target, the end of apu_runCycles and of
-  // apu_cycle, so that the fields are exact between runs), or after every
-  // cycle with timersEachCycle (the machine's single-step switch, taken at
-  // each apu_runCycles).
-  uint32_t timerSync[3];
+  // the three have been stepped up to APU cycle timerSync and are brought
+  // up to the clock where one can be seen (a read of a counter, a write of
+  // the control or a target, the end of apu_runCycles and of apu_cycle, so
+  // that the fields are exact between runs), or after every cycle with
+  // timersEachCycle (the machine's single-step switch, taken at each
+  // apu_runCycles).
+  uint32_t timerSync;
   bool timersEachCycle;
+  // the bus cycles c with (c & eventMask) == 0 have events: 31 (the S-DSP's
+  // sample), or 0 with timersEachCycle (every cycle)
+  uint32_t eventMask;
   // Not part of the state: the busy-wait skip of apu_runCycles (apu.cpp).
   // The target of the last backward jump and the cycle it was taken; the
   // watched pass's findings; the number of skips taken (for the tests and

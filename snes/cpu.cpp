@@ -112,6 +112,56 @@ void cpu_handleState(Cpu* cpu, StateHandler* sh) {
   cpu_doInterrupt(cpu);
 }
 
+// The interpreter on the machine's bus: the accesses keep their time in a
+// SnesTime (snes_bus.h).
+struct CpuTimed {
+  Cpu* cpu;
+  SnesTime* t;
+  Cpu* operator->() const { return cpu; }
+  operator Cpu*() const { return cpu; }
+};
+
+[[gnu::always_inline]] static inline uint8_t cpu_read(CpuTimed bus, uint32_t adr) {
+  return snes_timeRead(bus.t, bus.cpu, adr);
+}
+[[gnu::always_inline]] static inline void cpu_write(CpuTimed bus, uint32_t adr, uint8_t val) {
+  snes_timeWrite(bus.t, bus.cpu, adr, val);
+}
+[[gnu::always_inline]] static inline void cpu_idle(CpuTimed bus) { snes_timeIdle(bus.t, bus.cpu); }
+
+template <class C>
+static void cpu_execute(C cpu, uint8_t opcode);
+
+// The machine's frame loop on its bus, with the time kept in registers
+// across the instructions: between two of them only this loop looks at the
+// machine, so the time goes back to it before every step other than an
+// instruction (the generic path) and when the loop ends. The steps go on
+// while vertical blank is vblank and, with sameFrame, the frame count
+// stays. Flattened: every primitive inlined.
+[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool vblank, bool sameFrame) {
+  SnesTime t;
+  t.snes = snes;
+  snes_timeSync(&t);
+  CpuTimed bus{cpu, &t};
+  uint32_t frames = snes->frames;
+  for (;;) {
+    if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
+      snes_timeFlush(&t);
+      cpu_runSpecial(cpu);
+      snes_timeSync(&t);
+    } else {
+      cpu_execute(bus, cpu_readOpcode(bus));
+    }
+    // Vertical blank and the frame count move only in the callbacks.
+    if (t.synced) {
+      t.synced = false;
+      if (snes->inVblank != vblank || (sameFrame && snes->frames != frames)) break;
+    }
+  }
+  snes_timeFlush(&t);
+}
+
+// One step, each access exact as it is made (snes_bus.h).
 void cpu_runOpcode(Cpu* cpu) {
   if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
     cpu_runSpecial(cpu);
@@ -121,19 +171,32 @@ void cpu_runOpcode(Cpu* cpu) {
   cpu_doOpcode(cpu, cpu_readOpcode(cpu));
 }
 
+void cpu_runWhile(Cpu* cpu, const Snes* snes, bool vblank, bool sameFrame) {
+  uint32_t frames = snes->frames;
+  if (snes->inVblank != vblank) return;
+  // The exec hook is offered every instruction boundary, step by step.
+  if (cpu_execHook || snes_fastMachine(cpu) != snes) {
+    while (snes->inVblank == vblank && (!sameFrame || snes->frames == frames)) cpu_runOpcode(cpu);
+    return;
+  }
+  cpu_runTimed(cpu, snes_fastMachine(cpu), vblank, sameFrame);
+}
+
 // ---------------------------------------------------------------------------
 // Addressing: each makes its mode's bus cycles, stores the 24-bit address of
 // the operand's low byte in *low and returns that of its high byte.
 
 static inline uint32_t wrap24(uint32_t adr) { return adr & 0xFFFFFF; }
 
-static inline void cpu_dpIdle(Cpu* cpu) {
+template <class C>
+static inline void cpu_dpIdle(C cpu) {
   if (cpu->dp & 0xFF) cpu_idle(cpu);
 }
 
 // Indexed reads skip their extra cycle only with 8-bit index registers and
 // no carry out of the low byte (a 17-bit sum, so a wrap past $FFFF counts).
-static inline void cpu_indexIdle(Cpu* cpu, uint32_t base, uint16_t index, bool write) {
+template <class C>
+static inline void cpu_indexIdle(C cpu, uint32_t base, uint16_t index, bool write) {
   if (write || !cpu->xf || ((base & 0xFFFF) >> 8) != (((base & 0xFFFF) + index) >> 8)) cpu_idle(cpu);
 }
 
@@ -146,14 +209,16 @@ static uint32_t cpu_adrImm(Cpu* cpu, uint32_t* low, bool xFlag) {
   return high;
 }
 
-static uint32_t cpu_adrDp(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrDp(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   *low = uint16_t(cpu->dp + o);
   return uint16_t(cpu->dp + o + 1);
 }
 
-static uint32_t cpu_adrDpx(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrDpx(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -161,7 +226,8 @@ static uint32_t cpu_adrDpx(Cpu* cpu, uint32_t* low) {
   return uint16_t(cpu->dp + o + cpu->x + 1);
 }
 
-static uint32_t cpu_adrDpy(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrDpy(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -169,7 +235,8 @@ static uint32_t cpu_adrDpy(Cpu* cpu, uint32_t* low) {
   return uint16_t(cpu->dp + o + cpu->y + 1);
 }
 
-static uint32_t cpu_adrIdp(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrIdp(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->dp + o), uint16_t(cpu->dp + o + 1), false);
@@ -177,7 +244,8 @@ static uint32_t cpu_adrIdp(Cpu* cpu, uint32_t* low) {
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrIdx(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrIdx(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   cpu_idle(cpu);
@@ -187,7 +255,8 @@ static uint32_t cpu_adrIdx(Cpu* cpu, uint32_t* low) {
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrIdy(Cpu* cpu, uint32_t* low, bool write) {
+template <class C>
+static uint32_t cpu_adrIdy(C cpu, uint32_t* low, bool write) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->dp + o), uint16_t(cpu->dp + o + 1), false);
@@ -196,7 +265,8 @@ static uint32_t cpu_adrIdy(Cpu* cpu, uint32_t* low, bool write) {
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_readLongPointer(Cpu* cpu) {
+template <class C>
+static uint32_t cpu_readLongPointer(C cpu) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_dpIdle(cpu);
   uint32_t pointer = cpu_read(cpu, uint16_t(cpu->dp + o));
@@ -205,24 +275,28 @@ static uint32_t cpu_readLongPointer(Cpu* cpu) {
   return pointer;
 }
 
-static uint32_t cpu_adrIdl(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrIdl(C cpu, uint32_t* low) {
   *low = cpu_readLongPointer(cpu);
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrIly(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrIly(C cpu, uint32_t* low) {
   *low = wrap24(cpu_readLongPointer(cpu) + cpu->y);
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrSr(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrSr(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_idle(cpu);
   *low = uint16_t(cpu->sp + o);
   return uint16_t(cpu->sp + o + 1);
 }
 
-static uint32_t cpu_adrIsy(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrIsy(C cpu, uint32_t* low) {
   uint8_t o = cpu_readOpcode(cpu);
   cpu_idle(cpu);
   uint16_t pointer = cpu_readWord(cpu, uint16_t(cpu->sp + o), uint16_t(cpu->sp + o + 1), false);
@@ -231,39 +305,45 @@ static uint32_t cpu_adrIsy(Cpu* cpu, uint32_t* low) {
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrAbs(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrAbs(C cpu, uint32_t* low) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   *low = (uint32_t(cpu->db) << 16) | w;
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrAbx(Cpu* cpu, uint32_t* low, bool write) {
+template <class C>
+static uint32_t cpu_adrAbx(C cpu, uint32_t* low, bool write) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   cpu_indexIdle(cpu, w, cpu->x, write);
   *low = wrap24((uint32_t(cpu->db) << 16) + w + cpu->x);
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrAby(Cpu* cpu, uint32_t* low, bool write) {
+template <class C>
+static uint32_t cpu_adrAby(C cpu, uint32_t* low, bool write) {
   uint16_t w = cpu_readOpcodeWord(cpu, false);
   cpu_indexIdle(cpu, w, cpu->y, write);
   *low = wrap24((uint32_t(cpu->db) << 16) + w + cpu->y);
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_readOpcodeLong(Cpu* cpu) {
+template <class C>
+static uint32_t cpu_readOpcodeLong(C cpu) {
   uint32_t adr = cpu_readOpcode(cpu);
   adr |= cpu_readOpcode(cpu) << 8;
   adr |= uint32_t(cpu_readOpcode(cpu)) << 16;
   return adr;
 }
 
-static uint32_t cpu_adrAbl(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrAbl(C cpu, uint32_t* low) {
   *low = cpu_readOpcodeLong(cpu);
   return wrap24(*low + 1);
 }
 
-static uint32_t cpu_adrAlx(Cpu* cpu, uint32_t* low) {
+template <class C>
+static uint32_t cpu_adrAlx(C cpu, uint32_t* low) {
   *low = wrap24(cpu_readOpcodeLong(cpu) + cpu->x);
   return wrap24(*low + 1);
 }
@@ -271,7 +351,8 @@ static uint32_t cpu_adrAlx(Cpu* cpu, uint32_t* low) {
 // ---------------------------------------------------------------------------
 // Operations on a memory operand at (low, high); high is used for 16 bits.
 
-static inline uint16_t cpu_readOperand(Cpu* cpu, uint32_t low, uint32_t high, bool byte) {
+template <class C>
+static inline uint16_t cpu_readOperand(C cpu, uint32_t low, uint32_t high, bool byte) {
   if (byte) {
     cpu_checkInt(cpu);
     return cpu_read(cpu, low);
@@ -279,7 +360,8 @@ static inline uint16_t cpu_readOperand(Cpu* cpu, uint32_t low, uint32_t high, bo
   return cpu_readWord(cpu, low, high, true);
 }
 
-static inline void cpu_writeOperand(Cpu* cpu, uint32_t low, uint32_t high, uint16_t value, bool byte) {
+template <class C>
+static inline void cpu_writeOperand(C cpu, uint32_t low, uint32_t high, uint16_t value, bool byte) {
   if (byte) {
     cpu_checkInt(cpu);
     cpu_write(cpu, low, value & 0xFF);
@@ -309,15 +391,18 @@ static inline uint16_t cpu_indexValue(Cpu* cpu, uint16_t value) {
   return value;
 }
 
-static void cpu_and(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_and(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a & cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
-static void cpu_ora(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_ora(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a | cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
-static void cpu_eor(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_eor(C cpu, uint32_t low, uint32_t high) {
   cpu_setA(cpu, cpu->a ^ cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
@@ -391,11 +476,13 @@ static void cpu_subtractValue(Cpu* cpu, uint16_t value) {
   }
 }
 
-static void cpu_adc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_adc(C cpu, uint32_t low, uint32_t high) {
   cpu_addValue(cpu, cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
-static void cpu_sbc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_sbc(C cpu, uint32_t low, uint32_t high) {
   cpu_subtractValue(cpu, cpu_readOperand(cpu, low, high, cpu->mf));
 }
 
@@ -411,19 +498,23 @@ static inline void cpu_compare(Cpu* cpu, uint16_t reg, uint16_t value, bool byte
   cpu_setZN(cpu, r, byte);
 }
 
-static void cpu_cmp(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_cmp(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->a, cpu_readOperand(cpu, low, high, cpu->mf), cpu->mf);
 }
 
-static void cpu_cpx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_cpx(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->x, cpu_readOperand(cpu, low, high, cpu->xf), cpu->xf);
 }
 
-static void cpu_cpy(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_cpy(C cpu, uint32_t low, uint32_t high) {
   cpu_compare(cpu, cpu->y, cpu_readOperand(cpu, low, high, cpu->xf), cpu->xf);
 }
 
-static void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_bit(C cpu, uint32_t low, uint32_t high) {
   uint16_t m = cpu_readOperand(cpu, low, high, cpu->mf);
   if (cpu->mf) {
     cpu->z = (cpu->a & m & 0xFF) == 0;
@@ -436,25 +527,32 @@ static void cpu_bit(Cpu* cpu, uint32_t low, uint32_t high) {
   }
 }
 
-static void cpu_lda(Cpu* cpu, uint32_t low, uint32_t high) { cpu_setA(cpu, cpu_readOperand(cpu, low, high, cpu->mf)); }
+template <class C>
+static void cpu_lda(C cpu, uint32_t low, uint32_t high) { cpu_setA(cpu, cpu_readOperand(cpu, low, high, cpu->mf)); }
 
-static void cpu_ldx(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_ldx(C cpu, uint32_t low, uint32_t high) {
   cpu->x = cpu_indexValue(cpu, cpu_readOperand(cpu, low, high, cpu->xf));
 }
 
-static void cpu_ldy(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_ldy(C cpu, uint32_t low, uint32_t high) {
   cpu->y = cpu_indexValue(cpu, cpu_readOperand(cpu, low, high, cpu->xf));
 }
 
-static void cpu_sta(Cpu* cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->a, cpu->mf); }
-static void cpu_stx(Cpu* cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->x, cpu->xf); }
-static void cpu_sty(Cpu* cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->y, cpu->xf); }
-static void cpu_stz(Cpu* cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, 0, cpu->mf); }
+template <class C>
+static void cpu_sta(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->a, cpu->mf); }
+template <class C>
+static void cpu_stx(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->x, cpu->xf); }
+template <class C>
+static void cpu_sty(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, cpu->y, cpu->xf); }
+template <class C>
+static void cpu_stz(C cpu, uint32_t low, uint32_t high) { cpu_writeOperand(cpu, low, high, 0, cpu->mf); }
 
 // Read-modify-write: the cycle between read and write is an idle here (the
 // hardware repeats a write there). 16-bit results are written high first.
-template <typename Modify>
-static inline void cpu_rmw(Cpu* cpu, uint32_t low, uint32_t high, Modify modify) {
+template <class C, typename Modify>
+static inline void cpu_rmw(C cpu, uint32_t low, uint32_t high, Modify modify) {
   if (cpu->mf) {
     uint8_t value = cpu_read(cpu, low);
     cpu_idle(cpu);
@@ -493,31 +591,38 @@ static inline uint16_t cpu_step(Cpu* cpu, uint16_t value, int delta) {
   return result;
 }
 
-static void cpu_asl(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_asl(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftLeft(cpu, v, false); });
 }
 
-static void cpu_rol(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_rol(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftLeft(cpu, v, cpu->c); });
 }
 
-static void cpu_lsr(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_lsr(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftRight(cpu, v, false); });
 }
 
-static void cpu_ror(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_ror(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_shiftRight(cpu, v, cpu->c); });
 }
 
-static void cpu_inc(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_inc(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_step(cpu, v, 1); });
 }
 
-static void cpu_dec(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_dec(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) { return cpu_step(cpu, v, -1); });
 }
 
-static void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_tsb(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = cpu->mf ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
@@ -525,7 +630,8 @@ static void cpu_tsb(Cpu* cpu, uint32_t low, uint32_t high) {
   });
 }
 
-static void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
+template <class C>
+static void cpu_trb(C cpu, uint32_t low, uint32_t high) {
   cpu_rmw(cpu, low, high, [cpu](uint16_t v) {
     uint16_t a = cpu->mf ? (cpu->a & 0xFF) : cpu->a;
     cpu->z = (v & a) == 0;
@@ -538,7 +644,8 @@ static void cpu_trb(Cpu* cpu, uint32_t low, uint32_t high) {
 
 // No extra cycle for a page crossing in emulation mode: the poll and idle
 // positions are the same for every taken branch.
-static void cpu_doBranch(Cpu* cpu, bool check) {
+template <class C>
+static void cpu_doBranch(C cpu, bool check) {
   if (!check) {
     cpu_checkInt(cpu);
     cpu_readOpcode(cpu);
@@ -550,7 +657,8 @@ static void cpu_doBranch(Cpu* cpu, bool check) {
   cpu->pc += int8_t(offset);
 }
 
-static inline void cpu_pushReg(Cpu* cpu, uint16_t value, bool byte) {
+template <class C>
+static inline void cpu_pushReg(C cpu, uint16_t value, bool byte) {
   cpu_idle(cpu);
   if (byte) {
     cpu_checkInt(cpu);
@@ -560,7 +668,8 @@ static inline void cpu_pushReg(Cpu* cpu, uint16_t value, bool byte) {
   }
 }
 
-static inline uint16_t cpu_pullReg(Cpu* cpu, bool byte) {
+template <class C>
+static inline uint16_t cpu_pullReg(C cpu, bool byte) {
   cpu_idle(cpu);
   cpu_idle(cpu);
   uint16_t value;
@@ -574,7 +683,8 @@ static inline uint16_t cpu_pullReg(Cpu* cpu, bool byte) {
   return value;
 }
 
-static void cpu_doSoftwareInterrupt(Cpu* cpu, uint32_t vector) {
+template <class C>
+static void cpu_doSoftwareInterrupt(C cpu, uint32_t vector) {
   cpu_readOpcode(cpu);
   cpu_pushByte(cpu, cpu->k);
   cpu_pushWord(cpu, cpu->pc, false);
@@ -585,7 +695,8 @@ static void cpu_doSoftwareInterrupt(Cpu* cpu, uint32_t vector) {
   cpu->pc = cpu_readWord(cpu, vector, vector + 1, true);
 }
 
-static void cpu_doBlockMove(Cpu* cpu, int step) {
+template <class C>
+static void cpu_doBlockMove(C cpu, int step) {
   cpu->db = cpu_readOpcode(cpu);
   uint8_t source = cpu_readOpcode(cpu);
   uint8_t value = cpu_read(cpu, (uint32_t(source) << 16) | cpu->x);
@@ -649,7 +760,8 @@ static void cpu_doBlockMove(Cpu* cpu, int step) {
   case base + 0x16: OP_M(fn, Dpx); break;      \
   case base + 0x1E: OP_W(fn, Abx, true); break;
 
-void cpu_doOpcode(Cpu* cpu, uint8_t opcode) {
+template <class C>
+static void cpu_execute(C cpu, uint8_t opcode) {
   switch (opcode) {
     OP_GROUP(0x00, ora, case 0x09 : OP_I(ora, false); break;)
     OP_GROUP(0x20, and, case 0x29 : OP_I(and, false); break;)
@@ -937,3 +1049,5 @@ void cpu_doOpcode(Cpu* cpu, uint8_t opcode) {
       break;
   }
 }
+
+void cpu_doOpcode(Cpu* cpu, uint8_t opcode) { cpu_execute(cpu, opcode); }

@@ -1,11 +1,14 @@
 #pragma once
 // The console's 65816: register file, run state and the three bus callbacks
-// through which it drives the machine. The CPU knows nothing of the machine;
-// every timing, memory and I/O effect goes through read, write and idle.
+// through which it drives the machine. Every timing, memory and I/O effect
+// goes through read, write and idle, except on the machine's own bus
+// (fastBus), whose plain accesses the interpreter makes inline.
 
 #include <cstdint>
 
 #include "statehandler.h"
+
+struct Snes;
 
 typedef uint8_t (*CpuReadHandler)(void* mem, uint32_t adr);
 typedef void (*CpuWriteHandler)(void* mem, uint32_t adr, uint8_t val);
@@ -63,6 +66,10 @@ void cpu_reset(Cpu* cpu, bool hard);
 // One step: the reset sequence, one idle cycle while stopped or waiting, an
 // interrupt entry, or one instruction (through the exec hook or interpreted).
 void cpu_runOpcode(Cpu* cpu);
+// Steps while the machine's vertical blank is vblank and, with sameFrame,
+// its frame count stays as it was at the call: the same steps as
+// cpu_runOpcode in that loop. snes is the machine whose bus cpu is on.
+void cpu_runWhile(Cpu* cpu, const Snes* snes, bool vblank, bool sameFrame);
 void cpu_nmi(Cpu* cpu);
 void cpu_setIrq(Cpu* cpu, bool state);
 void cpu_handleState(Cpu* cpu, StateHandler* sh);

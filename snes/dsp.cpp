@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "apu.h"
 #include "snes.h"
@@ -100,24 +103,18 @@ static bool dsp_checkCounter(const Dsp* dsp, int rate) {
 
 // ---- voices ---------------------------------------------------------------
 
-// Positions in the 12-sample ring: i mod 12 for every i the sample below
-// can ask for (offset 0-8 plus a 4-bit whole part plus 3).
-static constexpr auto ring12 = [] {
-  std::array<uint8_t, 8 + 15 + 3 + 1> t{};
-  for (size_t i = 0; i < t.size(); i++) t[i] = static_cast<uint8_t>(i % 12);
-  return t;
-}();
-
+// The four samples from the ring's offset plus the counter's whole part
+// (at most 8 + 7: the counter stays below 0x8000) lie in a row in the
+// doubled ring.
 static int dsp_getSample(const DspChannel* ch) {
   int f = (ch->pitchCounter >> 4) & 0xFF;
-  int k = ch->bufferOffset + (ch->pitchCounter >> 12);
-  const int16_t* b = ch->decodeBuffer;
+  const int16_t* b = ch->decodeBuffer + ch->bufferOffset + (ch->pitchCounter >> 12);
   const int16_t* g = dsp_gaussValues;
-  int s = (g[255 - f] * b[ring12[k]]) >> 11;
-  s += (g[511 - f] * b[ring12[k + 1]]) >> 11;
-  s += (g[256 + f] * b[ring12[k + 2]]) >> 11;
+  int s = (g[255 - f] * b[0]) >> 11;
+  s += (g[511 - f] * b[1]) >> 11;
+  s += (g[256 + f] * b[2]) >> 11;
   s = static_cast<int16_t>(s);  // the hardware sum wraps before the last weight
-  s += (g[f] * b[ring12[k + 3]]) >> 11;
+  s += (g[f] * b[3]) >> 11;
   return clamp16(s) & ~1;
 }
 
@@ -219,8 +216,8 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   int shift = h >> 4;
   int filter = (h >> 2) & 3;
   int bo = ch->bufferOffset;
-  int old = ch->decodeBuffer[bo == 0 ? 11 : bo - 1] >> 1;
-  int older = ch->decodeBuffer[bo == 0 ? 10 : bo - 2] >> 1;
+  int old = ch->decodeBuffer[bo + 11] >> 1;
+  int older = ch->decodeBuffer[bo + 10] >> 1;
   for (int j = 0; j < 4; j++) {
     uint8_t byte = aram[static_cast<uint16_t>(ch->decodeOffset + ch->blockOffset + (j >> 1))];
     int nib = j & 1 ? byte & 0x0F : byte >> 4;
@@ -234,7 +231,7 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
     }
     s = clamp16(s);
     int16_t stored = static_cast<int16_t>(s * 2);  // 16-bit wrap of the doubled value
-    ch->decodeBuffer[bo + j] = stored;
+    ch->decodeBuffer[bo + j] = ch->decodeBuffer[bo + j + 12] = stored;
     older = old;
     old = stored >> 1;
   }
@@ -252,12 +249,18 @@ static void dsp_decodeBrr(Dsp* dsp, DspChannel* ch, int v, uint16_t next) {
   ch->blockOffset = 1;
 }
 
-static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
+static int dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact);
+
+// The main and echo mixes of a sample, kept in registers over the voices.
+struct VoiceMix {
+  int l, r, echoL, echoR;
+};
 
 // exact: every voice takes every step (the machine's single-step switch);
 // otherwise a voice at gain 0 skips the interpolation and the mix, which
 // could only give and add 0.
-[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact) {
+[[gnu::always_inline]] static inline void dsp_cycleChannel(Dsp* dsp, int v, bool exact,
+                                                           VoiceMix& mix) {
   DspChannel* ch = &dsp->channel[v];
   const uint8_t* aram = dsp->apu->ram;
   int pitch = ch->pitch;
@@ -282,13 +285,20 @@ static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
     ch->sampleOut = 0;
     return;
   }
-  dsp_fullStep(dsp, v, pitch, exact);
+  int out = dsp_fullStep(dsp, ch, v, pitch, exact);
+  // 11: mix
+  if (out == 0 && !exact) return;
+  mix.l = clamp16(mix.l + ((ch->volumeL * out) >> 7));
+  mix.r = clamp16(mix.r + ((ch->volumeR * out) >> 7));
+  if (ch->echoEnable) {
+    mix.echoL = clamp16(mix.echoL + ((ch->volumeL * out) >> 7));
+    mix.echoR = clamp16(mix.echoR + ((ch->volumeR * out) >> 7));
+  }
 }
 
 // Out of line, so that the short steps of the other voices save no
 // registers for it.
-[[gnu::noinline]] static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact) {
-  DspChannel* ch = &dsp->channel[v];
+[[gnu::noinline]] static int dsp_fullStep(Dsp* dsp, DspChannel* ch, int v, int pitch, bool exact) {
   const uint8_t* aram = dsp->apu->ram;
   // 1-2: header, directory entry, key-on delay
   ch->brrHeader = aram[ch->decodeOffset];
@@ -350,24 +360,36 @@ static void dsp_fullStep(Dsp* dsp, int v, int pitch, bool exact);
   dsp->ram[v * 16 + 8] = static_cast<uint8_t>(ch->gain >> 4);
   dsp->ram[v * 16 + 9] = static_cast<uint8_t>(out >> 8);
   ch->sampleOut = static_cast<int16_t>(out);
-  // 11: mix
-  if (out == 0 && !exact) return;
-  dsp->sampleOutL = static_cast<int16_t>(clamp16(dsp->sampleOutL + ((ch->volumeL * out) >> 7)));
-  dsp->sampleOutR = static_cast<int16_t>(clamp16(dsp->sampleOutR + ((ch->volumeR * out) >> 7)));
-  if (ch->echoEnable) {
-    dsp->echoOutL = static_cast<int16_t>(clamp16(dsp->echoOutL + ((ch->volumeL * out) >> 7)));
-    dsp->echoOutR = static_cast<int16_t>(clamp16(dsp->echoOutR + ((ch->volumeR * out) >> 7)));
-  }
+  return out;
 }
 
 // ---- echo, noise, sample --------------------------------------------------
 
-static int firSide(const Dsp* dsp, const int16_t* hist) {
+// taps: the history from the oldest sample on, eight in a row. Each
+// product is shifted on its own, the seven older ones summed and wrapped to
+// 16 bits before the newest is added.
+static int firSide(const Dsp* dsp, const int16_t* taps) {
+#if defined(__SSE2__)
+  // the eight 16 x 16-bit products at once, exact in 32 bits
+  __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dsp->firValues));
+  c = _mm_srai_epi16(_mm_unpacklo_epi8(c, c), 8);
+  const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taps));
+  const __m128i lo = _mm_mullo_epi16(h, c), hi = _mm_mulhi_epi16(h, c);
+  const __m128i p0 = _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6);  // taps 0-3
+  __m128i p1 = _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 6);        // taps 4-7
+  const int newest = _mm_cvtsi128_si32(_mm_shuffle_epi32(p1, 3));
+  p1 = _mm_and_si128(p1, _mm_set_epi32(0, -1, -1, -1));
+  __m128i v = _mm_add_epi32(p0, p1);
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+  int sum = _mm_cvtsi128_si32(v);
+#else
   int sum = 0;
-  for (int i = 0; i < 7; i++)
-    sum += (dsp->firValues[i] * hist[(dsp->firBufferIndex + 1 + i) & 7]) >> 6;
+  for (int i = 0; i < 7; i++) sum += (dsp->firValues[i] * taps[i]) >> 6;
+  const int newest = (dsp->firValues[7] * taps[7]) >> 6;
+#endif
   sum = static_cast<int16_t>(sum);  // wraps like the hardware accumulator
-  sum += (dsp->firValues[7] * hist[dsp->firBufferIndex]) >> 6;
+  sum += newest;
   return clamp16(sum) & ~1;
 }
 
@@ -377,13 +399,14 @@ static int firSide(const Dsp* dsp, const int16_t* hist) {
 [[gnu::always_inline]] static inline void dsp_handleEcho(Dsp* dsp, bool exact) {
   uint8_t* aram = dsp->apu->ram;
   uint16_t a = static_cast<uint16_t>(dsp->echoBufferAdr + dsp->echoBufferIndex);
-  dsp->firBufferIndex = (dsp->firBufferIndex + 1) & 7;
-  dsp->firBufferL[dsp->firBufferIndex] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
-  dsp->firBufferR[dsp->firBufferIndex] =
+  const int i = (dsp->firBufferIndex + 1) & 7;
+  dsp->firBufferIndex = static_cast<uint8_t>(i);
+  dsp->firBufferL[i] = dsp->firBufferL[i + 8] = static_cast<int16_t>(ramWord(aram, a)) >> 1;
+  dsp->firBufferR[i] = dsp->firBufferR[i + 8] =
       static_cast<int16_t>(ramWord(aram, static_cast<uint16_t>(a + 2))) >> 1;
   const bool used = exact || dsp->echoWrites;
-  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL) : 0;
-  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR) : 0;
+  int firL = used || dsp->echoVolumeL != 0 ? firSide(dsp, dsp->firBufferL + i + 1) : 0;
+  int firR = used || dsp->echoVolumeR != 0 ? firSide(dsp, dsp->firBufferR + i + 1) : 0;
   dsp->sampleOutL = static_cast<int16_t>(
       clamp16(((dsp->sampleOutL * dsp->masterVolumeL) >> 7) + ((firL * dsp->echoVolumeL) >> 7)));
   dsp->sampleOutR = static_cast<int16_t>(
@@ -410,13 +433,18 @@ static void dsp_handleNoise(Dsp* dsp) {
 
 // One sample with the voices in the mask.
 [[gnu::always_inline]] static inline void dsp_sample(Dsp* dsp, bool exact, unsigned voices) {
-  dsp->sampleOutL = dsp->sampleOutR = 0;
-  dsp->echoOutL = dsp->echoOutR = 0;
+  VoiceMix mix = {0, 0, 0, 0};
   if (voices == 0xFF) {
-    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact);
+    for (int v = 0; v < 8; v++) dsp_cycleChannel(dsp, v, exact, mix);
   } else {
-    for (unsigned m = voices; m != 0; m &= m - 1) dsp_cycleChannel(dsp, __builtin_ctz(m), exact);
+    for (unsigned m = voices; m != 0; m &= m - 1) {
+      dsp_cycleChannel(dsp, __builtin_ctz(m), exact, mix);
+    }
   }
+  dsp->sampleOutL = static_cast<int16_t>(mix.l);
+  dsp->sampleOutR = static_cast<int16_t>(mix.r);
+  dsp->echoOutL = static_cast<int16_t>(mix.echoL);
+  dsp->echoOutR = static_cast<int16_t>(mix.echoR);
   dsp_handleEcho(dsp, exact);
   dsp->counter = dsp->counter == 0 ? 0x7800 : dsp->counter - 1;
   dsp_handleNoise(dsp);
@@ -571,6 +599,7 @@ static void sanitizeLoaded(Dsp* dsp) {
   dsp->noiseRate &= 0x1F;
   for (DspChannel& c : dsp->channel) {
     if (c.bufferOffset != 4 && c.bufferOffset != 8) c.bufferOffset = 0;
+    if (c.pitchCounter > 0x7FFF) c.pitchCounter = 0x7FFF;
     c.adsrState &= 3;
     for (uint8_t& r : c.adsrRates) r &= 0x1F;
     c.gainMode &= 3;
@@ -590,8 +619,8 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
                  &dsp->echoLength, &dsp->echoBufferIndex, nullptr);
   sh_handleWordsS(sh, &dsp->sampleOutL, &dsp->sampleOutR, &dsp->echoOutL, &dsp->echoOutR,
                   &dsp->noiseSample, nullptr);
-  for (int16_t& w : dsp->firBufferL) sh_handleWordsS(sh, &w, nullptr);
-  for (int16_t& w : dsp->firBufferR) sh_handleWordsS(sh, &w, nullptr);
+  for (int i = 0; i < 8; i++) sh_handleWordsS(sh, &dsp->firBufferL[i], nullptr);
+  for (int i = 0; i < 8; i++) sh_handleWordsS(sh, &dsp->firBufferR[i], nullptr);
   for (DspChannel& c : dsp->channel) {
     sh_handleBools(sh, &c.pitchModulation, &c.useNoise, &c.useGain, &c.directGain, &c.keyOn,
                    &c.keyOff, &c.echoEnable, nullptr);
@@ -601,9 +630,18 @@ void dsp_handleState(Dsp* dsp, StateHandler* sh) {
     sh_handleBytesS(sh, &c.volumeL, &c.volumeR, nullptr);
     sh_handleWords(sh, &c.pitch, &c.pitchCounter, &c.decodeOffset, &c.gainValue, &c.preclampGain,
                    &c.gain, nullptr);
-    for (int16_t& w : c.decodeBuffer) sh_handleWordsS(sh, &w, nullptr);
+    for (int i = 0; i < 12; i++) sh_handleWordsS(sh, &c.decodeBuffer[i], nullptr);
     sh_handleWordsS(sh, &c.sampleOut, nullptr);
   }
   sh_handleByteArray(sh, dsp->ram, 0x80);
-  if (!sh->saving) sanitizeLoaded(dsp);
+  if (sh->saving) return;
+  sanitizeLoaded(dsp);
+  // the second copies of the echo history and the decoded samples
+  for (int i = 0; i < 8; i++) {
+    dsp->firBufferL[i + 8] = dsp->firBufferL[i];
+    dsp->firBufferR[i + 8] = dsp->firBufferR[i];
+  }
+  for (DspChannel& c : dsp->channel) {
+    for (int i = 0; i < 12; i++) c.decodeBuffer[i + 12] = c.decodeBuffer[i];
+  }
 }

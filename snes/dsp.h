@@ -13,7 +13,10 @@ struct DspChannel {
   uint16_t pitch;         // 14 bits, 0x1000 = the sample's own rate
   uint16_t pitchCounter;  // bits 0-11 fraction, 12-14 whole samples
   bool pitchModulation;
-  int16_t decodeBuffer[12];  // last 12 decoded samples, each times 2
+  // the last 12 decoded samples, each times 2, and again at i + 12, so that
+  // the interpolation reads its four in a row; the saved state holds the
+  // first 12
+  int16_t decodeBuffer[24];
   uint8_t bufferOffset;      // 0, 4 or 8
   uint8_t srcn;
   uint16_t decodeOffset;  // current 9-byte BRR block
@@ -66,8 +69,10 @@ struct Dsp {
   uint16_t echoBufferIndex;
   uint8_t firBufferIndex;
   int8_t firValues[8];
-  int16_t firBufferL[8];
-  int16_t firBufferR[8];
+  // the last eight echo samples, each twice (at i and i + 8), so that the
+  // taps read one straight run; the saved state holds the first eight
+  int16_t firBufferL[16];
+  int16_t firBufferR[16];
   int16_t sampleBuffer[0x800];  // 1,024 stereo frames, left then right
   uint16_t sampleOffset;        // frames written since reset, free running
 };

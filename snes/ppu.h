@@ -6,7 +6,8 @@
 // pixelBuffer until the front end copies it out with ppu_putPixels.
 //
 // The machine reads evenFrame and frameInterlace directly for its frame
-// lengths; developer tools may write layer[] and cgram[] between frames.
+// lengths; developer tools may write layer[] and cgram[] between frames
+// (vram[] too, followed by ppu_forgetLines).
 
 #include <cstdint>
 
@@ -50,6 +51,7 @@ constexpr int ppu_pixelBufferRows = 478;  // two fields of 239 lines
 constexpr int ppu_outputWidth = 512;
 constexpr int ppu_outputHeight = 480;
 constexpr int ppu_outputPitch = ppu_outputWidth * 4;  // bytes per output row
+constexpr int ppu_lineSettingsBytes = 172;  // room for the settings a line is drawn with
 
 // Layer numbers returned by the pixel walk.
 constexpr int ppu_layerObj = 4;
@@ -79,15 +81,18 @@ struct Ppu {
   bool oamInHighWritten;
   bool oamSecondWrite;
   uint8_t oamBuffer;
+  // the sprites of the current line, and the limits it met
+  uint8_t objPixelBuffer[256];
+  uint8_t objPriorityBuffer[256];
+  bool timeOver;
+  bool rangeOver;
+  // From here to directColor: the settings a line is drawn with (see
+  // lineRecord below).
   // sprites
   bool objPriority;
   uint16_t objTileAdr1;
   uint16_t objTileAdr2;
   uint8_t objSize;
-  uint8_t objPixelBuffer[256];
-  uint8_t objPriorityBuffer[256];
-  bool timeOver;
-  bool rangeOver;
   bool objInterlace;
   // backgrounds
   BgLayer bgLayer[4];
@@ -188,6 +193,33 @@ struct Ppu {
   // after a reset, a row blanked with the fillers 0), so that a blank line
   // over a blank row writes nothing. Only the renderer writes pixelBuffer.
   uint8_t rowBlank[ppu_pixelBufferRows];
+  // What each row of pixelBuffer was last drawn from, so that a line drawn
+  // again from the same (a still picture: each field's rows are drawn every
+  // other frame) leaves its row as it is: the settings (objPriority to
+  // directColor, byte for byte), the output format, and the VRAM and CGRAM
+  // as they stood, by the count of VRAM port writes (vramWrites) and of
+  // changes the renderer has found in cgram[] (cgramChanges, against
+  // cgramSeen). The sprites are evaluated every line all the same; a line
+  // with sprite pixels also needs its record's to have come from the same
+  // OAM (oamChanges, against oamSeen and highOamSeen) and OAM address.
+  // lineKept 0: the row has no record (after a reset, a state load,
+  // ppu_forgetLines, or a write to the row by other means).
+  uint64_t vramWrites;
+  uint64_t cgramChanges;
+  uint64_t oamChanges;
+  uint16_t cgramSeen[256];
+  uint16_t oamSeen[256];
+  uint8_t highOamSeen[32];
+  uint8_t lineKept[ppu_pixelBufferRows];
+  struct LineRecord {
+    uint64_t vramWrites;
+    uint64_t cgramChanges;
+    uint64_t oamChanges;  // 0 for a line without sprite pixels
+    bool sprites;
+    uint8_t oamAdr;
+    uint8_t format;
+    uint8_t settings[ppu_lineSettingsBytes];
+  } lineRecord[ppu_pixelBufferRows];
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the
@@ -215,6 +247,10 @@ void ppu_setPixelOutputFormat(Ppu* ppu, int format);
 
 // ports
 uint16_t ppu_getVramRemap(Ppu* ppu);
+// Whoever writes vram[] other than through the port (tests, tools) calls
+// this before the next line is drawn: the rows drawn from the old contents
+// are drawn again.
+void ppu_forgetLines(Ppu* ppu);
 
 // renderer, exported for tests and developer tools
 // The pixel walk: the winning layer (0-3 BG, 4 sprite, 5 backdrop, 6 sprite

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "ppu.h"
@@ -512,6 +513,7 @@ void ppu_handlePixel(Ppu* ppu, int x, int y) {
   if (x < 0 || x > 255 || y < 1 || y > 239) return;
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   ppu->rowBlank[pixelRow(ppu, y)] = 0;
+  ppu->lineKept[pixelRow(ppu, y)] = 0;
   int r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
   bool hires = hiresOutput(ppu);
   if (!ppu->forcedBlank) {
@@ -663,10 +665,52 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
+// Eight VRAM words and eight bytes as one vector each, so that the high
+// bytes of a character row come out in a few instructions.
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+
+// A common line whose matrix keeps the field's y position along it (C is
+// 0: no rotation, as for a plane seen in perspective straight ahead) reads
+// one row of the field: 128 tiles of 8 pixels, the x position's bits 8-17
+// naming one of its 1024. So first the pixels of that row the line reaches
+// into texel (by their place in the row), each tile's 8 at once, then the
+// place of every column into at (plain arithmetic again); the caller then
+// loads one byte per column.
+[[gnu::noinline]] static void mode7LevelRow(const uint8_t* bytes, int px, int py, int dx, uint8_t texel[1024],
+                                             uint32_t at[256]) {
+  uint32_t ux = static_cast<uint32_t>(px);
+  for (int x = 0; x < 256; x++, ux += static_cast<uint32_t>(dx)) at[x] = (ux >> 8) & 0x3FF;
+  // the tiles from the first column's to the last's (the positions move
+  // in a straight line and stay far inside int, see mode7Columns)
+  const int end = px + 255 * dx;
+  const int lo = (px < end ? px : end) >> 11, hi = (px < end ? end : px) >> 11;
+  const int tiles = hi - lo < 128 ? hi - lo + 1 : 128;
+  const uint32_t uy = static_cast<uint32_t>(py);
+  const uint8_t* map = bytes + ((uy >> 3) & 0x7F00);
+  const uint8_t* chars = bytes + ((uy >> 4) & 0x70) + 1;
+  for (int k = 0; k < tiles; k++) {
+    const unsigned t = static_cast<unsigned>(lo + k) & 0x7F;
+    const uint8_t* c = chars + (static_cast<unsigned>(map[2 * t]) << 7);
+    Words8 w;
+    std::memcpy(&w, c - 1, sizeof(w));
+    const Bytes8 high = __builtin_convertvector(w >> 8, Bytes8);
+    std::memcpy(texel + 8 * t, &high, sizeof(high));
+  }
+}
+
 template <bool bg1>
 static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t out[256]) {
   const uint16_t* entries = bg1 ? mode7Entries.data() : mode7ExtEntries.data();
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  if (dy == 0) {
+    uint8_t texel[1024];
+    uint32_t at[256];
+    mode7LevelRow(bytes, px, py, dx, texel, at);
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) out[x] = entries[texel[at[x]]];
+    return;
+  }
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
@@ -680,9 +724,17 @@ template <bool bg1>
 [[gnu::noinline]] static void mode7PlainPairs(const Ppu* ppu, int px, int py, int dx, int dy, const uint64_t* list,
                                                uint8_t* row) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
+  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
+  if (dy == 0) {
+    uint8_t texel[1024];
+    uint32_t at[256];
+    mode7LevelRow(bytes, px, py, dx, texel, at);
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[texel[at[x]] & valueMask], 8);
+    return;
+  }
   uint32_t mapAt[256], charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
-  const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++)
     std::memcpy(row + 8 * x, &list[bytes[(bytes[mapAt[x]] << 7) | charAt[x]] & valueMask], 8);
@@ -1304,6 +1356,48 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   return true;
 }
 
+// The settings a line is drawn with, in the order of Ppu.
+constexpr size_t settingsBegin = offsetof(Ppu, objPriority);
+constexpr size_t settingsSize = offsetof(Ppu, directColor) + sizeof(bool) - settingsBegin;
+static_assert(settingsSize <= ppu_lineSettingsBytes);
+
+// True when row (of line) holds what the line would draw now: its record
+// is of the same settings, format, VRAM and CGRAM, and, when the line has
+// sprite pixels, of the same OAM and OAM address (see Ppu::lineRecord), else
+// of no sprite pixels either. Otherwise the record becomes that of the line
+// about to be drawn.
+static bool keepRow(Ppu* ppu, int row) {
+  if (std::memcmp(ppu->cgram, ppu->cgramSeen, sizeof(ppu->cgram)) != 0) {
+    std::memcpy(ppu->cgramSeen, ppu->cgram, sizeof(ppu->cgram));
+    ppu->cgramChanges++;
+  }
+  const bool sprites = anySpritePixel(ppu);
+  if (sprites && (std::memcmp(ppu->oam, ppu->oamSeen, sizeof(ppu->oam)) != 0 ||
+                  std::memcmp(ppu->highOam, ppu->highOamSeen, sizeof(ppu->highOam)) != 0)) {
+    std::memcpy(ppu->oamSeen, ppu->oam, sizeof(ppu->oam));
+    std::memcpy(ppu->highOamSeen, ppu->highOam, sizeof(ppu->highOam));
+    ppu->oamChanges++;
+  }
+  const uint64_t oamChanges = sprites ? ppu->oamChanges : 0;
+  uint8_t& kept = ppu->lineKept[row];
+  Ppu::LineRecord& rec = ppu->lineRecord[row];
+  const uint8_t* settings = reinterpret_cast<const uint8_t*>(ppu) + settingsBegin;
+  if (kept && rec.vramWrites == ppu->vramWrites && rec.cgramChanges == ppu->cgramChanges &&
+      rec.sprites == sprites && rec.oamChanges == oamChanges && (!sprites || rec.oamAdr == ppu->oamAdr) &&
+      rec.format == ppu->pixelOutputFormat && std::memcmp(rec.settings, settings, settingsSize) == 0) {
+    return true;
+  }
+  kept = 1;
+  rec.vramWrites = ppu->vramWrites;
+  rec.cgramChanges = ppu->cgramChanges;
+  rec.oamChanges = oamChanges;
+  rec.sprites = sprites;
+  rec.oamAdr = ppu->oamAdr;
+  rec.format = ppu->pixelOutputFormat;
+  std::memcpy(rec.settings, settings, settingsSize);
+  return false;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
@@ -1315,6 +1409,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   const bool pairFormat = ppu->pixelOutputFormat <= 1;  // a pixel pair is 8 aligned bytes
   uint8_t* const pairs = out - ppu->pixelOutputFormat;
   uint8_t& rowBlank = ppu->rowBlank[pixelRow(ppu, line)];
+  if (ppu->forcedBlank || ppu->snes->singleStep) ppu->lineKept[pixelRow(ppu, line)] = 0;
   if (ppu->forcedBlank) {
     if (rowBlank && !ppu->snes->singleStep) return;
     // all zero bytes once the colours are, if the fillers are
@@ -1335,6 +1430,7 @@ void ppu_runLine(Ppu* ppu, int line) {
     return;
   }
   rowBlank = 0;
+  if (!ppu->snes->singleStep && keepRow(ppu, pixelRow(ppu, line))) return;
   if (oneLayerLine(ppu, line, pairs)) return;
 
   LineRender lr;

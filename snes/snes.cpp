@@ -439,9 +439,8 @@ void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
 }
 
 void snes_runFrame(Snes* snes) {
-  while (snes->inVblank) cpu_runOpcode(snes->cpu);
-  uint32_t frame = snes->frames;
-  while (!snes->inVblank && snes->frames == frame) cpu_runOpcode(snes->cpu);
+  cpu_runWhile(snes->cpu, snes, true, false);
+  cpu_runWhile(snes->cpu, snes, false, true);
   snes_catchupApu(snes);
 }
 
@@ -716,6 +715,33 @@ static inline void snes_busyTime(Snes* snes, int cycles) {
   snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
 }
 
+// Whether a write of adr, not plain memory, leaves what the window depends
+// on as it was: every one but those of the interrupt, timer, DMA and
+// access-time registers ($4200, $4207-$420D). No read changes any of it.
+static inline bool snes_keepsWindow(uint32_t adr) {
+  uint16_t offset = static_cast<uint16_t>(adr);
+  if ((adr & 0x400000) || offset < 0x4200 || offset > 0x420D) return true;
+  return offset >= 0x4201 && offset <= 0x4206;
+}
+
+// The memory operation of an access at the end of its time: work RAM and
+// plain ROM (plain) without the call into the full map; work RAM, where no
+// cartridge layout maps its RAM, for a plain write.
+static inline uint8_t snes_readAt(Snes* snes, uint32_t page, uint32_t adr, bool plain) {
+  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
+  snes->openBus = v;
+  return v;
+}
+
+static inline void snes_writeAt(Snes* snes, uint32_t page, uint32_t adr, uint8_t val, bool plain) {
+  if (plain) {
+    snes->openBus = val;
+    snes->pages[page][adr & 0x1FFF] = val;
+  } else {
+    snes_write(snes, adr, val);
+  }
+}
+
 uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   Snes* snes = static_cast<Snes*>(mem);
   uint32_t page = snes_page(adr);
@@ -728,12 +754,16 @@ uint8_t snes_cpuRead(void* mem, uint32_t adr) {
   // A plain page's time is its access time.
   bool plain = snes->readTimes[page] != snes_closedTime;
   int cycles = plain ? snes->readTimes[page] : snes_accessTime(snes, adr);
+  // Inside the window an I/O read is its time and its effect, and the
+  // window stays.
+  if (snes->hPos + cycles <= snes->fastLimit) {
+    snes_fastTime(snes, cycles);
+    return snes_readAt(snes, page, adr, plain);
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   // The read happens at the end of its cycles and sees their events.
   snes_runTimed(snes, cycles);
-  // Work RAM and plain ROM without the call into the full map.
-  uint8_t v = plain ? snes->pages[page][adr & 0x1FFF] : snes_rread(snes, adr);
-  snes->openBus = v;
+  uint8_t v = snes_readAt(snes, page, adr, plain);
   snes_endAccess(snes);
   return v;
 }
@@ -749,15 +779,18 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
   }
   bool plain = snes->writeTimes[page] != snes_closedTime;
   int cycles = plain ? snes->writeTimes[page] : snes_accessTime(snes, adr);
+  // Likewise for a write that keeps the window; a register write closes
+  // it regardless (snes_writeReg), so it is put back.
+  int limit = snes->fastLimit;
+  if (snes->hPos + cycles <= limit && snes_keepsWindow(adr)) {
+    snes_fastTime(snes, cycles);
+    snes_writeAt(snes, page, adr, val, plain);
+    snes->fastLimit = static_cast<uint16_t>(limit);
+    return;
+  }
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, cycles);
   snes_runTimed(snes, cycles);
-  // Work RAM, where no cartridge layout maps its RAM, without the full map.
-  if (plain) {
-    snes->openBus = val;
-    snes->pages[page][adr & 0x1FFF] = val;
-  } else {
-    snes_write(snes, adr, val);
-  }
+  snes_writeAt(snes, page, adr, val, plain);
   snes_endAccess(snes);
 }
 

@@ -90,6 +90,97 @@ static inline void snes_busIdle(Cpu* cpu) {
   cpu->idle(cpu->mem, false);
 }
 
+// ---- the interpreter's accesses --------------------------------------------
+// The interpreter's run of instructions with the time kept in locals, as a
+// span keeps it but in registers: the interpreter inlines every access into
+// its loop, and the slow cases take the time by value, so nothing else
+// holds the time's address. Inside the window an access adds its time to
+// pos alone; the time goes back to the machine before any access through
+// the callbacks (which may read or move any of it) and when the run ends,
+// and is taken up again after such an access.
+struct SnesTime {
+  Snes* snes;
+  int pos;       // hPos with the run's accesses
+  int start;     // hPos when the time was last written back
+  int limit;     // the window
+  uint8_t last;  // the value of the last access (the open bus)
+  bool synced;   // taken up again since the run last looked: the callbacks may have changed anything
+};
+
+[[gnu::always_inline]] static inline void snes_timeSync(SnesTime* t) {
+  const Snes* snes = t->snes;
+  t->pos = t->start = snes->hPos;
+  t->limit = snes->fastLimit;
+  t->last = snes->openBus;
+  t->synced = true;
+}
+
+[[gnu::always_inline]] static inline void snes_timeFlushTo(Snes* snes, int pos, int start, uint8_t last) {
+  int cycles = pos - start;
+  snes->hPos = static_cast<uint16_t>(pos);
+  snes->cycles += static_cast<uint64_t>(cycles);
+  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
+  snes->openBus = last;
+}
+
+[[gnu::always_inline]] static inline void snes_timeFlush(SnesTime* t) {
+  snes_timeFlushTo(t->snes, t->pos, t->start, t->last);
+  t->start = t->pos;
+}
+
+// The callbacks with the time written back first; out of line, each site
+// keeps only the call and the sync after it.
+[[gnu::noinline]] static inline uint8_t snes_timeReadSlow(Cpu* cpu, uint32_t adr, int pos, int start, uint8_t last) {
+  snes_timeFlushTo(snes_fastMachine(cpu), pos, start, last);
+  return cpu->read(cpu->mem, adr);
+}
+
+[[gnu::noinline]] static inline void snes_timeWriteSlow(Cpu* cpu, uint32_t adr, uint8_t val, int pos, int start,
+                                                        uint8_t last) {
+  snes_timeFlushTo(snes_fastMachine(cpu), pos, start, last);
+  cpu->write(cpu->mem, adr, val);
+}
+
+[[gnu::noinline]] static inline void snes_timeIdleSlow(Cpu* cpu, int pos, int start, uint8_t last) {
+  snes_timeFlushTo(snes_fastMachine(cpu), pos, start, last);
+  cpu->idle(cpu->mem, false);
+}
+
+[[gnu::always_inline]] static inline uint8_t snes_timeRead(SnesTime* t, Cpu* cpu, uint32_t adr) {
+  uint32_t page = snes_page(adr);
+  int cycles = t->snes->readTimes[page];
+  if (t->pos + cycles <= t->limit) {
+    t->pos += cycles;
+    t->last = t->snes->pages[page][adr & 0x1FFF];
+    return t->last;
+  }
+  uint8_t v = snes_timeReadSlow(cpu, adr, t->pos, t->start, t->last);
+  snes_timeSync(t);
+  return v;
+}
+
+[[gnu::always_inline]] static inline void snes_timeWrite(SnesTime* t, Cpu* cpu, uint32_t adr, uint8_t val) {
+  uint32_t page = snes_page(adr);
+  int cycles = t->snes->writeTimes[page];
+  if (t->pos + cycles <= t->limit) {
+    t->pos += cycles;
+    t->last = val;
+    t->snes->pages[page][adr & 0x1FFF] = val;
+    return;
+  }
+  snes_timeWriteSlow(cpu, adr, val, t->pos, t->start, t->last);
+  snes_timeSync(t);
+}
+
+[[gnu::always_inline]] static inline void snes_timeIdle(SnesTime* t, Cpu* cpu) {
+  if (t->pos + 6 <= t->limit) {
+    t->pos += 6;
+    return;
+  }
+  snes_timeIdleSlow(cpu, t->pos, t->start, t->last);
+  snes_timeSync(t);
+}
+
 // ---- spans ---------------------------------------------------------------
 // A run of accesses with the time kept in locals: the recompiled pages run
 // every access of a page function through one. Inside the window an access

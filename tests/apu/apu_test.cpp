@@ -395,6 +395,7 @@ TEST(SaveState, HostileBlockIsKeptInRange) {
   EXPECT_LT(d->noiseRate, 32);
   for (const DspChannel& c : d->channel) {
     EXPECT_TRUE(c.bufferOffset == 0 || c.bufferOffset == 4 || c.bufferOffset == 8);
+    EXPECT_LE(c.pitchCounter, 0x7FFF);  // the interpolation's samples stay in the ring
     EXPECT_LT(c.adsrState, 4);
     for (uint8_t r : c.adsrRates) EXPECT_LT(r, 32);
     EXPECT_LT(c.gainMode, 4);
@@ -422,6 +423,38 @@ void referenceCycle(Timer* t, int period) {
     }
   }
   t->cycles--;
+}
+
+// The catch-up runs the SPC700 built over the sound unit's own bus; a single
+// step through its handlers runs the one built over function pointers.
+// Random code (the ports, timers, S-DSP and boot ROM switch included) must
+// go alike through both, cycle for cycle and byte for byte.
+TEST(CatchUp, OwnBusRunsAsTheHandlers) {
+  Snes single{};
+  single.singleStep = true;  // no wait skip: one instruction a catch-up
+  for (uint32_t seed = 1; seed <= 4; seed++) {
+    std::mt19937 rng(seed);
+    ApuPtr own = freshApu(), handlers = freshApu();
+    own->snes = handlers->snes = &single;
+    for (Apu* a : {own.get(), handlers.get()}) a->spc->resetWanted = false;
+    for (int i = 0; i < 0x10000; i++) {
+      uint8_t b = static_cast<uint8_t>(rng());
+      if (b == 0xEF || b == 0xFF) b = 0x00;  // SLEEP and STOP would end the run
+      own->ram[i] = handlers->ram[i] = b;
+    }
+    uint16_t pc = static_cast<uint16_t>(rng());
+    own->spc->pc = handlers->spc->pc = pc;
+    for (int step = 1; step <= 20000; step++) {
+      apu_runCycles(own.get(), 1);
+      spc_runOpcode(handlers->spc);
+      apu_settleTimers(handlers.get());
+      ASSERT_EQ(own->cycles, handlers->cycles) << "seed " << seed << " step " << step;
+      ASSERT_EQ(own->spc->pc, handlers->spc->pc) << "seed " << seed << " step " << step;
+      if (step % 1000 == 0) {
+        ASSERT_EQ(save(own.get()), save(handlers.get())) << "seed " << seed << " step " << step;
+      }
+    }
+  }
 }
 
 // Between two looks the timers are stepped in one go: from any state of

@@ -716,6 +716,37 @@ TEST(DspEcho, FilterSkippedWhileUnheardKeepsItsHistory) {
   EXPECT_GT(loud, 100);
 }
 
+// A state loaded mid-echo brings the whole filter history: a sound unit
+// that ran elsewhere goes on from the loaded state with the same output,
+// every tap reading the samples read before the save.
+TEST(DspEcho, FilterHistoryComesBackWithALoadedState) {
+  Rig a, b;
+  for (Rig* r : {&a, &b}) {
+    r->w(0x6C, 0x20);  // echo writes off: the buffer stays as prepared
+    r->w(0x6D, 0x80);
+    r->w(0x7D, 0x01);
+    r->w(0x2C, 0x80);
+    const uint8_t coef[8] = {0x10, 0xF0, 0x20, 0xE0, 0x30, 0xD0, 0x40, 0xC0};
+    for (int i = 0; i < 8; i++) r->w(static_cast<uint8_t>(i * 16 + 0x0F), coef[i]);
+  }
+  for (int i = 0; i < 0x800; i += 2) {
+    a.ram[0x8000 + i] = b.ram[0x8000 + i] = static_cast<uint8_t>(i * 37);
+    a.ram[0x8001 + i] = b.ram[0x8001 + i] = static_cast<uint8_t>(i * 11);
+  }
+  a.sample(9);  // the history's newest entry in the middle of its ring
+  b.sample(5);  // another history in b's filter
+  std::vector<uint8_t> st = dspState(a.d);
+  StateHandler* sh = sh_init(false, st.data(), static_cast<int>(st.size()));
+  dsp_handleState(b.d, sh);
+  sh_free(sh);
+  for (int i = 0; i < 8; i++) {
+    a.sample();
+    b.sample();
+    ASSERT_NE(a.left(), 0);
+    ASSERT_EQ(a.left(), b.left()) << "sample " << i << " after the load";
+  }
+}
+
 // Four looping samples of random blocks (some ending, with loop or not)
 // and eight voices of random volume, pitch (some 0), envelope and sample.
 // With echoOverSamples the echo buffer lies over the blocks, its writes on.
@@ -804,6 +835,43 @@ TEST(DspVoice, ReleasedVoicesShortStepAsTheFullOne) {
     }
     EXPECT_GT(released, 2000) << "voices spent time released while decoding";
     EXPECT_GT(ended, 100) << "end blocks were reached";
+  }
+}
+
+// A state loaded mid-sound into an S-DSP that played something else: the
+// run goes on as the unloaded one does, every voice interpolating the
+// samples it decoded before the save and the FIR reading its history.
+TEST(DspState, LoadedMidSoundGoesOnAlike) {
+  for (uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    DspPair p;
+    std::mt19937 rng(seed);
+    voiceMix(p, rng, true);
+    for (int v = 0; v < 8; v++) p.w(static_cast<uint8_t>(v * 16 + 0x0F), static_cast<uint8_t>(rng()));
+    p.w(0x2C, 0x60);
+    p.w(0x3C, 0xA0);
+    p.w(0x4C, 0xFF);
+    // past the echo buffer's first round (512 samples), the rings part-way round
+    for (int at = 0; at < 810; at++) ASSERT_TRUE(p.sample(at));
+    Rig other;
+    echoVoice(other);
+    other.w(0x6C, 0x00);
+    other.sample(600);
+    std::vector<uint8_t> st = dspState(p.fast.d);
+    StateHandler* sh = sh_init(false, st.data(), static_cast<int>(st.size()));
+    dsp_handleState(other.d, sh);
+    sh_free(sh);
+    std::memcpy(other.ram, p.fast.ram, 0x10000);
+    int loud = 0;
+    for (int at = 0; at < 200; at++) {
+      p.ref.sample();
+      other.sample();
+      ASSERT_EQ(p.ref.left(), other.left()) << "sample " << at << " after the load";
+      ASSERT_EQ(p.ref.d->sampleOutR, other.d->sampleOutR) << "sample " << at << " after the load";
+      loud += other.left() != 0;
+    }
+    EXPECT_EQ(dspState(p.ref.d), dspState(other.d));
+    EXPECT_GT(loud, 100);
   }
 }
 

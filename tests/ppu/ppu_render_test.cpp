@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -877,6 +878,46 @@ TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSeven) {
   }
 }
 
+// Mode 7 lines whose matrix has no rotation (C 0) keep the field's y
+// position along the line: the renderer reads them as one row of the field.
+// Scales of either sign, none and far past a tile per column, every flip
+// and fill setting, the positions wrapping round the small field or inside
+// the large one; the layer shown alone (pixel pairs straight from the row)
+// or with others (line entries).
+TEST(PpuLine, LineRendererMatchesPerPixelStageInModeSevenWithoutRotation) {
+  std::mt19937 rng(70);
+  const int scales[] = {0x100, 0x0E0, 0x060, 0x200, 0x7FF, 0x1234, 0, 1, -0x100, -0x0A0, -0x1234};
+  for (int seed = 0; seed < 240; seed++) {
+    PpuFixture f;
+    randomState(f, rng);
+    f.write(0x2105, 7);
+    f.write(0x211A, static_cast<int>(rng() & 0xC3));
+    const int a = scales[seed % std::size(scales)];
+    f.write16(0x211B, a & 0xFFFF);
+    f.write16(0x211C, static_cast<int>(rng() & 0xFFFF));
+    f.write16(0x211D, 0);
+    f.write16(0x211E, static_cast<int>(rng() & 0xFFFF));
+    if (seed % 3 != 2) {
+      // the scroll and centre near the origin, so that the large field
+      // holds whole lines too
+      for (int reg = 0x211F; reg <= 0x2120; reg++) f.write16(reg, static_cast<int>(rng() & 0x3F));
+      f.write16(0x210D, static_cast<int>(rng() & 0x3F));
+      f.write16(0x210E, static_cast<int>(rng() & 0x3F));
+      if (seed % 2 == 0) f.write16(0x211E, static_cast<int>(rng() & 0x1FF));
+    }
+    if (seed % 2 == 0) {
+      // BG1 or the EXTBG BG2 alone on the main screen, no window, no sub screen
+      f.write(0x2133, static_cast<int>(rng() & 0x40));
+      f.write(0x212C, f.ppu->m7extBg && (rng() & 1) ? 0x02 : 0x01);
+      f.write(0x212E, 0);
+      f.write(0x2130, static_cast<int>(rng() & 0x30) == 0x30 ? 0x30 : 0x00);
+      if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+    }
+    expectLinesMatch(f, rng, seed);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The renderer keeps its brightness and fixed-colour tables from line to
 // line; a change of the brightness, the fixed colour or the direction of
 // the math between lines must show on the next one.
@@ -1232,6 +1273,139 @@ TEST(PpuLine, TileRowsFollowEveryChangeBetweenLines) {
         EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed << " step " << step;
         change.apply(f, rng);
       }
+    }
+  }
+}
+
+// All OAM through the port: sprites a few lines above line, anywhere across.
+static void spritesNear(PpuFixture& f, std::mt19937& rng, int line) {
+  const int adr = f.ppu->oamAdrWritten;
+  const bool high = f.ppu->oamInHighWritten, rotation = f.ppu->objPriority;
+  f.writePair(0x2102, 0);
+  for (int n = 0; n < 128; n++) {
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+    f.write(0x2104, line - 1 - static_cast<int>(rng() % 8));
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+    f.write(0x2104, static_cast<int>(rng() & 0xFF));
+  }
+  for (int i = 0; i < 32; i++) f.write(0x2104, static_cast<int>(rng() & 0xFF));
+  f.write(0x2102, adr);
+  f.write(0x2103, (rotation ? 0x80 : 0x00) | (high ? 1 : 0));
+}
+
+// A line drawn from the same settings, VRAM and CGRAM as its row was last
+// drawn from leaves the row as it is. Every change between two drawings of
+// the line must show on the second, as the renderer with its shortcuts off
+// draws it: VRAM through the port, VRAM written directly (followed by
+// ppu_forgetLines), CGRAM through the port and directly, the settings, the
+// output format, OAM through the port and directly, the OAM address, the row
+// drawn over pixel by pixel under other settings or blanked, a state load
+// and a reset; on lines with sprites and without.
+TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
+  struct Change {
+    const char* what;
+    void (*apply)(PpuFixture& f, std::mt19937& rng, int line);
+  };
+  const Change changes[] = {
+      {"nothing", [](PpuFixture&, std::mt19937&, int) {}},
+      {"VRAM through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2115, 0x80);
+         f.writePair(0x2116, 0);
+         for (int a = 0; a < 0x8000; a++) f.writePair(0x2118, static_cast<int>(rng() & 0xFFFF));
+       }},
+      {"VRAM written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         for (auto& w : f.ppu->vram) w = static_cast<uint16_t>(w ^ rng());
+         ppu_forgetLines(f.ppu);
+       }},
+      {"CGRAM through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2121, 0);
+         for (int i = 0; i < 256; i++) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
+       }},
+      {"CGRAM written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->cgram[rng() & 0xFF] ^= static_cast<uint16_t>(1 + rng() % 0x7FFF);
+       }},
+      {"settings", [](PpuFixture& f, std::mt19937& rng, int) {
+         const int reg = 0x2105 + static_cast<int>(rng() % 0x2F);
+         if (reg != 0x2118 && reg != 0x2119 && reg != 0x2122) f.write(reg, static_cast<int>(rng() & 0xFF));
+       }},
+      {"output format", [](PpuFixture& f, std::mt19937&, int) { f.ppu->pixelOutputFormat ^= 1; }},
+      {"sprites onto the line or off it, through the port", [](PpuFixture& f, std::mt19937& rng, int line) {
+         spritesNear(f, rng, line);
+       }},
+      {"one sprite moved directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->oam[2 * (rng() % 128)] ^= static_cast<uint16_t>(1 + rng() % 0xFF);
+       }},
+      {"the size bits written directly", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.ppu->highOam[rng() % 32] ^= static_cast<uint8_t>(1 + rng() % 0xFF);
+       }},
+      {"the OAM address the priority rotation starts from", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2102, static_cast<int>(rng() & 0xFF));
+       }},
+      {"the row drawn pixel by pixel", [](PpuFixture& f, std::mt19937& rng, int line) {
+         const int brightness = f.ppu->brightness;
+         f.write(0x2100, brightness ^ (1 + static_cast<int>(rng() % 15)));
+         for (int x = 0; x < 256; x++) ppu_handlePixel(f.ppu, x, line);
+         f.write(0x2100, brightness);
+       }},
+      {"a blank line between", [](PpuFixture& f, std::mt19937&, int line) {
+         const int brightness = f.ppu->brightness;
+         f.write(0x2100, 0x80);
+         ppu_runLine(f.ppu, line);
+         f.write(0x2100, brightness);
+       }},
+      {"state load", [](PpuFixture& f, std::mt19937& rng, int line) {
+         // the state from before a change through the port, loaded after
+         // the line was drawn with it
+         std::vector<uint8_t> before = saveState(f.ppu);
+         f.write(0x2115, 0x80);
+         f.writePair(0x2116, 0);
+         for (int a = 0; a < 0x8000; a++) f.writePair(0x2118, static_cast<int>(rng() & 0xFFFF));
+         ppu_runLine(f.ppu, line);
+         loadState(f.ppu, before);
+       }},
+      {"reset", [](PpuFixture& f, std::mt19937& rng, int) {
+         const bool even = f.ppu->evenFrame;
+         ppu_reset(f.ppu);
+         randomState(f, rng);
+         f.ppu->evenFrame = even;
+         if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+       }},
+  };
+  std::mt19937 rng(5151);
+  std::vector<uint8_t> fast(2048);
+  for (const Change& change : changes) {
+    for (int seed = 0; seed < 30; seed++) {
+      PpuFixture f;
+      randomState(f, rng);
+      if (f.ppu->forcedBlank) f.write(0x2100, 0x0F);
+      if (seed % 2) {
+        // one layer alone, no window, no sub screen
+        f.write(0x212C, 1 << (rng() % 2));
+        f.write(0x212E, 0);
+        f.write(0x2130, 0);
+        f.write(0x2133, 0);
+      }
+      const int line = 100 + static_cast<int>(rng() % 100);
+      if (seed % 3 == 2) {
+        // sprites on the line, more than it can show, the priority rotation on or off
+        f.write(0x2103, static_cast<int>(rng() & 0x80));
+        f.write(0x2102, static_cast<int>(rng() & 0xFF));
+        spritesNear(f, rng, line);
+      } else {
+        // every sprite below the picture (lines 225-256 at the largest size)
+        for (int n = 0; n < 128; n++) f.ppu->oam[2 * n] = 0xE100;
+        for (auto& b : f.ppu->highOam) b = 0;
+      }
+      const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+      uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+      ppu_runLine(f.ppu, line);
+      change.apply(f, rng, line);
+      ppu_runLine(f.ppu, line);
+      std::memcpy(fast.data(), p, 2048);
+      f.snes->singleStep = true;
+      ppu_runLine(f.ppu, line);
+      f.snes->singleStep = false;
+      ASSERT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what << ", seed " << seed;
     }
   }
 }

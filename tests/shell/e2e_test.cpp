@@ -459,6 +459,8 @@ struct Xlib {
   Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
   Status (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
   int (*setInputFocus)(Display*, Window, int, Time) = nullptr;
+  int (*(*setErrorHandler)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*) = nullptr;
+  Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
   // XTest: keys pressed and released through the server, as a keyboard
   // does (with the server's key repeat while one is held).
   void* tst = SDL_LoadObject("libXtst.so.6");
@@ -476,6 +478,9 @@ struct Xlib {
     internAtom = (Atom(*)(Display*, const char*, Bool))SDL_LoadFunction(lib, "XInternAtom");
     queryTree = (Status(*)(Display*, Window, Window*, Window*, Window**, unsigned*))SDL_LoadFunction(lib, "XQueryTree");
     setInputFocus = (int (*)(Display*, Window, int, Time))SDL_LoadFunction(lib, "XSetInputFocus");
+    setErrorHandler = (int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*))SDL_LoadFunction(
+        lib, "XSetErrorHandler");
+    getWindowAttributes = (Status(*)(Display*, Window, XWindowAttributes*))SDL_LoadFunction(lib, "XGetWindowAttributes");
     if (tst) fakeKey = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeKeyEvent");
   }
   ~Xlib() {
@@ -497,7 +502,7 @@ struct Xlib {
   }
   bool ok() const {
     return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
-           internAtom && queryTree && setInputFocus && fakeKey;
+           internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && fakeKey;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -531,6 +536,10 @@ struct BareDisplay {
     }
     if (display.empty()) return;
     display = ":" + display.substr(0, display.size() - 1);
+    // A window can go away between finding it and acting on it (SDL makes a
+    // window again when its renderer needs other settings): Xlib's own
+    // handler would end the test process at that error, without clean-up.
+    x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
     for (int i = 0; i < 50 && !d; i++) {
       d = x.openDisplay(display.c_str());
       if (!d) SDL_Delay(100);
@@ -588,9 +597,19 @@ struct BareDisplay {
     }
     return false;
   }
+  // Waits (up to 15 s) for a window of this title to be shown, and to stay
+  // the same window for half a second, so that it is not one SDL is about
+  // to replace.
   Window waitForWindow(const std::string& prefix) {
+    Window last = None;
+    int same = 0;
     for (int i = 0; i < 150; i++) {
-      if (Window w = x.find(d, prefix)) return w;
+      Window w = x.find(d, prefix);
+      XWindowAttributes a{};
+      bool shown = w != None && x.getWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+      same = shown && w == last ? same + 1 : 0;
+      last = shown ? w : None;
+      if (same == 5) return w;
       SDL_Delay(100);
     }
     return None;
