@@ -137,8 +137,15 @@ static void cpu_execute(C cpu, uint8_t opcode);
 // machine, so the time goes back to it before every step other than an
 // instruction (the generic path) and when the loop ends. The steps go on
 // while vertical blank is vblank and, with sameFrame, the frame count
-// stays. Flattened: every primitive inlined.
-[[gnu::noinline, gnu::flatten]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool vblank, bool sameFrame) {
+// stays. Flattened: every primitive inlined (not under the address
+// sanitizer, where one flattened function takes GCC minutes to build and
+// speed does not count).
+#if defined(__SANITIZE_ADDRESS__)
+#define CPU_FLATTEN
+#else
+#define CPU_FLATTEN gnu::flatten
+#endif
+[[gnu::noinline, CPU_FLATTEN]] static void cpu_runTimed(Cpu* cpu, Snes* snes, bool vblank, bool sameFrame) {
   SnesTime t;
   t.snes = snes;
   snes_timeSync(&t);
