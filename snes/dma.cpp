@@ -1,8 +1,11 @@
 #include "dma.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "ppu.h"
 #include "snes.h"
+#include "snes_bus.h"
 #include "statehandler.h"
 
 // Bytes per HDMA unit, by transfer mode.
@@ -113,8 +116,63 @@ void dma_startDma(Dma* dma, uint8_t val, bool hdma) {
 
 static uint32_t longAdr(uint8_t bank, uint16_t adr) { return static_cast<uint32_t>(bank) << 16 | adr; }
 
-static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
-  Snes* snes = dma->snes;
+// The time of a transfer's slots. Inside the machine's window
+// (Snes::dmaLimit) a slot is its time alone, so the slots add it to pos
+// only; the time goes back to the machine (clock_flush) before anything
+// that can see it, and is taken up again (clock_sync) after anything that
+// can close the window. Transfers between work RAM or plain ROM and the
+// PPU or the WRAM port see nothing of it (the PPU the line alone, which
+// no slot inside the window changes).
+struct DmaClock {
+  Snes* snes;
+  int start;  // hPos when the time was last written back
+  int pos;    // hPos with the slots since
+  int limit;
+};
+
+static inline void clock_sync(DmaClock* clock) {
+  clock->start = clock->pos = clock->snes->hPos;
+  clock->limit = clock->snes->dmaLimit;
+}
+
+static inline void clock_flush(DmaClock* clock) {
+  if (clock->pos == clock->start) return;
+  snes_dmaTime(clock->snes, clock->pos - clock->start);
+  clock->start = clock->pos;
+}
+
+static inline void clock_slot(DmaClock* clock, int cycles) {
+  if (clock->pos + cycles <= clock->limit) {
+    clock->pos += cycles;
+    return;
+  }
+  clock_flush(clock);
+  snes_dmaCycles(clock->snes, cycles);
+  clock_sync(clock);
+}
+
+static void clock_align(DmaClock* clock, bool start, int syncCycles) {
+  clock_flush(clock);
+  snes_dmaSyncCycles(clock->snes, start, syncCycles);
+  clock_sync(clock);
+}
+
+// A read of the A bus (a table byte): work RAM and plain ROM without the
+// full map.
+static uint8_t dma_readA(DmaClock* clock, uint32_t a) {
+  Snes* snes = clock->snes;
+  int time;
+  if (const uint8_t* p = snes_plainRead(snes, a, &time)) {
+    snes->openBus = *p;
+    return *p;
+  }
+  clock_flush(clock);
+  uint8_t v = snes_read(snes, a);
+  clock_sync(clock);
+  return v;
+}
+
+static void dma_transferBus(Snes* snes, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
   uint32_t a = longAdr(aBank, aAdr);
   // The WRAM port cannot reach WRAM itself: the A side sees only the bus.
   if (bAdr == 0x80 && (aBank == 0x7E || aBank == 0x7F)) {
@@ -154,6 +212,43 @@ static void dma_transferByte(Dma* dma, uint16_t aAdr, uint8_t aBank, uint8_t bAd
   }
 }
 
+// The transfers the inline case below leaves. Work RAM or plain ROM to the
+// rest of the B bus without the full map too: there the A side blocks
+// nothing, the B side only the WRAM port against work RAM, and only the
+// APU ports see the time. Everything else with the time written back.
+[[gnu::noinline]] static void dma_transferSlow(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr,
+                                               bool fromB) {
+  Snes* snes = clock->snes;
+  uint32_t a = longAdr(aBank, aAdr);
+  int time;
+  if (const uint8_t* p = fromB ? nullptr : snes_plainRead(snes, a, &time)) {
+    snes->openBus = *p;
+    if (bAdr >= 0x80) {
+      if (bAdr != 0x80 || !snes_plainWrite(snes, a)) snes_writeBBus(snes, bAdr, *p);
+    } else {
+      clock_flush(clock);  // the APU runs up to the time of the write
+      snes_writeBBus(snes, bAdr, *p);
+    }
+    return;
+  }
+  clock_flush(clock);
+  dma_transferBus(snes, aAdr, aBank, bAdr, fromB);
+  clock_sync(clock);
+}
+
+// Work RAM or plain ROM to the PPU inline.
+static inline void dma_transferByte(DmaClock* clock, uint16_t aAdr, uint8_t aBank, uint8_t bAdr, bool fromB) {
+  Snes* snes = clock->snes;
+  int time;
+  const uint8_t* p = snes_plainRead(snes, longAdr(aBank, aAdr), &time);
+  if (p && bAdr < 0x40 && !fromB) {
+    snes->openBus = *p;
+    ppu_write(snes->ppu, bAdr, *p);
+    return;
+  }
+  dma_transferSlow(clock, aAdr, aBank, bAdr, fromB);
+}
+
 static bool anyHdmaActive(const Dma* dma) {
   for (const DmaChannel& ch : dma->channel) {
     if (ch.hdmaActive) return true;
@@ -161,60 +256,83 @@ static bool anyHdmaActive(const Dma* dma) {
   return false;
 }
 
-static void dma_initHdma(Dma* dma, bool doSync, int cpuCycles) {
-  Snes* snes = dma->snes;
-  if (doSync) snes_dmaSyncCycles(snes, true, 8);
-  snes_dmaCycles(snes, 8);
+static void dma_initHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
+  if (doSync) clock_align(clock, true, 8);
+  clock_slot(clock, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
-    snes_dmaCycles(snes, 8);
-    ch.repCount = snes_read(snes, longAdr(ch.aBank, ch.aAdr));
+    clock_slot(clock, 8);
+    ch.repCount = dma_readA(clock, longAdr(ch.aBank, ch.aAdr));
     ch.tableAdr = static_cast<uint16_t>(ch.aAdr + 1);
     if (ch.repCount == 0) ch.terminated = true;
     if (ch.indirect) {
-      snes_dmaCycles(snes, 8);
-      ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
-      snes_dmaCycles(snes, 8);
-      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setLow(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setHigh(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
     }
     ch.doTransfer = true;
   }
-  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
+  if (doSync) clock_align(clock, false, cpuCycles);
 }
 
 // The frame's initialisation request: reset every channel's table state,
 // then read the first entries when any channel is enabled.
-static void dma_serveInitRequest(Dma* dma, bool doSync, int cpuCycles) {
+static void dma_serveInitRequest(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
   dma->hdmaInitRequested = false;
   for (DmaChannel& ch : dma->channel) {
     ch.doTransfer = false;
     ch.terminated = false;
   }
-  if (anyHdmaActive(dma)) dma_initHdma(dma, doSync, cpuCycles);
+  if (anyHdmaActive(dma)) dma_initHdma(dma, clock, doSync, cpuCycles);
 }
 
-static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
-  Snes* snes = dma->snes;
+// A line's unit of an HDMA channel at once when all its bytes fit the
+// window, lie on one page of work RAM or plain ROM and go to the PPU: they
+// see no time. False, with nothing done, otherwise.
+static bool dma_hdmaUnit(DmaClock* clock, DmaChannel* ch) {
+  Snes* snes = clock->snes;
+  int length = transferLength[ch->mode];
+  if (ch->fromB || clock->pos + 8 * length > clock->limit) return false;
+  uint16_t* adr = ch->indirect ? &ch->size : &ch->tableAdr;
+  uint8_t bank = ch->indirect ? ch->indBank : ch->aBank;
+  uint32_t page = snes_page(longAdr(bank, *adr));
+  int within = *adr & 0x1FFF;
+  if (snes->readTimes[page] == snes_closedTime || within + length > 0x2000) return false;
+  const uint8_t* offsets = bAdrOffsets[ch->mode];
+  for (int n = 0; n < length; n++) {
+    if (static_cast<uint8_t>(ch->bAdr + offsets[n]) >= 0x40) return false;
+  }
+  const uint8_t* mem = snes->pages[page] + within;
+  for (int n = 0; n < length; n++) ppu_write(snes->ppu, static_cast<uint8_t>(ch->bAdr + offsets[n]), mem[n]);
+  snes->openBus = mem[length - 1];
+  *adr = static_cast<uint16_t>(*adr + length);
+  clock->pos += 8 * length;
+  return true;
+}
+
+static void dma_doHdma(Dma* dma, DmaClock* clock, bool doSync, int cpuCycles) {
   dma->hdmaRunRequested = false;
   if (!anyHdmaActive(dma)) return;
   int lastActive = 0;
   for (int i = 0; i < 8; i++) {
     if (dma->channel[i].hdmaActive && !dma->channel[i].terminated) lastActive = i;
   }
-  if (doSync) snes_dmaSyncCycles(snes, true, 8);
-  snes_dmaCycles(snes, 8);
+  if (doSync) clock_align(clock, true, 8);
+  clock_slot(clock, 8);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.hdmaActive) continue;
     ch.dmaActive = false;
     if (ch.terminated || !ch.doTransfer) continue;
+    if (dma_hdmaUnit(clock, &ch)) continue;
     for (int n = 0; n < transferLength[ch.mode]; n++) {
-      snes_dmaCycles(snes, 8);
+      clock_slot(clock, 8);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
       if (ch.indirect) {
-        dma_transferByte(dma, ch.size++, ch.indBank, bAdr, ch.fromB);
+        dma_transferByte(clock, ch.size++, ch.indBank, bAdr, ch.fromB);
       } else {
-        dma_transferByte(dma, ch.tableAdr++, ch.aBank, bAdr, ch.fromB);
+        dma_transferByte(clock, ch.tableAdr++, ch.aBank, bAdr, ch.fromB);
       }
     }
   }
@@ -223,48 +341,96 @@ static void dma_doHdma(Dma* dma, bool doSync, int cpuCycles) {
     if (!ch.hdmaActive || ch.terminated) continue;
     ch.repCount--;
     ch.doTransfer = ch.repCount & 0x80;
-    snes_dmaCycles(snes, 8);
-    uint8_t next = snes_read(snes, longAdr(ch.aBank, ch.tableAdr));
+    clock_slot(clock, 8);
+    uint8_t next = dma_readA(clock, longAdr(ch.aBank, ch.tableAdr));
     if (ch.repCount & 0x7F) continue;
     ch.tableAdr++;
     ch.repCount = next;
     if (ch.indirect) {
       // The last channel's final entry skips the low address byte.
       if (ch.repCount != 0 || i != lastActive) {
-        snes_dmaCycles(snes, 8);
-        ch.size = setLow(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+        clock_slot(clock, 8);
+        ch.size = setLow(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
       } else {
         ch.size = setLow(ch.size, 0);
       }
-      snes_dmaCycles(snes, 8);
-      ch.size = setHigh(ch.size, snes_read(snes, longAdr(ch.aBank, ch.tableAdr++)));
+      clock_slot(clock, 8);
+      ch.size = setHigh(ch.size, dma_readA(clock, longAdr(ch.aBank, ch.tableAdr++)));
     }
     if (ch.repCount == 0) ch.terminated = true;
     ch.doTransfer = true;
   }
-  if (doSync) snes_dmaSyncCycles(snes, false, cpuCycles);
+  if (doSync) clock_align(clock, false, cpuCycles);
 }
 
 // One 8-cycle slot of a general DMA; HDMA due meanwhile runs first.
-static void dma_waitCycle(Dma* dma) {
-  if (dma->hdmaInitRequested) dma_serveInitRequest(dma, false, 0);
-  if (dma->hdmaRunRequested) dma_doHdma(dma, false, 0);
-  snes_dmaCycles(dma->snes, 8);
+static void dma_waitCycle(Dma* dma, DmaClock* clock) {
+  if (dma->hdmaInitRequested) dma_serveInitRequest(dma, clock, false, 0);
+  if (dma->hdmaRunRequested) dma_doHdma(dma, clock, false, 0);
+  clock_slot(clock, 8);
 }
 
-static void dma_doDma(Dma* dma, int cpuCycles) {
+// The bytes of a general DMA from slot n of its pattern on, as many as
+// fit the window, stay on the A side's page of work RAM or plain ROM and
+// go to the PPU or, from outside work RAM, to the WRAM port: in the window
+// no HDMA falls due, and such bytes see no time. 0 when the next byte is
+// not one of them.
+static int dma_block(Dma* dma, DmaClock* clock, DmaChannel* ch, int n) {
   Snes* snes = dma->snes;
-  snes_dmaSyncCycles(snes, true, 8);
-  dma_waitCycle(dma);
+  if (dma->hdmaInitRequested || dma->hdmaRunRequested || ch->fromB) return 0;
+  int room = (clock->limit - clock->pos) / 8;
+  if (room <= 0) return 0;
+  uint32_t page = snes_page(longAdr(ch->aBank, ch->aAdr));
+  if (snes->readTimes[page] == snes_closedTime) return 0;
+  const uint8_t* offsets = bAdrOffsets[ch->mode];
+  bool toPpu = true;
+  for (int i = 0; i < 4; i++) toPpu = toPpu && static_cast<uint8_t>(ch->bAdr + offsets[i]) < 0x40;
+  bool toPort = ch->bAdr == 0x80 && offsets[1] == 0 && offsets[2] == 0 && offsets[3] == 0 &&
+                snes->writeTimes[page] == snes_closedTime;
+  if (!toPpu && !toPort) return 0;
+  int within = ch->aAdr & 0x1FFF;
+  int count = ch->fixed ? room : std::min(room, ch->decrement ? within + 1 : 0x2000 - within);
+  count = std::min(count, ch->size == 0 ? 0x10000 : static_cast<int>(ch->size));
+  const uint8_t* mem = snes->pages[page];
+  int step = ch->fixed ? 0 : ch->decrement ? -1 : 1;
+  uint8_t v = 0;
+  for (int i = 0; i < count; i++) {
+    v = mem[within];
+    if (toPpu) {
+      ppu_write(snes->ppu, static_cast<uint8_t>(ch->bAdr + offsets[(n + i) & 3]), v);
+    } else {
+      snes->ram[snes->ramAdr] = v;
+      snes->ramAdr = (snes->ramAdr + 1) & 0x1FFFF;
+    }
+    within += step;
+  }
+  snes->openBus = v;
+  ch->aAdr = static_cast<uint16_t>(ch->aAdr + step * count);
+  ch->size = static_cast<uint16_t>(ch->size - count);
+  clock->pos += 8 * count;
+  return count;
+}
+
+static void dma_doDma(Dma* dma, DmaClock* clock, int cpuCycles) {
+  clock_align(clock, true, 8);
+  dma_waitCycle(dma, clock);
   for (DmaChannel& ch : dma->channel) {
     if (!ch.dmaActive) continue;
-    dma_waitCycle(dma);
+    dma_waitCycle(dma, clock);
     if (!ch.dmaActive) continue;
     int n = 0;
     do {
-      dma_waitCycle(dma);
+      if (int done = dma_block(dma, clock, &ch, n)) {
+        if (ch.size == 0) {
+          ch.dmaActive = false;
+          break;
+        }
+        n = (n + done) & 3;
+        continue;
+      }
+      dma_waitCycle(dma, clock);
       uint8_t bAdr = static_cast<uint8_t>(ch.bAdr + bAdrOffsets[ch.mode][n]);
-      dma_transferByte(dma, ch.aAdr, ch.aBank, bAdr, ch.fromB);
+      dma_transferByte(clock, ch.aAdr, ch.aBank, bAdr, ch.fromB);
       if (!ch.fixed) ch.aAdr = static_cast<uint16_t>(ch.decrement ? ch.aAdr - 1 : ch.aAdr + 1);
       ch.size--;
       if (ch.size == 0) {
@@ -274,19 +440,27 @@ static void dma_doDma(Dma* dma, int cpuCycles) {
       n = (n + 1) & 3;
     } while (ch.dmaActive);  // an HDMA on this channel ends the transfer
   }
-  snes_dmaSyncCycles(snes, false, cpuCycles);
+  clock_align(clock, false, cpuCycles);
   dma->dmaState = 0;
 }
 
 void dma_handleDma(Dma* dma, int cpuCycles) {
-  if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, true, cpuCycles);
-  if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, true, cpuCycles);
+  // The CPU's time since the last transfer is not in the slots' window.
+  dma->snes->dmaLimit = 0;
+  DmaClock clock;
+  clock.snes = dma->snes;
+  clock_sync(&clock);
+  if (dma->hdmaInitRequested && dma->dmaState != 2) dma_serveInitRequest(dma, &clock, true, cpuCycles);
+  if (dma->hdmaRunRequested && dma->dmaState != 2) dma_doHdma(dma, &clock, true, cpuCycles);
   if (dma->dmaState == 1) {
     dma->dmaState = 2;
-    return;
+  } else if (dma->dmaState == 2) {
+    dma_doDma(dma, &clock, cpuCycles);
   }
-  if (dma->dmaState == 2) dma_doDma(dma, cpuCycles);
+  clock_flush(&clock);
 }
+
+bool dma_pendingTakesNoTime(const Dma* dma) { return dma->dmaState == 0 && !anyHdmaActive(dma); }
 
 void dma_handleState(Dma* dma, StateHandler* sh) {
   sh_handleBools(sh, &dma->hdmaInitRequested, &dma->hdmaRunRequested, nullptr);

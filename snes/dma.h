@@ -52,6 +52,10 @@ void dma_startDma(Dma* dma, uint8_t val, bool hdma);
 void dma_handleDma(Dma* dma, int cpuCycles);
 void dma_handleState(Dma* dma, StateHandler* sh);
 
+// Whether what is pending takes no time: HDMA requests with no channel
+// enabled for HDMA, which dma_handleDma only clears.
+bool dma_pendingTakesNoTime(const Dma* dma);
+
 // Cheap test the bus callbacks make before calling dma_handleDma.
 inline bool dma_pending(const Dma* dma) {
   return dma->dmaState != 0 || dma->hdmaInitRequested || dma->hdmaRunRequested;

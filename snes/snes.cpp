@@ -70,6 +70,7 @@ void snes_reset(Snes* snes, bool hard) {
   snes->apuCatchupCycles = 0.0;
   snes->fastLimit = 0;
   snes->busyLimit = 0;
+  snes->dmaLimit = 0;
   snes->apuSteps = 0;
   snes->hIrqEnabled = false;
   snes->vIrqEnabled = false;
@@ -113,6 +114,7 @@ void snes_handleMachineState(Snes* snes, StateHandler* sh) {
     // The window is set anew by the next access through the callbacks.
     snes->fastLimit = 0;
     snes->busyLimit = 0;
+    snes->dmaLimit = 0;
     snes->apuSteps = 0;
     // The port address is 17 bits wide; the timers 9.
     snes->ramAdr &= 0x1FFFF;
@@ -210,19 +212,19 @@ static void snes_lineEnd(Snes* snes) {
 // rounding goes by parity. So while the sum stays inside the binade, k
 // additions are owed + k * that move, exactly (every term a multiple of u
 // below 2^(E+1)); the addition that leaves the binade and those of a binade
-// with a tie are made one by one; those at or below zero (the balance after
-// the APU ran past its debt), or where the shortcut's exactness is not
-// shown (below 2^-969, from 2^30), four in a row before the next look.
+// with a tie are made one by one; those below 4, where a binade holds too
+// few steps for the shortcut to pay (the balance after a catch-up lies
+// there, at or below zero when the APU ran past its debt), and from 2^30,
+// where its exactness is not shown, four in a row before the next look.
 static inline double snes_addSteps(double owed, double step, int count) {
   while (count >= 12) {
-    uint64_t bits = std::bit_cast<uint64_t>(owed);
-    uint64_t exponent = bits >> 52;  // biased; the sign bit is clear for owed > 0
     // Below 2^30 the unit is far below step, so step - move is exact too.
-    if (!(owed > 0.0) || exponent <= 53 || exponent >= 1023 + 30) {
+    if (!(owed >= 4.0) || owed >= 0x1p30) {
       owed = owed + step + step + step + step;
       count -= 4;
       continue;
     }
+    uint64_t exponent = std::bit_cast<uint64_t>(owed) >> 52;  // biased; the sign bit is clear
     double top = std::bit_cast<double>((exponent + 1) << 52);
     double half = std::bit_cast<double>((exponent - 53) << 52);  // u / 2
     double sum = owed + step;
@@ -325,9 +327,15 @@ static inline int snes_nextSpecialStep(const Snes* snes, int h) {
   return next;
 }
 
+// The auto-joypad read's busy time counted down by cycles.
+static inline void snes_countJoypad(Snes* snes, int cycles) {
+  if (snes->autoJoyTimer != 0) {
+    snes->autoJoyTimer = snes->autoJoyTimer > cycles ? static_cast<uint16_t>(snes->autoJoyTimer - cycles) : 0;
+  }
+}
+
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
-
 static inline void snes_plainSteps(Snes* snes, int count) {
   snes->apuSteps += static_cast<uint32_t>(count);
   snes->cycles += static_cast<uint64_t>(2 * count);
@@ -339,9 +347,7 @@ static inline void snes_plainSteps(Snes* snes, int count) {
     cpu_setIrq(snes->cpu, true);
   }
   snes->irqCondition = condition;
-  if (snes->autoJoyTimer != 0) {
-    snes->autoJoyTimer = snes->autoJoyTimer > 2 * count ? static_cast<uint16_t>(snes->autoJoyTimer - 2 * count) : 0;
-  }
+  snes_countJoypad(snes, 2 * count);
   snes->hPos = static_cast<uint16_t>(snes->hPos + 2 * count);
 }
 
@@ -349,16 +355,16 @@ static inline void snes_plainSteps(Snes* snes, int count) {
 // save and restore all registers for the rare line events.
 [[gnu::noinline]] static void snes_runSteps(Snes* snes, int steps) {
   while (steps > 0) {
+    // The plain steps up to the next special one, then that one.
     int h = snes->hPos;
-    int plain = (snes_nextSpecialStep(snes, h) - h) >> 1;
-    if (plain <= 0 || snes->singleStep) {
-      snes_step(snes);
-      steps--;
-    } else {
-      if (plain > steps) plain = steps;
-      snes_plainSteps(snes, plain);
-      steps -= plain;
+    int plain = snes->singleStep ? 0 : std::max((snes_nextSpecialStep(snes, h) - h) >> 1, 0);
+    if (plain >= steps) {
+      snes_plainSteps(snes, steps);
+      return;
     }
+    if (plain > 0) snes_plainSteps(snes, plain);
+    snes_step(snes);
+    steps -= plain + 1;
   }
 }
 
@@ -381,22 +387,54 @@ void snes_runCycles(Snes* snes, int cycles) {
   snes_settleApu(snes);
 }
 
-void snes_dmaCycles(Snes* snes, int cycles) { snes_runTimed(snes, cycles); }
+// A DMA or HDMA slot. A transfer's slots follow one another with nothing
+// in between but their transfers, which change what the window depends on
+// only through the CPU registers (snes_writeReg closes it): up to the next
+// event step and short of the refresh, while the IRQ condition keeps its
+// value between events, a slot is its time alone. Out of line, so that a
+// slot inside the window saves no registers.
+[[gnu::noinline]] static void snes_slotSteps(Snes* snes, int cycles) {
+  snes_runTimed(snes, cycles);
+  snes->dmaLimit = 0;
+  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  if (snes->singleStep || snes->irqCondition != condition) return;
+  int h = snes->hPos;
+  int limit = snes_nextSpecialStep(snes, h);
+  if (h <= 535 && limit > 534) limit = 534;
+  snes->dmaLimit = static_cast<uint16_t>(limit);
+}
 
-void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
+void snes_dmaTime(Snes* snes, int cycles) {
+  snes_fastTime(snes, cycles);
+  snes_countJoypad(snes, cycles);
+}
+
+static inline void snes_slotTimed(Snes* snes, int cycles) {
+  if (snes->hPos + cycles <= snes->dmaLimit) {
+    snes_dmaTime(snes, cycles);
+    return;
+  }
+  snes_slotSteps(snes, cycles);
+}
+
+void snes_dmaCycles(Snes* snes, int cycles) { snes_slotTimed(snes, cycles); }
+
+// The master cycles to the next point of a grid of syncCycles.
+static inline int snes_syncCount(Snes* snes, bool start, int syncCycles) {
   uint64_t n = static_cast<uint64_t>(syncCycles);
-  uint64_t count;
   if (start) {
     snes->syncCycle = snes->cycles;
-    count = n - snes->cycles % n;
-  } else {
-    count = n - (snes->cycles - snes->syncCycle) % n;
+    return static_cast<int>(n - snes->cycles % n);
   }
-  snes_runTimed(snes, static_cast<int>(count));
+  return static_cast<int>(n - (snes->cycles - snes->syncCycle) % n);
+}
+
+void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles) {
+  snes_slotTimed(snes, snes_syncCount(snes, start, syncCycles));
 }
 
 void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
-  snes_dmaSyncCycles(snes, start, syncCycles);
+  snes_runTimed(snes, snes_syncCount(snes, start, syncCycles));
   snes_settleApu(snes);
 }
 
@@ -515,9 +553,11 @@ uint8_t snes_readReg(Snes* snes, uint16_t adr) {
 
 void snes_writeReg(Snes* snes, uint16_t adr, uint8_t val) {
   // Interrupts, timers, DMA and the access times change here; the window
-  // is set anew by the next access through the callbacks.
+  // is set anew by the next access through the callbacks, that of DMA
+  // slots by the next slot that runs the steps.
   snes->fastLimit = 0;
   snes->busyLimit = 0;
+  snes->dmaLimit = 0;
   switch (adr) {
     case 0x4200:
       snes->autoJoyRead = val & 1;
@@ -756,18 +796,27 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
 
 // More idle cycles of a CPU in WAI or STP, as many as its own step loop
 // would make before anything can change for it or for snes_runFrame: it
-// stops short of the next event step, of a pending DMA and of a wake-up,
-// so those go through the normal path on the same step as ever. Each cycle
-// is 6 master cycles, 46 for the one that crosses the refresh point.
+// stops short of a wake-up and of a pending DMA that takes time, and runs
+// each event step's cycle as the CPU's next step would (snes_cpuIdle), so
+// those go through the normal path on the same step as ever. HDMA requests
+// with no channel on it serves where the next cycle would, first: they take
+// no time. Each cycle is 6 master cycles, 46 for the one that crosses the
+// refresh point.
 [[gnu::noinline]] static void snes_idleOn(Snes* snes) {
   const Cpu* cpu = snes->cpu;
-  while (!cpu->resetWanted && (cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted)) &&
-         !dma_pending(snes->dma)) {
+  Dma* dma = snes->dma;
+  for (;;) {
+    if (cpu->resetWanted || !(cpu->stopped || (cpu->waiting && !cpu->irqWanted && !cpu->nmiWanted))) return;
+    if (dma_pending(dma)) {
+      if (!dma_pendingTakesNoTime(dma)) return;
+      dma_handleDma(dma, 6);
+    }
     int h = snes->hPos;
     int room = (snes_nextSpecialStep(snes, h) - h) >> 1;
     // The cycles that fit before the next special step: 3 steps each, 23
     // for the one across the refresh point; those before it, that one and
-    // those after it in one run when all fit.
+    // those after it in one run when all fit. The next cycle then reaches
+    // the event step.
     int steps;
     if (h <= 535) {
       int before = h <= 529 ? (529 - h) / 6 + 1 : 0;  // the cycles that end before the refresh point
@@ -779,20 +828,24 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
     } else {
       steps = 3 * (room / 3);
     }
-    // A V IRQ that the first cycle raises wakes the CPU after that cycle.
-    bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
-    if (raises && h <= 535) steps = std::min(steps, h <= 529 ? 3 : 23);
-    if (steps == 0 || steps > room) {
-      // The cycle that reaches the event step, as the CPU's next step would
-      // make it (snes_cpuIdle); the loop goes on unless the event ended the
-      // frame's loop or, tested above, woke the CPU or started a DMA.
-      bool vblank = snes->inVblank;
-      uint32_t frames = snes->frames;
-      snes_runTimed(snes, 6);
-      if (snes->inVblank != vblank || snes->frames != frames) return;
-      continue;
+    if (steps > 0 && steps <= room) {
+      // A V IRQ that the first cycle raises wakes the CPU after that cycle.
+      bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
+      if (raises && h <= 535) {
+        snes_plainSteps(snes, std::min(steps, h <= 529 ? 3 : 23));
+        continue;
+      }
+    } else {
+      steps = 0;
     }
-    snes_plainSteps(snes, steps);
+    // Those and the cycle that reaches the event step in one run; the loop
+    // goes on unless the event ended the frame's loop or, tested above, woke
+    // the CPU or started a DMA.
+    int last = h + 2 * steps;  // where that cycle starts
+    bool vblank = snes->inVblank;
+    uint32_t frames = snes->frames;
+    snes_runSteps(snes, steps + (last <= 535 && last > 529 ? 23 : 3));
+    if (snes->inVblank != vblank || snes->frames != frames) return;
   }
 }
 

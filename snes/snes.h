@@ -50,6 +50,11 @@ struct Snes {
   // well, which the inline bus leaves out; the callbacks serve its plain
   // accesses with the memory operation, the time and the count alone.
   uint16_t busyLimit;
+  // Not part of the state: the window of DMA and HDMA slots. A slot that
+  // ends at or before dmaLimit crosses no event, refresh or IRQ edge: it is
+  // its time and the auto-joypad count alone. 0 closes it; closed as each
+  // transfer begins, opened by its slots that run the steps (snes_dmaCycles).
+  uint16_t dmaLimit;
   // Not part of the state: steps whose APU cycles are not yet added to
   // apuCatchupCycles; added, exactly as one by one, before anything reads it.
   uint32_t apuSteps;
@@ -119,8 +124,13 @@ void snes_runCycles(Snes* snes, int cycles);
 void snes_syncCycles(Snes* snes, bool start, int syncCycles);
 // The same two for DMA and HDMA, leaving the APU balance's steps pending
 // (apuSteps), as every access does: whatever reads the balance settles it.
+// Inside dmaLimit their time alone (snes_dmaTime); otherwise they run the
+// steps and open the window anew.
 void snes_dmaCycles(Snes* snes, int cycles);
 void snes_dmaSyncCycles(Snes* snes, bool start, int syncCycles);
+// The time of DMA or HDMA slots that end inside dmaLimit: their master
+// cycles and the auto-joypad count.
+void snes_dmaTime(Snes* snes, int cycles);
 // Automatic joypad read at the start of vertical blank.
 void snes_doAutoJoypad(Snes* snes);
 void snes_runCpuCycle(Snes* snes);

@@ -1,7 +1,9 @@
 // DMA and HDMA: the dmaState sequence, transfer patterns, the blocked
 // combinations, cycle costs and HDMA tables.
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "machine_test_util.h"
 
@@ -129,6 +131,7 @@ TEST(Dma, BlockedCombinations) {
       {"DMA registers as source give open bus", 0x00, 0x80, 0x004300, 0x0800, true, 0x801},
       {"PPU registers as source give open bus", 0x00, 0x80, 0x002100, 0x0800, true, 0x801},
       {"WRAM mirror against WRAM port is not usable", 0x80, 0x80, 0x000600, 0x0600, true, 0x800},
+      {"WRAM mirror to WRAM port moves nothing", 0x00, 0x80, 0x800600, 0x0800, false, 0x800},
       {"MDMAEN as destination takes nothing", 0x80, 0x80, 0x00420B, 0x0800, false, 0x801},
       {"HDMAEN as destination takes nothing", 0x80, 0x80, 0x80420C, 0x0800, false, 0x801},
       {"PPU registers as destination: the B side is still read", 0x80, 0x80, 0x0021FF, 0x0800, false, 0x801},
@@ -456,6 +459,133 @@ TEST(Hdma, FrameInitialisationInsideADma) {
   EXPECT_EQ(m->apu->inPorts[0], 0x77);
   EXPECT_TRUE(m->dma->channel[1].terminated);
   EXPECT_EQ(m->dma->channel[1].tableAdr, 0x2003);
+}
+
+struct SlotCase {
+  const char* what;
+  int v, h;  // where the transfer is started
+  uint8_t nmitimen;
+  uint16_t hTimer, vTimer;
+  uint16_t bytes;  // of a DMA on channel 0 with the WRAM port at $1000; 0 for none
+  uint8_t dmap, bAdr;
+  uint32_t source;
+  bool intoNmitimen;  // then a DMA into $4200 that turns the H IRQ on
+  uint32_t hdmaTable;  // of four bytes a line from the frame's start; 0 for none
+  uint8_t hdmaDmap = 0x04, hdmaBAdr = 0x20;  // on channel 2
+};
+
+constexpr uint32_t fourBytes = 0x7E2000;  // 256 lines of 4 bytes, then the end
+
+// The case on s, phase idle cycles after its position.
+void runSlotCase(Snes* s, const SlotCase& c, int phase) {
+  s->hTimer = c.hTimer;
+  s->vTimer = c.vTimer;
+  snes_writeReg(s, 0x4200, c.nmitimen);
+  if (c.hdmaTable) {
+    uint8_t* table = s->ram + (c.hdmaTable & 0x7FFF);
+    for (int e = 0; e < 2; e++) {
+      table[e * 513] = 0xFF;
+      for (int i = 1; i <= 512; i++) table[e * 513 + i] = static_cast<uint8_t>(i * 3 + e);
+    }
+    table[2 * 513] = 0x00;
+    setupHdma(s, 2, c.hdmaDmap, c.hdmaBAdr, c.hdmaTable, 0x7E);
+    snes_write(s, 0x00420C, 0x04);
+  }
+  while (!(s->vPos == c.v && s->hPos >= c.h)) snes_cpuIdle(s, false);
+  for (int i = 0; i < phase; i++) snes_cpuIdle(s, false);
+  if (c.bytes) {
+    for (int i = 0; i < 0x2000; i++) s->ram[i] = static_cast<uint8_t>(i * 5 + 1);
+    setWramPort(s, 0x1000);
+    setupDma(s, 0, c.dmap, c.bAdr, c.source, c.bytes);
+    runDma(s, 0x01);
+  }
+  if (c.intoNmitimen) {
+    // $4200 from the WRAM port: the H IRQ comes on with the third of 16
+    // bytes, ahead of its compare position inside the transfer.
+    std::fill(s->ram + 0x1000, s->ram + 0x1010, 0x10);
+    s->ram[0x1000] = s->ram[0x1001] = 0x00;
+    setWramPort(s, 0x1000);
+    setupDma(s, 1, 0x88, 0x80, 0x004200, 16);
+    runDma(s, 0x02);
+  }
+}
+
+// DMA and HDMA slots inside their window are the time alone: against a
+// machine that steps every slot, transfers that start just short of each
+// event (the line render, the refresh, the HDMA run, the line end, the
+// start of vertical blank and of the frame) at each residue of 8, with an
+// H IRQ falling inside a transfer, a V IRQ that a DMA of TIMEUP records,
+// the APU caught up to each write of its ports,
+// the auto-joypad count and a DMA into $4200 that turns the H IRQ on
+// halfway must leave both machines alike, and so must the HDMA of the
+// lines and the frame that follow (one of them with its table at TIMEUP,
+// so that the initialisation records the H IRQ after a DMA in vertical
+// blank).
+TEST(Dma, SlotsMatchSingleSteps) {
+  constexpr uint8_t mode1 = 0x01, fixed = 0x08, down = 0x10, fromB = 0x80;
+  const SlotCase cases[] = {
+      {"render", 20, 470, 0x00, 0x1FF, 0x1FF, 24, mode1, 0x18, 0x008000, false, 0},
+      {"refresh", 20, 500, 0x01, 0x1FF, 0x1FF, 16, mode1, 0x18, 0x008000, false, 0},
+      {"hdma run", 20, 1040, 0x00, 0x1FF, 0x1FF, 40, mode1, 0x18, 0x008000, false, fourBytes},
+      {"line end", 20, 1300, 0x00, 0x1FF, 0x1FF, 40, mode1, 0x18, 0x008000, false, 0},
+      {"vblank", 224, 1200, 0x81, 0x1FF, 0x1FF, 200, mode1, 0x18, 0x008000, false, 0},
+      {"frame", 261, 1100, 0x00, 0x1FF, 0x1FF, 400, mode1, 0x18, 0x008000, false, fourBytes},
+      {"h irq", 30, 600, 0x10, 180, 0x1FF, 32, mode1, 0x18, 0x008000, false, 0},
+      {"h irq in hdma", 40, 900, 0x10, 283, 0x1FF, 0, 0, 0, 0, false, fourBytes},
+      {"h irq late in hdma", 40, 900, 0x10, 287, 0x1FF, 0, 0, 0, 0, false, fourBytes},
+      {"v irq", 49, 1300, 0x20, 0x1FF, 50, 64, fixed, 0x80, 0x004211, false, fourBytes},
+      {"h irq after a vblank dma", 230, 600, 0x30, 8, 0, 64, mode1, 0x18, 0x008000, false, 0x004211},
+      {"joypad", 225, 100, 0x01, 0x1FF, 0x1FF, 300, mode1, 0x18, 0x008000, false, 0},
+      {"into $4200", 60, 300, 0x00, 90, 0x1FF, 0, 0, 0, 0, true, 0},
+      {"apu ports", 70, 900, 0x00, 0x1FF, 0x1FF, 64, 0x04, 0x40, 0x008000, false, fourBytes},
+      // Runs of bytes: to the WRAM port, fixed, down, across the end of the
+      // bank and out of the work RAM mirror, past $213F, around $21FF, and
+      // into work RAM from the PPU.
+      {"port", 80, 200, 0x00, 0x1FF, 0x1FF, 400, 0x00, 0x80, 0x009000, false, 0},
+      {"port from the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 40, 0x00, 0x80, 0x001000, false, 0},
+      {"fixed", 80, 200, 0x00, 0x1FF, 0x1FF, 40, mode1 | fixed, 0x18, 0x008123, false, 0},
+      {"bank end", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1, 0x18, 0x00FFF0, false, 0},
+      {"down from the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1 | down, 0x18, 0x000010, false, 0},
+      {"out of the mirror", 80, 200, 0x00, 0x1FF, 0x1FF, 48, mode1, 0x18, 0x001FF0, false, 0},
+      {"past $213F", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1, 0x3F, 0x008000, false, 0},
+      {"around $21FF", 80, 200, 0x00, 0x1FF, 0x1FF, 24, 0x04, 0xFE, 0x7E0100, false, 0},
+      {"from the PPU", 80, 200, 0x00, 0x1FF, 0x1FF, 24, mode1 | fromB, 0x39, 0x7E0100, false, 0},
+      // HDMA units: out of the work RAM mirror, past $213F, from the PPU and
+      // through indirect addresses.
+      {"hdma out of the mirror", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, 0x001F00},
+      {"hdma past $213F", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x04, 0x3E},
+      {"hdma from the PPU", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x84, 0x34},
+      {"indirect hdma", 90, 200, 0x00, 0x1FF, 0x1FF, 0, 0, 0, 0, false, fourBytes, 0x44, 0x20},
+  };
+  auto visible = [](Snes* s) {
+    return std::make_tuple(s->hPos, s->vPos, s->frames, s->cycles, s->inIrq, s->irqCondition, s->inNmi,
+                           s->inVblank, s->autoJoyTimer, s->cpu->irqWanted, s->cpu->nmiWanted);
+  };
+  for (const SlotCase& c : cases) {
+    for (int phase = 0; phase < 4; phase++) {
+      Machine batched(makeLoRom(0x8000)), single(makeLoRom(0x8000));
+      single->singleStep = true;
+      runSlotCase(batched, c, phase);
+      runSlotCase(single, c, phase);
+      EXPECT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase;
+      // Idle cycles, each IRQ acknowledged, so that each must come alike.
+      for (int i = 0; i < 600; i++) {
+        snes_cpuIdle(batched, false);
+        snes_cpuIdle(single, false);
+        ASSERT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase << ", idle cycle " << i;
+        if (batched->inIrq) {
+          snes_readReg(batched, 0x4211);
+          snes_readReg(single, 0x4211);
+        }
+      }
+      EXPECT_EQ(batched.save(), single.save()) << c.what << " phase " << phase;
+      // On into the next frame, through its HDMA initialisation.
+      batched.idleUntil(2, 0);
+      single.idleUntil(2, 0);
+      EXPECT_EQ(visible(batched), visible(single)) << c.what << " phase " << phase << ", next frame";
+      EXPECT_EQ(batched.save(), single.save()) << c.what << " phase " << phase << ", next frame";
+    }
+  }
 }
 
 }  // namespace

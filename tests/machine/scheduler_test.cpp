@@ -429,11 +429,13 @@ namespace {
 
 // Long runs of plain steps add the APU balance in one go where that is
 // exact; from balances at and around powers of two (where the rounding
-// unit changes, and in [1, 2) where each step is a rounding tie) and below
-// zero, the balance must come out bit for bit as from single steps.
+// unit changes, and in [1, 2) where each step is a rounding tie), across 4
+// and 2^30 (where that shortcut starts and stops) and below zero, the
+// balance must come out bit for bit as from single steps.
 TEST(Scheduler, LongStepRunsKeepTheApuBalanceExact) {
   const double starts[] = {-2.5,   -0.04, 0.0,     0.2,     0.9,      1.0,     1.3,       1.96,
-                           63.99,  64.0,  1023.95, 4096.01, 16383.9,  16384.0, 536870911.7, 3.0e5};
+                           3.98,   4.0,   7.99,    63.99,   64.0,     1023.95, 4096.01,   16383.9,
+                           16384.0, 536870911.7, 1073741823.99, 3.0e5};
   for (bool pal : {false, true}) {
     for (double start : starts) {
       Machine a(makeLoRom(0x8000)), b(makeLoRom(0x8000));

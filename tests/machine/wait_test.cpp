@@ -148,6 +148,7 @@ TEST(WaitBatch, WakeUpsDmaAndFrameEndsLandOnTheSameStep) {
       {"H IRQ at 516", false, false, 0x10, 129, 0, false, false, true, false},
       {"H IRQ at 1100", false, false, 0x10, 275, 0, true, false, true, false},
       {"H IRQ at 1108", false, false, 0x10, 277, 0, true, false, false, false},
+      {"H IRQ inside the HDMA", false, false, 0x10, 280, 0, true, false, true, false},
       {"H IRQ at 1352", false, false, 0x10, 338, 0, false, false, false, false},
       {"H IRQ at 4", false, false, 0x10, 1, 0, true, false, false, false},
       {"V IRQ on the last line", false, false, 0x20, 0, 261, true, false, false, false},
