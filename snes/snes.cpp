@@ -856,9 +856,10 @@ void snes_cpuIdle(void* mem, bool waiting) {
     snes_busyTime(snes, 6);
     return;
   }
-  if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
+  // Taken before the DMA, which can itself run into vertical blank.
   bool vblank = snes->inVblank;
   uint32_t frames = snes->frames;
+  if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
   snes_runTimed(snes, 6);
   // After an event that can end snes_runFrame the CPU's loop must see it.
   if (waiting && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) snes_idleOn(snes);

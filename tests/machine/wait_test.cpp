@@ -4,8 +4,9 @@
 // latched beam position at each wake-up, with the H and V timers, the NMI,
 // a DMA started just before the WAI and HDMA placed inside, at and around
 // the edges of the batches (the event positions 0, 16, 512 and 1104, the
-// refresh at 536, the line end); two machines, one with single steps, must
-// agree on the whole state after every frame.
+// refresh at 536, the line end) or running into vertical blank; two
+// machines, one with single steps, must agree on the whole state after
+// every frame.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,10 @@ struct WaitCase {
   bool dma;   // a general DMA to VRAM started right before each WAI
   bool hdma;  // HDMA on channel 1 to BG1's scroll
   bool stop;  // STP instead of WAI
+  // HDMA of four bytes a line on all eight channels, in place of channel
+  // 1's: each line's transfer runs past the line's end, the one on the
+  // last line before vertical blank into it.
+  bool longHdma = false;
 };
 
 constexpr uint16_t recordAt = 0x8100;
@@ -63,6 +68,17 @@ std::vector<uint8_t> waitRom(const WaitCase& c) {
     store(0xA0, 0x4313);
     store(0x00, 0x4314);
     store(0x02, 0x420C);
+  }
+  if (c.longHdma) {
+    // channels 0-7: four registers from $210D, table at $00:B000
+    put({0xA2, 0x00, 0x00});  // LDX #$0000
+    size_t channel = code.size();
+    const int regs[] = {0x04, 0x0D, 0x00, 0xB0, 0x00};
+    for (int r = 0; r < 5; r++) put({0xA9, regs[r], 0x9D, r, 0x43});  // LDA #regs[r] STA $4300+r,X
+    put({0xC2, 0x20, 0x8A, 0x18, 0x69, 0x10, 0x00, 0xAA, 0xE2, 0x20});  // REP #$20 TXA CLC ADC #$0010 TAX SEP #$20
+    put({0xE0, 0x80, 0x00});                                            // CPX #$0080
+    put({0xD0, static_cast<int>(channel) - static_cast<int>(code.size() + 2)});  // BNE
+    store(0xFF, 0x420C);
   }
   store(0x0F, 0x2100);
   store(c.nmitimen, 0x4200);
@@ -111,6 +127,15 @@ std::vector<uint8_t> waitRom(const WaitCase& c) {
   table[2] = 0x80 | 112;
   for (int i = 0; i < 112; i++) table[3 + i] = static_cast<uint8_t>(i);
   table[115] = 0x00;
+  // Long HDMA table: twice 127 lines of four bytes each.
+  uint8_t* longTable = rom.data() + 0x3000;
+  for (int part = 0; part < 2; part++) {
+    uint8_t* entry = longTable + part * (1 + 4 * 127);
+    entry[0] = 0x80 | 127;
+    for (int i = 0; i < 4 * 127; i++) entry[1 + i] = static_cast<uint8_t>(i);
+  }
+  longTable[2 * (1 + 4 * 127)] = 0x00;
+  if (code.size() > recordAt - 0x8000) ADD_FAILURE() << c.name << ": the program runs into its subroutine";
   return rom;
 }
 
@@ -155,6 +180,11 @@ TEST(WaitBatch, WakeUpsDmaAndFrameEndsLandOnTheSameStep) {
       {"V IRQ on the line after the NMI", false, false, 0xA0, 0, 226, true, false, false, false},
       {"H and V IRQ at the line end", false, false, 0x30, 339, 100, true, false, true, false},
       {"PAL NMI and H IRQ at 508", true, false, 0x90, 127, 0, true, false, true, false},
+      // A waiting CPU's HDMA that runs into vertical blank ends the frame
+      // there, with no NMI to wake it; a V IRQ wakes it once a frame.
+      {"HDMA into vertical blank", false, false, 0x20, 0, 100, true, false, false, false, true},
+      {"PAL HDMA into vertical blank", true, false, 0x20, 0, 100, true, false, false, false, true},
+      {"Interlaced HDMA into vertical blank", false, true, 0x20, 0, 100, true, false, false, false, true},
   };
   for (const WaitCase& c : cases) {
     std::vector<uint8_t> rom = waitRom(c);
