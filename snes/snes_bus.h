@@ -259,12 +259,7 @@ struct SnesSpan {
 // The span's time back to the machine.
 [[gnu::always_inline]] static inline void snes_spanPut(SnesSpanRun* run, int pos, uint8_t last) {
   if (pos == run->start) return;
-  Snes* snes = run->snes;
-  int cycles = pos - run->start;
-  snes->hPos = static_cast<uint16_t>(pos);
-  snes->cycles += static_cast<uint64_t>(cycles);
-  snes->apuSteps += static_cast<uint32_t>(cycles >> 1);
-  snes->openBus = last;
+  snes_timeFlushTo(run->snes, pos, run->start, last);
   run->start = pos;
 }
 
