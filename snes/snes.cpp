@@ -334,6 +334,12 @@ static inline void snes_countJoypad(Snes* snes, int cycles) {
   }
 }
 
+// The IRQ condition at a step that is not at the H compare position: with
+// the H IRQ on it is false there; with V alone it holds for the whole line.
+static inline bool snes_lineIrqCondition(const Snes* snes) {
+  return snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+}
+
 // count steps that cross no special position: the same effect as count
 // calls of snes_step, with the machine's fields kept in registers.
 static inline void snes_plainSteps(Snes* snes, int count) {
@@ -341,7 +347,7 @@ static inline void snes_plainSteps(Snes* snes, int count) {
   snes->cycles += static_cast<uint64_t>(2 * count);
   // No step here starts at the H compare position, so with the H IRQ on
   // the condition is false throughout; with V alone it is constant.
-  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  bool condition = snes_lineIrqCondition(snes);
   if (condition && !snes->irqCondition) {
     snes->inIrq = true;
     cpu_setIrq(snes->cpu, true);
@@ -396,7 +402,7 @@ void snes_runCycles(Snes* snes, int cycles) {
 [[gnu::noinline]] static void snes_slotSteps(Snes* snes, int cycles) {
   snes_runTimed(snes, cycles);
   snes->dmaLimit = 0;
-  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  bool condition = snes_lineIrqCondition(snes);
   if (snes->singleStep || snes->irqCondition != condition) return;
   int h = snes->hPos;
   int limit = snes_nextSpecialStep(snes, h);
@@ -694,7 +700,7 @@ static inline void snes_endAccess(Snes* snes) {
   const Cpu* cpu = snes->cpu;
   if (snes->singleStep || dma_pending(snes->dma)) return;
   if (cpu->read != snes_cpuRead || cpu->write != snes_cpuWrite || cpu->idle != snes_cpuIdle) return;
-  bool condition = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer;
+  bool condition = snes_lineIrqCondition(snes);
   if (snes->irqCondition != condition) return;
   // Up to the next event step, and short of the refresh: an access that
   // ends past 535 from at or before it takes the refresh.
@@ -830,7 +836,7 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
     }
     if (steps > 0 && steps <= room) {
       // A V IRQ that the first cycle raises wakes the CPU after that cycle.
-      bool raises = snes->vIrqEnabled && !snes->hIrqEnabled && snes->vPos == snes->vTimer && !snes->irqCondition;
+      bool raises = snes_lineIrqCondition(snes) && !snes->irqCondition;
       if (raises && h <= 535) {
         snes_plainSteps(snes, std::min(steps, h <= 529 ? 3 : 23));
         continue;
