@@ -1,9 +1,10 @@
 #!/bin/sh
 # compare.sh BEFORE AFTER [PAIRS] [FRAMES] [CORE]: two bench_frames builds
-# interleaved (before, after, before, after ...) on the three images, one
-# core, then per image the median frames per second of each, the ratio of
-# the medians and the median of the pair ratios, by wall clock and by
-# processor time.
+# interleaved (before, after, before, after ...) on the still images and
+# the moving ones (dizworld with Right and with Up held, the level screen),
+# one core, then per workload the median frames per second of each, the
+# ratio of the medians and the median of the pair ratios, by wall clock and
+# by processor time.
 set -e
 before=$1
 after=$2
@@ -23,20 +24,23 @@ i=0
 while [ $i -lt "$pairs" ]; do
   for which in before after; do
     eval bin=\$$which
-    taskset -c "$core" "$bin" --frames "$frames" "$roms/dizworld.sfc" "$roms/SNES_13.sfc" synthetic |
+    taskset -c "$core" "$bin" --frames "$frames" "$roms/dizworld.sfc" "$roms/SNES_13.sfc" synthetic level |
       sed "s/^/$i $which /" >>"$out"
+    for held in Right Up; do
+      taskset -c "$core" "$bin" --frames "$frames" --input "0=$held" "$roms/dizworld.sfc" | sed "s/^/$i $which /" >>"$out"
+    done
   done
   i=$((i + 1))
 done
 median='sort -n | awk "{v[NR]=\$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}"'
-for image in dizworld.sfc SNES_13.sfc synthetic; do
+for image in dizworld.sfc SNES_13.sfc synthetic level dizworld.sfc@0=Right dizworld.sfc@0=Up; do
   for clock in wall cpu; do
     # field 9: wall frames/s, field 12: processor-time frames/s
     f=$([ $clock = wall ] && echo 9 || echo 12)
     b=$(grep " before $image " "$out" | awk "{print \$$f}" | eval "$median")
     a=$(grep " after $image " "$out" | awk "{print \$$f}" | eval "$median")
     r=$(grep " $image " "$out" | awk -v f=$f '{v[$1 " " $2] = $f} END {for (k in v) {split(k, p, " "); if (p[2] == "after") print v[k] / v[p[1] " before"]}}' | eval "$median")
-    printf '%-13s %-4s before %7.1f after %7.1f  ratio of medians %.3f  median pair ratio %.3f\n' \
+    printf '%-20s %-4s before %7.1f after %7.1f  ratio of medians %.3f  median pair ratio %.3f\n' \
       "$image" "$clock" "$b" "$a" "$(echo "$a $b" | awk '{print $1 / $2}')" "$r"
   done
 done

@@ -58,13 +58,19 @@ bool pinnedHash(const std::string& image, int* frames, uint32_t* hash) {
   return false;
 }
 
-void runIdentity(const std::string& image, const std::vector<uint8_t>& rom) {
+// held: buttons of pad 1 held from power-on (snes_setButtonState's bits), so
+// that a still demo moves.
+void runIdentity(const std::string& image, const std::vector<uint8_t>& rom, uint16_t held = 0) {
   ASSERT_FALSE(rom.empty()) << image << ": no image";
   int frames = 0;
   uint32_t pinned = 0;
   ASSERT_TRUE(pinnedHash(image, &frames, &pinned)) << image << " is not in " << QVZ_FRAME_HASHES;
   Machine batched(rom), single(rom);
   single->singleStep = true;
+  for (int button = 0; button < 12; button++) {
+    snes_setButtonState(batched, 1, button, (held >> button) & 1);
+    snes_setButtonState(single, 1, button, (held >> button) & 1);
+  }
   FrameHasher a, b;
   uint32_t running = 0x811C9DC5u;
   for (int f = 1; f <= frames; f++) {
@@ -88,11 +94,19 @@ TEST(Identity, ModeSevenDemo) {
   runIdentity("dizworld.sfc", fh_readFile(td_path("roms/dizworld.sfc")));
 }
 
+// Right held: the plane turns every frame, so no line is drawn alike twice.
+TEST(Identity, ModeSevenDemoTurning) {
+  QVZ_NEED_TESTDATA("roms/dizworld.sfc");
+  runIdentity("dizworld.sfc@0=Right", fh_readFile(td_path("roms/dizworld.sfc")), 1 << 7);
+}
+
 TEST(Identity, MusicDemo) {
   QVZ_NEED_TESTDATA("roms/SNES_13.sfc");
   runIdentity("SNES_13.sfc", fh_readFile(td_path("roms/SNES_13.sfc")));
 }
 
 TEST(Identity, SyntheticImage) { runIdentity("synthetic", mkrom_build(0x12345678)); }
+
+TEST(Identity, MovingLevelScreen) { runIdentity("level", mkrom_buildLevel()); }
 
 }  // namespace

@@ -254,3 +254,267 @@ std::vector<uint8_t> mkrom_build(uint32_t digest) {
   mkrom_forceCrc(rom.data(), rom.size(), rom.size() - 4, digest);
   return rom;
 }
+
+namespace {
+
+// A small linear congruential generator: the level's data is the same on
+// every build and host.
+struct Lcg {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+};
+
+// A tile of depth bits (2 or 4) from colour indices 0 - (2^depth - 1), in
+// the SNES planar layout: plane pairs of 8 rows each.
+void planarTile(const uint8_t pixels[64], int depth, std::vector<uint8_t>* out) {
+  for (int pair = 0; pair < depth / 2; pair++) {
+    for (int row = 0; row < 8; row++) {
+      uint8_t lo = 0, hi = 0;
+      for (int col = 0; col < 8; col++) {
+        int v = pixels[row * 8 + col] >> (2 * pair);
+        lo = static_cast<uint8_t>(lo | ((v & 1) << (7 - col)));
+        hi = static_cast<uint8_t>(hi | (((v >> 1) & 1) << (7 - col)));
+      }
+      out->insert(out->end(), {lo, hi});
+    }
+  }
+}
+
+// count tiles of 4 bits: tile 0 clear, the rest shapes of a few colours
+// with a share of clear pixels (one in `clear`, 0 for none).
+std::vector<uint8_t> levelTiles(Lcg* rng, int count, int depth, int clear) {
+  std::vector<uint8_t> t;
+  uint8_t px[64];
+  const int colours = 1 << depth;
+  for (int tile = 0; tile < count; tile++) {
+    for (int i = 0; i < 64; i++) {
+      // runs of one colour along a row, as drawn tiles have
+      bool run = i % 8 != 0 && rng->below(3) != 0;
+      int v = run ? px[i - 1] : 1 + rng->below(colours - 1);
+      if (!run && clear && rng->below(clear) == 0) v = 0;
+      px[i] = static_cast<uint8_t>(tile == 0 ? 0 : v);
+    }
+    planarTile(px, depth, &t);
+  }
+  return t;
+}
+
+void put16(std::vector<uint8_t>* v, int value) {
+  v->push_back(static_cast<uint8_t>(value));
+  v->push_back(static_cast<uint8_t>(value >> 8));
+}
+
+}  // namespace
+
+std::vector<uint8_t> mkrom_buildLevel() {
+  std::vector<uint8_t> rom(0x80000, 0);
+  Asm a{rom, 0x8000, {}, {}};
+  Lcg rng{0x51A7E5u};
+
+  // ---- data: the large blocks in bank $C1 (file offset $10000 on), the
+  // tables the CPU reads in bank $00 ----
+  // VRAM word addresses: BG1/BG2 characters $0000, BG1 map $2000, BG2 map
+  // $2800, BG3 map $3000, BG3 characters $4000, sprite characters $6000.
+  std::vector<uint8_t> bgChars = levelTiles(&rng, 128, 4, 4);
+  std::vector<uint8_t> bg3Chars = levelTiles(&rng, 16, 2, 0);
+  std::vector<uint8_t> objChars = levelTiles(&rng, 256, 4, 3);
+  std::vector<uint8_t> bg1Map, bg2Map, bg3Map, colours;
+  for (int half = 0; half < 2; half++) {
+    for (int row = 0; row < 32; row++) {
+      for (int col = 0; col < 32; col++) {
+        // BG1: ground from row 20 down, platforms above it, sky between
+        // (one draw a statement: the order of the draws is fixed)
+        int tile = row >= 20 || (row % 5 == 3 && rng.below(3) == 0) ? 1 + rng.below(127) : 0;
+        int e = tile | rng.below(8) << 10;
+        e |= rng.below(4) == 0 ? 0x2000 : 0;
+        e |= rng.below(4) == 0 ? 0x4000 : 0;
+        put16(&bg1Map, tile ? e : 0);
+        // BG2: hills and clouds all over, some tiles repeated
+        int far = rng.below(4) == 0 ? 5 : 1 + rng.below(127);
+        far |= rng.below(8) << 10;
+        far |= rng.below(2) ? 0x4000 : 0;
+        far |= rng.below(8) == 0 ? 0x8000 : 0;
+        put16(&bg2Map, far);
+      }
+    }
+  }
+  for (int row = 0; row < 32; row++) {
+    for (int col = 0; col < 32; col++) {
+      // the status bar: the top four rows, in front of everything
+      int e = 0;
+      if (row < 4) {
+        e = 1 + rng.below(15);
+        e |= rng.below(8) << 10 | 0x2000;
+      }
+      put16(&bg3Map, e);
+    }
+  }
+  for (int i = 0; i < 256; i++) put16(&colours, rng.below(0x8000));
+  struct Block {
+    const std::vector<uint8_t>* data;
+    int vramWord;  // -1: CGRAM
+  };
+  const Block blocks[] = {{&bgChars, 0x0000}, {&bg1Map, 0x2000}, {&bg2Map, 0x2800}, {&bg3Map, 0x3000},
+                          {&bg3Chars, 0x4000}, {&objChars, 0x6000}, {&colours, -1}};
+  uint32_t at = 0x10000;
+  std::vector<uint32_t> blockAt;
+  for (const Block& b : blocks) {
+    memcpy(&rom[at], b.data->data(), b.data->size());
+    blockAt.push_back(at);
+    at += static_cast<uint32_t>(b.data->size());
+  }
+
+  // Sprites: 64 of 8 x 8 and 64 of 16 x 16, spread over the screen, each
+  // with its own step across and down.
+  const uint32_t OAM = 0xC000, STEPX = 0xC300, STEPY = 0xC380, GRADIENT = 0xC400;
+  const uint32_t SHADOW = 0x0200, FRAME = 0x0100, BG1H = 0x0102, BG2H = 0x0104;
+  std::vector<uint8_t> oam(544, 0);
+  for (int s = 0; s < 128; s++) {
+    oam[4 * s] = static_cast<uint8_t>(rng.below(256));
+    oam[4 * s + 1] = static_cast<uint8_t>(rng.below(224));
+    oam[4 * s + 2] = static_cast<uint8_t>(s & 1 ? 2 * rng.below(120) : rng.below(256));
+    // palette, priority 1-3, now and then flipped
+    int attr = rng.below(8) << 1;
+    attr |= (1 + rng.below(3)) << 4;
+    attr |= rng.below(4) == 0 ? 0x40 : 0;
+    oam[4 * s + 3] = static_cast<uint8_t>(attr);
+    rom[STEPX + s] = static_cast<uint8_t>(1 + rng.below(3));
+    rom[STEPY + s] = static_cast<uint8_t>(rng.below(2) ? 1 : 0xFF);
+  }
+  for (int s = 1; s < 128; s += 2) oam[512 + s / 4] |= static_cast<uint8_t>(2 << (2 * (s & 3)));  // large
+  memcpy(&rom[OAM], oam.data(), oam.size());
+  // The gradient: colour 0 every 4 lines, from dark blue to light (HDMA
+  // mode 3: $2121 twice, $2122 twice).
+  uint32_t g = GRADIENT;
+  for (int band = 0; band < 56; band++) {
+    int colour = (band / 4) | (band / 3) << 5 | (8 + band / 3) << 10;
+    const uint8_t entry[5] = {4, 0, 0, static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8)};
+    memcpy(&rom[g], entry, 5);
+    g += 5;
+  }
+  rom[g] = 0;
+
+  // ---- reset ----
+  a.label("reset");
+  a.b({0x78, 0x18, 0xFB});        // SEI ; CLC ; XCE
+  a.b({0xC2, 0x38});              // REP #$38
+  a.b({0xA2, 0xFF, 0x1F, 0x9A});  // LDX #$1FFF ; TXS
+  a.b({0xA9, 0x00, 0x00, 0x5B});  // LDA #0 ; TCD
+  a.b({0xE2, 0x20});              // SEP #$20
+  a.set8(0x2100, 0x8F);           // forced blank
+  a.b({0x9C, 0x00, 0x42});        // STZ $4200
+  a.b({0x9C, 0x00, 0x01, 0x9C, 0x01, 0x01});  // STZ frame count
+  // OAM shadow from ROM: MVN with A = length - 1, X = source, Y = destination.
+  a.b({0xC2, 0x20, 0xA9}), a.w(543);
+  a.b({0xA2}), a.w(OAM);
+  a.b({0xA0}), a.w(SHADOW);
+  a.b({0x54, 0x00, 0x00});  // MVN $00,$00
+  a.b({0xE2, 0x20});
+  // The blocks on DMA channel 0 from bank $C1: VRAM (mode 1 to $2118) or
+  // CGRAM (mode 0 to $2122).
+  a.set8(0x2115, 0x80);
+  a.set8(0x4304, 0xC1);
+  for (size_t i = 0; i < sizeof blocks / sizeof blocks[0]; i++) {
+    const Block& b = blocks[i];
+    if (b.vramWord < 0) {
+      a.b({0x9C, 0x21, 0x21});  // STZ $2121
+      a.set8(0x4300, 0x00);
+      a.set8(0x4301, 0x22);
+    } else {
+      a.b({0xC2, 0x20, 0xA9}), a.w(static_cast<uint32_t>(b.vramWord)), a.b({0x8D, 0x16, 0x21});
+      a.b({0xE2, 0x20});
+      a.set8(0x4300, 0x01);
+      a.set8(0x4301, 0x18);
+    }
+    a.b({0xC2, 0x20, 0xA9}), a.w(blockAt[i] & 0xFFFF), a.b({0x8D, 0x02, 0x43});
+    a.b({0xA9}), a.w(static_cast<uint32_t>(b.data->size())), a.b({0x8D, 0x05, 0x43});
+    a.b({0xE2, 0x20});
+    a.set8(0x420B, 0x01);
+  }
+  const int settings[][2] = {
+      {0x2101, 0x03},                  // sprites 8 x 8 and 16 x 16, characters at $6000
+      {0x2105, 0x09},                  // mode 1, BG3 in front
+      {0x2107, 0x21}, {0x2108, 0x29},  // BG1, BG2 maps, 64 x 32
+      {0x2109, 0x30},                  // BG3 map, 32 x 32
+      {0x210B, 0x00}, {0x210C, 0x04},  // characters
+      {0x2123, 0x22},                  // window 1 on BG1 and BG2
+      {0x2126, 0x00}, {0x2127, 0x07},  // window 1: columns 0-7
+      {0x212C, 0x17},                  // main screen: BG1-BG3, sprites
+      {0x212E, 0x03},                  // windowed there: BG1, BG2
+      {0x2130, 0x00},                  // math always, with the fixed colour
+      {0x2131, 0x42},                  // half add, on BG2
+      {0x2132, 0x28}, {0x2132, 0x48}, {0x2132, 0x90},  // fixed colour
+      {0x4310, 0x03}, {0x4311, 0x21},  // HDMA 1: mode 3 to $2121
+      {0x4312, static_cast<int>(GRADIENT & 0xFF)}, {0x4313, static_cast<int>(GRADIENT >> 8)}, {0x4314, 0x00},
+      {0x420C, 0x02},
+  };
+  for (const auto& s : settings) a.set8(static_cast<uint32_t>(s[0]), s[1]);
+  a.b({0x9C, 0x10, 0x21, 0x9C, 0x10, 0x21});  // BG2 vertical scroll 0
+  a.b({0x9C, 0x12, 0x21, 0x9C, 0x12, 0x21});  // BG3 scroll 0, 0
+  a.b({0x9C, 0x11, 0x21, 0x9C, 0x11, 0x21});
+  a.set8(0x2100, 0x0F);  // full brightness
+  a.set8(0x4200, 0x80);  // NMI
+  a.label("idle");
+  a.b({0xCB}), a.rel(0x80, "idle");  // WAI ; BRA
+
+  // ---- NMI: scroll, move the sprites, send OAM ----
+  a.label("nmi");
+  a.b({0xC2, 0x30});                          // REP #$30
+  a.b({0xAD, 0x10, 0x42});                    // LDA $4210 (acknowledge)
+  a.b({0xEE}), a.w(FRAME);                    // INC frame
+  a.b({0xAD}), a.w(FRAME), a.b({0x8D}), a.w(BG2H);  // BG2 one pixel a frame
+  a.b({0x0A, 0x8D}), a.w(BG1H);               // BG1 two
+  a.b({0xE2, 0x20});                          // SEP #$20
+  a.b({0xAD}), a.w(BG1H), a.b({0x8D, 0x0D, 0x21});
+  a.b({0xAD}), a.w(BG1H + 1), a.b({0x8D, 0x0D, 0x21});
+  a.b({0xAD}), a.w(BG2H), a.b({0x8D, 0x0F, 0x21});
+  a.b({0xAD}), a.w(BG2H + 1), a.b({0x8D, 0x0F, 0x21});
+  // BG1 rises and falls over 32 lines: frame / 4 mod 32
+  a.b({0xAD}), a.w(FRAME), a.b({0x4A, 0x4A, 0x29, 0x1F, 0x8D, 0x0E, 0x21, 0x9C, 0x0E, 0x21});
+  // every sprite by its steps: X the OAM offset, Y the sprite
+  a.b({0xA2, 0x00, 0x00, 0xA0, 0x00, 0x00});  // LDX #0 ; LDY #0
+  a.label("move");
+  a.b({0xBD}), a.w(SHADOW), a.b({0x18, 0x79}), a.w(STEPX), a.b({0x9D}), a.w(SHADOW);
+  a.b({0xBD}), a.w(SHADOW + 1), a.b({0x18, 0x79}), a.w(STEPY), a.b({0x9D}), a.w(SHADOW + 1);
+  a.b({0xE8, 0xE8, 0xE8, 0xE8, 0xC8, 0xC0, 0x80, 0x00}), a.rel(0xD0, "move");  // INX x4 ; INY ; CPY #128 ; BNE
+  // OAM from the shadow on channel 0.
+  a.b({0x9C, 0x02, 0x21, 0x9C, 0x03, 0x21});
+  a.b({0x9C, 0x00, 0x43}), a.set8(0x4301, 0x04);
+  a.b({0xC2, 0x20, 0xA9}), a.w(SHADOW), a.b({0x8D, 0x02, 0x43});
+  a.b({0xA9}), a.w(544), a.b({0x8D, 0x05, 0x43});
+  a.b({0xE2, 0x20, 0x9C, 0x04, 0x43});
+  a.set8(0x420B, 0x01);
+  a.b({0x40});  // RTI
+  a.label("rti");
+  a.b({0x40});
+  a.resolve();
+
+  auto vec = [&](uint32_t at, const char* l) {
+    uint32_t t = a.labels.at(l);
+    rom[at] = (uint8_t)t;
+    rom[at + 1] = (uint8_t)(t >> 8);
+  };
+  for (uint32_t v : {0xFFE4u, 0xFFE6u, 0xFFE8u, 0xFFEEu, 0xFFF4u, 0xFFF8u, 0xFFFEu}) vec(v, "rti");
+  vec(0xFFEA, "nmi");
+  vec(0xFFFA, "nmi");
+  vec(0xFFFC, "reset");
+
+  const char* title = "QVZ3 LEVEL SCREEN    ";  // 21 characters
+  memcpy(&rom[0xFFC0], title, 21);
+  rom[0xFFD5] = 0x21;  // HiROM, slow
+  rom[0xFFD6] = 0x00;  // ROM only
+  rom[0xFFD7] = 9;     // 512 KiB
+  rom[0xFFD8] = 0;
+  rom[0xFFD9] = 1;     // USA
+  uint32_t sum = 0;
+  rom[0xFFDC] = 0xFF, rom[0xFFDD] = 0xFF, rom[0xFFDE] = 0, rom[0xFFDF] = 0;
+  for (uint8_t v : rom) sum += v;
+  uint16_t chk = (uint16_t)sum;
+  rom[0xFFDE] = (uint8_t)chk, rom[0xFFDF] = (uint8_t)(chk >> 8);
+  rom[0xFFDC] = (uint8_t)~chk, rom[0xFFDD] = (uint8_t)(~chk >> 8);
+  return rom;
+}

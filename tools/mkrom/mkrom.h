@@ -20,3 +20,11 @@ constexpr uint32_t MKROM_SRAM_STARTS = 0x0002;  // battery RAM: resets seen (8-b
 
 // The 4 MiB image whose standard CRC-32 is digest.
 std::vector<uint8_t> mkrom_build(uint32_t digest);
+
+// A moving level screen for the renderer's benchmarks (512 KiB HiROM, no
+// battery RAM): Mode 1 with BG1 and BG2 at 4 bits (64 x 32 maps) scrolling
+// every frame at different speeds, a BG3 status bar at 2 bits in front,
+// 128 sprites of 8 x 8 and 16 x 16 moving every frame, a backdrop gradient
+// by HDMA, colour math with the fixed colour on BG2, and window 1 hiding
+// the left 8 columns of BG1 and BG2. The CPU waits in WAI between NMIs.
+std::vector<uint8_t> mkrom_buildLevel();
