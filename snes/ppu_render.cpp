@@ -578,10 +578,37 @@ struct LineRender {
 
 }  // namespace
 
+// ppu_getWindowState for every column, by mask logic (4: window 1 alone,
+// 5: window 2 alone) and without a branch per column, so that the compiler
+// takes many columns at a time.
+template <int logic>
+static void windowColumns(const Ppu* ppu, const WindowLayer& wl, uint8_t out[256]) {
+  const uint8_t l1 = ppu->window1left, r1 = ppu->window1right, l2 = ppu->window2left, r2 = ppu->window2right;
+  const uint8_t i1 = wl.window1inversed ? 1 : 0, i2 = wl.window2inversed ? 1 : 0;
+  for (int x = 0; x < 256; x++) {
+    const uint8_t c = static_cast<uint8_t>(x);
+    const uint8_t in1 = static_cast<uint8_t>(((c >= l1) & (c <= r1)) ^ i1);
+    const uint8_t in2 = static_cast<uint8_t>(((c >= l2) & (c <= r2)) ^ i2);
+    out[x] = logic == 0 ? in1 | in2 : logic == 1 ? in1 & in2 : logic == 2 ? in1 ^ in2 : logic == 3 ? 1 ^ in1 ^ in2
+           : logic == 4 ? in1 : in2;
+  }
+}
+
 static void windowLine(Ppu* ppu, int l, uint8_t out[256]) {
-  // the state only changes at the four window edges, but the inclusive
-  // edges and inversions are simplest to get right position by position
-  for (int x = 0; x < 256; x++) out[x] = ppu_getWindowState(ppu, l, x);
+  const WindowLayer& wl = ppu->windowLayer[l];
+  const int logic = !wl.window1enabled ? 5 : !wl.window2enabled ? 4 : wl.maskLogic > 3 ? 3 : wl.maskLogic;
+  if (!wl.window1enabled && !wl.window2enabled) {
+    std::memset(out, 0, 256);
+    return;
+  }
+  switch (logic) {
+    case 0: windowColumns<0>(ppu, wl, out); break;
+    case 1: windowColumns<1>(ppu, wl, out); break;
+    case 2: windowColumns<2>(ppu, wl, out); break;
+    case 3: windowColumns<3>(ppu, wl, out); break;
+    case 4: windowColumns<4>(ppu, wl, out); break;
+    default: windowColumns<5>(ppu, wl, out); break;
+  }
 }
 
 // Line entries of the 8-bit mode 7 pixel values: BG1 ignores priority (its
