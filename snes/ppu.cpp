@@ -64,7 +64,13 @@ void ppu_handleVblank(Ppu* ppu) {
 // ---------------------------------------------------------------------------
 // ports
 
-void ppu_forgetLines(Ppu* ppu) { std::memset(ppu->lineKept, 0, sizeof(ppu->lineKept)); }
+void ppu_forgetLines(Ppu* ppu) {
+  std::memset(ppu->lineKept, 0, sizeof(ppu->lineKept));
+  // cgram[] or oam[] may have been written directly: the colours built from
+  // them are looked over again
+  ppu->cgramChanges++;
+  ppu->oamChanges++;
+}
 
 uint16_t ppu_getVramRemap(Ppu* ppu) {
   uint16_t a = ppu->vramPointer;
@@ -84,12 +90,16 @@ static void oamAdvance(Ppu* ppu, bool wrapEntersHigh) {
 static void oamWrite(Ppu* ppu, uint8_t val) {
   if (ppu->oamInHigh) {
     // the 32-byte high table repeats every 16 port words
-    ppu->highOam[((ppu->oamAdr * 2) & 0x1E) | (ppu->oamSecondWrite ? 1 : 0)] = val;
+    uint8_t& high = ppu->highOam[((ppu->oamAdr * 2) & 0x1E) | (ppu->oamSecondWrite ? 1 : 0)];
+    if (high != val) ppu->oamChanges++;
+    high = val;
     if (ppu->oamSecondWrite) oamAdvance(ppu, false);
   } else if (!ppu->oamSecondWrite) {
     ppu->oamBuffer = val;
   } else {
-    ppu->oam[ppu->oamAdr] = static_cast<uint16_t>((val << 8) | ppu->oamBuffer);
+    const uint16_t word = static_cast<uint16_t>((val << 8) | ppu->oamBuffer);
+    if (ppu->oam[ppu->oamAdr] != word) ppu->oamChanges++;
+    ppu->oam[ppu->oamAdr] = word;
     oamAdvance(ppu, true);
   }
   ppu->oamSecondWrite = !ppu->oamSecondWrite;
@@ -114,7 +124,9 @@ static void cgramWrite(Ppu* ppu, uint8_t val) {
   if (!ppu->cgramSecondWrite) {
     ppu->cgramBuffer = val;
   } else {
-    ppu->cgram[ppu->cgramPointer++] = static_cast<uint16_t>((val << 8) | ppu->cgramBuffer);
+    const uint16_t word = static_cast<uint16_t>((val << 8) | ppu->cgramBuffer);
+    if (ppu->cgram[ppu->cgramPointer] != word) ppu->cgramChanges++;
+    ppu->cgram[ppu->cgramPointer++] = word;
   }
   ppu->cgramSecondWrite = !ppu->cgramSecondWrite;
 }

@@ -6,8 +6,8 @@
 // pixelBuffer until the front end copies it out with ppu_putPixels.
 //
 // The machine reads evenFrame and frameInterlace directly for its frame
-// lengths; developer tools may write layer[] and cgram[] between frames
-// (vram[] too, followed by ppu_forgetLines).
+// lengths; developer tools may write layer[] between frames, and vram[],
+// cgram[], oam[] and highOam[] too, followed by ppu_forgetLines.
 
 #include <cstdint>
 
@@ -166,10 +166,12 @@ struct Ppu {
   // colour (math), and for sprites palettes 0-3 plain and 4-7 through math
   // (objMath, entries 0x80-0xFF only). Built from the CGRAM values in
   // colourSource for the settings plainKey and mathKey hold (0: none yet);
-  // the renderer compares all of it before each line, so no writer of
-  // cgram[] or of the settings needs to know of them.
+  // colourSource is compared with cgram[] before a line only when
+  // cgramChanges has moved since coloursAt, so no writer of the settings
+  // needs to know of them.
   uint32_t plainKey;
   uint32_t mathKey;
+  uint64_t coloursAt;
   uint16_t colourSource[256];
   uint64_t plainColour[256];
   uint64_t mathColour[256];
@@ -198,18 +200,17 @@ struct Ppu {
   // other frame) leaves its row as it is: the settings (objPriority to
   // directColor, byte for byte), the output format, and the VRAM and CGRAM
   // as they stood, by the count of VRAM port writes (vramWrites) and of
-  // changes the renderer has found in cgram[] (cgramChanges, against
-  // cgramSeen). The sprites are evaluated every line all the same; a line
-  // with sprite pixels also needs its record's to have come from the same
-  // OAM (oamChanges, against oamSeen and highOamSeen) and OAM address.
+  // CGRAM port writes that changed a colour (cgramChanges). The sprites are
+  // evaluated every line all the same; a line with sprite pixels also needs
+  // its record's to have come from the same OAM (oamChanges, port writes
+  // that changed a byte of oam[] or highOam[]) and OAM address. Counted
+  // writes, so that a line that is not kept costs no compare of the arrays;
+  // ppu_forgetLines moves both counts for the writers of the arrays.
   // lineKept 0: the row has no record (after a reset, a state load,
   // ppu_forgetLines, or a write to the row by other means).
   uint64_t vramWrites;
   uint64_t cgramChanges;
   uint64_t oamChanges;
-  uint16_t cgramSeen[256];
-  uint16_t oamSeen[256];
-  uint8_t highOamSeen[32];
   uint8_t lineKept[ppu_pixelBufferRows];
   struct LineRecord {
     uint64_t vramWrites;
@@ -247,9 +248,10 @@ void ppu_setPixelOutputFormat(Ppu* ppu, int format);
 
 // ports
 uint16_t ppu_getVramRemap(Ppu* ppu);
-// Whoever writes vram[] other than through the port (tests, tools) calls
-// this before the next line is drawn: the rows drawn from the old contents
-// are drawn again.
+// Whoever writes vram[], cgram[], oam[] or highOam[] other than through
+// the ports (tests, tools) calls this before the next line is drawn: the
+// rows drawn from the old contents are drawn again, the colours built from
+// the old CGRAM built again.
 void ppu_forgetLines(Ppu* ppu);
 
 // renderer, exported for tests and developer tools

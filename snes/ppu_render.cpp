@@ -1151,21 +1151,25 @@ static const uint8_t (*fixedTables(Ppu* ppu))[3][32] {
 static void refreshColours(Ppu* ppu, bool withMath) {
   const uint32_t plainKey = 0x80000000u | ppu->brightness | ppu->pixelOutputFormat << 4;
   const uint32_t mathKey = ppu->tablesKey | (ppu->halfColor ? 1u << 20 : 0) | ppu->pixelOutputFormat << 21;
-  if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
-    // math colours of other settings are not worth mending: they are
-    // rebuilt whole when next used
-    const bool mathCurrent = ppu->mathKey == mathKey;
-    if (!mathCurrent) ppu->mathKey = 0;
-    std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
-    for (int i = 0; i < 256; i += 4) {
-      uint64_t now, then;
-      std::memcpy(&now, ppu->cgram + i, 8);
-      std::memcpy(&then, ppu->colourSource + i, 8);
-      if (now == then) continue;
-      std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
-      for (int k = i; k < i + 4; k++) {
-        plainEntry(ppu, k);
-        if (mathCurrent) mathEntry(ppu, k, fixedTables(ppu)[ppu->halfColor ? 1 : 0]);
+  // the whole CGRAM compared only after a change, not on every line
+  if (ppu->coloursAt != ppu->cgramChanges) {
+    ppu->coloursAt = ppu->cgramChanges;
+    if (std::memcmp(ppu->cgram, ppu->colourSource, sizeof(ppu->cgram)) != 0) {
+      // math colours of other settings are not worth mending: they are
+      // rebuilt whole when next used
+      const bool mathCurrent = ppu->mathKey == mathKey;
+      if (!mathCurrent) ppu->mathKey = 0;
+      std::memset(ppu->mathSetKey, 0, sizeof(ppu->mathSetKey));
+      for (int i = 0; i < 256; i += 4) {
+        uint64_t now, then;
+        std::memcpy(&now, ppu->cgram + i, 8);
+        std::memcpy(&then, ppu->colourSource + i, 8);
+        if (now == then) continue;
+        std::memcpy(ppu->colourSource + i, ppu->cgram + i, 8);
+        for (int k = i; k < i + 4; k++) {
+          plainEntry(ppu, k);
+          if (mathCurrent) mathEntry(ppu, k, fixedTables(ppu)[ppu->halfColor ? 1 : 0]);
+        }
       }
     }
   }
@@ -1394,17 +1398,7 @@ static_assert(settingsSize <= ppu_lineSettingsBytes);
 // of no sprite pixels either. Otherwise the record becomes that of the line
 // about to be drawn.
 static bool keepRow(Ppu* ppu, int row) {
-  if (std::memcmp(ppu->cgram, ppu->cgramSeen, sizeof(ppu->cgram)) != 0) {
-    std::memcpy(ppu->cgramSeen, ppu->cgram, sizeof(ppu->cgram));
-    ppu->cgramChanges++;
-  }
   const bool sprites = anySpritePixel(ppu);
-  if (sprites && (std::memcmp(ppu->oam, ppu->oamSeen, sizeof(ppu->oam)) != 0 ||
-                  std::memcmp(ppu->highOam, ppu->highOamSeen, sizeof(ppu->highOam)) != 0)) {
-    std::memcpy(ppu->oamSeen, ppu->oam, sizeof(ppu->oam));
-    std::memcpy(ppu->highOamSeen, ppu->highOam, sizeof(ppu->highOam));
-    ppu->oamChanges++;
-  }
   const uint64_t oamChanges = sprites ? ppu->oamChanges : 0;
   uint8_t& kept = ppu->lineKept[row];
   Ppu::LineRecord& rec = ppu->lineRecord[row];

@@ -122,6 +122,7 @@ int modeSprites(uint32_t frames) {
         ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((mask >> j) & 1);
       }
       ppu->cgram[0] = 0x7C1F;  // magenta backdrop
+      ppu_forgetLines(ppu);
       runFrame(snes, hookRecomp);
       g_shotTag = "obj";
       saveShot(snes, f);

@@ -943,7 +943,8 @@ TEST(PpuLine, LineRendererFollowsBrightnessAndFixedColourBetweenLines) {
 // results of math with the sub screen, from line to line. Each kind of
 // change between two lines must show on the next one, by the per-pixel
 // stage and by the renderer with its caches off (the machine's single-step
-// switch): a CGRAM write through the port or into cgram[] directly, the
+// switch): a CGRAM write through the port or into cgram[] directly
+// (followed by ppu_forgetLines, as a writer of the array must), the
 // brightness, the fixed colour, the math settings, the output format, a
 // state load and a reset.
 static void expectEveryChangeFollowed(uint32_t seedBase, bool subScreenMath) {
@@ -984,7 +985,10 @@ static void expectEveryChangeFollowed(uint32_t seedBase, bool subScreenMath) {
           for (int n = 1 + static_cast<int>(rng() % 8); n > 0; n--) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
           break;
         }
-        case kDirect: f.ppu->cgram[rng() & 0xFF] = static_cast<uint16_t>(rng() & 0x7FFF); break;
+        case kDirect:
+          f.ppu->cgram[rng() & 0xFF] = static_cast<uint16_t>(rng() & 0x7FFF);
+          ppu_forgetLines(f.ppu);
+          break;
         case kBrightness: f.write(0x2100, static_cast<int>(rng() & 0x0F)); break;
         case kFixed: f.write(0x2132, static_cast<int>(rng() & 0xFF)); break;
         case kMath: f.write(0x2131, static_cast<int>(rng() & 0xFF)); break;
@@ -992,6 +996,7 @@ static void expectEveryChangeFollowed(uint32_t seedBase, bool subScreenMath) {
         case kStateLoad: {
           std::vector<uint8_t> before = saveState(f.ppu);
           f.ppu->cgram[rng() & 0xFF] ^= 0x1234;
+          ppu_forgetLines(f.ppu);
           f.write(0x2100, static_cast<int>(rng() & 0x0F));
           ppu_runLine(f.ppu, line);  // the caches now hold the changed colours
           loadState(f.ppu, before);
@@ -1083,12 +1088,17 @@ TEST(PpuLine, FadedLinesFollowCgramChangesBetweenFrames) {
         f.write(0x2121, 0x05);
         f.write16(0x2122, 0x7C00);
         break;
-      case 1: f.ppu->cgram[0x11] = 0x03E0; break;
+      case 1:
+        f.ppu->cgram[0x11] = 0x03E0;
+        ppu_forgetLines(f.ppu);
+        break;
       case 2: {
         std::vector<uint8_t> before = saveState(f.ppu);
         f.ppu->cgram[0x07] = 0x001F;
+        ppu_forgetLines(f.ppu);
         loadState(f.ppu, before);
         f.ppu->cgram[0x07] ^= 0x0010;  // and then changed
+        ppu_forgetLines(f.ppu);
         break;
       }
       default: break;
@@ -1293,12 +1303,32 @@ static void spritesNear(PpuFixture& f, std::mt19937& rng, int line) {
   f.write(0x2103, (rotation ? 0x80 : 0x00) | (high ? 1 : 0));
 }
 
+// The OAM port's address and rotation as they were when made, so that a
+// write through the port changes the OAM alone.
+struct OamPort {
+  Ppu* ppu;
+  uint8_t adr, adrWritten;
+  bool inHigh, inHighWritten, secondWrite, rotation;
+  explicit OamPort(PpuFixture& f)
+      : ppu(f.ppu), adr(ppu->oamAdr), adrWritten(ppu->oamAdrWritten), inHigh(ppu->oamInHigh),
+        inHighWritten(ppu->oamInHighWritten), secondWrite(ppu->oamSecondWrite), rotation(ppu->objPriority) {}
+  ~OamPort() {
+    ppu->oamAdr = adr;
+    ppu->oamAdrWritten = adrWritten;
+    ppu->oamInHigh = inHigh;
+    ppu->oamInHighWritten = inHighWritten;
+    ppu->oamSecondWrite = secondWrite;
+    ppu->objPriority = rotation;
+  }
+};
+
 // A line drawn from the same settings, VRAM and CGRAM as its row was last
 // drawn from leaves the row as it is. Every change between two drawings of
 // the line must show on the second, as the renderer with its shortcuts off
 // draws it: VRAM through the port, VRAM written directly (followed by
 // ppu_forgetLines), CGRAM through the port and directly, the settings, the
-// output format, OAM through the port and directly, the OAM address, the row
+// output format, OAM through the port and directly (the direct writes
+// followed by ppu_forgetLines too), the OAM address, the row
 // drawn over pixel by pixel under other settings or blanked, a state load
 // and a reset; on lines with sprites and without.
 TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
@@ -1321,8 +1351,13 @@ TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
          f.write(0x2121, 0);
          for (int i = 0; i < 256; i++) f.write16(0x2122, static_cast<int>(rng() & 0x7FFF));
        }},
+      {"one colour through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         f.write(0x2121, static_cast<int>(rng() & 0xFF));
+         f.write16(0x2122, (f.ppu->cgram[f.ppu->cgramPointer] ^ (1 + rng() % 0x7FFF)) & 0x7FFF);
+       }},
       {"CGRAM written directly", [](PpuFixture& f, std::mt19937& rng, int) {
          f.ppu->cgram[rng() & 0xFF] ^= static_cast<uint16_t>(1 + rng() % 0x7FFF);
+         ppu_forgetLines(f.ppu);
        }},
       {"settings", [](PpuFixture& f, std::mt19937& rng, int) {
          const int reg = 0x2105 + static_cast<int>(rng() % 0x2F);
@@ -1332,11 +1367,33 @@ TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
       {"sprites onto the line or off it, through the port", [](PpuFixture& f, std::mt19937& rng, int line) {
          spritesNear(f, rng, line);
        }},
+      {"every sprite moved across through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         OamPort port(f);
+         f.write(0x2102, 0);
+         f.write(0x2103, 0);
+         const int dx = 1 + static_cast<int>(rng() % 0xFF);
+         for (int n = 0; n < 128; n++) {
+           f.write(0x2104, (f.ppu->oam[2 * n] ^ dx) & 0xFF);
+           f.write(0x2104, f.ppu->oam[2 * n] >> 8);
+           f.write(0x2104, f.ppu->oam[2 * n + 1] & 0xFF);
+           f.write(0x2104, f.ppu->oam[2 * n + 1] >> 8);
+         }
+       }},
+      {"the size bits of four sprites through the port", [](PpuFixture& f, std::mt19937& rng, int) {
+         const int k = static_cast<int>(rng() % 32);
+         OamPort port(f);
+         f.write(0x2102, k >> 1);
+         f.write(0x2103, 1);
+         if (k & 1) f.write(0x2104, f.ppu->highOam[k - 1]);
+         f.write(0x2104, f.ppu->highOam[k] ^ static_cast<int>(1 + rng() % 0xFF));
+       }},
       {"one sprite moved directly", [](PpuFixture& f, std::mt19937& rng, int) {
          f.ppu->oam[2 * (rng() % 128)] ^= static_cast<uint16_t>(1 + rng() % 0xFF);
+         ppu_forgetLines(f.ppu);
        }},
       {"the size bits written directly", [](PpuFixture& f, std::mt19937& rng, int) {
          f.ppu->highOam[rng() % 32] ^= static_cast<uint8_t>(1 + rng() % 0xFF);
+         ppu_forgetLines(f.ppu);
        }},
       {"the OAM address the priority rotation starts from", [](PpuFixture& f, std::mt19937& rng, int) {
          f.write(0x2102, static_cast<int>(rng() & 0xFF));
