@@ -20,6 +20,13 @@
 // The line renderer reads VRAM and OAM words as bytes, low byte first.
 static_assert(std::endian::native == std::endian::little);
 
+// Eight columns as one vector: VRAM words, bytes, and ranked entries (see
+// rankNone), so that a row of eight comes out in a few instructions.
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef int16_t Ranks8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
 // ---------------------------------------------------------------------------
 // tables
 
@@ -218,13 +225,14 @@ static inline int bgMapAdr(const BgRows& b, int x, int y) {
 
 // The colour indices of the tile row of map entry e at layer position
 // (x, y), columns 0-7 in bytes 0-7.
+template <int fixedDepth = 0>  // 0: the layer's own
 static inline uint64_t bgTileIndices(const BgRows& b, uint16_t e, int x, int y) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
   if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
   if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  int d = b.depth;
+  const int d = fixedDepth ? fixedDepth : b.depth;
   int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
   uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
@@ -258,25 +266,6 @@ static void bgTileRowOf(const BgRows& b, uint16_t e, int x, int y, uint16_t out[
   uint16_t v[8];
   for (int k = 0; k < 8; k++) v[k] = c[k] ? static_cast<uint16_t>(c[k] + add) : lineNone;
   std::memcpy(out, v, sizeof(v));
-}
-
-// The same row as pixel pairs of list, for a line that shows the layer
-// alone (see oneLayerLine): list by the low byte of each line entry, 0
-// where transparent.
-[[gnu::noinline]] static void bgTilePairsOf(const BgRows& b, uint16_t e, int x, int y, const uint64_t* list,
-                                             uint64_t out[8]) {
-  const uint64_t idx = bgTileIndices(b, e, x, y);
-  // The palette's base added to the opaque columns, all 8 at once: bit 7
-  // of each byte of seen is set where the index is not 0. The sums stay
-  // below 256 (at 2 and 4 bits the base is below 128 and the index below
-  // 16; at 8 bits the base's low byte is 0), so no byte carries into the next.
-  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t seen = (idx | ((idx & low7) + low7)) & ~low7;
-  const uint64_t opaque = (seen >> 7) * 0xFF;
-  const uint64_t sums = idx + ((0x0101010101010101ull * static_cast<uint8_t>(bgPaletteBase(b, e))) & opaque);
-  uint8_t at[8];
-  std::memcpy(at, &sums, 8);
-  for (int k = 0; k < 8; k++) out[k] = list[at[k]];
 }
 
 static void bgTileRow(const BgRows& b, int x, int y, uint16_t out[8]) {
@@ -692,10 +681,6 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
-// Eight VRAM words and eight bytes as one vector each, so that the high
-// bytes of a character row come out in a few instructions.
-typedef uint16_t Words8 __attribute__((vector_size(16)));
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 
 // A common line whose matrix keeps the field's y position along it (C is
 // 0: no rotation, as for a plane seen in perspective straight ahead) reads
@@ -807,23 +792,20 @@ static void mode7Line(const Ppu* ppu, int l, int size, uint16_t out[256]) {
 }
 
 // A line of whole tile rows (one column per layer pixel, no offset-per-
-// tile), the first and last cut, from layer position (px, py). Screens
-// repeat tiles (blank ones, borders, text), so the decoded rows of the line
-// are kept by map entry: along one line the entry, and for 16-wide tiles
-// which half, decide the row. The rows live for this line only; nothing
-// outside it can change under them. Cell is uint16_t for line entries,
-// uint64_t for the pixel pairs of list (a line that shows this layer
-// alone, see oneLayerLine); out holds 256 cells. One instance per tile
+// tile), the first and last cut, from layer position (px, py), as line
+// entries. Screens repeat tiles (blank ones, borders, text), so the decoded
+// rows of the line are kept by map entry: along one line the entry, and for
+// 16-wide tiles which half, decide the row. The rows live for this line
+// only; nothing outside it can change under them. One instance per tile
 // width, so that the walk along the map row shifts by constants. Out of
 // line, as the mode 7 passes are: inlined into the line renderer the copies
 // of whole tile rows have been seen compiled as string moves (as for code
 // the compiler takes to be rarely run), slow for so few bytes.
-template <typename Cell, bool wide>
-[[gnu::noinline]] static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
+template <bool wide>
+[[gnu::noinline]] static void bgRowsCells(const BgRows& b, int px, int py, uint16_t out[256]) {
   constexpr int slots = 64;
-  constexpr int cell = sizeof(Cell);
   uint32_t tag[slots];
-  Cell kept[slots][8];
+  uint16_t kept[slots][8];
   std::memset(tag, 0xFF, sizeof(tag));
   const uint16_t* vram = b.vram;
   constexpr int wideBit = wide ? 1 : 0;
@@ -831,17 +813,13 @@ template <typename Cell, bool wide>
   // the map row of the line: bgMapAdr without its x part
   const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
   const int rightAdd = b.rightAdd;
-  auto rowAt = [&](int x) -> const Cell* {
+  auto rowAt = [&](int x) -> const uint16_t* {
     const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
     const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
     const int slot = (e ^ (e >> 7)) & (slots - 1);
     if (tag[slot] != key) {
       tag[slot] = key;
-      if constexpr (cell == 2) {
-        bgTileRowOf(b, e, x, py, kept[slot]);
-      } else {
-        bgTilePairsOf(b, e, x, py, list, kept[slot]);
-      }
+      bgTileRowOf(b, e, x, py, kept[slot]);
     }
     return kept[slot];
   };
@@ -849,22 +827,113 @@ template <typename Cell, bool wide>
   const int off = px & 7;
   if (off) {
     // the first tile row, its columns from off on
-    std::memcpy(out, rowAt(px) + off, (8 - off) * cell);
+    std::memcpy(out, rowAt(px) + off, (8 - off) * sizeof(uint16_t));
     x = 8 - off;
     px = (px + x) & 0x3FF;
   }
-  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x * cell, rowAt(px), 8 * cell);
+  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x, rowAt(px), 8 * sizeof(uint16_t));
   // the last, its columns up to off
-  if (x < 256) std::memcpy(out + x * cell, rowAt(px), (256 - x) * cell);
-}
-
-template <typename Cell>
-static void bgRowsCells(const BgRows& b, int px, int py, const uint64_t* list, uint8_t* out) {
-  b.wide ? bgRowsCells<Cell, true>(b, px, py, list, out) : bgRowsCells<Cell, false>(b, px, py, list, out);
+  if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(uint16_t));
 }
 
 static void bgRowsLine(const BgRows& b, int px, int py, uint16_t out[256]) {
-  bgRowsCells<uint16_t>(b, px, py, nullptr, reinterpret_cast<uint8_t*>(out));
+  b.wide ? bgRowsCells<true>(b, px, py, out) : bgRowsCells<false>(b, px, py, out);
+}
+
+// Ranked entries, for the composition of a line by its walk positions'
+// ranks (see composeLine): rank << 8 | the low byte of the pixel value for
+// an opaque pixel, the rank the position of the layer and the tile's
+// priority bit takes in the mode's order, front first; rankNone where
+// transparent or masked, and at least noRank << 8 for a priority without a
+// position. The backdrop is rank 15, so that the smallest entry of a column
+// across the layers is its walk's result.
+constexpr int16_t rankNone = 0x7FFF;
+constexpr int noRank = 0x70;
+
+// A line of whole tile rows as bgRowsCells walks it, as ranked entries:
+// rankAdd holds the rank << 8 of the layer's two priorities, none stands
+// where transparent (rankNone, or 0 for a line that shows the layer alone,
+// where the low byte 0 picks the backdrop: see oneLayerLine). The depth a
+// template parameter too, so that the decode of a tile row tests nothing.
+template <bool wide, int depth, int16_t none = rankNone>
+[[gnu::noinline]] static void bgRankedCells(const BgRows& rows, int px, int py, const uint16_t rankAdd[2],
+                                             int16_t out[256]) {
+  // the settings in locals, which no store below can reach: through the
+  // reference they were loaded again for every tile
+  const BgRows b = rows;
+  constexpr int slots = 64;
+  uint32_t tag[slots];
+  int16_t kept[slots][8];
+  std::memset(tag, 0xFF, sizeof(tag));
+  const uint16_t* vram = b.vram;
+  constexpr int wideBit = wide ? 1 : 0;
+  constexpr int shiftX = wide ? 4 : 3, halfX = wide ? 0x200 : 0x100;
+  const int mapRow = b.mapAdr + (((py >> b.shiftY) << 5) & 0x3E0) + ((py & b.halfY) ? b.downAdd : 0);
+  const int rightAdd = b.rightAdd;
+  // what a map entry's bits 10-13 (palette, priority) add to its indices:
+  // the rank and the palette's base (at 8 bits a multiple of 256, its low
+  // byte 0)
+  uint16_t addOf[16];
+  for (int k = 0; k < 16; k++) {
+    const int base = ((k & 7) + b.paletteAdd) * b.paletteSize;
+    addOf[k] = static_cast<uint16_t>(rankAdd[k >> 3] + static_cast<uint8_t>(base));
+  }
+  // by vertical flip: the character row of the line or its mirror, and
+  // the lower half of a 16-high tile as tile + 16
+  const int fine = py & 7;
+  const bool lowerHalf = (py >> 3) & 1;
+  const int rowOf[2] = {b.tileAdr + fine, b.tileAdr + 7 - fine};
+  const int halfOf[2] = {b.high && lowerHalf ? 16 : 0, b.high && !lowerHalf ? 16 : 0};
+  auto rowAt = [&](int x) -> const int16_t* {
+    const uint16_t e = vram[(mapRow + ((x >> shiftX) & 0x1F) + ((x & halfX) ? rightAdd : 0)) & 0x7FFF];
+    const uint32_t key = e | static_cast<uint32_t>((x >> 3) & wideBit) << 16;
+    const int slot = (e ^ (e >> 7)) & (slots - 1);
+    if (tag[slot] != key) {
+      tag[slot] = key;
+      const bool hflip = e & 0x4000;
+      int t = e & 0x3FF;
+      if (wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
+      t += halfOf[e >> 15];
+      const int base = rowOf[e >> 15] + (t & 0x3FF) * 4 * depth;
+      const uint16_t p01 = vram[base & 0x7FFF];
+      uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
+      if (depth > 2) {
+        const uint16_t p23 = vram[(base + 8) & 0x7FFF];
+        idx |= (planeSpread[p23 & 0xFF] << 2) | (planeSpread[p23 >> 8] << 3);
+      }
+      if (depth > 4) {
+        const uint16_t p45 = vram[(base + 16) & 0x7FFF];
+        const uint16_t p67 = vram[(base + 24) & 0x7FFF];
+        idx |= (planeSpread[p45 & 0xFF] << 4) | (planeSpread[p45 >> 8] << 5) | (planeSpread[p67 & 0xFF] << 6) |
+               (planeSpread[p67 >> 8] << 7);
+      }
+      if (hflip) idx = reverseBytes(idx);
+      Bytes8 c;
+      std::memcpy(&c, &idx, 8);
+      const Ranks8 w = __builtin_convertvector(c, Ranks8);
+      const Ranks8 v = w != 0 ? w + static_cast<int16_t>(addOf[(e >> 10) & 15]) : none;
+      std::memcpy(kept[slot], &v, sizeof(v));
+    }
+    return kept[slot];
+  };
+  int x = 0;
+  const int off = px & 7;
+  if (off) {
+    std::memcpy(out, rowAt(px) + off, (8 - off) * sizeof(int16_t));
+    x = 8 - off;
+    px = (px + x) & 0x3FF;
+  }
+  for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x, rowAt(px), 8 * sizeof(int16_t));
+  if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(int16_t));
+}
+
+template <bool wide, int16_t none = rankNone>
+static void bgRankedLine(const BgRows& b, int px, int py, const uint16_t rankAdd[2], int16_t out[256]) {
+  switch (b.depth) {
+    case 2: bgRankedCells<wide, 2, none>(b, px, py, rankAdd, out); break;
+    case 4: bgRankedCells<wide, 4, none>(b, px, py, rankAdd, out); break;
+    default: bgRankedCells<wide, 8, none>(b, px, py, rankAdd, out); break;
+  }
 }
 
 static void bgLine(Ppu* ppu, int l, int y, bool sub, uint16_t out[256]) {
@@ -1337,9 +1406,9 @@ static void updateTables(Ppu* ppu) {
 // result: every opaque entry wins, whatever its priority, since the layer
 // holds the positions of both, and both take their colours from the one
 // list; a transparent one leaves the backdrop, entry 0 of that list (see
-// paletteLine). So the layer's line goes straight into pixel pairs, the
-// tile rows and mode 7 columns without line entries between. Returns false
-// for any other line.
+// paletteLine). So the layer's line goes straight into pixel pairs: mode 7
+// columns at once, tile rows through entries whose low byte alone picks the
+// pair (0 where transparent). Returns false for any other line.
 static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   const int m = effectiveMode(ppu);
   const int pm = ppu->preventMathMode;
@@ -1375,9 +1444,17 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
       }
     } else if (ppu->mode != 2 && ppu->mode != 4) {
       // modes 5 and 6 are hi-res: not here
+      // the line's entries without ranks, then the pairs by their low byte
       int px = 0, py = line;
       bgPosition(ppu, l, &px, &py, false);
-      bgRowsCells<uint64_t>(bgRows(ppu, l), px & 0x3FF, py, list, row);
+      const BgRows rows = bgRows(ppu, l);
+      const uint16_t noRanks[2] = {0, 0};
+      int16_t entries[256];
+      rows.wide ? bgRankedLine<true, 0>(rows, px & 0x3FF, py, noRanks, entries)
+                : bgRankedLine<false, 0>(rows, px & 0x3FF, py, noRanks, entries);
+      const uint8_t* low = reinterpret_cast<const uint8_t*>(entries);
+#pragma GCC unroll 4
+      for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[low[2 * x]], 8);
       return true;
     }
   }
@@ -1385,6 +1462,136 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   bgLine(ppu, l, line, false, entries);
   for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[entries[x] & 0xFF], 8);
   return true;
+}
+
+// The column's smallest entry of the ranked layers: a walk of all the
+// positions at once (see rankNone).
+static void mergeRanked(int16_t best[256], const int16_t* layer, const uint8_t* window) {
+  for (int x = 0; x < 256; x += 8) {
+    Ranks8 b, v;
+    std::memcpy(&b, best + x, sizeof(b));
+    std::memcpy(&v, layer + x, sizeof(v));
+    if (window) {
+      Bytes8 w;
+      std::memcpy(&w, window + x, sizeof(w));
+      v = __builtin_convertvector(w, Ranks8) != 0 ? rankNone : v;
+    }
+    b = v < b ? v : b;
+    std::memcpy(best + x, &b, sizeof(b));
+  }
+}
+
+// The palette path's line (see paletteLine) for any number of layers on
+// the main screen: each layer's line decoded once straight into ranked
+// entries, the tile rows with their rank added once per row, then the
+// layers merged by the smallest entry per column (several columns at a
+// time) in place of a pass per walk position, and the pixel pairs looked
+// up from the winning rank's colour list. For lines that paletteLine
+// would draw: the short stage without clipping, no direct colour, pixel
+// pairs, the shortcuts on.
+static void composeLine(Ppu* ppu, int line, int m, uint8_t* row) {
+  const int pm = ppu->preventMathMode;
+  bool mathOn[6];
+  bool withMath = false;
+  for (int l = 0; l <= ppu_layerBackdrop; l++) withMath |= mathOn[l] = ppu->mathEnabled[l] && pm == 0;
+  // the rank of each layer's priorities on the main screen, and the colour
+  // list of each rank
+  uint16_t rankAdd[5][4];
+  for (auto& r : rankAdd)
+    for (uint16_t& v : r) v = noRank << 8;
+  const uint64_t* list[16];
+  // the backdrop's, also for the ranks no entry takes
+  for (auto& l : list) l = mathOn[ppu_layerBackdrop] ? ppu->mathColour : ppu->plainColour;
+  for (int i = 0; i < layerCountPerMode[m]; i++) {
+    const int l = layersPerMode[m][i];
+    if (l > ppu_layerObj || !ppu->layer[l].mainScreenEnabled) continue;
+    rankAdd[l][prioritysPerMode[m][i]] = static_cast<uint16_t>(i << 8);
+    list[i] = !mathOn[l] ? ppu->plainColour : l == ppu_layerObj ? ppu->objMathColour : ppu->mathColour;
+  }
+  bool oneList = true;
+  for (const uint64_t* l : list) oneList &= l == list[15];
+  updateTables(ppu);
+  refreshColours(ppu, withMath);
+
+  int16_t best[256], layer[256];
+  for (int16_t& v : best) v = 15 << 8;
+  uint8_t window[256];
+  for (int l = 0; l < 4; l++) {
+    const Layer& ly = ppu->layer[l];
+    if (!ly.mainScreenEnabled || bitDepthsPerMode[m][l] == 5) continue;
+    const BgLayer& bg = ppu->bgLayer[l];
+    if (ppu->mode != 7 && ppu->mode != 2 && ppu->mode != 4 && !(bg.mosaicEnabled && ppu->mosaicSize > 1)) {
+      // modes 5 and 6 are hi-res: not here
+      int px = 0, py = line;
+      bgPosition(ppu, l, &px, &py, false);
+      const BgRows rows = bgRows(ppu, l);
+      rows.wide ? bgRankedLine<true>(rows, px & 0x3FF, py, rankAdd[l], layer)
+                : bgRankedLine<false>(rows, px & 0x3FF, py, rankAdd[l], layer);
+    } else {
+      uint16_t entries[256];
+      bgLine(ppu, l, line, false, entries);
+      const int16_t r0 = static_cast<int16_t>(rankAdd[l][0]), r1 = static_cast<int16_t>(rankAdd[l][1]);
+      for (int x = 0; x < 256; x += 8) {
+        Words8 e;
+        std::memcpy(&e, entries + x, sizeof(e));
+        const Ranks8 p = reinterpret_cast<Ranks8>(e >> 12), low = reinterpret_cast<Ranks8>(e & 0xFF);
+        const Ranks8 v = p == 0 ? (low | r0) : p == 1 ? (low | r1) : rankNone;
+        std::memcpy(layer + x, &v, sizeof(v));
+      }
+    }
+    if (ly.mainScreenWindowed) windowLine(ppu, l, window);
+    mergeRanked(best, layer, ly.mainScreenWindowed ? window : nullptr);
+  }
+  if (ppu->layer[ppu_layerObj].mainScreenEnabled && anySpritePixel(ppu)) {
+    // 16 columns at a time in bytes: the rank by the priority, then pixel
+    // and rank bytes interleaved, which is the entry's low and high byte
+    // (transparent: 0xFF and 0x7F, rankNone)
+    const uint16_t* r = rankAdd[ppu_layerObj];
+    const uint8_t r0 = static_cast<uint8_t>(r[0] >> 8), r1 = static_cast<uint8_t>(r[1] >> 8),
+                  r2 = static_cast<uint8_t>(r[2] >> 8), r3 = static_cast<uint8_t>(r[3] >> 8);
+    for (int x = 0; x < 256; x += 16) {
+      Bytes16 pixel, p;
+      std::memcpy(&pixel, ppu->objPixelBuffer + x, sizeof(pixel));
+      std::memcpy(&p, ppu->objPriorityBuffer + x, sizeof(p));
+      const Bytes16 clear = pixel == 0;
+      const Bytes16 rank = (p == 0 ? r0 : p == 1 ? r1 : p == 2 ? r2 : r3) | (clear & 0x7F);
+      const Bytes16 low = pixel | clear;
+      const Bytes16 first = __builtin_shufflevector(low, rank, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+      const Bytes16 second =
+          __builtin_shufflevector(low, rank, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+      std::memcpy(layer + x, &first, sizeof(first));
+      std::memcpy(layer + x + 8, &second, sizeof(second));
+    }
+    const bool windowed = ppu->layer[ppu_layerObj].mainScreenWindowed;
+    if (windowed) windowLine(ppu, ppu_layerObj, window);
+    mergeRanked(best, layer, windowed ? window : nullptr);
+  }
+  // the pairs made in a local row first: stored straight into the frame
+  // the compiler took every store to possibly change the lists, and
+  // loaded them again for each column
+  uint64_t pairs[256];
+  if (oneList) {
+    // one list for every rank and the backdrop, whose value 0 picks its
+    // colour (see paletteLine): the low byte alone picks the pixel pair
+    const uint64_t* only = list[15];
+    const uint8_t* low = reinterpret_cast<const uint8_t*>(best);
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) pairs[x] = only[low[2 * x]];
+  } else {
+#pragma GCC unroll 4
+    for (int x = 0; x < 256; x++) pairs[x] = list[best[x] >> 8][best[x] & 0xFF];
+  }
+  if ((ppu->fillerZero >> ppu->pixelOutputFormat) & 1) {
+    std::memcpy(row, pairs, sizeof(pairs));
+    return;
+  }
+  const uint64_t keep = fillerMask(ppu->pixelOutputFormat);
+  for (int x = 0; x < 256; x++, row += 8) {
+    uint64_t pair;
+    std::memcpy(&pair, row, 8);
+    pair = (pair & keep) | pairs[x];
+    std::memcpy(row, &pair, 8);
+  }
 }
 
 // The settings a line is drawn with, in the order of Ppu.
@@ -1453,6 +1660,18 @@ void ppu_runLine(Ppu* ppu, int line) {
   rowBlank = 0;
   if (!ppu->snes->singleStep && keepRow(ppu, pixelRow(ppu, line))) return;
   if (oneLayerLine(ppu, line, pairs)) return;
+  {
+    const int m = effectiveMode(ppu);
+    bool direct = false;
+    for (int l = 0; l < 4; l++) direct |= ppu->layer[l].mainScreenEnabled && bitDepthsPerMode[m][l] == 8;
+    direct &= ppu->directColor;
+    const int pm = ppu->preventMathMode;
+    if (pairFormat && !hiresOutput(ppu) && !ppu->addSubscreen && ppu->clipMode == 0 && (pm == 0 || pm == 3) &&
+        !direct && !ppu->snes->singleStep) {
+      composeLine(ppu, line, m, pairs);
+      return;
+    }
+  }
 
   LineRender lr;
   lr.m = effectiveMode(ppu);
