@@ -414,6 +414,22 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
                      (planeSpread[p23 >> 8] << 3);
       if (idx == 0) continue;
       if (hflip) idx = reverseBytes(idx);
+      if (sx >= 0 && sx <= 248) {
+        // all 8 columns on the line: the opaque ones written at once, bit 7
+        // of each byte of seen set where the index is not 0 (the index and
+        // the palette's base, below 16 and a multiple of 16, never carry)
+        constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, ones = 0x0101010101010101ull;
+        const uint64_t seen = (idx | ((idx & low7) + low7)) & ~low7;
+        const uint64_t opaque = (seen >> 7) * 0xFF;
+        uint64_t pixels, priorities;
+        std::memcpy(&pixels, ppu->objPixelBuffer + sx, 8);
+        std::memcpy(&priorities, ppu->objPriorityBuffer + sx, 8);
+        pixels = (pixels & ~opaque) | ((idx + ones * colourBase) & opaque);
+        priorities = (priorities & ~opaque) | (ones * prio & opaque);
+        std::memcpy(ppu->objPixelBuffer + sx, &pixels, 8);
+        std::memcpy(ppu->objPriorityBuffer + sx, &priorities, 8);
+        continue;
+      }
       for (int k = 0; k < 8; k++, idx >>= 8) {
         const int px = sx + k;
         const uint8_t p = idx & 0xFF;
