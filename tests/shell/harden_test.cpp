@@ -293,7 +293,11 @@ TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
                 "without them.";
        }},
       {"a link to where no file is",
-       [](const Folder& f) { ASSERT_EQ(symlink("../saves/qvz3.srm", (f.dir + "qvz3.srm").c_str()), 0); }, false,
+       [](const Folder& f) {
+         ASSERT_EQ(symlink("../saves/qvz3.srm", (f.dir + "qvz3.srm").c_str()), 0);
+         ASSERT_EQ(mkdir((f.parent + "saves").c_str(), 0755), 0);
+       },
+       false,
        [](const Folder& f) {
          return f.dir + "qvz3.srm is a link to " + f.dir + "../saves/qvz3.srm, where there is no file: the game "
                 "starts without saved games.\nThe saves of this session are written there.";
@@ -330,20 +334,33 @@ TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
   const std::string deadTmp = "settings.ini." + std::to_string(dead) + ".tmp";
+  const std::string deadLog = "qvz3.log." + std::to_string(dead) + ".tmp";
   const std::string liveTmp = "qvz3.srm." + std::to_string(getpid()) + ".tmp";
-  for (const std::string& name : {std::string("qvz3.srm.tmp"), deadTmp, liveTmp, std::string("qvz3.srm.12ab.tmp"),
-                                  std::string(kRomFile) + ".tmp"})
+  // Only under the folder's lock: while a copy holds it, nothing goes.
+  pid_t holder = startGame(f, {"--bot"}, "holder.txt");
+  ASSERT_TRUE(waitForText(f.dir + "holder.txt", "Loaded ")) << readFile(f.dir + "holder.txt");
+  // "<name>.tmp" is not a name this program writes: another program's (as
+  // setup's while it installs, copied with its old times) stays.
+  for (const std::string& name : {std::string("qvz3.srm.tmp"), deadTmp, deadLog, liveTmp,
+                                  std::string("qvz3.srm.12ab.tmp"), std::string(kRomFile) + ".tmp"})
     writeBytes(f.dir + name, {9});
   f.sub("settings.ini.tmp");
+  Result held = run(f, "--bench 1");
+  EXPECT_EQ(held.status, 0) << held.out;
+  EXPECT_TRUE(exists(f.dir + deadTmp)) << "removed while another copy holds the folder\n" << held.out;
+  kill(holder, SIGTERM);
+  ASSERT_EQ(waitEnd(holder).code, 0);
+
   Result r = run(f, "--bench 1");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp")) << r.out;
+  EXPECT_TRUE(exists(f.dir + "qvz3.srm.tmp")) << r.out;
+  EXPECT_TRUE(exists(f.dir + kRomFile + ".tmp")) << r.out;
   EXPECT_FALSE(exists(f.dir + deadTmp)) << r.out;
-  EXPECT_FALSE(exists(f.dir + kRomFile + ".tmp")) << r.out;
+  EXPECT_FALSE(exists(f.dir + deadLog)) << r.out;
   EXPECT_TRUE(exists(f.dir + liveTmp)) << "a running copy's file was removed";
   EXPECT_TRUE(exists(f.dir + "qvz3.srm.12ab.tmp")) << "a file not of ours was removed";
   EXPECT_TRUE(exists(f.dir + "settings.ini.tmp")) << "a folder was removed";
-  EXPECT_TRUE(has(r.out, "removed " + f.dir + "qvz3.srm.tmp, left by a copy of the game that did not end\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "removed " + f.dir + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
 }
 
 TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
