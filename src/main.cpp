@@ -117,6 +117,20 @@ void fillStandardDescriptors() {
 // tests ask for "dummy") is taken as it is.
 bool displayMissing(char* why, size_t size) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(asked && asked[0]) && !(wayland && wayland[0])) {
+    // No Wayland display is set: its probe could only fail, and its library
+    // says so on standard error ("XDG_RUNTIME_DIR is invalid ...") as the
+    // first line a player without a display would read. The other drivers
+    // are tried in their usual order.
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || !strcmp(name, "wayland")) continue;
+      others += (others.empty() ? "" : ",") + std::string(name);
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     snprintf(why, size, "%s", SDL_GetError());
     return true;
