@@ -135,18 +135,26 @@ void attachConsole() {
   // Elsewhere a process already writes to the terminal it was started from.
 }
 
-void openLogFile(const char* path) {
-  // Opened without waiting and checked as the ROM and battery files are: a
-  // FIFO (or a device) in its place would hold the start-up for ever. Then
-  // there is no log.
-  int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-    close(fd);
-    return;
+void openLogFile(const char* path, bool fresh) {
+  // Never opened through what else may hold the name (a FIFO would hold the
+  // start-up for ever, a link or another file's hard link lead to a file
+  // that is not the log): a fresh log is a new file put in its place; one
+  // that is added to must be the log itself, a regular file of one name.
+  int fd = -1;
+  if (fresh) {
+    fd = createReplacingAt(AT_FDCWD, path, 0666);
+  } else {
+    struct stat st;
+    fd = openExistingAt(AT_FDCWD, path, O_WRONLY | O_APPEND, false, &st);
+    if (fd >= 0 && st.st_nlink != 1) {
+      close(fd);
+      fd = -1;
+    } else if (fd < 0 && errno == ENOENT) {
+      fd = createNewFileAt(AT_FDCWD, path, 0666);
+      if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
+    }
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd < 0) return;
   fflush(stdout);
   if (dup2(fd, STDOUT_FILENO) >= 0) {
     clearerr(stdout);

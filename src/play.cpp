@@ -173,7 +173,11 @@ int modePlay(bool interp, bool bot) {
     }
     if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
-    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
+    if (!guest && !hidden) {
+      sramTick(snes, SDL_GetTicks());
+      const std::string stopped = sramTakePlayNote();
+      if (!stopped.empty()) showNotice(win, stopped.c_str());
+    }
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;
