@@ -12,10 +12,11 @@ work=$(mktemp -d "$2.XXXXXX") || exit 1
 fail=0
 say_fail() { echo "FAIL: $*"; fail=1; }
 
-as_user=()
+as_user=() user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv is needed to run scripts/deps as a user who is not root"; exit 77; }
   as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+  user=nobody
 fi
 
 mkdir -p "$work/co/scripts" "$work/bin" "$work/sudo" "$work/tools" "$work/tmp" "$work/calls"
@@ -59,7 +60,7 @@ run nosudo "$work/bin:$work/tools"
 [ "$rc" -eq 1 ] || say_fail "without sudo: status $rc, not 1"
 expect nosudo "These Debian packages are missing: git python3"
 expect nosudo "  apt-get install git python3"
-expect nosudo "  apt-get install sudo && adduser nobody sudo"
+expect nosudo "  apt-get install sudo && adduser $user sudo"
 [ ! -e "$work/calls/apt" ] || say_fail "without sudo, apt-get was started: $(cat "$work/calls/apt")"
 
 run quiet "$work/bin:$work/sudo:$work/tools"
