@@ -820,6 +820,14 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   out = run(asLinked + " --uninstall", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(run("cd '" + real + "' && find . | sort", &status), ".\n./.local\n./.local/bin\n") << out;
+
+  // A --prefix that is a link to the folder.
+  out = p.setup("--prefix '" + h + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(symlink((h + "games").c_str(), (h + "games-link").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "games") || exists(launcher) || exists(entry)) << out;
 }
 
 TEST(Setup, TheGamesStartUpCleanupLeavesTheFileSetupMovesAlone) {
@@ -842,4 +850,25 @@ TEST(Setup, TheGamesStartUpCleanupLeavesTheFileSetupMovesAlone) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + p.dir + "qvz3.srm\n")) << out;
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
   EXPECT_FALSE(has(readFile(p.home + "game-started"), "removed ")) << readFile(p.home + "game-started");
+}
+
+TEST(Setup, AFolderItCannotWriteInIsToldAsSuchBeforeBuilding) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as a user who is not root";
+  Player p;
+  // Setup runs as a user who may not write in the folder (as root: nobody,
+  // who may still read the checkout).
+  ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+  const std::string locked = p.home + "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+  const std::string as = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  int status = -1;
+  std::string out = run("cd / && " + p.env + "QVZ_NO_CMAKE=1 " + as + "'" + p.co + "scripts/setup' --prefix '" + locked + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Setup cannot write in " + locked + ", where it puts " + locked + ".")) << out;
+  EXPECT_FALSE(has(out, "qvz3.lock is not a file")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  chmod(locked.c_str(), 0755);
 }
