@@ -104,9 +104,8 @@ int modePlay(bool interp, bool bot) {
   WindowBorders placedFrame = placeWindow(win, placedBar);
   const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
-    // The box writes its text to the log itself.
+    printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
-    else printf("online: %s\n", fail);
   }
   // Saved games that could not be loaded are told now, before a session
   // played without them.
@@ -175,7 +174,11 @@ int modePlay(bool interp, bool bot) {
     }
     if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
-    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
+    if (!guest && !hidden) {
+      sramTick(snes, SDL_GetTicks());
+      const std::string stopped = sramTakePlayNote();
+      if (!stopped.empty()) showNotice(win, stopped.c_str());
+    }
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;
