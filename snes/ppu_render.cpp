@@ -678,25 +678,56 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
   }
 }
 
+// A mode 7 position's texel column or row along a line: bits 8-17 of
+// p + x * d for x 0-255 (as (uint32_t(p + x * d) >> 8) & 0x3FF), eight
+// columns at a time in 16-bit lanes. p and d split at bit 8 (p = h * 256 +
+// l, l 0-255), so that those bits are h + x * dh + ((l + x * dl) >> 8):
+// the low sum stays below 2^16 (255 + 255 * 255), and the high one is
+// needed only modulo 1024, which 16-bit lanes keep.
+struct Mode7Steps {
+  Words8 high, low, highStep, lowStep;
+  Mode7Steps(int p, int d) {
+    const uint16_t h = static_cast<uint16_t>(p >> 8), l = static_cast<uint16_t>(p & 0xFF);
+    const uint16_t dh = static_cast<uint16_t>(d >> 8), dl = static_cast<uint16_t>(d & 0xFF);
+    for (int k = 0; k < 8; k++) {
+      high[k] = static_cast<uint16_t>(h + k * dh);
+      low[k] = static_cast<uint16_t>(l + k * dl);
+    }
+    highStep = Words8{} + static_cast<uint16_t>(8 * dh);
+    lowStep = Words8{} + static_cast<uint16_t>(8 * dl);
+  }
+  // the next eight columns' values
+  Words8 next() {
+    const Words8 v = (high + (low >> 8)) & 0x3FF;
+    high += highStep;
+    low += lowStep;
+    return v;
+  }
+};
+
 // The common mode 7 line, one column per pixel and every position inside
 // the field (or the small field repeating it), in two passes: first the
 // byte addresses of every column's map entry and character pixel without
-// the tile (plain arithmetic on whole rows, which the compiler takes many
-// columns at a time), then the two loads per column. The addresses are
-// those of mode7Columns above, taken from the same 32-bit positions.
+// the tile (plain arithmetic on whole rows, eight columns at a time), then
+// the two loads per column. The addresses are those of mode7Columns above,
+// from the texel columns and rows of the same positions.
 // Out of line, so that the loop is compiled the same wherever the line is
 // drawn from (inlined into the line renderer the compiler has been seen to
 // give up on taking many columns at a time, or on unrolling).
-[[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint32_t mapAt[256],
+// The character addresses kept in 32 bits, so that the second pass takes
+// each straight from memory into its sum.
+typedef uint32_t Longs8 __attribute__((vector_size(32)));
+[[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint16_t mapAt[256],
                                               uint32_t charAt[256]) {
-  uint32_t ux = static_cast<uint32_t>(px), uy = static_cast<uint32_t>(py);
-  const uint32_t sx = static_cast<uint32_t>(dx), sy = static_cast<uint32_t>(dy);
-  for (int x = 0; x < 256; x++, ux += sx, uy += sy) {
-    mapAt[x] = ((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE);
-    charAt[x] = ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E) | 1;
+  Mode7Steps xs(px, dx), ys(py, dy);
+  for (int x = 0; x < 256; x += 8) {
+    const Words8 tx = xs.next(), ty = ys.next();
+    const Words8 map = ((ty & 0x3F8) << 5) | ((tx & 0x3F8) >> 2);
+    const Longs8 chr = __builtin_convertvector(((ty & 7) << 4) | ((tx & 7) << 1) | 1, Longs8);
+    std::memcpy(mapAt + x, &map, sizeof(map));
+    std::memcpy(charAt + x, &chr, sizeof(chr));
   }
 }
-
 
 // A common line whose matrix keeps the field's y position along it (C is
 // 0: no rotation, as for a plane seen in perspective straight ahead) reads
@@ -706,9 +737,12 @@ static void mode7Columns(const Ppu* ppu, int px, int py, int dx, int dy, int siz
 // place of every column into at (plain arithmetic again); the caller then
 // loads one byte per column.
 [[gnu::noinline]] static void mode7LevelRow(const uint8_t* bytes, int px, int py, int dx, uint8_t texel[1024],
-                                             uint32_t at[256]) {
-  uint32_t ux = static_cast<uint32_t>(px);
-  for (int x = 0; x < 256; x++, ux += static_cast<uint32_t>(dx)) at[x] = (ux >> 8) & 0x3FF;
+                                             uint16_t at[256]) {
+  Mode7Steps xs(px, dx);
+  for (int x = 0; x < 256; x += 8) {
+    const Words8 tx = xs.next();
+    std::memcpy(at + x, &tx, sizeof(tx));
+  }
   // the tiles from the first column's to the last's (the positions move
   // in a straight line and stay far inside int, see mode7Columns)
   const int end = px + 255 * dx;
@@ -733,16 +767,17 @@ static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t 
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ppu->vram);
   if (dy == 0) {
     uint8_t texel[1024];
-    uint32_t at[256];
+    uint16_t at[256];
     mode7LevelRow(bytes, px, py, dx, texel, at);
 #pragma GCC unroll 4
     for (int x = 0; x < 256; x++) out[x] = entries[texel[at[x]]];
     return;
   }
-  uint32_t mapAt[256], charAt[256];
+  uint16_t mapAt[256];
+  uint32_t charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
-  for (int x = 0; x < 256; x++) out[x] = entries[bytes[(bytes[mapAt[x]] << 7) | charAt[x]]];
+  for (int x = 0; x < 256; x++) out[x] = entries[bytes[(uint32_t{bytes[mapAt[x]]} << 7) | charAt[x]]];
 }
 
 // The same line straight as pixel pairs of list, for a line that shows
@@ -755,17 +790,18 @@ template <bool bg1>
   const uint8_t valueMask = bg1 ? 0xFF : 0x7F;
   if (dy == 0) {
     uint8_t texel[1024];
-    uint32_t at[256];
+    uint16_t at[256];
     mode7LevelRow(bytes, px, py, dx, texel, at);
 #pragma GCC unroll 4
     for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[texel[at[x]] & valueMask], 8);
     return;
   }
-  uint32_t mapAt[256], charAt[256];
+  uint16_t mapAt[256];
+  uint32_t charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
 #pragma GCC unroll 4
   for (int x = 0; x < 256; x++)
-    std::memcpy(row + 8 * x, &list[bytes[(bytes[mapAt[x]] << 7) | charAt[x]] & valueMask], 8);
+    std::memcpy(row + 8 * x, &list[bytes[(uint32_t{bytes[mapAt[x]]} << 7) | charAt[x]] & valueMask], 8);
 }
 
 // The first position of a mode 7 line and its step per column; true when
