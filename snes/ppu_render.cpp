@@ -1630,8 +1630,10 @@ static void composeLine(Ppu* ppu, int line, int m, uint8_t* row) {
 #pragma GCC unroll 4
     for (int x = 0; x < 256; x++) pairs[x] = only[low[2 * x]];
   } else {
+    // an entry's high byte is its rank, its low byte the value
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(best);
 #pragma GCC unroll 4
-    for (int x = 0; x < 256; x++) pairs[x] = list[best[x] >> 8][best[x] & 0xFF];
+    for (int x = 0; x < 256; x++) pairs[x] = list[key[2 * x + 1]][key[2 * x]];
   }
   if ((ppu->fillerZero >> ppu->pixelOutputFormat) & 1) {
     std::memcpy(row, pairs, sizeof(pairs));
