@@ -24,6 +24,7 @@
 #include "frame.h"
 #include "mkrom.h"
 #include "online_glue.h"
+#include "rc_runtime.h"
 #include "shell.h"
 #include "snes.h"
 
@@ -109,6 +110,8 @@ struct Kind {
   // A folder at the name makes this write fail (told, never a hang); else
   // the write goes around it.
   bool folderStops;
+  // So does anything else at the name.
+  bool takenStops = false;
 };
 
 const Kind kKinds[] = {
@@ -173,6 +176,20 @@ const Kind kKinds[] = {
        return std::string();
      },
      false},
+    // Named by the time: a name that is taken is not written at all.
+    {"the coverage list", [](const Place& p) { return p.dir + "coverage.txt"; },
+     [](const Place& p) -> std::string {
+       if (!covAlloc()) return "no memory";
+       g_cov[0x8000] = 1;
+       g_covNew = 1;
+       covWrite((p.dir + "coverage.txt").c_str());
+       struct stat st;
+       if (lstat((p.dir + "coverage.txt").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           fileText(p.dir + "coverage.txt") == "008000 0\n")
+         return "";
+       return "not written";
+     },
+     true, true},
     {"the rescue file", [](const Place& p) { return p.home + "qvz3-rescued.srm"; },
      [](const Place& p) -> std::string {
        std::string failed = saveBattery(true, p);
@@ -279,6 +296,8 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       if (ended) {
         if (o.folder && k.folderStops) {
           EXPECT_NE(result, "") << "a write into a folder's name succeeded";
+        } else if (k.takenStops) {
+          EXPECT_NE(result, "") << "written where something else is";
         } else {
           EXPECT_EQ(result, "");
         }
