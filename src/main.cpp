@@ -172,9 +172,9 @@ int needDisplay(const char* why, bool haveRom, const char* argv0) {
 }
 
 // The ROM named on the command line, else the one beside the executable,
-// else the one in the folder above it. No file at all in either place is
-// how every install starts, not a fault of a file: *none tells the caller
-// to say so once.
+// else the one in the folder above it; each place tried says why it failed.
+// No file at all in either place is how every install starts, not a fault
+// of a file: *none tells the caller to add a line that says so plainly.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
@@ -183,10 +183,10 @@ bool acquireRom(const CmdLine& cl, bool* none) {
   bool found = false;
   for (const char* name : {kRomName, (const char*)parent}) {
     char path[1200];
-    struct stat st;
-    if (!basePath(path, sizeof path, name) || (lstat(path, &st) != 0 && errno == ENOENT)) continue;
-    found = true;
+    if (!basePath(path, sizeof path, name)) continue;
     if (loadRom(path)) return true;
+    struct stat st;
+    if (lstat(path, &st) == 0 || errno != ENOENT) found = true;
   }
   *none = !found;
   return false;

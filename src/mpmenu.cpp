@@ -260,10 +260,9 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // The box is a window of its own over the owner; its text reaches the log
-  // too, also where no box can be shown.
+  // The box is a window of its own over the owner.
   (void)owner;
-  mp_box("Quillmoor 3 - online co-op", text, false);
+  mp_box_show("Quillmoor 3 - online co-op", text, false);
 }
 
 bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }

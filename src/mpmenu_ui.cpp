@@ -561,6 +561,10 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
 int mp_box(const char* caption, const char* text, bool cancel) {
   // The log keeps what each box said, shown or not.
   puts(text);
+  return mp_box_show(caption, text, cancel);
+}
+
+int mp_box_show(const char* caption, const char* text, bool cancel) {
   if (!mp_boxes_enabled) return -1;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     printf("window: no box could be shown (%s)\n", SDL_GetError());

@@ -83,10 +83,10 @@ void setMessageBoxes(bool on) {
 
 #ifndef QVZ_WITH_MPMENU
 // SDL's own box, where the menus' box is not part of the build. As the
-// menus' box does, it writes its text to the log, shown or not, and says
-// when no box could be shown.
-static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
-  printf("%s\n", text);
+// menus' box does, it writes its text to the log, shown or not (unless its
+// caller has logged it), and says when no box could be shown.
+static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner, bool logged = false) {
+  if (!logged) printf("%s\n", text);
   if (g_boxes && SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
     printf("window: no box could be shown (%s)\n", SDL_GetError());
 }
@@ -112,7 +112,7 @@ void showWarning(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   mp_message(owner, text);
 #else
-  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner);
+  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner, true);
 #endif
 }
 

@@ -20,6 +20,7 @@ int modeMpSelftest(int port, int delay);
 int modeNetTest(const char* role, const char* where, int frames);
 // The ROM picker: true and the path when the user picked a file.
 bool askRom(char* buf, int size);
+// The warning box of online play, for a message its caller has logged.
 void showWarning(SDL_Window* owner, const char* text);
 // A warning about the game's own files (title "Quillmoor 3"); where no box
 // can be shown the text goes to standard output.

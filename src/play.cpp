@@ -107,9 +107,8 @@ int modePlay(bool interp, bool bot) {
   WindowBorders placedFrame = placeWindow(win, placedBar);
   const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
-    // The box writes its text to the log itself.
+    printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
-    else printf("online: %s\n", fail);
   }
   // Saved games that could not be loaded are told now, before a session
   // played without them.

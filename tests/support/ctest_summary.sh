@@ -6,7 +6,8 @@
 # for lack of the public test data (a test that printed a line beginning
 # "test data missing: ", testdata.h and testdata_run.sh) and where it goes
 # (DATA), and every test that skipped for another reason with its reason.
-# Status 1 when a test failed, else 2 when one skipped for lack of the data.
+# Status 1 when a test failed, else 2 when one skipped for lack of the data,
+# else 3 when one skipped for another reason.
 awk -v data="$3" '
   function shown(name) { sub(/  # GetParam\(\) = .*/, "", name); return name }
   FNR == 1 { file++ }
@@ -56,5 +57,5 @@ awk -v data="$3" '
       why = k in reason ? reason[k] : k in said ? said[k] : k in last ? last[k] : "no reason given"
       print "  " shown(name[k]) ": " why
     }
-    exit nf ? 1 : nd ? 2 : 0
+    exit nf ? 1 : nd ? 2 : no ? 3 : 0
   }' "$1" "$2"
