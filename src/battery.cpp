@@ -181,9 +181,7 @@ bool freeBadName(const char* path, char* out, size_t size) {
 const char* linkProblem(int err) {
   if (err == ELOOP) return "a loop of links";
   if (err == ENAMETOOLONG) return "the path is too long";
-  if (err == LINK_UNTRUSTED)
-    return "a link that another user could have put or changed there, which a copy run as root never follows";
-  return strerror(err);
+  return fileProblem(err);
 }
 
 std::vector<uint8_t> batteryRam(Snes* snes) {

@@ -345,6 +345,15 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
     if (!c.followed) {
       EXPECT_EQ(errno, LINK_UNTRUSTED);
       EXPECT_FALSE(writeFileAtomic(linkPath.c_str(), "x", 1));
+      // The settings, as the menus write them.
+      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      cfgDefaults();
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(cfgSave());
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                "can't write " + linkPath + " (a link that another user could have put or changed there, which a "
+                "copy run as root never follows)\n");
+      g_base[0] = 0;
       EXPECT_EQ(fileText(victim), "root's\n") << "the root-only file was written";
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);
