@@ -234,7 +234,9 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
     for (const Obstacle& o : kObstacles) {
       SCOPED_TRACE(std::string(k.name) + ", " + o.name);
       if (!root && !strcmp(o.name, "a device")) {
-        printf("%s, %s: skipped, only root makes a device\n", k.name, o.name);
+        static bool told = false;
+        if (!told) printf("a device at the name: skipped, only root makes one\n");
+        told = true;
         continue;
       }
       const std::string base = tempDir("new");
