@@ -102,6 +102,9 @@ grep -q -- "--build build -j3$" "$work/cmake.args" || say_fail "CMAKE_BUILD_PARA
 run bad JOBS=many
 [ "$rc" -eq 2 ] || say_fail "JOBS=many: status $rc, not 2"
 expect bad "JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) must be a number of jobs, 1 or more, not 'many'"
+run huge JOBS=99999999999999999999
+grep -q -- "--build build -j1024$" "$work/cmake.args" || say_fail "JOBS=99999999999999999999 was not capped: $(cat "$work/cmake.args")"
+grep -q -- "-j1024 " "$work/ctest.args" || say_fail "JOBS=99999999999999999999 was not capped for ctest: $(cat "$work/ctest.args")"
 
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
 if command -v script >/dev/null; then
