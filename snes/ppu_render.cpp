@@ -907,9 +907,9 @@ constexpr int noRank = 0x70;
 // where transparent (rankNone, or 0 for a line that shows the layer alone,
 // where the low byte 0 picks the backdrop: see oneLayerLine). The depth a
 // template parameter too, so that the decode of a tile row tests nothing.
-template <bool wide, int depth, int16_t none = rankNone>
+template <bool wide, int depth>
 [[gnu::noinline]] static void bgRankedCells(const BgRows& rows, int px, int py, const uint16_t rankAdd[2],
-                                             int16_t out[256]) {
+                                             int16_t none, int16_t out[256]) {
   // the settings in locals, which no store below can reach: through the
   // reference they were loaded again for every tile
   const BgRows b = rows;
@@ -979,12 +979,15 @@ template <bool wide, int depth, int16_t none = rankNone>
   if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(int16_t));
 }
 
-template <bool wide, int16_t none = rankNone>
-static void bgRankedLine(const BgRows& b, int px, int py, const uint16_t rankAdd[2], int16_t out[256]) {
-  switch (b.depth) {
-    case 2: bgRankedCells<wide, 2, none>(b, px, py, rankAdd, out); break;
-    case 4: bgRankedCells<wide, 4, none>(b, px, py, rankAdd, out); break;
-    default: bgRankedCells<wide, 8, none>(b, px, py, rankAdd, out); break;
+static void bgRankedLine(const BgRows& b, int px, int py, const uint16_t rankAdd[2], int16_t none,
+                         int16_t out[256]) {
+  switch ((b.wide ? 16 : 0) | b.depth) {
+    case 2: bgRankedCells<false, 2>(b, px, py, rankAdd, none, out); break;
+    case 4: bgRankedCells<false, 4>(b, px, py, rankAdd, none, out); break;
+    case 8: bgRankedCells<false, 8>(b, px, py, rankAdd, none, out); break;
+    case 16 | 2: bgRankedCells<true, 2>(b, px, py, rankAdd, none, out); break;
+    case 16 | 4: bgRankedCells<true, 4>(b, px, py, rankAdd, none, out); break;
+    default: bgRankedCells<true, 8>(b, px, py, rankAdd, none, out); break;
   }
 }
 
@@ -1502,8 +1505,7 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
       const BgRows rows = bgRows(ppu, l);
       const uint16_t noRanks[2] = {0, 0};
       int16_t entries[256];
-      rows.wide ? bgRankedLine<true, 0>(rows, px & 0x3FF, py, noRanks, entries)
-                : bgRankedLine<false, 0>(rows, px & 0x3FF, py, noRanks, entries);
+      bgRankedLine(rows, px & 0x3FF, py, noRanks, 0, entries);
       const uint8_t* low = reinterpret_cast<const uint8_t*>(entries);
 #pragma GCC unroll 4
       for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[low[2 * x]], 8);
@@ -1577,8 +1579,7 @@ static void composeLine(Ppu* ppu, int line, int m, uint8_t* row) {
       int px = 0, py = line;
       bgPosition(ppu, l, &px, &py, false);
       const BgRows rows = bgRows(ppu, l);
-      rows.wide ? bgRankedLine<true>(rows, px & 0x3FF, py, rankAdd[l], layer)
-                : bgRankedLine<false>(rows, px & 0x3FF, py, rankAdd[l], layer);
+      bgRankedLine(rows, px & 0x3FF, py, rankAdd[l], rankNone, layer);
     } else {
       uint16_t entries[256];
       bgLine(ppu, l, line, false, entries);
