@@ -769,14 +769,14 @@ static void mode7Plain(const Ppu* ppu, int px, int py, int dx, int dy, uint16_t 
     uint8_t texel[1024];
     uint16_t at[256];
     mode7LevelRow(bytes, px, py, dx, texel, at);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int x = 0; x < 256; x++) out[x] = entries[texel[at[x]]];
     return;
   }
   uint16_t mapAt[256];
   uint32_t charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int x = 0; x < 256; x++) out[x] = entries[bytes[(uint32_t{bytes[mapAt[x]]} << 7) | charAt[x]]];
 }
 
@@ -792,14 +792,14 @@ template <bool bg1>
     uint8_t texel[1024];
     uint16_t at[256];
     mode7LevelRow(bytes, px, py, dx, texel, at);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[texel[at[x]] & valueMask], 8);
     return;
   }
   uint16_t mapAt[256];
   uint32_t charAt[256];
   mode7Addresses(px, py, dx, dy, mapAt, charAt);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int x = 0; x < 256; x++)
     std::memcpy(row + 8 * x, &list[bytes[(uint32_t{bytes[mapAt[x]]} << 7) | charAt[x]] & valueMask], 8);
 }
@@ -1507,7 +1507,7 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
       int16_t entries[256];
       bgRankedLine(rows, px & 0x3FF, py, noRanks, 0, entries);
       const uint8_t* low = reinterpret_cast<const uint8_t*>(entries);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
       for (int x = 0; x < 256; x++) std::memcpy(row + 8 * x, &list[low[2 * x]], 8);
       return true;
     }
@@ -1628,12 +1628,12 @@ static void composeLine(Ppu* ppu, int line, int m, uint8_t* row) {
     // colour (see paletteLine): the low byte alone picks the pixel pair
     const uint64_t* only = list[15];
     const uint8_t* low = reinterpret_cast<const uint8_t*>(best);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int x = 0; x < 256; x++) pairs[x] = only[low[2 * x]];
   } else {
     // an entry's high byte is its rank, its low byte the value
     const uint8_t* key = reinterpret_cast<const uint8_t*>(best);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int x = 0; x < 256; x++) pairs[x] = list[key[2 * x + 1]][key[2 * x]];
   }
   if ((ppu->fillerZero >> ppu->pixelOutputFormat) & 1) {
