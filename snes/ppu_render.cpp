@@ -720,6 +720,7 @@ typedef uint32_t Longs8 __attribute__((vector_size(32)));
 [[gnu::noinline]] static void mode7Addresses(int px, int py, int dx, int dy, uint16_t mapAt[256],
                                               uint32_t charAt[256]) {
   Mode7Steps xs(px, dx), ys(py, dy);
+#pragma GCC unroll 4
   for (int x = 0; x < 256; x += 8) {
     const Words8 tx = xs.next(), ty = ys.next();
     const Words8 map = ((ty & 0x3F8) << 5) | ((tx & 0x3F8) >> 2);
@@ -975,6 +976,7 @@ template <bool wide, int depth>
     x = 8 - off;
     px = (px + x) & 0x3FF;
   }
+#pragma GCC unroll 2
   for (; x <= 248; x += 8, px = (px + 8) & 0x3FF) std::memcpy(out + x, rowAt(px), 8 * sizeof(int16_t));
   if (x < 256) std::memcpy(out + x, rowAt(px), (256 - x) * sizeof(int16_t));
 }
