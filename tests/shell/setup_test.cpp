@@ -784,7 +784,13 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   // A folder named like one of the game's files is named and left; the rest
   // goes.
   ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 qvz3.lock && mkdir qvz3 qvz3.lock settings.ini").c_str()), 0);
+  // An empty folder elsewhere that the record names is not setup's to remove.
+  std::string outside = tempDir("outside");
+  outside.pop_back();
+  ASSERT_EQ(system(("echo 'made " + outside + "' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
   out = p.setup("--uninstall --purge", &status);
+  EXPECT_TRUE(exists(outside)) << out;
+  rmdir(outside.c_str());
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
   EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
