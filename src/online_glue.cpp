@@ -283,6 +283,7 @@ bool menuEvent(MenuBar* m, const SDL_Event* e) { return m && mp_menu_event(m->w,
 void menuDraw(MenuBar* m) {
   if (m) mp_menu_draw(m->w);
 }
+bool menuOpen(MenuBar* m) { return m && mp_menu_open(m->w); }
 void menuRefreshControllers(MenuBar* m) {
   if (m) mp_refresh_controllers(m->w);
 }
@@ -310,6 +311,7 @@ void menuShow(MenuBar*, bool) {}
 int menuCommand(const SDL_Event*, int*, int*) { return MENU_NONE; }
 bool menuEvent(MenuBar*, const SDL_Event*) { return false; }
 void menuDraw(MenuBar*) {}
+bool menuOpen(MenuBar*) { return false; }
 int menuHeight(MenuBar*) { return 0; }
 void menuRefreshControllers(MenuBar*) {}
 void menuPostTestCmd(MenuBar*, int, int) {}

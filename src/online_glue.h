@@ -62,6 +62,8 @@ int menuCommand(const SDL_Event* e, int* player, int* choice);
 // True when the menu bar took the event (a click on it).
 bool menuEvent(MenuBar* m, const SDL_Event* e);
 void menuDraw(MenuBar* m);
+// A menu of the bar is open: the window is drawn every pass while it is.
+bool menuOpen(MenuBar* m);
 // Window pixels the shown menu bar takes at the top (0 without one).
 int menuHeight(MenuBar* m);
 void menuRefreshControllers(MenuBar* m);

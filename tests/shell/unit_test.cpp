@@ -692,6 +692,45 @@ TEST(Resampler, ConsumesWhatIsProducedAt48k) {
   EXPECT_EQ(rs_pullRing(&rs, ring.s, ring.offset, 1.0, out, 0), 0);
 }
 
+// The running counts wrap after 2^32 source frames (37 hours of play): the
+// pulls across the wrap give what the same pulls give far from it, frame for
+// frame, pulled as the play loop pulls.
+TEST(Resampler, RunningCountsGiveTheSameSoundAcrossTheirWrap) {
+  struct {
+    const char* what;
+    uint32_t shortOfWrap;  // write's distance from 2^32 at the start
+    int pause;             // frames produced before the first pull, as after a stall
+  } cases[] = {
+      {"the wrap a few seconds into play", 67296, 534},
+      {"the wrap in the first pull", 300, 534},
+      {"the wrap in a pull after a stall", 300, 1000},
+      {"read just short of the wrap too", 6, 534},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ring ring;
+    Resampler far, near;
+    rs_initRing(&far, ring.offset, 48000);
+    rs_initRing(&near, ring.offset, 48000);
+    const uint32_t shift = 0u - c.shortOfWrap - near.write;
+    near.read += shift;
+    near.write += shift;
+    int16_t outFar[2 * 4096], outNear[2 * 4096];
+    bool wrapped = false;
+    for (int frame = 0; frame < 200; frame++) {
+      int k = frame ? (frame % 3 ? 534 : 535) : c.pause;
+      ring.produce(k, [](uint16_t p, int ch) { return (int16_t)(p * (ch ? 37 : -91)); });
+      const uint32_t before = near.write;
+      int n = rs_pullRing(&far, ring.s, ring.offset, 1.0, outFar, 4096);
+      ASSERT_EQ(rs_pullRing(&near, ring.s, ring.offset, 1.0, outNear, 4096), n) << "frame " << frame;
+      ASSERT_EQ(memcmp(outFar, outNear, sizeof(int16_t) * 2 * n), 0) << "frame " << frame;
+      ASSERT_GT(n, frame ? 790 : 0) << "frame " << frame;
+      wrapped |= near.write < before;
+    }
+    EXPECT_TRUE(wrapped) << "the counts did not reach the wrap";
+  }
+}
+
 // ---------------------------------------------------------------- WAV header
 
 TEST(Wav, HeaderBytes) {
