@@ -6,7 +6,13 @@
 # link), and no parameterised case named only by its place in the list
 # (every INSTANTIATE_TEST_SUITE_P takes a name generator).
 set -u
-list=$(ctest --test-dir "$1" -N) || { echo "FAIL: ctest -N in $1"; exit 1; }
+# ctest -N rewrites the tree's Testing/Temporary/LastTest.log, which the
+# suite's own summary reads once this test has run beside the others: list
+# the tests from a copy of the CTestTestfile.cmake files instead.
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+(cd "$1" && find . -name CTestTestfile.cmake -exec cp --parents {} "$tmp" \;) || { echo "FAIL: cannot copy the test lists of $1"; exit 1; }
+list=$(ctest --test-dir "$tmp" -N) || { echo "FAIL: ctest -N in $1"; exit 1; }
 names=$(sed -n 's/^ *Test *#[0-9]*: //p' <<<"$list")
 [ -n "$names" ] || { echo "FAIL: no tests listed in $1"; exit 1; }
 fail=0

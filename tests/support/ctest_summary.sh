@@ -16,6 +16,8 @@ awk -v data="$3" '
     k = substr($0, 1, RLENGTH); sub(/^.*#/, "", k); sub(/: $/, "", k)
     rest = substr($0, RLENGTH + 1)
     sub(/ +[0-9.]+ sec$/, "", rest)
+    # The name as ctest printed it, for a test the log does not hold.
+    listed[k] = rest; sub(/ .*$/, "", listed[k])
     if (rest ~ / Passed$/) status[k] = "passed"
     else if (rest ~ /\*\*\*Skipped$/) status[k] = "skipped"
     else if (rest ~ /\*\*\*Not Run \(Disabled\)$/) { status[k] = "skipped"; reason[k] = "disabled" }
@@ -49,13 +51,13 @@ awk -v data="$3" '
     for (i = 2; i <= nf; i++) for (j = i; j > 1 && failed[j - 1] + 0 > failed[j] + 0; j--) { x = failed[j]; failed[j] = failed[j - 1]; failed[j - 1] = x }
     for (i = 2; i <= no; i++) for (j = i; j > 1 && other[j - 1] + 0 > other[j] + 0; j--) { x = other[j]; other[j] = other[j - 1]; other[j - 1] = x }
     printf "%d tests: %d passed, %d failed, %d skipped.\n", total, passed, nf, nd + no
-    for (i = 1; i <= nf; i++) print "FAILED: " shown(name[failed[i]])
+    for (i = 1; i <= nf; i++) print "FAILED: " shown(failed[i] in name ? name[failed[i]] : listed[failed[i]])
     if (nd) printf "Skipped for lack of the test data: %d, which goes in\n  %s (./scripts/testdata puts it there)\n", nd, data
     if (no) printf "Skipped for another reason: %d\n", no
     for (i = 1; i <= no; i++) {
       k = other[i]
       why = k in reason ? reason[k] : k in said ? said[k] : k in last ? last[k] : "no reason given"
-      print "  " shown(name[k]) ": " why
+      print "  " shown(k in name ? name[k] : listed[k]) ": " why
     }
     exit nf ? 1 : nd ? 2 : no ? 3 : 0
   }' "$1" "$2"
