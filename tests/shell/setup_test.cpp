@@ -733,10 +733,15 @@ TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
     EXPECT_EQ(readFile(victim), "private\n");
     struct stat st;
     EXPECT_TRUE(stat(victim.c_str(), &st) == 0 && (st.st_mode & 07777) == 0600) << "the private file's mode changed";
-    // Each file setup writes is one of its own, whole.
+    // Each file setup writes is one of its own, whole (read only once it is
+    // known to be a file: a FIFO left there would not return).
+    bool own = true;
     for (const std::string& f : {bin + "qvz3", apps + "qvz3.desktop", icons + "qvz3.svg", p.dir + "qvz3"}) {
-      EXPECT_TRUE(lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) << f;
+      bool file = lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+      EXPECT_TRUE(file) << f;
+      own = own && file;
     }
+    if (!own) continue;
     EXPECT_EQ(readFile(icons + "qvz3.svg"), readFile(QVZ_SOURCE_DIR "/scripts/qvz3.svg"));
     EXPECT_TRUE(has(readFile(apps + "qvz3.desktop"), "\nExec=\"" + bin + "qvz3\"\n"));
     EXPECT_EQ(run("'" + bin + "qvz3'", &status), "started " + p.dir + "qvz3 with\n");
