@@ -658,7 +658,7 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size) {
 void pace_status(Net* n, uint32_t now) {
   uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS), frames = 0, waited = 0;
   if (window >= NET_PACE_WINDOW_MS / 2) rate_in(n, now, window, &frames, &waited);
-  if (window < NET_PACE_WINDOW_MS / 2 || uint64_t(waited) * 2 < window) {
+  if (window < NET_PACE_WINDOW_MS / 2 || uint64_t(waited) * 4 < window) {
     memcpy(n->status, n->play_status, sizeof n->status);
     return;
   }

@@ -55,8 +55,8 @@ constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 // How the wait for the partner shows in the status line: after this long.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
-// The status line also says when the partner held the game more than half
-// of the last NET_PACE_WINDOW_MS, and how many frames a second ran.
+// The status line also says when the game waited for the partner more than
+// a quarter of the last NET_PACE_WINDOW_MS, and how many frames a second ran.
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 // The hello of each connecting guest must arrive whole within this. Up to
 // NET_MAX_PENDING hellos are read at once, a little at a time, once per

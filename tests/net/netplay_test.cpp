@@ -2272,3 +2272,271 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackTable, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+// ---- the guest of the first handshake: hello, state, lockstep -------------
+
+TEST_F(Hosting, AGuestOfTheFirstHandshakeJoinsAndPlays) {
+  // By hand, as that guest does it: the hello, the whole state read with
+  // blocking receives, then the lockstep at once (its first input is for
+  // the frame after the delay); nothing else.
+  constexpr uint32_t kFrames = 40;
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> played{0};
+  std::atomic<uint16_t> hostsFirst{0xFFFF};
+  std::thread guest([&] {
+    PlatSocket s = plat_tcp_socket();
+    if (!plat_connect(s, 0x7F000001, kPort, 1000)) {
+      done = true;
+      return;
+    }
+    plat_set_nonblocking(s, false);
+    plat_set_recv_timeout(s, 15000);
+    auto recvAll = [&](uint8_t* p, size_t len) {
+      for (size_t got = 0, part = 0; got < len; got += part)
+        if (plat_recv(s, p + got, len - got, &part) != PLAT_IO_OK) return false;
+      return true;
+    };
+    std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+    size_t sent = 0;
+    uint8_t head[5];
+    if (plat_send(s, h.data(), h.size(), &sent) == PLAT_IO_OK && recvAll(head, 5) && head[0] == MSG_STATE) {
+      std::vector<uint8_t> state(head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24);
+      int delay = recvAll(state.data(), state.size()) ? state[0] : 0;
+      // Inputs for frames delay, delay + 1, ...; the host's come back for the
+      // same frames, after anything it sends that this guest skips.
+      for (uint32_t f = 0; delay && f < kFrames; f++) {
+        std::vector<uint8_t> in = inputMsg(f + delay, static_cast<uint16_t>(0x0100 + f));
+        if (plat_send(s, in.data(), in.size(), &sent) != PLAT_IO_OK) break;
+        if (f + delay < static_cast<uint32_t>(2 * delay)) {
+          played++;
+          continue;  // frames 0 .. delay - 1 need nothing from the host
+        }
+        bool got = false;
+        while (!got && recvAll(head, 5)) {
+          std::vector<uint8_t> body(head[1] | head[2] << 8);
+          if (!recvAll(body.data(), body.size())) break;
+          if (head[0] == MSG_INPUT && body.size() == 6) {
+            got = true;
+            if (hostsFirst == 0xFFFF) hostsFirst = static_cast<uint16_t>(body[4] | body[5] << 8);
+          }
+        }
+        if (!got) break;
+        played++;
+      }
+    }
+    done = true;
+    plat_close(s);
+  });
+  testing::internal::CaptureStdout();
+  uint16_t guestsMask[kFrames + 8] = {};
+  Passes run;
+  uint32_t t0 = plat_ticks();
+  while (!done && plat_ticks() - t0 < 20000) {
+    if (n->state == NET_HOST_WAITING && net_host_poll(n, snes) && !run.joinedAt) run.joinedAt = run.frames + 1;
+    uint16_t p1 = 0, p2 = 0;
+    if (n->state != NET_PLAYING) {
+      snes_runFrame(snes);
+    } else if (net_next_frame(n, 0x0200, &p1, &p2)) {
+      if (n->frame - 1 < kFrames + 8) guestsMask[n->frame - 1] = p2;
+      snes_runFrame(snes);
+      net_after_frame(n, snes);
+    }
+    plat_sleep(1);
+  }
+  guest.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(run.joinedAt, 0u) << out;
+  EXPECT_EQ(played, kFrames) << out;
+  EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+  // Its first input is played at the frame it was for, the host's reach it.
+  EXPECT_EQ(guestsMask[3], 0x0100);
+  EXPECT_EQ(guestsMask[4], 0x0101);
+  EXPECT_EQ(hostsFirst, 0x0200);
+}
+
+TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
+  // As the hash does: after the whole state is acknowledged and within
+  // NET_CONFIRM_MS of that; one sent with the hello is refused.
+  struct Case {
+    const char* what;
+    bool withHello;
+    uint32_t afterMs;
+    bool joins;
+    const char* line;
+  } cases[] = {
+      {"at once", false, 0, true, "online: connected, playing as player 1"},
+      {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
+      {"past the bound", false, NET_CONFIRM_MS + 200, false, "(it did not confirm the game in time)"},
+      {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
+  };
+  uint32_t from = 0x7F000300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawGuest g;
+    g.from = from++;
+    g.firstInputConfirms = true;
+    g.oldInput = c.withHello;
+    g.confirmAfterMs = c.afterMs;
+    g.then = RawGuest::PLAY;
+    g.reconnect = false;
+    testing::internal::CaptureStdout();
+    const HostRun r = hostPasses(n, snes, passesIn(4000), {&g}, kPort);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.joins, c.joins ? 1u : 0u) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    if (c.joins) {
+      // It played on: the host ran about as many frames as without it.
+      EXPECT_EQ(n->state, NET_PLAYING) << out;
+      EXPECT_GE(r.frames, passesIn(4000) * 9 / 10) << out;
+    }
+    net_close(n);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    testing::internal::GetCapturedStdout();
+    kPort = n->port;
+  }
+}
+
+// ---- an address shared with a stranger ------------------------------------
+
+TEST_F(AttackedHost, AGuestAtTheAddressOfAStrangerWhoStalledJoinsAndMayPause) {
+  // A stranger at 127.0.0.1 confirms, sends its first input and falls
+  // silent, once. Later a real guest at the same address joins and plays,
+  // and pauses 2.5 s (a loaded PC) after 300 frames: under the full bound,
+  // it plays on.
+  testing::internal::CaptureStdout();
+  RawGuest stranger;
+  stranger.from = 0x7F000001;
+  stranger.reconnect = false;
+  const HostRun a = hostPasses(n, snes, passesIn(100000), {&stranger}, kPort);
+  RawGuest guest;
+  guest.from = 0x7F000001;
+  guest.then = RawGuest::PLAY;
+  guest.pauseAfter = 300;
+  guest.pauseMs = 2500;
+  guest.playFrames = 700;
+  guest.reconnect = false;
+  const HostRun b = hostPasses(n, snes, passesIn(20000), {&guest}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(a.joins, 1u) << out;
+  EXPECT_EQ(b.joins, 1u) << out;
+  EXPECT_EQ(guest.sent, 700u) << out;
+  EXPECT_NE(out.find("online: connection lost (partner left)"), std::string::npos) << out;
+  // Only the stranger was dropped as silent.
+  EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+}
+
+// ---- who holds the game, and when it ends ----------------------------------
+
+namespace {
+
+struct PaceCase {
+  const char* name;
+  uint32_t fps;        // the partner's inputs a second (0: none)
+  uint32_t playMs;     // at full pace first, this long
+  const char* lost;    // the reason the game ends within the minute (null: it goes on)
+  const char* title;   // how the status line begins 15 s in ("": the game had ended)
+  uint32_t lostAtMs;   // about when it ends
+};
+
+const PaceCase kPaces[] = {
+    {"ThreeInputsASecond", 3, 0, "partner too slow: ", "online host - player 1 - player 2 holds the game to 3.",
+     NET_SLOW_WINDOW_MS},
+    {"AnHonestGuestOnABusyPcAt15", 15, 0, nullptr, "online host - player 1 - player 2 holds the game to 15."},
+    {"AnHonestGuestAt33", 33, 0, nullptr, "online host - player 1 - player 2 holds the game to 33."},
+    {"AtFullPace", 60, 0, nullptr, "online host - player 1"},
+    {"StopsAfterPlayingAWhile", 0, 12000, "partner not responding",
+     "online host - player 1 - waiting for player 2's input (", 12000 + NET_SILENCE_MS},
+    {"SendsNothing", 0, 0, "partner not responding", "", NET_SILENCE_MS},
+};
+
+class PartnerPace : public ::testing::TestWithParam<PaceCase> {};
+
+}  // namespace
+
+TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowTenFor20s) {
+  const PaceCase& c = GetParam();
+  FakeClock clock;
+  RawPeer r(true, 2);
+  uint32_t next = 2, sentAt = FakeClock::now, frames = 0;
+  const uint32_t start = FakeClock::now;
+  std::string title;
+  uint32_t lostAt = 0;
+  plat_set_nonblocking(r.peer, true);
+  testing::internal::CaptureStdout();
+  for (uint32_t k = 0; k < passesIn(60000) && r.n->state == NET_PLAYING; k++) {
+    FakeClock::now += kPassMs;
+    uint8_t sink[4096];
+    size_t got = 0;
+    while (plat_recv(r.peer, sink, sizeof sink, &got) == PLAT_IO_OK && got) {
+    }
+    const uint32_t t = FakeClock::now - start;
+    // The partner keeps two inputs ahead of the host at full pace, or
+    // sends one each 1000 / fps ms.
+    if (t < c.playMs) {
+      while (next < frames + 4) sendBytes(r.peer, inputMsg(next++, 0));
+    } else if (c.fps && FakeClock::now - sentAt >= 1000 / c.fps) {
+      sendBytes(r.peer, inputMsg(next++, 0));
+      sentAt += 1000 / c.fps;
+    }
+    uint16_t p1, p2;
+    frames += net_next_frame(r.n, 0, &p1, &p2) ? 1 : 0;
+    if (t / kPassMs == 15000 / kPassMs) title = r.n->status;
+    if (r.n->state != NET_PLAYING) lostAt = t;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  if (c.lost) {
+    EXPECT_NE(out.find(std::string("online: connection lost (") + c.lost), std::string::npos) << out;
+    EXPECT_NEAR(lostAt, c.lostAtMs, 1000.0);
+  } else {
+    EXPECT_EQ(r.n->state, NET_PLAYING) << out << " at " << lostAt << " ms";
+  }
+  EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
+  if (!c.title[0]) EXPECT_EQ(title, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, PartnerPace, ::testing::ValuesIn(kPaces),
+                         [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// ---- the guest's whole wait ------------------------------------------------
+
+TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
+  // The host sends the state 12 s after the hello and then never takes the
+  // guest in: the guest gives up 15 s after it connected, not 5 s after the
+  // state.
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  std::atomic<bool> stop{false};
+  std::thread fake([&] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    for (int i = 0; i < 1200 && !stop; i++) plat_sleep(10);
+    if (!stop) sendBytes(c, message(MSG_STATE, payload));
+    while (!stop) plat_sleep(10);
+    plat_close(c);
+  });
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  uint32_t t0 = plat_ticks();
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  stop = true;
+  fake.join();
+  plat_close(ls);
+  EXPECT_NE(out.find("online: the host did not send the game and start it within 15 seconds\n"), std::string::npos)
+      << out;
+  EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 1000));
+  EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
+  net_close(g);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
