@@ -2231,6 +2231,9 @@ const Attack kAttacks[] = {
      }},
 };
 
+// ctest shows a case by its name.
+void PrintTo(const Attack& a, std::ostream* os) { *os << a.name; }
+
 class AttackTable : public Hosting, public ::testing::WithParamInterface<Attack> {
  protected:
   FakeClock clock;
@@ -2449,6 +2452,8 @@ const PaceCase kPaces[] = {
      "online host - player 1 - waiting for player 2's input (", 12000 + NET_SILENCE_MS},
     {"SendsNothing", 0, 0, "partner not responding", "", NET_SILENCE_MS},
 };
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class PartnerPace : public ::testing::TestWithParam<PaceCase> {};
 
