@@ -445,8 +445,10 @@ void snes_syncCycles(Snes* snes, bool start, int syncCycles) {
 }
 
 void snes_runFrame(Snes* snes) {
+  snes->inFrame = true;
   cpu_runWhile(snes->cpu, snes, true, false);
   cpu_runWhile(snes->cpu, snes, false, true);
+  snes->inFrame = false;
   snes_catchupApu(snes);
 }
 
@@ -857,7 +859,8 @@ void snes_cpuWrite(void* mem, uint32_t adr, uint8_t val) {
 
 void snes_cpuIdle(void* mem, bool waiting) {
   Snes* snes = static_cast<Snes*>(mem);
-  // A waiting CPU's cycle goes on to snes_idleOn.
+  // A waiting CPU's cycle goes on to snes_idleOn, inside the frame's loop
+  // alone: elsewhere each call of cpu_runOpcode is one step.
   if (!waiting && snes->hPos + 6 <= snes->busyLimit) {
     snes_busyTime(snes, 6);
     return;
@@ -868,6 +871,8 @@ void snes_cpuIdle(void* mem, bool waiting) {
   if (dma_pending(snes->dma)) dma_handleDma(snes->dma, 6);
   snes_runTimed(snes, 6);
   // After an event that can end snes_runFrame the CPU's loop must see it.
-  if (waiting && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) snes_idleOn(snes);
+  if (waiting && snes->inFrame && !snes->singleStep && snes->inVblank == vblank && snes->frames == frames) {
+    snes_idleOn(snes);
+  }
   snes_endAccess(snes);
 }

@@ -84,6 +84,11 @@ struct Snes {
   // anywhere; the identity tests compare a machine with it against one
   // without.
   bool singleStep;
+  // Not part of the state: set while snes_runFrame runs the CPU, the one
+  // loop in which a CPU in WAI or STP idles on in batches (up to the next
+  // step that can wake it or end the loop); a call of cpu_runOpcode from
+  // anywhere else is one step.
+  bool inFrame;
   // Not part of the state: the plain memory of the inline bus by 8 KiB
   // page (CPU address >> 13), rebuilt by snes_mapPages. A page of work RAM
   // or plain ROM reads pages[page][adr & 0x1FFF] in readTimes[page] master

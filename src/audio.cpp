@@ -9,7 +9,7 @@ static const double zohTaps[7] = {0.005946, -0.016621, 0.074294, 0.87276,
                                   0.074294, -0.016621, 0.005946};
 
 void rs_initRing(Resampler* rs, uint16_t sampleOffset, int outRate) {
-  // read + 5 < write must hold before anything is produced, so that every
+  // write - read must exceed 5 before anything is produced, so that every
   // filter tap reads a frame the S-DSP has already written.
   rs->read = 5;
   rs->write = 10;
@@ -44,7 +44,9 @@ int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, doubl
   if (maxOut <= 0) return 0;
   double inc = rs->step * ratio;
   int n = 0;
-  while (rs->read + 5 < rs->write) {
+  // read and write are running counts that wrap after 2^32 source frames:
+  // only their difference means anything.
+  while (rs->write - rs->read > 5) {
     uint16_t base = (uint16_t)(sampleOffset - (rs->write - rs->read));
     for (int ch = 0; ch < 2; ch++) {
       double y[4];

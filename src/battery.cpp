@@ -160,6 +160,12 @@ void dropFailures() {
 }
 
 int g_lockFd = -1;
+// The folder was locked by another copy at start: tried once more at the
+// first save (that copy may have been one that ended at once, or setup's
+// install).
+bool g_lockRetry;
+// What the player must be told during play (saving stopped); "" when nothing.
+std::string g_playNote;
 
 // The first of "<path>.bad", "<path>.bad2", ... that does not exist.
 bool freeBadName(const char* path, char* out, size_t size) {
@@ -175,6 +181,8 @@ bool freeBadName(const char* path, char* out, size_t size) {
 const char* linkProblem(int err) {
   if (err == ELOOP) return "a loop of links";
   if (err == ENAMETOOLONG) return "the path is too long";
+  if (err == LINK_UNTRUSTED)
+    return "a link that another user could have put or changed there, which a copy run as root never follows";
   return strerror(err);
 }
 
@@ -221,12 +229,31 @@ bool rescueStillOurs() {
   return now.present && now.regular && sameFile(now, g_rescueId);
 }
 
-// The folder was removed, and the battery file with it: ram goes to a file
-// of its own in the home folder, never over one that is there.
-bool rescue(const std::vector<uint8_t>& ram) {
+// The names a rescue file takes in the home folder, the first free one.
+constexpr int kRescueNames = 99;
+std::string rescueName(int i) {
+  return i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm";
+}
+
+// Why the saves cannot go where they belong, as the box and the output say.
+struct RescueWhy {
+  std::string because;  // the box's sentence up to its ", and ..."
+  std::string printed;  // the output line's start
+  std::string putBack;  // how to play on from the rescue file
+};
+
+// The folder was removed (and the battery file with it): the box says so.
+RescueWhy folderRemoved() {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   folder = printable(folder.c_str());
+  return {"The game's folder " + folder + " was removed while the game ran", folder + ": removed",
+          "put that file beside the game as qvz3.srm to play on from them."};
+}
+
+// The battery file's place cannot take the saves: ram goes to a file of its
+// own in the home folder, never over one that is there.
+bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   char text[4400];
   if (!g_rescuePath.empty() && !rescueStillOurs()) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
@@ -234,22 +261,21 @@ bool rescue(const std::vector<uint8_t>& ram) {
     g_rescuePath.clear();
   }
   int err = 0;
-  std::string tried;
+  std::string tried, failure;
   if (g_rescuePath.empty()) {
     std::string home = homeFolder();
     if (home.empty()) {
       snprintf(text, sizeof text,
-               "The game's folder %s was removed while the game ran, and no home folder is known to keep your saved "
-               "games in instead.\nThey were not written.",
-               folder.c_str());
+               "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
+               why.because.c_str());
       addNote(true, text);
-      printf("%s: removed; no home folder to keep the battery RAM in\n", folder.c_str());
+      printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
       return false;
     }
-    for (int i = 1; i < 100; i++) {
-      tried = home + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm");
+    for (int i = 1; i <= kRescueNames; i++) {
+      tried = home + rescueName(i);
       // O_EXCL: a name that is taken, by a file or a link, is passed over.
-      int fd = open(tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      int fd = createNewFileAt(AT_FDCWD, tried.c_str(), 0644);
       if (fd >= 0) {
         close(fd);
         g_rescuePath = tried;
@@ -259,6 +285,11 @@ bool rescue(const std::vector<uint8_t>& ram) {
       }
       err = errno;
       if (err != EEXIST) break;
+    }
+    if (g_rescuePath.empty() && err == EEXIST) {
+      const std::string homeShown = printable(home.c_str());
+      failure = "every name from " + homeShown + rescueName(1) + " to " + homeShown + rescueName(kRescueNames) +
+                " is taken already, by the saves of earlier sessions or by other files";
     }
   }
   bool ok = !g_rescuePath.empty() && writeFileAtomicNoFollow(AT_FDCWD, g_rescuePath.c_str(), ram.data(), ram.size());
@@ -274,12 +305,19 @@ bool rescue(const std::vector<uint8_t>& ram) {
       if (rescueStillOurs()) unlink(g_rescuePath.c_str());
       g_rescuePath.clear();
     }
-    snprintf(text, sizeof text,
-             "The game's folder %s was removed while the game ran, and your saved games could not be written to %s "
-             "either (%s).\nThey were not written.",
-             folder.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+    if (failure.empty()) {
+      snprintf(text, sizeof text,
+               "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
+               why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+      printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+    } else {
+      snprintf(text, sizeof text,
+               "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
+               "written. Move those files elsewhere to make room for the next saves.",
+               why.because.c_str(), failure.c_str());
+      printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
+    }
     addNote(true, text);
-    printf("%s: removed; can't write %s (%s)\n", folder.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
     return false;
   }
   g_rescueId = fileIdAt(AT_FDCWD, g_rescuePath.c_str(), AT_SYMLINK_NOFOLLOW);
@@ -289,32 +327,62 @@ bool rescue(const std::vector<uint8_t>& ram) {
     // to would send the player to the wrong one.
     std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
     snprintf(text, sizeof text,
-             "The game's folder %s was removed while the game ran, so your saved games could not be written there.\n"
-             "They were written to %s instead: put that file beside the game as qvz3.srm to play on from them.",
-             folder.c_str(), triedShown.c_str());
+             "%s, so your saved games could not be written there.\nThey were written to %s instead: %s",
+             why.because.c_str(), triedShown.c_str(), why.putBack.c_str());
     addNote(false, text);
     g_rescueNote = text;
-    printf("%s: removed; the battery RAM is written to %s\n", folder.c_str(), triedShown.c_str());
+    printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), triedShown.c_str());
     g_rescueTold = g_rescuePath;
   }
   return true;
 }
 
-// The lock file, opened without waiting (a FIFO or a device of that name
-// cannot hold the game up) and never through a link: the folders whose lock
-// files lead to one file (/dev/null) would lock each other out. A lock file
-// this user may not write (another user's, or one a start as root left), or
-// a folder of that name, still takes the lock when opened for reading; every
-// copy then locks the same file. It is locked without waiting: the
-// descriptor that holds the lock, or -1 with errno set (EWOULDBLOCK: another
-// copy holds it).
-int takeLock(int dirFd, const char* name) {
-  int fd = openat(dirFd, name, O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
-  if (fd < 0 && errno != ELOOP) {
-    int err = errno;
-    fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) errno = err;
+// Whether the folder of name (relative to the game's folder) is there.
+bool folderOf(const char* name) {
+  const char* slash = strrchr(name, '/');
+  if (!slash) return true;
+  std::string dir(name, (size_t)(slash - name) + 1);
+  struct stat st;
+  return fstatat(folderFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The battery file is a link into a folder that is not there.
+RescueWhy placeMissing(const char* real) {
+  const std::string link = shown(g_sramName), target = shown(real);
+  return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
+          "mounted?)",
+          target + ": its folder is not there",
+          "once that folder is back, put that file at " + target + " to play on from them."};
+}
+
+// The file a rescue would take now (the first free name), for the start
+// note; "" without a home folder.
+std::string nextRescuePath() {
+  const std::string home = homeFolder();
+  if (home.empty()) return "";
+  for (int i = 1; i <= kRescueNames; i++) {
+    struct stat st;
+    if (lstat((home + rescueName(i)).c_str(), &st) != 0 && errno == ENOENT) return home + rescueName(i);
   }
+  return "";
+}
+
+// The lock file, made new when there is none; one that is there is opened
+// only once it is seen to be no link (folders whose lock files lead to one
+// file, /dev/null, would lock each other out) and no device (whose opening
+// alone may do something). A lock file this user may not write (another
+// user's, or one a start as root left), a folder or a FIFO of that name is
+// opened for reading, which takes the lock as well: every copy then locks
+// the same file. It is locked without waiting: the descriptor that holds the
+// lock, or -1 with errno set (EWOULDBLOCK: another copy holds it). names
+// receives how many names the file has (more than one: a copy of the folder
+// made with hard links shares it).
+int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
+  struct stat st {};
+  int fd = createNewFileAt(dirFd, name, 0644);
+  if (fd >= 0) st.st_nlink = 1;
+  else if (errno == EEXIST) fd = openExistingAt(dirFd, name, O_RDONLY, true, &st);
+  if (names) *names = fd >= 0 && S_ISREG(st.st_mode) ? st.st_nlink : 1;
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   int err = errno;
   close(fd);
@@ -323,7 +391,9 @@ int takeLock(int dirFd, const char* name) {
 }
 
 const char* lockProblem(int err) {
-  return err == ELOOP ? "it is a link; the game locks only a file of its own" : strerror(err);
+  if (err == ELOOP) return "it is a link; the game locks only a file of its own";
+  if (err == ENODEV) return "it is a device; the game locks only a file of its own";
+  return strerror(err);
 }
 
 // The lock file can be removed (or replaced) while the game runs, and a copy
@@ -335,9 +405,14 @@ bool lockStillHeld() {
   // Named as the battery file is: in the folder held open, else by its path.
   char name[1200] = "qvz3.lock";
   if (g_dirFd < 0 && !basePath(name, sizeof name, "qvz3.lock")) return true;
-  struct stat held, named;
+  struct stat held, named, led;
   if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    return true;
+  // A link put there that leads to the very file held: a copy started now
+  // refuses the link and does not write, so this one still holds the folder.
+  if (S_ISLNK(named.st_mode) && fstatat(folderFd(), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
+      held.st_ino == led.st_ino)
     return true;
   const std::string path = shown(name);
   int fd = takeLock(folderFd(), name);
@@ -366,8 +441,40 @@ bool lockStillHeld() {
              path.c_str(), lockProblem(err));
   }
   addNote(false, text);
+  g_playNote = text;
   printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), g_sramSharedWhy);
   return false;
+}
+
+// A copy that found the folder locked at start tries once more at its first
+// save: the other copy may have ended since (or have been setup's install
+// of a few seconds). True when this copy holds the folder now.
+bool lockRetried() {
+  if (!g_lockRetry) return false;
+  g_lockRetry = false;
+  char path[1200];
+  if (!basePath(path, sizeof path, "qvz3.lock")) return false;
+  int fd = takeLock(AT_FDCWD, path);
+  if (fd < 0) return false;
+  // A copy that wrote the battery file meanwhile played on from newer saved
+  // games than this one loaded: this one stays out of its way.
+  char real[1300];
+  const bool same = resolveLinksAt(folderFd(), g_sramName, real, sizeof real) &&
+                    (g_sramOnDisk.present ? holdsWhatWasWritten(real)
+                                          : !fileIdAt(folderFd(), real, AT_SYMLINK_NOFOLLOW).present);
+  if (!same) {
+    close(fd);
+    return false;
+  }
+  g_lockFd = fd;
+  g_sramShared = false;
+  printf("%s: free now; this copy saves the battery RAM from now on\n", printable(path).c_str());
+  char text[1400];
+  snprintf(text, sizeof text,
+           "The other copy of Quillmoor 3 had ended by the first save of this one, so this copy saved the battery RAM "
+           "from then on.");
+  addNote(false, text);
+  return true;
 }
 
 // Writes ram as the battery file, moving a file that is not the game's aside
@@ -376,7 +483,7 @@ bool lockStillHeld() {
 bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   g_sramHeld.clear();
   if (folderGone()) {
-    if (!rescue(ram)) return false;
+    if (!rescue(ram, folderRemoved())) return false;
     dropFailures();
     return true;
   }
@@ -459,6 +566,13 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
              aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "", ok ? " was written." : "");
     addNote(false, text);
   }
+  if (!ok && (err == ENOENT || err == ENOTDIR) && linkWhy.empty() && !folderOf(real)) {
+    // Where the battery file belongs is not there (a link to a disk that
+    // is not mounted): the saves go where a removed folder's go.
+    if (!rescue(ram, placeMissing(real))) return false;
+    dropFailures();
+    return true;
+  }
   if (!ok) {
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
     addNote(true, text);
@@ -485,11 +599,12 @@ void forgetLockInChild() {
 bool sramLockFolder(char* notice, size_t noticeSize) {
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;
-  g_sramShared = false;
+  g_sramShared = g_lockRetry = false;
   char path[1200];
   int err = ENAMETOOLONG;
+  nlink_t names = 1;
   if (basePath(path, sizeof path, "qvz3.lock")) {
-    int fd = takeLock(AT_FDCWD, path);
+    int fd = takeLock(AT_FDCWD, path, &names);
     if (fd >= 0) {
       g_lockFd = fd;
       return true;
@@ -499,12 +614,24 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%sqvz3.lock", g_base);
   }
   if (err == EWOULDBLOCK) {
-    g_sramShared = true;
+    g_sramShared = g_lockRetry = true;
     g_sramSharedWhy = "another copy of the game runs from this folder";
+    if (names > 1) {
+      // One lock file under two names: the copy that holds it may run from
+      // the other folder just as well.
+      g_sramSharedWhy = "another copy of the game holds the lock file, which is also another folder's";
+      snprintf(notice, noticeSize,
+               "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
+               "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
+               "This copy plays, but it does not save the battery RAM unless that copy ends before the first save. "
+               "Remove %s to give this folder a lock of its own.",
+               printable(path).c_str(), printable(path).c_str());
+      return false;
+    }
     snprintf(notice, noticeSize,
              "Another copy of Quillmoor 3 is running from this folder.\n"
              "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-             "them.");
+             "them. Should that copy have ended by the time this one first saves, this one saves from then on.");
     return false;
   }
   // Unlocked, a second copy could not be told from this one: both would
@@ -604,6 +731,19 @@ void loadSram(Snes* snes) {
       // A link whose file is gone (moved, or on a disk that is not there):
       // the saved games may well be elsewhere.
       const std::string target = shown(real);
+      if (!folderOf(real)) {
+        // Not a file that is yet to be made: the disk it is on is not there.
+        const std::string to = nextRescuePath();
+        printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
+        g_sramStartNote = path + " is a link to " + target +
+                          ", in a folder that is not there (a disk that is not mounted?): the game starts without "
+                          "saved games.\n" +
+                          (to.empty() ? std::string("The saves of this session cannot be written while that folder "
+                                                    "is not there: no home folder is known to keep them in instead.")
+                                      : "While that folder is not there, the saves of this session are written to " +
+                                            printable(to.c_str()) + " instead.");
+        return;
+      }
       printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
       g_sramStartNote = path + " is a link to " + target +
                         ", where there is no file: the game starts without saved games.\nThe saves of this session "
@@ -633,11 +773,27 @@ void loadSram(Snes* snes) {
 
 std::string sramStartNote() { return g_sramStartNote; }
 
+std::string sramTakePlayNote() {
+  std::string note;
+  note.swap(g_playNote);
+  return note;
+}
+
+void sramRemoveStaleRescues() {
+  const std::string home = homeFolder();
+  if (home.empty()) return;
+  std::vector<std::string> names;
+  for (int i = 1; i < kRescueNames + 1; i++) names.push_back(home + rescueName(i));
+  std::vector<const char*> list;
+  for (const std::string& n : names) list.push_back(n.c_str());
+  removeStaleTemps(list.data(), (int)list.size());
+}
+
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
   bool ok = true;
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
-    if (g_sramShared) {
+    if (g_sramShared && !lockRetried()) {
       // Told at start.
       printf("battery RAM not saved: %s\n", g_sramSharedWhy);
     } else if (!g_sramHeld.empty() && ram == g_sramHeld) {
@@ -661,10 +817,10 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   g_sramLastCycles = snes->cycles;
   if (g_sramLooked && nowMs - g_sramLookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || g_sramShared || g_sramBlocked) return;
+  if (n <= 0 || (g_sramShared && !g_lockRetry) || g_sramBlocked) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   g_sramLookedMs = nowMs;
-  if (!g_goneSeen && folderGone()) {
+  if (!g_sramShared && !g_goneSeen && folderGone()) {
     // The battery file went with the folder: the battery RAM is the only
     // copy of the saved games now, so it is kept elsewhere at once.
     g_goneSeen = true;
@@ -678,6 +834,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (g_sramSeen == g_sramWritten || nowMs - g_sramChangedMs < SRAM_SETTLE_MS) return;
+  if (g_sramShared && !lockRetried()) return;
   if (writeBattery(snes, g_sramSeen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,20 +151,27 @@ void controls_toText(int player, char* buf, size_t size) {
   else snprintf(buf, size, "auto");
 }
 
-bool controls_fromText(int player, const char* text) {
-  if (player != 0 && player != 1) return false;
-  long n = 0;
-  if (!strcmp(text, "keyboard")) {
+size_t controls_fromText(int player, const char* text) {
+  if (player != 0 && player != 1) return 0;
+  const char* p = text + strspn(text, " \t");
+  const char* end = nullptr;
+  if (!strncmp(p, "keyboard", 8)) {
     controls_choose(player, SRC_KEYBOARD, 0);
-  } else if (!strncmp(text, "controller", 10) && (text[10] == ' ' || text[10] == '\t') && wholeNumber(text + 10, &n) &&
-             n >= 1 && n <= CONTROLS_SLOTS) {
+    end = p + 8;
+  } else if (!strncmp(p, "controller", 10)) {
+    char* digits = nullptr;
+    errno = 0;
+    long n = strtol(p + 10, &digits, 10);
+    if (digits == p + 10 || errno == ERANGE || n < 1 || n > CONTROLS_SLOTS) return 0;
     controls_choose(player, SRC_PAD, (int)n - 1);
-  } else if (!strcmp(text, "auto")) {
+    end = digits;
+  } else if (!strncmp(p, "auto", 4)) {
     controls_choose(player, SRC_AUTO, 0);
+    end = p + 4;
   } else {
-    return false;
+    return 0;
   }
-  return true;
+  return (size_t)(end - text);
 }
 
 static uint16_t keyboardButtons() {

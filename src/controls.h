@@ -30,10 +30,12 @@ const char* controls_padName(int slot);
 void controls_resolve(int player, bool* keyboard, int* pad);
 void controls_choose(int player, InputKind kind, int pad);
 void controls_toText(int player, char* buf, size_t size);
-// The texts controls_toText writes, whole: "auto", "keyboard", "controller N"
-// (N 1..CONTROLS_SLOTS, a whole number as every number the user types). False
-// and nothing changed for any other text.
-bool controls_fromText(int player, const char* text);
+// A choice from a text that begins (after blanks and tabs) with one that
+// controls_toText writes: "auto", "keyboard", or "controller" and a number
+// N 1..CONTROLS_SLOTS ("controller2" too). Returns how many characters of
+// the text it read, so that the caller can say what follows them is
+// ignored; 0, and nothing changed, for any other text.
+size_t controls_fromText(int player, const char* text);
 uint16_t controls_player(int player);
 uint16_t controls_everything();
 // Closes every open controller (end of a mode).

@@ -1,5 +1,8 @@
 // Developer modes: trace, verify, bench, sprites and wav. Headless: no window,
 // no audio device; both joypads follow the bot input.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +160,14 @@ struct WavFile {
 
 }  // namespace
 
+// A new file in place of whatever holds the name (never written through).
+static FILE* createReplacing(const char* path) {
+  int fd = createReplacingAt(AT_FDCWD, path, 0666);
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f && fd >= 0) close(fd);
+  return f;
+}
+
 int modeWav(uint32_t frames) {
   OwnedSnes snes(newSnes());
   Resampler rs;
@@ -169,7 +180,7 @@ int modeWav(uint32_t frames) {
   bool ok = true;
   for (int i = 0; i < 3; i++) {
     wav[i].rate = rates[i];
-    ok = ok && basePath(paths[i], sizeof paths[i], names[i]) && (wav[i].f = fopen(paths[i], "wb"));
+    ok = ok && basePath(paths[i], sizeof paths[i], names[i]) && (wav[i].f = createReplacing(paths[i]));
   }
   if (!ok) {
     puts("can't write wav files");

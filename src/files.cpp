@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell.h"
 
@@ -61,6 +64,75 @@ FILE* openRegularFile(const char* path, char* why, size_t whySize) {
   return openRegularFileAt(AT_FDCWD, path, why, whySize);
 }
 
+int createNewFileAt(int dirFd, const char* name, mode_t mode) {
+  // O_EXCL makes the name's owner this call: whatever holds the name already
+  // (a FIFO that would block the open, a device, a link to anywhere, another
+  // file's hard link) is never opened, and a link is never followed.
+  int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st) {
+  // O_PATH opens the name itself (a link as a link) and starts nothing a
+  // device does on open; only once it is seen for what it is, the very
+  // same file is opened for use through the descriptor.
+  int path = openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (path < 0) return -1;
+  struct stat got;
+  if (fstat(path, &got) != 0) {
+    int err = errno;
+    close(path);
+    errno = err;
+    return -1;
+  }
+  int err = 0;
+  if (S_ISLNK(got.st_mode)) err = ELOOP;
+  else if (S_ISCHR(got.st_mode) || S_ISBLK(got.st_mode) || S_ISSOCK(got.st_mode)) err = ENODEV;
+  else if (!anyKind && S_ISDIR(got.st_mode)) err = EISDIR;
+  else if (!anyKind && !S_ISREG(got.st_mode)) err = ENODEV;
+  int fd = -1;
+  if (!err) {
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", path);
+    // (The /proc entry is a link to the file held: followed on purpose.)
+    fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // No /proc: by the name again, and only when it still leads to the
+      // file looked at.
+      fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+      struct stat again;
+      if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
+        close(fd);
+        fd = -1;
+        errno = EAGAIN;
+      }
+    }
+    if (fd < 0) err = errno;
+  }
+  close(path);
+  if (fd < 0) {
+    errno = err;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (st) *st = got;
+  return fd;
+}
+
+bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
+  if (geteuid() != 0) return true;
+  if (st.st_uid != 0) return false;
+  // The folder holding the link: a user who may write there may swap the
+  // link for another at any time.
+  const char* slash = strrchr(link, '/');
+  std::string folder = slash ? std::string(link, (size_t)(slash - link) + 1) : std::string(".");
+  struct stat dir;
+  if (fstatat(dirFd, folder.c_str(), &dir, 0) != 0) return false;
+  return dir.st_uid == 0 && !(dir.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
   // A bounded number of links, as the system itself allows, so a loop of
@@ -68,6 +140,10 @@ bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   for (int hops = 0; hops < 40; hops++) {
     struct stat st;
     if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (!linkTrusted(dirFd, out, st)) {
+      errno = LINK_UNTRUSTED;
+      return false;
+    }
     char target[PATH_MAX];
     ssize_t n = readlinkat(dirFd, out, target, sizeof target - 1);
     if (n < 0) return false;
@@ -90,16 +166,62 @@ bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
 
 bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }
 
-bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  // The temporary file's name holds the process id: two copies of the game
-  // writing the same file at once never share one.
-  char tmp[1300];
-  int n = snprintf(tmp, sizeof tmp, "%s.%ld.tmp", path, (long)getpid());
-  if (n < 0 || (size_t)n >= sizeof tmp) {
+namespace {
+
+// The temporary file beside path that this process writes: "<path>.<pid>.tmp".
+// The name holds the process id, so two copies of the game writing the same
+// file at once never share one.
+bool tempName(const char* path, char* out, size_t size) {
+  int n = snprintf(out, size, "%s.%ld.tmp", path, (long)getpid());
+  if (n < 0 || (size_t)n >= size) {
     errno = ENAMETOOLONG;
     return false;
   }
-  int fd = openat(dirFd, tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return true;
+}
+
+// A new temporary file of this process's. Whatever holds its name already
+// is no other writer's (the name holds this process's number): the leftover
+// of an earlier process that had the same number (a container's programs
+// get the same ones each time), or something put there. Its name is removed,
+// never what it leads to; a folder stays, and the write fails.
+int createTempAt(int dirFd, const char* tmp, mode_t mode) {
+  for (int tries = 0; tries < 3; tries++) {
+    int fd = createNewFileAt(dirFd, tmp, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat st;
+    if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+int createReplacingAt(int dirFd, const char* name, mode_t mode) {
+  char tmp[1300];
+  if (!tempName(name, tmp, sizeof tmp)) return -1;
+  int fd = createTempAt(dirFd, tmp, mode);
+  if (fd < 0) return -1;
+  if (renameat(dirFd, tmp, dirFd, name) != 0) {
+    int err = errno;
+    unlinkat(dirFd, tmp, 0);
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
+  char tmp[1300];
+  if (!tempName(path, tmp, sizeof tmp)) return false;
+  int fd = createTempAt(dirFd, tmp, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -154,29 +276,42 @@ bool tempIsOld(const struct stat& st) {
 }  // namespace
 
 int removeStaleTemps(const char* const* names, int count) {
-  int removed = 0;
+  // The folders to look in, each once, with the names of ours in it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
   for (int i = 0; i < count; i++) {
     char path[1200];
-    if (!basePath(path, sizeof path, names[i])) continue;
+    if (names[i][0] == '/') {
+      if (snprintf(path, sizeof path, "%s", names[i]) >= (int)sizeof path) continue;
+    } else if (!basePath(path, sizeof path, names[i])) {
+      continue;
+    }
     const char* slash = strrchr(path, '/');
     std::string dir = slash ? std::string(path, (size_t)(slash - path) + 1) : std::string("./");
     std::string base = slash ? slash + 1 : path;
+    auto at = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == dir; });
+    if (at == folders.end()) folders.push_back({dir, {base}});
+    else at->second.push_back(base);
+  }
+  int removed = 0;
+  for (const auto& [dir, bases] : folders) {
     DIR* d = opendir(dir.c_str());
     if (!d) continue;
     while (dirent* e = readdir(d)) {
-      // "<name>.tmp" (of earlier versions) or "<name>.<pid>.tmp".
-      std::string entry = e->d_name;
-      if (entry.size() < base.size() + 4 || entry.compare(0, base.size(), base) != 0 ||
-          entry.compare(entry.size() - 4, 4, ".tmp") != 0)
-        continue;
-      std::string middle = entry.substr(base.size(), entry.size() - base.size() - 4);
+      // "<name>.<pid>.tmp" only: another program's temporary file (setup's
+      // among them) is never named so, and may be written right now
+      // whatever its times say.
+      const std::string entry = e->d_name;
       long pid = 0;
-      if (!middle.empty()) {
-        if (middle[0] != '.' || middle.size() < 2 || middle.find_first_not_of("0123456789", 1) != std::string::npos)
+      for (const std::string& base : bases) {
+        if (entry.size() < base.size() + 6 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.' ||
+            entry.compare(entry.size() - 4, 4, ".tmp") != 0)
           continue;
-        pid = strtol(middle.c_str() + 1, nullptr, 10);
-        if (pid <= 0) continue;
+        std::string digits = entry.substr(base.size() + 1, entry.size() - base.size() - 5);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid = strtol(digits.c_str(), nullptr, 10);
+        break;
       }
+      if (pid <= 0) continue;
       std::string full = dir + entry;
       struct stat st;
       if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -184,7 +319,7 @@ int removeStaleTemps(const char* const* names, int count) {
       // for as long as a write takes: a file that has not been touched for
       // longer belongs to a copy that did not end, whatever process holds its
       // number now (pid 1 in a container always runs).
-      if (pid > 0 && processRuns((pid_t)pid) && !tempIsOld(st)) continue;
+      if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
       if (remove(full.c_str()) == 0) {
         printf("removed %s, left by a copy of the game that did not end\n", printable(full.c_str()).c_str());
         removed++;
@@ -195,25 +330,74 @@ int removeStaleTemps(const char* const* names, int count) {
   return removed;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at c and its code point; 0
+// when it is none (a stray byte, an overlong or cut-off sequence).
+int utf8At(const unsigned char* c, uint32_t* cp) {
+  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  if (!len) return 0;
+  uint32_t v = c[0] & (0x7F >> len);
+  for (int i = 1; i < len; i++) {
+    if ((c[i] & 0xC0) != 0x80) return 0;
+    v = v << 6 | (c[i] & 0x3F);
+  }
+  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return len;
+}
+
+// Characters that change how the rest of a line shows: the C1 controls (a
+// terminal takes U+009B for the start of an escape sequence) and the marks,
+// embeddings, overrides and isolates of bidirectional text (U+202E shows
+// what follows it backwards).
+bool reordersOrControls(uint32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
 std::string printable(const char* text) {
   // Control characters (a newline in a file name could forge a line of
-  // output, an escape sequence move the cursor) are written as C escapes;
-  // everything else as it is, so ordinary names read as before.
+  // output, an escape sequence move the cursor) are written as C escapes,
+  // and so the backslash itself, so that no name prints like an escaped
+  // other one; bytes that are not UTF-8 as "\xNN". Everything else is
+  // written as it is, so ordinary names read as before.
   std::string out;
-  for (const unsigned char* c = (const unsigned char*)text; *c; c++) {
+  for (const unsigned char* c = (const unsigned char*)text; *c;) {
+    char hex[16];
     if (*c == '\n') {
       out += "\\n";
     } else if (*c == '\t') {
       out += "\\t";
     } else if (*c == '\r') {
       out += "\\r";
+    } else if (*c == '\\') {
+      out += "\\\\";
     } else if (*c < 0x20 || *c == 0x7F) {
-      char hex[8];
       snprintf(hex, sizeof hex, "\\x%02x", *c);
       out += hex;
+    } else if (*c >= 0x80) {
+      uint32_t cp = 0;
+      int len = utf8At(c, &cp);
+      if (!len) {
+        snprintf(hex, sizeof hex, "\\x%02x", *c);
+        out += hex;
+      } else if (reordersOrControls(cp)) {
+        snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
+        out += hex;
+        c += len;
+        continue;
+      } else {
+        out.append((const char*)c, (size_t)len);
+        c += len;
+        continue;
+      }
     } else {
       out += (char)*c;
     }
+    c++;
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -96,7 +98,13 @@ void saveShot(Snes* snes, uint32_t frame) {
   if (!s) return;
   char path[1400];
   int n = snprintf(path, sizeof path, "%sbuild/shots_%s/f%06u.bmp", g_base, g_shotTag, frame);
-  if (n > 0 && (size_t)n < sizeof path && SDL_SaveBMP(s, path) != 0) {
+  // A new file in place of whatever holds the name (never written through).
+  int fd = n > 0 && (size_t)n < sizeof path ? createReplacingAt(AT_FDCWD, path, 0666) : -1;
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f && fd >= 0) close(fd);
+  SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+  if (!rw && f) fclose(f);
+  if (n > 0 && (size_t)n < sizeof path && (!rw || SDL_SaveBMP_RW(s, rw, 1) != 0)) {
     // The folders are not created: say once which one is missing, or the
     // run would end without a word and without pictures.
     static const char* told[8];

@@ -52,6 +52,12 @@ void loadSram(Snes* snes);
 // loadSram found (one it could not use, a link that leads to no file); ""
 // when nothing.
 std::string sramStartNote();
+// What the player must be told during play, once (saving stopped); "" when
+// nothing.
+std::string sramTakePlayNote();
+// Removes what a rescue write in the home folder left in a process that
+// did not end.
+void sramRemoveStaleRescues();
 // Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
 // an earlier one), and so a file whose bytes changed on disk since they were
 // loaded or written, then writes the battery RAM; in a folder that was

@@ -8,6 +8,7 @@
 
 int lan_loopback_only = 0;
 int lan_port = LAN_PORT;
+uint32_t (*lan_clock)() = plat_ticks;
 
 namespace {
 
@@ -28,18 +29,26 @@ Iface f[16];
 int c = 0;
 char name[32];
 uint32_t last = 0, last_scan = 0;
-// A listed game and since when it has been heard without a break.
+// A listed game and its sender's address.
 struct Entry {
   lan_game game;
-  uint32_t first;
+  uint32_t ip;
 };
 Entry games[LAN_MAX_GAMES];
 int ngames = 0;
+// What each sender may still send (in thousandths of a datagram), as of when
+// it was last heard.
+struct Sender {
+  uint32_t ip;
+  uint32_t last;
+  int credit;
+};
+Sender senders[LAN_MAX_SENDERS];
+int nsenders = 0;
 // Senders whose datagrams the listener's socket drops, and since when.
 uint32_t blocked[LAN_MAX_BLOCKED];
 uint32_t blockedSince[LAN_MAX_BLOCKED];
 int nblocked = 0;
-uint32_t lastPoll = 0;
 
 void startup() {
   if (!wsa_up) wsa_up = plat_net_startup();
@@ -188,7 +197,9 @@ int lan_listen() {
   if (ls == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(ls);
   plat_set_nonblocking(ls, true);
+  plat_set_recv_buffer(ls, LAN_RECV_BUFFER);
   nblocked = 0;
+  nsenders = 0;
   setFilter();
   if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
@@ -197,7 +208,6 @@ int lan_listen() {
   }
   if (lan_port == 0) lan_port = plat_local_port(ls);
   ngames = 0;
-  lastPoll = plat_ticks();
   return 0;
 }
 
@@ -211,42 +221,107 @@ void lan_sort(lan_game* list, int count) {
 
 namespace {
 
-// An entry keeps its place against newcomers once it has been heard without
-// a break for LAN_SETTLED_MS, unless LAN_MAX_GAMES - LAN_NEWCOMER_ROOM
-// entries have been heard longer (ties go by place in the table).
-bool settled(int i, uint32_t now) {
-  uint32_t age = now - games[i].first;
-  if (age < LAN_SETTLED_MS) return false;
-  int longer = 0;
-  for (int k = 0; k < ngames; k++) {
-    uint32_t other = now - games[k].first;
-    if (other > age || (other == age && k < i)) longer++;
+// Whether the sender may send this datagram: it earns
+// LAN_SENDER_DATAGRAMS_PER_S a second, up to LAN_SENDER_BURST. A sender not
+// followed yet starts with the whole burst, in the record of the one heard
+// from least recently when all are taken.
+bool withinRate(uint32_t ip, uint32_t now) {
+  Sender* s = nullptr;
+  for (int i = 0; i < nsenders && !s; i++)
+    if (senders[i].ip == ip) s = &senders[i];
+  if (!s) {
+    if (nsenders < LAN_MAX_SENDERS) {
+      s = &senders[nsenders++];
+    } else {
+      s = &senders[0];
+      for (int i = 1; i < nsenders; i++)
+        if (now - senders[i].last > now - s->last) s = &senders[i];
+    }
+    *s = {ip, now, LAN_SENDER_BURST * 1000};
   }
-  return longer < LAN_MAX_GAMES - LAN_NEWCOMER_ROOM;
+  // A sender quiet for a minute has long earned the whole burst.
+  uint32_t since = std::min<uint32_t>(now - s->last, 60000);
+  s->credit = std::min<int>(s->credit + static_cast<int>(since) * LAN_SENDER_DATAGRAMS_PER_S,
+                            LAN_SENDER_BURST * 1000);
+  s->last = now;
+  if (s->credit < 1000) return false;
+  s->credit -= 1000;
+  return true;
 }
 
-// The entry a new game takes: a free one, else the stalest that has not
-// settled (of the sender's own when it holds its share); null when the new
-// game is not listed.
-Entry* placeFor(const char* addr, uint32_t now) {
-  int fromSender = 0;
-  for (int i = 0; i < ngames; i++) fromSender += strcmp(games[i].game.addr, addr) == 0;
-  bool own = fromSender >= LAN_MAX_GAMES_PER_SENDER;
-  if (!own && ngames < LAN_MAX_GAMES) return &games[ngames++];
+int heldBy(uint32_t ip) {
+  int n = 0;
+  for (int i = 0; i < ngames; i++) n += games[i].ip == ip;
+  return n;
+}
+
+// The entry a new game takes: a free one, else its sender's own stalest when
+// the sender holds its share, else the stalest of the sender that holds the
+// most when that is at least two more than this sender holds (among senders
+// that hold as many, the stalest game); null when the new game is not listed.
+Entry* placeFor(uint32_t ip, uint32_t now) {
+  const int own = heldBy(ip);
+  if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_GAMES) return &games[ngames++];
   Entry* pick = nullptr;
+  int pickHeld = 0;
   for (int i = 0; i < ngames; i++) {
     Entry* e = &games[i];
-    if (own && strcmp(e->game.addr, addr) != 0) continue;
-    if (pick && now - e->game.seen <= now - pick->game.seen) continue;
-    if (!settled(i, now)) pick = e;
+    int held = own >= LAN_MAX_GAMES_PER_SENDER ? (e->ip == ip ? 1 : 0) : heldBy(e->ip);
+    if (held == 0) continue;
+    if (pick && (held < pickHeld || (held == pickHeld && now - e->game.seen <= now - pick->game.seen)))
+      continue;
+    pick = e;
+    pickHeld = held;
   }
-  return pick;
+  if (own >= LAN_MAX_GAMES_PER_SENDER) return pick;
+  return pickHeld >= own + 2 ? pick : nullptr;
+}
+
+// One datagram read from the socket; true when the list of blocked senders
+// changed.
+bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
+  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(from)) return false;
+  if (!withinRate(from, now)) {
+    // Its games go with it: places held by a flood would keep out others.
+    block(from, now);
+    for (int i = 0; i < ngames;) {
+      if (games[i].ip == from) {
+        games[i] = games[--ngames];
+      } else {
+        i++;
+      }
+    }
+    return true;
+  }
+  int port = buf[4] | buf[5] << 8;
+  // The magic alone proves nothing: a game no one can join is not listed.
+  if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) return false;
+  Entry* e = nullptr;
+  for (int i = 0; i < ngames && !e; i++)
+    if (games[i].ip == from && games[i].game.port == port) e = &games[i];
+  if (!e) e = placeFor(from, now);
+  if (!e) return false;
+  e->ip = from;
+  lan_game* g = &e->game;
+  formatIp(g->addr, sizeof g->addr, from);
+  memcpy(g->name, buf + 8, 31);
+  g->name[31] = 0;
+  // Shown in a list and printed one game a line: a control byte could
+  // forge a line or move the cursor.
+  for (char* ch = g->name; *ch; ch++)
+    if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
+  g->port = port;
+  g->total = buf[6];
+  g->joined = buf[7];
+  g->seen = now;
+  g->radmin = (from >> 24) == 26;
+  return false;
 }
 
 }  // namespace
 
 int lan_poll(lan_game* out, int max) {
-  uint32_t now = plat_ticks();
+  uint32_t now = lan_clock();
   if (ls != PLAT_NO_SOCKET) {
     bool changed = false;
     for (int i = 0; i < nblocked;) {
@@ -258,58 +333,12 @@ int lan_poll(lan_game* out, int max) {
         i++;
       }
     }
-    // What each sender may send in this poll: far more than a PC announcing
-    // its games from several adapters does in the time since the last one.
-    const uint32_t since = std::min<uint32_t>(now - lastPoll, 10000);
-    const int allowance =
-        LAN_SENDER_DATAGRAMS_PER_POLL + static_cast<int>(since * LAN_SENDER_DATAGRAMS_PER_S / 1000);
-    struct Sender {
-      uint32_t ip;
-      int count;
-    } senders[LAN_MAX_DATAGRAMS_PER_POLL];
-    int nsenders = 0;
     uint8_t buf[256];
     size_t got;
     uint32_t from;
-    for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++) {
-      if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(from)) continue;
-      int s = 0;
-      while (s < nsenders && senders[s].ip != from) s++;
-      if (s == nsenders) senders[nsenders++] = {from, 0};
-      if (++senders[s].count > allowance) {
-        block(from, now);
-        changed = true;
-        continue;
-      }
-      int port = buf[4] | buf[5] << 8;
-      // The magic alone proves nothing: a game no one can join is not listed.
-      if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) continue;
-      char addr[32];
-      formatIp(addr, sizeof addr, from);
-      Entry* e = nullptr;
-      for (int i = 0; i < ngames && !e; i++)
-        if (games[i].game.port == port && strcmp(games[i].game.addr, addr) == 0) e = &games[i];
-      if (!e) {
-        e = placeFor(addr, now);
-        if (!e) continue;
-        e->first = now;
-      }
-      lan_game* g = &e->game;
-      snprintf(g->addr, sizeof g->addr, "%s", addr);
-      memcpy(g->name, buf + 8, 31);
-      g->name[31] = 0;
-      // Shown in a list and printed one game a line: a control byte could
-      // forge a line or move the cursor.
-      for (char* ch = g->name; *ch; ch++)
-        if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
-      g->port = port;
-      g->total = buf[6];
-      g->joined = buf[7];
-      g->seen = now;
-      g->radmin = (from >> 24) == 26;
-    }
+    for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++)
+      changed |= take(buf, got, from, now);
     if (changed) setFilter();
-    lastPoll = now;
   }
   for (int i = 0; i < ngames;) {
     if (now - games[i].game.seen > 4000) {

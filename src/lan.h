@@ -9,36 +9,42 @@ constexpr int LAN_PORT = 7847;
 // unless changed. 0 lets lan_listen take any free port, which lan_port then
 // holds (so that several copies can search side by side, as tests do).
 extern int lan_port;
-// The listener's table. A game not listed yet takes the place of the one
-// heard from least recently when the table is full; one sender address
-// holds at most LAN_MAX_GAMES_PER_SENDER of it (a new game from a sender
-// that has them all takes the place of its own stalest), so that a stranger
-// announcing many games cannot hide the real ones. A game heard without a
-// break for LAN_SETTLED_MS is not given up for a newcomer, so that many
-// addresses announcing a game each cannot push out one listed for a while;
-// the LAN_NEWCOMER_ROOM entries heard the shortest time always stay open to
-// newcomers.
+// The listener's table. Its places are shared among the senders (addresses),
+// not among the games: one sender holds at most LAN_MAX_GAMES_PER_SENDER (a
+// new game from a sender that has them all takes the place of its own
+// stalest), and a new game comes into a full table only in place of a game
+// of a sender that holds at least two more than its own. How often, or how
+// many games, a sender announces thus earns it no place another sender
+// needs, and a game that is listed is not pushed out by senders that hold no
+// more than it; between senders that hold as many each, a full table takes
+// no new game (as many addresses announcing a game each look like as many
+// hosts).
 constexpr int LAN_MAX_GAMES = 16;
 constexpr int LAN_MAX_GAMES_PER_SENDER = 4;
-constexpr uint32_t LAN_SETTLED_MS = 3000;
-constexpr int LAN_NEWCOMER_ROOM = 4;
-// lan_poll reads at most this many datagrams a call, so a flood on the
-// discovery port cannot hold up the dialog or the game that polls; what is
-// left waits for the next call (or is dropped by the system). Where the
-// system can, the listener's socket takes only datagrams that can be
-// announcements, so that a flood of junk neither fills its queue nor uses
-// up these reads.
-constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 64;
-// A sender that sends more than LAN_SENDER_DATAGRAMS_PER_POLL datagrams,
-// plus LAN_SENDER_DATAGRAMS_PER_S a second since the last poll, in one poll
-// floods the port: its datagrams are dropped, by the socket where the
-// system can, for LAN_BLOCK_MS, so that it cannot fill the queue and crowd
-// out the announcements of others. At most LAN_MAX_BLOCKED senders are
-// dropped at a time.
-constexpr int LAN_SENDER_DATAGRAMS_PER_POLL = 24;
+// lan_poll reads at most this many datagrams a call, enough to empty the
+// listener's socket queue (of LAN_RECV_BUFFER bytes where the system allows
+// it), so that a flood finds no queue full of its own datagrams where the
+// real hosts' would go; the bound keeps a flood from holding up the dialog
+// or the game that polls. Where the system can, the listener's socket takes
+// only datagrams that can be announcements, so that a flood of junk neither
+// fills its queue nor uses up these reads.
+constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 2048;
+constexpr int LAN_RECV_BUFFER = 512 * 1024;
+// Each sender may send LAN_SENDER_DATAGRAMS_PER_S datagrams a second, and
+// LAN_SENDER_BURST at once: several times what a PC announcing its games
+// twice a second from several adapters sends. One that sends more floods
+// the port: its datagrams are dropped, by the socket where the system can,
+// for LAN_BLOCK_MS, so that it cannot fill the queue and crowd out the
+// announcements of others, and its games leave the list. The rate is measured over time, not per poll:
+// however many senders share a poll's reads, each one that sends faster
+// than that is found. LAN_MAX_SENDERS senders are followed at a time (the
+// one heard from least recently gives up its record), and at most
+// LAN_MAX_BLOCKED are dropped at a time (a full list gives up its oldest).
+constexpr int LAN_SENDER_BURST = 24;
 constexpr int LAN_SENDER_DATAGRAMS_PER_S = 64;
+constexpr int LAN_MAX_SENDERS = 64;
 constexpr uint32_t LAN_BLOCK_MS = 10000;
-constexpr int LAN_MAX_BLOCKED = 16;
+constexpr int LAN_MAX_BLOCKED = 64;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {
@@ -52,6 +58,9 @@ struct lan_game {
 };
 
 extern int lan_loopback_only;
+// The listener's clock (milliseconds, wrapping): plat_ticks unless a test
+// puts its own in place.
+extern uint32_t (*lan_clock)();
 
 int lan_best_address(char* buf, int size, int* radmin);
 void lan_announce(int port, int total, int joined);

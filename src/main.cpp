@@ -117,6 +117,20 @@ void fillStandardDescriptors() {
 // tests ask for "dummy") is taken as it is.
 bool displayMissing(char* why, size_t size) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(asked && asked[0]) && !(wayland && wayland[0])) {
+    // No Wayland display is set: its probe could only fail, and its library
+    // says so on standard error ("XDG_RUNTIME_DIR is invalid ...") as the
+    // first line a player without a display would read. The other drivers
+    // are tried in their usual order.
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || !strcmp(name, "wayland")) continue;
+      others += (others.empty() ? "" : ",") + std::string(name);
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     snprintf(why, size, "%s", SDL_GetError());
     return true;
@@ -133,19 +147,34 @@ bool displayMissing(char* why, size_t size) {
   return none;
 }
 
+// This program by its whole path, quoted for a shell where it needs that:
+// "qvz3" alone is on the PATH of the user who installed it at most (not on
+// root's, nor on a fresh login's).
+std::string selfCommand(const char* argv0) {
+  const char* slash = strrchr(argv0, '/');
+  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : argv0)).c_str());
+  if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
+      std::string::npos)
+    return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // Says that a display is needed, and how the ROM can be put in place
 // without one when none was found.
-int needDisplay(const char* why, bool haveRom) {
+int needDisplay(const char* why, bool haveRom, const char* argv0) {
   printf("Quillmoor 3 needs a display to show the game, and none could be opened (%s).\n", why);
   if (!haveRom)
-    printf("To put your ROM beside the game without a display: qvz3 --import PATH (the path of your ROM file).\n");
+    printf("To put your ROM beside the game without a display: %s --import PATH (the path of your ROM file).\n",
+           selfCommand(argv0).c_str());
   return 1;
 }
 
 // The ROM named on the command line, else the one beside the executable,
-// else the one in the folder above it. No file at all in either place is
-// how every install starts, not a fault of a file: *none tells the caller
-// to say so once.
+// else the one in the folder above it; each place tried says why it failed.
+// No file at all in either place is how every install starts, not a fault
+// of a file: *none tells the caller to add a line that says so plainly.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
@@ -154,10 +183,10 @@ bool acquireRom(const CmdLine& cl, bool* none) {
   bool found = false;
   for (const char* name : {kRomName, (const char*)parent}) {
     char path[1200];
-    struct stat st;
-    if (!basePath(path, sizeof path, name) || (lstat(path, &st) != 0 && errno == ENOENT)) continue;
-    found = true;
+    if (!basePath(path, sizeof path, name)) continue;
     if (loadRom(path)) return true;
+    struct stat st;
+    if (lstat(path, &st) == 0 || errno != ENOENT) found = true;
   }
   *none = !found;
   return false;
@@ -184,7 +213,10 @@ int main(int argc, char** argv) {
     SDL_free(base);
   }
   // A folder cut short would put the ROM, the battery file and the lock in
-  // the folder above it, under names run together with the cut one.
+  // the folder above it, under names run together with the cut one; one
+  // not known at all (the system tells no path longer than 4095 bytes) in
+  // the current folder.
+  const bool folderKnown = !folder.empty();
   const bool folderFits = folder.size() < sizeof g_base;
   if (folderFits) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
   CmdLine cl = parseCommandLine(argc, argv);
@@ -199,6 +231,15 @@ int main(int argc, char** argv) {
     }
     return fflush(stdout) == 0 ? 0 : 1;
   }
+  if (!folderKnown) {
+    const std::string text =
+        "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
+        "its files beside itself.\nMove the game to a folder with a shorter path.";
+    attachConsole();
+    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+    else printf("%s\n", text.c_str());
+    return 1;
+  }
   if (!folderFits) {
     std::string text = "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
                        std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
@@ -210,17 +251,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The folder's lock comes first: only the copy that holds it starts a new
+  // log (another copy's lines go after those of the copy that plays) and
+  // clears temporary files (none of them is then being written by a copy
+  // of the game in this folder). The other modes hold it for the clearing.
+  const bool playing = isPlayMode(cl.mode) && !g_hiddenTest;
+  char lockNotice[1600] = "";
+  const bool locked = sramLockFolder(lockNotice, sizeof lockNotice);
   if (isPlayMode(cl.mode)) {
     char log[1200];
-    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(log);
+    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(log, locked && playing);
   } else {
     attachConsole();
   }
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
 
-  const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName};
-  removeStaleTemps(ownFiles, 3);
+  if (locked) {
+    const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName, "qvz3.log"};
+    removeStaleTemps(ownFiles, 4);
+  }
+  sramRemoveStaleRescues();
+  if (!playing) sramUnlockFolder();
   cfgLoad();
   if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
@@ -248,13 +300,13 @@ int main(int argc, char** argv) {
     const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
     if (noRom) sayNoRom(asks);
     if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
-    if (!asks) return needDisplay(noDisplay, false);
+    if (!asks) return needDisplay(noDisplay, false, argv[0]);
     // The file named on the command line was refused: the box says why
     // before the picker asks for another.
     if (cl.romPath) showRefusal(cl.romPath);
     if (!pickRom()) return 1;
   } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
-    return needDisplay(noDisplay, true);
+    return needDisplay(noDisplay, true, argv[0]);
   }
   onlineSetRomDigest(kRomDigest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.
@@ -267,8 +319,7 @@ int main(int argc, char** argv) {
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
   if (isPlayMode(cl.mode)) {
-    char notice[1600];
-    if (!g_hiddenTest && !sramLockFolder(notice, sizeof notice)) showNotice(nullptr, notice);
+    if (playing && !locked) showNotice(nullptr, lockNotice);
     // Asked to end while start-up asked something: nothing was played yet.
     if (g_quitSignal) return 0;
   }

@@ -24,13 +24,17 @@ lan_game found[LAN_MAX_GAMES];
 int nfound = 0;
 bool edited = false;
 // The Join list's selection is a game, not a line: a list rebuilt with a
-// game above it keeps that game selected at its new line, and one rebuilt
-// without it selects nothing. Only the first game found fills the boxes
-// by itself; after that they change by a click on a line.
+// game above it keeps that game selected at its new line. One rebuilt
+// without it selects the first line and fills the boxes from it, unless the
+// player has typed in them.
 char pickedAddr[32];
 int pickedPort = 0;  // 0: no game selected
-bool filled = false;
 std::string portShown;  // what the dialog last put into the port box
+// The game the last click on the list hit: a double click joins only when
+// both its clicks hit the same game, not a game that came onto the line
+// between them.
+char clickedAddr[32];
+int clickedPort = 0;  // 0: no click yet
 
 // A number box reads as its unsigned value after leading blanks; text that is
 // not all digits, or a value beyond 32 bits, reads as 0 (so it cannot wrap
@@ -63,16 +67,20 @@ std::string gameLine(const lan_game& g) {
   return line;
 }
 
-// Selects the game of a line and fills the boxes from it.
-void pick(MpDialog* d, int line) {
+bool sameGame(const lan_game& g, const char* addr, int port) {
+  return port != 0 && g.port == port && strcmp(g.addr, addr) == 0;
+}
+
+// Selects the game of a line and, with fill, fills the boxes from it.
+void pick(MpDialog* d, int line, bool fill) {
   const lan_game& g = found[line];
   d->selection = line;
   snprintf(pickedAddr, sizeof pickedAddr, "%s", g.addr);
   pickedPort = g.port;
+  if (!fill) return;
   d->box1003 = g.addr;
   d->box1004 = std::to_string(g.port);
   portShown = d->box1004;
-  filled = true;
 }
 
 bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
@@ -128,7 +136,7 @@ void mp_dialog_open(MpDialog* d, bool join) {
   edited = false;
   nfound = 0;
   pickedPort = 0;
-  filled = false;
+  clickedPort = 0;
   portShown = d->box1004;
   if (lan_listen() != 0)
     d->text1009 = "Games found: (search not available - another copy is already searching)";
@@ -147,20 +155,24 @@ void mp_dialog_timer(MpDialog* d) {
   memcpy(found, g, sizeof(lan_game) * n);
   nfound = n;
   d->selection = -1;
-  for (int i = 0; i < n && pickedPort; i++)
-    if (found[i].port == pickedPort && strcmp(found[i].addr, pickedAddr) == 0) d->selection = i;
-  if (d->selection < 0) pickedPort = 0;  // the selected game has gone
-  // The first game found fills the boxes, unless the player has typed in
-  // them; later games never replace what they show.
+  for (int i = 0; i < n; i++)
+    if (sameGame(found[i], pickedAddr, pickedPort)) d->selection = i;
+  if (d->selection >= 0) return;
+  pickedPort = 0;
+  // The picked game has gone (or none was picked yet): the first line takes
+  // its place, and fills the boxes unless the player has typed in them.
   bool typed = edited || d->box1004 != portShown;
-  if (n > 0 && !filled && !typed) pick(d, 0);
+  if (n > 0) pick(d, 0, !typed);
 }
 
 void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
   if (line < 0 || line >= nfound) return;
-  pick(d, line);
+  bool again = sameGame(found[line], clickedAddr, clickedPort);
+  snprintf(clickedAddr, sizeof clickedAddr, "%s", found[line].addr);
+  clickedPort = found[line].port;
+  pick(d, line, true);
   edited = false;
-  if (doubleClick) mp_dialog_command(d, 1);
+  if (doubleClick && again) mp_dialog_command(d, 1);
 }
 
 void mp_dialog_address_typed(MpDialog* d, const std::string& text) {
@@ -260,10 +272,9 @@ int mp_relaunch(const char* args) {
 }
 
 void mp_message(SDL_Window* owner, const char* text) {
-  // The box is a window of its own over the owner; its text reaches the log
-  // too, also where no box can be shown.
+  // The box is a window of its own over the owner.
   (void)owner;
-  mp_box("Quillmoor 3 - online co-op", text, false);
+  mp_box_show("Quillmoor 3 - online co-op", text, false);
 }
 
 bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }

@@ -124,6 +124,9 @@ const mp_choice& mp_dialog_result();
 // boxes are off, the video driver shows nothing, or no window opens. The
 // text is printed in every case, and why no box was shown.
 int mp_box(const char* caption, const char* text, bool cancel);
+// mp_box for a caller that has logged the text in words of its own: only
+// why no box was shown is printed.
+int mp_box_show(const char* caption, const char* text, bool cancel);
 // The same box on any video driver (the tests drive it with queued keys).
 int mp_box_window(const char* caption, const char* text, bool cancel);
 
@@ -176,6 +179,8 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder);
 // Open with the File box: a folder is shown (0); anything else is chosen
 // (1, path = its full path); an empty box does nothing (0).
 int mp_picker_open(MpPicker* p);
+// The warning box of online play. Its caller logs the message ("online: "
+// and the text); the box prints only why it could not be shown.
 void mp_message(SDL_Window* owner, const char* text);
 bool has_stdout();
 void mp_console();

@@ -291,12 +291,23 @@ void drawDialog(MpDialog* d) {
     ImGui::Text("%s", d->text1009.c_str());
     if (ImGui::BeginListBox("##1008", ImVec2(-1, 90))) {
       if (d->list1008.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
+      // The selected game is the brightest line, brighter than the one under
+      // the pointer: a pointer left on the line just clicked must not keep
+      // the look of the pick on a game that moves onto that line.
+      const ImGuiStyle& style = ImGui::GetStyle();
+      const ImVec4 dim = style.Colors[ImGuiCol_Header];
+      const ImVec4 held = style.Colors[ImGuiCol_HeaderHovered];
+      const ImVec4 bright = style.Colors[ImGuiCol_HeaderActive];
       for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
         bool selected = i == d->selection;
+        ImGui::PushStyleColor(ImGuiCol_Header, bright);
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? bright : dim);
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, selected ? bright : held);
         if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
                               ImGuiSelectableFlags_AllowDoubleClick)) {
           mp_dialog_select(d, i, ImGui::IsMouseDoubleClicked(0));
         }
+        ImGui::PopStyleColor(3);
       }
       ImGui::EndListBox();
     }
@@ -561,6 +572,10 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
 int mp_box(const char* caption, const char* text, bool cancel) {
   // The log keeps what each box said, shown or not.
   puts(text);
+  return mp_box_show(caption, text, cancel);
+}
+
+int mp_box_show(const char* caption, const char* text, bool cancel) {
   if (!mp_boxes_enabled) return -1;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     printf("window: no box could be shown (%s)\n", SDL_GetError());

@@ -979,7 +979,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   turn_away(n);
   pump(n);
   if (n->state != NET_PLAYING) return false;
-  if (n->frame + n->delay >= n->sent_upto) {
+  // Frame numbers wrap after 2^32 frames: only how far the inputs sent run
+  // ahead of the frame counts.
+  if (n->sent_upto - n->frame <= static_cast<uint32_t>(n->delay)) {
     uint32_t f = n->sent_upto++;
     n->local[f & 255] = local;
     uint8_t msg[6];

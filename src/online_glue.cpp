@@ -83,10 +83,10 @@ void setMessageBoxes(bool on) {
 
 #ifndef QVZ_WITH_MPMENU
 // SDL's own box, where the menus' box is not part of the build. As the
-// menus' box does, it writes its text to the log, shown or not, and says
-// when no box could be shown.
-static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
-  printf("%s\n", text);
+// menus' box does, it writes its text to the log, shown or not (unless its
+// caller has logged it), and says when no box could be shown.
+static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner, bool logged = false) {
+  if (!logged) printf("%s\n", text);
   if (g_boxes && SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
     printf("window: no box could be shown (%s)\n", SDL_GetError());
 }
@@ -112,7 +112,7 @@ void showWarning(SDL_Window* owner, const char* text) {
 #ifdef QVZ_WITH_MPMENU
   mp_message(owner, text);
 #else
-  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner);
+  nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3 - online co-op", text, owner, true);
 #endif
 }
 
@@ -135,18 +135,26 @@ void attachConsole() {
   // Elsewhere a process already writes to the terminal it was started from.
 }
 
-void openLogFile(const char* path) {
-  // Opened without waiting and checked as the ROM and battery files are: a
-  // FIFO (or a device) in its place would hold the start-up for ever. Then
-  // there is no log.
-  int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-    close(fd);
-    return;
+void openLogFile(const char* path, bool fresh) {
+  // Never opened through what else may hold the name (a FIFO would hold the
+  // start-up for ever, a link or another file's hard link lead to a file
+  // that is not the log): a fresh log is a new file put in its place; one
+  // that is added to must be the log itself, a regular file of one name.
+  int fd = -1;
+  if (fresh) {
+    fd = createReplacingAt(AT_FDCWD, path, 0666);
+  } else {
+    struct stat st;
+    fd = openExistingAt(AT_FDCWD, path, O_WRONLY | O_APPEND, false, &st);
+    if (fd >= 0 && st.st_nlink != 1) {
+      close(fd);
+      fd = -1;
+    } else if (fd < 0 && errno == ENOENT) {
+      fd = createNewFileAt(AT_FDCWD, path, 0666);
+      if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
+    }
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd < 0) return;
   fflush(stdout);
   if (dup2(fd, STDOUT_FILENO) >= 0) {
     clearerr(stdout);
@@ -275,6 +283,7 @@ bool menuEvent(MenuBar* m, const SDL_Event* e) { return m && mp_menu_event(m->w,
 void menuDraw(MenuBar* m) {
   if (m) mp_menu_draw(m->w);
 }
+bool menuOpen(MenuBar* m) { return m && mp_menu_open(m->w); }
 void menuRefreshControllers(MenuBar* m) {
   if (m) mp_refresh_controllers(m->w);
 }
@@ -302,6 +311,7 @@ void menuShow(MenuBar*, bool) {}
 int menuCommand(const SDL_Event*, int*, int*) { return MENU_NONE; }
 bool menuEvent(MenuBar*, const SDL_Event*) { return false; }
 void menuDraw(MenuBar*) {}
+bool menuOpen(MenuBar*) { return false; }
 int menuHeight(MenuBar*) { return 0; }
 void menuRefreshControllers(MenuBar*) {}
 void menuPostTestCmd(MenuBar*, int, int) {}

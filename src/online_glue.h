@@ -20,6 +20,7 @@ int modeMpSelftest(int port, int delay);
 int modeNetTest(const char* role, const char* where, int frames);
 // The ROM picker: true and the path when the user picked a file.
 bool askRom(char* buf, int size);
+// The warning box of online play, for a message its caller has logged.
 void showWarning(SDL_Window* owner, const char* text);
 // A warning about the game's own files (title "Quillmoor 3"); where no box
 // can be shown the text goes to standard output.
@@ -27,9 +28,11 @@ void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
 bool stdoutUsable();
 void attachConsole();
-// Points standard output at the log file (a regular file, truncated); where
-// that is anything else, output goes nowhere.
-void openLogFile(const char* path);
+// Points standard output at the log file: a new one (fresh: the copy that
+// holds the folder's lock), else the end of the one there, which another
+// copy may be writing; where that is anything but a regular file of its own,
+// output goes nowhere.
+void openLogFile(const char* path, bool fresh);
 // The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
 // g_netJoin and g_netDelay.
 void startDialog();
@@ -59,6 +62,8 @@ int menuCommand(const SDL_Event* e, int* player, int* choice);
 // True when the menu bar took the event (a click on it).
 bool menuEvent(MenuBar* m, const SDL_Event* e);
 void menuDraw(MenuBar* m);
+// A menu of the bar is open: the window is drawn every pass while it is.
+bool menuOpen(MenuBar* m);
 // Window pixels the shown menu bar takes at the top (0 without one).
 int menuHeight(MenuBar* m);
 void menuRefreshControllers(MenuBar* m);

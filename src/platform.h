@@ -24,6 +24,9 @@ bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
+// Asks for a receive queue of about this many bytes; the system may give
+// less (or, as Linux does, twice what it grants for its own bookkeeping).
+bool plat_set_recv_buffer(PlatSocket s, int bytes);
 // A blocking send that finds no room for this long reports PLAT_IO_WOULD_BLOCK.
 bool plat_set_send_timeout(PlatSocket s, int ms);
 // ip in host byte order; 0 = any address.

@@ -75,6 +75,10 @@ bool plat_set_recv_timeout(PlatSocket s, int ms) {
   return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool plat_set_recv_buffer(PlatSocket s, int bytes) {
+  return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool plat_set_send_timeout(PlatSocket s, int ms) {
   timeval tv{};
   tv.tv_sec = ms / 1000;

@@ -12,15 +12,12 @@
 #include "frame.h"
 #include "modes.h"
 #include "online_glue.h"
+#include "pacing.h"
 #include "rc_runtime.h"
 #include "shell.h"
 #include "snes.h"
 
 namespace {
-
-constexpr double kFrameSeconds = 1 / 60.0988;  // NTSC frame rate
-constexpr double kEarlySlack = 0.002;
-constexpr double kMaxOwed = 0.1;
 
 int16_t g_samples[4096 * 2];
 
@@ -107,9 +104,8 @@ int modePlay(bool interp, bool bot) {
   WindowBorders placedFrame = placeWindow(win, placedBar);
   const uint32_t placedAt = SDL_GetTicks();
   if (fail[0]) {
-    // The box writes its text to the log itself.
+    printf("online: %s\n", fail);
     if (menu && !hidden) showWarning(win, fail);
-    else printf("online: %s\n", fail);
   }
   // Saved games that could not be loaded are told now, before a session
   // played without them.
@@ -123,17 +119,20 @@ int modePlay(bool interp, bool bot) {
 
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t last = SDL_GetPerformanceCounter();
-  double acc = 0;
+  Pace pace{audio && !g_audioOld, 0, target, rate, audio ? have.samples : 0};
   uint32_t frame = 0;
   uint32_t underruns = 0, drops = 0;
   const CpuExecHook hook = interp ? hookTrace : hookRecomp;
   bool running = true, fullscreen = false, relaunch = false, testPosted = false;
+  // The window wants drawing though no new picture came (drawn at once).
+  bool redraw = true;
   char relaunchArgs[192] = "";
 
   while (running) {
     int menuCmd = MENU_NONE;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (pace_redraws(e, menuHeight(menu))) redraw = true;
       if (menuEvent(menu, &e)) continue;
       int player = 0, choice = 0;
       int cmd = menuCommand(&e, &player, &choice);
@@ -162,6 +161,7 @@ int modePlay(bool interp, bool bot) {
             menuShow(menu, false);
           }
           fullscreen = !fullscreen;
+          redraw = true;
         } else if (key == SDLK_F1) {
           if (onlineState() != ONLINE_PLAYING) snes_reset(snes, false);
         } else if (key == SDLK_F2) {
@@ -174,7 +174,11 @@ int modePlay(bool interp, bool bot) {
     }
     if (g_quitSignal) running = false;
     if (controls_takeChanged()) menuRefreshControllers(menu);
-    if (!guest && !hidden) sramTick(snes, SDL_GetTicks());
+    if (!guest && !hidden) {
+      sramTick(snes, SDL_GetTicks());
+      const std::string stopped = sramTakePlayNote();
+      if (!stopped.empty()) showNotice(win, stopped.c_str());
+    }
 
     if (menuCmd == MENU_LEAVE) {
       relaunch = true;
@@ -186,9 +190,11 @@ int modePlay(bool interp, bool bot) {
         relaunch = true;
         break;
       }
-      // The time spent in the dialog is not owed.
+      // The time spent in the dialog is not owed; it was drawn over the
+      // picture.
       last = SDL_GetPerformanceCounter();
-      acc = 0;
+      pace.owed = 0;
+      redraw = true;
     }
 
     if (hidden) {
@@ -202,27 +208,21 @@ int modePlay(bool interp, bool bot) {
       }
     }
 
-    const bool audioPaced = audio && !g_audioOld;
     uint64_t now = SDL_GetPerformanceCounter();
-    acc = std::min(kMaxOwed, acc + (double)(now - last) / (double)freq);
+    pace_addTime(&pace, (double)(now - last) / (double)freq);
     int ran = 0;
-    for (int k = 0; k < 4; k++) {
+    for (int k = 0; k < pace_framesPerPass; k++) {
       // A hidden test runs exactly its N frames, not up to three more.
       if (hidden && (int64_t)frame >= g_hiddenTest) break;
       int queued = audio ? (int)(SDL_GetQueuedAudioSize(audio) / 4) : 0;
-      if (!audioPaced) {
-        if (acc < kFrameSeconds - kEarlySlack) break;
-        acc -= kFrameSeconds;
-      } else if (queued >= target) {
-        break;
-      }
+      if (!pace_takeFrame(&pace, queued)) break;
       uint16_t local = bot ? botButtons(frame)
                      : onlineState() == ONLINE_PLAYING ? controls_everything()
                                                        : controls_player(0);
       uint16_t p1 = local, p2 = controls_player(1);
       if (onlineIsHost() && onlineState() == ONLINE_WAITING) onlineHostPoll(snes);
       if (onlineState() == ONLINE_PLAYING && !onlineNextFrame(local, &p1, &p2)) {
-        if (!audioPaced) acc += kFrameSeconds;
+        pace_giveBack(&pace);
         break;
       }
       if (audio && frame > 120 && queued == 0) {
@@ -234,8 +234,7 @@ int modePlay(bool interp, bool bot) {
       uint32_t before = snes->frames;
       runFrame(snes, hook);
       onlineAfterFrame(snes);
-      uint32_t d = snes->frames - before;
-      if (!audioPaced && d > 1) acc -= (d - 1) * kFrameSeconds;
+      pace_ranFrames(&pace, snes->frames - before);
       frame++;
       ran++;
 
@@ -295,6 +294,40 @@ int modePlay(bool interp, bool bot) {
         }
       }
     }
+    if (menuOpen(menu)) redraw = true;
+    if (pace_present(ran, redraw)) {
+      redraw = false;
+      SDL_RenderClear(ren);
+      SDL_Rect src{0, 16, 512, 448};
+      if (int bar = menuHeight(menu)) {
+        // The menu bar takes the top of the window, as a native menu bar
+        // takes it from the client area: the picture is fitted into the rest.
+        int ww = 0, wh = 0, winW = 0, winH = 0;
+        SDL_GetRendererOutputSize(ren, &ww, &wh);
+        SDL_GetWindowSize(win, &winW, &winH);
+        if (winW > 0) bar = bar * ww / winW;  // window points to renderer pixels
+        SDL_RenderSetLogicalSize(ren, 0, 0);
+        double scale = std::min(ww / 512.0, (wh - bar) / 448.0);
+        int dw = (int)(512 * scale), dh = (int)(448 * scale);
+        SDL_Rect dst{(ww - dw) / 2, bar + (wh - bar - dh) / 2, dw, dh};
+        SDL_RenderCopy(ren, tex, &src, &dst);
+        SDL_RenderSetLogicalSize(ren, 512, 448);
+      } else {
+        SDL_RenderCopy(ren, tex, &src, nullptr);
+      }
+      menuDraw(menu);
+      if (!fullscreen && SDL_GetTicks() - placedAt < 3000 &&
+          (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
+        // The window manager's frame is known only once the window is
+        // shown, and the bar may come out another height than expected: fit
+        // again, in the first seconds only, so that a size the user chose
+        // is kept.
+        placedBar = menuHeight(menu);
+        placedFrame = placeWindow(win, placedBar);
+      }
+      SDL_RenderPresent(ren);
+    }
+    last = now;
     if (!ran) {
       // A frame held for the partner's input: the status says for how long,
       // and the title has to follow it while no frame runs.
@@ -303,38 +336,11 @@ int modePlay(bool interp, bool bot) {
         snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
         if (strcmp(title, SDL_GetWindowTitle(win)) != 0) SDL_SetWindowTitle(win, title);
       }
-      SDL_Delay(1);
+      // Until the next frame is due, or an event comes first (left in the
+      // queue for the next pass).
+      int queued = audio ? (int)(SDL_GetQueuedAudioSize(audio) / 4) : 0;
+      SDL_WaitEventTimeout(nullptr, pace_waitMs(&pace, queued));
     }
-
-    SDL_RenderClear(ren);
-    SDL_Rect src{0, 16, 512, 448};
-    if (int bar = menuHeight(menu)) {
-      // The menu bar takes the top of the window, as a native menu bar takes
-      // it from the client area: the picture is fitted into the rest.
-      int ww = 0, wh = 0, winW = 0, winH = 0;
-      SDL_GetRendererOutputSize(ren, &ww, &wh);
-      SDL_GetWindowSize(win, &winW, &winH);
-      if (winW > 0) bar = bar * ww / winW;  // window points to renderer pixels
-      SDL_RenderSetLogicalSize(ren, 0, 0);
-      double scale = std::min(ww / 512.0, (wh - bar) / 448.0);
-      int dw = (int)(512 * scale), dh = (int)(448 * scale);
-      SDL_Rect dst{(ww - dw) / 2, bar + (wh - bar - dh) / 2, dw, dh};
-      SDL_RenderCopy(ren, tex, &src, &dst);
-      SDL_RenderSetLogicalSize(ren, 512, 448);
-    } else {
-      SDL_RenderCopy(ren, tex, &src, nullptr);
-    }
-    menuDraw(menu);
-    if (!fullscreen && SDL_GetTicks() - placedAt < 3000 &&
-        (menuHeight(menu) != placedBar || !(windowBorders(win) == placedFrame))) {
-      // The window manager's frame is known only once the window is shown,
-      // and the bar may come out another height than expected: fit again,
-      // in the first seconds only, so that a size the user chose is kept.
-      placedBar = menuHeight(menu);
-      placedFrame = placeWindow(win, placedBar);
-    }
-    SDL_RenderPresent(ren);
-    last = now;
   }
 
   onlineFinish(snes);

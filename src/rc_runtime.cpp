@@ -1,5 +1,8 @@
 #include "rc_runtime.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +77,12 @@ bool hookTrace(Cpu* cpu) {
 
 void covWrite(const char* path) {
   if (g_covNew == 0 || !g_cov) return;
-  FILE* f = fopen(path, "w");
+  // Created new, as every file the program writes: never opened through a
+  // link, a FIFO or another file's hard link that holds the name already.
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!f) {
+    if (fd >= 0) close(fd);
     printf("can't write %s\n", path);
     return;
   }

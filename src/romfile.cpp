@@ -1,6 +1,7 @@
 // The user's ROM image: read, check against the one expected digest, copy it
 // beside the executable.
 #include <errno.h>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,9 @@ bool importRom() {
     printf("can't write %s%s\n", printable(g_base).c_str(), kRomName);
     return false;
   }
-  if (!writeFileAtomic(path, g_rom, ROM_SIZE)) {
+  // At the name itself: a link there is replaced, never followed to a file
+  // of the player's that it may lead to.
+  if (!writeFileAtomicNoFollow(AT_FDCWD, path, g_rom, ROM_SIZE)) {
     int err = errno;
     printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
     return false;

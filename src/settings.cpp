@@ -31,8 +31,9 @@ bool endsHere(const char* line, int at, const char* stops) {
 }
 
 // A value runs to its comment or the end of the line, without the blanks
-// around it, and is used whole or not at all: "3333abc" is not port 3333,
-// "keyboardXYZ" not the keyboard.
+// around it. A number is used whole or not at all: "3333abc" is not port
+// 3333. A player's device is read by its beginning, as the menus write it,
+// and what follows that is named as ignored.
 std::string valueAt(const char* start) {
   start += strspn(start, " \t");
   size_t len = strcspn(start, ";\r\n");
@@ -50,9 +51,16 @@ void cfgLine(const char* line) {
   if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
     if (num != 1 && num != 2) return;
     std::string value = valueAt(line + end);
-    if (!controls_fromText(num - 1, value.c_str()))
+    size_t used = controls_fromText(num - 1, value.c_str());
+    if (!used) {
       printf("settings.ini: player%d \"%s\" is not auto, keyboard or controller 1 to %d; ignored\n", num,
              shownValue(value).c_str(), CONTROLS_SLOTS);
+    } else if (used < value.size()) {
+      char chosen[32];
+      controls_toText(num - 1, chosen, sizeof chosen);
+      printf("settings.ini: player%d \"%s\" is read as %s; \"%s\" after it is ignored\n", num,
+             shownValue(value).c_str(), chosen, shownValue(valueAt(value.c_str() + used)).c_str());
+    }
     return;
   }
   end = -1;

@@ -3,14 +3,16 @@
 find_package(SDL2 REQUIRED)
 
 
-# What needs no machine: command line, settings, resampler, controls, bot
-# input; qvz3_shellbase adds the ROM check with the shipped digest.
+# What needs no machine: command line, settings, resampler, controls, the
+# play loop's pacing, bot input; qvz3_shellbase adds the ROM check with the
+# shipped digest.
 add_library(qvz3_shellcore STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/options.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/settings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/audio.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/controls.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/pacing.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot.cpp)
 target_include_directories(qvz3_shellcore PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(qvz3_shellcore PUBLIC SDL2::SDL2)

@@ -3,6 +3,9 @@
 // the command line, the settings file, the ROM and battery-RAM files, paths
 // beside the executable and the scripted bot input.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -72,9 +75,10 @@ bool cfgSave();
 bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
 bool basePath(char* out, size_t size, const char* name);
-// Writes data to path + ".tmp", flushes it to disk and renames it over path,
-// so a crash or a full disk leaves the previous file intact. A path that is
-// a symbolic link is written at the link's target. False with errno set.
+// Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
+// renames it over path, so a crash or a full disk leaves the previous file
+// intact. A path that is a symbolic link is written at the link's target.
+// False with errno set.
 bool writeFileAtomic(const char* path, const void* data, size_t size);
 // The same with path relative to the folder dirFd holds open (AT_FDCWD: the
 // current one), so the file is written in that folder even after it was
@@ -83,9 +87,24 @@ bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t siz
 // The same at path itself: a link there is replaced by the file, never
 // followed (for a name that must hold only what this process wrote).
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
-// Removes the temporary files that writeFileAtomic left beside the named
-// files (names relative to g_base) in a process that did not end, and those
-// of earlier versions; never one that a running copy may be writing now (its
+// Creates name (relative to dirFd) as a new file, open for writing; never
+// opens what holds the name already. -1 with errno set (EEXIST: taken).
+int createNewFileAt(int dirFd, const char* name, mode_t mode);
+// A new, empty file put in place of whatever holds name (only the name is
+// replaced: a link is not followed, another file's hard link keeps that
+// file), made beside it as "<name>.<pid>.tmp". -1 with errno set.
+int createReplacingAt(int dirFd, const char* name, mode_t mode);
+// Opens the file at name (relative to dirFd) with flags, only once it is
+// seen to be a regular file (with anyKind also a folder or a FIFO): never a
+// link (ELOOP) nor a device (ENODEV), which is not even opened. st receives
+// what it is. -1 with errno set.
+int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st);
+// Why resolveLinks refused a link as root: it is another user's, or in a
+// folder another user may write (who could point it at any file).
+constexpr int LINK_UNTRUSTED = EPERM;
+// Removes the temporary files "<name>.<pid>.tmp" that writeFileAtomic left
+// beside the named files (absolute, or relative to g_base) in a process that
+// did not end; never one that a running copy may be writing now (its
 // process runs and the file was modified within TEMP_FRESH_SECONDS), never
 // anything but a regular file. Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
@@ -94,7 +113,8 @@ int removeStaleTemps(const char* const* names, int count);
 // file name printed this way cannot forge or break a line of output.
 std::string printable(const char* text);
 // The file a chain of symbolic links ends at (path itself when it is none,
-// also when that file does not exist yet).
+// also when that file does not exist yet). As root, a link another user
+// could have put or changed is not followed (false, errno LINK_UNTRUSTED).
 bool resolveLinks(const char* path, char* out, size_t size);
 // The same for a path relative to the folder dirFd; out is relative to it
 // too unless a link pointed to an absolute path.

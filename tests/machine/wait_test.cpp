@@ -205,4 +205,53 @@ TEST(WaitBatch, WakeUpsDmaAndFrameEndsLandOnTheSameStep) {
   }
 }
 
+// One call of cpu_runOpcode is one step, also for a CPU in WAI or STP: the
+// batching belongs to the frame's loop alone. A caller that steps until a
+// line (a test, a tool) must stop on that line, each of its steps no longer
+// than an idle cycle with the refresh or an instruction, and where a
+// single-stepping machine's steps would leave it.
+TEST(WaitBatch, SingleStepsOfAWaitingCpuStopOnTheirLine) {
+  struct StepCase {
+    WaitCase wait;
+    int line;  // stepped until the beam reaches it
+  };
+  const StepCase cases[] = {
+      {{"NMI, to line 100", false, false, 0x80, 0x1FF, 0x1FF, false, false, false, false}, 100},
+      {{"NMI, to line 240 in vertical blank", false, false, 0x80, 0x1FF, 0x1FF, false, false, false, false}, 240},
+      {{"NMI, to line 0 of the next frame", false, false, 0x80, 0x1FF, 0x1FF, false, false, false, false}, 0},
+      {{"V IRQ at 200, to line 150", false, false, 0x20, 0, 200, true, false, false, false}, 150},
+      {{"PAL NMI, to line 290", true, false, 0x80, 0x1FF, 0x1FF, false, false, false, false}, 290},
+      {{"STP, to line 20", false, false, 0x80, 0x1FF, 0x1FF, false, false, false, true}, 20},
+  };
+  // An instruction of the program, or an idle cycle that takes the refresh.
+  constexpr uint64_t longestStep = 160;
+  for (const StepCase& c : cases) {
+    std::vector<uint8_t> rom = waitRom(c.wait);
+    Machine stepped(rom), single(rom);
+    single->singleStep = true;
+    for (int frame = 0; frame < 2; frame++) {
+      snes_runFrame(stepped);
+      snes_runFrame(single);
+    }
+    // The frame's loop leaves the beam at the start of vertical blank.
+    ASSERT_TRUE(stepped->cpu->waiting || stepped->cpu->stopped) << c.wait.name << ": not waiting at the frame's end";
+    uint32_t frames = stepped->frames;
+    long steps = 0;
+    while (steps < 200000) {
+      uint64_t before = stepped->cycles;
+      int from = stepped->vPos;
+      cpu_runOpcode(stepped->cpu);
+      steps++;
+      ASSERT_LE(stepped->cycles - before, longestStep) << c.wait.name << ": step " << steps << " from line " << from;
+      if (stepped->vPos == c.line) break;
+    }
+    EXPECT_EQ(stepped->vPos, c.line) << c.wait.name;
+    EXPECT_LT(stepped->hPos, longestStep) << c.wait.name << ": the line's start was overshot";
+    // From the start of vertical blank (line 225) on into the next frame.
+    EXPECT_EQ(stepped->frames, frames + (c.line < 225 ? 1 : 0)) << c.wait.name;
+    for (long i = 0; i < steps; i++) cpu_runOpcode(single->cpu);
+    EXPECT_EQ(stepped.save(), single.save()) << c.wait.name << ": after " << steps << " steps";
+  }
+}
+
 }  // namespace

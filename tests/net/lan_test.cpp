@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -324,27 +325,25 @@ TEST_F(LanLoopback, AnnouncementsOutOfRangeAreDroppedAndNamesArePrintable) {
   EXPECT_STREQ(out[0].name, "pc?found: evil at 6.6.6.6?[2J??");
 }
 
-TEST_F(LanLoopback, APollReadsABoundedNumberOfDatagrams) {
-  // Datagrams queued faster than they are read: a poll takes a bounded
-  // number of them, so a game announced behind a flood shows up a few polls
-  // later while no single poll waits for the flood to end.
-  // (Announcements of another game: junk does not reach the queue.)
-  // They come from several PCs, none of which sends enough to be taken
-  // for a flood.
-  const int queued = 3 * LAN_MAX_DATAGRAMS_PER_POLL;
-  PlatSocket pcs[8];
-  for (int k = 0; k < 8; k++) pcs[k] = senderAt(0x7F000002 + k);
-  for (int i = 0; i < queued; i++) announceFrom(pcs[i % 8], 9101, "ahead");
+TEST_F(LanLoopback, APollEmptiesTheQueue) {
+  // A poll read 64 datagrams and left the rest: under a flood the queue
+  // stayed full and the real hosts' announcements found no room. A game
+  // announced behind three times that many is listed at the first poll.
+  // (Announcements of another game, from several PCs, none of which sends
+  // enough to be taken for a flood: junk does not reach the queue.)
+  const int pcsCount = 8;
+  const int queued = pcsCount * LAN_SENDER_BURST;
+  ASSERT_GE(queued, 3 * 64);
+  PlatSocket pcs[pcsCount];
+  for (int k = 0; k < pcsCount; k++) pcs[k] = senderAt(0x7F000002 + k);
+  for (int i = 0; i < queued; i++) announceFrom(pcs[i % pcsCount], 9101, "ahead");
   for (PlatSocket s : pcs) plat_close(s);
   sendAnnounce(9100, "behind");
   lan_game out[LAN_MAX_GAMES];
   plat_sleep(20);
   int n = lan_poll(out, LAN_MAX_GAMES);
-  EXPECT_FALSE(listed(out, n, "127.0.0.1", 9100)) << "the first poll read the whole queue";
-  int polls = 1;
-  while (polls < 10 && !listed(out, n = lan_poll(out, LAN_MAX_GAMES), "127.0.0.1", 9100)) polls++;
-  EXPECT_EQ(polls, queued / LAN_MAX_DATAGRAMS_PER_POLL);
-  EXPECT_TRUE(listed(out, n, "127.0.0.1", 9100));
+  EXPECT_TRUE(listed(out, n, "127.0.0.1", 9100)) << "the first poll left the queue unread";
+  EXPECT_EQ(n, pcsCount + 1);
 }
 
 TEST_F(LanLoopback, AFloodOfDatagramsCannotHoldAPollUp) {
@@ -387,7 +386,7 @@ TEST_F(LanLoopback, ARealGameStaysListedWhileManyAddressesAnnounceAGameEach) {
   double quiet = visibleShare(2000, [](std::atomic<bool>&) {}, &longest);
   lan_listen_stop();
   ASSERT_EQ(lan_listen(), 0);
-  double attacked = visibleShare(4000, manyAddresses, &longest, LAN_SETTLED_MS + 1000);
+  double attacked = visibleShare(4000, manyAddresses, &longest, 4000);
   EXPECT_EQ(quiet, 1.0);
   EXPECT_GE(attacked, 0.9 * quiet) << "listed in " << attacked << " of the polls";
 }
@@ -420,3 +419,76 @@ TEST_F(LanLoopback, OneAddressFloodingThePortCannotHideARealGame) {
     EXPECT_GE(attacked, 0.9 * quiet) << c.what << ": listed in " << attacked << " of the polls";
   }
 }
+
+namespace {
+
+// A clock the test moves, so that polls are driven in simulated time and the
+// outcome does not hang on how busy the machine is.
+uint32_t simNow = 0;
+uint32_t simClock() { return simNow; }
+
+struct Attack {
+  const char* name;
+  int addresses;   // senders, each from a loopback address of its own
+  int games;       // games each one announces, in turn
+  int rate;        // datagrams a second from each
+  bool hostFirst;  // the host is listed before the attack, else it starts 2 s into it
+  int pollMs;      // 100 as find-hosts polls, 300 as the Join dialog does
+};
+
+class LanAttack : public LanLoopback, public ::testing::WithParamInterface<Attack> {
+ protected:
+  void TearDown() override {
+    lan_clock = plat_ticks;
+    LanLoopback::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_P(LanAttack, TheRealHostIsListedInNineOfTenPolls) {
+  // Four addresses re-announcing sixteen games twenty times a second hid a
+  // host that started after them (each new game took the place of the
+  // stalest, always the host's), and twenty addresses at 500 a second kept
+  // the socket queue full (none was blocked, each one taking under a
+  // flooder's share of the reads), so that a host listed first was lost.
+  const Attack& a = GetParam();
+  lan_clock = simClock;
+  std::vector<PlatSocket> pcs;
+  for (int k = 0; k < a.addresses; k++) pcs.push_back(senderAt(0x7F010002 + k));
+  PlatSocket host = senderAt(0x7F000001);
+  std::vector<long> sent(a.addresses, 0);
+  const int hostStart = a.hostFirst ? -4000 : 2000, attackStart = 0, end = 12000;
+  lan_game out[LAN_MAX_GAMES];
+  int polls = 0, seen = 0;
+  simNow = 100000;
+  for (int t = std::min(hostStart, attackStart); t < end; t += 10) {
+    simNow = static_cast<uint32_t>(100000 + t);
+    for (int k = 0; k < a.addresses && t >= attackStart; k++)
+      for (long due = static_cast<long>(t - attackStart) * a.rate / 1000; sent[k] < due; sent[k]++)
+        announceFrom(pcs[k], 9000 + static_cast<int>(sent[k] % a.games), "lure");
+    if (t >= hostStart && (t - hostStart) % 500 == 0) announceFrom(host, 7890, "host");
+    if ((t - hostStart) % a.pollMs == 0) {
+      int n = lan_poll(out, LAN_MAX_GAMES);
+      if (t >= std::max(hostStart, attackStart) + 1000) {
+        polls++;
+        seen += listed(out, n, "127.0.0.1", 7890);
+      }
+    }
+  }
+  for (PlatSocket s : pcs) plat_close(s);
+  plat_close(host);
+  ASSERT_GT(polls, 0);
+  EXPECT_GE(seen, polls * 9 / 10) << "listed in " << seen << " of " << polls << " polls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, LanAttack,
+    ::testing::Values(Attack{"FourAddressesSixteenGamesEach_FindHosts", 4, 16, 320, false, 100},
+                      Attack{"FourAddressesSixteenGamesEach_JoinDialog", 4, 16, 320, false, 300},
+                      Attack{"FourAddressesFourGamesEachUnderTheRate", 4, 4, 40, false, 100},
+                      Attack{"SixteenAddressesAGameEachAfterTheHost", 16, 1, 40, true, 300},
+                      Attack{"TwentyAddressesFlooding_FindHosts", 20, 1, 500, true, 100},
+                      Attack{"TwentyAddressesFlooding_JoinDialog", 20, 1, 500, true, 300},
+                      Attack{"TwentyAddressesFloodingBeforeTheHost", 20, 1, 500, false, 300}),
+    [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls.h"
+#include "imgui.h"
 #include "lan.h"
 #include "platform.h"
 #include "shell.h"
@@ -243,8 +244,9 @@ TEST_F(MpMenu, TheJoinListKeepsTheGameThePlayerPicked) {
   EXPECT_EQ(d.selection, 1);
   EXPECT_EQ(d.box1003, "127.0.0.5");
   EXPECT_EQ(d.box1004, "7870");
-  // When the picked game leaves the list nothing is selected, and the boxes
-  // do not turn to the game that took its line.
+  // When the picked game leaves the list the first line is selected and
+  // fills the boxes (nothing was typed in them): nothing was selected, and
+  // the boxes still showed the game that had gone.
   uint32_t t0 = plat_ticks();
   while (d.list1008.size() == 2 && plat_ticks() - t0 < 8000) {
     lure.announce(7870, "lure");
@@ -252,11 +254,12 @@ TEST_F(MpMenu, TheJoinListKeepsTheGameThePlayerPicked) {
     mp_dialog_timer(&d);
   }
   ASSERT_EQ(d.list1008.size(), 1u);
-  EXPECT_EQ(d.selection, -1);
-  EXPECT_EQ(d.box1003, "127.0.0.5");
+  EXPECT_EQ(d.selection, 0);
+  EXPECT_EQ(d.box1003, "127.0.0.3");
+  EXPECT_EQ(d.box1004, "7870");
   mp_dialog_command(&d, 1);
   ASSERT_TRUE(d.ended);
-  EXPECT_STREQ(mp_dialog_result().addr, "127.0.0.5");
+  EXPECT_STREQ(mp_dialog_result().addr, "127.0.0.3");
 }
 
 TEST_F(MpMenu, TheJoinListNeverChangesABoxThePlayerTypedIn) {
@@ -270,11 +273,94 @@ TEST_F(MpMenu, TheJoinListNeverChangesABoxThePlayerTypedIn) {
   timerUntil(&d, 1);
   EXPECT_EQ(d.box1004, "9100");
   EXPECT_EQ(d.box1003, "saved.host");
-  EXPECT_EQ(d.selection, -1);
+  EXPECT_EQ(d.selection, 0) << "the first line is selected all the same";
   mp_dialog_select(&d, 0, false);  // a click fills both
   EXPECT_EQ(d.box1003, "127.0.0.4");
   EXPECT_EQ(d.box1004, "7870");
   mp_dialog_command(&d, 2);
+}
+
+namespace {
+
+// The Join dialog drawn in a window without a display, clicked through a
+// pointer of its own as a player clicks.
+struct DialogWindow {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  MpWindow* w = nullptr;
+  DialogWindow() {
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    win = SDL_CreateWindow("join", 0, 0, 560, 340, SDL_WINDOW_HIDDEN);
+    ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    w = ren ? mp_attach(win, false) : nullptr;
+    EXPECT_NE(w, nullptr);
+  }
+  ~DialogWindow() {
+    mp_detach(w);
+    if (ren) SDL_DestroyRenderer(ren);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // One frame with the pointer at (x, y), the button down or up; the picture
+  // is left unpresented so that it can be read.
+  void frame(MpDialog* d, float x, float y, bool down) {
+    mp_set_pointer(w, x, y, down);
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    mp_dialog_render(w, d);
+  }
+  void click(MpDialog* d, float x, float y) {
+    frame(d, x, y, true);
+    frame(d, x, y, false);
+  }
+  // Brightness of a pixel (the sum of its channels).
+  int brightness(int x, int y) {
+    uint32_t px = 0;
+    SDL_Rect rect{x, y, 1, 1};
+    SDL_RenderReadPixels(ren, &rect, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    return static_cast<int>(((px >> 16) & 255) + ((px >> 8) & 255) + (px & 255));
+  }
+};
+
+}  // namespace
+
+TEST_F(MpMenu, ADoubleClickJoinsOnlyTheGameBothClicksHit) {
+  // A lure announced between the two clicks of a double click on the real
+  // host came onto the clicked line, and the second click joined it; the
+  // pointer left on that line kept the brighter highlight on the lure.
+  DialogWindow dw;
+  ASSERT_NE(dw.w, nullptr);
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  Announcer real(0x7F000005), lure(0x7F000003);
+  real.announce(7870, "real");
+  timerUntil(&d, 1);
+  const float x = 300, line0 = 52, line1 = 69;
+  dw.frame(&d, x, line0, false);
+  // However long the machine takes between frames, two clicks are one
+  // double click.
+  ImGui::GetIO().MouseDoubleClickTime = 60.0f;
+  dw.click(&d, x, line0);
+  ASSERT_EQ(d.selection, 0);
+  ASSERT_EQ(d.box1003, "127.0.0.5");
+  lure.announce(7870, "lure");  // its address sorts first: it takes line 0
+  timerUntil(&d, 2);
+  ASSERT_EQ(d.list1008[0].find("lure"), 0u);
+  ASSERT_EQ(d.selection, 1);
+  dw.frame(&d, x, line0, false);
+  EXPECT_GT(dw.brightness(540, static_cast<int>(line1)), dw.brightness(540, static_cast<int>(line0)))
+      << "the line under the pointer looks brighter than the picked game";
+  dw.frame(&d, x, line0, true);  // the second click of the double click
+  EXPECT_FALSE(d.ended) << "joined " << mp_dialog_result().addr;
+  dw.frame(&d, x, line0, false);
+  EXPECT_EQ(d.selection, 0) << "the second click is a click on the lure";
+  // A double click with both clicks on one game joins it.
+  dw.click(&d, x, line1);
+  dw.frame(&d, x, line1, true);
+  ASSERT_TRUE(d.ended);
+  EXPECT_EQ(d.result, 1);
+  EXPECT_STREQ(mp_dialog_result().addr, "127.0.0.5");
 }
 
 TEST_F(MpMenu, RelaunchArgumentsKeepBlanksInsideQuotes) {

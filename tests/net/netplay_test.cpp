@@ -131,7 +131,58 @@ struct RawPeer {
   }
 };
 
+// Moves a lockstep end that has just begun to frame start, as if it had
+// played that long: the first delay frames' inputs empty, as at frame 0.
+void startAt(Net* n, uint32_t start) {
+  for (bool& have : n->have_remote) have = false;
+  for (uint32_t f = start; f != start + n->delay; f++) {
+    n->local[f & 255] = n->remote[f & 255] = 0;
+    n->have_remote[f & 255] = true;
+  }
+  n->frame = start;
+  n->sent_upto = n->remote_upto = start + n->delay;
+}
+
+// The frame numbers of the input messages waiting on s, in order.
+std::vector<uint32_t> inputsSent(PlatSocket s) {
+  std::vector<uint8_t> bytes;
+  uint8_t buf[4096];
+  for (ssize_t got; (got = recv(s, buf, sizeof buf, MSG_DONTWAIT)) > 0;) bytes.insert(bytes.end(), buf, buf + got);
+  std::vector<uint32_t> frames;
+  for (size_t at = 0; at + 11 <= bytes.size(); at += 11) {
+    EXPECT_EQ(bytes[at], MSG_INPUT);
+    frames.push_back(bytes[at + 5] | bytes[at + 6] << 8 | bytes[at + 7] << 16 | uint32_t(bytes[at + 8]) << 24);
+  }
+  return frames;
+}
+
 }  // namespace
+
+// The frame numbers run on across 2^32 (two years of lockstep): an end held
+// back there, asked again and again as the play loop asks, sends each frame's
+// input once and in order, as anywhere else.
+TEST(Netplay, EachInputGoesOutOnceAcrossTheWrapOfTheFrameNumbers) {
+  RawPeer r(true, 2);
+  const uint32_t start = 0u - 5;
+  startAt(r.n, start);
+  uint16_t p1, p2;
+  ASSERT_TRUE(net_next_frame(r.n, 0x11, &p1, &p2));
+  ASSERT_TRUE(net_next_frame(r.n, 0x12, &p1, &p2));
+  for (int i = 0; i < 50; i++) ASSERT_FALSE(net_next_frame(r.n, 0x13, &p1, &p2)) << i;  // frame 2^32 - 3 waits
+  std::vector<uint8_t> inputs;
+  for (uint32_t f = start + 2; f != 2; f++) {
+    std::vector<uint8_t> m = inputMsg(f, 0x200);
+    inputs.insert(inputs.end(), m.begin(), m.end());
+  }
+  sendBytes(r.peer, inputs);
+  for (int i = 0; i < 2000 && r.n->frame != 2 && r.n->state == NET_PLAYING; i++)
+    if (!net_next_frame(r.n, 0x14, &p1, &p2)) plat_sleep(1);
+  ASSERT_EQ(r.n->state, NET_PLAYING);
+  EXPECT_EQ(r.n->frame, 2u);
+  std::vector<uint32_t> want;
+  for (uint32_t f = start + 2; f != 4; f++) want.push_back(f);
+  EXPECT_EQ(inputsSent(r.peer), want);
+}
 
 TEST(Netplay, DelayThreeRunsThreeEmptyFramesThenTheFirstButtons) {
   Pair p(3);

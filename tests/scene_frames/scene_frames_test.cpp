@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelTiles,
                                            LevelCase{2, 0, 4, 8},   // and it stops at the target
                                            LevelCase{1, 10, 1, 7},  // down: from six above to below the window
                                            LevelCase{3, 12, 1, 12}  // at the target: nothing moves
-                                           ));
+                                           ),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"target", i.param.target}, {"level", i.param.level},
+                                                       {"calls", i.param.calls}});
+                         });
 
 // The map cell animation counts $15E2 down; a count that reaches a multiple of
 // 4 queues two transfers (a stub here) and writes two map words.
@@ -89,7 +93,10 @@ TEST_P(MapCellStep, CountsDownAndStepsOnMultiplesOfFour) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapCellStep,
                          ::testing::Values(CellCase{0, 0, false}, CellCase{1, 0, true}, CellCase{3, 2, false},
-                                           CellCase{5, 4, true}));
+                                           CellCase{5, 4, true}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"count", i.param.count}});
+                         });
 
 // The ripple tables follow the camera with small per-line offsets; the +1 and
 // +2 values wrap at 16 bits. The routine runs across two pages and leaves the
@@ -132,7 +139,11 @@ TEST_P(RippleTables, LineRecordsFollowTheCamera) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RippleTables,
                          ::testing::Values(RippleCase{0x0120, 0x0040, 0x0007, 0}, RippleCase{0xFFFF, 0x0001, 0xFFFF, 1},
-                                           RippleCase{0xFFFE, 0x0000, 0x0100, 1}));
+                                           RippleCase{0xFFFE, 0x0000, 0x0100, 1}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"cameraX", i.param.cameraX}, {"cameraY", i.param.cameraY},
+                                                       {"tick", i.param.tick}, {"enable", i.param.enable}});
+                         });
 
 }  // namespace
 }  // namespace scene_frames

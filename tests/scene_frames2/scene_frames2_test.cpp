@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowEdges,
                                            EdgeCase{0x10, 0x03B0, 0x00, 0x00, 0x00, 0xF7},  // WH3: low byte of -9
                                            EdgeCase{0x98, 0x0000, 0x58, 0xFF, 0xFF, 0xFF},  // $98: $0058 ...
                                            EdgeCase{0x97, 0x0100, 0x00, 0x47, 0xF8, 0xFF},  // $96-$98: $0078 ...
-                                           EdgeCase{0x31, 0x0300, 0x00, 0x00, 0x18, 0xE7}));
+                                           EdgeCase{0x31, 0x0300, 0x00, 0x00, 0x18, 0xE7}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"area", i.param.area}, {"cameraX", i.param.cameraX}});
+                         });
 
 // The wave step: the offset is the sine / 8 with the sign kept (towards minus
 // infinity), the level the sine / 64 rounded by the last bit shifted out, + $1B.
@@ -108,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaveStep,
                          ::testing::Values(WaveCase{0x0001, 0xFFF7, 0x0060, 0xFFFE, 0x001D},  // -9 / 8 -> -2; $60: 1 + 1 + $1B
                                            WaveCase{0x0002, 0x0047, 0x005F, 0x0008, 0x001C},  // bit 5 of $5F clear
                                            WaveCase{0x0013, 0x8000, 0x3FC0, 0xF000, 0x001A},  // $FF + $1B wraps to $1A
-                                           WaveCase{0x0000, 0x0007, 0x001F, 0x0000, 0x001B}));
+                                           WaveCase{0x0000, 0x0007, 0x001F, 0x0000, 0x001B}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"tick", i.param.tick}, {"sine1", i.param.sine1},
+                                                       {"sine2", i.param.sine2}});
+                         });
 
 // The tile animation: the 8-bit accumulator's carry steps the phase (six, then
 // back to 0) and queues the phase's block; a refused block stays pending and
@@ -152,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TilesCase{0xF0, 2, 0x20, 0x20, 0, true, 0x10, 3, 0x20, 0},        // carry: next phase, queued
                       TilesCase{0xF0, 5, 0x1F, 0x20, 0, true, 0x10, 0, 0x20, 0},        // speed up first; phase 5 -> 0
                       TilesCase{0xF0, 1, 0x21, 0x20, 0xAB00, false, 0x10, 2, 0x20, 0xAB01},  // refused: low byte 1 only
-                      TilesCase{0x00, 4, 0x00, 0x00, 0x0001, true, 0x00, 5, 0x00, 0}));   // pending alone steps
+                      TilesCase{0x00, 4, 0x00, 0x00, 0x0001, true, 0x00, 5, 0x00, 0}),   // pending alone steps
+    [](const auto& i) {
+      return pagerig::valuesName({{"accum", i.param.accum}, {"phase", i.param.phase}, {"speed", i.param.speed},
+                                  {"target", i.param.target}, {"pending", i.param.pending},
+                                  {"accepts", i.param.accepts}});
+    });
 
 // The lead against the level line: the count holds at $FFFF, a change of side
 // spawns the object (unless the area forbids it) and sends the sound, a lead
@@ -198,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossCase{0x0100, 0x0100, 0xFFFF, 0x0011, 0, 0xFFFF, 0x0011, false, false},  // held
                       CrossCase{0x00FF, 0x0100, 7, 0x0011, 0, 0, 0x0001, true, true},              // up across
                       CrossCase{0x00FF, 0x8000, 7, 0x0011, 0x2000, 0, 0x0001, true, false},        // no object
-                      CrossCase{0x8100, 0x0100, 7, 0x0011, 0, 7, 0x0011, false, false}));          // above the area
+                      CrossCase{0x8100, 0x0100, 7, 0x0011, 0, 7, 0x0011, false, false}),          // above the area
+    [](const auto& i) {
+      return pagerig::valuesName({{"posY", i.param.posY}, {"level", i.param.level}, {"frames", i.param.frames},
+                                  {"flags", i.param.flags}, {"area", i.param.area}});
+    });
 
 // The area grid size in screens: the layout type of the room entry at
 // area_rooms_ptr + 4 + 10 x the room (in bank $B7) picks a word pair of the
@@ -237,7 +253,11 @@ TEST_P(LoadAreaGrid, TakesTheScreensOfTheRoomsType) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadAreaGrid,
                          ::testing::Values(GridSizeCase{0, 0, 0x0040, 0x0010, 8, 2},
                                            GridSizeCase{3, 9, 0x0100, 0x0018, 0x20, 3},  // last type, cut to screens
-                                           GridSizeCase{12, 5, 0x0007, 0xFFFF, 0, 0x1FFF}));
+                                           GridSizeCase{12, 5, 0x0007, 0xFFFF, 0, 0x1FFF}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"room", i.param.room}, {"type", i.param.type},
+                                                       {"width", i.param.width}, {"height", i.param.height}});
+                         });
 
 // The layer shear line counts: below two sheared lines the one-line tables
 // (the BG1HOFS table ends at $A16D, the byte after it is left alone), from two
@@ -280,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0x01, 0x21, 0x01, 0x21, 0x01, 0x20, 0x00, 0x00}},
                       ShearCase{0x005E,  // $E1 lines: counts held to $E0, first address from $E1
                                 {0xF0, 0xB6, 0xA1, 0xF0, 0x98, 0xA2, 0x01, 0x78, 0xA3, 0x00},
-                                {0x70, 0x21, 0x70, 0x21, 0x01, 0x20, 0x00, 0x00}}));
+                                {0x70, 0x21, 0x70, 0x21, 0x01, 0x20, 0x00, 0x00}}),
+    [](const auto& i) {
+      return pagerig::valuesName({{"lineRef", i.param.lineRef}});
+    });
 
 // The segment lookup: the first entry whose end word is not below the
 // position, Y at that entry's first byte.
@@ -314,7 +337,10 @@ TEST_P(FindSegment, TakesTheFirstEndNotBelow) {
 INSTANTIATE_TEST_SUITE_P(Cases, FindSegment,
                          ::testing::Values(SegmentCase{0x0000, 3, 0}, SegmentCase{0x0100, 3, 0},  // on the first end
                                            SegmentCase{0x0101, 5, 3}, SegmentCase{0x0200, 5, 3},
-                                           SegmentCase{0x0201, 7, 6}, SegmentCase{0xFFFF, 7, 6}));
+                                           SegmentCase{0x0201, 7, 6}, SegmentCase{0xFFFF, 7, 6}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"position", i.param.position}});
+                         });
 
 }  // namespace
 }  // namespace scene_frames2

@@ -130,7 +130,10 @@ TEST_P(PlainBlockDefs, CopiesUpToA000) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainBlockDefs, ::testing::Values(uint16_t{0x9F00}, uint16_t{0x1000}));
+INSTANTIATE_TEST_SUITE_P(Cases, PlainBlockDefs, ::testing::Values(uint16_t{0x9F00}, uint16_t{0x1000}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"gridEnd", i.param}});
+                         });
 
 // Packed block definitions go to the unpacker with A = the grid end, X and Y
 // the source, data bank $B3; the caller's data bank comes back, and nothing

@@ -58,7 +58,10 @@ TEST_P(SlantWindows, StepFromTheProductAndTheFloorOfHalf) {
 INSTANTIATE_TEST_SUITE_P(Cases, SlantWindows,
                          ::testing::Values(SlantCase{0x81, 0x80, 0x0001}, SlantCase{0x80, 0x81, 0xFFFD},
                                            SlantCase{0xFF, 0x00, 0x01AC}, SlantCase{0x00, 0xFF, 0xFE52},
-                                           SlantCase{0x40, 0x40, 0x0000}));
+                                           SlantCase{0x40, 0x40, 0x0000}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"a", i.param.a}, {"b", i.param.b}});
+                         });
 
 TEST(SlantWindows, WorkedExampleOnAnEvenFrame) {
   bothPaths([](Rig& r) {
@@ -134,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{0x0080, 0xFFE0, 0x8000, {0x01, 0xFF, 0x00, 0x01, 0xFF, 0x00, 0x01, 0x00, 0x80, 0x00}},
                       RectCase{0x0080, 0xFFE1, 0x8000, {0x70, 0x00, 0x80, 0x70, 0x00, 0x80, 0x01, 0xFF, 0x00, 0x00}},
                       RectCase{0x0080, 0x00C0, 0x8000, {0x01, 0x00, 0x80, 0x01, 0x00, 0x80, 0x01, 0xFF, 0x00, 0x00}},
-                      RectCase{0x0080, 0x00C1, 0x8000, {0x71, 0xFF, 0x00, 0x71, 0xFF, 0x00, 0x01, 0x00, 0x80, 0x00}}));
+                      RectCase{0x0080, 0x00C1, 0x8000, {0x71, 0xFF, 0x00, 0x71, 0xFF, 0x00, 0x01, 0x00, 0x80, 0x00}}),
+    [](const auto& i) {
+      return pagerig::valuesName({{"x", i.param.x}, {"y", i.param.y}, {"edges", i.param.edges}});
+    });
 
 // Entered by JSL, the fixed-position entry leaves through the table's RTS:
 // two bytes pulled, the bank byte stays and S is one lower.
@@ -193,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StretchCase{0x0020, 0x20, {0x13, 0xDA, 0xA1, 0x14, 0xDA, 0xA1, 0xA0, 0xDA, 0xA1, 0x01, 0xDA, 0xA2, 0x00}},
                       StretchCase{0x0046, 0x10, {0x01, 0xDA, 0xA1, 0x90, 0xDA, 0xA1, 0x01, 0xDA, 0xA2, 0x00}},
                       StretchCase{0x004C, 0x20, {0x9B, 0xEE, 0xA1, 0x01, 0xDA, 0xA2, 0x00}},
-                      StretchCase{0xFF47, 0x10, {0x70, 0xDA, 0xA1, 0x70, 0xDA, 0xA1, 0x90, 0xDA, 0xA1, 0x01, 0xDA, 0xA2, 0x00}}));
+                      StretchCase{0xFF47, 0x10, {0x70, 0xDA, 0xA1, 0x70, 0xDA, 0xA1, 0x90, 0xDA, 0xA1, 0x01, 0xDA, 0xA2, 0x00}}),
+    [](const auto& i) {
+      return pagerig::valuesName({{"originY", i.param.originY}, {"height", i.param.height}});
+    });
 
 // The drift ramp: phase and speed, the negated speed published, the offset
 // from the divider's remainder and the ramp in this frame's buffer.
@@ -236,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriftRamp,
                                            DriftCase{0x0010, 0xFFE0, 0xFFE0, 0x0150, 1, 0x2AF0, 0xFFE0},  // wrap down
                                            DriftCase{0x1000, 0x0008, 0x0020, 0x0200, 0, 0x1008, 0x0018},  // speeds up
                                            DriftCase{0x1000, 0x0030, 0x0020, 0x0190, 1, 0x1030, 0x0020},
-                                           DriftCase{0x0000, 0x0000, 0x0000, 0x0000, 0, 0x0000, 0x0000}));
+                                           DriftCase{0x0000, 0x0000, 0x0000, 0x0000, 0, 0x0000, 0x0000}),
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"phase", i.param.phase}, {"speed", i.param.speed},
+                                                       {"target", i.param.target}, {"camera", i.param.camera},
+                                                       {"tick", i.param.tick}});
+                         });
 
 // The signed halving rounds toward zero.
 TEST(HalveSigned, TowardZero) {
@@ -324,7 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UploadPiece,
                                            PieceCase{0x1000, 0x1001, 0x0000, 0x0000, 5, 0xAAAA},  // over the budget
                                            PieceCase{0x1000, 0x0FC4, 0x0000, 0x0002, 5, 0x0002},  // room 0: limit 2
                                            PieceCase{0x1000, 0x0801, 0x0100, 0x08C4, 5, 0x07C4},  // odd limit made even
-                                           PieceCase{0x1000, 0x0000, 0x1700, 0x0000, 6, 0x0040}));  // the last piece
+                                           PieceCase{0x1000, 0x0000, 0x1700, 0x0000, 6, 0x0040}),  // the last piece
+                         [](const auto& i) {
+                           return pagerig::valuesName({{"budget", i.param.budget}, {"booked", i.param.booked},
+                                                       {"done", i.param.done}});
+                         });
 
 // The palette record goes to the write index, and the index wraps at 16.
 TEST(QueueCgram, AppendsAndWraps) {

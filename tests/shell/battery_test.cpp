@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -811,6 +812,114 @@ TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) 
                       "new one since."),
             std::string::npos)
       << note;
+}
+
+TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtTheFirstSave) {
+  // Another copy held the folder when this one started: the first save
+  // takes it over once that copy is gone, unless it wrote the battery file
+  // meanwhile (it then played on from newer saved games).
+  struct {
+    const char* name;
+    bool otherEnds, otherWrites, saved;
+  } cases[] = {
+      {"the other copy ended without writing (setup's install)", true, false, true},
+      {"the other copy still runs", false, false, false},
+      {"the other copy wrote the battery file before it ended", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    auto other = std::make_unique<Copy>(false);
+    ASSERT_TRUE(other->locked) << other->notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+    if (c.otherEnds) other.reset();
+    gameSaves(5, 0x44);
+    gameWrites(5, 0x45);
+    std::string note = exitNote();
+    if (c.saved) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x45) << note;
+      EXPECT_NE(note.find("had ended by the first save of this one"), std::string::npos) << note;
+    } else if (c.otherWrites) {
+      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were set aside";
+    } else {
+      EXPECT_FALSE(written()) << "two copies write the battery file";
+    }
+    other.reset();
+    sramUnlockFolder();
+  }
+}
+
+TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
+  // cp -al: the copy's lock file is the same file under a second name.
+  std::string dirs[2];
+  for (std::string& d : dirs) {
+    char tmpl[] = "/tmp/qvz3lockXXXXXX";
+    d = std::string(mkdtemp(tmpl)) + "/";
+  }
+  writeBytes(dirs[0] + "qvz3.lock", {});
+  ASSERT_EQ(link((dirs[0] + "qvz3.lock").c_str(), (dirs[1] + "qvz3.lock").c_str()), 0);
+  {
+    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    Copy first(false);
+    ASSERT_TRUE(first.locked) << first.notice;
+    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    Copy second(false);
+    EXPECT_FALSE(second.locked);
+    EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
+    EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock is also another folder's"), std::string::npos)
+        << second.notice;
+  }
+  g_base[0] = 0;
+  for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
+}
+
+TEST_F(PeriodicSave, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsToldDuringPlay) {
+  char notice[1600] = "";
+  ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+  struct Unlock {
+    ~Unlock() { sramUnlockFolder(); }
+  } unlock;
+  const std::string lock = dir + "qvz3.lock";
+  sramTick(snes, t);
+  gameSaves(5, 1);
+  ASSERT_TRUE(written());
+  // Every copy started now refuses the link: this one still holds the folder.
+  ASSERT_EQ(rename(lock.c_str(), (dir + "held.lock").c_str()), 0);
+  ASSERT_EQ(symlink("held.lock", lock.c_str()), 0);
+  gameSaves(5, 2);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << out();
+  EXPECT_EQ(sramTakePlayNote(), "");
+  // Removed, and another copy took the folder: saving stops, and the player
+  // is told while playing, not only in the last box.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  Copy other(false);
+  ASSERT_TRUE(other.locked) << other.notice;
+  gameSaves(5, 3);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2);
+  const std::string told = sramTakePlayNote();
+  EXPECT_NE(told.find("This copy stopped saving the battery RAM"), std::string::npos) << told;
+  EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
+}
+
+TEST_F(PeriodicSave, EveryRescueNameTakenIsSaidSo) {
+  ScopedHome scoped;
+  for (int i = 1; i <= 99; i++)
+    writeBytes(scoped.dir + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm"),
+               {1});
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  std::string note = exitNote();
+  EXPECT_NE(note.find("every name from " + scoped.dir + "qvz3-rescued.srm to " + scoped.dir +
+                      "qvz3-rescued99.srm is taken already"),
+            std::string::npos)
+      << note;
+  EXPECT_EQ(note.find("File exists"), std::string::npos) << note;
 }
 
 }  // namespace

@@ -31,16 +31,23 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   std::vector<uint8_t> headered(512 + image().size(), 0);
   memcpy(headered.data() + 512, image().data(), image().size());
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
+  // Each place tried says why it failed, in the order tried; the line for no
+  // ROM at all comes after them.
+  const std::string besideMissing = "can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n";
+  const std::string parentMissing = "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n";
+  const std::string noRom =
+      besideMissing + parentMissing +
+      "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n";
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
-      {"no ROM anywhere", NONE, "--bench 1", 1,
-       {"No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n"}},
+      {"no ROM anywhere", NONE, "--bench 1", 1, {noRom}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {"1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {besideMissing, "1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
       {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
-      {"one changed byte", WRONG_BESIDE, "--bench 1", 1, {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x"}},
+      {"one changed byte", WRONG_BESIDE, "--bench 1", 1,
+       {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x", parentMissing}},
       {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {}},
+      {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {noRom}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,12 +60,12 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
     Result r = run(f, c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
     for (std::string want : c.out) {
-      size_t at = want.find('@');
-      if (at != std::string::npos) want.replace(at, 1, f.parent);
+      for (size_t at; (at = want.find('@')) != std::string::npos;) want.replace(at, 1, f.parent);
       EXPECT_TRUE(has(r.out, want)) << "missing: " << want << "\nin:\n" << r.out;
     }
-    // A place with no file at all is not reported as a file that failed.
-    if (c.where != ELSEWHERE && c.where != BESIDE) {
+    // A file found and refused is no missing ROM.
+    EXPECT_EQ(has(r.out, "No ROM yet"), c.where == NONE) << r.out;
+    if ((c.where == BESIDE || c.where == HEADERED_BESIDE) && !strstr(c.args, "--rom")) {
       EXPECT_FALSE(has(r.out, "can't open ROM")) << r.out;
     }
   }
@@ -425,8 +432,8 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
 }
 
-// A box writes its text to the log, shown or not: the online failure it
-// tells of is in the log once, not once more by the play loop.
+// The online failure is logged once, as "online: " and its text, also when
+// its box is tried (and says why it could not be shown).
 TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
   Folder f;
   f.rom(f.dir + kRomFile);
@@ -436,7 +443,8 @@ TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
   size_t at = r.out.find(said);
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << "said twice:\n" << r.out;
-  EXPECT_TRUE(has(r.out, said + "window: no box could be shown (the dummy video driver shows no windows)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "online: " + said + "window: no box could be shown (the dummy video driver shows no windows)\n"))
+      << r.out;
 }
 
 #if __has_include(<X11/Xlib.h>)

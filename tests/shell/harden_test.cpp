@@ -293,7 +293,11 @@ TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
                 "without them.";
        }},
       {"a link to where no file is",
-       [](const Folder& f) { ASSERT_EQ(symlink("../saves/qvz3.srm", (f.dir + "qvz3.srm").c_str()), 0); }, false,
+       [](const Folder& f) {
+         ASSERT_EQ(symlink("../saves/qvz3.srm", (f.dir + "qvz3.srm").c_str()), 0);
+         ASSERT_EQ(mkdir((f.parent + "saves").c_str(), 0755), 0);
+       },
+       false,
        [](const Folder& f) {
          return f.dir + "qvz3.srm is a link to " + f.dir + "../saves/qvz3.srm, where there is no file: the game "
                 "starts without saved games.\nThe saves of this session are written there.";
@@ -330,20 +334,33 @@ TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
   const std::string deadTmp = "settings.ini." + std::to_string(dead) + ".tmp";
+  const std::string deadLog = "qvz3.log." + std::to_string(dead) + ".tmp";
   const std::string liveTmp = "qvz3.srm." + std::to_string(getpid()) + ".tmp";
-  for (const std::string& name : {std::string("qvz3.srm.tmp"), deadTmp, liveTmp, std::string("qvz3.srm.12ab.tmp"),
-                                  std::string(kRomFile) + ".tmp"})
+  // Only under the folder's lock: while a copy holds it, nothing goes.
+  pid_t holder = startGame(f, {"--bot"}, "holder.txt");
+  ASSERT_TRUE(waitForText(f.dir + "holder.txt", "Loaded ")) << readFile(f.dir + "holder.txt");
+  // "<name>.tmp" is not a name this program writes: another program's (as
+  // setup's while it installs, copied with its old times) stays.
+  for (const std::string& name : {std::string("qvz3.srm.tmp"), deadTmp, deadLog, liveTmp,
+                                  std::string("qvz3.srm.12ab.tmp"), std::string(kRomFile) + ".tmp"})
     writeBytes(f.dir + name, {9});
   f.sub("settings.ini.tmp");
+  Result held = run(f, "--bench 1");
+  EXPECT_EQ(held.status, 0) << held.out;
+  EXPECT_TRUE(exists(f.dir + deadTmp)) << "removed while another copy holds the folder\n" << held.out;
+  kill(holder, SIGTERM);
+  ASSERT_EQ(waitEnd(holder).code, 0);
+
   Result r = run(f, "--bench 1");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_FALSE(exists(f.dir + "qvz3.srm.tmp")) << r.out;
+  EXPECT_TRUE(exists(f.dir + "qvz3.srm.tmp")) << r.out;
+  EXPECT_TRUE(exists(f.dir + kRomFile + ".tmp")) << r.out;
   EXPECT_FALSE(exists(f.dir + deadTmp)) << r.out;
-  EXPECT_FALSE(exists(f.dir + kRomFile + ".tmp")) << r.out;
+  EXPECT_FALSE(exists(f.dir + deadLog)) << r.out;
   EXPECT_TRUE(exists(f.dir + liveTmp)) << "a running copy's file was removed";
   EXPECT_TRUE(exists(f.dir + "qvz3.srm.12ab.tmp")) << "a file not of ours was removed";
   EXPECT_TRUE(exists(f.dir + "settings.ini.tmp")) << "a folder was removed";
-  EXPECT_TRUE(has(r.out, "removed " + f.dir + "qvz3.srm.tmp, left by a copy of the game that did not end\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "removed " + f.dir + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
 }
 
 TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
@@ -472,13 +489,18 @@ TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
     if (c.rom) f.rom(f.dir + kRomFile);
     std::vector<std::string> args;
     if (c.args[0]) args.push_back(c.args);
-    pid_t pid = startGame(f, args, "run.txt", {"-SDL_VIDEODRIVER", "-DISPLAY", "-WAYLAND_DISPLAY"});
+    pid_t pid = startGame(f, args, "run.txt", {"-SDL_VIDEODRIVER", "-DISPLAY", "-WAYLAND_DISPLAY", "-XDG_RUNTIME_DIR"});
     Ended e = waitEnd(pid, 20000);
     std::string out = readFile(f.dir + "run.txt");
     EXPECT_TRUE(e.exited) << "still running without a display\n" << out;
     EXPECT_EQ(e.code, 1) << out;
     EXPECT_TRUE(has(out, "Quillmoor 3 needs a display to show the game, and none could be opened (")) << out;
     EXPECT_EQ(has(out, "qvz3 --import PATH"), !c.rom) << out;
+    // By its whole path: "qvz3" is on no PATH of root's or of a fresh login.
+    EXPECT_EQ(has(out, "without a display: " + f.dir + "qvz3 --import PATH (the path of your ROM file).\n"), !c.rom)
+        << out;
+    // No Wayland display is set: its probe says nothing.
+    EXPECT_FALSE(has(out, "XDG_RUNTIME_DIR")) << out;
     // No box can ask for the ROM here.
     EXPECT_EQ(has(out, "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in " + f.dir +
                            ") or in the folder above it.\n"),
@@ -630,6 +652,158 @@ TEST(Harden, FindHostsUnderAFloodEndsOnTime) {
   EXPECT_EQ(e.code, 0);
   EXPECT_LT(s, 2.8) << "find-hosts 2 took " << s << " s under the flood";
   EXPECT_TRUE(has(readFile(f.dir + "run.txt"), "found: ")) << readFile(f.dir + "run.txt");
+}
+
+// ---------------------------------------------------------------- round six
+
+// As the player runs it: an ordinary user also where the suite runs as root.
+std::string asPlayer(const Folder& f) {
+  if (geteuid() != 0) return "";
+  EXPECT_EQ(system(("chown -R nobody: '" + f.parent + "'").c_str()), 0);
+  return "setpriv --reuid=nobody --regid=nogroup --clear-groups env ";
+}
+
+TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
+  if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0) {
+    printf("skipped, setpriv is needed to play as another user than root\n");
+    return;
+  }
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  const std::string home = f.parent + "home/", target = f.parent + "disk/saves/qvz3.srm";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(target.c_str(), (f.dir + "qvz3.srm").c_str()), 0);
+  const std::string user = asPlayer(f);
+  Result r = playAndQuit(f, 0.5, user + "HOME='" + home + "' ");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string rescued = home + "qvz3-rescued.srm";
+  const std::string told = f.dir + "qvz3.srm is a link to " + target +
+                           ", in a folder that is not there (a disk that is not mounted?): the game starts without "
+                           "saved games.\nWhile that folder is not there, the saves of this session are written to " +
+                           rescued + " instead.";
+  size_t at = r.out.find(told);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_LT(at, r.out.find("audio (")) << "not told at start\n" << r.out;
+  EXPECT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << r.out;
+  EXPECT_FALSE(has(r.out, "Your saved games could not be written")) << r.out;
+  EXPECT_FALSE(has(r.out, "They were not written")) << r.out;
+  EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead: once that folder is back, put that file at " +
+                             target + " to play on from them."))
+      << r.out;
+  EXPECT_FALSE(exists(f.parent + "disk")) << "a folder was made where the disk belongs";
+}
+
+TEST(Harden, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  // Started from the menu: output on /dev/null, so each copy logs.
+  pid_t first = startGame(f, {"--bot"}, "", {}, null);
+  ASSERT_TRUE(waitForText(f.dir + "qvz3.log", "Loaded ")) << readFile(f.dir + "qvz3.log");
+  const std::string opening = readFile(f.dir + "qvz3.log");
+  pid_t second = startGame(f, {"--bot"}, "", {}, null);
+  close(null);
+  ASSERT_TRUE(waitForText(f.dir + "qvz3.log", "Another copy of Quillmoor 3 is running from this folder."))
+      << readFile(f.dir + "qvz3.log");
+  kill(second, SIGTERM);
+  EXPECT_EQ(waitEnd(second).code, 0);
+  kill(first, SIGTERM);
+  EXPECT_EQ(waitEnd(first).code, 0);
+  const std::string log = readFile(f.dir + "qvz3.log");
+  EXPECT_EQ(log.rfind(opening, 0), 0u) << "the opening lines of the copy that plays are gone\n" << log;
+  EXPECT_TRUE(has(log, "battery RAM not saved: another copy of the game runs from this folder")) << log;
+  // The next copy that holds the folder starts a log of its own.
+  null = open("/dev/null", O_WRONLY);
+  pid_t next = startGame(f, {"--bot"}, "", {}, null);
+  close(null);
+  bool fresh = false;
+  for (int waited = 0; waited < 30000 && !fresh; waited += 50) {
+    const std::string now = readFile(f.dir + "qvz3.log");
+    fresh = has(now, "Loaded ") && !has(now, "Another copy");
+    if (!fresh) usleep(50000);
+  }
+  EXPECT_TRUE(fresh) << readFile(f.dir + "qvz3.log");
+  kill(next, SIGTERM);
+  EXPECT_EQ(waitEnd(next).code, 0);
+}
+
+TEST(Harden, AFolderPathLongerThanTheSystemTellsIsRefused) {
+  Folder f;
+  const std::vector<uint8_t> program = [&] {
+    std::string bytes = readFile(f.dir + "qvz3");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }();
+  // 22 folders of 199 bytes: more than 4,095 in all, made and entered one at
+  // a time (no whole path can name them). The program is run from the
+  // folder above its own, with the ROM there.
+  const std::string d(199, 'd');
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(f.parent.c_str()) != 0) _exit(126);
+    for (int i = 0; i < 21; i++)
+      if (mkdir(d.c_str(), 0755) != 0 || chdir(d.c_str()) != 0) _exit(126);
+    if (mkdir(d.c_str(), 0755) != 0) _exit(126);
+    writeBytes(d + "/qvz3", program);
+    writeBytes("rom.sfc", image());
+    if (chmod((d + "/qvz3").c_str(), 0755) != 0) _exit(126);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string exe = "./" + d + "/qvz3";
+    execl(exe.c_str(), exe.c_str(), "--import", "rom.sfc", (char*)nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) said.append(buf, (size_t)n);
+  close(out[0]);
+  Ended e = waitEnd(pid);
+  EXPECT_TRUE(e.exited && e.code == 1) << "status " << e.code << "\n" << said;
+  EXPECT_TRUE(has(said, "The game's folder could not be found: the system tells no path longer than 4095 bytes"))
+      << said;
+  EXPECT_FALSE(has(said, "ROM copied")) << said;
+  // Nothing was written in the current folder either.
+  int fd = open(f.parent.c_str(), O_PATH | O_DIRECTORY);
+  for (int i = 0; i < 21 && fd >= 0; i++) {
+    int next = openat(fd, d.c_str(), O_PATH | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(faccessat(fd, kRomFile, F_OK, 0), 0) << "the ROM was copied into the current folder";
+  close(fd);
+}
+
+TEST(Harden, WhatAKilledRescueWriteLeftInTheHomeFolderIsRemovedAtStart) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  const std::string home = f.parent + "home/";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string pid = std::to_string(dead);
+  const std::vector<std::string> ours = {"qvz3-rescued.srm." + pid + ".tmp", "qvz3-rescued7.srm." + pid + ".tmp"};
+  const std::vector<std::string> others = {"qvz3-rescued.srm", "notes.txt." + pid + ".tmp",
+                                           "qvz3-rescued.srm." + std::to_string(getpid()) + ".tmp"};
+  for (const std::string& name : ours) writeBytes(home + name, {1});
+  for (const std::string& name : others) writeBytes(home + name, {1});
+  pid_t game = startGame(f, {"--bench", "1"}, "run.txt", {"HOME=" + home});
+  EXPECT_EQ(waitEnd(game).code, 0);
+  const std::string out = readFile(f.dir + "run.txt");
+  for (const std::string& name : ours) {
+    EXPECT_FALSE(exists(home + name)) << name << "\n" << out;
+    EXPECT_TRUE(has(out, "removed " + home + name + ", left by a copy of the game that did not end\n")) << out;
+  }
+  for (const std::string& name : others) EXPECT_TRUE(exists(home + name)) << name << " was removed\n" << out;
 }
 
 }  // namespace

@@ -324,20 +324,34 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
   const std::string h = p.home;
+  writeFile(h + "file", "a file of the player's");
+  mkdir((h + "pf").c_str(), 0755);
+  mkdir((h + "pf/qvz3").c_str(), 0755);
+  for (const char* sub : {"de", "de/applications", "de/applications/qvz3.desktop"}) mkdir((h + sub).c_str(), 0755);
   struct {
     const char* name;
     std::string env, args, says;
+    int status;  // 2 for a wrong way of starting it, as for a wrong option
   } cases[] = {
-      {"HOME unset", "env -u HOME ", "", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
-      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin"},
-      {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path"},
+      {"HOME unset", "env -u HOME ", "", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
+      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
+      {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path", 1},
       {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
-       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character"},
+       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character", 1},
       {"a tab in XDG_DATA_HOME", "XDG_DATA_HOME=\"$(printf '" + h + "t\\tab')\" ", "",
-       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character"},
-      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character"},
-      {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more)."},
-      {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more)."},
+       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character", 1},
+      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character",
+       1},
+      {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more).", 2},
+      {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more).", 2},
+      {"a prefix that is a file", "", "--prefix '" + h + "file'",
+       h + "file is a file, not a folder: setup installs the game into a folder.", 1},
+      {"a prefix below a file", "", "--prefix '" + h + "file/games'",
+       "Setup cannot make the folder " + h + "file/games: " + h + "file is a file, not a folder.", 1},
+      {"a folder where the program goes", "", "--prefix '" + h + "pf'",
+       h + "pf/qvz3 is a folder, where setup puts a file. Move it away", 1},
+      {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
+       h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,12 +360,13 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
     // the rig; the stand-in refuses to build anything.
     std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args,
                           &status);
-    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, c.says)) << out;
     EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
     remove(p.calls.c_str());
   }
   EXPECT_FALSE(exists(h + "PWN"));
+  EXPECT_EQ(readFile(h + "file"), "a file of the player's");
 }
 
 TEST(Setup, TheMenuEntryStartsTheLauncherOrTheProgramWhateverTheirFoldersAreCalled) {
@@ -543,6 +558,7 @@ TEST(Setup, AMoveToAnotherFileSystemCutShortLeavesNoPartOfTheFile) {
   EXPECT_EQ(run("ls -A '" + prefix + "' | grep -c tmp", &status), "0\n") << "a temporary file is left";
   EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), saves);
   EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
   out = p.setup("--prefix '" + prefix + "'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + prefix + "qvz3.srm\n")) << out;
@@ -581,6 +597,9 @@ TEST(Setup, BuildsWithTheJobsItIsGiven) {
       {"CMake's own setting", "CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=3"},
       {"JOBS before CMake's", "JOBS=2 CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 -j 2 | JOBS=2"},
       {"neither: every core", "", "--build build --target qvz3 -j " + cores + " | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=\n"},
+      {"more than setup runs, even too many for the shell's numbers", "JOBS=99999999999999999999 ",
+       "--build build --target qvz3 -j 1024 | JOBS=99999999999999999999"},
+      {"one more than setup runs", "JOBS=1025 ", "--build build --target qvz3 -j 1024 | JOBS=1025"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -634,6 +653,9 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(exists(launcher) || exists(entry) || exists(icon) || exists(p.home + "other")) << out;
 
+  // The folder went with the launcher: setup had made it.
+  EXPECT_FALSE(exists(p.home + ".local/bin")) << out;
+  ASSERT_EQ(system(("mkdir -p '" + p.home + ".local/bin'").c_str()), 0);
   writeFile(launcher, "#!/bin/sh\necho mine\n");
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
@@ -669,4 +691,184 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+}
+
+TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin/", apps = p.home + ".local/share/applications/",
+                    icons = p.home + ".local/share/icons/hicolor/scalable/apps/";
+  enum Kind { LINK, HARD_LINK, FIFO };
+  struct {
+    const char* name;
+    std::string at;
+    Kind kind;
+  } cases[] = {
+      {"a link at the launcher's temporary name", bin + "qvz3.tmp", LINK},
+      {"a hard link at the launcher's temporary name", bin + "qvz3.tmp", HARD_LINK},
+      {"a FIFO at the launcher's temporary name", bin + "qvz3.tmp", FIFO},
+      {"a link at the menu entry's temporary name", apps + "qvz3.desktop.tmp", LINK},
+      {"a hard link at the menu entry's temporary name", apps + "qvz3.desktop.tmp", HARD_LINK},
+      {"a FIFO at the menu entry's temporary name", apps + "qvz3.desktop.tmp", FIFO},
+      {"a link at the icon", icons + "qvz3.svg", LINK},
+      {"a hard link at the icon", icons + "qvz3.svg", HARD_LINK},
+      {"a FIFO at the icon", icons + "qvz3.svg", FIFO},
+      {"a link at the program", p.dir + "qvz3", LINK},
+      {"a hard link at the program", p.dir + "qvz3", HARD_LINK},
+      {"a hard link at the menu entry", apps + "qvz3.desktop", HARD_LINK},
+  };
+  const std::string victim = p.home + "private";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' && mkdir -p '" + bin + "' '" + apps + "' '" + icons + "' '" + p.dir + "'").c_str()),
+              0);
+    writeFile(victim, "private\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), c.at.c_str()), 0); }
+    if (c.kind == HARD_LINK) { ASSERT_EQ(link(victim.c_str(), c.at.c_str()), 0); }
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(c.at.c_str(), 0644), 0); }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(readFile(victim), "private\n");
+    struct stat st;
+    EXPECT_TRUE(stat(victim.c_str(), &st) == 0 && (st.st_mode & 07777) == 0600) << "the private file's mode changed";
+    // Each file setup writes is one of its own, whole.
+    for (const std::string& f : {bin + "qvz3", apps + "qvz3.desktop", icons + "qvz3.svg", p.dir + "qvz3"}) {
+      EXPECT_TRUE(lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) << f;
+    }
+    EXPECT_EQ(readFile(icons + "qvz3.svg"), readFile(QVZ_SOURCE_DIR "/scripts/qvz3.svg"));
+    EXPECT_TRUE(has(readFile(apps + "qvz3.desktop"), "\nExec=\"" + bin + "qvz3\"\n"));
+    EXPECT_EQ(run("'" + bin + "qvz3'", &status), "started " + p.dir + "qvz3 with\n");
+  }
+}
+
+TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, launcher = h + ".local/bin/qvz3", entry = h + ".local/share/applications/qvz3.desktop";
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  writeFile(p.dir + "qvz3.srm", "saved games");
+
+  // Folders that hold no copy setup installed: nothing in them, and nothing
+  // that starts the real copy, is removed.
+  for (const char* sub : {"otherapp", "notgame"}) mkdir((h + sub).c_str(), 0755);
+  writeFile(h + "otherapp/settings.ini", "another program's settings");
+  writeFile(h + "otherapp/qvz3.srm", "another program's data");
+  writeFile(h + "qvz3", "#!/bin/sh\necho the player's own script\n");
+  ASSERT_EQ(system(("cp /bin/true '" + h + "notgame/qvz3'").c_str()), 0);
+  struct {
+    const char* name;
+    std::string args, stays;
+  } refused[] = {
+      {"another program's folder, with --purge", "--purge --prefix '" + h + "otherapp'", h + "otherapp/settings.ini"},
+      {"the home folder, with a script of the player's named qvz3", "--prefix '" + h + "'", h + "qvz3"},
+      {"the folder of the launcher", "--purge --prefix '" + h + ".local/bin'", launcher},
+      {"a folder whose program is not the game", "--prefix '" + h + "notgame'", h + "notgame/qvz3"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    out = p.setup("--uninstall " + c.args, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is not installed there: ")) << out;
+    EXPECT_FALSE(has(out, "removed the")) << out;
+    EXPECT_TRUE(exists(c.stays)) << out;
+  }
+  EXPECT_EQ(readFile(h + "otherapp/settings.ini"), "another program's settings");
+  EXPECT_EQ(readFile(h + "otherapp/qvz3.srm"), "another program's data");
+  EXPECT_TRUE(exists(entry));
+  EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.dir + "qvz3 with\n");
+
+  // A folder named like one of the game's files is named and left; the rest
+  // goes.
+  ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 qvz3.lock && mkdir qvz3 qvz3.lock settings.ini").c_str()), 0);
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
+  EXPECT_FALSE(exists(p.dir + "qvz3.srm") || exists(launcher) || exists(entry)) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is uninstalled from ")) << out;
+
+  // A copy of an earlier setup, which wrote no record: its program answers
+  // --version as this game's.
+  mkdir((h + "earlier").c_str(), 0755);
+  ASSERT_EQ(system(("cp '" QVZ_SHIPPED_EXE "' '" + h + "earlier/qvz3'").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "earlier'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "earlier")) << out;
+
+  // Installed through a linked home, uninstalled by its real path: the
+  // launcher, the menu entry and the icon go too, and the folders setup made
+  // for them; one the player had made stays.
+  const std::string real = h + "real/", linked = h + "linked/";
+  mkdir(real.c_str(), 0755);
+  ASSERT_EQ(symlink(real.c_str(), (h + "linked").c_str()), 0);
+  ASSERT_EQ(system(("mkdir -p '" + real + ".local/bin'").c_str()), 0);
+  const std::string asLinked = "cd '" + h + "' && " + p.env + "HOME='" + linked + "' '" + p.co + "scripts/setup'";
+  const std::string asReal = "cd '" + h + "' && " + p.env + "HOME='" + real + "' '" + p.co + "scripts/setup'";
+  out = run(asLinked, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(readFile(real + ".local/bin/qvz3"), linked + ".local/share/qvz3/qvz3"));
+  out = run(asReal + " --uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("cd '" + real + "' && find . | sort", &status), ".\n./.local\n./.local/bin\n") << out;
+  // And the other way round.
+  out = run(asReal, &status);
+  ASSERT_EQ(status, 0) << out;
+  out = run(asLinked + " --uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("cd '" + real + "' && find . | sort", &status), ".\n./.local\n./.local/bin\n") << out;
+
+  // A --prefix that is a link to the folder.
+  out = p.setup("--prefix '" + h + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(symlink((h + "games").c_str(), (h + "games-link").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "games") || exists(launcher) || exists(entry)) << out;
+}
+
+TEST(Setup, TheGamesStartUpCleanupLeavesTheFileSetupMovesAlone) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  // The saves of an earlier folder, last written hours ago: setup copies
+  // them keeping that time. While the copy is under way (the stand-in sync)
+  // a copy of the game starts from the new folder.
+  mkdir((p.co + "game").c_str(), 0755);
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  ASSERT_EQ(system(("touch -d '3 hours ago' '" + p.co + "game/qvz3.srm'").c_str()), 0);
+  ASSERT_EQ(system(("mkdir -p '" + p.dir + "' && cp '" QVZ_SHIPPED_EXE "' '" + p.dir + "game'").c_str()), 0);
+  writeFile(p.home + "bin/sync", "#!/bin/sh\n'" + p.dir + "game' --import '" + p.home + "no.sfc' >>'" + p.home +
+                                      "game-started' 2>&1\nexit 0\n");
+  ASSERT_EQ(chmod((p.home + "bin/sync").c_str(), 0755), 0);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_TRUE(exists(p.home + "game-started")) << out;
+  EXPECT_EQ(status, 0) << out << readFile(p.home + "game-started");
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + p.dir + "qvz3.srm\n")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+  EXPECT_FALSE(has(readFile(p.home + "game-started"), "removed ")) << readFile(p.home + "game-started");
+}
+
+TEST(Setup, AFolderItCannotWriteInIsToldAsSuchBeforeBuilding) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as a user who is not root";
+  Player p;
+  // Setup runs as a user who may not write in the folder (as root: nobody,
+  // who may still read the checkout).
+  ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+  const std::string locked = p.home + "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+  const std::string as = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  int status = -1;
+  std::string out = run("cd / && " + p.env + "QVZ_NO_CMAKE=1 " + as + "'" + p.co + "scripts/setup' --prefix '" + locked + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Setup cannot write in " + locked + ", where it puts " + locked + ".")) << out;
+  EXPECT_FALSE(has(out, "qvz3.lock is not a file")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  chmod(locked.c_str(), 0755);
 }

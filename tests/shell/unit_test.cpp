@@ -226,7 +226,8 @@ TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
       {cutNumber, 12345, 3, "", {SRC_AUTO, 0}},
       {"last_host = " + host63 + "\n", 7845, 3, host63, {SRC_AUTO, 0}},
       {"last_host = " + host64 + "\nnet_delay = 2\n", 7845, 2, "", {SRC_AUTO, 0}},
-      {"player1 = keyboard" + std::string(60, ' ') + "x\n", 7845, 3, "", {SRC_AUTO, 0}},
+      // A device is read by its beginning; what follows is named as ignored.
+      {"player1 = keyboard" + std::string(60, ' ') + "x\n", 7845, 3, "", {SRC_KEYBOARD, 0}},
       {"player1 = keyboard   ; " + std::string(300, '-') + "\n", 7845, 3, "", {SRC_KEYBOARD, 0}},
       {std::string(100000, ';') + "\nnet_port = 7000", 7000, 3, "", {SRC_AUTO, 0}},
   };
@@ -291,34 +292,42 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
   cfgDefaults();
 }
 
-TEST(Settings, PlayerDevicesAreReadByTheNumbersRuleAndARefusedOneSaysSo) {
-  // One rule for every value of the file: the text up to its comment, whole,
-  // or not at all, with a line that says so.
+TEST(Settings, PlayerDevicesAreReadByTheirBeginningAndWhatIsNotReadIsNamed) {
+  // A device is taken from the beginning of the value, as the menus write it
+  // ("controller" and the number after it, with or without a blank); a line
+  // says what after it was ignored, or that nothing could be read.
   std::string dir = tempDir();
   setBase(dir);
-  const char* const refused = "\" is not auto, keyboard or controller 1 to 8; ignored\n";
+  const std::string refused = "\" is not auto, keyboard or controller 1 to 8; ignored\n";
+  auto rest = [](const char* value, const char* as, const char* ignored) {
+    return std::string("settings.ini: player2 \"") + value + "\" is read as " + as + "; \"" + ignored +
+           "\" after it is ignored\n";
+  };
   struct {
     const char* value;
     InputSource got;
-    const char* said;  // the value as the refusal names it; null when taken
+    std::string said;  // the whole output
   } cases[] = {
-      {"controller 2", {SRC_PAD, 1}, nullptr},
-      {"controller 2      ; a comment", {SRC_PAD, 1}, nullptr},
-      {"controller\t8", {SRC_PAD, 7}, nullptr},
-      {"keyboard", {SRC_KEYBOARD, 0}, nullptr},
-      {"  keyboard  ", {SRC_KEYBOARD, 0}, nullptr},
-      {"auto", {SRC_AUTO, 0}, nullptr},
-      {"controller 2junk", {SRC_AUTO, 0}, "controller 2junk"},
-      {"keyboardXYZ", {SRC_AUTO, 0}, "keyboardXYZ"},
-      {"automatic", {SRC_AUTO, 0}, "automatic"},
-      {"controller2", {SRC_AUTO, 0}, "controller2"},
-      {"controller 0", {SRC_AUTO, 0}, "controller 0"},
-      {"controller 9", {SRC_AUTO, 0}, "controller 9"},
-      {"controller 4294967298", {SRC_AUTO, 0}, "controller 4294967298"},
-      {"controller", {SRC_AUTO, 0}, "controller"},
-      {"Keyboard", {SRC_AUTO, 0}, "Keyboard"},
-      {"", {SRC_AUTO, 0}, ""},
-      {"keyboard\x1b[2J", {SRC_AUTO, 0}, "keyboard\\x1b[2J"},
+      {"controller 2", {SRC_PAD, 1}, ""},
+      {"controller 2      ; a comment", {SRC_PAD, 1}, ""},
+      {"controller\t8", {SRC_PAD, 7}, ""},
+      {"controller2", {SRC_PAD, 1}, ""},
+      {"controller  02", {SRC_PAD, 1}, ""},
+      {"keyboard", {SRC_KEYBOARD, 0}, ""},
+      {"  keyboard  ", {SRC_KEYBOARD, 0}, ""},
+      {"auto", {SRC_AUTO, 0}, ""},
+      {"controller 2junk", {SRC_PAD, 1}, rest("controller 2junk", "controller 2", "junk")},
+      {"controller 3 4", {SRC_PAD, 2}, rest("controller 3 4", "controller 3", "4")},
+      {"keyboardXYZ", {SRC_KEYBOARD, 0}, rest("keyboardXYZ", "keyboard", "XYZ")},
+      {"keyboard\x1b[2J", {SRC_KEYBOARD, 0}, rest("keyboard\\x1b[2J", "keyboard", "\\x1b[2J")},
+      {"automatic", {SRC_AUTO, 0}, rest("automatic", "auto", "matic")},
+      {"controller 0", {SRC_AUTO, 0}, "settings.ini: player2 \"controller 0" + refused},
+      {"controller 9", {SRC_AUTO, 0}, "settings.ini: player2 \"controller 9" + refused},
+      {"controller 4294967298", {SRC_AUTO, 0}, "settings.ini: player2 \"controller 4294967298" + refused},
+      {"controller", {SRC_AUTO, 0}, "settings.ini: player2 \"controller" + refused},
+      {"controller x2", {SRC_AUTO, 0}, "settings.ini: player2 \"controller x2" + refused},
+      {"Keyboard", {SRC_AUTO, 0}, "settings.ini: player2 \"Keyboard" + refused},
+      {"", {SRC_AUTO, 0}, "settings.ini: player2 \"" + refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.value + "\"");
@@ -329,7 +338,7 @@ TEST(Settings, PlayerDevicesAreReadByTheNumbersRuleAndARefusedOneSaysSo) {
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_playerInput[1].kind, c.got.kind);
     EXPECT_EQ(g_playerInput[1].pad, c.got.pad);
-    EXPECT_EQ(said, c.said ? std::string("settings.ini: player2 \"") + c.said + refused : "");
+    EXPECT_EQ(said, c.said);
   }
   cfgDefaults();
 }
@@ -681,6 +690,45 @@ TEST(Resampler, ConsumesWhatIsProducedAt48k) {
   }
   EXPECT_NEAR(total, produced * 48000.0 / 32040, 3);
   EXPECT_EQ(rs_pullRing(&rs, ring.s, ring.offset, 1.0, out, 0), 0);
+}
+
+// The running counts wrap after 2^32 source frames (37 hours of play): the
+// pulls across the wrap give what the same pulls give far from it, frame for
+// frame, pulled as the play loop pulls.
+TEST(Resampler, RunningCountsGiveTheSameSoundAcrossTheirWrap) {
+  struct {
+    const char* what;
+    uint32_t shortOfWrap;  // write's distance from 2^32 at the start
+    int pause;             // frames produced before the first pull, as after a stall
+  } cases[] = {
+      {"the wrap a few seconds into play", 67296, 534},
+      {"the wrap in the first pull", 300, 534},
+      {"the wrap in a pull after a stall", 300, 1000},
+      {"read just short of the wrap too", 6, 534},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ring ring;
+    Resampler far, near;
+    rs_initRing(&far, ring.offset, 48000);
+    rs_initRing(&near, ring.offset, 48000);
+    const uint32_t shift = 0u - c.shortOfWrap - near.write;
+    near.read += shift;
+    near.write += shift;
+    int16_t outFar[2 * 4096], outNear[2 * 4096];
+    bool wrapped = false;
+    for (int frame = 0; frame < 200; frame++) {
+      int k = frame ? (frame % 3 ? 534 : 535) : c.pause;
+      ring.produce(k, [](uint16_t p, int ch) { return (int16_t)(p * (ch ? 37 : -91)); });
+      const uint32_t before = near.write;
+      int n = rs_pullRing(&far, ring.s, ring.offset, 1.0, outFar, 4096);
+      ASSERT_EQ(rs_pullRing(&near, ring.s, ring.offset, 1.0, outNear, 4096), n) << "frame " << frame;
+      ASSERT_EQ(memcmp(outFar, outNear, sizeof(int16_t) * 2 * n), 0) << "frame " << frame;
+      ASSERT_GT(n, frame ? 790 : 0) << "frame " << frame;
+      wrapped |= near.write < before;
+    }
+    EXPECT_TRUE(wrapped) << "the counts did not reach the wrap";
+  }
 }
 
 // ---------------------------------------------------------------- WAV header

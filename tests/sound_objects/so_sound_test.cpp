@@ -111,7 +111,7 @@ TEST_P(SoundPortCases, SendsThroughTheHandshake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPortCases, ::testing::ValuesIn(kPortCases),
-                         [](const ::testing::TestParamInfo<PortCase>& i) { return std::to_string(i.index); });
+                         pagerig::caseName<PortCase>);
 
 TEST(SoundPort, FrameServiceSendsOneQueuedEffectThenAChannelChange) {
   bothPaths(
@@ -174,7 +174,7 @@ TEST_P(SoundQueueCases, StoresByTheDropRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundQueueCases, ::testing::ValuesIn(kQueueCases),
-                         [](const ::testing::TestParamInfo<QueueCase>& i) { return std::to_string(i.index); });
+                         pagerig::caseName<QueueCase>);
 
 TEST(SoundChannels, RequestKeepsTheCurrentStateOverAnOther) {
   struct Row {

@@ -167,7 +167,9 @@ TEST_P(UnpackAlignment, ByteCodeStreamDecodesAsDescribed) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, UnpackAlignment, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Positions, UnpackAlignment, ::testing::Values(false, true), [](const auto& i) {
+  return std::string(i.param ? "shifted_a_nibble" : "byte_aligned");
+});
 
 TEST(UnpackByteCode, FirstByteZeroEndsAtOnce) {
   std::vector<uint8_t> stream = packed({0x0, 0x0});

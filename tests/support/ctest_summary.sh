@@ -6,7 +6,8 @@
 # for lack of the public test data (a test that printed a line beginning
 # "test data missing: ", testdata.h and testdata_run.sh) and where it goes
 # (DATA), and every test that skipped for another reason with its reason.
-# Status 1 when a test failed, else 2 when one skipped for lack of the data.
+# Status 1 when a test failed, else 2 when one skipped for lack of the data,
+# else 3 when one skipped for another reason.
 awk -v data="$3" '
   function shown(name) { sub(/  # GetParam\(\) = .*/, "", name); return name }
   FNR == 1 { file++ }
@@ -15,6 +16,8 @@ awk -v data="$3" '
     k = substr($0, 1, RLENGTH); sub(/^.*#/, "", k); sub(/: $/, "", k)
     rest = substr($0, RLENGTH + 1)
     sub(/ +[0-9.]+ sec$/, "", rest)
+    # The name as ctest printed it, for a test the log does not hold.
+    listed[k] = rest; sub(/ .*$/, "", listed[k])
     if (rest ~ / Passed$/) status[k] = "passed"
     else if (rest ~ /\*\*\*Skipped$/) status[k] = "skipped"
     else if (rest ~ /\*\*\*Not Run \(Disabled\)$/) { status[k] = "skipped"; reason[k] = "disabled" }
@@ -48,13 +51,13 @@ awk -v data="$3" '
     for (i = 2; i <= nf; i++) for (j = i; j > 1 && failed[j - 1] + 0 > failed[j] + 0; j--) { x = failed[j]; failed[j] = failed[j - 1]; failed[j - 1] = x }
     for (i = 2; i <= no; i++) for (j = i; j > 1 && other[j - 1] + 0 > other[j] + 0; j--) { x = other[j]; other[j] = other[j - 1]; other[j - 1] = x }
     printf "%d tests: %d passed, %d failed, %d skipped.\n", total, passed, nf, nd + no
-    for (i = 1; i <= nf; i++) print "FAILED: " shown(name[failed[i]])
+    for (i = 1; i <= nf; i++) print "FAILED: " shown(failed[i] in name ? name[failed[i]] : listed[failed[i]])
     if (nd) printf "Skipped for lack of the test data: %d, which goes in\n  %s (./scripts/testdata puts it there)\n", nd, data
     if (no) printf "Skipped for another reason: %d\n", no
     for (i = 1; i <= no; i++) {
       k = other[i]
       why = k in reason ? reason[k] : k in said ? said[k] : k in last ? last[k] : "no reason given"
-      print "  " shown(name[k]) ": " why
+      print "  " shown(k in name ? name[k] : listed[k]) ": " why
     }
-    exit nf ? 1 : nd ? 2 : 0
+    exit nf ? 1 : nd ? 2 : no ? 3 : 0
   }' "$1" "$2"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -246,6 +247,16 @@ void expectRam8(const Rig& r, std::initializer_list<Expected> bytes) {
 std::string caseName(const char* name) {
   std::string n;
   for (const char* p = name; *p; p++) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
+std::string valuesName(std::initializer_list<std::pair<const char*, uint32_t>> values) {
+  std::string n;
+  for (const auto& [label, value] : values) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
+    n += (n.empty() ? "" : "_") + std::string(label) + hex;
+  }
   return n;
 }
 

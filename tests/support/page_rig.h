@@ -25,6 +25,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Snes;
@@ -181,6 +182,11 @@ template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info) {
   return caseName(info.param.name);
 }
+// The test name of a case whose row has no name: the values it is run with,
+// each a label and its value in hex ({{"area", 0x10}, {"camera", 0x100}}
+// gives area10_camera100), so that a name says which row it is and stays
+// the same from build to build.
+std::string valuesName(std::initializer_list<std::pair<const char*, uint32_t>> values);
 
 // Builds the same image twice (image runs before boot, unless null), then runs
 // the scenario once in the interpreter and once through the page functions;

@@ -4,7 +4,10 @@
 # data and skip for other reasons (one with a name as long as the longest
 # of the suite). Its lines must fit a terminal, a failure must come with its
 # output, and it must end with the summary; JOBS and
-# CMAKE_BUILD_PARALLEL_LEVEL must reach the build and ctest.
+# CMAKE_BUILD_PARALLEL_LEVEL must reach the build and ctest; in CI any skip
+# must fail the run. ctest -j finishes the tests in any order: only the
+# counts of the lines run in order, not the names (the first test listed
+# ends after the second here, to show it).
 set -u
 src=$1
 mkdir -p "$(dirname "$2")"
@@ -24,9 +27,9 @@ cmake_minimum_required(VERSION 3.25)
 project(small NONE)
 enable_testing()
 set(QVZ_TESTDATA $work/data CACHE PATH "")
-add_test(NAME a_passes COMMAND true)
-add_test(NAME b_fails COMMAND sh -c "echo the reason it failed; exit 1")
-add_test(NAME c_needs_data COMMAND sh -c "echo 'test data missing: roms/x.sfc is not in $work/data (README.md)'; exit 77")
+add_test(NAME a_passes COMMAND sleep 0.5)
+add_test(NAME b_fails COMMAND sh -c "echo the reason it failed; test -e $work/b_passes")
+add_test(NAME c_needs_data COMMAND sh -c "test -e $work/data/roms/x.sfc && exit 0; echo 'test data missing: roms/x.sfc is not in $work/data (README.md)'; exit 77")
 add_test(NAME d_script_skips COMMAND sh -c "echo 'in_netns.sh: no network namespace can be made'; exit 77")
 add_test(NAME e_gtest_skips COMMAND sh -c "printf 'x.cpp:3: Skipped\\\\nno controller is plugged in\\\\n\\\\n[  SKIPPED ] T.t (0 ms)\\\\n'")
 add_test(NAME "$long" COMMAND true)
@@ -44,7 +47,7 @@ run() { # run NAME [VAR=VALUE...]
   local name=$1
   shift
   rm -f "$work/cmake.args" "$work/ctest.args"
-  (cd "$work" && env -u QVZ_TESTDATA -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL PATH="$work/bin:$PATH" "$@" \
+  (cd "$work" && env -u QVZ_TESTDATA -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL -u CI -u QVZ_TESTDATA_REQUIRED PATH="$work/bin:$PATH" "$@" \
      timeout 120 co/scripts/test) </dev/null >"$work/$name.log" 2>&1
   rc=$?
 }
@@ -52,8 +55,15 @@ expect() { grep -q -- "$2" "$work/$1.log" || { say_fail "$1: no line matching '$
 
 run plain JOBS=2
 [ "$rc" -eq 1 ] || say_fail "a failing test: status $rc, not 1"
-expect plain '^\[1/6\] Passed .*  a_passes$'
-expect plain '^\[[0-9]/6\] FAILED (Failed) .*  b_fails$'
+# One line per test, its status and time in columns of their own.
+expect plain '^\[[1-6]/6\] Passed  [ 0-9.]\{6\} s  a_passes$'
+expect plain '^\[[1-6]/6\] FAILED (Failed) [ 0-9.]\{6\} s  b_fails$'
+expect plain '^\[[1-6]/6\] Skipped [ 0-9.]\{6\} s  c_needs_data$'
+expect plain '^\[[1-6]/6\] Skipped [ 0-9.]\{6\} s  d_script_skips$'
+expect plain '^\[[1-6]/6\] Skipped [ 0-9.]\{6\} s  e_gtest_skips$'
+expect plain '^\[[1-6]/6\] Passed  [ 0-9.]\{6\} s  f_x*$'
+counts=$(sed -n 's/^\[\([0-9]*\)\/6\] .*/\1/p' "$work/plain.log" | tr '\n' ' ')
+[ "$counts" = "1 2 3 4 5 6 " ] || say_fail "the lines are counted $counts, not 1 to 6 once each in order"
 expect plain '^the reason it failed$'
 expect plain '^6 tests: 2 passed, 1 failed, 3 skipped.$'
 expect plain '^FAILED: b_fails$'
@@ -69,19 +79,40 @@ wide=$(awk 'length($0) > 120 && !/^  /' "$work/plain.log" | grep -v "^\[[0-9]/6\
 grep -q -- "--build build -j2$" "$work/cmake.args" || say_fail "JOBS=2 did not reach the build: $(cat "$work/cmake.args")"
 grep -q -- "-j2 " "$work/ctest.args" || say_fail "JOBS=2 did not reach ctest: $(cat "$work/ctest.args")"
 
+# In CI every test must run: a skip fails, whatever its reason, and says so.
+mkdir -p "$work/data/roms"
+touch "$work/b_passes" "$work/data/roms/x.sfc"
+ci_line="^In CI (CI=true or QVZ_TESTDATA_REQUIRED=1) a run in which a test skipped fails"
+for strict in "" CI=true QVZ_TESTDATA_REQUIRED=1; do
+  run skips JOBS=2 $strict
+  want=0 said=0
+  [ -n "$strict" ] && want=1
+  grep -q "$ci_line" "$work/skips.log" && said=1
+  [ "$rc" -eq "$want" ] && [ "$said" -eq "$want" ] || { say_fail "${strict:-outside CI} with only other skips: status $rc, not $want"; cat "$work/skips.log"; }
+  expect skips '^6 tests: 4 passed, 0 failed, 2 skipped.$'
+done
+rm "$work/data/roms/x.sfc"
+run data_skips JOBS=2 QVZ_TESTDATA_REQUIRED=1
+[ "$rc" -eq 1 ] || say_fail "QVZ_TESTDATA_REQUIRED=1 without the data: status $rc, not 1"
+expect data_skips "$ci_line"
+rm "$work/b_passes"
+
 run level CMAKE_BUILD_PARALLEL_LEVEL=3
 grep -q -- "--build build -j3$" "$work/cmake.args" || say_fail "CMAKE_BUILD_PARALLEL_LEVEL=3 did not reach the build"
 run bad JOBS=many
 [ "$rc" -eq 2 ] || say_fail "JOBS=many: status $rc, not 2"
 expect bad "JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) must be a number of jobs, 1 or more, not 'many'"
+run huge JOBS=99999999999999999999
+grep -q -- "--build build -j1024$" "$work/cmake.args" || say_fail "JOBS=99999999999999999999 was not capped: $(cat "$work/cmake.args")"
+grep -q -- "-j1024 " "$work/ctest.args" || say_fail "JOBS=99999999999999999999 was not capped for ctest: $(cat "$work/ctest.args")"
 
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
 if command -v script >/dev/null; then
-  (cd "$work" && env -u QVZ_TESTDATA PATH="$work/bin:$PATH" COLUMNS=80 JOBS=1 \
+  (cd "$work" && env -u QVZ_TESTDATA -u CI -u QVZ_TESTDATA_REQUIRED PATH="$work/bin:$PATH" COLUMNS=80 JOBS=1 \
      timeout 120 script -qec co/scripts/test /dev/null) </dev/null >"$work/tty.log" 2>&1
   tr '\r' '\n' <"$work/tty.log" | sed 's/\x1b\[K//g' | awk 'length($0) > 79 && !/^  /' >"$work/tty.wide"
   [ -s "$work/tty.wide" ] && { say_fail "lines over 79 columns in a terminal of 80:"; cat "$work/tty.wide"; }
-  grep -q $'\r\x1b\\[K\\[1/6\\] Passed' "$work/tty.log" || say_fail "no progress line in a terminal"
+  grep -q $'\r\x1b\\[K\\[[1-6]/6\\] Passed' "$work/tty.log" || say_fail "no progress line in a terminal"
 fi
 
 [ "$fail" -eq 0 ] && rm -rf "$work" && echo "scripts/test OK"

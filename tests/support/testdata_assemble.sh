@@ -6,7 +6,10 @@
 # manifest of its own. The vectors must come out as the folder holds them,
 # byte for byte; a second run must change nothing; a file whose content
 # differs from its checksum is refused; an interrupted run leaves no half
-# file. With DATA (the configured data folder) there, the script's own list
+# file, and a killed one leaves nothing for good once the next has run; a
+# folder or a link at a file's name never receives the file; a partial
+# clone as a source is never fetched from; the failures that need
+# QVZ_TESTDATA_SOURCES name it. With DATA (the configured data folder) there, the script's own list
 # must find every file of it correct.
 set -u
 src=$1
@@ -86,7 +89,7 @@ run() {
   local envs=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
   [ $# -eq 0 ] || { shift; args=("$@"); }
-  (cd "$work" && env -u QVZ_TESTDATA QVZ_TESTDATA_SOURCES="$work/sources" QVZ_TESTDATA_MANIFEST="$work/manifest" \
+  (cd "$work" && env -u QVZ_TESTDATA QVZ_TESTDATA_SOURCES="$work/sources" QVZ_TESTDATA_MANIFEST="$work/manifest" TMPDIR="$work/tmp" \
      "${envs[@]}" timeout 60 "$co/scripts/testdata" "${args[@]}") >"$work/$name.log" 2>&1
   rc=$?
 }
@@ -109,6 +112,7 @@ no_temp() {
 state() { find "$1" -type f -printf '%i %T@ %s %p\n' | sort; }
 
 # Without FOLDER: the folder shared/testdata next to the checkout's folder.
+mkdir "$work/tmp"
 run first
 out=$work/shared/testdata
 [ "$rc" -eq 0 ] || { say_fail "first run: status $rc"; cat "$work/first.log"; }
@@ -186,8 +190,62 @@ for sig in fail TERM KILL; do
   run "after$sig" -- "$work/stop$sig"
   [ "$rc" -eq 0 ] || say_fail "the run after $sig: status $rc"
   same "$work/stop$sig"
+  no_temp "$work/stop$sig"
 done
 expect stopfail "FAILED vec/v1/aa.n.json.gz: it could not be written"
+[ -z "$(ls -A "$work/tmp")" ] || say_fail "work folders left in the temporary folder: $(ls -A "$work/tmp")"
+
+# A folder at a file's name is refused; a link to a folder there is
+# replaced by the file, and nothing is written where it pointed.
+mkdir -p "$work/odd/roms/demo.sfc" "$work/odd/vec/v1" "$work/elsewhere"
+ln -s "$work/elsewhere" "$work/odd/vec/v1/bb.json.gz"
+run odd -- "$work/odd"
+[ "$rc" -eq 1 ] || say_fail "a folder at a file's name: status $rc, not 1"
+expect odd "FAILED roms/demo.sfc: $work/odd/roms/demo.sfc is a folder"
+expect odd "^4 files: 3 written, 0 there and correct (skipped), 1 FAILED.$"
+inside=$(find "$work/odd/roms/demo.sfc" "$work/elsewhere" -mindepth 1)
+[ -z "$inside" ] || say_fail "a file was written into a folder at its name: $inside"
+[ -f "$work/odd/vec/v1/bb.json.gz" ] && [ ! -L "$work/odd/vec/v1/bb.json.gz" ] || say_fail "the link at a file's name is still there"
+gzip -dc "$work/odd/vec/v1/bb.json.gz" 2>/dev/null | cmp -s - "$work/want/vec/v1/bb.json" || say_fail "the file put in place of a link is wrong"
+
+# A partial clone as a source, its blobs left on its remote: the remote is
+# not asked, and the failure says why.
+git -C "$roms" config uploadpack.allowfilter true
+mkdir -p "$work/partial/owner"
+cp -a "$vec" "$work/partial/owner/vectors"
+git clone -q --bare --filter=blob:none "file://$roms" "$work/partial/owner/roms" || say_fail "no partial clone could be made"
+run partial QVZ_TESTDATA_SOURCES="$work/partial" -- "$work/partial.out"
+[ "$rc" -eq 1 ] || say_fail "a partial clone: status $rc, not 1"
+expect partial "FAILED roms/demo.sfc: the content of demo/demo.sfc is not in the local repository $work/partial/owner/roms"
+GIT_NO_LAZY_FETCH=1 git --git-dir "$work/partial/owner/roms" cat-file -e "$(git -C "$roms" rev-parse HEAD:demo/demo.sfc)" 2>/dev/null &&
+  say_fail "the partial clone fetched from its remote"
+
+# Where QVZ_TESTDATA_SOURCES helps, it is named: in --help, without a
+# network, and for a folder of it that is not there.
+run help -- --help
+[ "$rc" -eq 0 ] || say_fail "--help: status $rc"
+expect help "QVZ_TESTDATA_SOURCES=DIR reads the"
+mkdir "$work/offline"
+cat >"$work/offline/git" <<END
+#!/bin/sh
+for a; do
+  [ "\$a" = fetch ] && { echo "fatal: unable to access 'https://github.com/': Could not resolve host: github.com" >&2; exit 128; }
+done
+exec $(command -v git) "\$@"
+END
+chmod +x "$work/offline/git"
+(cd "$work" && env -u QVZ_TESTDATA -u QVZ_TESTDATA_SOURCES PATH="$work/offline:$PATH" QVZ_TESTDATA_MANIFEST="$work/manifest" \
+   TMPDIR="$work/tmp" timeout 60 "$co/scripts/testdata" "$work/offline.out") >"$work/offline.log" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || say_fail "without a network: status $rc, not 1"
+expect offline "could not fetch commit $vec_commit of https://github.com/owner/vectors (without a network, QVZ_TESTDATA_SOURCES=DIR reads"
+run nosources QVZ_TESTDATA_SOURCES="$work/nowhere" -- "$work/nosources.out"
+[ "$rc" -eq 1 ] || say_fail "no sources folder: status $rc, not 1"
+expect nosources "there is no folder $work/nowhere (QVZ_TESTDATA_SOURCES)"
+sed "s/^repo owner\/roms /repo owner\/gone /" "$work/manifest" >"$work/norepo"
+run norepo QVZ_TESTDATA_MANIFEST="$work/norepo" -- "$work/norepo.out"
+[ "$rc" -eq 1 ] || say_fail "no repository folder: status $rc, not 1"
+expect norepo "there is no folder $work/sources/owner/gone: QVZ_TESTDATA_SOURCES=$work/sources reads the repositories"
 
 # The script's own list against the data folder (read only: no source).
 if [ -n "$data" ] && [ -d "$data/65816" ]; then

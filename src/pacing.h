@@ -1,0 +1,55 @@
+#pragma once
+// The play loop's pacing: when a frame is due, how long a pass that ran none
+// may wait for events before one is, and when a pass draws the window. No
+// clock of its own, so that a simulated one can drive it.
+//
+// A pass draws only a new picture, or the old one again where the window
+// needs it: where the present does not wait for the vertical sync (a driver
+// with it turned off, a virtual machine's or a remote desktop's renderer,
+// the dummy video driver) a pass that presented every time would draw the
+// same picture hundreds of times a second.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The NTSC frame rate; a clock-paced frame may start 2 ms early, and no more
+// than 0.1 s (six frames) is ever owed, so that a stall never brings a burst
+// of more than 4 frames a pass.
+constexpr double pace_frameSeconds = 1 / 60.0988;
+constexpr double pace_earlySlack = 0.002;
+constexpr double pace_maxOwed = 0.1;
+constexpr int pace_framesPerPass = 4;
+
+struct Pace {
+  bool audioPaced;  // the audio queue paces the frames, else the clock
+  double owed;      // seconds of emulation owed (clock pacing)
+  double target;    // audio queue target, output frames
+  int rate;         // output frames a second
+  int deviceFrames; // the audio device's buffer: the queue drains in steps of it
+};
+
+// The time since the last pass, up to the cap.
+void pace_addTime(Pace* p, double seconds);
+// Whether the next frame runs now, queued output frames waiting (audio
+// pacing); a clock-paced frame takes its time from what is owed.
+bool pace_takeFrame(Pace* p, double queued);
+// A frame that was due but held back (the partner's input not there yet):
+// its time is owed again.
+void pace_giveBack(Pace* p);
+// One run of the machine that ended d frames on: the frames past the first
+// are time already spent.
+void pace_ranFrames(Pace* p, uint32_t d);
+// How long a pass that ran no frame waits for events, in whole milliseconds
+// (at least 1): clock-paced, until the next frame is due; audio-paced, until
+// the queue can first have fallen below its target, from where the passes
+// look every millisecond, as the device takes its buffers at times of its own.
+int pace_waitMs(const Pace* p, double queued);
+// Whether a pass presents: when it ran a frame, or the window must be drawn
+// again.
+bool pace_present(int framesRan, bool redraw);
+// Whether an event means the window must be drawn again: it was exposed,
+// shown, resized or restored, the renderer lost its targets, or, with the
+// menu bar shown (barHeight window pixels, 0 when hidden), the pointer or
+// the keyboard may have changed what the bar shows.
+bool pace_redraws(const SDL_Event& e, int barHeight);

@@ -1,0 +1,221 @@
+// The play loop's pacing on a simulated clock: the loop's passes (events,
+// up to four frames, the present, the wait) with displays whose present
+// waits for the vertical sync and ones whose present does not, paced by the
+// clock and by an audio device that takes its buffers on its own schedule.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "pacing.h"
+
+namespace {
+
+struct PaceCase {
+  const char* name;
+  bool audioPaced;
+  double vsyncHz;      // the present waits for the next vertical sync; 0: it does not
+  double stallAt;      // one frame takes half a second here (0: none)
+  double holdAt;       // the partner's input is 50 ms late here (0: never)
+  double exposeEvery;  // the window is exposed this often (0: never)
+};
+
+struct Figures {
+  int frames = 0, presents = 0, passes = 0, waits = 0, mostInAPass = 0;
+  int presentsWhileHeld = 0;
+  double lowestQueue = 1e9;  // at a frame's start after the first seconds, as the loop's statistics
+  double longestGap = 0;     // between two frames' starts, after the first second
+  double latestRedraw = 0;   // from an expose to the present that answers it
+};
+
+constexpr double kSeconds = 60;
+constexpr int kRate = 48000, kDeviceFrames = 512;
+constexpr double kFrameCost = 0.0002, kPresentCost = 0.0003;
+constexpr double kHold = 0.05;
+
+// The play loop's pass, step by step, on the clock t.
+Figures simulate(const PaceCase& c) {
+  Pace pace{c.audioPaced, 0, kRate * 0.05, kRate, c.audioPaced ? kDeviceFrames : 0};
+  Figures f;
+  double t = 0, last = 0, queued = 0, nextPull = 0, lastStart = -1, nextExpose = c.exposeEvery;
+  double exposedAt = -1;
+  bool redraw = true;
+  // The device takes a buffer every 512 output frames' time, whatever the
+  // loop does.
+  auto drain = [&] {
+    while (c.audioPaced && nextPull <= t) {
+      queued = std::max(0.0, queued - kDeviceFrames);
+      nextPull += double(kDeviceFrames) / kRate;
+    }
+  };
+  while (t < kSeconds) {
+    f.passes++;
+    if (c.exposeEvery > 0 && nextExpose <= t) {
+      if (exposedAt < 0) exposedAt = nextExpose;
+      nextExpose += c.exposeEvery;
+      redraw = true;
+    }
+    double now = t;
+    pace_addTime(&pace, now - last);
+    bool held = c.holdAt > 0 && t >= c.holdAt && t < c.holdAt + kHold;
+    int ran = 0;
+    for (int k = 0; k < pace_framesPerPass; k++) {
+      drain();
+      if (!pace_takeFrame(&pace, queued)) break;
+      if (held) {
+        pace_giveBack(&pace);
+        break;
+      }
+      if (lastStart >= 1) f.longestGap = std::max(f.longestGap, t - lastStart);
+      lastStart = t;
+      if (t > 2) f.lowestQueue = std::min(f.lowestQueue, queued);
+      bool stall = c.stallAt > 0 && t >= c.stallAt && t < c.stallAt + 0.5;
+      t += stall ? 0.5 : kFrameCost;
+      if (c.audioPaced) queued += 800;
+      pace_ranFrames(&pace, 1);
+      ran++;
+      f.frames++;
+    }
+    f.mostInAPass = std::max(f.mostInAPass, ran);
+    if (pace_present(ran, redraw)) {
+      redraw = false;
+      if (held) f.presentsWhileHeld++;
+      if (exposedAt >= 0) f.latestRedraw = std::max(f.latestRedraw, t - exposedAt);
+      exposedAt = -1;
+      t += kPresentCost;
+      if (c.vsyncHz > 0) t = std::ceil(t * c.vsyncHz) / c.vsyncHz;
+      f.presents++;
+    }
+    last = now;
+    if (!ran) {
+      drain();
+      // SDL_WaitEventTimeout: the timeout, or the first event before it.
+      double until = t + pace_waitMs(&pace, queued) / 1000.0;
+      if (c.exposeEvery > 0) until = std::min(until, std::max(t, nextExpose));
+      t = until;
+      f.waits++;
+    }
+  }
+  return f;
+}
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class Pacing : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(Pacing, PresentsOnlyNewPicturesAndKeepsThePace) {
+  const PaceCase& c = GetParam();
+  Figures f = simulate(c);
+  SCOPED_TRACE(testing::Message() << f.frames << " frames, " << f.presents << " presents, " << f.passes
+                                  << " passes, " << f.waits << " waits");
+  // The rate: the clock's 60.0988 a second, or the sound's 48,000 output
+  // frames a second at 800 a frame, with the queue's 50 ms. A stall of half a second loses what is
+  // beyond the 0.1 s that may be owed (clock), or the sound the queue did
+  // not hold (audio); a late input loses nothing.
+  double expected = c.audioPaced ? (kSeconds + 0.05) * kRate / 800 : kSeconds / pace_frameSeconds;
+  if (c.stallAt > 0) expected -= c.audioPaced ? (0.5 - 0.05) * kRate / 800 : (0.5 - pace_maxOwed) / pace_frameSeconds;
+  EXPECT_NEAR(f.frames, expected, 3);
+  EXPECT_LE(f.mostInAPass, pace_framesPerPass);
+  if (c.stallAt > 0) {
+    EXPECT_EQ(f.mostInAPass, pace_framesPerPass) << "the owed frames come at most 4 a pass";
+  }
+  // A present for each new picture, one for each expose that no new picture
+  // answered, none while the frames are held.
+  int exposes = c.exposeEvery > 0 ? static_cast<int>(kSeconds / c.exposeEvery) : 0;
+  EXPECT_LE(f.presents, f.frames + exposes + 1);
+  EXPECT_GE(f.presents, f.frames * 0.99 - 10);
+  EXPECT_EQ(f.presentsWhileHeld, 0);
+  // An expose is drawn at once, not when the next frame is due; one that
+  // comes while a present waits for the vertical sync, at the next.
+  if (exposes) {
+    EXPECT_LT(f.latestRedraw, 0.001 + (c.vsyncHz > 0 ? 1 / c.vsyncHz + kPresentCost : 0));
+  }
+  if (!c.audioPaced) {
+    // Clock-paced, a pass that runs no frame waits until the next is due:
+    // about one wait a frame, 1 ms polls only while the frame is held back.
+    int holdPolls = c.holdAt > 0 ? static_cast<int>(kHold * 1000) + 2 : 0;
+    EXPECT_LE(f.waits, f.frames + exposes + holdPolls + 1);
+  } else if (c.stallAt == 0) {
+    // The queue stays at its target, less the buffer the device may take
+    // while the loop waits and the millisecond of a poll, or the wait of a
+    // present for the vertical sync.
+    double late = c.vsyncHz > 0 ? 1 / c.vsyncHz : 0.001;
+    EXPECT_GE(f.lowestQueue, kRate * 0.05 - kDeviceFrames - kRate * late);
+  }
+  // Each frame starts when it is due, within the millisecond of the old
+  // passes (and a present, where an expose drew the window just before):
+  // the input read at its start is as old as ever.
+  if (c.vsyncHz == 0 && c.stallAt == 0 && c.holdAt == 0 && !c.audioPaced) {
+    EXPECT_LE(f.longestGap, pace_frameSeconds + 0.001 + kPresentCost + 1e-6);
+  }
+}
+
+const PaceCase kPaceCases[] = {
+    {"ClockPresentWithoutVsync", false, 0, 0, 0, 0},
+    {"ClockVsync60", false, 60, 0, 0, 0},
+    {"ClockVsync144", false, 144, 0, 0, 0},
+    {"ClockStall", false, 0, 10, 0, 0},
+    {"ClockInputHeld", false, 0, 0, 20, 0},
+    {"ClockExposed", false, 0, 0, 0, 0.2503},
+    {"ClockVsync60Exposed", false, 60, 0, 0, 0.2503},
+    {"AudioPresentWithoutVsync", true, 0, 0, 0, 0},
+    {"AudioVsync60", true, 60, 0, 0, 0},
+    {"AudioStall", true, 0, 10, 0, 0},
+    {"AudioExposed", true, 0, 0, 0, 0.2503},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loop, Pacing, testing::ValuesIn(kPaceCases),
+                         [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// Which events make the window be drawn again with no new picture.
+TEST(Pacing, RedrawsForWhatChangesTheWindowAndForTheMenuBarsInput) {
+  struct EventCase {
+    const char* name;
+    Uint32 type;
+    Uint8 windowEvent;
+    bool withBar, withoutBar;  // with the menu bar shown, and without
+  };
+  const EventCase cases[] = {
+      {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, true, true},
+      {"shown", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, true, true},
+      {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, true, true},
+      {"size changed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, true, true},
+      {"maximized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MAXIMIZED, true, true},
+      {"restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true, true},
+      {"pointer in", SDL_WINDOWEVENT, SDL_WINDOWEVENT_ENTER, true, false},
+      {"pointer out", SDL_WINDOWEVENT, SDL_WINDOWEVENT_LEAVE, true, false},
+      {"moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, false, false},
+      {"focus", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+      {"minimized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, false, false},
+      {"render targets reset", SDL_RENDER_TARGETS_RESET, 0, true, true},
+      {"render device reset", SDL_RENDER_DEVICE_RESET, 0, true, true},
+      {"pointer moves on the bar", SDL_MOUSEMOTION, 0, true, false},
+      {"pointer moves below the bar", SDL_MOUSEMOTION, 0, false, false},
+      {"click", SDL_MOUSEBUTTONDOWN, 0, true, false},
+      {"release", SDL_MOUSEBUTTONUP, 0, true, false},
+      {"wheel", SDL_MOUSEWHEEL, 0, true, false},
+      {"key", SDL_KEYDOWN, 0, true, false},
+      {"key up", SDL_KEYUP, 0, true, false},
+      {"text", SDL_TEXTINPUT, 0, true, false},
+      {"pad button", SDL_CONTROLLERBUTTONDOWN, 0, false, false},
+      {"pad axis", SDL_CONTROLLERAXISMOTION, 0, false, false},
+      {"pad added", SDL_CONTROLLERDEVICEADDED, 0, false, false},
+      {"quit", SDL_QUIT, 0, false, false},
+  };
+  constexpr int bar = 19;
+  for (const EventCase& c : cases) {
+    SDL_Event e{};
+    e.type = c.type;
+    if (c.type == SDL_WINDOWEVENT) e.window.event = c.windowEvent;
+    if (c.type == SDL_MOUSEMOTION) e.motion.y = strstr(c.name, "below") ? bar : bar - 1;
+    EXPECT_EQ(pace_redraws(e, bar), c.withBar) << c.name << ", menu bar shown";
+    EXPECT_EQ(pace_redraws(e, 0), c.withoutBar) << c.name << ", no menu bar";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# scripts_deps_run.sh SOURCE WORK: scripts/deps with stand-ins for dpkg
+# (every package missing), apt-get (a thousand lines of its own, and an
+# error when asked to fail) and sudo, run as a user who is not root. Without
+# sudo it must say what to run as root before anything is tried; with it,
+# apt's lines must be kept to a few, and a failure must show apt's error
+# and end with apt's status.
+set -u
+src=$1
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX") || exit 1
+fail=0
+say_fail() { echo "FAIL: $*"; fail=1; }
+
+as_user=() user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null || { echo "setpriv is needed to run scripts/deps as a user who is not root"; exit 77; }
+  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+  user=nobody
+fi
+
+mkdir -p "$work/co/scripts" "$work/bin" "$work/sudo" "$work/tools" "$work/tmp" "$work/calls"
+cp "$src/scripts/deps" "$work/co/scripts/deps"
+# Every command of the system but sudo, dpkg and apt-get.
+for dir in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
+  for f in "$dir"/*; do
+    name=${f##*/}
+    case $name in sudo | dpkg | apt-get) continue ;; esac
+    [ -e "$work/tools/$name" ] || ln -s "$f" "$work/tools/$name"
+  done
+done
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg"
+cat >"$work/bin/apt-get" <<END
+#!/bin/sh
+echo "apt-get \$*" >>"$work/calls/apt"
+[ "\$1" = install ] || exit 0
+i=0
+while [ \$i -lt 1000 ]; do echo "Setting up package-\$i ..."; i=\$((i + 1)); done
+[ -z "\${APT_FAIL-}" ] || { echo "E: Unable to locate package \$APT_FAIL" >&2; exit 100; }
+END
+printf '#!/bin/sh\necho "sudo $*" >>"%s/calls/sudo"\nexec "$@"\n' "$work" >"$work/sudo/sudo"
+chmod 755 "$work/bin/"* "$work/sudo/sudo"
+chmod 1777 "$work/tmp" "$work/calls"
+chmod -R a+rX "$work"
+chmod 1777 "$work/tmp" "$work/calls"
+
+# run NAME PATH [VAR=VALUE...]: scripts/deps git python3, its output in NAME.log.
+run() {
+  local name=$1 path=$2
+  shift 2
+  rm -f "$work/calls/"*
+  (cd "$work/co" && env -i PATH="$path" TMPDIR="$work/tmp" "$@" timeout 60 "${as_user[@]}" "$work/tools/bash" scripts/deps git python3) \
+    </dev/null >"$work/$name.log" 2>&1
+  rc=$?
+}
+expect() { grep -q -x -F -- "$2" "$work/$1.log" || { say_fail "$1: no line '$2'"; cat "$work/$1.log"; }; }
+lines() { wc -l <"$work/$1.log"; }
+
+run nosudo "$work/bin:$work/tools"
+[ "$rc" -eq 1 ] || say_fail "without sudo: status $rc, not 1"
+expect nosudo "These Debian packages are missing: git python3"
+expect nosudo "  apt-get install git python3"
+expect nosudo "  apt-get install sudo && adduser $user sudo"
+[ ! -e "$work/calls/apt" ] || say_fail "without sudo, apt-get was started: $(cat "$work/calls/apt")"
+
+run quiet "$work/bin:$work/sudo:$work/tools"
+[ "$rc" -eq 0 ] || { say_fail "with sudo: status $rc"; cat "$work/quiet.log"; }
+grep -q -x -F "sudo apt-get install -y -qq git python3" "$work/calls/sudo" 2>/dev/null ||
+  say_fail "the packages were not installed through sudo: $(cat "$work/calls/sudo" 2>/dev/null)"
+expect quiet "Installing 2 Debian packages with apt-get: git python3"
+[ "$(lines quiet)" -le 3 ] || say_fail "with sudo: $(lines quiet) lines of output, not at most 3"
+[ -z "$(ls -A "$work/tmp")" ] || say_fail "a log left in the temporary folder after a success: $(ls -A "$work/tmp")"
+
+run failing "$work/bin:$work/sudo:$work/tools" APT_FAIL=git
+[ "$rc" -eq 100 ] || say_fail "apt-get failing: status $rc, not apt's 100"
+expect failing "E: Unable to locate package git"
+expect failing "Setting up package-999 ..."
+[ "$(lines failing)" -le 30 ] || say_fail "apt-get failing: $(lines failing) lines of output, not at most 30"
+
+[ "$fail" -eq 0 ] && rm -rf "$work" && echo "scripts/deps OK"
+exit "$fail"
