@@ -520,7 +520,9 @@ class Hosting : public ::testing::Test {
   // From 127.0.0.1, or from another loopback address.
   PlatSocket connectRaw(uint32_t from = 0) {
     PlatSocket s = plat_tcp_socket();
-    if (from) EXPECT_TRUE(plat_bind(s, from, 0));
+    if (from) {
+      EXPECT_TRUE(plat_bind(s, from, 0));
+    }
     EXPECT_TRUE(plat_connect(s, 0x7F000001, kPort, 1000));
     plat_set_nonblocking(s, false);
     return s;
@@ -2319,7 +2321,9 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
          "%u joins, %ld log lines\n",
          attack.name, progress, real.joined, real.connections, attackers[0].connections, run.joins, lines);
   EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
-  if (attack.guestJoins) EXPECT_GE(real.joined, 1) << out.substr(0, 4000);
+  if (attack.guestJoins) {
+    EXPECT_GE(real.joined, 1) << out.substr(0, 4000);
+  }
   // A few lines a second at most, whatever the attackers do.
   EXPECT_LE(lines, 400) << out.substr(0, 4000);
 }
@@ -2490,7 +2494,7 @@ struct PaceCase {
   uint32_t playMs;     // at full pace first, this long
   const char* lost;    // the reason the game ends within the minute (null: it goes on)
   const char* title;   // how the status line begins 15 s in ("": the game had ended)
-  uint32_t lostAtMs;   // about when it ends
+  uint32_t lostAtMs = 0;  // about when it ends
 };
 
 const PaceCase kPaces[] = {
@@ -2548,7 +2552,9 @@ TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowTenFor20s) {
     EXPECT_EQ(r.n->state, NET_PLAYING) << out << " at " << lostAt << " ms";
   }
   EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
-  if (!c.title[0]) EXPECT_EQ(title, "");
+  if (!c.title[0]) {
+    EXPECT_EQ(title, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, PartnerPace, ::testing::ValuesIn(kPaces),
