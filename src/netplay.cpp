@@ -607,7 +607,7 @@ const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
   auto within = [now](uint32_t t) {
     return t && static_cast<int32_t>(now - t) < static_cast<int32_t>(NET_BUDGET_WINDOW_MS);
   };
-  if (!within(peer->cost_ms) && (pressure < 3000 || within(peer->played_ms))) {
+  if (!within(peer->cost_ms) && (pressure < 2000 || within(peer->played_ms))) {
     peer->told_short = false;
     return nullptr;
   }
@@ -792,6 +792,13 @@ bool net_host_poll(Net* n, Snes* snes) {
       }
     }
     int confirmed = continue_state_send(n, p) ? judge_answer(n, p) : -1;
+    if (confirmed > 0 && uint64_t(snes->frames - p->out_frames) * 1000 > uint64_t(NET_SUSPECT_WINDOW_MS) * 60 &&
+        budget_used(&n->rewind_budget, NET_HOST_REWIND_MS) >= 1000) {
+      // Its state went out before the budget was spent; the join would put
+      // the game back further than a newcomer's may now.
+      log_refused(n, "dropped", "its join would put the game back too far");
+      confirmed = -1;
+    }
     if (confirmed < 0) {
       drop_state_send(n, i);
       continue;

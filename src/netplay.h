@@ -103,8 +103,10 @@ constexpr int NET_SENDS_PER_ADDR = 2;
 // game waiting for their input, the game time joins put the game back, and
 // the joins. While one is spent, a newcomer gets the short bound, and only
 // from an address that has cost the host nothing in the window; while one is
-// spent three times over, only from such an address whose guest has played
-// in the window. The time one partner holds the game counts up to
+// spent twice over, only from such an address whose guest has played in the
+// window. A join whose state went out before and that would put the game
+// back further than the short bound is dropped while the rewinds' budget is
+// spent. The time one partner holds the game counts up to
 // NET_SILENCE_MS, so that one partner cannot shut out the next for minutes.
 constexpr uint32_t NET_BUDGET_WINDOW_MS = 60000;
 constexpr uint32_t NET_HOST_HOLD_MS = 4000;

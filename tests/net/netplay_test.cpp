@@ -2225,17 +2225,17 @@ const Attack kAttacks[] = {
        a[0].firstInputConfirms = true;
      },
      false, false},
-    {"AddressesThatConfirmNearTheLateBoundThenLeave",
-     [](std::vector<RawGuest>& a, size_t stateBytes) {
-       a.resize(1);
-       a[0].from = 0x7F000B00;
-       a[0].fromCount = 40;
-       // The state arrives just inside its bound; the confirmation just
-       // inside its own.
-       a[0].receiveBuffer = 8192;
-       a[0].readPerPass = stateBytes / passesIn(net_state_send_ms(static_cast<uint32_t>(stateBytes)) - 600) + 1;
-       a[0].confirmAfterMs = NET_CONFIRM_MS - 100;
-       a[0].then = RawGuest::LEAVE;
+    {"AddressesThatConfirmAtTheLateBoundThenLeave",
+     [](std::vector<RawGuest>& a, size_t) {
+       // Eight at once, each from five addresses of its own.
+       a.resize(8);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000B00 + 8 * static_cast<uint32_t>(i);
+         a[i].fromCount = 5;
+         // The confirmation just inside its bound.
+         a[i].confirmAfterMs = NET_CONFIRM_MS - 100;
+         a[i].then = RawGuest::LEAVE;
+       }
      }},
     {"JoinAndLeaveStormFromNewAddresses",
      [](std::vector<RawGuest>& a, size_t) {
