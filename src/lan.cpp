@@ -256,12 +256,16 @@ int heldBy(uint32_t ip) {
 }
 
 // The entry a new game takes: a free one, else its sender's own stalest when
-// the sender holds its share, else the stalest of the sender that holds the
+// the sender holds its share, else one of a sender that is no longer heard
+// because it flooded the port, else the stalest of the sender that holds the
 // most when that is at least two more than this sender holds (among senders
 // that hold as many, the stalest game); null when the new game is not listed.
 Entry* placeFor(uint32_t ip, uint32_t now) {
   const int own = heldBy(ip);
   if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_GAMES) return &games[ngames++];
+  if (own < LAN_MAX_GAMES_PER_SENDER)
+    for (int i = 0; i < ngames; i++)
+      if (isBlocked(games[i].ip)) return &games[i];
   Entry* pick = nullptr;
   int pickHeld = 0;
   for (int i = 0; i < ngames; i++) {
@@ -282,15 +286,7 @@ Entry* placeFor(uint32_t ip, uint32_t now) {
 bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
   if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(from)) return false;
   if (!withinRate(from, now)) {
-    // Its games go with it: places held by a flood would keep out others.
     block(from, now);
-    for (int i = 0; i < ngames;) {
-      if (games[i].ip == from) {
-        games[i] = games[--ngames];
-      } else {
-        i++;
-      }
-    }
     return true;
   }
   int port = buf[4] | buf[5] << 8;

@@ -35,7 +35,8 @@ constexpr int LAN_RECV_BUFFER = 512 * 1024;
 // twice a second from several adapters sends. One that sends more floods
 // the port: its datagrams are dropped, by the socket where the system can,
 // for LAN_BLOCK_MS, so that it cannot fill the queue and crowd out the
-// announcements of others, and its games leave the list. The rate is measured over time, not per poll:
+// announcements of others, and its games give up their places to any new
+// game. The rate is measured over time, not per poll:
 // however many senders share a poll's reads, each one that sends faster
 // than that is found. LAN_MAX_SENDERS senders are followed at a time (the
 // one heard from least recently gives up its record), and at most

@@ -255,7 +255,9 @@ std::string valuesName(std::initializer_list<std::pair<const char*, uint32_t>> v
   for (const auto& [label, value] : values) {
     char hex[16];
     snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
-    n += (n.empty() ? "" : "_") + std::string(label) + hex;
+    if (!n.empty()) n += '_';
+    n += label;
+    n += hex;
   }
   return n;
 }
