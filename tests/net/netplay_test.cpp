@@ -2602,3 +2602,31 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   snes_free(guest);
   snes_free(host);
 }
+
+TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
+  // 16 connections from 8 addresses say hello and read nothing into a tiny
+  // buffer: every slot holds a state that does not move. A guest from an
+  // address of its own takes the place of one of them at once, not when
+  // their bound has passed.
+  std::vector<RawGuest> stuck(16);
+  std::vector<RawGuest*> all;
+  for (size_t i = 0; i < stuck.size(); i++) {
+    stuck[i].from = 0x7F000400 + static_cast<uint32_t>(i / 2);
+    stuck[i].readPerPass = 0;
+    stuck[i].receiveBuffer = 1024;
+    stuck[i].reconnect = false;
+    all.push_back(&stuck[i]);
+  }
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(1500), all, kPort);
+  EXPECT_EQ(n->pend_count, NET_MAX_PENDING);
+  RawGuest guest;
+  guest.from = 0x7F000001;
+  guest.then = RawGuest::PLAY;
+  guest.reconnect = false;
+  all.push_back(&guest);
+  const HostRun r = hostPasses(n, snes, passesIn(1000), all, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.joins, 1u) << out;
+  EXPECT_EQ(guest.joined, 1) << out;
+}
