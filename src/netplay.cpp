@@ -582,6 +582,7 @@ int judge_answer(Net* n, NetPending* p) {
 const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
   NetPeer* peer = find_peer(n, ip, true);
   uint32_t now = net_clock();
+  budget_spend(&peer->hello_rate, NET_PEER_HELLOS * 1000, 1000);
   while (peer->join_tokens < NET_JOIN_BURST && now - peer->join_refill_ms >= NET_JOIN_REFILL_MS) {
     peer->join_tokens++;
     peer->join_refill_ms += NET_JOIN_REFILL_MS;
@@ -607,7 +608,8 @@ const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
   auto within = [now](uint32_t t) {
     return t && static_cast<int32_t>(now - t) < static_cast<int32_t>(NET_BUDGET_WINDOW_MS);
   };
-  if (!within(peer->cost_ms) && (pressure < 2000 || within(peer->played_ms))) {
+  const bool hasty = budget_used(&peer->hello_rate, NET_PEER_HELLOS * 1000) > 1000;
+  if (!within(peer->cost_ms) && ((pressure < 2000 && !hasty) || within(peer->played_ms))) {
     peer->told_short = false;
     return nullptr;
   }

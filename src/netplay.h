@@ -102,9 +102,10 @@ constexpr int NET_SENDS_PER_ADDR = 2;
 // time partners that have not yet played NET_TRUSTED_FRAMES frames held the
 // game waiting for their input, the game time joins put the game back, and
 // the joins. While one is spent, a newcomer gets the short bound, and only
-// from an address that has cost the host nothing in the window; while one is
-// spent twice over, only from such an address whose guest has played in the
-// window. A join whose state went out before and that would put the game
+// from an address that has cost the host nothing in the window and said
+// hello at most NET_PEER_HELLOS times in it (a player trying again, not a
+// program); while one is spent twice over, only from such an address whose
+// guest has played in the window. A join whose state went out before and that would put the game
 // back further than the short bound is dropped while the rewinds' budget is
 // spent. The time one partner holds the game counts up to
 // NET_SILENCE_MS, so that one partner cannot shut out the next for minutes.
@@ -112,6 +113,7 @@ constexpr uint32_t NET_BUDGET_WINDOW_MS = 60000;
 constexpr uint32_t NET_HOST_HOLD_MS = 4000;
 constexpr uint32_t NET_HOST_REWIND_MS = 6000;
 constexpr uint32_t NET_HOST_JOINS = 12;
+constexpr uint32_t NET_PEER_HELLOS = 10;
 // The addresses the host remembers: those that said hello. A newcomer takes
 // the place of one not seen in the budget window, else of the newest one
 // that has said hello only once and cost nothing, so that a stream of new
@@ -144,6 +146,12 @@ struct NetPending {
   int answer_len;
 };
 
+// A budget: what was spent, as of a time.
+struct NetBudget {
+  uint32_t spent;
+  uint32_t at;
+};
+
 // What the host remembers of an address that said hello.
 struct NetPeer {
   uint32_t ip;
@@ -158,12 +166,7 @@ struct NetPeer {
   // guest who left, took a state and never confirmed it); 0: never.
   uint32_t cost_ms;
   uint32_t played_ms;  // when its guest last left having cost nothing; 0: never
-};
-
-// A host-wide budget: what was spent, as of a time.
-struct NetBudget {
-  uint32_t spent;
-  uint32_t at;
+  NetBudget hello_rate;  // its hellos, as a budget of NET_PEER_HELLOS a window
 };
 
 // Lines of one kind: at most NET_LOG_BURST in a row, then one per

@@ -2187,12 +2187,9 @@ struct Attack {
   const char* name;
   std::function<void(std::vector<RawGuest>& attackers, size_t stateBytes)> make;
   bool bareConnections = false;  // a bare connection a pass from an address of its own
-  // Whether the real guest gets in within the minute. Where the attacker
-  // comes from many addresses that have not yet cost the host, or from the
-  // real guest's own, nothing tells the two apart before a join, and the
-  // attacker, trying all the time, takes each chance first: the host keeps
-  // its pace, and the guest gets in once the attack has cost the addresses
-  // the host's budgets.
+  // Whether the real guest gets in within the minute. A stranger at the
+  // real guest's own address cannot be told from it: the host keeps its
+  // pace, and the address waits while the budgets are spent.
   bool guestJoins = true;
 };
 
@@ -2215,16 +2212,14 @@ const Attack kAttacks[] = {
        a.resize(1);
        a[0].from = 0x7F000A00;
        a[0].fromCount = 40;
-     },
-     false, false},
+     }},
     {"FortyAddressesConfirmWithTheirFirstInputThenFallSilent",
      [](std::vector<RawGuest>& a, size_t) {
        a.resize(1);
        a[0].from = 0x7F000A00;
        a[0].fromCount = 40;
        a[0].firstInputConfirms = true;
-     },
-     false, false},
+     }},
     {"AddressesThatConfirmAtTheLateBoundThenLeave",
      [](std::vector<RawGuest>& a, size_t) {
        // Eight at once, each from five addresses of its own.
