@@ -181,9 +181,7 @@ bool freeBadName(const char* path, char* out, size_t size) {
 const char* linkProblem(int err) {
   if (err == ELOOP) return "a loop of links";
   if (err == ENAMETOOLONG) return "the path is too long";
-  if (err == LINK_UNTRUSTED)
-    return "a link that another user could have put or changed there, which a copy run as root never follows";
-  return strerror(err);
+  return fileProblem(err);
 }
 
 std::vector<uint8_t> batteryRam(Snes* snes) {
@@ -582,6 +580,14 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   g_sramFileBytes = ram;
   g_sramFileCycles = snes->cycles;
   dropFailures();
+  if (!g_rescueTold.empty()) {
+    // Its place is back (the disk was mounted): the saves are where they
+    // belong again, and the box no longer sends the player elsewhere.
+    std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
+    printf("%s: written there again\n", realShown.c_str());
+    g_rescueTold.clear();
+    g_rescuePath.clear();
+  }
   return true;
 }
 
@@ -659,6 +665,7 @@ void sramUnlockFolder() {
 void loadSram(Snes* snes) {
   g_sramRefused = g_sramBlocked = false;
   g_notes.clear();
+  g_playNote.clear();
   g_sramLooked = false;
   g_sramOnDisk = g_sramNameId = FileId{};
   g_sramStartNote.clear();

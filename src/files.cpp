@@ -133,6 +133,12 @@ bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
   return dir.st_uid == 0 && !(dir.st_mode & (S_IWGRP | S_IWOTH));
 }
 
+const char* fileProblem(int err) {
+  if (err == LINK_UNTRUSTED)
+    return "a link that another user could have put or changed there, which a copy run as root never follows";
+  return strerror(err);
+}
+
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
   // A bounded number of links, as the system itself allows, so a loop of

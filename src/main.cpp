@@ -151,8 +151,13 @@ bool displayMissing(char* why, size_t size) {
 // "qvz3" alone is on the PATH of the user who installed it at most (not on
 // root's, nor on a fresh login's).
 std::string selfCommand(const char* argv0) {
-  const char* slash = strrchr(argv0, '/');
-  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : argv0)).c_str());
+  // The file's own name (argv[0] may be a link's, or any text at all).
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  exe[n > 0 ? n : 0] = 0;
+  const char* name = n > 0 ? exe : argv0;
+  const char* slash = strrchr(name, '/');
+  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : name)).c_str());
   if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
       std::string::npos)
     return path;

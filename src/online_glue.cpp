@@ -138,21 +138,23 @@ void attachConsole() {
 void openLogFile(const char* path, bool fresh) {
   // Never opened through what else may hold the name (a FIFO would hold the
   // start-up for ever, a link or another file's hard link lead to a file
-  // that is not the log): a fresh log is a new file put in its place; one
-  // that is added to must be the log itself, a regular file of one name.
-  int fd = -1;
-  if (fresh) {
-    fd = createReplacingAt(AT_FDCWD, path, 0666);
-  } else {
-    struct stat st;
-    fd = openExistingAt(AT_FDCWD, path, O_WRONLY | O_APPEND, false, &st);
-    if (fd >= 0 && st.st_nlink != 1) {
-      close(fd);
-      fd = -1;
-    } else if (fd < 0 && errno == ENOENT) {
-      fd = createNewFileAt(AT_FDCWD, path, 0666);
-      if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
-    }
+  // that is not the log): only the log itself, a regular file of one name,
+  // is emptied or added to; anything else is replaced by a new file for a
+  // fresh log, and left alone (no log) by a copy that would add to it.
+  struct stat st;
+  int fd = openExistingAt(AT_FDCWD, path, O_WRONLY | O_APPEND, false, &st);
+  const int err = errno;
+  if (fd >= 0 && st.st_nlink != 1) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd >= 0 && fresh && ftruncate(fd, 0) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0 && (fresh || err == ENOENT)) {
+    fd = fresh ? createReplacingAt(AT_FDCWD, path, 0666) : createNewFileAt(AT_FDCWD, path, 0666);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
   }
   if (fd < 0) return;
   fflush(stdout);

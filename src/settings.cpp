@@ -151,7 +151,7 @@ bool cfgSave() {
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomic(path, text, (size_t)n)) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
-    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
+    printf("can't write %s (%s)\n", printable(path).c_str(), fileProblem(err));
     return false;
   }
   return true;

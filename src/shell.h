@@ -101,7 +101,10 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode);
 int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st);
 // Why resolveLinks refused a link as root: it is another user's, or in a
 // folder another user may write (who could point it at any file).
-constexpr int LINK_UNTRUSTED = EPERM;
+constexpr int LINK_UNTRUSTED = ENOLINK;
+// What a failed write or open tells the player: strerror, or for
+// LINK_UNTRUSTED what that means.
+const char* fileProblem(int err);
 // Removes the temporary files "<name>.<pid>.tmp" that writeFileAtomic left
 // beside the named files (absolute, or relative to g_base) in a process that
 // did not end; never one that a running copy may be writing now (its

@@ -922,4 +922,26 @@ TEST_F(PeriodicSave, EveryRescueNameTakenIsSaidSo) {
   EXPECT_EQ(note.find("File exists"), std::string::npos) << note;
 }
 
+TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
+  ScopedHome scoped;
+  const std::string disk = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(symlink((disk + "qvz3.srm").c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  EXPECT_NE(sramStartNote().find("the saves of this session are written to " + rescued + " instead."),
+            std::string::npos)
+      << sramStartNote();
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x61);
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << out();
+  // The disk is mounted again: the next save goes there.
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  gameSaves(5, 0x62);
+  EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
+  gameWrites(5, 0x63);
+  std::string note = exitNote();
+  EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x63);
+  EXPECT_EQ(note.find(rescued), std::string::npos) << "the box sends the player to older saves\n" << note;
+}
+
 }  // namespace

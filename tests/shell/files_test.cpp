@@ -24,6 +24,7 @@
 #include "frame.h"
 #include "mkrom.h"
 #include "online_glue.h"
+#include "rc_runtime.h"
 #include "shell.h"
 #include "snes.h"
 
@@ -109,6 +110,8 @@ struct Kind {
   // A folder at the name makes this write fail (told, never a hang); else
   // the write goes around it.
   bool folderStops;
+  // So does anything else at the name.
+  bool takenStops = false;
 };
 
 const Kind kKinds[] = {
@@ -173,6 +176,20 @@ const Kind kKinds[] = {
        return std::string();
      },
      false},
+    // Named by the time: a name that is taken is not written at all.
+    {"the coverage list", [](const Place& p) { return p.dir + "coverage.txt"; },
+     [](const Place& p) -> std::string {
+       if (!covAlloc()) return "no memory";
+       g_cov[0x8000] = 1;
+       g_covNew = 1;
+       covWrite((p.dir + "coverage.txt").c_str());
+       struct stat st;
+       if (lstat((p.dir + "coverage.txt").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           fileText(p.dir + "coverage.txt") == "008000 0\n")
+         return "";
+       return "not written";
+     },
+     true, true},
     {"the rescue file", [](const Place& p) { return p.home + "qvz3-rescued.srm"; },
      [](const Place& p) -> std::string {
        std::string failed = saveBattery(true, p);
@@ -217,7 +234,9 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
     for (const Obstacle& o : kObstacles) {
       SCOPED_TRACE(std::string(k.name) + ", " + o.name);
       if (!root && !strcmp(o.name, "a device")) {
-        printf("%s, %s: skipped, only root makes a device\n", k.name, o.name);
+        static bool told = false;
+        if (!told) printf("a device at the name: skipped, only root makes one\n");
+        told = true;
         continue;
       }
       const std::string base = tempDir("new");
@@ -279,6 +298,8 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       if (ended) {
         if (o.folder && k.folderStops) {
           EXPECT_NE(result, "") << "a write into a folder's name succeeded";
+        } else if (k.takenStops) {
+          EXPECT_NE(result, "") << "written where something else is";
         } else {
           EXPECT_EQ(result, "");
         }
@@ -326,6 +347,15 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
     if (!c.followed) {
       EXPECT_EQ(errno, LINK_UNTRUSTED);
       EXPECT_FALSE(writeFileAtomic(linkPath.c_str(), "x", 1));
+      // The settings, as the menus write them.
+      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      cfgDefaults();
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(cfgSave());
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                "can't write " + linkPath + " (a link that another user could have put or changed there, which a "
+                "copy run as root never follows)\n");
+      g_base[0] = 0;
       EXPECT_EQ(fileText(victim), "root's\n") << "the root-only file was written";
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);

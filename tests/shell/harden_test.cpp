@@ -760,12 +760,13 @@ TEST(Harden, AFolderPathLongerThanTheSystemTellsIsRefused) {
     _exit(127);
   }
   close(out[1]);
+  // Ended (or killed) first: a program that hung would hold the pipe open.
+  Ended e = waitEnd(pid);
   std::string said;
   char buf[4096];
   ssize_t n;
   while ((n = read(out[0], buf, sizeof buf)) > 0) said.append(buf, (size_t)n);
   close(out[0]);
-  Ended e = waitEnd(pid);
   EXPECT_TRUE(e.exited && e.code == 1) << "status " << e.code << "\n" << said;
   EXPECT_TRUE(has(said, "The game's folder could not be found: the system tells no path longer than 4095 bytes"))
       << said;
