@@ -121,54 +121,120 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   return payload;
 }
 
-// The remembered entry of an address; a new one takes the place of the one
-// seen least recently.
-NetPeer* find_peer(Net* n, uint32_t ip) {
+// What the host remembers of an address, or null. A hello makes an entry
+// where there is none (see NET_PEERS for whose place it takes) and counts
+// in it; nothing else does, so connections that never say hello cannot push
+// out what is known of the others.
+NetPeer* find_peer(Net* n, uint32_t ip, bool hello = false) {
   uint32_t now = net_clock();
-  NetPeer* stalest = &n->peers[0];
-  for (NetPeer& p : n->peers) {
-    if (p.seen_ms && p.ip == ip) {
-      p.seen_ms = now | 1;
-      return &p;
+  NetPeer* p = nullptr;
+  for (NetPeer& q : n->peers)
+    if (q.seen_ms && q.ip == ip) p = &q;
+  if (!p && !hello) return nullptr;
+  if (!p) {
+    NetPeer *stalest = nullptr, *newest = nullptr;
+    for (NetPeer& q : n->peers) {
+      if (!q.seen_ms) {
+        p = &q;
+        break;
+      }
+      if (!stalest || now - q.seen_ms > now - stalest->seen_ms) stalest = &q;
+      if (q.hellos <= 1 && !q.cost_ms && (!newest || now - q.first_ms < now - newest->first_ms)) newest = &q;
     }
-    if (!p.seen_ms || (stalest->seen_ms && now - p.seen_ms > now - stalest->seen_ms)) stalest = &p;
+    if (!p) p = now - stalest->seen_ms > NET_BUDGET_WINDOW_MS || !newest ? stalest : newest;
+    *p = NetPeer{};
+    p->ip = ip;
+    p->first_ms = now | 1;
+    p->join_tokens = NET_JOIN_BURST;
+    p->join_refill_ms = now;
   }
-  *stalest = NetPeer{};
-  stalest->ip = ip;
-  stalest->seen_ms = now | 1;
-  stalest->join_tokens = NET_JOIN_BURST;
-  stalest->join_refill_ms = now;
-  return stalest;
+  if (hello) {
+    p->seen_ms = now | 1;
+    p->hellos++;
+  }
+  return p;
 }
 
-// An address whose guest cost the host's game (held or put it back) may
-// join again only after a while.
-void spend_joins(NetPeer* peer) {
-  peer->join_tokens = 0;
-  peer->join_refill_ms = net_clock();
+// An address whose guest cost the host: what the budgets look at when the
+// host is short of them.
+void charge_peer(Net* n, uint32_t ip) {
+  if (NetPeer* peer = find_peer(n, ip)) peer->cost_ms = net_clock() | 1;
+}
+
+// How much of a budget is spent now, in thousandths of the budget.
+uint32_t budget_used(NetBudget* b, uint32_t budget) {
+  uint32_t now = net_clock();
+  uint64_t back = uint64_t(now - b->at) * budget / NET_BUDGET_WINDOW_MS;
+  if (back >= b->spent) {
+    b->spent = 0;
+    b->at = now;
+  } else {
+    // The time that gave back less than a unit counts on.
+    b->spent -= static_cast<uint32_t>(back);
+    b->at += static_cast<uint32_t>(back * NET_BUDGET_WINDOW_MS / budget);
+  }
+  return static_cast<uint32_t>(uint64_t(b->spent) * 1000 / budget);
+}
+
+void budget_spend(NetBudget* b, uint32_t budget, uint32_t amount) {
+  budget_used(b, budget);
+  b->spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(b->spent) + amount, 10u * budget));
+}
+
+// The most spent of the host's budgets, in thousandths.
+uint32_t host_pressure(Net* n) {
+  return std::max({budget_used(&n->hold_budget, NET_HOST_HOLD_MS), budget_used(&n->rewind_budget, NET_HOST_REWIND_MS),
+                   budget_used(&n->join_budget, NET_HOST_JOINS * 1000)});
+}
+
+// One line of a kind, unless its rate is spent (then it is counted).
+void log_line(NetLog* log, const char* text) {
+  uint32_t now = net_clock();
+  if (log->refill_ms == 0) {
+    log->tokens = NET_LOG_BURST;
+    log->refill_ms = now | 1;
+  }
+  while (log->tokens < NET_LOG_BURST && now - log->refill_ms >= NET_LOG_REFILL_MS) {
+    log->tokens++;
+    log->refill_ms += NET_LOG_REFILL_MS;
+  }
+  if (log->tokens >= NET_LOG_BURST) log->refill_ms = now | 1;
+  if (log->tokens == 0) {
+    log->skipped++;
+    return;
+  }
+  log->tokens--;
+  if (log->skipped)
+    printf("online: %s; %u more not logged\n", text, log->skipped);
+  else
+    printf("online: %s\n", text);
+  log->skipped = 0;
 }
 
 // Why the lockstep ended: stalled says the partner held the game (silent or
-// too slow), which its address answers for when it comes again.
+// too slow), which its address answers for when the host is short of time.
 void lose(Net* n, const char* why, bool stalled = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
+  char line[200];
   if (n->state == NET_PLAYING) {
-    printf("online: connection lost (%s) - continuing single-player\n", why);
+    // A guest's game is the host's: its battery RAM is not written, also
+    // when it plays on alone, and the player is told so.
+    snprintf(line, sizeof line, "connection lost (%s) - continuing single-player%s", why,
+             n->is_host ? "" : "; this play is not saved (the game is the host's)");
+    log_line(&n->joins, line);
     if (host) {
       // The host's player lost what the game went back for this guest when
       // the guest did not stay long enough to make up for it.
-      NetPeer* peer = find_peer(n, n->peer_ip);
       if (n->frame < n->rewound_frames) wentBack = (n->rewound_frames + 30) / 60;
       if (wentBack) {
-        printf("online: the game went back %u s for a guest who then left\n", wentBack);
-        spend_joins(peer);
+        snprintf(line, sizeof line, "the game went back %u s for a guest who then left", wentBack);
+        log_line(&n->joins, line);
+        charge_peer(n, n->peer_ip);
       }
-      if (stalled && n->frame < NET_TRUSTED_FRAMES) {
-        // It gets the short bound when it comes again.
-        peer->stalled = true;
-        spend_joins(peer);
-      }
+      if (stalled && n->frame < NET_TRUSTED_FRAMES) charge_peer(n, n->peer_ip);
+      else if (!wentBack)
+        if (NetPeer* peer = find_peer(n, n->peer_ip)) peer->played_ms = net_clock() | 1;
     }
   }
   plat_close(n->sock);
@@ -182,7 +248,8 @@ void lose(Net* n, const char* why, bool stalled = false) {
       snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
     n->state = NET_LOST;
-    snprintf(n->status, sizeof n->status, "partner disconnected");
+    snprintf(n->status, sizeof n->status,
+             n->is_host ? "partner disconnected" : "partner disconnected - continuing single-player, not saved");
   }
 }
 
@@ -261,29 +328,12 @@ void pump(Net* n) {
   }
 }
 
-// One line per refused connection, at most NET_LOG_BURST in a row and then
-// one per NET_LOG_REFILL_MS; the lines left out are counted in the next one.
+// One line per refused connection, at the rate of NET_LOG_BURST and
+// NET_LOG_REFILL_MS.
 void log_refused(Net* n, const char* what, const char* why) {
-  uint32_t now = net_clock();
-  if (n->log_refill_ms == 0) {
-    n->log_tokens = NET_LOG_BURST;
-    n->log_refill_ms = now | 1;
-  }
-  while (n->log_tokens < NET_LOG_BURST && now - n->log_refill_ms >= NET_LOG_REFILL_MS) {
-    n->log_tokens++;
-    n->log_refill_ms += NET_LOG_REFILL_MS;
-  }
-  if (n->log_tokens >= NET_LOG_BURST) n->log_refill_ms = now | 1;
-  if (n->log_tokens == 0) {
-    n->log_skipped++;
-    return;
-  }
-  n->log_tokens--;
-  if (n->log_skipped)
-    printf("online: %s a connection (%s); %u more not logged\n", what, why, n->log_skipped);
-  else
-    printf("online: %s a connection (%s)\n", what, why);
-  n->log_skipped = 0;
+  char text[160];
+  snprintf(text, sizeof text, "%s a connection (%s)", what, why);
+  log_line(&n->refusals, text);
 }
 
 void drop_pending(Net* n, int i) {
@@ -303,14 +353,50 @@ int slots_of(const Net* n, uint32_t ip) {
   return held;
 }
 
-// Takes the connections that are waiting in the listen queue. When every
-// slot is taken, the address holding the most slots whose hello has not come
-// gives up its oldest such slot, if it holds more than one; otherwise the
-// new connection is refused. Slots of connections taken in this call are
-// not given up (their hellos have not been read), nor ever a slot whose
-// state is on its way: a flood of connections cannot push out a guest, and
-// a guest that comes from an address of its own always finds room once a
-// flooding address holds several slots.
+// Of a state on its way, the bytes the guest's side has acknowledged.
+uint32_t acked_bytes(const NetPending* p) {
+  int unacked = plat_send_unacked(p->sock);
+  return unacked < 0 || static_cast<uint32_t>(unacked) > p->out_done ? 0 : p->out_done - unacked;
+}
+
+// The slot a new connection takes when all are: see NET_MAX_PENDING. Slots
+// of connections taken in this call (below `before`) are not given up
+// (their hellos have not been read), nor a state that goes at a link's pace:
+// a flood of connections cannot push out a guest, and one from an address
+// of its own finds room once a flooding address holds several slots or its
+// states do not move.
+int pending_victim(Net* n, int before, uint32_t ip) {
+  int victim = -1, most = 1;
+  for (int i = 0; i < before && i < n->pend_count; i++) {
+    if (n->pend[i].out) continue;
+    int held = slots_of(n, n->pend[i].ip);
+    if (held > most) {
+      most = held;
+      victim = i;
+    }
+  }
+  if (victim >= 0 || slots_of(n, ip) > 0) return victim;
+  uint32_t now = net_clock();
+  uint64_t slowest = 0;
+  for (int i = 0; i < before && i < n->pend_count; i++) {
+    const NetPending* p = &n->pend[i];
+    if (!p->out || p->delivered) continue;
+    // Bytes a second, against what the slowest link takes.
+    uint32_t age = now - p->out_ms;
+    uint64_t pace = uint64_t(acked_bytes(p)) * 1000 / (age ? age : 1);
+    if (pace >= NET_SLOW_LINK || uint64_t(age) * NET_SLOW_LINK / 1000 < p->out_len / 4) continue;
+    if (victim < 0 || pace < slowest) {
+      victim = i;
+      slowest = pace;
+    }
+  }
+  return victim;
+}
+
+void drop_state_send(Net* n, int i);
+
+// Takes the connections that are waiting in the listen queue; when every
+// slot is taken, one is given up for a new connection or it is refused.
 void accept_new(Net* n) {
   int before = n->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
@@ -318,23 +404,17 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     set_mode(c, true, 0);
     uint32_t ip = plat_peer_ip(c);
-    find_peer(n, ip);
     if (n->pend_count == NET_MAX_PENDING) {
-      int victim = -1, most = 1;
-      for (int i = 0; i < before && i < n->pend_count; i++) {
-        if (n->pend[i].out) continue;
-        int held = slots_of(n, n->pend[i].ip);
-        if (held > most) {
-          most = held;
-          victim = i;
-        }
-      }
+      int victim = pending_victim(n, before, ip);
       log_refused(n, "rejected", "too many connections at once");
       if (victim < 0) {
         plat_close(c);
         continue;
       }
-      drop_pending(n, victim);
+      if (n->pend[victim].out)
+        drop_state_send(n, victim);
+      else
+        drop_pending(n, victim);
       before--;
     }
     NetPending& p = n->pend[n->pend_count++];
@@ -377,7 +457,7 @@ void turn_away(Net* n) {
 }
 
 // Starts sending the machine's state to a guest whose hello was good.
-bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
+bool begin_state_send(Net* n, NetPending* p, Snes* snes, bool strict) {
   int size = snes_saveState(snes, nullptr);
   uint32_t len = static_cast<uint32_t>(size) + 1;
   uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
@@ -391,13 +471,35 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len);
   p->out_frames = snes->frames;
-  p->deadline = net_clock() + net_state_send_ms(len + 5);
+  p->out_ms = net_clock();
+  p->strict = strict;
+  p->deadline = p->out_ms + (strict ? NET_SUSPECT_WINDOW_MS : net_state_send_ms(len + 5));
+  return true;
+}
+
+// A state that went out and was not confirmed counts against its address
+// as a join would.
+void drop_state_send(Net* n, int i) {
+  if (NetPeer* peer = find_peer(n, n->pend[i].ip)) {
+    peer->join_tokens--;
+    peer->cost_ms = net_clock() | 1;
+  }
+  drop_pending(n, i);
+}
+
+// Whether the guest's side has acknowledged the whole state; from then on
+// the guest has NET_CONFIRM_MS to confirm it (less on the short bound).
+bool check_delivered(NetPending* p) {
+  if (p->delivered) return true;
+  if (p->out_done < p->out_len || plat_send_unacked(p->sock) != 0) return false;
+  p->delivered = true;
+  uint32_t now = net_clock();
+  if (!p->strict || static_cast<int32_t>(p->deadline - (now + NET_CONFIRM_MS)) > 0) p->deadline = now + NET_CONFIRM_MS;
   return true;
 }
 
 // Sends what the socket takes now: false when the guest is to be dropped
-// (logged). Once the guest's side has acknowledged the whole state, the
-// guest has NET_CONFIRM_MS to confirm it.
+// (logged).
 bool continue_state_send(Net* n, NetPending* p) {
   if (p->delivered) return true;
   while (p->out_done < p->out_len) {
@@ -412,13 +514,8 @@ bool continue_state_send(Net* n, NetPending* p) {
   }
   // Where the system cannot tell what is unacknowledged, the send bound
   // stands for both.
-  uint32_t now = net_clock();
-  if (p->out_done == p->out_len && plat_send_unacked(p->sock) == 0) {
-    p->delivered = true;
-    p->deadline = now + NET_CONFIRM_MS;
-    return true;
-  }
-  if (static_cast<int32_t>(p->deadline - now) <= 0) {
+  if (check_delivered(p)) return true;
+  if (static_cast<int32_t>(p->deadline - net_clock()) <= 0) {
     log_refused(n, "dropped", "it did not take the game in time");
     return false;
   }
@@ -428,10 +525,21 @@ bool continue_state_send(Net* n, NetPending* p) {
 // Reads what has arrived of the guest's answer to the state (while the state
 // is on its way too, so that a guest that hangs up is dropped at once): 1
 // when the guest has confirmed the state, 0 while the answer is incomplete
-// and in time, -1 when the guest is to be dropped (logged).
+// and in time, -1 when the guest is to be dropped (logged). A guest of the
+// first handshake answers with its first input (for the first frame after
+// the delay), which is read whole and nothing after it: the rest of its
+// inputs are the lockstep's.
 int judge_answer(Net* n, NetPending* p) {
-  const int whole = static_cast<int>(sizeof p->answer);
-  while (p->answer_len < whole) {
+  for (;;) {
+    const uint8_t* a = p->answer;
+    int whole = p->answer_len < 5 ? 5 : a[0] == MSG_HAVE_STATE && get32(a + 1) == 4 ? 9
+                                      : a[0] == MSG_INPUT && get32(a + 1) == 6    ? 11
+                                                                                  : 0;
+    if (!whole) {
+      log_refused(n, "dropped", "it did not answer the game as a guest does");
+      return -1;
+    }
+    if (p->answer_len == whole) break;
     size_t got = 0;
     PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
     if (r == PLAT_IO_WOULD_BLOCK) break;
@@ -442,21 +550,25 @@ int judge_answer(Net* n, NetPending* p) {
     p->answer_len += static_cast<int>(got);
   }
   const uint8_t* a = p->answer;
-  const bool input = p->answer_len >= 5 && a[0] == MSG_INPUT && get32(a + 1) == 6;
-  if (input ? p->answer_len == whole : p->answer_len >= 5 && !(a[0] == MSG_HAVE_STATE && get32(a + 1) == 4)) {
-    // A guest of an earlier build answers with its first input (for the
-    // first frame after the delay), which it can send without having read
-    // the state: it is not taken.
-    log_refused(n, "dropped",
-                input && get32(a + 5) == static_cast<uint32_t>(n->delay)
-                    ? "it runs an earlier build, which does not confirm the game"
-                    : "it did not answer the game as a guest does");
+  const bool complete = p->answer_len == (a[0] == MSG_INPUT ? 11 : 9);
+  if (p->answer_len >= 5 && !check_delivered(p)) {
+    // Sent before the guest's side had the whole state: it cannot have read it.
+    log_refused(n, "dropped", "it answered before it had the whole game");
     return -1;
   }
-  if (p->answer_len < whole) {
+  if (!complete) {
     // Until the state is delivered, its send bound is the one that counts.
     if (!p->delivered || static_cast<int32_t>(p->deadline - net_clock()) > 0) return 0;
     log_refused(n, "dropped", "it did not confirm the game in time");
+    return -1;
+  }
+  if (static_cast<int32_t>(p->deadline - net_clock()) < 0) {
+    log_refused(n, "dropped", "it did not confirm the game in time");
+    return -1;
+  }
+  if (a[0] == MSG_INPUT) {
+    if (get32(a + 5) == static_cast<uint32_t>(n->delay)) return 1;
+    log_refused(n, "dropped", "it did not answer the game as a guest does");
     return -1;
   }
   if (get32(a + 5) == p->out_hash) return 1;
@@ -465,10 +577,12 @@ int judge_answer(Net* n, NetPending* p) {
 }
 
 // Why a guest with a good hello from this address does not get the state
-// now ("" when that is not to be logged), or null when it does.
-const char* may_take_state(Net* n, uint32_t ip) {
-  NetPeer* peer = find_peer(n, ip);
+// now ("" when that is not to be logged), or null when it does; *strict
+// says whether it gets the short bound.
+const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
+  NetPeer* peer = find_peer(n, ip, true);
   uint32_t now = net_clock();
+  budget_spend(&peer->hello_rate, NET_PEER_HELLOS * 1000, 1000);
   while (peer->join_tokens < NET_JOIN_BURST && now - peer->join_refill_ms >= NET_JOIN_REFILL_MS) {
     peer->join_tokens++;
     peer->join_refill_ms += NET_JOIN_REFILL_MS;
@@ -483,7 +597,41 @@ const char* may_take_state(Net* n, uint32_t ip) {
   }
   int sending = 0;
   for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
-  return sending >= NET_SENDS_PER_ADDR ? "too many connections at once" : nullptr;
+  if (sending >= NET_SENDS_PER_ADDR) return "too many connections at once";
+  uint32_t pressure = host_pressure(n);
+  *strict = pressure >= 1000;
+  if (pressure < 1000) {
+    peer->told_short = false;
+    return nullptr;
+  }
+  // See NET_BUDGET_WINDOW_MS for who still gets in.
+  auto within = [now](uint32_t t) {
+    return t && static_cast<int32_t>(now - t) < static_cast<int32_t>(NET_BUDGET_WINDOW_MS);
+  };
+  const bool hasty = budget_used(&peer->hello_rate, NET_PEER_HELLOS * 1000) > 1000;
+  if (!within(peer->cost_ms) && ((pressure < 2000 && !hasty) || within(peer->played_ms))) {
+    peer->told_short = false;
+    return nullptr;
+  }
+  // One line for each wait of the address, as above.
+  if (peer->told_short) return "";
+  peer->told_short = true;
+  return "the host is short of time for new guests";
+}
+
+// Frames the lockstep ran in the last `window` ms (all of them when there
+// are more than the record holds), and the part of that time the game spent
+// waiting for the partner's input, the current wait included.
+void rate_in(const Net* n, uint32_t now, uint32_t window, uint32_t* frames, uint32_t* waited) {
+  *frames = 0;
+  *waited = n->waiting ? std::min(now - n->wait_since_ms, window) : 0;
+  for (uint32_t k = 1; k <= n->ran_count && k <= static_cast<uint32_t>(NET_RATE_FRAMES); k++) {
+    uint32_t i = (n->ran_count - k) % NET_RATE_FRAMES;
+    uint32_t age = now - n->ran_at[i];
+    if (age > window) break;
+    ++*frames;
+    *waited += std::min(n->waited_ms[i], window - age);
+  }
 }
 
 // Whether the partner holds the game, with the reason: silent for the
@@ -491,25 +639,33 @@ const char* may_take_state(Net* n, uint32_t ip) {
 // while most of it went into waiting for the partner's input.
 bool partner_holds(const Net* n, uint32_t now, char* why, size_t size) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
-  if (now - n->wait_since_ms > window) {
+  if (now - n->wait_since_ms > (n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SILENCE_MS)) {
     snprintf(why, size, "partner not responding");
     return true;
   }
-  if (now - n->lock_since_ms < window) return false;
-  // The current wait lies inside the window; of each frame that ran in it,
-  // the part of its wait that does.
-  uint32_t frames = 0, waited = now - n->wait_since_ms;
-  for (uint32_t k = 1; k <= n->ran_count && k <= static_cast<uint32_t>(NET_RATE_FRAMES); k++) {
-    uint32_t i = (n->ran_count - k) % NET_RATE_FRAMES;
-    uint32_t age = now - n->ran_at[i];
-    if (age > window) break;
-    frames++;
-    waited += std::min(n->waited_ms[i], window - age);
-  }
+  // A partner silent for most of the window is left to the silence bound: it
+  // is not responding, whatever ran before.
+  if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
+  uint32_t frames = 0, waited = 0;
+  rate_in(n, now, window, &frames, &waited);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   if (frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(waited) * 4 < uint64_t(window) * 3) return false;
   snprintf(why, size, "partner too slow: %u frames in the last %u s", frames, window / 1000);
   return true;
+}
+
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who held the game over the last
+// NET_PACE_WINDOW_MS and at what pace.
+void pace_status(Net* n, uint32_t now) {
+  uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS), frames = 0, waited = 0;
+  if (window >= NET_PACE_WINDOW_MS / 2) rate_in(n, now, window, &frames, &waited);
+  if (window < NET_PACE_WINDOW_MS / 2 || uint64_t(waited) * 4 < window) {
+    memcpy(n->status, n->play_status, sizeof n->status);
+    return;
+  }
+  snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
+           n->play_status, n->is_host ? 2 : 1, frames * 1000.0 / window);
 }
 
 }  // namespace
@@ -570,12 +726,14 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->ran_count = 0;
   n->suspect = false;
   n->rewound_frames = 0;
+  n->hold_charged = 0;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
   memcpy(n->status, n->play_status, sizeof n->status);
-  printf("online: connected, playing as player %d (input delay %d frames)\n", is_host ? 1 : 2,
-         delay);
+  char line[96];
+  snprintf(line, sizeof line, "connected, playing as player %d (input delay %d frames)", is_host ? 1 : 2, delay);
+  log_line(&n->joins, line);
 }
 
 bool net_host_listen(Net* n, int port, int delay) {
@@ -622,16 +780,29 @@ bool net_host_poll(Net* n, Snes* snes) {
         i++;
         continue;
       }
-      if (!why) why = may_take_state(n, p->ip);
+      bool strict = false;
+      if (!why) why = may_take_state(n, p->ip, &strict);
+      // Anything after the hello was sent before the state: a guest that
+      // answers it unread.
+      size_t early = 0;
+      if (!why && plat_recv(p->sock, p->answer, 1, &early) == PLAT_IO_OK && early)
+        why = "it answered before it had the whole game";
       if (why && why[0]) log_refused(n, "rejected", why);
-      if (why || !begin_state_send(n, p, snes)) {
+      if (why || !begin_state_send(n, p, snes, strict)) {
         drop_pending(n, i);
         continue;
       }
     }
     int confirmed = continue_state_send(n, p) ? judge_answer(n, p) : -1;
+    if (confirmed > 0 && uint64_t(snes->frames - p->out_frames) * 1000 > uint64_t(NET_SUSPECT_WINDOW_MS) * 60 &&
+        budget_used(&n->rewind_budget, NET_HOST_REWIND_MS) >= 1000) {
+      // Its state went out before the budget was spent; the join would put
+      // the game back further than a newcomer's may now.
+      log_refused(n, "dropped", "its join would put the game back too far");
+      confirmed = -1;
+    }
     if (confirmed < 0) {
-      drop_pending(n, i);
+      drop_state_send(n, i);
       continue;
     }
     if (confirmed > 0) joined = i;
@@ -646,16 +817,25 @@ bool net_host_poll(Net* n, Snes* snes) {
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
   uint32_t ip = p->ip;
+  const bool strict = p->strict;
+  // A guest of the first handshake confirmed with its first input, which
+  // is the lockstep's first message.
+  uint8_t first[11];
+  const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
+  memcpy(first, p->answer, sizeof first);
   p->sock = PLAT_NO_SOCKET;
   drop_all_pending(n);
-  NetPeer* peer = find_peer(n, ip);
-  peer->join_tokens--;
-  // The guest plays once it hears this; when it does not arrive, the
-  // lockstep finds the connection gone.
+  if (NetPeer* peer = find_peer(n, ip)) peer->join_tokens--;
+  budget_spend(&n->join_budget, NET_HOST_JOINS * 1000, 1000);
+  budget_spend(&n->rewind_budget, NET_HOST_REWIND_MS, static_cast<uint32_t>(uint64_t(rewound) * 1000 / 60));
+  // The guest plays once it hears this (one of the first handshake skips
+  // it); when it does not arrive, the lockstep finds the connection gone.
   send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
   net_begin_lockstep(n, c, true, n->delay);
+  memcpy(n->rx, first, firstLen);
+  n->rx_len = firstLen;
   n->peer_ip = ip;
-  n->suspect = peer->stalled;
+  n->suspect = strict;
   n->rewound_frames = rewound;
   return true;
 }
@@ -724,8 +904,10 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   // with another guest or refused this one; the other ends are told as they
   // happened.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
-  if (send_msg(s, MSG_HELLO, hello, 12))
-    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, plat_ticks() + NET_STATE_WAIT_MS, &end);
+  // The whole wait after the connection, state and start alike.
+  const uint32_t deadline = plat_ticks() + NET_STATE_WAIT_MS;
+  if (send_msg(s, MSG_HELLO, hello, 12, deadline))
+    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end);
   if (!state) {
     const char* why = "";
     switch (end) {
@@ -770,13 +952,23 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   uint8_t first[11];
   int firstLen = 0;
   MsgEnd joinedEnd = MSG_END_CLOSED_AT_ONCE;
-  if (send_msg(s, MSG_HAVE_STATE, have, 4, plat_ticks() + 1000))
-    joinedEnd = recv_joined(s, first, &firstLen, plat_ticks() + NET_JOINED_WAIT_MS);
+  const uint32_t sentAt = plat_ticks();
+  uint32_t joinedBy = sentAt + NET_JOINED_WAIT_MS;
+  const bool cut = static_cast<int32_t>(joinedBy - deadline) > 0;
+  if (cut) joinedBy = deadline;
+  uint32_t sendBy = sentAt + 1000;
+  if (static_cast<int32_t>(sendBy - joinedBy) > 0) sendBy = joinedBy;
+  if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy))
+    joinedEnd = recv_joined(s, first, &firstLen, joinedBy);
   if (joinedEnd != MSG_END_OK) {
     snes_loadState(snes, own.data(), static_cast<int>(own.size()));
     if (joinedEnd == MSG_END_TIMEOUT) {
-      snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
-               NET_JOINED_WAIT_MS / 1000);
+      if (cut)
+        snprintf(text, sizeof text, "the host did not send the game and start it within %d seconds",
+                 NET_STATE_WAIT_MS / 1000);
+      else
+        snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
+                 NET_JOINED_WAIT_MS / 1000);
       return join_failed(n, s, text);
     }
     return join_failed(n, s,
@@ -820,7 +1012,17 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     if (!n->waiting) {
       n->waiting = true;
       n->wait_since_ms = now;
+      n->wait_charged = 0;
       return false;
+    }
+    if (n->is_host && n->listen_sock != PLAT_NO_SOCKET && n->frame < NET_TRUSTED_FRAMES) {
+      // A partner that has not played a while holds the host on its budget,
+      // up to one silence bound in all: what one partner did does not shut
+      // out the next for minutes.
+      uint32_t more = std::min(now - n->wait_since_ms - n->wait_charged, NET_SILENCE_MS - n->hold_charged);
+      budget_spend(&n->hold_budget, NET_HOST_HOLD_MS, more);
+      n->wait_charged += more;
+      n->hold_charged += more;
     }
     char why[96];
     if (partner_holds(n, now, why, sizeof why)) {
@@ -828,13 +1030,14 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
       snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
                n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
+    } else {
+      pace_status(n, now);
     }
     return false;
   }
   n->ran_at[n->ran_count % NET_RATE_FRAMES] = now;
   n->waited_ms[n->ran_count % NET_RATE_FRAMES] = n->waiting ? now - n->wait_since_ms : 0;
   n->ran_count++;
-  if (n->waiting) memcpy(n->status, n->play_status, sizeof n->status);
   n->waiting = false;
   n->have_remote[slot] = false;
   if (n->is_host) {
@@ -845,11 +1048,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     *p2 = n->local[slot];
   }
   n->frame++;
-  if (n->frame == NET_TRUSTED_FRAMES && n->is_host && n->listen_sock != PLAT_NO_SOCKET) {
-    // The partner has played a while: its address is trusted again.
-    find_peer(n, n->peer_ip)->stalled = false;
-    n->suspect = false;
-  }
+  // The partner has played a while: the full bound.
+  if (n->frame == NET_TRUSTED_FRAMES) n->suspect = false;
+  pace_status(n, now);
   return true;
 }
 

@@ -14,12 +14,14 @@ struct Snes;
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
 // MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
-// payload) says the guest has loaded the state; only it lets a guest join
-// (a first input proves nothing: anyone can send one without reading a byte
-// of the state). MSG_JOINED (host to guest, empty) says the host has taken
-// the guest into the game; a guest waits for it (or, from a host of an
-// earlier build, for the host's first input) before it plays. A peer of an
-// earlier build skips both as unknown messages.
+// payload) says the guest has loaded the state. A guest of the first
+// handshake (hello, state, lockstep) says it with its first input instead,
+// which the host takes only under the same bounds: after the guest's side
+// has acknowledged the state's last byte, and within NET_CONFIRM_MS of it.
+// MSG_JOINED (host to guest, empty) says the host has taken the guest into
+// the game; a guest waits for it (or, from a host of an earlier build, for
+// the host's first input) before it plays. A peer of an earlier build skips
+// both as unknown messages.
 enum NetMsg : uint8_t {
   MSG_HELLO = 1,
   MSG_STATE = 2,
@@ -41,23 +43,29 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // bound is dropped too: when fewer than NET_SLOW_MIN_FPS frames a second ran
 // in the last NET_SLOW_WINDOW_MS and the game spent most of that time
 // waiting for the partner's input. The caller's own slowness (a busy
-// machine, a dragged window) is not held against the partner.
-constexpr uint32_t NET_SLOW_WINDOW_MS = NET_SILENCE_MS;
-constexpr uint32_t NET_SLOW_MIN_FPS = 3;
-// A partner from an address whose last partner stalled the game (dropped as
-// silent or slow before it had played NET_TRUSTED_FRAMES frames) gets this
-// shorter bound for both, until it has played that many.
+// machine, a dragged window) is not held against the partner, and an honest
+// guest on a loaded PC (15 frames a second) plays on.
+constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
+constexpr uint32_t NET_SLOW_MIN_FPS = 10;
+// A partner that joined while the host's budgets below were spent gets this
+// shorter bound for its silence (and, on the way in, for its whole state and
+// confirmation, so its join puts the game back at most this far), until it
+// has played NET_TRUSTED_FRAMES frames.
 constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 // How the wait for the partner shows in the status line: after this long.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
+// The status line also says when the game waited for the partner more than
+// a quarter of the last NET_PACE_WINDOW_MS, and how many frames a second ran.
+constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 // The hello of each connecting guest must arrive whole within this. Up to
 // NET_MAX_PENDING hellos are read at once, a little at a time, once per
 // frame, so the game never waits for them and slow connections cannot keep
-// a real guest out. When all are taken, a new connection gets a slot only
-// from an address that holds several whose hello is still on its way (its
-// oldest such slot); otherwise the new connection is refused. A slot whose
-// state is on its way is never given up for another.
+// a real guest out. When all are taken, a new connection gets a slot from an
+// address that holds several whose hello is still on its way (its oldest
+// such slot); failing that, a connection from an address that holds none
+// takes the slot whose state has gone out slowest, if it has gone slower
+// than NET_SLOW_LINK; otherwise the new connection is refused.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
@@ -82,21 +90,43 @@ constexpr int NET_LOG_BURST = 10;
 constexpr uint32_t NET_LOG_REFILL_MS = 1000;
 // Joins from one address: at most NET_JOIN_BURST in a row, then one each
 // NET_JOIN_REFILL_MS; a good hello beyond that is refused before the state
-// goes out. Each join may put the host's game back, and prints its lines.
+// goes out. Each join may put the host's game back, and prints its lines. A
+// state that went out and was never confirmed counts as a join.
 constexpr int NET_JOIN_BURST = 3;
 constexpr uint32_t NET_JOIN_REFILL_MS = 10000;
 // States on their way to one address at a time (each holds its slot until
 // the guest confirms it or its bound has passed).
 constexpr int NET_SENDS_PER_ADDR = 2;
-// The addresses the host remembers (the least recently seen makes room).
-constexpr int NET_PEERS = 32;
+// Budgets of the whole host, over all addresses, each per
+// NET_BUDGET_WINDOW_MS (spent ones come back evenly over that time): the
+// time partners that have not yet played NET_TRUSTED_FRAMES frames held the
+// game waiting for their input, the game time joins put the game back, and
+// the joins. While one is spent, a newcomer gets the short bound, and only
+// from an address that has cost the host nothing in the window and said
+// hello at most NET_PEER_HELLOS times in it (a player trying again, not a
+// program); while one is spent twice over, only from such an address whose
+// guest has played in the window. A join whose state went out before and that would put the game
+// back further than the short bound is dropped while the rewinds' budget is
+// spent. The time one partner holds the game counts up to
+// NET_SILENCE_MS, so that one partner cannot shut out the next for minutes.
+constexpr uint32_t NET_BUDGET_WINDOW_MS = 60000;
+constexpr uint32_t NET_HOST_HOLD_MS = 4000;
+constexpr uint32_t NET_HOST_REWIND_MS = 6000;
+constexpr uint32_t NET_HOST_JOINS = 12;
+constexpr uint32_t NET_PEER_HELLOS = 10;
+// The addresses the host remembers: those that said hello. A newcomer takes
+// the place of one not seen in the budget window, else of the newest one
+// that has said hello only once and cost nothing, so that a stream of new
+// addresses makes room among itself and not by pushing out the others.
+constexpr int NET_PEERS = 64;
 // The input delay a host may ask for.
 constexpr int NET_MIN_DELAY = 1;
 constexpr int NET_MAX_DELAY = 30;
-// A guest waits this long in all for the host's state, so a host that
-// dribbles bytes (or announces a game it never sends) cannot hold it longer.
+// A guest waits this long in all, once connected, for the host's state and
+// for the host to take it into the game, so a host that dribbles bytes (or
+// announces a game it never sends) cannot hold it longer.
 constexpr int NET_STATE_WAIT_MS = 15000;
-// Then it waits this long for the host to take it into the game.
+// Of that, at most this long for the host to take it in once it has the state.
 constexpr int NET_JOINED_WAIT_MS = 5000;
 
 struct NetPending {
@@ -109,24 +139,47 @@ struct NetPending {
   uint32_t out_len, out_done;
   uint32_t out_hash;      // FNV-1a of the state message's payload
   uint32_t out_frames;    // the machine's frame count in the state
+  uint32_t out_ms;        // when the state went out
   bool delivered;         // the guest's side has acknowledged the whole state
-  uint8_t answer[9];      // the guest's MSG_HAVE_STATE
+  bool strict;            // on the short bound (a budget of the host was spent)
+  uint8_t answer[11];     // the guest's MSG_HAVE_STATE, or its first input
   int answer_len;
 };
 
-// What the host remembers of an address that connected.
+// A budget: what was spent, as of a time.
+struct NetBudget {
+  uint32_t spent;
+  uint32_t at;
+};
+
+// What the host remembers of an address that said hello.
 struct NetPeer {
   uint32_t ip;
-  uint32_t seen_ms;  // last connection
+  uint32_t first_ms;  // its first hello
+  uint32_t seen_ms;   // its last hello
+  int hellos;
   int join_tokens;
   uint32_t join_refill_ms;
   bool told_too_often;  // a refusal for joining too often has been logged
-  bool stalled;  // its last partner stalled the game before it had played a while
+  bool told_short;      // a refusal for the host's budgets has been logged
+  // When its guest last cost the host (held the game, put it back for a
+  // guest who left, took a state and never confirmed it); 0: never.
+  uint32_t cost_ms;
+  uint32_t played_ms;  // when its guest last left having cost nothing; 0: never
+  NetBudget hello_rate;  // its hellos, as a budget of NET_PEER_HELLOS a window
+};
+
+// Lines of one kind: at most NET_LOG_BURST in a row, then one per
+// NET_LOG_REFILL_MS; the ones left out are counted in the next.
+struct NetLog {
+  int tokens;
+  uint32_t refill_ms;
+  uint32_t skipped;
 };
 
 // The last frames the lockstep ran: when, and how long the game waited for
-// the partner's input before each.
-constexpr int NET_RATE_FRAMES = 32;
+// the partner's input before each (enough for the slow rule's window).
+constexpr int NET_RATE_FRAMES = 256;
 
 struct Net {
   NetState state;
@@ -154,8 +207,10 @@ struct Net {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
   uint32_t ran_count;
-  bool suspect;      // the partner's address stalled the game last time
+  bool suspect;      // the partner is on the short bound
   uint32_t peer_ip;  // the host's partner
+  uint32_t hold_charged;  // charged to the hold budget for this partner
+  uint32_t wait_charged;  // of that, for the current wait
   // Frames the host's game went back when this guest joined.
   uint32_t rewound_frames;
   // The host's connections whose hello is being read or whose state is on
@@ -163,10 +218,9 @@ struct Net {
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
   NetPeer peers[NET_PEERS];
-  // Logging of refused connections.
-  int log_tokens;
-  uint32_t log_refill_ms;
-  uint32_t log_skipped;
+  NetBudget hold_budget, rewind_budget, join_budget;
+  NetLog refusals;  // refused and dropped connections
+  NetLog joins;     // "connected" and "connection lost"
 };
 
 extern uint32_t net_rom_crc;

@@ -80,6 +80,9 @@ PlatSocket listenAnyPort(int* port) {
 
 std::string loopbackAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
 
+// The end of a guest's line when its game goes on alone: that play is not kept.
+const std::string kGuestAlone = " - continuing single-player; this play is not saved (the game is the host's)\n";
+
 // Two lockstep ends joined by a socket pair.
 struct Pair {
   Net* host = new Net{};
@@ -228,9 +231,10 @@ TEST(Netplay, LossReasons) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2) && r.n->state == NET_PLAYING);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "online: connection lost (partner left) - continuing single-player\n");
+    EXPECT_EQ(out, "online: connection lost (partner left)" + kGuestAlone);
     EXPECT_EQ(r.n->state, NET_LOST);
-    EXPECT_STREQ(r.n->status, "partner disconnected");
+    // The title says so while it lasts.
+    EXPECT_STREQ(r.n->status, "partner disconnected - continuing single-player, not saved");
   }
   {
     RawPeer r;
@@ -316,7 +320,8 @@ TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
     std::string out = testing::internal::GetCapturedStdout();
     stop = true;
     peer.join();
-    EXPECT_EQ(out, "online: connection lost (partner not responding) - continuing single-player\n");
+    EXPECT_EQ(out, "online: connection lost (partner not responding)" +
+                       (c.host ? std::string(" - continuing single-player\n") : kGuestAlone));
     EXPECT_EQ(r.n->state, NET_LOST);
     EXPECT_GE(ms, 150u);
     EXPECT_LE(own.ms(), 1000u);
@@ -369,7 +374,7 @@ TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
   uint16_t p1, p2;
   for (int i = 0; i < 5 && n->state == NET_PLAYING; i++) net_next_frame(n, 0, &p1, &p2);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("online: connection lost (partner left) - continuing single-player\n"), std::string::npos)
+  EXPECT_NE(out.find("online: connection lost (partner left)" + kGuestAlone), std::string::npos)
       << out;
   EXPECT_EQ(out.find("network error"), std::string::npos) << out;
   net_close(n);
@@ -512,8 +517,12 @@ class Hosting : public ::testing::Test {
     delete n;
     plat_close(sink);
   }
-  PlatSocket connectRaw() {
+  // From 127.0.0.1, or from another loopback address.
+  PlatSocket connectRaw(uint32_t from = 0) {
     PlatSocket s = plat_tcp_socket();
+    if (from) {
+      EXPECT_TRUE(plat_bind(s, from, 0));
+    }
     EXPECT_TRUE(plat_connect(s, 0x7F000001, kPort, 1000));
     plat_set_nonblocking(s, false);
     return s;
@@ -1304,8 +1313,7 @@ TEST(Netplay, InputsAreMatchedOnTheWholeFrameNumber) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) net_next_frame(r.n, 0, &p1, &p2);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string("online: connection lost (partner sent the input of ") + c.why +
-                       ") - continuing single-player\n")
+    EXPECT_EQ(out, std::string("online: connection lost (partner sent the input of ") + c.why + ")" + kGuestAlone)
         << c.what;
     EXPECT_EQ(r.n->state, NET_LOST) << c.what;
     EXPECT_NE(p1, 0x0F0F) << c.what << ": the input was played";
@@ -1604,18 +1612,20 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
     const char* dropped;  // null: joins
   } cases[] = {
       {"its hash of the state", have(0), true, nullptr},
-      {"the first input, from a guest of an earlier build", inputMsg(3, 0x0456), false,
-       "it runs an earlier build, which does not confirm the game"},
+      {"the first input, from a guest of the first handshake", inputMsg(3, 0x0456), false, nullptr},
       {"another hash", have(0), false, "the game it got differs from the one sent"},
       {"an input for another frame", inputMsg(4, 0), false, "it did not answer the game as a guest does"},
       {"a goodbye", message(MSG_BYE, {}), false, "it did not answer the game as a guest does"},
       {"a RAM hash", message(MSG_HASH, std::vector<uint8_t>(8, 0)), false,
        "it did not answer the game as a guest does"},
   };
+  uint32_t from = 0x7F000100;
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::internal::CaptureStdout();
-    PlatSocket s = connectRaw();
+    // Each from an address of its own: a state not confirmed counts against
+    // its address.
+    PlatSocket s = connectRaw(from++);
     sendBytes(s, hello("QVZ3NET1", 0x12345678));
     Passes download;
     std::vector<uint8_t> payload = readState(s, n, snes, 1 << 20, 0, &download);
@@ -1631,6 +1641,12 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
       EXPECT_EQ(n->pend_count, 0);
     } else {
       ASSERT_EQ(n->state, NET_PLAYING) << out;
+      if (c.answer[0] == MSG_INPUT) {
+        // That input is the lockstep's first: frame 3 plays it.
+        uint16_t p1 = 0, p2 = 0;
+        while (n->frame < 4 && n->state == NET_PLAYING) net_next_frame(n, 0, &p1, &p2);
+        EXPECT_EQ(p2, 0x0456);
+      }
       net_close(n);
       testing::internal::CaptureStdout();
       ASSERT_TRUE(net_host_listen(n, 0, 3));
@@ -1780,36 +1796,48 @@ struct RawGuest {
   enum Then { SILENT, LEAVE, DRIP, PLAY };
   // What it does.
   uint32_t from = 0x7F000002;
+  uint32_t fromCount = 1;     // each connection from the next of this many addresses
   bool oldInput = false;      // sends an earlier build's first input with the hello, reads nothing
+  bool firstInputConfirms = false;  // speaks only the first handshake: its first input says it has the state
   size_t readPerPass = 1 << 20;
+  int receiveBuffer = 0;        // a receive buffer of this size (0: the system's)
   uint32_t confirmAfterMs = 0;  // after the whole state has arrived
   Then then = SILENT;
   uint32_t dripMs = 9000;
+  uint32_t playFrames = 0;   // PLAY: says goodbye after this many inputs (0: plays on)
+  uint32_t pauseAfter = 0;   // PLAY: after this many inputs, sends none for pauseMs
+  uint32_t pauseMs = 0;
   bool reconnect = true;  // comes again whenever the host closed it
+  uint32_t retryMs = 0;   // after this long
+  uint32_t reopenMs = 0;  // hangs up and comes again after this long on a connection (0: never)
   // What happened.
-  int connections = 0, confirmed = 0;
+  int connections = 0, confirmed = 0, joined = 0;
   // State of the current connection.
   PlatSocket s = PLAT_NO_SOCKET;
   std::vector<uint8_t> in;
   size_t stateLen = 0;
-  bool haveState = false, sentConfirm = false;
-  uint32_t stateAt = 0, lastInputAt = 0, nextFrame = 0;
+  bool haveState = false, sentConfirm = false, sawJoined = false;
+  uint32_t stateAt = 0, lastInputAt = 0, nextFrame = 0, closedAt = 0, sent = 0, pausedAt = 0, openedAt = 0;
   int delay = 3;
 
   ~RawGuest() { close(); }
   void close() {
     if (s != PLAT_NO_SOCKET) plat_close(s);
     s = PLAT_NO_SOCKET;
+    closedAt = FakeClock::now;
   }
   void open(int port) {
     s = plat_tcp_socket();
-    EXPECT_TRUE(plat_bind(s, from, 0));
+    if (receiveBuffer) setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    EXPECT_TRUE(plat_bind(s, from + static_cast<uint32_t>(connections) % fromCount, 0));
     EXPECT_TRUE(plat_connect(s, 0x7F000001, port, 1000));
     plat_set_nonblocking(s, true);
     connections++;
+    openedAt = FakeClock::now;
     in.clear();
     stateLen = 0;
-    haveState = sentConfirm = false;
+    haveState = sentConfirm = sawJoined = false;
+    sent = pausedAt = 0;
     send(hello("QVZ3NET1", 0x12345678));
     if (oldInput) send(inputMsg(static_cast<uint32_t>(delay), 0));
   }
@@ -1817,20 +1845,30 @@ struct RawGuest {
     size_t done = 0;
     if (s != PLAT_NO_SOCKET) plat_send(s, m.data(), m.size(), &done);
   }
+  void sendInput() {
+    send(inputMsg(nextFrame++, 0));
+    sent++;
+  }
   // One pass.
   void step(int port) {
     if (s == PLAT_NO_SOCKET) {
-      if (reconnect || connections == 0) open(port);
+      if ((reconnect || connections == 0) && FakeClock::now - closedAt >= retryMs) open(port);
       return;
     }
-    if (oldInput) {
+    if (reopenMs && FakeClock::now - openedAt >= reopenMs) {
+      close();
+      open(port);
+      return;
+    }
+    if (oldInput || readPerPass == 0) {
       // Reads nothing, and learns only that the host has closed.
       pollfd pf{s, POLLRDHUP, 0};
       if (poll(&pf, 1, 0) == 1 && (pf.revents & (POLLRDHUP | POLLHUP | POLLERR))) close();
       return;
     }
-    // Reads what this pass allows (what comes after the state is dropped);
-    // a closed connection ends this round.
+    // Reads what this pass allows (what comes after the state and the
+    // host's word that it took this guest is dropped); a closed connection
+    // ends this round.
     for (size_t want = readPerPass; want > 0;) {
       uint8_t buf[16384];
       size_t got = 0;
@@ -1840,7 +1878,7 @@ struct RawGuest {
         close();
         return;
       }
-      if (!haveState) in.insert(in.end(), buf, buf + got);
+      if (!sawJoined) in.insert(in.end(), buf, buf + got);
       want -= got;
     }
     if (!haveState && in.size() >= 5) {
@@ -1850,17 +1888,23 @@ struct RawGuest {
         stateAt = FakeClock::now;
       }
     }
+    if (haveState && !sawJoined && in.size() >= stateLen + 10 && in[stateLen + 5] == MSG_JOINED) {
+      sawJoined = true;
+      joined++;
+    }
     if (haveState && !sentConfirm && FakeClock::now - stateAt >= confirmAfterMs) {
-      std::vector<uint8_t> have(4);
-      put32(have.data(), fnv1a32(in.data() + 5, stateLen));
-      send(message(MSG_HAVE_STATE, have));
       sentConfirm = true;
       confirmed++;
       nextFrame = static_cast<uint32_t>(delay);
       lastInputAt = FakeClock::now;
-      if (then == DRIP || then == SILENT) {
+      if (firstInputConfirms) {
+        sendInput();
+      } else {
+        std::vector<uint8_t> have(4);
+        put32(have.data(), fnv1a32(in.data() + 5, stateLen));
+        send(message(MSG_HAVE_STATE, have));
         // Its first input, then nothing (SILENT) or one each dripMs.
-        send(inputMsg(nextFrame++, 0));
+        if (then == DRIP || then == SILENT) sendInput();
       }
       if (then == LEAVE) {
         send(message(MSG_BYE, {}));
@@ -1868,9 +1912,19 @@ struct RawGuest {
       return;
     }
     if (!sentConfirm) return;
-    if (then == PLAY) send(inputMsg(nextFrame++, 0));  // one a pass, as fast as the host plays
+    if (then == PLAY) {
+      // One a pass, as fast as the host plays, but for its pause.
+      if (pauseMs && sent == pauseAfter && !pausedAt) pausedAt = FakeClock::now;
+      if (pausedAt && FakeClock::now - pausedAt < pauseMs) return;
+      if (playFrames && sent >= playFrames) {
+        send(message(MSG_BYE, {}));
+        close();
+        return;
+      }
+      sendInput();
+    }
     if (then == DRIP && FakeClock::now - lastInputAt >= dripMs) {
-      send(inputMsg(nextFrame++, 0));
+      sendInput();
       lastInputAt = FakeClock::now;
     }
   }
@@ -1949,10 +2003,13 @@ TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHol
          fps(quiet, passes), fps(a, passes), fps(b, passes));
   EXPECT_EQ(a.joins, 0u) << out;
   EXPECT_EQ(a.frames, quiet.frames);
-  EXPECT_NE(out.find("online: dropped a connection (it runs an earlier build, which does not confirm the game)"),
-            std::string::npos);
-  // Held for the whole silence bound once; each time after, for the short one.
-  EXPECT_GE(ghost.confirmed, 2);
+  EXPECT_NE(out.find("online: rejected a connection (it answered before it had the whole game)"), std::string::npos)
+      << out;
+  // Held for the whole silence bound once; then, while the host's budget is
+  // spent, the address that held it waits.
+  EXPECT_EQ(ghost.confirmed, 1);
+  EXPECT_NE(out.find("online: rejected a connection (the host is short of time for new guests)"), std::string::npos)
+      << out;
   EXPECT_LE(b.longestHold, passesIn(NET_SILENCE_MS) + 2);
   EXPECT_LE(b.held, passesIn(NET_SILENCE_MS) + (b.joins - 1) * (passesIn(NET_SUSPECT_WINDOW_MS) + 2) + 2)
       << b.joins << " joins";
@@ -1970,11 +2027,12 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   std::string out = testing::internal::GetCapturedStdout();
   printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
          fps(a, passes));
-  EXPECT_NE(out.find("online: connection lost (partner too slow: 5 frames in the last 10 s) - continuing single-player\n"),
+  EXPECT_NE(out.find("online: connection lost (partner too slow: 6 frames in the last 20 s) - continuing single-player\n"),
             std::string::npos)
       << out;
   EXPECT_LE(a.longestHold, passesIn(NET_SLOW_WINDOW_MS) + 2);
-  EXPECT_GE(a.frames, quiet.frames * 2 / 3) << out;
+  // The game lost the slow rule's window once, and little more.
+  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_SLOW_WINDOW_MS) - passesIn(1000)) << out;
 }
 
 TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
@@ -2010,9 +2068,9 @@ TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
   EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
-  // A join each refill at most after the first, with its lines (connected,
-  // lost, went back, one refusal while the address waits).
-  EXPECT_LE(b.joins, 1 + 60000 / NET_JOIN_REFILL_MS);
+  // A join each refill at most after the first ones, with its lines
+  // (connected, lost, went back, one refusal while the address waits).
+  EXPECT_LE(b.joins, NET_JOIN_BURST + 60000 / NET_JOIN_REFILL_MS);
   EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
@@ -2076,7 +2134,8 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
-  EXPECT_STREQ(r.n->status, "online host - player 1");
+  // The wait is over, and the title says who held the game most of the time.
+  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.4 frames a second, Esc quits");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2115,4 +2174,454 @@ TEST(Netplay, MoreThan64KiBOfCompleteMessagesAtOnceAreAllRead) {
   printf("host frames: %u without the hashes, %u with 80 KiB of hashes at once\n", quiet, flooded);
   EXPECT_EQ(quiet, 40u);
   EXPECT_EQ(flooded, quiet);
+}
+
+// ---- attacks from many addresses, with a real guest trying to join ---------
+
+namespace {
+
+// An attack: some guests by hand, set up by `make`, with the host running
+// for a minute, while a real guest at 127.0.0.1 tries every 10 s (it plays
+// 2 s and leaves each time it gets in). `each` runs once a pass.
+struct Attack {
+  const char* name;
+  std::function<void(std::vector<RawGuest>& attackers, size_t stateBytes)> make;
+  bool bareConnections = false;  // a bare connection a pass from an address of its own
+  // Whether the real guest gets in within the minute. A stranger at the
+  // real guest's own address cannot be told from it: the host keeps its
+  // pace, and the address waits while the budgets are spent.
+  bool guestJoins = true;
+};
+
+RawGuest realGuest() {
+  RawGuest g;
+  g.from = 0x7F000001;
+  g.then = RawGuest::PLAY;
+  g.playFrames = 120;
+  g.retryMs = 10000;
+  // Its first try 5 s into the attack.
+  g.closedAt = FakeClock::now - 5000;
+  g.connections = 0;
+  g.reconnect = true;
+  return g;
+}
+
+const Attack kAttacks[] = {
+    {"FortyAddressesConfirmThenFallSilent",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F000A00;
+       a[0].fromCount = 40;
+     }},
+    {"FortyAddressesConfirmWithTheirFirstInputThenFallSilent",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F000A00;
+       a[0].fromCount = 40;
+       a[0].firstInputConfirms = true;
+     }},
+    {"AddressesThatConfirmAtTheLateBoundThenLeave",
+     [](std::vector<RawGuest>& a, size_t) {
+       // Eight at once, each from five addresses of its own.
+       a.resize(8);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000B00 + 8 * static_cast<uint32_t>(i);
+         a[i].fromCount = 5;
+         // The confirmation just inside its bound.
+         a[i].confirmAfterMs = NET_CONFIRM_MS - 100;
+         a[i].then = RawGuest::LEAVE;
+       }
+     }},
+    {"JoinAndLeaveStormFromNewAddresses",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F100000;
+       a[0].fromCount = 1 << 20;
+       a[0].then = RawGuest::LEAVE;
+     }},
+    {"SilentAddressWhileBareConnectionsComeFromOthers",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F000C00;
+     },
+     true},
+    {"EightAddressesTwiceEachSayHelloAndNeverRead",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(16);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000D00 + static_cast<uint32_t>(i / 2);
+         a[i].readPerPass = 0;
+         a[i].receiveBuffer = 1024;
+         a[i].reopenMs = 3000 + 100 * static_cast<uint32_t>(i);
+       }
+     }},
+    {"EightAddressesTwiceEachAcknowledgeTheStateWithoutReading",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(16);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000E00 + static_cast<uint32_t>(i / 2);
+         a[i].readPerPass = 0;
+         a[i].receiveBuffer = 4 << 20;
+       }
+     }},
+    {"StrangerAtTheRealGuestsAddressFallsSilent",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F000001;
+     },
+     false, false},
+    {"PartnerSendsThreeInputsASecond",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F000F00;
+       a[0].then = RawGuest::DRIP;
+       a[0].dripMs = 310;
+     }},
+};
+
+// ctest shows a case by its name.
+void PrintTo(const Attack& a, std::ostream* os) { *os << a.name; }
+
+class AttackTable : public Hosting, public ::testing::WithParamInterface<Attack> {
+ protected:
+  FakeClock clock;
+};
+
+}  // namespace
+
+TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
+  const Attack& attack = GetParam();
+  const uint32_t passes = passesIn(60000);
+  std::vector<RawGuest> attackers;
+  attack.make(attackers, static_cast<size_t>(snes_saveState(snes, nullptr)) + 6);
+  RawGuest real = realGuest();
+  std::vector<RawGuest*> all{&real};
+  for (RawGuest& a : attackers) all.push_back(&a);
+  std::vector<PlatSocket> bare;
+  uint32_t bareFrom = 0x7F200000;
+  testing::internal::CaptureStdout();
+  const HostRun run = hostPasses(n, snes, passes, all, kPort, [&] {
+    for (PlatSocket c : bare) plat_close(c);
+    bare.clear();
+    if (!attack.bareConnections) return;
+    PlatSocket c = plat_tcp_socket();
+    if (plat_bind(c, bareFrom++, 0) && plat_connect(c, 0x7F000001, kPort, 100)) bare.push_back(c);
+    else plat_close(c);
+  });
+  for (PlatSocket c : bare) plat_close(c);
+  std::string out = testing::internal::GetCapturedStdout();
+  const double progress = run.progress * 1000.0 / 60000;
+  const long lines = std::count(out.begin(), out.end(), '\n');
+  printf("%s: host progress %.1f frames a second, the real guest joined %d of %d tries, %d attacker connections, "
+         "%u joins, %ld log lines\n",
+         attack.name, progress, real.joined, real.connections, attackers[0].connections, run.joins, lines);
+  EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
+  if (attack.guestJoins) {
+    EXPECT_GE(real.joined, 1) << out.substr(0, 4000);
+  }
+  // A few lines a second at most, whatever the attackers do.
+  EXPECT_LE(lines, 400) << out.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, AttackTable, ::testing::ValuesIn(kAttacks),
+                         [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+// ---- the guest of the first handshake: hello, state, lockstep -------------
+
+TEST_F(Hosting, AGuestOfTheFirstHandshakeJoinsAndPlays) {
+  // By hand, as that guest does it: the hello, the whole state read with
+  // blocking receives, then the lockstep at once (its first input is for
+  // the frame after the delay); nothing else.
+  constexpr uint32_t kFrames = 40;
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> played{0};
+  std::atomic<uint16_t> hostsFirst{0xFFFF};
+  std::thread guest([&] {
+    PlatSocket s = plat_tcp_socket();
+    if (!plat_connect(s, 0x7F000001, kPort, 1000)) {
+      done = true;
+      return;
+    }
+    plat_set_nonblocking(s, false);
+    plat_set_recv_timeout(s, 15000);
+    auto recvAll = [&](uint8_t* p, size_t len) {
+      for (size_t got = 0, part = 0; got < len; got += part)
+        if (plat_recv(s, p + got, len - got, &part) != PLAT_IO_OK) return false;
+      return true;
+    };
+    std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
+    size_t sent = 0;
+    uint8_t head[5];
+    if (plat_send(s, h.data(), h.size(), &sent) == PLAT_IO_OK && recvAll(head, 5) && head[0] == MSG_STATE) {
+      std::vector<uint8_t> state(head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24);
+      int delay = recvAll(state.data(), state.size()) ? state[0] : 0;
+      // Inputs for frames delay, delay + 1, ...; the host's come back for the
+      // same frames, after anything it sends that this guest skips.
+      for (uint32_t f = 0; delay && f < kFrames; f++) {
+        std::vector<uint8_t> in = inputMsg(f + delay, static_cast<uint16_t>(0x0100 + f));
+        if (plat_send(s, in.data(), in.size(), &sent) != PLAT_IO_OK) break;
+        if (f + delay < static_cast<uint32_t>(2 * delay)) {
+          played++;
+          continue;  // frames 0 .. delay - 1 need nothing from the host
+        }
+        bool got = false;
+        while (!got && recvAll(head, 5)) {
+          std::vector<uint8_t> body(head[1] | head[2] << 8);
+          if (!recvAll(body.data(), body.size())) break;
+          if (head[0] == MSG_INPUT && body.size() == 6) {
+            got = true;
+            if (hostsFirst == 0xFFFF) hostsFirst = static_cast<uint16_t>(body[4] | body[5] << 8);
+          }
+        }
+        if (!got) break;
+        played++;
+      }
+    }
+    done = true;
+    plat_close(s);
+  });
+  testing::internal::CaptureStdout();
+  uint16_t guestsMask[kFrames + 8] = {};
+  Passes run;
+  uint32_t t0 = plat_ticks();
+  while (!done && plat_ticks() - t0 < 20000) {
+    if (n->state == NET_HOST_WAITING && net_host_poll(n, snes) && !run.joinedAt) run.joinedAt = run.frames + 1;
+    uint16_t p1 = 0, p2 = 0;
+    if (n->state != NET_PLAYING) {
+      snes_runFrame(snes);
+    } else if (net_next_frame(n, 0x0200, &p1, &p2)) {
+      if (n->frame - 1 < kFrames + 8) guestsMask[n->frame - 1] = p2;
+      snes_runFrame(snes);
+      net_after_frame(n, snes);
+    }
+    plat_sleep(1);
+  }
+  guest.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(run.joinedAt, 0u) << out;
+  EXPECT_EQ(played, kFrames) << out;
+  EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+  // Its first input is played at the frame it was for, the host's reach it.
+  EXPECT_EQ(guestsMask[3], 0x0100);
+  EXPECT_EQ(guestsMask[4], 0x0101);
+  EXPECT_EQ(hostsFirst, 0x0200);
+}
+
+TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
+  // As the hash does: after the whole state is acknowledged and within
+  // NET_CONFIRM_MS of that; one sent with the hello is refused.
+  struct Case {
+    const char* what;
+    bool withHello;
+    uint32_t afterMs;
+    bool joins;
+    const char* line;
+  } cases[] = {
+      {"at once", false, 0, true, "online: connected, playing as player 1"},
+      {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
+      {"past the bound", false, NET_CONFIRM_MS + 200, false, "(it did not confirm the game in time)"},
+      {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
+  };
+  uint32_t from = 0x7F000300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawGuest g;
+    g.from = from++;
+    g.firstInputConfirms = true;
+    g.oldInput = c.withHello;
+    g.confirmAfterMs = c.afterMs;
+    g.then = RawGuest::PLAY;
+    g.reconnect = false;
+    testing::internal::CaptureStdout();
+    const HostRun r = hostPasses(n, snes, passesIn(4000), {&g}, kPort);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.joins, c.joins ? 1u : 0u) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    if (c.joins) {
+      // It played on: the host ran about as many frames as without it.
+      EXPECT_EQ(n->state, NET_PLAYING) << out;
+      EXPECT_GE(r.frames, passesIn(4000) * 9 / 10) << out;
+    }
+    net_close(n);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    testing::internal::GetCapturedStdout();
+    kPort = n->port;
+  }
+}
+
+// ---- an address shared with a stranger ------------------------------------
+
+TEST_F(AttackedHost, AGuestAtTheAddressOfAStrangerWhoStalledJoinsAndMayPause) {
+  // A stranger at 127.0.0.1 confirms, sends its first input and falls
+  // silent, once. Later a real guest at the same address joins and plays,
+  // and pauses 2.5 s (a loaded PC) after 300 frames: under the full bound,
+  // it plays on.
+  testing::internal::CaptureStdout();
+  RawGuest stranger;
+  stranger.from = 0x7F000001;
+  stranger.reconnect = false;
+  const HostRun a = hostPasses(n, snes, passesIn(100000), {&stranger}, kPort);
+  RawGuest guest;
+  guest.from = 0x7F000001;
+  guest.then = RawGuest::PLAY;
+  guest.pauseAfter = 300;
+  guest.pauseMs = 2500;
+  guest.playFrames = 700;
+  guest.reconnect = false;
+  const HostRun b = hostPasses(n, snes, passesIn(20000), {&guest}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(a.joins, 1u) << out;
+  EXPECT_EQ(b.joins, 1u) << out;
+  EXPECT_EQ(guest.sent, 700u) << out;
+  EXPECT_NE(out.find("online: connection lost (partner left)"), std::string::npos) << out;
+  // Only the stranger was dropped as silent.
+  EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+}
+
+// ---- who holds the game, and when it ends ----------------------------------
+
+namespace {
+
+struct PaceCase {
+  const char* name;
+  uint32_t fps;        // the partner's inputs a second (0: none)
+  uint32_t playMs;     // at full pace first, this long
+  const char* lost;    // the reason the game ends within the minute (null: it goes on)
+  const char* title;   // how the status line begins 15 s in ("": the game had ended)
+  uint32_t lostAtMs = 0;  // about when it ends
+};
+
+const PaceCase kPaces[] = {
+    {"ThreeInputsASecond", 3, 0, "partner too slow: ", "online host - player 1 - player 2 holds the game to 3.",
+     NET_SLOW_WINDOW_MS},
+    {"AnHonestGuestOnABusyPcAt15", 15, 0, nullptr, "online host - player 1 - player 2 holds the game to 15."},
+    {"AnHonestGuestAt33", 33, 0, nullptr, "online host - player 1 - player 2 holds the game to 33."},
+    {"AtFullPace", 60, 0, nullptr, "online host - player 1"},
+    {"StopsAfterPlayingAWhile", 0, 12000, "partner not responding",
+     "online host - player 1 - waiting for player 2's input (", 12000 + NET_SILENCE_MS},
+    {"SendsNothing", 0, 0, "partner not responding", "", NET_SILENCE_MS},
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class PartnerPace : public ::testing::TestWithParam<PaceCase> {};
+
+}  // namespace
+
+TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowTenFor20s) {
+  const PaceCase& c = GetParam();
+  FakeClock clock;
+  RawPeer r(true, 2);
+  uint32_t next = 2, sentAt = FakeClock::now, frames = 0;
+  const uint32_t start = FakeClock::now;
+  std::string title;
+  uint32_t lostAt = 0;
+  plat_set_nonblocking(r.peer, true);
+  testing::internal::CaptureStdout();
+  for (uint32_t k = 0; k < passesIn(60000) && r.n->state == NET_PLAYING; k++) {
+    FakeClock::now += kPassMs;
+    uint8_t sink[4096];
+    size_t got = 0;
+    while (plat_recv(r.peer, sink, sizeof sink, &got) == PLAT_IO_OK && got) {
+    }
+    const uint32_t t = FakeClock::now - start;
+    // The partner keeps two inputs ahead of the host at full pace, or
+    // sends one each 1000 / fps ms.
+    if (t < c.playMs) {
+      while (next < frames + 4) sendBytes(r.peer, inputMsg(next++, 0));
+    } else if (c.fps && FakeClock::now - sentAt >= 1000 / c.fps) {
+      sendBytes(r.peer, inputMsg(next++, 0));
+      sentAt += 1000 / c.fps;
+    }
+    uint16_t p1, p2;
+    frames += net_next_frame(r.n, 0, &p1, &p2) ? 1 : 0;
+    if (t / kPassMs == 15000 / kPassMs) title = r.n->status;
+    if (r.n->state != NET_PLAYING) lostAt = t;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  if (c.lost) {
+    EXPECT_NE(out.find(std::string("online: connection lost (") + c.lost), std::string::npos) << out;
+    EXPECT_NEAR(lostAt, c.lostAtMs, 1000.0);
+  } else {
+    EXPECT_EQ(r.n->state, NET_PLAYING) << out << " at " << lostAt << " ms";
+  }
+  EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
+  if (!c.title[0]) {
+    EXPECT_EQ(title, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, PartnerPace, ::testing::ValuesIn(kPaces),
+                         [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// ---- the guest's whole wait ------------------------------------------------
+
+TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
+  // The host sends the state 12 s after the hello and then never takes the
+  // guest in: the guest gives up 15 s after it connected, not 5 s after the
+  // state.
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  std::atomic<bool> stop{false};
+  std::thread fake([&] {
+    plat_wait_readable(ls, 5000);
+    PlatSocket c = plat_accept(ls);
+    if (c == PLAT_NO_SOCKET) return;
+    plat_set_nonblocking(c, false);
+    for (int i = 0; i < 1200 && !stop; i++) plat_sleep(10);
+    if (!stop) sendBytes(c, message(MSG_STATE, payload));
+    while (!stop) plat_sleep(10);
+    plat_close(c);
+  });
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  uint32_t t0 = plat_ticks();
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  uint32_t ms = plat_ticks() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  stop = true;
+  fake.join();
+  plat_close(ls);
+  EXPECT_NE(out.find("online: the host did not send the game and start it within 15 seconds\n"), std::string::npos)
+      << out;
+  EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 1000));
+  EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
+  net_close(g);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
+
+TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
+  // 16 connections from 8 addresses say hello and read nothing into a tiny
+  // buffer: every slot holds a state that does not move. A guest from an
+  // address of its own takes the place of one of them at once, not when
+  // their bound has passed.
+  std::vector<RawGuest> stuck(16);
+  std::vector<RawGuest*> all;
+  for (size_t i = 0; i < stuck.size(); i++) {
+    stuck[i].from = 0x7F000400 + static_cast<uint32_t>(i / 2);
+    stuck[i].readPerPass = 0;
+    stuck[i].receiveBuffer = 1024;
+    stuck[i].reconnect = false;
+    all.push_back(&stuck[i]);
+  }
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(1500), all, kPort);
+  EXPECT_EQ(n->pend_count, NET_MAX_PENDING);
+  RawGuest guest;
+  guest.from = 0x7F000001;
+  guest.then = RawGuest::PLAY;
+  guest.reconnect = false;
+  all.push_back(&guest);
+  const HostRun r = hostPasses(n, snes, passesIn(1000), all, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.joins, 1u) << out;
+  EXPECT_EQ(guest.joined, 1) << out;
 }

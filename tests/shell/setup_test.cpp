@@ -733,10 +733,15 @@ TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
     EXPECT_EQ(readFile(victim), "private\n");
     struct stat st;
     EXPECT_TRUE(stat(victim.c_str(), &st) == 0 && (st.st_mode & 07777) == 0600) << "the private file's mode changed";
-    // Each file setup writes is one of its own, whole.
+    // Each file setup writes is one of its own, whole (read only once it is
+    // known to be a file: a FIFO left there would not return).
+    bool own = true;
     for (const std::string& f : {bin + "qvz3", apps + "qvz3.desktop", icons + "qvz3.svg", p.dir + "qvz3"}) {
-      EXPECT_TRUE(lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) << f;
+      bool file = lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+      EXPECT_TRUE(file) << f;
+      own = own && file;
     }
+    if (!own) continue;
     EXPECT_EQ(readFile(icons + "qvz3.svg"), readFile(QVZ_SOURCE_DIR "/scripts/qvz3.svg"));
     EXPECT_TRUE(has(readFile(apps + "qvz3.desktop"), "\nExec=\"" + bin + "qvz3\"\n"));
     EXPECT_EQ(run("'" + bin + "qvz3'", &status), "started " + p.dir + "qvz3 with\n");
@@ -784,7 +789,13 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   // A folder named like one of the game's files is named and left; the rest
   // goes.
   ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 qvz3.lock && mkdir qvz3 qvz3.lock settings.ini").c_str()), 0);
+  // An empty folder elsewhere that the record names is not setup's to remove.
+  std::string outside = tempDir("outside");
+  outside.pop_back();
+  ASSERT_EQ(system(("echo 'made " + outside + "' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
   out = p.setup("--uninstall --purge", &status);
+  EXPECT_TRUE(exists(outside)) << out;
+  rmdir(outside.c_str());
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
   EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
