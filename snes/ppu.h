@@ -221,6 +221,17 @@ struct Ppu {
     uint8_t format;
     uint8_t settings[ppu_lineSettingsBytes];
   } lineRecord[ppu_pixelBufferRows];
+  // Bit (line - 1) & 0xFF set where some sprite passes the first range
+  // test (by its y and the taller size, see ppu_evaluateSprites): a line
+  // whose bit is clear has no sprite, so its evaluation is skipped. Built
+  // for the OAM of spriteLinesChanges and the height spriteLinesTallest (0:
+  // none built), and only once a line finds oamChanges as the line before
+  // it did (spriteLinesSeen), so that OAM written on every line costs a
+  // compare and no build.
+  uint64_t spriteLines[4];
+  uint64_t spriteLinesChanges;
+  uint64_t spriteLinesSeen;
+  uint8_t spriteLinesTallest;
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

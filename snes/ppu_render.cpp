@@ -345,6 +345,35 @@ static inline bool spriteOnLine(const Ppu* ppu, int n, int line) {
   return !(x >= 256 && x - 512 <= -side);
 }
 
+static int tallestSprite(const Ppu* ppu) {
+  return ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
+}
+
+// False when no sprite can be on the line (see Ppu::spriteLines).
+static bool spritesNearLine(Ppu* ppu, int line) {
+  const int tallest = tallestSprite(ppu);
+  if (ppu->spriteLinesTallest != tallest || ppu->spriteLinesChanges != ppu->oamChanges) {
+    if (ppu->spriteLinesSeen != ppu->oamChanges) {
+      ppu->spriteLinesSeen = ppu->oamChanges;
+      return true;
+    }
+    // the lines y to y + tallest - 1 of every sprite, mod 256 (tallest <= 64)
+    uint64_t bits[5] = {};
+    const uint64_t run = tallest == 64 ? ~0ull : (1ull << tallest) - 1;
+    for (int n = 0; n < 128; n++) {
+      const int y = ppu->oam[2 * n] >> 8, shift = y & 63;
+      bits[y >> 6] |= run << shift;
+      bits[(y >> 6) + 1] |= shift ? run >> (64 - shift) : 0;
+    }
+    bits[0] |= bits[4];
+    std::memcpy(ppu->spriteLines, bits, sizeof(ppu->spriteLines));
+    ppu->spriteLinesChanges = ppu->oamChanges;
+    ppu->spriteLinesTallest = static_cast<uint8_t>(tallest);
+  }
+  const int above = (line - 1) & 0xFF;
+  return (ppu->spriteLines[above >> 6] >> (above & 63)) & 1;
+}
+
 void ppu_evaluateSprites(Ppu* ppu, int line) {
   uint8_t found[32];
   int count = 0;
@@ -353,7 +382,7 @@ void ppu_evaluateSprites(Ppu* ppu, int line) {
   // from the line is off it whatever its own size. That first test for all
   // 128 at once (the compiler takes many at a time), 8 zero bytes past the
   // end so that the walk below can skip 8 sprites with one load.
-  const int tallest = ppu->objInterlace ? spriteSizes[ppu->objSize][1] / 2 : spriteSizes[ppu->objSize][1];
+  const int tallest = tallestSprite(ppu);
   const uint8_t above = static_cast<uint8_t>(line - 1);
   uint8_t near[128 + 8];
   const uint8_t* ys = reinterpret_cast<const uint8_t*>(ppu->oam) + 1;  // y: the high byte of word 0
@@ -1687,7 +1716,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
-  if (!ppu->forcedBlank) ppu_evaluateSprites(ppu, line);
+  if (!ppu->forcedBlank && (ppu->snes->singleStep || spritesNearLine(ppu, line))) ppu_evaluateSprites(ppu, line);
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
 
   uint8_t* out = pixelAt(ppu, 0, line);
