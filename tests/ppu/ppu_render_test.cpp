@@ -1467,6 +1467,86 @@ TEST(PpuLine, KeptRowsFollowEveryChangeBetweenFrames) {
   }
 }
 
+// Sprite 0 through the port: at column 100, its top at y (its first line
+// y + 1), large or small.
+static void sprite0(PpuFixture& f, int y, bool large) {
+  OamPort port(f);
+  f.write(0x2102, 0);
+  f.write(0x2103, 0);
+  f.write(0x2104, 100);
+  f.write(0x2104, y);
+  f.write(0x2104, 0);     // tile 0
+  f.write(0x2104, 0x30);  // priority 3, palette 0
+  f.write(0x2102, 0);
+  f.write(0x2103, 1);
+  f.write(0x2104, large ? 0x02 : 0x00);
+}
+
+// A line that no sprite can reach skips the sprites' evaluation, by a
+// summary of the lines the OAM covers, built once two lines found the same
+// OAM. Every change that brings a sprite onto such a line must show on it:
+// the sprite moved through the port or directly, the larger size made
+// taller, object interlace turned off, a state load. Sprite 0 starts just
+// above the line (the others far below the picture), the line is drawn
+// twice and another line once so that the summary is built, then the
+// change, then the line, which must hold the sprite and match the renderer
+// with its shortcuts off.
+TEST(PpuLine, SpritesFollowEveryChangeOntoALineThatHadNone) {
+  constexpr int line = 120;
+  struct Change {
+    const char* what;
+    int objsel;      // $2101: 0 sizes 8 and 16, 0x20 sizes 8 and 32
+    bool interlace;  // $2133 bit 1: heights halved
+    void (*apply)(PpuFixture& f);
+  };
+  const Change changes[] = {
+      {"moved onto the line through the port", 0x00, false, [](PpuFixture& f) { sprite0(f, line - 5, true); }},
+      {"moved onto the line directly", 0x00, false,
+       [](PpuFixture& f) {
+         f.ppu->oam[0] = static_cast<uint16_t>((line - 5) << 8 | 100);
+         ppu_forgetLines(f.ppu);
+       }},
+      {"the larger size made taller", 0x00, false, [](PpuFixture& f) { f.write(0x2101, 0x20); }},
+      {"object interlace turned off", 0x00, true, [](PpuFixture& f) { f.write(0x2133, 0x00); }},
+      {"a state load", 0x00, false,
+       [](PpuFixture& f) {
+         sprite0(f, line - 5, true);
+         const std::vector<uint8_t> on = saveState(f.ppu);
+         sprite0(f, line - 17, true);
+         for (int k = 0; k < 2; k++) ppu_runLine(f.ppu, line);
+         loadState(f.ppu, on);
+       }},
+  };
+  for (const Change& change : changes) {
+    PpuFixture f;
+    f.displayOn();
+    f.write(0x212C, 0x10);  // sprites alone on the main screen
+    f.write(0x2101, change.objsel);
+    f.write(0x2133, change.interlace ? 0x02 : 0x00);
+    f.write(0x2121, 0x81);
+    f.write16(0x2122, 0x7FFF);
+    for (int t = 0; t < 256; t++) putSolidTile(f.ppu, 16 * t, 4, 1);
+    for (int n = 1; n < 128; n++) f.ppu->oam[2 * n] = 0xF000;
+    ppu_forgetLines(f.ppu);
+    // its lowest line, at the larger size of 16 (8 interlaced), just above
+    sprite0(f, line - 1 - (change.interlace ? 8 : 16), true);
+    ppu_runLine(f.ppu, line);
+    ppu_runLine(f.ppu, line);
+    ppu_runLine(f.ppu, line + 1);
+    ASSERT_EQ(f.ppu->objPixelBuffer[100], 0) << change.what;
+    change.apply(f);
+    const int row = f.ppu->evenFrame ? line - 1 : line + 238;
+    const uint8_t* p = f.ppu->pixelBuffer + row * 2048;
+    ppu_runLine(f.ppu, line);
+    EXPECT_EQ(f.ppu->objPixelBuffer[100], 0x81) << change.what;
+    const std::vector<uint8_t> fast(p, p + 2048);
+    f.snes->singleStep = true;
+    ppu_runLine(f.ppu, line);
+    f.snes->singleStep = false;
+    EXPECT_EQ(std::memcmp(fast.data(), p, 2048), 0) << change.what;
+  }
+}
+
 // A blank line over a row known to be all zero writes nothing. Blank and
 // drawn lines in any order, on both fields, through format changes, pixels
 // drawn one at a time and resets: two machines in the same state, one with
