@@ -232,6 +232,9 @@ struct Ppu {
   uint64_t spriteLinesChanges;
   uint64_t spriteLinesSeen;
   uint8_t spriteLinesTallest;
+  // Whether objPixelBuffer holds a sprite pixel on the line being drawn,
+  // found once when its sprites are evaluated.
+  bool lineSprites;
 };
 
 // lifecycle: ppu_init returns null only when memory is exhausted; the

@@ -1135,7 +1135,7 @@ static void prepareScreen(Ppu* ppu, LineRender* lr, int line, int s) {
     uint16_t* buf = l == ppu_layerObj ? lr->obj[s] : lr->bg[s][l];
     if (!decoded[l]) {
       decoded[l] = true;
-      if (l == ppu_layerObj && !anySpritePixel(ppu)) {
+      if (l == ppu_layerObj && !ppu->lineSprites) {
         // No sprite on the line: no position of the layer can take a column.
         continue;
       }
@@ -1505,7 +1505,7 @@ static bool oneLayerLine(Ppu* ppu, int line, uint8_t* row) {
   int l = -1;
   for (int k = 0; k < 5; k++) {
     if (!ppu->layer[k].mainScreenEnabled) continue;
-    if (k == ppu_layerObj ? !anySpritePixel(ppu) : bitDepthsPerMode[m][k] == 5) continue;  // shows nothing
+    if (k == ppu_layerObj ? !ppu->lineSprites : bitDepthsPerMode[m][k] == 5) continue;  // shows nothing
     if (l >= 0 || k == ppu_layerObj) return false;
     l = k;
   }
@@ -1626,7 +1626,7 @@ static void composeLine(Ppu* ppu, int line, int m, uint8_t* row) {
     if (ly.mainScreenWindowed) windowLine(ppu, l, window);
     mergeRanked(best, layer, ly.mainScreenWindowed ? window : nullptr);
   }
-  if (ppu->layer[ppu_layerObj].mainScreenEnabled && anySpritePixel(ppu)) {
+  if (ppu->layer[ppu_layerObj].mainScreenEnabled && ppu->lineSprites) {
     // 16 columns at a time in bytes: the rank by the priority, then pixel
     // and rank bytes interleaved, which is the entry's low and high byte
     // (transparent: 0xFF and 0x7F, rankNone)
@@ -1691,7 +1691,7 @@ static_assert(settingsSize <= ppu_lineSettingsBytes);
 // of no sprite pixels either. Otherwise the record becomes that of the line
 // about to be drawn.
 static bool keepRow(Ppu* ppu, int row) {
-  const bool sprites = anySpritePixel(ppu);
+  const bool sprites = ppu->lineSprites;
   const uint64_t oamChanges = sprites ? ppu->oamChanges : 0;
   uint8_t& kept = ppu->lineKept[row];
   Ppu::LineRecord& rec = ppu->lineRecord[row];
@@ -1716,7 +1716,11 @@ void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
   std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
-  if (!ppu->forcedBlank && (ppu->snes->singleStep || spritesNearLine(ppu, line))) ppu_evaluateSprites(ppu, line);
+  ppu->lineSprites = false;
+  if (!ppu->forcedBlank && (ppu->snes->singleStep || spritesNearLine(ppu, line))) {
+    ppu_evaluateSprites(ppu, line);
+    ppu->lineSprites = anySpritePixel(ppu);
+  }
   if (ppu->mode == 7) ppu_calculateMode7Starts(ppu, line);
 
   uint8_t* out = pixelAt(ppu, 0, line);
