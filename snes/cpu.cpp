@@ -1,6 +1,9 @@
 #include "cpu.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "cpu_primitives.h"
 
@@ -84,6 +87,20 @@ void cpu_handleState(Cpu* cpu, StateHandler* sh) {
   }
 }
 
+// Whether the next step is one of those below rather than an instruction,
+// asked before every instruction: waiting, stopped, intWanted and
+// resetWanted in one load, as bytes 0, 1, 4 and 5 of the run state (2 and
+// 3, the interrupt lines, are only requests until the poll sets intWanted).
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(Cpu, stopped) == offsetof(Cpu, waiting) + 1 &&
+              offsetof(Cpu, intWanted) == offsetof(Cpu, waiting) + 4 &&
+              offsetof(Cpu, resetWanted) == offsetof(Cpu, waiting) + 5 && offsetof(Cpu, waiting) + 8 <= sizeof(Cpu));
+static inline bool cpu_specialStep(const Cpu* cpu) {
+  uint64_t run;
+  std::memcpy(&run, reinterpret_cast<const unsigned char*>(cpu) + offsetof(Cpu, waiting), sizeof(run));
+  return (run & 0x0000FFFF0000FFFFull) != 0;
+}
+
 // The steps other than an instruction: the reset sequence, a stopped or
 // waiting CPU's cycle, the wake-up and the interrupt entry. Out of line, so
 // that the instruction step keeps its registers to itself.
@@ -152,7 +169,7 @@ static void cpu_execute(C cpu, uint8_t opcode);
   CpuTimed bus{cpu, &t};
   uint32_t frames = snes->frames;
   for (;;) {
-    if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
+    if (cpu_specialStep(cpu)) {
       snes_timeFlush(&t);
       cpu_runSpecial(cpu);
       snes_timeSync(&t);
@@ -170,7 +187,7 @@ static void cpu_execute(C cpu, uint8_t opcode);
 
 // One step, each access exact as it is made (snes_bus.h).
 void cpu_runOpcode(Cpu* cpu) {
-  if (cpu->resetWanted | cpu->stopped | cpu->waiting | cpu->intWanted) {
+  if (cpu_specialStep(cpu)) {
     cpu_runSpecial(cpu);
     return;
   }
