@@ -1715,7 +1715,11 @@ static bool keepRow(Ppu* ppu, int row) {
 void ppu_runLine(Ppu* ppu, int line) {
   if (line < 1 || line > 239) return;  // the frame buffer holds lines 1-239 of each field
   ppu->fillerZero &= 1 << ppu->pixelOutputFormat;
-  std::memset(ppu->objPixelBuffer, 0, sizeof(ppu->objPixelBuffer));
+  // 16 bytes a store: a fill of the whole went to a string store, a step
+  // of 8 bytes at a time
+  const Bytes16 zero = {};
+#pragma GCC unroll 16
+  for (int x = 0; x < 256; x += 16) std::memcpy(ppu->objPixelBuffer + x, &zero, sizeof(zero));
   ppu->lineSprites = false;
   if (!ppu->forcedBlank && (ppu->snes->singleStep || spritesNearLine(ppu, line))) {
     ppu_evaluateSprites(ppu, line);
