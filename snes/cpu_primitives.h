@@ -7,7 +7,9 @@
 // Internal linkage on purpose: each including file gets its own inlined copy
 // and no definition can clash between the interpreter and generated files.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cpu.h"
 #include "snes_bus.h"
@@ -20,7 +22,14 @@ static inline void cpu_idle(Cpu* cpu) { snes_busIdle(cpu); }
 
 static inline void cpu_idleWait(Cpu* cpu) { cpu->idle(cpu->mem, true); }
 
-static inline void cpu_checkInt(Cpu* cpu) { cpu->intWanted = cpu->nmiWanted || (cpu->irqWanted && !cpu->i); }
+// Both interrupt lines in one load: the poll finds nothing wanted at once on
+// most instructions.
+static_assert(offsetof(Cpu, nmiWanted) == offsetof(Cpu, irqWanted) + 1);
+static inline void cpu_checkInt(Cpu* cpu) {
+  uint16_t lines;
+  std::memcpy(&lines, reinterpret_cast<const unsigned char*>(cpu) + offsetof(Cpu, irqWanted), sizeof(lines));
+  cpu->intWanted = lines != 0 && (cpu->nmiWanted || !cpu->i);
+}
 
 template <class C>
 static inline uint8_t cpu_readOpcode(C cpu) {
