@@ -106,6 +106,7 @@ class PeriodicSave : public ::testing::Test {
     loadSram(snes);
   }
   void TearDown() override {
+    if (held) sramUnlockFolder();
     // The failures were printed into the capture too.
     std::string said = testing::internal::GetCapturedStdout();
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
@@ -132,6 +133,15 @@ class PeriodicSave : public ::testing::Test {
   void gameSaves(size_t at, uint8_t value) {
     gameWrites(at, value);
     for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  }
+  // This copy locks its folder, as a play does, and the game saves once.
+  bool held = false;
+  void holdTheFolderAndSave() {
+    char notice[1600] = "";
+    ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+    sramTick(snes, t);
+    gameSaves(5, 1);
+    ASSERT_TRUE(written());
   }
   std::string exitNote() {
     char note[8000];
@@ -779,15 +789,8 @@ TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
 }
 
 TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) {
-  char notice[1600] = "";
-  ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
-  struct Unlock {
-    ~Unlock() { sramUnlockFolder(); }
-  } unlock;
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
   const std::string lock = dir + "qvz3.lock";
-  sramTick(snes, t);
-  gameSaves(5, 1);
-  ASSERT_TRUE(written());
   // Removed, and no copy came meanwhile: the save locks the folder again.
   ASSERT_EQ(remove(lock.c_str()), 0);
   gameSaves(5, 2);
@@ -878,15 +881,8 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
 }
 
 TEST_F(PeriodicSave, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsToldDuringPlay) {
-  char notice[1600] = "";
-  ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
-  struct Unlock {
-    ~Unlock() { sramUnlockFolder(); }
-  } unlock;
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
   const std::string lock = dir + "qvz3.lock";
-  sramTick(snes, t);
-  gameSaves(5, 1);
-  ASSERT_TRUE(written());
   // Every copy started now refuses the link: this one still holds the folder.
   ASSERT_EQ(rename(lock.c_str(), (dir + "held.lock").c_str()), 0);
   ASSERT_EQ(symlink("held.lock", lock.c_str()), 0);
