@@ -43,6 +43,29 @@ struct Asm {
     b({0xA9, value});
     b({0x8D}), w(addr);
   }
+  // The whole OAM (544 bytes) from a copy in bank $00 by DMA channel 0; the
+  // accumulator is left 8 bits wide.
+  void oamFromShadow(uint32_t shadow) {
+    b({0x9C, 0x02, 0x21, 0x9C, 0x03, 0x21});
+    b({0x9C, 0x00, 0x43}), set8(0x4301, 0x04);
+    b({0xC2, 0x20, 0xA9}), w(shadow), b({0x8D, 0x02, 0x43});
+    b({0xA9}), w(544), b({0x8D, 0x05, 0x43});
+    b({0xE2, 0x20, 0x9C, 0x04, 0x43});
+    set8(0x420B, 0x01);
+  }
+  // The interrupt vectors: NMI (native and emulation) and reset to their
+  // labels, every other one to "rti".
+  void vectors() const {
+    auto vec = [&](uint32_t at, const char* l) {
+      uint32_t t = labels.at(l);
+      rom[at] = (uint8_t)t;
+      rom[at + 1] = (uint8_t)(t >> 8);
+    };
+    for (uint32_t v : {0xFFE4u, 0xFFE6u, 0xFFE8u, 0xFFEEu, 0xFFF4u, 0xFFF8u, 0xFFFEu}) vec(v, "rti");
+    vec(0xFFEA, "nmi");
+    vec(0xFFFA, "nmi");
+    vec(0xFFFC, "reset");
+  }
 };
 
 // The sound program, loaded at $0200 of audio RAM: it sets up voice 0 to loop
@@ -209,27 +232,14 @@ std::vector<uint8_t> mkrom_build(uint32_t digest) {
   }
   a.b({0xEE}), a.w(MKROM_OAM_SHADOW + 4);  // sprite 1 drifts right
   // OAM from the shadow on channel 0.
-  a.b({0x9C, 0x02, 0x21, 0x9C, 0x03, 0x21});
-  a.b({0x9C, 0x00, 0x43}), a.set8(0x4301, 0x04);
-  a.b({0xC2, 0x20, 0xA9}), a.w(MKROM_OAM_SHADOW), a.b({0x8D, 0x02, 0x43});
-  a.b({0xA9}), a.w(544), a.b({0x8D, 0x05, 0x43});
-  a.b({0xE2, 0x20, 0x9C, 0x04, 0x43});
-  a.set8(0x420B, 0x01);
+  a.oamFromShadow(MKROM_OAM_SHADOW);
   a.b({0xC2, 0x30, 0x2B, 0xAB, 0x7A, 0xFA, 0x68, 0x40});  // REP #$30 ; PLD PLB PLY PLX PLA ; RTI
   a.label("rti");
   a.b({0x40});
   a.resolve();
 
   // ---- vectors ----
-  auto vec = [&](uint32_t at, const char* l) {
-    uint32_t t = a.labels.at(l);
-    rom[at] = (uint8_t)t;
-    rom[at + 1] = (uint8_t)(t >> 8);
-  };
-  for (uint32_t v : {0xFFE4u, 0xFFE6u, 0xFFE8u, 0xFFEEu, 0xFFF4u, 0xFFF8u, 0xFFFEu}) vec(v, "rti");
-  vec(0xFFEA, "nmi");
-  vec(0xFFFA, "nmi");
-  vec(0xFFFC, "reset");
+  a.vectors();
 
   // ---- header at $00:FFC0 ----
   const char* title = "QVZ3 SYNTHETIC TEST  ";  // 21 characters
@@ -482,26 +492,13 @@ std::vector<uint8_t> mkrom_buildLevel() {
   a.b({0xBD}), a.w(SHADOW + 1), a.b({0x18, 0x79}), a.w(STEPY), a.b({0x9D}), a.w(SHADOW + 1);
   a.b({0xE8, 0xE8, 0xE8, 0xE8, 0xC8, 0xC0, 0x80, 0x00}), a.rel(0xD0, "move");  // INX x4 ; INY ; CPY #128 ; BNE
   // OAM from the shadow on channel 0.
-  a.b({0x9C, 0x02, 0x21, 0x9C, 0x03, 0x21});
-  a.b({0x9C, 0x00, 0x43}), a.set8(0x4301, 0x04);
-  a.b({0xC2, 0x20, 0xA9}), a.w(SHADOW), a.b({0x8D, 0x02, 0x43});
-  a.b({0xA9}), a.w(544), a.b({0x8D, 0x05, 0x43});
-  a.b({0xE2, 0x20, 0x9C, 0x04, 0x43});
-  a.set8(0x420B, 0x01);
+  a.oamFromShadow(SHADOW);
   a.b({0x40});  // RTI
   a.label("rti");
   a.b({0x40});
   a.resolve();
 
-  auto vec = [&](uint32_t at, const char* l) {
-    uint32_t t = a.labels.at(l);
-    rom[at] = (uint8_t)t;
-    rom[at + 1] = (uint8_t)(t >> 8);
-  };
-  for (uint32_t v : {0xFFE4u, 0xFFE6u, 0xFFE8u, 0xFFEEu, 0xFFF4u, 0xFFF8u, 0xFFFEu}) vec(v, "rti");
-  vec(0xFFEA, "nmi");
-  vec(0xFFFA, "nmi");
-  vec(0xFFFC, "reset");
+  a.vectors();
 
   const char* title = "QVZ3 LEVEL SCREEN    ";  // 21 characters
   memcpy(&rom[0xFFC0], title, 21);
