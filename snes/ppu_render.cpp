@@ -225,14 +225,13 @@ static inline int bgMapAdr(const BgRows& b, int x, int y) {
 
 // The colour indices of the tile row of map entry e at layer position
 // (x, y), columns 0-7 in bytes 0-7.
-template <int fixedDepth = 0>  // 0: the layer's own
 static inline uint64_t bgTileIndices(const BgRows& b, uint16_t e, int x, int y) {
   bool hflip = e & 0x4000, vflip = e & 0x8000;
   int row = vflip ? 7 - (y & 7) : y & 7;
   int t = e & 0x3FF;
   if (b.wide) t += ((x >> 3) & 1) ^ (hflip ? 1 : 0);
   if (b.high && (((y >> 3) & 1) ^ (vflip ? 1 : 0))) t += 16;
-  const int d = fixedDepth ? fixedDepth : b.depth;
+  const int d = b.depth;
   int base = b.tileAdr + row + (t & 0x3FF) * 4 * d;
   uint16_t p01 = b.vram[base & 0x7FFF];
   uint64_t idx = planeSpread[p01 & 0xFF] | (planeSpread[p01 >> 8] << 1);
