@@ -43,6 +43,15 @@ struct Asm {
     b({0xA9, value});
     b({0x8D}), w(addr);
   }
+  // length bytes from one place of bank $00 to another: MVN with A = length
+  // - 1, X = source, Y = destination; the accumulator is left 8 bits wide.
+  void copyInBank0(uint32_t from, uint32_t to, uint32_t length) {
+    b({0xC2, 0x20, 0xA9}), w(length - 1);
+    b({0xA2}), w(from);
+    b({0xA0}), w(to);
+    b({0x54, 0x00, 0x00});  // MVN $00,$00
+    b({0xE2, 0x20});
+  }
   // The whole OAM (544 bytes) from a copy in bank $00 by DMA channel 0; the
   // accumulator is left 8 bits wide.
   void oamFromShadow(uint32_t shadow) {
@@ -149,12 +158,7 @@ std::vector<uint8_t> mkrom_build(uint32_t digest) {
   // Count this start in battery RAM ($30:6002).
   a.b({0xAF, 0x02, 0x60, 0x30, 0x1A, 0x8F, 0x02, 0x60, 0x30});
   a.b({0x9C, 0x00, 0x00, 0x9C, 0x01, 0x00, 0x9C, 0x20, 0x00});  // STZ frame count, spc flag
-  // OAM shadow from ROM: MVN with A = length - 1, X = source, Y = destination.
-  a.b({0xC2, 0x20, 0xA9}), a.w(543);
-  a.b({0xA2}), a.w(OAM);
-  a.b({0xA0}), a.w(MKROM_OAM_SHADOW);
-  a.b({0x54, 0x00, 0x00});  // MVN $00,$00
-  a.b({0xE2, 0x20});
+  a.copyInBank0(OAM, MKROM_OAM_SHADOW, 544);  // the OAM shadow from ROM
   // Sprite tiles to VRAM word 0 on DMA channel 1 (mode 1: $2118/$2119).
   a.set8(0x2101, 0x00);
   a.set8(0x2115, 0x80);
@@ -418,12 +422,7 @@ std::vector<uint8_t> mkrom_buildLevel() {
   a.set8(0x2100, 0x8F);           // forced blank
   a.b({0x9C, 0x00, 0x42});        // STZ $4200
   a.b({0x9C, 0x00, 0x01, 0x9C, 0x01, 0x01});  // STZ frame count
-  // OAM shadow from ROM: MVN with A = length - 1, X = source, Y = destination.
-  a.b({0xC2, 0x20, 0xA9}), a.w(543);
-  a.b({0xA2}), a.w(OAM);
-  a.b({0xA0}), a.w(SHADOW);
-  a.b({0x54, 0x00, 0x00});  // MVN $00,$00
-  a.b({0xE2, 0x20});
+  a.copyInBank0(OAM, SHADOW, 544);  // the OAM shadow from ROM
   // The blocks on DMA channel 0 from bank $C1: VRAM (mode 1 to $2118) or
   // CGRAM (mode 0 to $2122).
   a.set8(0x2115, 0x80);
