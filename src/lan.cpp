@@ -277,7 +277,7 @@ int heldBy(uint32_t ip) {
 // the sender holds its share, else one of a sender that is no longer heard
 // because it flooded the port, else the stalest of the sender that holds the
 // most when that is at least two more than this sender holds (among senders
-// that hold as many, the stalest game); null when the new game is not listed.
+// that hold as many, the stalest game); null when the new game finds no place.
 Entry* placeFor(uint32_t ip, uint32_t now) {
   const int own = heldBy(ip);
   if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_HEARD) return &games[ngames++];
