@@ -29,22 +29,29 @@ Iface f[16];
 int c = 0;
 char name[32];
 uint32_t last = 0, last_scan = 0;
-// A listed game and its sender's address.
+// A game heard, its sender's address and since when it has been heard.
 struct Entry {
   lan_game game;
   uint32_t ip;
+  uint32_t since;
 };
-Entry games[LAN_MAX_GAMES];
+Entry games[LAN_MAX_HEARD];
 int ngames = 0;
-// What each sender may still send (in thousandths of a datagram), as of when
-// it was last heard.
+// What each sender may still send (in thousandths of a datagram), as of the
+// poll that last heard it (its time, and which one it was).
 struct Sender {
   uint32_t ip;
   uint32_t last;
+  uint32_t look;
   int credit;
 };
 Sender senders[LAN_MAX_SENDERS];
 int nsenders = 0;
+// The listener's polls: this one's number, the time of the one before (or of
+// lan_listen), and how long the socket went unread before this one.
+uint32_t looks = 0;
+uint32_t lookedAt = 0;
+uint32_t unread = 0;
 // Senders whose datagrams the listener's socket drops, and since when.
 uint32_t blocked[LAN_MAX_BLOCKED];
 uint32_t blockedSince[LAN_MAX_BLOCKED];
@@ -200,6 +207,7 @@ int lan_listen() {
   plat_set_recv_buffer(ls, LAN_RECV_BUFFER);
   nblocked = 0;
   nsenders = 0;
+  lookedAt = lan_clock();
   setFilter();
   if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(ls);
@@ -222,10 +230,16 @@ void lan_sort(lan_game* list, int count) {
 namespace {
 
 // Whether the sender may send this datagram: it earns
-// LAN_SENDER_DATAGRAMS_PER_S a second, up to LAN_SENDER_BURST. A sender not
-// followed yet starts with the whole burst, in the record of the one heard
-// from least recently when all are taken.
+// LAN_SENDER_DATAGRAMS_PER_S a second, up to LAN_SENDER_BURST at once. The
+// datagrams a poll reads came at times it cannot tell, somewhere in the
+// while the socket went unread: a sender may have spent its burst and all
+// that it earned in that while (a listener that stopped polling, as the Join
+// dialog does while a message box is open, finds an honest host's
+// announcements of several seconds at once, and that is no flood). A sender
+// not followed yet has earned the whole burst before that while, in the
+// record of the one heard from least recently when all are taken.
 bool withinRate(uint32_t ip, uint32_t now) {
+  const int earned = static_cast<int>(unread) * LAN_SENDER_DATAGRAMS_PER_S;
   Sender* s = nullptr;
   for (int i = 0; i < nsenders && !s; i++)
     if (senders[i].ip == ip) s = &senders[i];
@@ -237,13 +251,17 @@ bool withinRate(uint32_t ip, uint32_t now) {
       for (int i = 1; i < nsenders; i++)
         if (now - senders[i].last > now - s->last) s = &senders[i];
     }
-    *s = {ip, now, LAN_SENDER_BURST * 1000};
+    *s = {ip, now, looks, LAN_SENDER_BURST * 1000 + earned};
+  } else if (s->look != looks) {
+    // What it had by the poll before (heard at or before it), within the
+    // burst; a sender quiet for a minute has long earned the whole burst.
+    uint32_t before = std::min<uint32_t>(lookedAt - s->last, 60000);
+    s->credit = std::min<int>(s->credit + static_cast<int>(before) * LAN_SENDER_DATAGRAMS_PER_S,
+                              LAN_SENDER_BURST * 1000) +
+                earned;
+    s->last = now;
+    s->look = looks;
   }
-  // A sender quiet for a minute has long earned the whole burst.
-  uint32_t since = std::min<uint32_t>(now - s->last, 60000);
-  s->credit = std::min<int>(s->credit + static_cast<int>(since) * LAN_SENDER_DATAGRAMS_PER_S,
-                            LAN_SENDER_BURST * 1000);
-  s->last = now;
   if (s->credit < 1000) return false;
   s->credit -= 1000;
   return true;
@@ -259,10 +277,10 @@ int heldBy(uint32_t ip) {
 // the sender holds its share, else one of a sender that is no longer heard
 // because it flooded the port, else the stalest of the sender that holds the
 // most when that is at least two more than this sender holds (among senders
-// that hold as many, the stalest game); null when the new game is not listed.
+// that hold as many, the stalest game); null when the new game finds no place.
 Entry* placeFor(uint32_t ip, uint32_t now) {
   const int own = heldBy(ip);
-  if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_GAMES) return &games[ngames++];
+  if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_HEARD) return &games[ngames++];
   if (own < LAN_MAX_GAMES_PER_SENDER)
     for (int i = 0; i < ngames; i++)
       if (isBlocked(games[i].ip)) return &games[i];
@@ -295,8 +313,11 @@ bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
   Entry* e = nullptr;
   for (int i = 0; i < ngames && !e; i++)
     if (games[i].ip == from && games[i].game.port == port) e = &games[i];
-  if (!e) e = placeFor(from, now);
-  if (!e) return false;
+  if (!e) {
+    e = placeFor(from, now);
+    if (!e) return false;
+    e->since = now;
+  }
   e->ip = from;
   lan_game* g = &e->game;
   formatIp(g->addr, sizeof g->addr, from);
@@ -319,6 +340,9 @@ bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
 int lan_poll(lan_game* out, int max) {
   uint32_t now = lan_clock();
   if (ls != PLAT_NO_SOCKET) {
+    // A minute unread earns any sender more than the socket's queue holds.
+    unread = std::min<uint32_t>(now - lookedAt, 60000);
+    looks++;
     bool changed = false;
     for (int i = 0; i < nblocked;) {
       if (now - blockedSince[i] >= LAN_BLOCK_MS) {
@@ -335,6 +359,7 @@ int lan_poll(lan_game* out, int max) {
     for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++)
       changed |= take(buf, got, from, now);
     if (changed) setFilter();
+    lookedAt = now;
   }
   for (int i = 0; i < ngames;) {
     if (now - games[i].game.seen > 4000) {
@@ -345,10 +370,36 @@ int lan_poll(lan_game* out, int max) {
   }
   int n = std::min(max, ngames);
   if (n < 0) n = 0;
-  for (int i = 0; i < n; i++) out[i] = games[i].game;
+  if (n == ngames) {
+    for (int i = 0; i < n; i++) out[i] = games[i].game;
+  } else {
+    // A short list shows the games round by round, one of each sender's a
+    // round (the sender's game heard longest first, and in each round the
+    // games heard longest first), those of senders that flooded the port
+    // last: a sender shows no more games than others while they have games
+    // to show, and a game shown is not pushed off by games heard after it.
+    int order[LAN_MAX_HEARD], rank[LAN_MAX_HEARD];
+    for (int i = 0; i < ngames; i++) {
+      order[i] = i;
+      rank[i] = 0;
+      for (int k = 0; k < ngames; k++)
+        if (k != i && games[k].ip == games[i].ip &&
+            (now - games[k].since > now - games[i].since || (games[k].since == games[i].since && k < i)))
+          rank[i]++;
+      if (isBlocked(games[i].ip)) rank[i] += LAN_MAX_HEARD;
+    }
+    std::sort(order, order + ngames, [&](int a, int b) {
+      if (rank[a] != rank[b]) return rank[a] < rank[b];
+      uint32_t ageA = now - games[a].since, ageB = now - games[b].since;
+      return ageA != ageB ? ageA > ageB : a < b;
+    });
+    for (int i = 0; i < n; i++) out[i] = games[order[i]].game;
+  }
   lan_sort(out, n);
   return n;
 }
+
+int lan_heard() { return ngames; }
 
 void lan_listen_stop() {
   plat_close(ls);

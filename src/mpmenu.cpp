@@ -149,6 +149,13 @@ void mp_dialog_timer(MpDialog* d) {
   if (d->resource != 101 || !d->timer) return;
   lan_game g[LAN_MAX_GAMES];
   int n = lan_poll(g, LAN_MAX_GAMES);
+  // The list's lines can all be taken by games that are not the player's
+  // (strangers can announce as many): the player is told, and the address
+  // box still joins any host.
+  int hidden = lan_heard() - n;
+  d->moreGames = hidden > 0 ? "More games are announced than this list can show (" + std::to_string(hidden) +
+                                  " not shown). To join one of them, type its host's address below."
+                            : "";
   if (sameList(g, n, found, nfound)) return;
   d->list1008.clear();
   for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(g[i]));

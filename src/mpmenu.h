@@ -103,6 +103,7 @@ struct MpDialog {
   std::string box1003, box1004, box1005, note1006, text1009;
   std::vector<std::string> list1008;
   std::string listHint;  // shown in the list while it is empty
+  std::string moreGames;  // under the list while more games are heard than it shows
   int selection = -1;
   bool timer = false;
   bool ended = false;

@@ -311,6 +311,7 @@ void drawDialog(MpDialog* d) {
       }
       ImGui::EndListBox();
     }
+    if (!d->moreGames.empty()) ImGui::TextWrapped("%s", d->moreGames.c_str());
     ImGui::TextWrapped("Host address (filled in when a game is found, you can type another):");
     bool typed = false;
     std::string addr = d->box1003;

@@ -74,7 +74,8 @@ int modeFindHosts(int seconds) {
     return 1;
   }
   if (lan_port != LAN_PORT) printf("listening for games on UDP port %d\n", lan_port);
-  lan_game games[LAN_MAX_GAMES];
+  // Every game heard, not only as many as the Join list shows.
+  lan_game games[LAN_MAX_HEARD];
   int n = 0;
   // Ten polls a second until the time is up, measured on the clock, so time
   // spent in the polls is not added to it. A negative count listens not at
@@ -85,7 +86,7 @@ int modeFindHosts(int seconds) {
   uint32_t last = plat_ticks();
   while (elapsed < total) {
     plat_sleep(static_cast<int>(std::min(100LL, total - elapsed)));
-    n = lan_poll(games, LAN_MAX_GAMES);
+    n = lan_poll(games, LAN_MAX_HEARD);
     uint32_t now = plat_ticks();
     elapsed += now - last;
     last = now;

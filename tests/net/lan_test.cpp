@@ -36,10 +36,10 @@ void sendAnnounce(int port, const char* name, int joined = 1) {
   sendRaw(msg, sizeof msg);
 }
 
-int pollFor(lan_game* out, int want, int ms = 1000) {
+int pollFor(lan_game* out, int want, int ms = 1000, int max = LAN_MAX_GAMES) {
   int n = 0;
   for (int waited = 0; waited < ms; waited += 10) {
-    n = lan_poll(out, LAN_MAX_GAMES);
+    n = lan_poll(out, max);
     if (n >= want) break;
     plat_sleep(10);
   }
@@ -145,28 +145,30 @@ bool listed(const lan_game* out, int n, const char* addr, int port) {
 }  // namespace
 
 TEST_F(LanLoopback, AFullTableMakesRoomByTheGameHeardFromLeastRecently) {
-  // Sixteen games from four PCs; all but one are heard again, then a new
-  // game comes: it takes the place of the one not heard since.
-  PlatSocket pcs[4];
-  for (int k = 0; k < 4; k++) pcs[k] = senderAt(0x7F000002 + k);
-  for (int k = 0; k < 4; k++)
+  // A full table of games, four from each PC; all but one are heard again,
+  // then a new game comes: it takes the place of the one not heard since.
+  constexpr int kPcs = LAN_MAX_HEARD / LAN_MAX_GAMES_PER_SENDER;
+  static_assert(LAN_MAX_GAMES_PER_SENDER == 4);
+  PlatSocket pcs[kPcs];
+  for (int k = 0; k < kPcs; k++) pcs[k] = senderAt(0x7F000002 + k);
+  for (int k = 0; k < kPcs; k++)
     for (int i = 0; i < 4; i++) announceFrom(pcs[k], 8000 + i);
-  lan_game out[LAN_MAX_GAMES];
+  lan_game out[LAN_MAX_HEARD];
   plat_sleep(20);
-  ASSERT_EQ(pollFor(out, 16), 16);
+  ASSERT_EQ(pollFor(out, LAN_MAX_HEARD, 1000, LAN_MAX_HEARD), LAN_MAX_HEARD);
   plat_sleep(30);
-  for (int k = 0; k < 4; k++)
+  for (int k = 0; k < kPcs; k++)
     for (int i = 0; i < 4; i++)
       if (k != 2 || i != 1) announceFrom(pcs[k], 8000 + i);
   plat_sleep(20);
-  lan_poll(out, LAN_MAX_GAMES);
+  lan_poll(out, LAN_MAX_HEARD);
   plat_sleep(30);
-  PlatSocket newcomer = senderAt(0x7F000009);
+  PlatSocket newcomer = senderAt(0x7F0000F0);
   announceFrom(newcomer, 8100);
   plat_sleep(20);
-  int n = lan_poll(out, LAN_MAX_GAMES);
-  EXPECT_EQ(n, 16);
-  EXPECT_TRUE(listed(out, n, "127.0.0.9", 8100));
+  int n = lan_poll(out, LAN_MAX_HEARD);
+  EXPECT_EQ(n, LAN_MAX_HEARD);
+  EXPECT_TRUE(listed(out, n, "127.0.0.240", 8100));
   EXPECT_FALSE(listed(out, n, "127.0.0.4", 8001));
   EXPECT_TRUE(listed(out, n, "127.0.0.4", 8000));
   for (PlatSocket s : pcs) plat_close(s);
@@ -434,6 +436,7 @@ struct Attack {
   int rate;        // datagrams a second from each
   bool hostFirst;  // the host is listed before the attack, else it starts 2 s into it
   int pollMs;      // 100 as find-hosts polls, 300 as the Join dialog does
+  int listMax = LAN_MAX_GAMES;  // the Join list's lines, or all that find-hosts lists
 };
 
 class LanAttack : public LanLoopback, public ::testing::WithParamInterface<Attack> {
@@ -459,7 +462,7 @@ TEST_P(LanAttack, TheRealHostIsListedInNineOfTenPolls) {
   PlatSocket host = senderAt(0x7F000001);
   std::vector<long> sent(a.addresses, 0);
   const int hostStart = a.hostFirst ? -4000 : 2000, attackStart = 0, end = 12000;
-  lan_game out[LAN_MAX_GAMES];
+  lan_game out[LAN_MAX_HEARD];
   int polls = 0, seen = 0;
   simNow = 100000;
   for (int t = std::min(hostStart, attackStart); t < end; t += 10) {
@@ -469,7 +472,7 @@ TEST_P(LanAttack, TheRealHostIsListedInNineOfTenPolls) {
         announceFrom(pcs[k], 9000 + static_cast<int>(sent[k] % a.games), "lure");
     if (t >= hostStart && (t - hostStart) % 500 == 0) announceFrom(host, 7890, "host");
     if ((t - hostStart) % a.pollMs == 0) {
-      int n = lan_poll(out, LAN_MAX_GAMES);
+      int n = lan_poll(out, a.listMax);
       if (t >= std::max(hostStart, attackStart) + 1000) {
         polls++;
         seen += listed(out, n, "127.0.0.1", 7890);
@@ -490,5 +493,81 @@ INSTANTIATE_TEST_SUITE_P(
                       Attack{"SixteenAddressesAGameEachAfterTheHost", 16, 1, 40, true, 300},
                       Attack{"TwentyAddressesFlooding_FindHosts", 20, 1, 500, true, 100},
                       Attack{"TwentyAddressesFlooding_JoinDialog", 20, 1, 500, true, 300},
-                      Attack{"TwentyAddressesFloodingBeforeTheHost", 20, 1, 500, false, 300}),
+                      Attack{"TwentyAddressesFloodingBeforeTheHost", 20, 1, 500, false, 300},
+                      // As many real hosts would: the Join list is full, but
+                      // find-hosts lists a host that starts after them.
+                      Attack{"SixteenAddressesAGameEachBeforeTheHost_FindHosts", 16, 1, 2, false, 100,
+                             LAN_MAX_HEARD}),
     [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct Pause {
+  const char* name;
+  int hostDatagrams;  // what the host's announcement brings every 500 ms (one a network, and the loopback one)
+  int pauseMs;        // the listener polls every 300 ms, but not for this long from 2 s on
+  int floodRate;      // datagrams a second another address sends from the pause on, or 0
+  int floodGoneFrom, floodGoneTo;  // the flooder's game is listed in none of the polls in this span
+};
+
+class LanPause : public LanLoopback, public ::testing::WithParamInterface<Pause> {
+ protected:
+  void TearDown() override {
+    lan_clock = plat_ticks;
+    LanLoopback::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_P(LanPause, APausedListenerKeepsTheHostAndStillRefusesAFlood) {
+  // A poll weighed all it read against a burst of 24, so the Join dialog
+  // that stopped polling while its message box was open found the host's
+  // announcements of those seconds, took them for a flood, stopped hearing
+  // the host for 10 s and dropped its game.
+  const Pause& p = GetParam();
+  lan_clock = simClock;
+  simNow = 100000;
+  lan_listen_stop();
+  ASSERT_EQ(lan_listen(), 0);
+  PlatSocket host = senderAt(0x7F000001), flooder = senderAt(0x7F010002);
+  const int pauseStart = 2000, pauseEnd = pauseStart + p.pauseMs, end = pauseEnd + 12000;
+  long flooded = 0;
+  lan_game out[LAN_MAX_GAMES];
+  int pollsAfter = 0, hostSeen = 0, floodSeen = 0;
+  for (int t = 0; t < end; t += 10) {
+    simNow = static_cast<uint32_t>(100000 + t);
+    if (t % 500 == 0)
+      for (int i = 0; i < p.hostDatagrams; i++) announceFrom(host, 7890, "host");
+    if (p.floodRate && t >= pauseStart)
+      for (long due = static_cast<long>(t - pauseStart) * p.floodRate / 1000; flooded < due; flooded++)
+        announceFrom(flooder, 9000, "flood");
+    if (t % 300 != 0 || (t >= pauseStart && t < pauseEnd)) continue;
+    int n = lan_poll(out, LAN_MAX_GAMES);
+    if (t >= pauseEnd) {
+      pollsAfter++;
+      hostSeen += listed(out, n, "127.0.0.1", 7890);
+    }
+    if (t >= p.floodGoneFrom && t < p.floodGoneTo && listed(out, n, "127.1.0.2", 9000)) floodSeen++;
+  }
+  plat_close(host);
+  plat_close(flooder);
+  ASSERT_GT(pollsAfter, 0);
+  EXPECT_EQ(hostSeen, pollsAfter) << "listed in " << hostSeen << " of the " << pollsAfter << " polls after the pause";
+  EXPECT_EQ(floodSeen, 0) << "the flooder's game was listed in " << floodSeen << " polls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, LanPause,
+    ::testing::Values(Pause{"SevenSecondsOneNetwork", 2, 7000, 0, 0, 0},
+                      Pause{"HalfAMinuteThreeNetworks", 4, 30000, 0, 0, 0},
+                      // Sent while the listener did not look: 70 a second
+                      // over the pause is more than a sender may send in
+                      // that time, and it is no longer heard after it; its
+                      // game drops out 4 s later. (Under 520 datagrams in
+                      // all, which the smallest socket queue still holds.)
+                      Pause{"AFloodDuringTheSevenSeconds", 2, 7000, 70, 2000 + 7000 + 4500, 2000 + 7000 + 9500},
+                      // The same flood where the listener does not pause is
+                      // found within a few polls.
+                      Pause{"AFloodWithoutAPause", 2, 0, 75, 2000 + 7000, 2000 + 11000}),
+    [](const ::testing::TestParamInfo<Pause>& info) { return std::string(info.param.name); });

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "imgui.h"
@@ -278,6 +280,36 @@ TEST_F(MpMenu, TheJoinListNeverChangesABoxThePlayerTypedIn) {
   EXPECT_EQ(d.box1003, "127.0.0.4");
   EXPECT_EQ(d.box1004, "7870");
   mp_dialog_command(&d, 2);
+}
+
+TEST_F(MpMenu, AFullJoinListSaysMoreGamesAreAnnouncedAndATypedAddressJoins) {
+  // Sixteen addresses announcing a game each filled the list, and a friend's
+  // game announced after them was not heard at all, nor was the player told.
+  mp_dialog_prepare(7845, 3, "");
+  MpDialog d;
+  mp_dialog_open(&d, true);
+  std::vector<std::unique_ptr<Announcer>> strangers;
+  for (int k = 0; k < LAN_MAX_GAMES; k++) strangers.push_back(std::make_unique<Announcer>(0x7F000010 + k));
+  for (const auto& a : strangers) a->announce(7870, "stranger");
+  timerUntil(&d, LAN_MAX_GAMES);
+  EXPECT_EQ(d.moreGames, "") << "all the games are shown";
+  Announcer friendsHost(0x7F000040);
+  for (int i = 0; i < 100 && d.moreGames.empty(); i++) {
+    friendsHost.announce(7870, "friend");
+    plat_sleep(10);
+    mp_dialog_timer(&d);
+  }
+  EXPECT_EQ(d.moreGames,
+            "More games are announced than this list can show (1 not shown). To join one of them, type its "
+            "host's address below.");
+  ASSERT_EQ(d.list1008.size(), static_cast<size_t>(LAN_MAX_GAMES));
+  for (const std::string& line : d.list1008) EXPECT_EQ(line.find("friend"), std::string::npos) << line;
+  mp_dialog_address_typed(&d, "127.0.0.64");
+  mp_dialog_command(&d, 1);
+  ASSERT_TRUE(d.ended);
+  char args[256];
+  choiceArgs(&mp_dialog_result(), args, sizeof args);
+  EXPECT_STREQ(args, "--join 127.0.0.64:7870");
 }
 
 namespace {
