@@ -177,7 +177,7 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
       {"no XDG_DATA_HOME", "env -u XDG_DATA_HOME ", "", home + ".local/share/qvz3/", ""},
       {"a relative XDG_DATA_HOME does not count", "XDG_DATA_HOME=rel ", "-- --bot", home + ".local/share/qvz3/",
        " --bot"},
-      {"--prefix DIR, relative to where setup is started", "", "--prefix 'my games' --prefix-is-the-programs",
+      {"--prefix DIR, relative to where setup is started", "", "--prefix 'my games' -- --prefix-is-the-programs",
        home + "my games/", " --prefix-is-the-programs"},
       {"--prefix=DIR", "", "--prefix='" + home + "other/' --interp", home + "other/", " --interp"},
   };
@@ -481,8 +481,11 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
 TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
+  // The new folder is one setup installed into (its record is there), as a
+  // move cut short leaves it.
   auto oldGame = [&](const char* what) {
     ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0) << what;
+    writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
   };
   int status = -1;
 
