@@ -1150,6 +1150,20 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
     EXPECT_EQ(readFile(victim), "private\n");
   }
 
+  // A setup ended by a signal while it holds them leaves no name behind.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0);
+  writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  writeFile(p.home + "bin/sync", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
+  {
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 143) << out;
+    struct stat st;
+    EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left by a setup that was ended";
+    EXPECT_EQ(run("ls -A '" + p.dir + "' | grep -c setup", &status), "0\n");
+  }
+
   // The folder's lock and setup's lock held: another setup is at work, and
   // is told as such.
   Holder folder(p.dir + "qvz3.lock"), other(lock);
