@@ -986,6 +986,18 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
+
+  // In a terminal the build's progress is one line, written over.
+  if (system("command -v script >/dev/null 2>&1") == 0) {
+    ASSERT_EQ(system(("rm -rf '" + p.co + "build'").c_str()), 0);
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "\r\033[K[100%] Built target qvz3")) << out;
+    EXPECT_FALSE(has(out, "\n[100%]")) << out;
+    EXPECT_TRUE(has(readFile(p.co + "build/setup.log"), "\n[100%] Built target qvz3\n"));
+  }
 }
 
 TEST(Setup, NamesAndLeavesTheSavesItCannotMoveAndSaysSo) {
