@@ -940,6 +940,16 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_FALSE(exists(p.dir)) << out;
     remove(p.calls.c_str());
   }
+  // Every option the game lists is passed on without "--".
+  writeFile(p.home + "options.sh",
+            "eval \"$(sed -n '/^program_option() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+            "for o in $('" QVZ_SHIPPED_EXE "' --help 2>&1 | grep -o -- '--[a-z][a-z-]*' | sort -u); do\n"
+            "  program_option \"$o\" || echo \"$o is refused\"\ndone\n");
+  {
+    int status = -1;
+    EXPECT_EQ(run("bash '" + p.home + "options.sh'", &status), "");
+    EXPECT_EQ(status, 0);
+  }
   // After "--" everything is the game's, even an option of setup's.
   for (const char* args : {"-- --help", "-- --unistall -h"}) {
     int status = -1;
