@@ -1207,17 +1207,18 @@ TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSave
      "ln -s '" + h + "rootreal' rootlink");
   struct {
     const char* name;
-    std::string env, prefix, where, who;
+    std::string env, args, where, who;
   } refused[] = {
-      {"a folder of another user's on the way", "", h + "theirs/games", h + "theirs", "nobody"},
-      {"a link in a folder every user may write in", "", h + "open/way/games", h + "open", "every user"},
-      {"another user's folder in a sticky folder", "", h + "sticky/theirs/games", h + "sticky/theirs", "nobody"},
-      {"a home of another user's", "HOME='" + h + "theirhome' ", h + "rootgames", h + "theirhome", "nobody"},
+      {"a folder of another user's on the way", "", "--prefix '" + h + "theirs/games'", h + "theirs", "nobody"},
+      {"a link in a folder every user may write in", "", "--prefix '" + h + "open/way/games'", h + "open", "every user"},
+      {"another user's folder in a sticky folder", "", "--prefix '" + h + "sticky/theirs/games'", h + "sticky/theirs", "nobody"},
+      {"a home of another user's", "HOME='" + h + "theirhome' ", "--prefix '" + h + "rootgames'", h + "theirhome", "nobody"},
+      {"an uninstall from another user's folder", "", "--uninstall --prefix '" + h + "theirs'", h + "theirs", "nobody"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     int status = -1;
-    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' --prefix '" + c.prefix + "'", &status);
+    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args, &status);
     EXPECT_EQ(status, 1) << out;
     EXPECT_TRUE(has(out, "Setup runs as root, and " + c.where + " (on the way to ")) << out;
     EXPECT_TRUE(has(out, ") can be changed by " + c.who + ": they could turn the way elsewhere")) << out;
