@@ -77,10 +77,12 @@ std::string makeCheckout() {
             "add_subdirectory(src)\n");
   writeFile(co + "src/CMakeLists.txt",
             "add_executable(qvz3 main.c)\n"
+            "if(DEFINED ENV{QVZ_FAIL_BUILD})\n  target_compile_definitions(qvz3 PRIVATE FAIL_BUILD)\nendif()\n"
             "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
             "add_executable(tests broken.c)\n");
   writeFile(co + "src/main.c",
             "#include <stdio.h>\n#include <stdlib.h>\n"
+            "#ifdef FAIL_BUILD\n#error \"the build broke here\"\n#endif\n"
             "int main(int argc, char** argv) {\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
             "  printf(\"started %s with\", exe);\n"
@@ -1007,6 +1009,14 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_TRUE(has(out, "\r\033[K[100%] Built target qvz3")) << out;
     EXPECT_FALSE(has(out, "\n[100%]")) << out;
     EXPECT_TRUE(has(readFile(p.co + "build/setup.log"), "\n[100%] Built target qvz3\n"));
+    // A build that fails shows what went wrong.
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && QVZ_FAIL_BUILD=1 " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "the build broke here")) << out;
+    EXPECT_TRUE(has(out, "The build failed: what went wrong is above, and the build's whole output is in " + p.co + "build/setup.log.")) << out;
+    EXPECT_FALSE(has(out, "started ")) << out;
   }
 }
 
