@@ -65,18 +65,33 @@ std::string makeCheckout() {
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
   chmod((co + "scripts/deps").c_str(), 0755);
-  writeFile(co + "CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(checkout C)\nadd_subdirectory(src)\n");
+  // QVZ_FAIL_CONFIGURE makes configure stop as it does when a package is
+  // missing: a note of what it looked for on standard output, the error on
+  // standard error.
+  writeFile(co + "CMakeLists.txt",
+            "cmake_minimum_required(VERSION 3.25)\nproject(checkout C)\n"
+            "if(DEFINED ENV{QVZ_FAIL_CONFIGURE})\n"
+            "  message(STATUS \"Looking for the backend sources in /usr/share/doc/libimgui-dev/examples - not found\")\n"
+            "  message(FATAL_ERROR \"the menus need the package libimgui-dev\")\n"
+            "endif()\n"
+            "add_subdirectory(src)\n");
   writeFile(co + "src/CMakeLists.txt",
             "add_executable(qvz3 main.c)\n"
+            "if(DEFINED ENV{QVZ_FAIL_BUILD})\n  target_compile_definitions(qvz3 PRIVATE FAIL_BUILD)\nendif()\n"
             "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
             "add_executable(tests broken.c)\n");
   writeFile(co + "src/main.c",
             "#include <stdio.h>\n#include <stdlib.h>\n"
+            "#ifdef FAIL_BUILD\n#error \"the build broke here\"\n#endif\n"
             "int main(int argc, char** argv) {\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
             "  printf(\"started %s with\", exe);\n"
             "  for (int i = 1; i < argc; i++) printf(\" %s\", argv[i]);\n"
-            "  printf(\"\\n\");\n  return 0;\n}\n");
+            "  printf(\"\\n\");\n"
+            // QVZ_STUB_STATUS=3 ends it as a picker closed without a ROM does.
+            "  const char* st = getenv(\"QVZ_STUB_STATUS\");\n"
+            "  if (st && atoi(st) == 3) printf(\"no ROM chosen: start the game again to pick one\\n\");\n"
+            "  return st ? atoi(st) : 0;\n}\n");
   writeFile(co + "src/broken.c", "#error \"setup builds only the program\"\n");
   writeFile(co + ".gitignore", "/build*/\n/game/\n");
   EXPECT_EQ(system(("cd '" + co + "' && git init -q && git add -A && "
@@ -177,7 +192,7 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
       {"no XDG_DATA_HOME", "env -u XDG_DATA_HOME ", "", home + ".local/share/qvz3/", ""},
       {"a relative XDG_DATA_HOME does not count", "XDG_DATA_HOME=rel ", "-- --bot", home + ".local/share/qvz3/",
        " --bot"},
-      {"--prefix DIR, relative to where setup is started", "", "--prefix 'my games' --prefix-is-the-programs",
+      {"--prefix DIR, relative to where setup is started", "", "--prefix 'my games' -- --prefix-is-the-programs",
        home + "my games/", " --prefix-is-the-programs"},
       {"--prefix=DIR", "", "--prefix='" + home + "other/' --interp", home + "other/", " --interp"},
   };
@@ -328,6 +343,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
   mkdir((h + "pf").c_str(), 0755);
   mkdir((h + "pf/qvz3").c_str(), 0755);
   for (const char* sub : {"de", "de/applications", "de/applications/qvz3.desktop"}) mkdir((h + sub).c_str(), 0755);
+  mkdir((h + "otherapp").c_str(), 0755);
+  writeFile(h + "otherapp/settings.ini", "another program's settings");
   struct {
     const char* name;
     std::string env, args, says;
@@ -352,6 +369,13 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
        h + "pf/qvz3 is a folder, where setup puts a file. Move it away", 1},
       {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
        h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
+      {"a folder that holds another program's settings.ini", "", "--prefix '" + h + "otherapp'",
+       h + "otherapp holds files named like the game's that setup did not put there: settings.ini.", 1},
+      {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
+       "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
+      {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
+       "The home folder (HOME) $'" + h + "\\377' is not UTF-8 text", 1},
+      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder $'" + h + "g\\351' is not UTF-8 text", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,6 +391,10 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
   }
   EXPECT_FALSE(exists(h + "PWN"));
   EXPECT_EQ(readFile(h + "file"), "a file of the player's");
+  int status = -1;
+  EXPECT_EQ(run("ls -A '" + h + "otherapp'", &status), "settings.ini\n") << "setup wrote in another program's folder";
+  EXPECT_EQ(readFile(h + "otherapp/settings.ini"), "another program's settings");
+  EXPECT_EQ(run("cd '" + h + "' && { ls -d back* x g* 2>/dev/null; }", &status), "") << "setup made a folder it refused";
 }
 
 TEST(Setup, TheMenuEntryStartsTheLauncherOrTheProgramWhateverTheirFoldersAreCalled) {
@@ -481,8 +509,11 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
 TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
+  // The new folder is one setup installed into (its record is there), as a
+  // move cut short leaves it.
   auto oldGame = [&](const char* what) {
     ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0) << what;
+    writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
   };
   int status = -1;
 
@@ -882,4 +913,346 @@ TEST(Setup, AFolderItCannotWriteInIsToldAsSuchBeforeBuilding) {
   EXPECT_FALSE(has(out, "qvz3.lock is not a file")) << out;
   EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
   chmod(locked.c_str(), 0755);
+}
+
+TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct {
+    const char* args;
+    int status;
+  } cases[] = {
+      {"--help", 0}, {"-h", 0}, {"--uninstall --help", 0}, {"--unistall", 2}, {"-x", 2}, {"--prefx=games", 2}, {"--prefix games --bogus", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    // Help on standard output, a refusal on standard error.
+    std::string shown = c.status == 0 ? "2>/dev/null" : ">/dev/null";
+    std::string out = run("{ cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup' " + c.args + " " + shown + "; }", &status);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n")) << out;
+    if (c.status == 0) {
+      EXPECT_EQ(out.rfind("usage: ", 0), 0u) << out;
+      EXPECT_TRUE(has(out, "--purge")) << out;
+    } else {
+      EXPECT_TRUE(has(out, "is neither an option of setup's nor one of the game's")) << out;
+    }
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    EXPECT_FALSE(exists(p.dir)) << out;
+    remove(p.calls.c_str());
+  }
+  // Every option the game lists is passed on without "--".
+  writeFile(p.home + "options.sh",
+            "eval \"$(sed -n '/^program_option() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+            "for o in $('" QVZ_SHIPPED_EXE "' --help 2>&1 | grep -o -- '--[a-z][a-z-]*' | sort -u); do\n"
+            "  program_option \"$o\" || echo \"$o is refused\"\ndone\n");
+  {
+    int status = -1;
+    EXPECT_EQ(run("bash '" + p.home + "options.sh'", &status), "");
+    EXPECT_EQ(status, 0);
+  }
+  // After "--" everything is the game's, even an option of setup's.
+  for (const char* args : {"-- --help", "-- --unistall -h"}) {
+    int status = -1;
+    std::string out = p.setup(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n")) << out;
+  }
+}
+
+TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string out = p.setup("", &status, "QVZ_FAIL_CONFIGURE=1 ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Looking for the backend sources in /usr/share/doc/libimgui-dev/examples - not found")) << out;
+  EXPECT_TRUE(has(out, "the menus need the package libimgui-dev")) << out;
+  EXPECT_TRUE(has(out, "Configuring the build failed")) << out;
+  EXPECT_TRUE(p.buildCall().empty()) << out;
+  EXPECT_FALSE(exists(p.dir)) << out;
+
+  struct {
+    const char* name;
+    std::string env;
+    int status;
+    bool noRom;
+  } cases[] = {
+      {"the picker closed without a ROM", "QVZ_STUB_STATUS=3 ", 0, true},
+      {"the game failed", "QVZ_STUB_STATUS=1 ", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out = p.setup("", &status, c.env);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    EXPECT_EQ(has(out, "The game ended without a ROM, as none was chosen. Start it again with " + p.home +
+                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with " +
+                           p.home + ".local/bin/qvz3 --import PATH"),
+              c.noRom)
+        << out;
+    // Before the build: what it builds, and about how long it takes.
+    EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
+    EXPECT_TRUE(has(out, "The first build takes about 10 minutes")) << out;
+    EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
+  }
+  EXPECT_TRUE(exists(p.co + "build/setup.log"));
+
+  // In a terminal the build's progress is one line, written over.
+  if (system("command -v script >/dev/null 2>&1") == 0) {
+    ASSERT_EQ(system(("rm -rf '" + p.co + "build'").c_str()), 0);
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "\r\033[K[100%] Built target qvz3")) << out;
+    EXPECT_FALSE(has(out, "\n[100%]")) << out;
+    EXPECT_TRUE(has(readFile(p.co + "build/setup.log"), "\n[100%] Built target qvz3\n"));
+    // A build that fails shows what went wrong.
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && QVZ_FAIL_BUILD=1 " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "the build broke here")) << out;
+    EXPECT_TRUE(has(out, "The build failed: what went wrong is above, and the build's whole output is in " + p.co + "build/setup.log.")) << out;
+    EXPECT_FALSE(has(out, "started ")) << out;
+  }
+}
+
+TEST(Setup, NamesAndLeavesTheSavesItCannotMoveAndSaysSo) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  enum Kind { FIFO, PLAYING };
+  struct {
+    const char* name;
+    Kind kind;
+    std::string says;
+  } cases[] = {
+      {"a FIFO named like the battery file", FIFO, "left game/qvz3.srm where it is: it is a FIFO, not a file\n"},
+      {"a copy still playing from game/", PLAYING, "left game/ as it is: a copy of the game is running from there\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game'").c_str()), 0);
+    std::unique_ptr<Holder> copy;
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo((p.co + "game/qvz3.srm").c_str(), 0644), 0); }
+    if (c.kind == PLAYING) {
+      writeFile(p.co + "game/qvz3.srm", "saved games");
+      copy.reset(new Holder(p.co + "game/qvz3.lock"));
+    }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+    EXPECT_TRUE(has(out, "the files of an earlier folder named above were not moved there.\n")) << out;
+    struct stat st;
+    EXPECT_TRUE(lstat((p.co + "game/qvz3.srm").c_str(), &st) == 0 && (c.kind == FIFO ? S_ISFIFO(st.st_mode) : S_ISREG(st.st_mode)));
+    EXPECT_NE(lstat((p.dir + "qvz3.srm").c_str(), &st), 0) << out;
+  }
+}
+
+TEST(Setup, LeavesALauncherOrMenuEntryOfSomeoneElsesAndNeverNamesIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin/", apps = p.home + ".local/share/applications/";
+  const std::string mine = "[Desktop Entry]\nType=Application\nName=My Quillmoor\nExec=/opt/q3/run\n";
+  const std::string onPath = "export PATH='" + bin.substr(0, bin.size() - 1) + "':\"$PATH\" && ";
+  enum What { LAUNCHER, ENTRY, LINKED_ENTRY };
+  struct {
+    const char* name;
+    What what;
+    std::string left, start;
+  } cases[] = {
+      {"a launcher of the player's on the PATH", LAUNCHER, "left " + bin + "qvz3 as it is: it is not a launcher of this setup\n",
+       "Start it with " + p.dir + "qvz3 or from the application menu.\n"},
+      {"a menu entry of the player's", ENTRY, "left " + apps + "qvz3.desktop as it is: it is not a menu entry of this setup",
+       "Start it with qvz3.\n"},
+      {"a link to a menu entry of the player's", LINKED_ENTRY,
+       "left " + apps + "qvz3.desktop as it is: it is not a menu entry of this setup", "Start it with qvz3.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' && mkdir -p '" + bin + "' '" + apps + "'").c_str()), 0);
+    if (c.what == LAUNCHER) writeFile(bin + "qvz3", "#!/bin/sh\necho mine\n");
+    if (c.what == ENTRY) writeFile(apps + "qvz3.desktop", mine);
+    if (c.what == LINKED_ENTRY) {
+      writeFile(p.home + "my.desktop", mine);
+      ASSERT_EQ(symlink((p.home + "my.desktop").c_str(), (apps + "qvz3.desktop").c_str()), 0);
+    }
+    int status = -1;
+    std::string out = p.setup("", &status, onPath);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.left)) << out;
+    EXPECT_TRUE(has(out, c.start)) << out;
+    if (c.what == LAUNCHER) {
+      EXPECT_FALSE(has(out, "Start it with qvz3")) << out;
+      EXPECT_EQ(readFile(bin + "qvz3"), "#!/bin/sh\necho mine\n");
+      EXPECT_EQ(execArgument(readFile(apps + "qvz3.desktop")), p.dir + "qvz3");
+    } else {
+      EXPECT_FALSE(has(out, "or from the application menu")) << out;
+      EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine);
+      // Nor does the uninstall take it for setup's.
+      out = p.setup("--uninstall", &status);
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine) << out;
+      EXPECT_FALSE(exists(bin + "qvz3")) << out;
+    }
+  }
+}
+
+TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  auto play = [&](const std::string& dir) {
+    for (const char* f : {"qvz3.srm", "settings.ini", "qvz3.log"}) writeFile(dir + "/" + f, f);
+  };
+  int status = -1;
+  struct stat st;
+
+  // A folder of the player's: the game's files go, the folder stays.
+  mkdir((h + "mine").c_str(), 0755);
+  std::string out = p.setup("--prefix '" + h + "mine'", &status);
+  ASSERT_EQ(status, 0) << out;
+  play(h + "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine: the folder was there before setup installed the game\n")) << out;
+
+  // A link to a folder of the player's: both stay.
+  ASSERT_EQ(symlink((h + "mine").c_str(), (h + "mine-link").c_str()), 0);
+  out = p.setup("--prefix '" + h + "mine-link'", &status);
+  ASSERT_EQ(status, 0) << out;
+  play(h + "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(lstat((h + "mine-link").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine, the folder the link " + h + "mine-link leads to, and the link: the folder was there before")) << out;
+
+  // A link to the folder setup made: the folder goes, and the link, which
+  // would lead nowhere; setup through that name works again.
+  out = p.setup("--prefix '" + h + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(symlink((h + "games").c_str(), (h + "games-link").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(lstat((h + "games").c_str(), &st), 0) << out;
+  EXPECT_NE(lstat((h + "games-link").c_str(), &st), 0) << out;
+  EXPECT_TRUE(has(out, "removed the folder " + h + "games and the link " + h + "games-link that led to it\n")) << out;
+  out = p.setup("--prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string lock = p.dir + ".qvz3-setup.lock", seen = p.home + "seen", victim = p.home + "private";
+  // The stand-in sync runs while setup moves a save into the folder, and
+  // so holds its lock: it notes what it finds there.
+  writeFile(p.home + "bin/sync", "#!/bin/sh\nl='" + lock + "'\n{\n"
+                                 "  if [ -f \"$l\" ] && ! [ -L \"$l\" ]; then echo file; flock -n \"$l\" true || echo held; fi\n"
+                                 "  flock -n '" + p.dir + "qvz3.lock' true || echo folder-held\n} >>'" + seen + "'\nexit 0\n");
+  ASSERT_EQ(chmod((p.home + "bin/sync").c_str(), 0755), 0);
+  enum Kind { NOTHING, LINK, FIFO };
+  struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {{"nothing at its name", NOTHING}, {"a link to a file of the player's", LINK}, {"a FIFO", FIFO}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + seen + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0);
+    writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+    writeFile(p.co + "game/qvz3.srm", "saved games");
+    writeFile(victim, "private\n");
+    if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0); }
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "moved game/qvz3.srm")) << out;
+    EXPECT_EQ(readFile(seen), "file\nheld\nfolder-held\n") << out;
+    struct stat st;
+    EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left after setup";
+    EXPECT_EQ(readFile(victim), "private\n");
+  }
+
+  // A setup ended by a signal while it holds them leaves no name behind.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0);
+  writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  writeFile(p.home + "bin/sync", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
+  {
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 143) << out;
+    struct stat st;
+    EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left by a setup that was ended";
+    EXPECT_EQ(run("ls -A '" + p.dir + "' | grep -c setup", &status), "0\n");
+  }
+
+  // The folder's lock and setup's lock held: another setup is at work, and
+  // is told as such.
+  Holder folder(p.dir + "qvz3.lock"), other(lock);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Another ./scripts/setup is changing " + p.dir.substr(0, p.dir.size() - 1) + " (it holds the folder's lock)")) << out;
+}
+
+TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root's setup judges the folders on its way by their owners";
+  if (system("id nobody >/dev/null 2>&1") != 0) GTEST_SKIP() << "there is no user nobody to own a folder";
+  Player p;
+  const std::string h = p.home;
+  auto sh = [](const std::string& cmd) { ASSERT_EQ(system(cmd.c_str()), 0) << cmd; };
+  sh("cd '" + h + "' && mkdir theirs open target sticky sticky/mine sticky/theirs theirhome rootreal && "
+     "chown nobody theirs sticky/theirs theirhome && chmod 0777 open && chmod 1777 sticky && ln -s '" + h + "target' open/way && "
+     "ln -s '" + h + "rootreal' rootlink");
+  struct {
+    const char* name;
+    std::string env, args, where, who;
+  } refused[] = {
+      {"a folder of another user's on the way", "", "--prefix '" + h + "theirs/games'", h + "theirs", "nobody"},
+      {"a link in a folder every user may write in", "", "--prefix '" + h + "open/way/games'", h + "open", "every user"},
+      {"another user's folder in a sticky folder", "", "--prefix '" + h + "sticky/theirs/games'", h + "sticky/theirs", "nobody"},
+      {"a home of another user's", "HOME='" + h + "theirhome' ", "--prefix '" + h + "rootgames'", h + "theirhome", "nobody"},
+      {"an uninstall from another user's folder", "", "--uninstall --prefix '" + h + "theirs'", h + "theirs", "nobody"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Setup runs as root, and " + c.where + " (on the way to ")) << out;
+    EXPECT_TRUE(has(out, ") can be changed by " + c.who + ": they could turn the way elsewhere")) << out;
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    remove(p.calls.c_str());
+  }
+  int status = -1;
+  for (const char* untouched : {"target", "theirs", "sticky/theirs", "theirhome"})
+    EXPECT_EQ(run("ls -A '" + h + untouched + "'", &status), "") << untouched;
+
+  // Root's own folders, in a sticky folder or through a link of root's: the
+  // way is root's. The saves of another user's in the checkout stay theirs.
+  sh("mkdir '" + p.co + "game' && echo saved >'" + p.co + "game/qvz3.srm' && echo port >'" + p.co + "game/settings.ini' && "
+     "chown nobody '" + p.co + "game/qvz3.srm' '" + p.co + "game/settings.ini'");
+  for (const std::string& prefix : {h + "sticky/mine/games", h + "rootlink"}) {
+    SCOPED_TRACE(prefix);
+    std::string out = p.setup("--prefix '" + prefix + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + realPath(prefix) + "/qvz3 with\n")) << out;
+    for (const char* f : {"qvz3.srm", "settings.ini"}) {
+      EXPECT_TRUE(has(out, std::string("left game/") + f + " where it is: it is nobody's, and setup runs as root")) << out;
+      EXPECT_TRUE(exists(p.co + "game/" + f));
+      EXPECT_FALSE(exists(prefix + "/" + f)) << out;
+    }
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+  }
 }
