@@ -16,6 +16,7 @@
 uint32_t net_rom_crc = 0;
 bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
+int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
 
 namespace {
 
@@ -619,19 +620,35 @@ const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
   return "the host is short of time for new guests";
 }
 
-// Frames the lockstep ran in the last `window` ms (all of them when there
-// are more than the record holds), and the part of that time the game spent
-// waiting for the partner's input, the current wait included.
-void rate_in(const Net* n, uint32_t now, uint32_t window, uint32_t* frames, uint32_t* waited) {
-  *frames = 0;
-  *waited = n->waiting ? std::min(now - n->wait_since_ms, window) : 0;
-  for (uint32_t k = 1; k <= n->ran_count && k <= static_cast<uint32_t>(NET_RATE_FRAMES); k++) {
+// The console's frame time, in ms.
+constexpr double kFrameMs = 1000 / 60.0988;
+
+// What the lockstep did in the last `window` ms: the frames it ran, the part
+// of that time the game spent waiting for the partner's input (the current
+// wait included), and the time this side itself was away, slower than two
+// frame times between taking one frame and asking for the next.
+struct PaceFigures {
+  uint32_t frames, waited, away;
+};
+
+PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
+  PaceFigures r{0, 0, 0};
+  r.waited = n->waiting ? std::min(now - n->wait_since_ms, window) : 0;
+  const uint32_t kept = std::min(n->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
+  for (uint32_t k = 1; k <= kept; k++) {
     uint32_t i = (n->ran_count - k) % NET_RATE_FRAMES;
     uint32_t age = now - n->ran_at[i];
     if (age > window) break;
-    ++*frames;
-    *waited += std::min(n->waited_ms[i], window - age);
+    ++r.frames;
+    r.waited += std::min(n->waited_ms[i], window - age);
+    if (k < kept) {
+      // From the frame before, as far as it lies in the window.
+      uint32_t gap = std::min(n->ran_at[i] - n->ran_at[(n->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
+      uint32_t own = gap > n->waited_ms[i] ? gap - n->waited_ms[i] : 0;
+      if (own > 2 * kFrameMs) r.away += own - static_cast<uint32_t>(2 * kFrameMs);
+    }
   }
+  return r;
 }
 
 // Whether the partner holds the game, with the reason: silent for the
@@ -646,26 +663,47 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size) {
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
   if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
-  uint32_t frames = 0, waited = 0;
-  rate_in(n, now, window, &frames, &waited);
+  const PaceFigures r = rate_in(n, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
-  if (frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(waited) * 4 < uint64_t(window) * 3) return false;
-  snprintf(why, size, "partner too slow: %u frames in the last %u s", frames, window / 1000);
+  if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
+  snprintf(why, size, "partner too slow: %u frames in the last %u s", r.frames, window / 1000);
   return true;
 }
 
+// The input delay whose frames cover a round trip of rtt ms, with a frame to
+// spare: each side runs at most `delay` frames past the last input it has,
+// so in one round trip the two sides together move 2 * delay frames on.
+int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * kFrameMs))) + 1; }
+
 // The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who held the game over the last
-// NET_PACE_WINDOW_MS and at what pace.
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// last NET_PACE_WINDOW_MS and at what pace.
 void pace_status(Net* n, uint32_t now) {
-  uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS), frames = 0, waited = 0;
-  if (window >= NET_PACE_WINDOW_MS / 2) rate_in(n, now, window, &frames, &waited);
-  if (window < NET_PACE_WINDOW_MS / 2 || uint64_t(waited) * 4 < window) {
+  const uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS);
+  PaceFigures r{0, 0, 0};
+  if (window >= NET_PACE_WINDOW_MS / 2) r = rate_in(n, now, window);
+  // The time this side was there to play: its own pauses hold nobody.
+  const uint32_t there = window > r.away ? window - r.away : 0;
+  const double fps = there ? r.frames * 1000.0 / there : 0;
+  const double lost = there - r.frames * kFrameMs;
+  if (window < NET_PACE_WINDOW_MS / 2 || there < window / 2 || fps >= NET_HELD_FPS || r.waited * 2.0 < lost) {
     memcpy(n->status, n->play_status, sizeof n->status);
     return;
   }
+  const int rtt = net_round_trip(n->sock);
+  const int need = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  if (need > n->delay) {
+    // The host sets the delay, for both sides.
+    char line[256] = "";
+    snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
+             n->play_status, fps, n->is_host ? "input delay" : "the host's input delay", need,
+             n->is_host ? " (Host dialog, --delay)" : "");
+    memcpy(n->status, line, sizeof n->status - 1);
+    n->status[sizeof n->status - 1] = 0;
+    return;
+  }
   snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
-           n->play_status, n->is_host ? 2 : 1, frames * 1000.0 / window);
+           n->play_status, n->is_host ? 2 : 1, fps);
 }
 
 }  // namespace
@@ -722,7 +760,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
   n->waiting = false;
-  n->lock_since_ms = net_clock();
+  n->lock_since_ms = n->last_call_ms = net_clock();
   n->ran_count = 0;
   n->suspect = false;
   n->rewound_frames = 0;
@@ -1006,6 +1044,11 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   }
   int slot = n->frame & 255;
   uint32_t now = net_clock();
+  // A wait counts from the first call that finds the input missing, and
+  // only while this side keeps asking: time it spent elsewhere between two
+  // calls (a dialog, a dragged window, a busy machine) is its own.
+  if (n->waiting && now - n->last_call_ms > NET_OWN_GAP_MS) n->wait_since_ms += now - n->last_call_ms - NET_OWN_GAP_MS;
+  n->last_call_ms = now;
   if (!n->have_remote[slot]) {
     // The wait starts at the first call that finds the input missing, so
     // time the caller itself spent elsewhere is not held against the partner.
@@ -1019,7 +1062,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
       // A partner that has not played a while holds the host on its budget,
       // up to one silence bound in all: what one partner did does not shut
       // out the next for minutes.
-      uint32_t more = std::min(now - n->wait_since_ms - n->wait_charged, NET_SILENCE_MS - n->hold_charged);
+      // The wait may have shrunk by this side's own time since it was charged.
+      uint32_t held = now - n->wait_since_ms;
+      uint32_t more = held > n->wait_charged ? std::min(held - n->wait_charged, NET_SILENCE_MS - n->hold_charged) : 0;
       budget_spend(&n->hold_budget, NET_HOST_HOLD_MS, more);
       n->wait_charged += more;
       n->hold_charged += more;

@@ -43,10 +43,17 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // bound is dropped too: when fewer than NET_SLOW_MIN_FPS frames a second ran
 // in the last NET_SLOW_WINDOW_MS and the game spent most of that time
 // waiting for the partner's input. The caller's own slowness (a busy
-// machine, a dragged window) is not held against the partner, and an honest
-// guest on a loaded PC (15 frames a second) plays on.
+// machine, a dragged window) is not held against the partner. An honest
+// partner on a far link plays on down to 5 frames a second (a round trip of
+// 1.2 s at the default delay of 3, or a loaded PC with a lossy link), while
+// one that drips a few inputs a second is ended.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
-constexpr uint32_t NET_SLOW_MIN_FPS = 10;
+constexpr uint32_t NET_SLOW_MIN_FPS = 4;
+// A call of net_next_frame that comes more than this after the one before
+// it, while the game waits for the partner: this side itself was away (a
+// dialog, a dragged window, a busy machine), and the time beyond this does
+// not count as the partner's.
+constexpr uint32_t NET_OWN_GAP_MS = 100;
 // A partner that joined while the host's budgets below were spent gets this
 // shorter bound for its silence (and, on the way in, for its whole state and
 // confirmation, so its join puts the game back at most this far), until it
@@ -55,9 +62,16 @@ constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 // How the wait for the partner shows in the status line: after this long.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
-// The status line also says when the game waited for the partner more than
-// a quarter of the last NET_PACE_WINDOW_MS, and how many frames a second ran.
+// The status line also says when the partner held the game over the last
+// NET_PACE_WINDOW_MS, and how many frames a second ran: when fewer than
+// NET_HELD_FPS ran in the time this side was there to play them and the
+// waits for the partner's input make up at least half of the time lost.
+// Two sound clocks that make the faster side wait a few milliseconds a frame
+// are no hold: the game runs at full pace. When the round trip of the link
+// alone keeps the game below full pace, the status says so and names the
+// input delay that covers it.
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
+constexpr double NET_HELD_FPS = 54;
 // The hello of each connecting guest must arrive whole within this. Up to
 // NET_MAX_PENDING hellos are read at once, a little at a time, once per
 // frame, so the game never waits for them and slow connections cannot keep
@@ -178,8 +192,9 @@ struct NetLog {
 };
 
 // The last frames the lockstep ran: when, and how long the game waited for
-// the partner's input before each (enough for the slow rule's window).
-constexpr int NET_RATE_FRAMES = 256;
+// the partner's input before each (enough for the slow rule's window at
+// full pace, so that no rate is capped by the record).
+constexpr int NET_RATE_FRAMES = 2048;
 
 struct Net {
   NetState state;
@@ -202,7 +217,8 @@ struct Net {
   uint32_t my_hash[64], their_hash[64];
   uint32_t my_hash_frame[64], their_hash_frame[64];
   bool waiting;            // the awaited frame's input is missing (lockstep)
-  uint32_t wait_since_ms;  // since when
+  uint32_t wait_since_ms;  // since when, less the time this side was away
+  uint32_t last_call_ms;   // the last call of net_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
@@ -228,6 +244,9 @@ extern bool net_loopback_only;
 // The clock of the bounds above (milliseconds, wrapping); plat_ticks unless a
 // test puts its own in place. Sends that wait for room use plat_ticks.
 extern uint32_t (*net_clock)();
+// The round trip of the partner's connection in ms (-1: unknown);
+// plat_round_trip_ms unless a test puts its own in place.
+extern int (*net_round_trip)(PlatSocket);
 
 bool net_startup();
 // Port 0 listens on any free port, which n->port then holds.

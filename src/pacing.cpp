@@ -14,10 +14,29 @@ bool pace_takeFrame(Pace* p, double queued) {
 
 void pace_giveBack(Pace* p) {
   if (!p->audioPaced) p->owed += pace_frameSeconds;
+  p->heldBack = true;
 }
 
 void pace_ranFrames(Pace* p, uint32_t d) {
   if (!p->audioPaced && d > 1) p->owed -= (d - 1) * pace_frameSeconds;
+}
+
+double pace_soundRatio(const Pace* p) {
+  if (!p->audioPaced || !p->steered) return 1;
+  // The whole stretch once the frames that waited find the queue an eighth
+  // of its target short on average: a clock 0.1% faster than the
+  // partner's needs a fifth of it.
+  return 1 - pace_maxStretch * std::min(1.0, p->shortfall / (p->target / 8));
+}
+
+void pace_soundQueued(Pace* p, double queued) {
+  // Only a frame that waited for the partner says the side is short: one
+  // that ran when the queue asked for it is where the queue alone puts it.
+  // Smoothed over about half a second of frames: one late input does not
+  // bend the pitch, a side that keeps waiting does, until it waits no more.
+  const double shortBy = p->heldBack ? std::max(0.0, p->target - queued) : 0;
+  p->heldBack = false;
+  p->shortfall += (shortBy - p->shortfall) / 30;
 }
 
 int pace_waitMs(const Pace* p, double queued) {

@@ -21,12 +21,28 @@ constexpr double pace_earlySlack = 0.002;
 constexpr double pace_maxOwed = 0.1;
 constexpr int pace_framesPerPass = 4;
 
+// Online, the partner's input decides when a frame runs as much as the
+// queue does. A side whose sound wants its frames earlier than the partner
+// sends their inputs (its game began later than the partner's, or its sound
+// clock runs a little faster) waits for each of them with its queue short by
+// the same amount, for the whole game: nothing but an underrun's silence
+// would ever move its sound back, as the lockstep holds both sides to one
+// frame rate. So a steered side whose frames wait for the partner's input
+// with the queue short of its target makes a little more sound of each
+// frame, stretched by up to pace_maxStretch (under 9 cents of pitch), until
+// its sound wants its frames no earlier than the inputs come and its queue
+// is back; a side whose frames do not wait is not stretched at all.
+constexpr double pace_maxStretch = 0.005;
+
 struct Pace {
   bool audioPaced;  // the audio queue paces the frames, else the clock
   double owed;      // seconds of emulation owed (clock pacing)
   double target;    // audio queue target, output frames
   int rate;         // output frames a second
   int deviceFrames; // the audio device's buffer: the queue drains in steps of it
+  bool steered = false;  // the lockstep decides when frames run (online)
+  bool heldBack = false;  // the next frame waited for the partner
+  double shortfall = 0;   // how far the queue was short when frames that waited ran, smoothed
 };
 
 // The time since the last pass, up to the cap.
@@ -35,11 +51,16 @@ void pace_addTime(Pace* p, double seconds);
 // pacing); a clock-paced frame takes its time from what is owed.
 bool pace_takeFrame(Pace* p, double queued);
 // A frame that was due but held back (the partner's input not there yet):
-// its time is owed again.
+// its time is owed again, and its sound is steered when it runs.
 void pace_giveBack(Pace* p);
 // One run of the machine that ended d frames on: the frames past the first
 // are time already spent.
 void pace_ranFrames(Pace* p, uint32_t d);
+// The resampler's ratio for the next frame's sound: 1, or a little less
+// (more sound) while steered and short.
+double pace_soundRatio(const Pace* p);
+// A frame runs, with this many output frames queued at its start.
+void pace_soundQueued(Pace* p, double queued);
 // How long a pass that ran no frame waits for events, in whole milliseconds
 // (at least 1): clock-paced, until the next frame is due; audio-paced, until
 // the queue can first have fallen below its target, from where the passes

@@ -41,6 +41,9 @@ uint32_t plat_peer_ip(PlatSocket s);
 // Bytes sent on a connected stream socket that its other end has not yet
 // acknowledged; -1 where the system cannot tell.
 int plat_send_unacked(PlatSocket s);
+// The system's smoothed round-trip time of a connected stream socket, in
+// milliseconds; -1 where the system cannot tell (or it is no TCP socket).
+int plat_round_trip_ms(PlatSocket s);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending.
 PlatSocket plat_accept(PlatSocket s);
 // Resolves host and port text to an IPv4 address (host byte order).

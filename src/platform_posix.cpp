@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -111,6 +112,19 @@ int plat_send_unacked(PlatSocket s) {
 #ifdef __linux__
   int queued = 0;
   return ioctl(s, SIOCOUTQ, &queued) == 0 ? queued : -1;
+#else
+  (void)s;
+  return -1;
+#endif
+}
+
+int plat_round_trip_ms(PlatSocket s) {
+#ifdef __linux__
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || len < offsetof(tcp_info, tcpi_rttvar)) return -1;
+  // A connection that has not timed a round trip yet reports 0.
+  return info.tcpi_rtt ? static_cast<int>((info.tcpi_rtt + 500) / 1000) : -1;
 #else
   (void)s;
   return -1;

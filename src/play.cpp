@@ -244,7 +244,9 @@ int modePlay(bool interp, bool bot) {
           if (queued <= 4800) SDL_QueueAudio(audio, g_samples, 3200);
           else drops++;
         } else {
-          int n = rs_pull(&rs, snes, 1.0, g_samples, 4096);
+          pace.steered = onlineState() == ONLINE_PLAYING;
+          pace_soundQueued(&pace, queued);
+          int n = rs_pull(&rs, snes, pace_soundRatio(&pace), g_samples, 4096);
           SDL_QueueAudio(audio, g_samples, (Uint32)n * 4);
           g_sent += (uint64_t)n;
           if (frame > 120) {

@@ -2496,6 +2496,7 @@ const PaceCase kPaces[] = {
     {"ThreeInputsASecond", 3, 0, "partner too slow: ", "online host - player 1 - player 2 holds the game to 3.",
      NET_SLOW_WINDOW_MS},
     {"AnHonestGuestOnABusyPcAt15", 15, 0, nullptr, "online host - player 1 - player 2 holds the game to 15."},
+    {"AnHonestGuestAt5", 5, 0, nullptr, "online host - player 1 - player 2 holds the game to 5."},
     {"AnHonestGuestAt33", 33, 0, nullptr, "online host - player 1 - player 2 holds the game to 33."},
     {"AtFullPace", 60, 0, nullptr, "online host - player 1"},
     {"StopsAfterPlayingAWhile", 0, 12000, "partner not responding",
@@ -2509,7 +2510,7 @@ class PartnerPace : public ::testing::TestWithParam<PaceCase> {};
 
 }  // namespace
 
-TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowTenFor20s) {
+TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowFourFor20s) {
   const PaceCase& c = GetParam();
   FakeClock clock;
   RawPeer r(true, 2);
@@ -2554,6 +2555,168 @@ TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowTenFor20s) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, PartnerPace, ::testing::ValuesIn(kPaces),
                          [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A partner that plays honestly at the far end of a link, driven a
+// millisecond at a time on the test's clock: it runs a frame once it has
+// this side's input for it and its own pace allows, and sends its input for
+// the frame `delay` on as it starts each one, as a lockstep end does. Each
+// message reaches the other end oneWayMs later; a lost one (lossPercent in
+// a hundred, fixed by a seed) comes a retransmission later, and the ones
+// behind it wait for it, as on a TCP connection.
+struct FarPartner {
+  PlatSocket s = PLAT_NO_SOCKET;
+  int delay = 3;
+  double fps = 60.0988;  // its own pace
+  uint32_t oneWayMs = 0;
+  uint32_t lossPercent = 0;
+  uint32_t seed = 12345;
+  uint32_t frame = 0;  // the next frame it runs
+  double nextDue = 0;  // when its pace lets it run that
+  bool started = false;
+  std::vector<uint8_t> in;
+  std::vector<std::pair<uint32_t, uint32_t>> fromUs;  // (arrives at, frame) of this side's inputs
+  std::vector<std::pair<uint32_t, uint32_t>> toUs;    // (arrives at, frame) of its inputs
+  uint32_t lastFromUs = 0, lastToUs = 0;
+  std::vector<bool> have;
+
+  uint32_t arrival(uint32_t now, uint32_t* last) {
+    seed = seed * 1103515245 + 12345;
+    uint32_t at = now + oneWayMs + ((seed >> 16) % 100 < lossPercent ? 2 * oneWayMs + 200 : 0);
+    *last = std::max(at, *last);
+    return *last;
+  }
+  void tick(uint32_t now) {
+    uint8_t buf[4096];
+    size_t got = 0;
+    while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
+    while (in.size() >= 11) {
+      if (in[0] == MSG_INPUT) fromUs.push_back({arrival(now, &lastFromUs), in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
+      uint32_t len = in[1] | in[2] << 8;
+      in.erase(in.begin(), in.begin() + 5 + len);
+    }
+    for (auto it = fromUs.begin(); it != fromUs.end() && it->first <= now;) {
+      if (have.size() <= it->second) have.resize(it->second + 1000);
+      have[it->second] = true;
+      it = fromUs.erase(it);
+    }
+    // Its first input goes out as it starts frame 0.
+    if (!started) {
+      started = true;
+      nextDue = now;
+      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+    }
+    if (now >= nextDue && (frame < static_cast<uint32_t>(delay) || (frame < have.size() && have[frame]))) {
+      frame++;
+      nextDue = std::max(nextDue + 1000 / fps, now - 100.0);
+      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+    }
+    while (!toUs.empty() && toUs.front().first <= now) {
+      sendBytes(s, inputMsg(toUs.front().second, 0));
+      toUs.erase(toUs.begin());
+    }
+  }
+};
+
+struct LinkCase {
+  const char* name;
+  bool host;
+  double partnerFps;
+  uint32_t oneWayMs, lossPercent;
+  uint32_t pauseAtMs, pauseMs;  // this side itself stops asking for frames (0: never)
+  uint32_t titleAtMs;           // when the title is read
+  const char* title;            // how it begins then
+  double rate;                  // the rate it names (0: none)
+  const char* tail;             // how it ends ("": any way)
+};
+
+uint32_t g_roundTrip = 0;
+int fakeRoundTrip(PlatSocket) { return static_cast<int>(g_roundTrip); }
+
+const LinkCase kLinks[] = {
+    // The far friends of the report: 200 ms each way and 3% loss at the
+    // default delay, and a farther one at 6 frames a second, play on, and
+    // the title names the delay that covers the round trip.
+    {"AFriend200msAwayWith3PercentLoss", true, 60.0988, 200, 3, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 12, "; input delay 14 would help (Host dialog, --delay)"},
+    {"AGuest450msAwayWith3PercentLoss", false, 60.0988, 450, 3, 0, 0, 30000,
+     "online guest - player 2 - the link holds the game to ", 5.5, "; the host's input delay 29 would help"},
+    // Two sound clocks: the faster side waits for every input, at full pace.
+    {"APartnerAFewMsSlowerAFrame", true, 59.5, 2, 0, 0, 0, 15000, "online host - player 1", 0, ""},
+    // A partner that really holds the game: its true rate, over 51.2.
+    {"APartnerAt53", true, 53, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 53,
+     ", Esc quits"},
+    {"APartnerAt30", true, 30, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 30,
+     ", Esc quits"},
+    // This side stops for 2 s while it waits for an input (a dialog, a
+    // dragged window): not the partner's doing.
+    {"ThisSidePausedWhileWaiting", false, 59.5, 5, 0, 10000, 2000, 13000, "online guest - player 2", 0, ""},
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
+
+}  // namespace
+
+TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
+  const LinkCase& c = GetParam();
+  FakeClock clock;
+  RawPeer r(c.host, 3);
+  g_roundTrip = 2 * c.oneWayMs;
+  net_round_trip = fakeRoundTrip;
+  plat_set_nonblocking(r.peer, true);
+  FarPartner partner;
+  partner.s = r.peer;
+  partner.delay = 3;
+  partner.fps = c.partnerFps;
+  partner.oneWayMs = c.oneWayMs;
+  partner.lossPercent = c.lossPercent;
+  std::vector<uint32_t> ranAt;  // when each frame ran
+  const uint32_t start = FakeClock::now;
+  double due = start;  // this side's own pace: the clock's
+  bool lastRan = true;
+  uint32_t pausedAt = 0;
+  std::string title;
+  testing::internal::CaptureStdout();
+  for (uint32_t t = 0; t < 40000 && r.n->state == NET_PLAYING; t++) {
+    FakeClock::now = start + t;
+    partner.tick(FakeClock::now);
+    if (c.pauseMs && !pausedAt && t >= c.pauseAtMs && !lastRan) pausedAt = t;
+    const bool paused = pausedAt && t < pausedAt + c.pauseMs;
+    if (!paused && FakeClock::now >= due) {
+      uint16_t p1, p2;
+      lastRan = net_next_frame(r.n, 0, &p1, &p2);
+      if (lastRan) {
+        due = std::max(due + 1000 / 60.0988, FakeClock::now - 100.0);
+        ranAt.push_back(t);
+      }
+    }
+    if (t == c.titleAtMs) title = r.n->status;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  net_round_trip = plat_round_trip_ms;
+  EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+  if (c.pauseMs) {
+    EXPECT_NE(pausedAt, 0u);
+  }
+  EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
+  if (c.rate) {
+    // The rate the title names is the one that ran in the 5 s before.
+    const double ran = std::count_if(ranAt.begin(), ranAt.end(),
+                                     [&](uint32_t at) { return at <= c.titleAtMs && at + 5000 >= c.titleAtMs; }) / 5.0;
+    const double shown = atof(title.c_str() + strlen(c.title));
+    EXPECT_NEAR(shown, ran, ran * 0.03 + 0.1) << title;
+    EXPECT_NEAR(shown, c.rate, c.rate * 0.4) << title;
+    EXPECT_EQ(title.substr(title.size() - std::min(title.size(), strlen(c.tail))), c.tail) << title;
+  } else {
+    EXPECT_EQ(title, c.title);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PartnerLink, ::testing::ValuesIn(kLinks),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // ---- the guest's whole wait ------------------------------------------------
 

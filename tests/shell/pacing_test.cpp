@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "pacing.h"
 
@@ -171,6 +173,150 @@ const PaceCase kPaceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Loop, Pacing, testing::ValuesIn(kPaceCases),
                          [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// ---- two sides in lockstep, each paced by its own sound device ------------
+
+namespace {
+
+// One play loop of an online game on a modelled machine: its sound device
+// takes a buffer every 512 output frames of its own clock; the loop's passes
+// run up to four frames as the queue asks and as the partner's inputs allow,
+// and wait as the loop does; now and then the machine keeps the loop from
+// running for a while (a loaded PC). Each frame's sound is the resampler's
+// 533.1 source frames a frame at the ratio the pacing asks for.
+struct Side {
+  Pace pace{true, 0, kRate * 0.05, kRate, kDeviceFrames};
+  double clock = 1;        // the device's rate, relative to 48,000
+  double next = 0;         // the loop's next pass
+  double nextPull = 0;     // the device's next buffer
+  double queued = 0, soundOwed = 0;
+  double nextStall = 0, pullLate = 0;
+  uint32_t frame = 0, seed = 1;
+  std::vector<double> sentAt;  // when each of its inputs was sent (frame number)
+  int underruns = 0;
+
+  double random() {
+    seed = seed * 1103515245 + 12345;
+    return ((seed >> 8) & 0xFFFF) / 65536.0;
+  }
+  // The device's thread takes each buffer up to 4 ms after its time.
+  void drain(double t) {
+    while (nextPull + pullLate <= t) {
+      queued = std::max(0.0, queued - kDeviceFrames);
+      nextPull += kDeviceFrames / (kRate * clock);
+      pullLate = 0.004 * random();
+    }
+  }
+  // One pass at time t (partner null: single player); returns when the next is due.
+  double pass(double t, const Side* partner, int delay) {
+    int ran = 0;
+    for (int k = 0; k < pace_framesPerPass; k++) {
+      drain(t);
+      if (!pace_takeFrame(&pace, queued)) break;
+      if (partner) {
+        // The input for frame + delay goes out at the first call for the frame.
+        if (sentAt.size() < frame + delay + 1u) sentAt.resize(frame + delay + 1, t);
+        pace.steered = true;
+        // Loopback: the partner's input is there 0.2 ms after it went out.
+        if (frame >= static_cast<uint32_t>(delay) &&
+            (partner->sentAt.size() <= frame || partner->sentAt[frame] + 0.0002 > t)) {
+          pace_giveBack(&pace);
+          break;
+        }
+      }
+      if (frame > 120 && queued < 1) underruns++;
+      pace_soundQueued(&pace, queued);
+      t += kFrameCost;
+      soundOwed += 32040 / 60.0988 / (32040.0 / kRate * pace_soundRatio(&pace));
+      queued += std::floor(soundOwed);
+      soundOwed -= std::floor(soundOwed);
+      drain(t);
+      frame++;
+      ran++;
+    }
+    t += ran ? kPresentCost : pace_waitMs(&pace, queued) / 1000.0;
+    // A loaded machine: twice a second on average, the loop gets no
+    // processor for 5 to 35 ms.
+    if (t >= nextStall) {
+      t += 0.005 + 0.03 * random();
+      nextStall = t + 1.0 * random();
+    }
+    return t;
+  }
+};
+
+struct LockstepCase {
+  const char* name;
+  double guestClock;  // the guest's sound clock against the host's
+  double guestLate;   // the guest's loop starts this long after the host's lockstep
+};
+
+// Both sides for five minutes of lockstep (or each alone) after the host
+// played alone for two seconds; the guest's queue is empty when its loop
+// starts, as after a join. The underruns of each side.
+struct LockstepRun {
+  int host, guest;
+  uint32_t frames;
+};
+
+LockstepRun lockstep(const LockstepCase& c, bool online) {
+  Side host, guest;
+  host.seed = 7;
+  guest.seed = 99;
+  guest.clock = c.guestClock;
+  const double start = 2, end = start + 300;
+  double t = 0;
+  // The host alone.
+  while (host.next < start) host.next = host.pass(host.next, nullptr, 0);
+  host.frame = 0;
+  host.underruns = 0;
+  guest.next = start + c.guestLate;
+  guest.nextPull = 0.003;
+  guest.drain(guest.next);
+  const int delay = 3;
+  while (t < end) {
+    t = std::min(host.next, guest.next);
+    if (host.next <= t) host.next = host.pass(t, online ? &guest : nullptr, delay);
+    if (guest.next <= t) guest.next = guest.pass(t, online ? &host : nullptr, delay);
+  }
+  return {host.underruns, guest.underruns, std::min(host.frame, guest.frame)};
+}
+
+class LockstepSound : public testing::TestWithParam<LockstepCase> {};
+
+void PrintTo(const LockstepCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+TEST_P(LockstepSound, UnderrunsNoMoreOftenThanSinglePlayer) {
+  const LockstepCase& c = GetParam();
+  const LockstepRun alone = lockstep(c, false), together = lockstep(c, true);
+  SCOPED_TRACE(testing::Message() << together.frames << " lockstep frames; underruns alone: host " << alone.host
+                                  << ", guest " << alone.guest << "; online: host " << together.host << ", guest "
+                                  << together.guest);
+  // Both ran the five minutes at the sound's pace.
+  EXPECT_NEAR(together.frames, 300 * 60.0988 * std::min(1.0, c.guestClock), 300 * 60 * 0.006);
+  // At most one in five minutes beyond what each side does alone.
+  EXPECT_LE(together.host, alone.host + 1);
+  EXPECT_LE(together.guest, alone.guest + 1);
+}
+
+// Sound cards' clocks differ by up to a few hundred parts in a million; the
+// side whose clock runs faster waits for every frame and, before its sound
+// was stretched, underran every few seconds.
+const LockstepCase kLockstepCases[] = {
+    {"OneClockTheGuestStartsLate", 1, 0.15},
+    {"OneClockTheGuestStartsAtOnce", 1, 0},
+    {"TheGuestsClock100ppmFaster", 1.0001, 0.02},
+    {"TheHostsClock100ppmFaster", 0.9999, 0.02},
+    {"TheGuestsClock300ppmFaster", 1.0003, 0.02},
+    {"TheGuestsClock500ppmFaster", 1.0005, 0.02},
+    {"TheHostsClock500ppmFaster", 0.9995, 0.02},
+    {"TheGuestsClock1000ppmFaster", 1.001, 0.02},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clocks, LockstepSound, testing::ValuesIn(kLockstepCases),
+                         [](const testing::TestParamInfo<LockstepCase>& info) { return std::string(info.param.name); });
 
 // Which events make the window be drawn again with no new picture.
 TEST(Pacing, RedrawsForWhatChangesTheWindowAndForTheMenuBarsInput) {
