@@ -168,8 +168,8 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
 // unpacked inside another checkout.
 TEST(Program, TheVersionNamesTheCommitOfTheSourceOrUnknown) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-  char tmpl[] = "/tmp/qvz3versionXXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("version");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   auto versionOf = [&](const std::string& source) {
     std::string cmd = "cmake -DSOURCE_DIR='" + source + "' -DOUT='" + dir + "version.cpp' -DVERSION=1.2.3 -DGIT=git -P '"
                       QVZ_SOURCE_DIR "/src/version.cmake' 2>&1";
