@@ -144,7 +144,11 @@ expect build_fails '^scripts/test: the tests did not run: building (cmake --buil
 # run and is named.
 git -C "$co" init -q && git -C "$co" add -A && git -C "$co" -c user.name=t -c user.email=t@t commit -qm co || say_fail "git init"
 touch "$work/leave"
-outer=$(mktemp -d "$work/outer.XXXXXX")
+# The TMPDIR it is given must be one that other users can pass through (as
+# the tests need), which a checkout in a private folder is not: in /tmp.
+outer=$(mktemp -d /tmp/qvz3outer.XXXXXX) || exit 1
+trap 'rm -rf -- "$outer"' EXIT
+chmod 711 "$outer"
 run leaves JOBS=2 TMPDIR="$outer"
 rm -f "$work/leave" "$co/settings.ini"
 seen=$(cat "$work/tmpdir.seen" 2>/dev/null)
