@@ -163,11 +163,15 @@ grep -q "^ *build" "$work/leaves.log" && say_fail "build/ was counted as written
 rm -rf "$co/.git"
 
 # Without a controlling terminal (setsid, su -c from a terminal) but with a
-# terminal for output, the tests run all the same.
+# terminal of 60 columns for output, the tests run all the same, their
+# lines cut to its width.
 if command -v script >/dev/null && command -v setsid >/dev/null; then
   (cd "$work" && env -u QVZ_TESTDATA -u CI -u QVZ_TESTDATA_REQUIRED -u COLUMNS PATH="$work/bin:$PATH" JOBS=1 \
-     timeout 120 script -qec "setsid -w co/scripts/test" /dev/null) </dev/null >"$work/nottyctl.log" 2>&1
+     timeout 120 script -qec "stty cols 60 rows 20; setsid -w co/scripts/test" /dev/null) </dev/null >"$work/nottyctl.log" 2>&1
   expect nottyctl '6 tests: 2 passed, 1 failed, 3 skipped.'
+  grep -q $'\r\x1b\\[K\\[[1-6]/6\\] Passed' "$work/nottyctl.log" || say_fail "no progress line without a controlling terminal"
+  tr '\r' '\n' <"$work/nottyctl.log" | sed 's/\x1b\[K//g' | grep 'Passed' | awk 'length($0) > 59' >"$work/nottyctl.wide"
+  [ -s "$work/nottyctl.wide" ] && { say_fail "progress lines over 59 columns in a terminal of 60:"; cat "$work/nottyctl.wide"; }
 fi
 
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
