@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -62,10 +63,12 @@ BENCHMARK(BM_MachineDizworldBoss)->Unit(benchmark::kMillisecond);
 // The renderer alone: random memories, every layer and the sprites on both
 // screens, colour math with the sub screen; 224 lines per iteration. A line
 // drawn again from the same settings and memories is kept as it was (a
-// still picture costs a compare a line), so each case changes what the
-// lines are drawn from every frame: the "still" cases forget every line's
-// record and draw the whole picture again, the "scrolling" cases move every
-// layer by a pixel right and down a frame, as the game's screens scroll.
+// still picture costs a compare a line), so each case makes every line be
+// drawn every frame: the "still" cases drop the rows' records (and only
+// those: the colour and sprite tables built from the memories stay, as
+// nothing changed them) and draw the same picture again, the "scrolling"
+// cases move every layer by a pixel right and down a frame, as the game's
+// screens scroll.
 Ppu* busyPpu(int mode) {
   static Snes snes{};
   Ppu* ppu = ppu_init(&snes);
@@ -107,7 +110,7 @@ void renderFrames(benchmark::State& state, bool scrolling) {
         ppu_write(ppu, static_cast<uint8_t>(reg), static_cast<uint8_t>((frame >> 8) & 3));
       }
     } else {
-      ppu_forgetLines(ppu);
+      memset(ppu->lineKept, 0, sizeof ppu->lineKept);
     }
     ppu_handleFrameStart(ppu);
     for (int line = 1; line <= 224; line++) ppu_runLine(ppu, line);
