@@ -22,6 +22,10 @@
 
 namespace {
 
+// The exit status of a play mode that ended because the player chose no ROM
+// (cancelled the picker); 1 stays the status of a ROM that was refused.
+constexpr int kExitNoRom = 3;
+
 // The modes chosen by the command line; "play" when none was named.
 struct Mode {
   const char* name;
@@ -50,16 +54,17 @@ void showRefusal(const char* path) {
 }
 
 // The picker of the play modes, until an accepted file has been copied
-// beside the executable. Returns false when the user gives up.
-bool pickRom() {
+// beside the executable. 1 then, 0 when the player gives up, -1 when the
+// picker could not be shown.
+int pickRom() {
   for (;;) {
     char picked[1200];
-    if (!askRom(picked, sizeof picked)) return false;
+    if (int asked = askRom(picked, sizeof picked); asked != 1) return asked;
     if (!loadRom(picked)) {
       showRefusal(picked);
       continue;
     }
-    if (importRom()) return true;
+    if (importRom()) return 1;
     // The image is right but the game folder cannot take the copy: asking
     // for another file would not help. Play from memory this time.
     char text[1600];
@@ -68,7 +73,7 @@ bool pickRom() {
              "The game runs now; it will ask for the file again next time.",
              printable(g_base).c_str());
     showNotice(nullptr, text);
-    return true;
+    return 1;
   }
 }
 
@@ -309,7 +314,13 @@ int main(int argc, char** argv) {
     // The file named on the command line was refused: the box says why
     // before the picker asks for another.
     if (cl.romPath) showRefusal(cl.romPath);
-    if (!pickRom()) return 1;
+    if (int picked = pickRom(); picked != 1) {
+      if (picked < 0) return 1;
+      // The one line a launcher (scripts/setup) shows, and a status of its
+      // own: the game ended because no ROM was chosen, not because it failed.
+      printf("no ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n");
+      return kExitNoRom;
+    }
   } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
     return needDisplay(noDisplay, true, argv[0]);
   }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -623,6 +624,17 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder) {
 void mp_picker_init(MpPicker* p, const std::string& folder) {
   *p = MpPicker{};
   if (!mp_picker_enter(p, folder)) mp_picker_enter(p, "/");
+}
+
+std::string mp_picker_start_folder(const std::string& last) {
+  if (!last.empty() && isFolder(last)) return last;
+  // Nobody keeps a ROM in the game's own folder (which the working directory
+  // often is): the player's home is where a search begins.
+  const char* home = getenv("HOME");
+  if (home && *home && isFolder(home)) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && isFolder(pw->pw_dir)) return pw->pw_dir;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? cwd : "/";
 }
 
 void mp_picker_set_filter(MpPicker* p, int filter) {

@@ -150,8 +150,10 @@ int mp_box_keys_event(MpBoxKeys* keys, const SDL_Event& ev, Uint32 box);
 // Once a frame, after its events.
 void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 
-// The introduction box comes at the first call only: after a refused file
-// the picker opens again at once.
+// 1 and the path when a file was picked, 0 when the player cancelled, -1
+// when no box or window could be shown to ask. The introduction box comes
+// at the first call only: after a refused file the picker opens again at
+// once, in the folder it showed last.
 int mp_ask_rom(char* buf, int size);
 
 // The picker's folder view, without any drawing.
@@ -169,6 +171,9 @@ struct MpPicker {
 extern const char* const MP_PICKER_FILTERS[2];  // ROM files, all files
 // Shows folder, or the root when it cannot be opened.
 void mp_picker_init(MpPicker* p, const std::string& folder);
+// Where the picker opens: the folder it showed last (last, when it is
+// still a folder), else the home folder, else the working directory.
+std::string mp_picker_start_folder(const std::string& last);
 void mp_picker_list(MpPicker* p);
 void mp_picker_set_filter(MpPicker* p, int filter);
 // One frame of the picker drawn into w: 1 when a file was chosen (its path

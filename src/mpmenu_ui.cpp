@@ -654,15 +654,16 @@ int mp_ask_rom(char* buf, int size) {
         "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
         "It is checked and copied into the game folder.";
     // Without a box there is no way to ask either: nothing can be picked.
-    if (mp_box("Quillmoor 3", text, true) != 1) return 0;
+    int answer = mp_box("Quillmoor 3", text, true);
+    if (answer != 1) return answer < 0 ? -1 : 0;
     explained = true;
   }
   if (size > 0) buf[0] = 0;
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
-  if (!w) return 0;
-  char cwd[PATH_MAX];
+  if (!w) return -1;
+  static std::string lastFolder;
   MpPicker picker;
-  mp_picker_init(&picker, getcwd(cwd, sizeof cwd) ? cwd : ".");
+  mp_picker_init(&picker, mp_picker_start_folder(lastFolder));
   const Uint32 own = SDL_GetWindowID(w->window);
   std::vector<SDL_Event> later;
   int result = -1;
@@ -687,6 +688,7 @@ int mp_ask_rom(char* buf, int size) {
   }
   mp_detach(w);
   keepForLater(&later);
+  lastFolder = picker.folder;
   if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;
   snprintf(buf, size, "%s", picker.path.c_str());
   return 1;

@@ -10,14 +10,37 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
 endif()
 
 # Dear ImGui from Debian: the library plus its SDL2 and SDL_Renderer backends,
-# which the package ships as sources.
+# which the package ships as sources among its documentation. A system that
+# leaves out /usr/share/doc (slim images do) has the library without them:
+# configure stops and says so rather than build a program without its
+# menus, dialogs and ROM picker.
 find_package(PkgConfig QUIET)
 find_package(SDL2 QUIET)
-set(QVZ_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
-if(SDL2_FOUND AND EXISTS ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp AND
-   EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/controls.h)
-  add_library(qvz3_imgui STATIC ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
-                                ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+set(QVZ_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends CACHE PATH
+    "Folder of Dear ImGui's imgui_impl_sdl.cpp and imgui_impl_sdlrenderer.cpp")
+option(QVZ_MENUS "Build the menus, dialogs and ROM picker (Dear ImGui)" ON)
+set(imgui_backend_sources ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdl.cpp ${QVZ_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+set(imgui_wanted OFF)
+if(QVZ_MENUS AND SDL2_FOUND AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/controls.h)
+  set(imgui_wanted ON)
+  foreach(f ${imgui_backend_sources})
+    if(NOT EXISTS ${f})
+      message(FATAL_ERROR
+        "The menus, dialogs and ROM picker need Dear ImGui's SDL2 backend sources, which Debian's "
+        "package libimgui-dev installs in /usr/share/doc/libimgui-dev/examples/backends. "
+        "${f} is not there.\n"
+        "When the package is installed but that folder is missing, the system leaves out "
+        "/usr/share/doc (a path-exclude line in /etc/dpkg/dpkg.cfg.d/, as in slim images): "
+        "allow /usr/share/doc/libimgui-dev/* there and run apt-get install --reinstall libimgui-dev. "
+        "Else install it: apt-get install libimgui-dev.\n"
+        "Or name a folder that holds imgui_impl_sdl.cpp and imgui_impl_sdlrenderer.cpp of the same "
+        "Dear ImGui version with -DQVZ_IMGUI_BACKENDS=FOLDER, or build without the menus with "
+        "-DQVZ_MENUS=OFF.")
+    endif()
+  endforeach()
+endif()
+if(imgui_wanted)
+  add_library(qvz3_imgui STATIC ${imgui_backend_sources})
   target_include_directories(qvz3_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
   target_link_libraries(qvz3_imgui PUBLIC imgui stb SDL2::SDL2)
   target_compile_options(qvz3_imgui PRIVATE -w)

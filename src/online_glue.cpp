@@ -85,16 +85,19 @@ void setMessageBoxes(bool on) {
 // SDL's own box, where the menus' box is not part of the build. As the
 // menus' box does, it writes its text to the log, shown or not (unless its
 // caller has logged it), and says when no box could be shown.
-static void nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner, bool logged = false) {
+// True when the box was shown.
+static bool nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Window* owner, bool logged = false) {
   if (!logged) printf("%s\n", text);
-  if (g_boxes && SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
-    printf("window: no box could be shown (%s)\n", SDL_GetError());
+  if (!g_boxes) return false;
+  if (SDL_ShowSimpleMessageBox(kind, caption, text, owner) == 0) return true;
+  printf("window: no box could be shown (%s)\n", SDL_GetError());
+  return false;
 }
 #endif
 
-bool askRom(char* buf, int size) {
+int askRom(char* buf, int size) {
 #ifdef QVZ_WITH_MPMENU
-  return mp_ask_rom(buf, size) == 1;
+  return mp_ask_rom(buf, size);
 #else
   // Without the picker's file browser the first box explains where the file
   // goes; the user copies it there and starts again.
@@ -103,8 +106,7 @@ bool askRom(char* buf, int size) {
   snprintf(text, sizeof text,
            "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
            printable(g_base).c_str(), kRomName);
-  nativeBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr);
-  return false;
+  return nativeBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr) ? 0 : -1;
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -60,8 +61,15 @@ BENCHMARK(BM_MachineDizworldFlyer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MachineDizworldBoss)->Unit(benchmark::kMillisecond);
 
 // The renderer alone: random memories, every layer and the sprites on both
-// screens, colour math with the sub screen; 224 lines per iteration.
-void BM_RenderFrame(benchmark::State& state) {
+// screens, colour math with the sub screen; 224 lines per iteration. A line
+// drawn again from the same settings and memories is kept as it was (a
+// still picture costs a compare a line), so each case makes every line be
+// drawn every frame: the "still" cases drop the rows' records (and only
+// those: the colour and sprite tables built from the memories stay, as
+// nothing changed them) and draw the same picture again, the "scrolling"
+// cases move every layer by a pixel right and down a frame, as the game's
+// screens scroll.
+Ppu* busyPpu(int mode) {
   static Snes snes{};
   Ppu* ppu = ppu_init(&snes);
   ppu_reset(ppu);
@@ -71,7 +79,7 @@ void BM_RenderFrame(benchmark::State& state) {
   for (auto& w : ppu->oam) w = static_cast<uint16_t>(rng());
   for (auto& b : ppu->highOam) b = static_cast<uint8_t>(rng());
   for (int i = 0; i < 0x8000; i += 2) ppu->vram[i] &= rng();  // some transparency
-  const int mode = static_cast<int>(state.range(0));
+  ppu_forgetLines(ppu);  // the memories were written directly
   ppu_write(ppu, 0x00, 0x0F);
   ppu_write(ppu, 0x05, mode);
   ppu_write(ppu, 0x2C, 0x1F);
@@ -86,7 +94,24 @@ void BM_RenderFrame(benchmark::State& state) {
   ppu_write(ppu, 0x1D, 0xFF);
   ppu_write(ppu, 0x1E, 0xC0);
   ppu_write(ppu, 0x1E, 0x00);
+  return ppu;
+}
+
+void renderFrames(benchmark::State& state, bool scrolling) {
+  Ppu* ppu = busyPpu(static_cast<int>(state.range(0)));
+  unsigned frame = 0;
   for (auto _ : state) {
+    if (scrolling) {
+      frame++;
+      // BG1HOFS to BG4VOFS, each written low byte then high (in mode 7 the
+      // first two are the plane's scroll too).
+      for (int reg = 0x0D; reg <= 0x14; reg++) {
+        ppu_write(ppu, static_cast<uint8_t>(reg), static_cast<uint8_t>(frame));
+        ppu_write(ppu, static_cast<uint8_t>(reg), static_cast<uint8_t>((frame >> 8) & 3));
+      }
+    } else {
+      memset(ppu->lineKept, 0, sizeof ppu->lineKept);
+    }
     ppu_handleFrameStart(ppu);
     for (int line = 1; line <= 224; line++) ppu_runLine(ppu, line);
     benchmark::DoNotOptimize(ppu->pixelBuffer);
@@ -95,7 +120,11 @@ void BM_RenderFrame(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
   ppu_free(ppu);
 }
+
+void BM_RenderFrame(benchmark::State& state) { renderFrames(state, false); }
+void BM_RenderFrameScrolling(benchmark::State& state) { renderFrames(state, true); }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameScrolling)->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "rc_runtime.h"
 #include "snes.h"
 #include "testdata.h"
+#include "../support/temp_dir.h"
 
 namespace rc_identity {
 extern const RcChunkFn* const rc_banks[256];
@@ -101,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Images, FrameIdentity,
 // The list helpers themselves: a malformed list is an error, not a short
 // one, and the first difference is found at either end.
 TEST(FrameHashList, LoadsWhatItSavesAndRejectsJunk) {
-  std::string path = testing::TempDir() + "frame_hash_list.txt";
+  std::string dir = tempTemplate("hashlist");
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string path = dir + "/frame_hash_list.txt";
   std::vector<uint32_t> hashes = {0x00000000u, 0xDEADBEEFu, 0x0000FFFFu};
   ASSERT_TRUE(fh_saveHashes(path, hashes, "two\ncomment lines"));
   std::vector<uint32_t> back;
@@ -117,6 +121,7 @@ TEST(FrameHashList, LoadsWhatItSavesAndRejectsJunk) {
   EXPECT_EQ(fh_firstDifference({1, 2, 3}, {1, 5, 3}), 2);
   EXPECT_EQ(fh_firstDifference({1, 2}, {1, 2, 3}), 3);
   EXPECT_EQ(fh_firstDifference({}, {7}), 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

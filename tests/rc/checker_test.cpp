@@ -9,14 +9,18 @@
 
 #include "listing.h"
 #include "rcasm.h"
+#include "../support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct TempAsm {
-  fs::path dir = fs::temp_directory_path() / ("qvz3_rc_check_" + std::to_string(::getpid()));
-  TempAsm() { fs::remove_all(dir); }
+  fs::path dir = fresh();
+  static fs::path fresh() {
+    std::string tmpl = tempTemplate("rccheck");
+    return mkdtemp(tmpl.data()) ? tmpl : "";
+  }
   ~TempAsm() { fs::remove_all(dir); }
   void write(const std::string& name, const std::string& text) {
     fs::create_directories((dir / name).parent_path());

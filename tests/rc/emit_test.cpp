@@ -14,14 +14,18 @@
 #include "listing.h"
 #include "rcasm.h"
 #include "synth.h"
+#include "../support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct TempDirs {
-  fs::path root = fs::temp_directory_path() / ("qvz3_rc_emit_" + std::to_string(::getpid()));
-  TempDirs() { fs::remove_all(root); }
+  fs::path root = fresh();
+  static fs::path fresh() {
+    std::string tmpl = tempTemplate("rcemit");
+    return mkdtemp(tmpl.data()) ? tmpl : "";
+  }
   ~TempDirs() { fs::remove_all(root); }
   void write(const std::string& name, const std::string& text) {
     fs::create_directories((root / "asm" / name).parent_path());

@@ -12,6 +12,7 @@
 #include "rc_runtime.h"
 #include "samples.h"
 #include "snes.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -100,7 +101,9 @@ TEST(Runtime, CoverageCountsEachAddressAndModeOnce) {
   EXPECT_EQ(g_covNew - fresh, 3u);
   EXPECT_EQ(g_missRom - rom, 2u);  // hookTrace counts no misses
 
-  std::string path = (std::filesystem::temp_directory_path() / "qvz3_rc_cov.txt").string();
+  std::string dir = tempTemplate("rccov");
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string path = dir + "/cov.txt";
   testing::internal::CaptureStdout();
   covWrite(path.c_str());
   std::string out = testing::internal::GetCapturedStdout();
@@ -114,13 +117,14 @@ TEST(Runtime, CoverageCountsEachAddressAndModeOnce) {
   int lines = 0;
   for (char ch : list) lines += ch == '\n';
   EXPECT_EQ(out, "wrote " + std::to_string(lines) + " coverage entries to " + path + "\n");
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Runtime, CovWriteWritesNothingWhenNothingIsNew) {
   ASSERT_TRUE(covAlloc());
-  std::string path = (std::filesystem::temp_directory_path() / "qvz3_rc_cov_none.txt").string();
-  std::filesystem::remove(path);
+  std::string dir = tempTemplate("rccov");
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string path = dir + "/cov.txt";
   uint64_t saved = g_covNew;
   g_covNew = 0;
   testing::internal::CaptureStdout();
@@ -132,6 +136,7 @@ TEST(Runtime, CovWriteWritesNothingWhenNothingIsNew) {
   covWrite("/nonexistent-dir/qvz3/cov.txt");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't write /nonexistent-dir/qvz3/cov.txt\n");
   g_covNew = saved;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Runtime, ReportWithNothingExecutedShowsZeroShares) {

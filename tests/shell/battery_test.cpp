@@ -32,6 +32,7 @@
 #include "online_glue.h"
 #include "shell.h"
 #include "snes.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ class PeriodicSave : public ::testing::Test {
   std::string dir, srm;
   Snes* snes = nullptr;
   void SetUp() override {
-    char tmpl[] = "/tmp/qvz3srmXXXXXX";
-    dir = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("srm");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
     srm = dir + "qvz3.srm";
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     g_rom = rom.data();
@@ -230,8 +231,8 @@ struct ScopedHome {
   std::string dir, before;
   bool had;
   ScopedHome() {
-    char tmpl[] = "/tmp/qvz3homeXXXXXX";
-    dir = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("home");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
     const char* h = getenv("HOME");
     had = h != nullptr;
     before = h ? h : "";
@@ -346,8 +347,8 @@ TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
 }
 
 TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
-  char tmpl[] = "/tmp/qvz3elseXXXXXX";
-  const std::string elsewhere = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("else");
+  const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
   const std::string target = elsewhere + "target";
   struct Case {
     const char* name;
@@ -695,8 +696,8 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    char tmpl[] = "/tmp/qvz3lockXXXXXX";
-    std::string dir = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("lock");
+    std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
     chmod(dir.c_str(), 0755);
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
@@ -724,8 +725,8 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
 TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   // SDL's X11 message box runs in a forked child; a game killed while one
   // is up leaves the child showing it.
-  char tmpl[] = "/tmp/qvz3lockXXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("lock");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   snprintf(g_base, sizeof g_base, "%s", dir.c_str());
   int boxOpen[2], told[2];
   ASSERT_EQ(pipe(boxOpen), 0);
@@ -770,8 +771,8 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
 TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
   std::string dirs[2];
   for (std::string& d : dirs) {
-    char tmpl[] = "/tmp/qvz3lockXXXXXX";
-    d = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("lock");
+    d = std::string(mkdtemp(tmpl.data())) + "/";
     ASSERT_EQ(symlink("/dev/null", (d + "qvz3.lock").c_str()), 0);
   }
   {
@@ -860,8 +861,8 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
   // cp -al: the copy's lock file is the same file under a second name.
   std::string dirs[2];
   for (std::string& d : dirs) {
-    char tmpl[] = "/tmp/qvz3lockXXXXXX";
-    d = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("lock");
+    d = std::string(mkdtemp(tmpl.data())) + "/";
   }
   writeBytes(dirs[0] + "qvz3.lock", {});
   ASSERT_EQ(link((dirs[0] + "qvz3.lock").c_str(), (dirs[1] + "qvz3.lock").c_str()), 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mkrom.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -44,15 +45,16 @@ const char* const kRomFile = "Quillmoor 3 (USA).sfc";
 struct Folder {
   std::string parent, dir;
   explicit Folder(const char* exe = QVZ_TESTCFG_EXE) {
-    char tmpl[] = "/tmp/qvz3e2eXXXXXX";
-    parent = std::string(mkdtemp(tmpl)) + "/";
+    std::string tmpl = tempTemplate("e2e");
+    parent = std::string(mkdtemp(tmpl.data())) + "/";
     dir = parent + "game/";
     mkdir(dir.c_str(), 0755);
     std::string cmd = std::string("cp '") + exe + "' '" + dir + "qvz3'";
     EXPECT_EQ(system(cmd.c_str()), 0);
   }
   ~Folder() {
-    if (parent.rfind("/tmp/qvz3e2e", 0) == 0) {
+    const std::string base = tempTemplate("e2e");
+    if (parent.rfind(base.substr(0, base.size() - 6), 0) == 0) {
       EXPECT_EQ(system(("rm -rf '" + parent + "'").c_str()), 0);
     }
   }

@@ -168,8 +168,8 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
 // unpacked inside another checkout.
 TEST(Program, TheVersionNamesTheCommitOfTheSourceOrUnknown) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-  char tmpl[] = "/tmp/qvz3versionXXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("version");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   auto versionOf = [&](const std::string& source) {
     std::string cmd = "cmake -DSOURCE_DIR='" + source + "' -DOUT='" + dir + "version.cpp' -DVERSION=1.2.3 -DGIT=git -P '"
                       QVZ_SOURCE_DIR "/src/version.cmake' 2>&1";
@@ -627,6 +627,40 @@ struct BareDisplay {
     x.fakeKey(d, x.keysymToKeycode(d, sym), down ? True : False, 0);
     x.flush(d);
   }
+  // Types lower-case letters, digits and dots (their keysyms are their
+  // characters), then Return.
+  void typeLine(const std::string& text) {
+    SDL_Delay(500);
+    for (char c : text) {
+      key((KeySym)c, true);
+      SDL_Delay(30);
+      key((KeySym)c, false);
+      SDL_Delay(30);
+    }
+    key(XK_Return, true);
+    SDL_Delay(100);
+    key(XK_Return, false);
+  }
+  // As start, and the program's exit status goes to status.txt.
+  void startWatched(const std::string& args, const std::string& before = "") {
+    EXPECT_EQ(system(("cd '" + f.dir + "' && (" + before + "DISPLAY=" + display +
+                      " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ./qvz3 " + args +
+                      " > run.txt 2>&1 & echo $! > qvz3.pid.new; mv qvz3.pid.new qvz3.pid; wait $!; echo $? > status.txt)"
+                      " </dev/null >/dev/null 2>&1 &")
+                         .c_str()),
+              0);
+    for (int i = 0; i < 100 && readFile(f.dir + "qvz3.pid").empty(); i++) SDL_Delay(50);
+  }
+  // The exit status of a program started by startWatched, once it has
+  // ended (up to 15 s); -1 when it has not.
+  int exitStatus() {
+    for (int i = 0; i < 150; i++) {
+      std::string s = readFile(f.dir + "status.txt");
+      if (!s.empty() && s.back() == '\n') return atoi(s.c_str());
+      SDL_Delay(100);
+    }
+    return -1;
+  }
 };
 
 // Why the tests on a display of their own cannot run here ("" when they can).
@@ -670,6 +704,52 @@ TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
   b.pressReturn();
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
+}
+
+// The picker opens in the home folder (not the game's, where no one keeps a
+// ROM), and again in the folder it showed last after a refused file; closing
+// it ends the game with one line that says what to do, and a status of its
+// own (3) for a launcher to tell from a failure.
+TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  const std::string home = b.f.parent + "home";
+  mkdir(home.c_str(), 0755);
+  mkdir((home + "/roms").c_str(), 0755);
+  writeBytes(home + "/roms/bad.sfc", {1, 2, 3});
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(home.c_str(), real), nullptr);
+  const std::string refused = std::string(real) + "/roms/bad.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
+  b.startWatched("", "HOME='" + home + "' ");
+  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
+  ASSERT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
+  b.typeLine("roms");  // a folder of the one shown: the home folder
+  b.typeLine("bad.sfc");
+  ASSERT_TRUE(b.waitForOutput(refused)) << readFile(b.f.dir + "run.txt");
+  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn();
+  Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.typeLine("bad.sfc");  // in the folder shown last
+  for (int i = 0; i < 100; i++) {
+    std::string out = readFile(b.f.dir + "run.txt");
+    if (out.find(refused) != out.rfind(refused)) break;
+    SDL_Delay(100);
+  }
+  std::string out = readFile(b.f.dir + "run.txt");
+  ASSERT_NE(out.find(refused), out.rfind(refused)) << "the picker did not open again in roms/\n" << out;
+  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << out;
+  b.pressReturn();
+  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.close(picker);
+  EXPECT_EQ(b.exitStatus(), 3) << readFile(b.f.dir + "run.txt");
+  out = readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(out, "\nno ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n")) << out;
+  EXPECT_FALSE(exists(b.f.dir + kRomFile));
 }
 
 // Closing the --mp start dialog by the window manager is Cancel: the game

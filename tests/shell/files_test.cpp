@@ -27,6 +27,7 @@
 #include "rc_runtime.h"
 #include "shell.h"
 #include "snes.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 std::string tempDir(const char* tag) {
-  std::string tmpl = std::string("/tmp/qvz3") + tag + "XXXXXX";
+  std::string tmpl = tempTemplate(tag);
   return std::string(mkdtemp(tmpl.data())) + "/";
 }
 

@@ -22,6 +22,7 @@
 
 #include "e2e_support.h"
 #include "shell.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
 TEST(Harden, TemporaryFilesOfOtherWritersAreNeverTouched) {
   // Another copy's temporary file (of this version or an earlier one) beside
   // the file: a write of ours takes a name of its own.
-  char tmpl[] = "/tmp/qvz3tmpXXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("tmp");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   std::string path = dir + "f.bin";
   writeBytes(path + ".tmp", {1, 2, 3});
   writeBytes(path + ".1.tmp", {4, 5});
@@ -512,8 +513,8 @@ TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
 // ---------------------------------------------------------------- small things
 
 TEST(Harden, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
-  char tmpl[] = "/tmp/qvz3setXXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  std::string tmpl = tempTemplate("set");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   snprintf(g_base, sizeof g_base, "%s", dir.c_str());
   std::string path = dir + "settings.ini";
   writeBytes(path, std::vector<uint8_t>{'n', 'e', 't', '_', 'p', 'o', 'r', 't', ' ', '=', ' ', '6', '0', '0', '1', '\n'});

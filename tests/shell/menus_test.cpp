@@ -17,6 +17,7 @@
 #include "controls.h"
 #include "mpmenu.h"
 #include "shell.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -343,8 +344,8 @@ TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
 namespace {
 
 std::string pickerFolder() {
-  char tmpl[] = "/tmp/qvz3pickXXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  std::string tmpl = tempTemplate("pick");
+  std::string dir = mkdtemp(tmpl.data());
   for (const char* sub : {".git", ".ci", "roms", "roms/.hidden"}) mkdir((dir + "/" + sub).c_str(), 0755);
   for (const char* file : {"a.sfc", "B.SMC", "notes.txt", ".secret.sfc", "roms/game.sfc"}) {
     FILE* f = fopen((dir + "/" + file).c_str(), "w");

@@ -11,16 +11,26 @@
 
 #include "mkrom.h"
 #include "shell.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
-std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/qvz3refuseXXXXXX";
-    dir = std::string(mkdtemp(tmpl)) + "/";
+// The files of these tests (13 MB of them), removed when the tests end.
+struct RefuseDir {
+  std::string path;
+  RefuseDir() {
+    std::string tmpl = tempTemplate("refuse");
+    path = std::string(mkdtemp(tmpl.data())) + "/";
   }
-  std::string path = dir + name;
+  ~RefuseDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
+};
+const std::string& refuseDir() {
+  static RefuseDir dir;
+  return dir.path;
+}
+
+std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::string path = refuseDir() + name;
   FILE* f = fopen(path.c_str(), "wb");
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
@@ -70,7 +80,7 @@ TEST(RomRefusal, SaysTheFileAndItsSizeOrItsCrc) {
 }
 
 TEST(RomRefusal, AFileThatCannotBeReadSaysWhyAndItsName) {
-  std::string missing = "/tmp/qvz3-no-such-folder/rom.sfc";
+  std::string missing = refuseDir() + "no-such-folder/rom.sfc";
   testing::internal::CaptureStdout();
   EXPECT_FALSE(loadRom(missing.c_str()));
   testing::internal::GetCapturedStdout();

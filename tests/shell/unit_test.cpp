@@ -20,6 +20,7 @@
 #include "controls.h"
 #include "crcforce.h"
 #include "shell.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ struct TempDirs {
 
 std::string tempDir() {
   static TempDirs temps;
-  char tmpl[] = "/tmp/qvz3shellXXXXXX";
-  const char* d = mkdtemp(tmpl);
+  std::string tmpl = tempTemplate("shell");
+  const char* d = mkdtemp(tmpl.data());
   if (!d) return std::string();
   temps.dirs.push_back(d);
   return std::string(d) + "/";

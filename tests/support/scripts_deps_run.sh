@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# scripts_deps_run.sh SOURCE WORK: scripts/deps with stand-ins for dpkg
-# (every package missing), apt-get (a thousand lines of its own, and an
-# error when asked to fail) and sudo, run as a user who is not root. Without
-# sudo it must say what to run as root before anything is tried; with it,
-# apt's lines must be kept to a few, and a failure must show apt's error
-# and end with apt's status.
+# scripts_deps_run.sh SOURCE: scripts/deps with stand-ins for dpkg-query
+# (git removed with its configuration kept, python3 never installed, make
+# installed; dpkg -s describes the first and the last, as dpkg does),
+# apt-get (a thousand lines of its own, and an error when asked to fail) and
+# sudo, run as a user who is not root. Without sudo it must say what to run
+# as root before anything is tried; with it, apt's lines must be kept to a
+# few, and a failure must show apt's error and end with apt's status. Its
+# --help answers and an option is never taken for a package.
+#
+# Everything that user reads is in a fresh folder of its own that the user
+# can reach, wherever the checkout and the build are (root's home and
+# mktemp -d folders are closed to others).
 set -u
 src=$1
-mkdir -p "$(dirname "$2")"
-work=$(mktemp -d "$2.XXXXXX") || exit 1
 fail=0
 say_fail() { echo "FAIL: $*"; fail=1; }
 
@@ -18,18 +22,43 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
   user=nobody
 fi
+reachable() { "${as_user[@]}" /bin/sh -c 'cd "$1"' sh "$1" 2>/dev/null; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/qvz3deps.XXXXXX") || exit 1
+chmod 755 "$work"
+if ! reachable "$work"; then
+  rm -rf -- "$work"
+  work=$(mktemp -d /tmp/qvz3deps.XXXXXX) || exit 1
+  chmod 755 "$work"
+fi
+trap 'rm -rf -- "$work"' EXIT
 
 mkdir -p "$work/co/scripts" "$work/bin" "$work/sudo" "$work/tools" "$work/tmp" "$work/calls"
 cp "$src/scripts/deps" "$work/co/scripts/deps"
-# Every command of the system but sudo, dpkg and apt-get.
+# Every command of the system but sudo, dpkg, dpkg-query and apt-get.
 for dir in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
   for f in "$dir"/*; do
     name=${f##*/}
-    case $name in sudo | dpkg | apt-get) continue ;; esac
+    case $name in sudo | dpkg | dpkg-query | apt-get) continue ;; esac
     [ -e "$work/tools/$name" ] || ln -s "$f" "$work/tools/$name"
   done
 done
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg"
+cat >"$work/bin/dpkg-query" <<'END'
+#!/bin/sh
+# dpkg-query -W -f='${Status}\n' -- NAME
+for p; do :; done
+case $p in
+  git) echo "deinstall ok config-files" ;;
+  make) echo "install ok installed" ;;
+  *) echo "dpkg-query: no packages found matching $p" >&2; exit 1 ;;
+esac
+END
+cat >"$work/bin/dpkg" <<'END'
+#!/bin/sh
+# dpkg -s NAME: it describes a package whose configuration is kept.
+[ "$1" = -s ] || exit 2
+case $2 in git | make) echo "Package: $2"; exit 0 ;; esac
+exit 1
+END
 cat >"$work/bin/apt-get" <<END
 #!/bin/sh
 echo "apt-get \$*" >>"$work/calls/apt"
@@ -44,14 +73,17 @@ chmod 1777 "$work/tmp" "$work/calls"
 chmod -R a+rX "$work"
 chmod 1777 "$work/tmp" "$work/calls"
 
-# run NAME PATH [VAR=VALUE...]: scripts/deps git python3, its output in NAME.log.
+# run NAME PATH [VAR=VALUE...]: scripts/deps git python3 make (or ARGS),
+# its output in NAME.log.
+args=(git python3 make)
 run() {
   local name=$1 path=$2
   shift 2
   rm -f "$work/calls/"*
-  (cd "$work/co" && env -i PATH="$path" TMPDIR="$work/tmp" "$@" timeout 60 "${as_user[@]}" "$work/tools/bash" scripts/deps git python3) \
+  (cd "$work/co" && env -i PATH="$path" TMPDIR="$work/tmp" "$@" timeout 60 "${as_user[@]}" "$work/tools/bash" scripts/deps "${args[@]}") \
     </dev/null >"$work/$name.log" 2>&1
   rc=$?
+  args=(git python3 make)
 }
 expect() { grep -q -x -F -- "$2" "$work/$1.log" || { say_fail "$1: no line '$2'"; cat "$work/$1.log"; }; }
 lines() { wc -l <"$work/$1.log"; }
@@ -77,5 +109,17 @@ expect failing "E: Unable to locate package git"
 expect failing "Setting up package-999 ..."
 [ "$(lines failing)" -le 30 ] || say_fail "apt-get failing: $(lines failing) lines of output, not at most 30"
 
-[ "$fail" -eq 0 ] && rm -rf "$work" && echo "scripts/deps OK"
+# --help answers; an option is refused, never installed as a package.
+for a in --help -h --yes; do
+  args=(git "$a")
+  run "arg$a" "$work/bin:$work/sudo:$work/tools"
+  want=0
+  [ "$a" = --yes ] && want=2
+  [ "$rc" -eq "$want" ] || say_fail "scripts/deps git $a: status $rc, not $want"
+  expect "arg$a" "  scripts/deps git python3  only these"
+  [ ! -e "$work/calls/apt" ] || say_fail "scripts/deps git $a started apt-get: $(cat "$work/calls/apt")"
+done
+expect arg--yes "scripts/deps: unknown option --yes"
+
+[ "$fail" -eq 0 ] && echo "scripts/deps OK"
 exit "$fail"

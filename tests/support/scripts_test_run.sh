@@ -27,7 +27,7 @@ cmake_minimum_required(VERSION 3.25)
 project(small NONE)
 enable_testing()
 set(QVZ_TESTDATA $work/data CACHE PATH "")
-add_test(NAME a_passes COMMAND sleep 0.5)
+add_test(NAME a_passes COMMAND sh $work/a.sh)
 add_test(NAME b_fails COMMAND sh -c "echo the reason it failed; test -e $work/b_passes")
 add_test(NAME c_needs_data COMMAND sh -c "test -e $work/data/roms/x.sfc && exit 0; echo 'test data missing: roms/x.sfc is not in $work/data (README.md)'; exit 77")
 add_test(NAME d_script_skips COMMAND sh -c "echo 'in_netns.sh: no network namespace can be made'; exit 77")
@@ -37,19 +37,32 @@ set_tests_properties(c_needs_data d_script_skips PROPERTIES SKIP_RETURN_CODE 77)
 set_tests_properties(e_gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
 END
 
-# Stand-ins for cmake and ctest that note their arguments.
+# The first test notes its temporary folder; asked to (a file "leave"), it
+# leaves a file there and one in the checkout.
+cat >"$work/a.sh" <<END
+sleep 0.5
+echo "\$TMPDIR" >"$work/tmpdir.seen"
+[ ! -e "$work/leave" ] || touch "\$TMPDIR/left-behind" "$co/settings.ini"
+END
+
+# Stand-ins for cmake and ctest that note their arguments; the build fails
+# when there is a file "build-fails".
 mkdir "$work/bin"
 for tool in cmake ctest; do
-  printf '#!/bin/sh\necho "$*" >>"%s/%s.args"\nexec %s "$@"\n' "$work" "$tool" "$(command -v "$tool")" >"$work/bin/$tool"
+  printf '#!/bin/sh\necho "$*" >>"%s/%s.args"\n' "$work" "$tool" >"$work/bin/$tool"
+  [ $tool = ctest ] || printf '[ "$1" != --build ] || [ ! -e "%s/build-fails" ] || { echo "make: *** [all] Error 2"; exit 2; }\n' "$work" >>"$work/bin/$tool"
+  printf 'exec %s "$@"\n' "$(command -v "$tool")" >>"$work/bin/$tool"
   chmod +x "$work/bin/$tool"
 done
+args=()  # scripts/test's own arguments, for the next run
 run() { # run NAME [VAR=VALUE...]
   local name=$1
   shift
   rm -f "$work/cmake.args" "$work/ctest.args"
   (cd "$work" && env -u QVZ_TESTDATA -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL -u CI -u QVZ_TESTDATA_REQUIRED PATH="$work/bin:$PATH" "$@" \
-     timeout 120 co/scripts/test) </dev/null >"$work/$name.log" 2>&1
+     timeout 120 co/scripts/test "${args[@]}") </dev/null >"$work/$name.log" 2>&1
   rc=$?
+  args=()
 }
 expect() { grep -q -- "$2" "$work/$1.log" || { say_fail "$1: no line matching '$2'"; cat "$work/$1.log"; }; }
 
@@ -105,6 +118,61 @@ expect bad "JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) must be a number of jobs, 1 or 
 run huge JOBS=99999999999999999999
 grep -q -- "--build build -j1024$" "$work/cmake.args" || say_fail "JOBS=99999999999999999999 was not capped: $(cat "$work/cmake.args")"
 grep -q -- "-j1024 " "$work/ctest.args" || say_fail "JOBS=99999999999999999999 was not capped for ctest: $(cat "$work/ctest.args")"
+
+# --help and -h answer at once and do nothing else; an argument it does
+# not take is refused with the usage.
+for a in --help -h --rerun-failed; do
+  args=("$a")
+  run "arg$a" JOBS=2
+  want=0
+  [ "$a" = --rerun-failed ] && want=2
+  [ "$rc" -eq "$want" ] || say_fail "scripts/test $a: status $rc, not $want"
+  expect "arg$a" '^  JOBS=4 ./scripts/test$'
+  [ ! -e "$work/cmake.args" ] && [ ! -e "$work/ctest.args" ] || say_fail "scripts/test $a built or ran tests"
+done
+expect arg--rerun-failed '^scripts/test: unknown argument --rerun-failed'
+
+# A step that fails before the tests run is named, whatever the tool said.
+touch "$work/build-fails"
+run build_fails JOBS=2
+rm "$work/build-fails"
+[ "$rc" -eq 2 ] || say_fail "a failing build: status $rc, not 2"
+expect build_fails '^scripts/test: the tests did not run: building (cmake --build build) failed (status 2)$'
+
+# The tests' temporary folder is a fresh one, removed at the end; what a
+# test leaves there, or writes into the checkout outside build/, fails the
+# run and is named.
+git -C "$co" init -q && git -C "$co" add -A && git -C "$co" -c user.name=t -c user.email=t@t commit -qm co || say_fail "git init"
+touch "$work/leave"
+# The TMPDIR it is given must be one that other users can pass through (as
+# the tests need), which a checkout in a private folder is not: in /tmp.
+outer=$(mktemp -d /tmp/qvz3outer.XXXXXX) || exit 1
+trap 'rm -rf -- "$outer"' EXIT
+chmod 711 "$outer"
+run leaves JOBS=2 TMPDIR="$outer"
+rm -f "$work/leave" "$co/settings.ini"
+seen=$(cat "$work/tmpdir.seen" 2>/dev/null)
+case $seen in "$outer"/?*) ;; *) say_fail "the tests' TMPDIR was '$seen', not a fresh folder in $outer" ;; esac
+[ -z "$(ls -A "$outer")" ] || say_fail "the tests' temporary folder was left: $(ls -A "$outer")"
+[ "$rc" -eq 1 ] || say_fail "files left behind: status $rc, not 1"
+expect leaves '^Tests left files in their temporary folder .* (removed now); a test removes what it makes:$'
+expect leaves '^  left-behind$'
+expect leaves '^The tests wrote into the checkout outside build/ (git status):$'
+expect leaves '^  ?? settings.ini$'
+grep -q "^ *build" "$work/leaves.log" && say_fail "build/ was counted as written: $(grep '^ *build' "$work/leaves.log")"
+rm -rf "$co/.git"
+
+# Without a controlling terminal (setsid, su -c from a terminal) but with a
+# terminal of 60 columns for output, the tests run all the same, their
+# lines cut to its width.
+if command -v script >/dev/null && command -v setsid >/dev/null; then
+  (cd "$work" && env -u QVZ_TESTDATA -u CI -u QVZ_TESTDATA_REQUIRED -u COLUMNS PATH="$work/bin:$PATH" JOBS=1 \
+     timeout 120 script -qec "stty cols 60 rows 20; setsid -w co/scripts/test" /dev/null) </dev/null >"$work/nottyctl.log" 2>&1
+  expect nottyctl '6 tests: 2 passed, 1 failed, 3 skipped.'
+  grep -q $'\r\x1b\\[K\\[[1-6]/6\\] Passed' "$work/nottyctl.log" || say_fail "no progress line without a controlling terminal"
+  tr '\r' '\n' <"$work/nottyctl.log" | sed 's/\x1b\[K//g' | grep 'Passed' | awk 'length($0) > 59' >"$work/nottyctl.wide"
+  [ -s "$work/nottyctl.wide" ] && { say_fail "progress lines over 59 columns in a terminal of 60:"; cat "$work/nottyctl.wide"; }
+fi
 
 # In a terminal of 80 columns the passing tests share one line, cut to fit.
 if command -v script >/dev/null; then
