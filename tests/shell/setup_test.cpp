@@ -17,10 +17,12 @@
 #include <sstream>
 #include <string>
 
+#include "../support/temp_dir.h"
+
 namespace {
 
 std::string tempDir(const char* tag) {
-  std::string tmpl = std::string("/tmp/qvz3") + tag + "XXXXXX";
+  std::string tmpl = tempTemplate(tag);
   return std::string(mkdtemp(tmpl.data())) + "/";
 }
 
