@@ -149,7 +149,7 @@ const Kind kKinds[] = {
      true},
     {"the log of the copy that holds the lock", [](const Place& p) { return p.dir + "qvz3.log"; },
      [](const Place& p) -> std::string {
-       openLogFile((p.dir + "qvz3.log").c_str(), true);
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), true);
        printf("a line of the log\n");
        fflush(stdout);
        struct stat st;
@@ -163,7 +163,7 @@ const Kind kKinds[] = {
     // nowhere rather than into what holds the name.
     {"the log of a second copy", [](const Place& p) { return p.dir + "qvz3.log"; },
      [](const Place& p) -> std::string {
-       openLogFile((p.dir + "qvz3.log").c_str(), false);
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), false);
        printf("a line of the log\n");
        fflush(stdout);
        return std::string();
