@@ -136,7 +136,7 @@ void attachConsole() {
 }
 
 void openLogFile(int dirFd, const char* path, bool fresh) {
-  if (dirFd < 0) return;
+  if (dirFd == -1) return;  // the folder could not be held
   // Never opened through what else may hold the name (a FIFO would hold the
   // start-up for ever, a link or another file's hard link lead to a file
   // that is not the log): only the log itself, a regular file of one name,

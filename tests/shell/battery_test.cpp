@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -215,10 +216,12 @@ TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
   ASSERT_TRUE(written()) << out();
   EXPECT_EQ((uint8_t)fileText(srm)[5], 0x66);
   EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
-  // What goes wrong there is told with the folder's new name.
+  // A folder at the temporary file's name (in a container the process
+  // number, and so that name, is the same at every start) is gone around.
   ASSERT_EQ(mkdir(blocker().c_str(), 0755), 0);
   gameSaves(5, 0x67);
-  EXPECT_EQ(out(), "can't write " + srm + " (Is a directory)\n");
+  EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x67);
   ASSERT_EQ(rmdir(blocker().c_str()), 0);
   gameWrites(5, 0x68);
   EXPECT_EQ(exitNote(), "");
@@ -331,9 +334,14 @@ TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
 TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
-  // Its temporary file's name is taken by a folder, as a full disk would
-  // make the write fail.
-  ASSERT_EQ(mkdir((rescued + "." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
+  // Every name its temporary file could take is taken by a folder, as a
+  // full disk would make the write fail once the file was made.
+  for (int i = 0; i < 100; i++) {
+    std::string tmp = rescued + "." + std::to_string(getpid());
+    if (i) tmp += "." + std::to_string(i);
+    tmp += ".tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+  }
   sramTick(snes, t);
   gameSaves(5, 0x66);
   ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -341,7 +349,7 @@ TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   gameSaves(5, 0x67);
   EXPECT_FALSE(exists(rescued)) << "an empty file is left in the home folder";
   std::string note = exitNote();
-  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (Is a directory)") != std::string::npos)
+  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (File exists)") != std::string::npos)
       << note;
 }
 
@@ -514,7 +522,8 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
     if (c.rightsComeBack) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
     } else {
-      EXPECT_TRUE(note.find("Your saved games could not be written to " + srm + " (Permission denied).") !=
+      // Nor could the home folder of the test's user keep them.
+      EXPECT_TRUE(note.find("Your saved games could not be written to " + srm + " (Permission denied), and ") !=
                   std::string::npos)
           << note;
     }
@@ -817,42 +826,88 @@ TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) 
       << note;
 }
 
-TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtTheFirstSave) {
-  // Another copy held the folder when this one started: the first save
-  // takes it over once that copy is gone, unless it wrote the battery file
-  // meanwhile (it then played on from newer saved games).
+// Setup's hold on a folder it installs into: qvz3.lock and, beside it,
+// .qvz3-setup.lock, both locked (as flock locks: another open of the file
+// conflicts, also in this process).
+struct SetupHolds {
+  int lock = -1, setup = -1;
+  explicit SetupHolds(const std::string& dir) {
+    lock = open((dir + "qvz3.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    setup = open((dir + ".qvz3-setup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(flock(setup, LOCK_EX | LOCK_NB), 0);
+  }
+  ~SetupHolds() {
+    close(lock);
+    close(setup);
+  }
+};
+
+TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
+  // Another copy (or setup) held the folder when this one started, and at
+  // its first save: a later save takes the folder over once the other is
+  // gone, unless it wrote the battery file meanwhile (it then played on
+  // from newer saved games). The box at the end says what became of the
+  // play.
   struct {
     const char* name;
-    bool otherEnds, otherWrites, saved;
+    bool setup, otherEnds, otherWrites, saved;
+    const char* notice;  // told at the start
+    const char* end;     // told at the end
   } cases[] = {
-      {"the other copy ended without writing (setup's install)", true, false, true},
-      {"the other copy still runs", false, false, false},
-      {"the other copy wrote the battery file before it ended", true, true, false},
+      {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
+      {"the other copy still runs at the end", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+      {"the other copy wrote the battery file, then ended", false, true, true, false,
+       "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+       "started from the older saved games, did not save the battery RAM"},
+      {"setup installs until the end", true, false, false, false,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
+      {"setup is done before a later save", true, true, false, true,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     remove(srm.c_str());
+    gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
-    auto other = std::make_unique<Copy>(false);
-    ASSERT_TRUE(other->locked) << other->notice;
+    std::unique_ptr<Copy> other;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else other = std::make_unique<Copy>(false);
+    ASSERT_TRUE(c.setup || other->locked) << other->notice;
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
-    if (c.otherEnds) other.reset();
+    EXPECT_NE(std::string(notice).find(c.notice), std::string::npos) << notice;
     gameSaves(5, 0x44);
-    gameWrites(5, 0x45);
+    EXPECT_FALSE(written()) << "written while the other held the folder";
+    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+    if (c.otherEnds) {
+      other.reset();
+      setup.reset();
+    }
+    gameSaves(5, 0x46);
+    gameWrites(5, 0x47);
     std::string note = exitNote();
     if (c.saved) {
-      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x45) << note;
-      EXPECT_NE(note.find("had ended by the first save of this one"), std::string::npos) << note;
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x47) << note;
     } else if (c.otherWrites) {
-      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were set aside";
+      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were written over";
     } else {
       EXPECT_FALSE(written()) << "two copies write the battery file";
     }
+    EXPECT_NE(note.find(c.end), std::string::npos) << note;
+    EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
     other.reset();
+    setup.reset();
     sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
   }
 }
 

@@ -108,7 +108,7 @@ struct Kind {
   std::function<std::string(const Place&)> at;
   std::function<std::string(const Place&)> write;
   // A folder at the name makes this write fail (told, never a hang); else
-  // the write goes around it.
+  // the write goes around it (a temporary file takes another name).
   bool folderStops;
   // So does anything else at the name.
   bool takenStops = false;
@@ -121,7 +121,7 @@ const Kind kKinds[] = {
        if (!failed.empty()) return failed;
        return isRegularWith(p.dir + "qvz3.srm", MKROM_SRAM_SIZE) ? "" : "qvz3.srm is not the battery RAM";
      },
-     true},
+     false},
     {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
      [](const Place& p) -> std::string {
        cfgDefaults();
@@ -132,14 +132,14 @@ const Kind kKinds[] = {
                   ? ""
                   : "settings.ini is not the settings";
      },
-     true},
+     false},
     {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
        if (!importRom()) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
-     true},
+     false},
     {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
@@ -203,7 +203,7 @@ const Kind kKinds[] = {
        if (!failed.empty()) return failed;
        return isRegularWith(p.home + "qvz3-rescued.srm", MKROM_SRAM_SIZE) ? "" : "the rescue file is not the RAM";
      },
-     true},
+     false},
 };
 
 struct Obstacle {

@@ -174,7 +174,11 @@ TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
                                                  << framesIn(saved) << " -> " << framesIn(readFile(f.dir + "qvz3.srm"))
                                                  << ")\n"
                                                  << out2;
-  EXPECT_TRUE(has(out2, "battery RAM not saved: another copy of the game runs from this folder")) << out2;
+  // The first copy ended, but saved after this one had loaded: this one
+  // says so, not that another copy still runs.
+  EXPECT_TRUE(has(out2, "battery RAM not saved: the other copy of the game saved the battery file while this one "
+                        "played, from older saved games"))
+      << out2;
   EXPECT_FALSE(has(out2, "could not be written")) << out2;
 
   // With the first copy gone, the next one is the only one again.
