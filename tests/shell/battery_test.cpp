@@ -338,7 +338,8 @@ TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   // full disk would make the write fail once the file was made.
   for (int i = 0; i < 100; i++) {
     std::string tmp = rescued + "." + std::to_string(getpid());
-    if (i) tmp += "." + std::to_string(i);
+    if (i) tmp += '.';
+    if (i) tmp += std::to_string(i);
     tmp += ".tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
   }
