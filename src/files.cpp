@@ -173,7 +173,17 @@ int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
     return -1;
   }
   push(path);
-  std::string walked = path[0] == '/' ? "/" : "";
+  // What is named in a message: the whole path, also of a folder reached
+  // from dirFd.
+  std::string walked = "/";
+  if (path[0] != '/') {
+    char link[64], name[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
+    ssize_t n = dirFd == AT_FDCWD ? (getcwd(name, sizeof name) ? (ssize_t)strlen(name) : -1)
+                                  : readlink(link, name, sizeof name - 1);
+    walked = n > 0 ? std::string(name, (size_t)n) : std::string();
+    if (!walked.empty() && walked.back() != '/') walked += '/';
+  }
   int hops = 0;
   auto fail = [&](int err, const std::string& text) {
     close(cur);
@@ -207,7 +217,7 @@ int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
         close(cur);
         cur = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (cur < 0) return fail(errno, "");
-        walked = "/";
+        walked.assign(1, '/');
       }
       continue;
     }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -621,6 +622,42 @@ TEST(Harden, FolderNamesWithControlCharactersArePrintedEscaped) {
       Result got = run(f, r.args);
       EXPECT_TRUE(has(got.out, r.said)) << got.out;
       EXPECT_FALSE(has(got.out, c.raw)) << got.out;
+    }
+  }
+}
+
+TEST(Harden, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links; skipped as another user\n");
+    return;
+  }
+  struct passwd* pw = getpwnam("nobody");
+  const uid_t nobody = pw ? pw->pw_uid : 65534;
+  struct {
+    const char* name;
+    bool linkOfNobody;
+  } cases[] = {
+      {"another user's link", true},
+      {"root's own link", false},  // the developer's own: followed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    const std::string elsewhere = f.parent + "elsewhere/";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (f.dir + "coverage").c_str()), 0);
+    if (c.linkOfNobody) {
+      ASSERT_EQ(lchown((f.dir + "coverage").c_str(), nobody, nobody), 0);
+    }
+    Result r = run(f, "--trace 60");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const bool listed = system(("test -n \"$(ls '" + elsewhere + "')\"").c_str()) == 0;
+    EXPECT_EQ(listed, !c.linkOfNobody) << r.out;
+    if (c.linkOfNobody) {
+      EXPECT_TRUE(has(r.out, "(" + f.dir + "coverage is a link that another user could have put or changed "
+                             "there, which a copy run as root never follows)"))
+          << r.out;
     }
   }
 }
