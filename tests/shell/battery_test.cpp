@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -629,6 +630,154 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   // Once the game changes it again, it is what the player did last.
   gameSaves(100, 0xEE);
   EXPECT_EQ((uint8_t)fileText(srm)[100], 0xEE);
+}
+
+// ---------------------------------------------------------------- a place for the saves
+
+// A small disk of the test's own (a tmpfs), for a place that turns
+// read-only, fills up or is unmounted while the game holds it. Only root
+// may mount one: why says why there is none.
+struct Disk {
+  std::string at, why;
+  bool mounted = false;
+  explicit Disk(const std::string& where, const char* size = "256k") : at(where) {
+    if (geteuid() != 0) {
+      why = "only root mounts a disk";
+      return;
+    }
+    mkdir(at.c_str(), 0755);
+    mounted = system(("mount -t tmpfs -o size=" + std::string(size) + " qvz3test '" + at + "' 2>/dev/null").c_str()) == 0;
+    if (!mounted) why = "this machine lets no disk be mounted here";
+  }
+  ~Disk() {
+    if (mounted) {
+      EXPECT_EQ(system(("umount -l '" + at + "' 2>/dev/null || true").c_str()), 0);
+    }
+  }
+  void readOnly() const { ASSERT_EQ(system(("mount -o remount,ro '" + at + "'").c_str()), 0); }
+  void fill() const {
+    ASSERT_EQ(system(("dd if=/dev/zero of='" + at + "fill' bs=4096 2>/dev/null; true").c_str()), 0);
+  }
+  void unmountLazily() const { ASSERT_EQ(system(("umount -l '" + at + "'").c_str()), 0); }
+};
+
+TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
+  struct {
+    const char* name;
+    void (Disk::*refuse)() const;
+    const char* told;  // how the place's refusal is told ("@" is the disk)
+    bool fileKept;     // the battery file there still holds the last save
+  } cases[] = {
+      {"a disk that turned read-only", &Disk::readOnly,
+       "Your saved games could not be written to @qvz3.srm (Read-only file system)", true},
+      {"a full disk", &Disk::fill, "Your saved games could not be written to @qvz3.srm (No space left on device)", true},
+      {"a disk unmounted while the game held it", &Disk::unmountLazily, "can no longer be reached", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A folder of its own each time: the game holds the one it started in.
+    const std::string at = dir + "disk" + std::to_string(++n) + "/";
+    Disk disk(at);
+    if (!disk.mounted) {
+      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
+      return;
+    }
+    ScopedHome scoped;
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    ASSERT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1) << out();
+    EXPECT_EQ(sramTakePlayNote(), "");
+    (disk.*c.refuse)();
+    gameSaves(5, 2);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    // Told during play, at the first failure, once.
+    const std::string told = sramTakePlayNote();
+    std::string expected = c.told;
+    if (expected[0] == 'Y') expected.replace(expected.find('@'), 1, at);
+    EXPECT_NE(told.find(expected), std::string::npos) << told;
+    EXPECT_NE(told.find("They were written to " + rescued + " instead"), std::string::npos) << told;
+    gameSaves(5, 3);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3);
+    EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
+    if (c.fileKept) {
+      EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1);
+    }
+    gameWrites(5, 4);
+    const std::string note = exitNote();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 4);
+    EXPECT_NE(note.find(rescued), std::string::npos) << note;
+    EXPECT_EQ(note.find("battery RAM saved"), std::string::npos) << note;
+  }
+}
+
+TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  // The battery file is a link to a disk that is not there: the start note
+  // says where the saves go meanwhile, and only when they can go there.
+  struct {
+    const char* name;
+    std::function<void(const std::string& home, Disk* disk)> make;  // home is a path without '/'
+    bool needsDisk;
+    const char* why;
+  } cases[] = {
+      {"a home that is a link to nowhere",
+       [](const std::string& home, Disk*) { ASSERT_EQ(symlink("/nonexistent/qvz3home", home.c_str()), 0); }, false,
+       "No such file or directory"},
+      {"a home on a read-only disk", [](const std::string&, Disk* disk) { disk->readOnly(); }, true,
+       "Read-only file system"},
+      {"a home on a full disk", [](const std::string&, Disk* disk) { disk->fill(); }, true, "No space left on device"},
+  };
+  ASSERT_EQ(symlink((dir + "missing/qvz3.srm").c_str(), srm.c_str()), 0);
+  uint8_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A home of its own each time: the game holds the one it first used.
+    const std::string home = dir + "home" + std::to_string(++n);
+    std::unique_ptr<Disk> disk;
+    if (c.needsDisk) {
+      disk = std::make_unique<Disk>(home + "/", "64k");
+      if (!disk->mounted) {
+        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        continue;
+      }
+    }
+    c.make(home, disk.get());
+    const char* before = getenv("HOME");
+    const std::string kept = before ? before : "";
+    setenv("HOME", home.c_str(), 1);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, (uint8_t)(0x50 + n));
+    const std::string told = sramTakePlayNote();
+    if (before) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(start.find("are written to"), std::string::npos) << start;
+    EXPECT_NE(start.find("the home folder " + home + "/ cannot keep them instead (" + c.why + ")"), std::string::npos)
+        << start;
+    EXPECT_NE(told.find("cannot keep your saved games instead (" + std::string(c.why) + ")"), std::string::npos)
+        << told;
+    disk.reset();
+    EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
+  // A link to a file whose name is as long as the system allows: its
+  // temporary file's name is cut to fit, and the reason of a failure is
+  // never the temporary name's.
+  const std::string target = dir + std::string(NAME_MAX, 'q');
+  writeBytes(target, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x21));
+  ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x22);
+  const std::string said = out();
+  EXPECT_EQ((uint8_t)fileText(target)[5], 0x22) << said;
+  EXPECT_EQ(said.find("File name too long"), std::string::npos) << said;
 }
 
 // ---------------------------------------------------------------- the lock
