@@ -564,6 +564,7 @@ const char* const kWhySetup = "setup is installing the game in this folder";
 const char* const kWhyOther = "another copy of the game runs from this folder";
 const char* const kWhyOtherSaved =
     "the other copy of the game saved the battery file while this one played, from older saved games";
+const char* const kWhySetupChanged = "setup changed the battery file while this copy played, from older saved games";
 
 // When this copy took the folder over from another (0 while it has not).
 time_t g_tookOverAt;
@@ -602,7 +603,8 @@ bool lockRetried() {
   if (!same) {
     close(fd);
     g_lockRetry = false;
-    g_sramSharedWhy = kWhyOtherSaved;
+    // Setup's install puts the saved games of an older place here.
+    g_sramSharedWhy = g_sramSharedWhy == kWhySetup ? kWhySetupChanged : kWhyOtherSaved;
     printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
            path.c_str());
     return false;
@@ -630,6 +632,9 @@ std::string notSavedNote(bool changed) {
   else if (g_sramSharedWhy == kWhyOther)
     why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
           "battery RAM: the saved games are as that copy wrote them";
+  else if (g_sramSharedWhy == kWhySetupChanged)
+    why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
+          "older saved games, did not save the battery RAM: it would have written over them";
   else if (g_sramSharedWhy == kWhyOtherSaved)
     why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
           "started from the older saved games, did not save the battery RAM: it would have written over those saves";
