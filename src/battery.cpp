@@ -291,6 +291,8 @@ struct RescueWhy {
   std::string because;  // the box's sentence up to its ", and ..."
   std::string printed;  // the output line's start
   std::string putBack;  // how to play on from the rescue file
+  // What follows the sentence when the saves were kept elsewhere.
+  std::string so = ", so your saved games could not be written there";
 };
 
 // The folder was removed (and the battery file with it), or its disk was
@@ -312,9 +314,9 @@ RescueWhy folderRemoved() {
 // The battery file's own place refused the write (a read-only or full disk,
 // an error): err is why.
 RescueWhy placeRefused(const std::string& realShown, int err) {
-  return {"Your saved games could not be written to " + realShown + " (" + strerror(err) + ")",
+  return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
-          "once " + realShown + " can be written again, put that file there to play on from them."};
+          "once " + realShown + " can be written again, put that file there to play on from them.", ""};
 }
 
 // The saves' note is told during play, not only in the box at the end: a
@@ -417,8 +419,8 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
     // to would send the player to the wrong one.
     std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
     snprintf(text, sizeof text,
-             "%s, so your saved games could not be written there.\nThey were written to %s instead: %s",
-             why.because.c_str(), triedShown.c_str(), why.putBack.c_str());
+             "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(), triedShown.c_str(),
+             why.putBack.c_str());
     addNote(false, text);
     tellDuringPlay(text);
     g_rescueNote = text;

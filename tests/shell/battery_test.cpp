@@ -525,7 +525,7 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
     } else {
       // Nor could the home folder of the test's user keep them.
-      EXPECT_TRUE(note.find("Your saved games could not be written to " + srm + " (Permission denied), and ") !=
+      EXPECT_TRUE(note.find("The battery file " + srm + " could not be written (Permission denied), and the home folder ") !=
                   std::string::npos)
           << note;
     }
@@ -669,8 +669,9 @@ TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     bool fileKept;     // the battery file there still holds the last save
   } cases[] = {
       {"a disk that turned read-only", &Disk::readOnly,
-       "Your saved games could not be written to @qvz3.srm (Read-only file system)", true},
-      {"a full disk", &Disk::fill, "Your saved games could not be written to @qvz3.srm (No space left on device)", true},
+       "The battery file @qvz3.srm could not be written (Read-only file system).\nThey were written to ", true},
+      {"a full disk", &Disk::fill,
+       "The battery file @qvz3.srm could not be written (No space left on device).\nThey were written to ", true},
       {"a disk unmounted while the game held it", &Disk::unmountLazily, "can no longer be reached", false},
   };
   int n = 0;
@@ -697,7 +698,7 @@ TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     // Told during play, at the first failure, once.
     const std::string told = sramTakePlayNote();
     std::string expected = c.told;
-    if (expected[0] == 'Y') expected.replace(expected.find('@'), 1, at);
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, at);
     EXPECT_NE(told.find(expected), std::string::npos) << told;
     EXPECT_NE(told.find("They were written to " + rescued + " instead"), std::string::npos) << told;
     gameSaves(5, 3);
