@@ -743,7 +743,10 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.f.rom(b.f.dir + kRomFile);
-  b.start("--bot", "trap '' XFSZ; ulimit -f 6; ");
+  // The home folder, where the saves would go instead, is the test's own.
+  const std::string home = b.f.parent + "home/";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  b.start("--bot", "trap '' XFSZ; ulimit -f 6; HOME='" + home + "' ");
   ASSERT_TRUE(b.waitForOutput("Loaded ")) << readFile(b.f.dir + "run.txt");
   Window game = b.waitForWindow("Quillmoor 3 - native");
   ASSERT_NE(game, (Window)None);
@@ -759,7 +762,8 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   SDL_Delay(1000);
   ASSERT_TRUE(b.running()) << "the box closed by itself";
   EXPECT_EQ(b.waitForFocus("Quillmoor 3"), box);
-  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "Your saved games could not be written")) << "the box's text is not in the log";
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "qvz3.srm could not be written (File too large)"))
+      << "the box's text is not in the log";
   b.pressReturn();
   for (int i = 0; i < 50 && b.running(); i++) SDL_Delay(100);
   EXPECT_FALSE(b.running()) << "Return did not answer the box";
