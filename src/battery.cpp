@@ -986,6 +986,24 @@ std::string sramTakePlayNote() {
   return note;
 }
 
+void sramRemoveStaleLinkedTemps() {
+  // A battery file that is a link: a save killed during its write left its
+  // temporary file beside the file the link leads to, which may be in
+  // another folder (reached as the link is, by the rules for root's links).
+  const int dir = folderFd();
+  char real[1300];
+  if (dir < 0 || !resolveLinksAt(dir, g_sramName, real, sizeof real) || !strcmp(real, g_sramName)) return;
+  const char* slash = strrchr(real, '/');
+  const std::string folder = slash ? std::string(real, (size_t)(slash - real) + 1) : std::string();
+  const std::string name = slash ? slash + 1 : real;
+  const char* names[] = {name.c_str()};
+  int fd = folder.empty() ? dir : openFolderAt(dir, folder.c_str(), nullptr, 0);
+  if (fd < 0) return;
+  const std::string shownDir = folder[0] == '/' ? folder : folderNow() + folder;
+  removeStaleTempsAt(fd, shownDir.c_str(), names, 1);
+  if (fd != dir) close(fd);
+}
+
 void sramRemoveStaleRescues() {
   const std::string home = homeFolder();
   if (home.empty()) return;

@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
   if (locked) {
     const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName, "qvz3.log"};
     removeStaleTemps(ownFiles, 4);
+    sramRemoveStaleLinkedTemps();
   }
   sramRemoveStaleRescues();
   if (!playing) sramUnlockFolder();

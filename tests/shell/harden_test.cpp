@@ -368,6 +368,29 @@ TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   EXPECT_TRUE(has(r.out, "removed " + f.dir + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
 }
 
+TEST(Harden, AStaleTemporaryFileBesideALinkedBatteryFileIsRemovedAtStart) {
+  // The battery file is a link into a folder of saves: a save killed there
+  // left its temporary file beside the file the link leads to.
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  const std::string saves = f.parent + "saves/";
+  ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
+  ASSERT_EQ(symlink((saves + "mine.srm").c_str(), (f.dir + "qvz3.srm").c_str()), 0);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string deadTmp = saves + "mine.srm." + std::to_string(dead) + ".tmp";
+  const std::string liveTmp = saves + "mine.srm." + std::to_string(getpid()) + ".tmp";
+  const std::string other = saves + "other.srm." + std::to_string(dead) + ".tmp";
+  for (const std::string& name : {deadTmp, liveTmp, other}) writeBytes(name, {9});
+  Result r = run(f, "--bench 1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(exists(deadTmp)) << r.out;
+  EXPECT_TRUE(has(r.out, "removed " + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
+  EXPECT_TRUE(exists(liveTmp)) << "a running copy's file was removed";
+  EXPECT_TRUE(exists(other)) << "a file of another battery file was removed";
+}
+
 TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
