@@ -176,6 +176,9 @@ bool g_sharedAtStart;
 std::string g_playNote;
 // What was told during play already: each is told once.
 std::set<std::string> g_toldInPlay;
+// Where the saves are while they cannot go to the battery file, for the
+// window's title ("" while they go there).
+std::string g_titleNote;
 
 // The first of "<path>.bad", "<path>.bad2", ... that does not exist.
 bool freeBadName(const char* path, char* out, size_t size) {
@@ -346,6 +349,7 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
                why.because.c_str());
       addNote(true, text);
       tellDuringPlay(text);
+      g_titleNote = "saved games NOT saved";
       printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
       return false;
     }
@@ -357,6 +361,7 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
                why.because.c_str(), homeShown.c_str(), refused.c_str());
       addNote(true, text);
       tellDuringPlay(text);
+      g_titleNote = "saved games NOT saved";
       printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(),
              homeShown.c_str(), refused.c_str());
       return false;
@@ -410,9 +415,11 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
     }
     addNote(true, text);
     tellDuringPlay(text);
+    g_titleNote = "saved games NOT saved";
     return false;
   }
   g_rescueId = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
+  g_titleNote = "saved games kept in " + printable(g_rescuePath.c_str());
   g_rescueEmpty = false;
   if (g_rescueTold != g_rescuePath) {
     // Only where they are now: a box naming a file the saves no longer go
@@ -759,6 +766,7 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   g_sramFileBytes = ram;
   g_sramFileCycles = snes->cycles;
   dropFailures();
+  g_titleNote.clear();
   if (!g_rescueTold.empty()) {
     // Its place is back (the disk was mounted): the saves are where they
     // belong again, and the box no longer sends the player elsewhere.
@@ -859,6 +867,7 @@ void loadSram(Snes* snes) {
   g_notes.clear();
   g_playNote.clear();
   g_toldInPlay.clear();
+  g_titleNote.clear();
   g_sramLooked = false;
   g_sramOnDisk = g_sramNameId = FileId{};
   g_sramStartNote.clear();
@@ -979,6 +988,8 @@ void loadSram(Snes* snes) {
 }
 
 std::string sramStartNote() { return g_sramStartNote; }
+
+std::string sramTitleNote() { return g_titleNote; }
 
 std::string sramTakePlayNote() {
   std::string note;

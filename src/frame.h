@@ -55,6 +55,9 @@ std::string sramStartNote();
 // What the player must be told during play, once (saving stopped); "" when
 // nothing.
 std::string sramTakePlayNote();
+// A few words for the window's title while the saves do not go where they
+// belong ("" when they do).
+std::string sramTitleNote();
 // Removes what a rescue write in the home folder left in a process that
 // did not end.
 void sramRemoveStaleRescues();

@@ -289,8 +289,11 @@ int modePlay(bool interp, bool bot) {
           }
         } else if (frame % 300 == 0) {
           uint64_t total = rc_icount + g_missRom + g_missRam;
-          snprintf(title, sizeof title, "Quillmoor 3 - native (%.2f%% recompiled)",
-                   total ? 100.0 * (double)rc_icount / (double)total : 0.0);
+          // While the saves cannot go to the battery file, the title says
+          // where they are (the box at the first failure may be long gone).
+          const std::string saves = sramTitleNote();
+          snprintf(title, sizeof title, "Quillmoor 3 - native (%.2f%% recompiled)%s%s",
+                   total ? 100.0 * (double)rc_icount / (double)total : 0.0, saves.empty() ? "" : " - ", saves.c_str());
           SDL_SetWindowTitle(win, title);
         }
       }

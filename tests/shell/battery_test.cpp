@@ -701,6 +701,7 @@ TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, at);
     EXPECT_NE(told.find(expected), std::string::npos) << told;
     EXPECT_NE(told.find("They were written to " + rescued + " instead"), std::string::npos) << told;
+    EXPECT_EQ(sramTitleNote(), "saved games kept in " + rescued);
     gameSaves(5, 3);
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 3);
     EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
@@ -754,6 +755,7 @@ TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, (uint8_t)(0x50 + n));
     const std::string told = sramTakePlayNote();
+    EXPECT_EQ(sramTitleNote(), "saved games NOT saved");
     if (before) setenv("HOME", kept.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(start.find("are written to"), std::string::npos) << start;
@@ -1139,6 +1141,7 @@ TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
   ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
   gameSaves(5, 0x62);
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
+  EXPECT_EQ(sramTitleNote(), "") << "the title still sends the player elsewhere";
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
   gameWrites(5, 0x63);
   std::string note = exitNote();
