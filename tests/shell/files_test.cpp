@@ -398,6 +398,12 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
 
 // ---------------------------------------------------------------- one way in
 
+// A folder removed when the case ends, also when one of its checks stops it.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() { EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+};
+
 // Every file the game writes beside itself, written once: the settings, the
 // ROM copy, the lock, the log (in a child, whose output it takes).
 // Returns what went wrong, "" when each was written.
@@ -474,6 +480,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string base = tempDir("wayroot");
+    const RemovedAtEnd removed{base};
     const std::string shared = base + "shared/", real = base + "real/";
     ASSERT_EQ(system(("mkdir -p '" + shared + "' '" + real + "'").c_str()), 0);
     ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
@@ -516,7 +523,6 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
     }
     baseRelease();
     g_base[0] = 0;
-    EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
   }
 }
 

@@ -14,8 +14,17 @@
 
 namespace {
 
+// The folder of the test files, removed when the tests end.
+struct TempFolder {
+  std::string dir;
+  ~TempFolder() {
+    if (!dir.empty() && system(("rm -rf '" + dir + "'").c_str()) != 0) fprintf(stderr, "%s not removed\n", dir.c_str());
+  }
+};
+
 std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-  static std::string dir;
+  static TempFolder temp;
+  std::string& dir = temp.dir;
   if (dir.empty()) {
     char tmpl[] = "/tmp/qvz3refuseXXXXXX";
     dir = std::string(mkdtemp(tmpl)) + "/";
