@@ -505,10 +505,11 @@ const char* lockProblem(int err) {
 // link followed, never a FIFO or a device opened for use.
 bool setupInstalls() {
   if (folderFd() < 0) return false;
-  int fd = openat(folderFd(), ".qvz3-setup.lock", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Looked at before it is opened: only a regular file of that name is.
   struct stat st;
-  bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  int fd = openExistingAt(folderFd(), ".qvz3-setup.lock", O_RDONLY, false, &st);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
   return held;
 }

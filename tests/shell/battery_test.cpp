@@ -1007,6 +1007,7 @@ TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
     bool setup, otherEnds, otherWrites, saved;
     const char* notice;  // told at the start
     const char* end;     // told at the end
+    bool fifoAtSetupsName = false;  // no setup runs; something else has its lock's name
   } cases[] = {
       {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
        "The other copy of Quillmoor 3 in this folder had ended by "},
@@ -1023,6 +1024,9 @@ TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
       {"setup is done before a later save", true, true, false, true,
        "Setup is installing Quillmoor 3 in this folder right now.",
        "The other copy of Quillmoor 3 in this folder had ended by "},
+      // Never opened for use, so it holds nothing up, and it is not setup.
+      {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1034,6 +1038,9 @@ TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
     std::unique_ptr<SetupHolds> setup;
     if (c.setup) setup = std::make_unique<SetupHolds>(dir);
     else other = std::make_unique<Copy>(false);
+    if (c.fifoAtSetupsName) {
+      ASSERT_EQ(mkfifo((dir + ".qvz3-setup.lock").c_str(), 0644), 0);
+    }
     ASSERT_TRUE(c.setup || other->locked) << other->notice;
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
