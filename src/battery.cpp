@@ -9,11 +9,14 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,27 +61,26 @@ bool sameFile(const FileId& a, const FileId& b) {
                         a.ctime.tv_nsec == b.ctime.tv_nsec);
 }
 
-// The executable's folder, held open from the load on: the battery file is
-// read and written through it, so a folder renamed while the game runs keeps
-// getting its saves, and a removed one is noticed. -1 where it could not be
-// opened; the file's whole path is used then.
-int g_dirFd = -1;
-// The battery file's name relative to g_dirFd (its whole path without it).
-char g_sramName[1200];
+// The battery file's name in the game's folder, held open since the start
+// (baseFd): the battery file is read and written through it, so a folder
+// renamed while the game runs keeps getting its saves, and a removed one is
+// noticed.
+char g_sramName[1200] = "qvz3.srm";
 bool g_sramNameFits;
 
-int folderFd() { return g_dirFd >= 0 ? g_dirFd : AT_FDCWD; }
+int folderFd() { return baseFd(); }
 
 // The folder as it is called now, with a trailing '/': g_base while it is
 // still there, else the name the system knows it by (after a rename).
 std::string folderNow() {
-  if (g_dirFd < 0) return g_base;
+  const int fd = baseFd();
+  if (fd < 0) return g_base;
   struct stat held, named;
-  if (fstat(g_dirFd, &held) == 0 && stat(g_base[0] ? g_base : ".", &named) == 0 && held.st_dev == named.st_dev &&
+  if (fstat(fd, &held) == 0 && stat(g_base[0] ? g_base : ".", &named) == 0 && held.st_dev == named.st_dev &&
       held.st_ino == named.st_ino)
     return g_base;
   char link[64], name[1200];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", g_dirFd);
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = readlink(link, name, sizeof name - 1);
   if (n <= 0) return g_base;
   name[n] = 0;
@@ -94,10 +96,13 @@ std::string folderNow() {
 // and shown in a box: with its control characters escaped.
 std::string shown(const char* name) { return printable((name[0] == '/' ? std::string(name) : folderNow() + name).c_str()); }
 
-// Removed while the game runs (with the battery file in it).
-bool folderGone() {
+// Removed while the game runs (with the battery file in it), or no longer
+// reached by any name (its disk unmounted while the game held it).
+bool folderGone() { return baseFolderUnreachable(); }
+
+bool folderRemovedForGood() {
   struct stat st;
-  return g_dirFd >= 0 && (fstat(g_dirFd, &st) != 0 || st.st_nlink == 0);
+  return baseFd() >= 0 && (fstat(baseFd(), &st) != 0 || st.st_nlink == 0);
 }
 
 // A "qvz3.srm" that was there at start but could not be used. It holds the
@@ -136,7 +141,7 @@ bool g_sramLooked;
 // Where the saves go once the folder was removed (chosen at the first one),
 // the file this process made there (until its first write, an empty one of
 // its own), and where the player has been told they are.
-std::string g_rescuePath, g_rescueTold, g_rescueNote;
+std::string g_rescuePath, g_rescueName, g_rescueTold, g_rescueNote;
 FileId g_rescueId;
 bool g_rescueEmpty, g_goneSeen;
 
@@ -164,8 +169,16 @@ int g_lockFd = -1;
 // first save (that copy may have been one that ended at once, or setup's
 // install).
 bool g_lockRetry;
+// This copy has not saved since the start for want of the lock: the box at
+// its end says what became of its play.
+bool g_sharedAtStart;
 // What the player must be told during play (saving stopped); "" when nothing.
 std::string g_playNote;
+// What was told during play already: each is told once.
+std::set<std::string> g_toldInPlay;
+// Where the saves are while they cannot go to the battery file, for the
+// window's title ("" while they go there).
+std::string g_titleNote;
 
 // The first of "<path>.bad", "<path>.bad2", ... that does not exist.
 bool freeBadName(const char* path, char* out, size_t size) {
@@ -219,11 +232,54 @@ std::string homeFolder() {
   return dir;
 }
 
+// The home folder held open once it was first needed, as the game's folder
+// is (as root, not through a link another user could have put on the way);
+// -1 when it cannot be opened, with why.
+int g_homeFd = -1;
+std::string g_homeHeldFor, g_homeWhy;
+
+int homeFd() {
+  const std::string home = homeFolder();
+  if (g_homeFd >= 0 && g_homeHeldFor == home) return g_homeFd;
+  if (g_homeFd >= 0) close(g_homeFd);
+  g_homeFd = -1;
+  g_homeHeldFor = home;
+  g_homeWhy = "no home folder is known";
+  if (home.empty()) return -1;
+  char why[600];
+  g_homeFd = openFolderAt(AT_FDCWD, home.c_str(), why, sizeof why);
+  g_homeWhy = g_homeFd >= 0 ? "" : why;
+  return g_homeFd;
+}
+
+// Whether the home folder can take a rescue file of bytes now: it is there
+// (not a link to nowhere), it may be written, and it has room. "" when so,
+// else why not.
+std::string homeRefuses(size_t bytes) {
+  const int home = homeFd();
+  if (home < 0) return g_homeWhy;
+  if (faccessat(home, ".", W_OK, AT_EACCESS) != 0) return strerror(errno);
+  struct statvfs fs;
+  int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool told = probe >= 0 && fstatvfs(probe, &fs) == 0;
+  if (probe >= 0) close(probe);
+  if (told) {
+    if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
+    const unsigned long long room =
+        (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
+    // Room for the file and its temporary copy, side by side.
+    if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
+      return strerror(ENOSPC);
+  }
+  return "";
+}
+
 // The rescue file is still the regular file this process made or wrote
 // last: anything else at its name (a link put there, another program's file)
 // is never written over.
 bool rescueStillOurs() {
-  FileId now = fileIdAt(AT_FDCWD, g_rescuePath.c_str(), AT_SYMLINK_NOFOLLOW);
+  if (homeFd() < 0) return false;
+  FileId now = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
   return now.present && now.regular && sameFile(now, g_rescueId);
 }
 
@@ -238,15 +294,40 @@ struct RescueWhy {
   std::string because;  // the box's sentence up to its ", and ..."
   std::string printed;  // the output line's start
   std::string putBack;  // how to play on from the rescue file
+  // What follows the sentence when the saves were kept elsewhere.
+  std::string so = ", so your saved games could not be written there";
 };
 
-// The folder was removed (and the battery file with it): the box says so.
+// The folder was removed (and the battery file with it), or its disk was
+// unmounted while the game held it: the box says which.
 RescueWhy folderRemoved() {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  if (!folderRemovedForGood()) {
+    folder = printable(g_base);
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return {"The game's folder " + folder + " can no longer be reached (its disk was unmounted while the game ran?)",
+            folder + ": no longer reached", "put that file beside the game as qvz3.srm to play on from them."};
+  }
   folder = printable(folder.c_str());
   return {"The game's folder " + folder + " was removed while the game ran", folder + ": removed",
           "put that file beside the game as qvz3.srm to play on from them."};
+}
+
+// The battery file's own place refused the write (a read-only or full disk,
+// an error): err is why.
+RescueWhy placeRefused(const std::string& realShown, int err) {
+  return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
+          "can't write " + realShown + " (" + strerror(err) + ")",
+          "once " + realShown + " can be written again, put that file there to play on from them.", ""};
+}
+
+// The saves' note is told during play, not only in the box at the end: a
+// player who keeps playing on saves that are not kept loses the session.
+void tellDuringPlay(const std::string& text) {
+  if (g_toldInPlay.count(text)) return;
+  g_toldInPlay.insert(text);
+  g_playNote = g_playNote.empty() ? text : g_playNote + "\n\n" + text;
 }
 
 // The battery file's place cannot take the saves: ram goes to a file of its
@@ -260,24 +341,40 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   }
   int err = 0;
   std::string tried, failure;
+  const std::string home = homeFolder();
   if (g_rescuePath.empty()) {
-    std::string home = homeFolder();
     if (home.empty()) {
       snprintf(text, sizeof text,
                "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
                why.because.c_str());
       addNote(true, text);
+      tellDuringPlay(text);
+      g_titleNote = "saved games NOT saved";
       printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
+      return false;
+    }
+    const std::string refused = homeRefuses(ram.size());
+    if (!refused.empty()) {
+      const std::string homeShown = printable(home.c_str());
+      snprintf(text, sizeof text,
+               "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
+               why.because.c_str(), homeShown.c_str(), refused.c_str());
+      addNote(true, text);
+      tellDuringPlay(text);
+      g_titleNote = "saved games NOT saved";
+      printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(),
+             homeShown.c_str(), refused.c_str());
       return false;
     }
     for (int i = 1; i <= kRescueNames; i++) {
       tried = home + rescueName(i);
       // O_EXCL: a name that is taken, by a file or a link, is passed over.
-      int fd = createNewFileAt(AT_FDCWD, tried.c_str(), 0644);
+      int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
       if (fd >= 0) {
         close(fd);
         g_rescuePath = tried;
-        g_rescueId = fileIdAt(AT_FDCWD, tried.c_str(), AT_SYMLINK_NOFOLLOW);
+        g_rescueName = rescueName(i);
+        g_rescueId = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
         g_rescueEmpty = true;
         break;
       }
@@ -290,7 +387,8 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
                 " is taken already, by the saves of earlier sessions or by other files";
     }
   }
-  bool ok = !g_rescuePath.empty() && writeFileAtomicNoFollow(AT_FDCWD, g_rescuePath.c_str(), ram.data(), ram.size());
+  bool ok = !g_rescuePath.empty() &&
+            writeFileAtomicNoFollow(homeFd(), g_rescueName.c_str(), ram.data(), ram.size());
   if (!g_rescuePath.empty()) {
     err = errno;
     tried = g_rescuePath;
@@ -300,7 +398,7 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
     if (g_rescueEmpty && !g_rescuePath.empty()) {
-      if (rescueStillOurs()) unlink(g_rescuePath.c_str());
+      if (rescueStillOurs()) unlinkat(homeFd(), g_rescueName.c_str(), 0);
       g_rescuePath.clear();
     }
     if (failure.empty()) {
@@ -316,18 +414,22 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
       printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
     }
     addNote(true, text);
+    tellDuringPlay(text);
+    g_titleNote = "saved games NOT saved";
     return false;
   }
-  g_rescueId = fileIdAt(AT_FDCWD, g_rescuePath.c_str(), AT_SYMLINK_NOFOLLOW);
+  g_rescueId = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
+  g_titleNote = "saved games kept in " + printable(g_rescuePath.c_str());
   g_rescueEmpty = false;
   if (g_rescueTold != g_rescuePath) {
     // Only where they are now: a box naming a file the saves no longer go
     // to would send the player to the wrong one.
     std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
     snprintf(text, sizeof text,
-             "%s, so your saved games could not be written there.\nThey were written to %s instead: %s",
-             why.because.c_str(), triedShown.c_str(), why.putBack.c_str());
+             "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(), triedShown.c_str(),
+             why.putBack.c_str());
     addNote(false, text);
+    tellDuringPlay(text);
     g_rescueNote = text;
     printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), triedShown.c_str());
     g_rescueTold = g_rescuePath;
@@ -354,14 +456,18 @@ RescueWhy placeMissing(const char* real) {
 }
 
 // The file a rescue would take now (the first free name), for the start
-// note; "" without a home folder.
-std::string nextRescuePath() {
+// note; "" when none can be made there (no home folder, or one that cannot
+// take a file: why says so).
+std::string nextRescuePath(std::string* why) {
   const std::string home = homeFolder();
-  if (home.empty()) return "";
+  *why = homeRefuses(0x20000);
+  if (!why->empty()) return "";
   for (int i = 1; i <= kRescueNames; i++) {
     struct stat st;
-    if (lstat((home + rescueName(i)).c_str(), &st) != 0 && errno == ENOENT) return home + rescueName(i);
+    if (fstatat(homeFd(), rescueName(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+      return home + rescueName(i);
   }
+  *why = "every rescue name there is taken";
   return "";
 }
 
@@ -394,15 +500,28 @@ const char* lockProblem(int err) {
   return strerror(err);
 }
 
+// Setup holds this file locked (beside qvz3.lock, which it locks too) while
+// it installs the game into the folder. Only looked at: never made, never a
+// link followed, never a FIFO or a device opened for use.
+bool setupInstalls() {
+  if (folderFd() < 0) return false;
+  // Looked at before it is opened: only a regular file of that name is.
+  struct stat st;
+  int fd = openExistingAt(folderFd(), ".qvz3-setup.lock", O_RDONLY, false, &st);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
 // The lock file can be removed (or replaced) while the game runs, and a copy
 // started after that locks a new one: at each save the file at the name is
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
 bool lockStillHeld() {
   if (g_lockFd < 0) return true;  // never locked (a hidden test)
-  // Named as the battery file is: in the folder held open, else by its path.
-  char name[1200] = "qvz3.lock";
-  if (g_dirFd < 0 && !basePath(name, sizeof name, "qvz3.lock")) return true;
+  // Named as the battery file is: in the folder held open.
+  const char* name = "qvz3.lock";
   struct stat held, named, led;
   if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
@@ -423,7 +542,14 @@ bool lockStillHeld() {
   }
   g_sramShared = true;
   char text[4400];
-  if (err == EWOULDBLOCK) {
+  if (err == EWOULDBLOCK && setupInstalls()) {
+    g_sramSharedWhy = "setup took the folder after its lock file was removed";
+    snprintf(text, sizeof text,
+             "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
+             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
+             "leaves them.",
+             path.c_str());
+  } else if (err == EWOULDBLOCK) {
     g_sramSharedWhy = "another copy of the game took the folder after its lock file was removed";
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
@@ -444,35 +570,87 @@ bool lockStillHeld() {
   return false;
 }
 
-// A copy that found the folder locked at start tries once more at its first
-// save: the other copy may have ended since (or have been setup's install
-// of a few seconds). True when this copy holds the folder now.
+const char* const kWhySetup = "setup is installing the game in this folder";
+const char* const kWhyOther = "another copy of the game runs from this folder";
+const char* const kWhyOtherSaved =
+    "the other copy of the game saved the battery file while this one played, from older saved games";
+const char* const kWhySetupChanged = "setup changed the battery file while this copy played, from older saved games";
+
+// When this copy took the folder over from another (0 while it has not).
+time_t g_tookOverAt;
+
+std::string clockText(time_t at) {
+  char text[32];
+  struct tm local {};
+  localtime_r(&at, &local);
+  strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+// A copy that found the folder locked at start tries again at each save:
+// the other copy may have ended since (or have been setup's install of a
+// few seconds). It takes over only when that loses nothing: when the
+// battery file still holds what this copy loaded. True when this copy holds
+// the folder now.
 bool lockRetried() {
   if (!g_lockRetry) return false;
-  g_lockRetry = false;
-  char path[1200];
-  if (!basePath(path, sizeof path, "qvz3.lock")) return false;
-  int fd = takeLock(AT_FDCWD, path);
-  if (fd < 0) return false;
+  const std::string path = shown("qvz3.lock");
+  int fd = folderFd() >= 0 ? takeLock(folderFd(), "qvz3.lock") : -1;
+  if (fd < 0) {
+    // Whose the lock is now (a lock file shared with another folder keeps
+    // its own reason).
+    const bool busy = errno == EWOULDBLOCK;
+    if (busy && (g_sramSharedWhy == kWhyOther || g_sramSharedWhy == kWhySetup))
+      g_sramSharedWhy = setupInstalls() ? kWhySetup : kWhyOther;
+    return false;
+  }
   // A copy that wrote the battery file meanwhile played on from newer saved
-  // games than this one loaded: this one stays out of its way.
+  // games than this one loaded: this one stays out of its way for good.
   char real[1300];
   const bool same = resolveLinksAt(folderFd(), g_sramName, real, sizeof real) &&
                     (g_sramOnDisk.present ? holdsWhatWasWritten(real)
                                           : !fileIdAt(folderFd(), real, AT_SYMLINK_NOFOLLOW).present);
   if (!same) {
     close(fd);
+    g_lockRetry = false;
+    // Setup's install puts the saved games of an older place here.
+    g_sramSharedWhy = g_sramSharedWhy == kWhySetup ? kWhySetupChanged : kWhyOtherSaved;
+    printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
+           path.c_str());
     return false;
   }
+  g_lockRetry = false;
   g_lockFd = fd;
-  g_sramShared = false;
-  printf("%s: free now; this copy saves the battery RAM from now on\n", printable(path).c_str());
+  g_sramShared = g_sharedAtStart = false;
+  g_tookOverAt = time(nullptr);
+  printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
   char text[1400];
   snprintf(text, sizeof text,
-           "The other copy of Quillmoor 3 had ended by the first save of this one, so this copy saved the battery RAM "
-           "from then on.");
+           "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM from then "
+           "on, with all of its play.",
+           clockText(g_tookOverAt).c_str());
   addNote(false, text);
   return true;
+}
+
+// What the box at the end tells a copy that never saved.
+std::string notSavedNote(bool changed) {
+  std::string why;
+  if (g_sramSharedWhy == kWhySetup)
+    why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
+          "battery RAM";
+  else if (g_sramSharedWhy == kWhyOther)
+    why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+          "battery RAM: the saved games are as that copy wrote them";
+  else if (g_sramSharedWhy == kWhySetupChanged)
+    why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
+          "older saved games, did not save the battery RAM: it would have written over them";
+  else if (g_sramSharedWhy == kWhyOtherSaved)
+    why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+          "started from the older saved games, did not save the battery RAM: it would have written over those saves";
+  else
+    why = std::string("This copy did not save the battery RAM: ") + g_sramSharedWhy;
+  return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
 }
 
 // Writes ram as the battery file, moving a file that is not the game's aside
@@ -571,15 +749,25 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
     dropFailures();
     return true;
   }
+  if (!ok && linkWhy.empty()) {
+    // The battery file's own place refuses the write (a read-only or full
+    // disk, an error): the saves are kept in the home folder meanwhile, and
+    // the player is told now, not when play ends.
+    if (!rescue(ram, placeRefused(realShown, err))) return false;
+    dropFailures();
+    return true;
+  }
   if (!ok) {
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
     addNote(true, text);
+    tellDuringPlay(text);
     printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
     return false;
   }
   g_sramFileBytes = ram;
   g_sramFileCycles = snes->cycles;
   dropFailures();
+  g_titleNote.clear();
   if (!g_rescueTold.empty()) {
     // Its place is back (the disk was mounted): the saves are where they
     // belong again, and the box no longer sends the player elsewhere.
@@ -605,12 +793,16 @@ void forgetLockInChild() {
 bool sramLockFolder(char* notice, size_t noticeSize) {
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;
-  g_sramShared = g_lockRetry = false;
+  g_sramShared = g_lockRetry = g_sharedAtStart = false;
   char path[1200];
   int err = ENAMETOOLONG;
   nlink_t names = 1;
-  if (basePath(path, sizeof path, "qvz3.lock")) {
-    int fd = takeLock(AT_FDCWD, path, &names);
+  g_tookOverAt = 0;
+  if (folderFd() < 0) {
+    err = EACCES;
+    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
+  } else if (basePath(path, sizeof path, "qvz3.lock")) {
+    int fd = takeLock(folderFd(), "qvz3.lock", &names);
     if (fd >= 0) {
       g_lockFd = fd;
       return true;
@@ -620,8 +812,16 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%sqvz3.lock", g_base);
   }
   if (err == EWOULDBLOCK) {
-    g_sramShared = g_lockRetry = true;
-    g_sramSharedWhy = "another copy of the game runs from this folder";
+    g_sramShared = g_lockRetry = g_sharedAtStart = true;
+    g_sramSharedWhy = kWhyOther;
+    if (setupInstalls()) {
+      g_sramSharedWhy = kWhySetup;
+      snprintf(notice, noticeSize,
+               "Setup is installing Quillmoor 3 in this folder right now.\n"
+               "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
+               "copy saves from its next save on, unless the saved games changed meanwhile.");
+      return false;
+    }
     if (names > 1) {
       // One lock file under two names: the copy that holds it may run from
       // the other folder just as well.
@@ -637,19 +837,20 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(notice, noticeSize,
              "Another copy of Quillmoor 3 is running from this folder.\n"
              "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-             "them. Should that copy have ended by the time this one first saves, this one saves from then on.");
+             "them. Should that copy end while this one plays without having saved meanwhile, this one saves from "
+             "its next save on.");
     return false;
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.
-  g_sramShared = true;
+  g_sramShared = g_sharedAtStart = true;
   g_sramSharedWhy = "the folder could not be locked against a second copy";
   std::string shownPath = printable(path);
   snprintf(notice, noticeSize,
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
            "from this one.\n"
            "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
-           shownPath.c_str(), lockProblem(err));
+           shownPath.c_str(), folderFd() < 0 ? baseProblem() : lockProblem(err));
   return false;
 }
 
@@ -666,6 +867,8 @@ void loadSram(Snes* snes) {
   g_sramRefused = g_sramBlocked = false;
   g_notes.clear();
   g_playNote.clear();
+  g_toldInPlay.clear();
+  g_titleNote.clear();
   g_sramLooked = false;
   g_sramOnDisk = g_sramNameId = FileId{};
   g_sramStartNote.clear();
@@ -677,17 +880,19 @@ void loadSram(Snes* snes) {
   g_rescueTold.clear();
   g_rescueNote.clear();
   g_rescueEmpty = g_goneSeen = false;
-  if (g_dirFd >= 0) close(g_dirFd);
-#ifdef O_PATH
-  g_dirFd = open(g_base[0] ? g_base : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-  g_dirFd = open(g_base[0] ? g_base : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
-  g_sramNameFits = g_dirFd >= 0 ? snprintf(g_sramName, sizeof g_sramName, "qvz3.srm") > 0
-                                : sramPath(g_sramName, sizeof g_sramName);
-  if (!g_sramNameFits) return;
+  // The folder held since the start; one that could not be held (as root, a
+  // link on the way that another user could have put there) is not used.
+  g_sramNameFits = true;
   const int dir = folderFd();
   const std::string path = shown(g_sramName);
+  if (dir < 0) {
+    g_sramBlocked = true;
+    snprintf(g_sramWhy, sizeof g_sramWhy, "in a folder that cannot be used (%.150s)", baseProblem());
+    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
+    g_sramStartNote = "Your saved games could not be loaded: " + path + " is " + g_sramWhy +
+                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
+    return;
+  }
   g_sramNameId = fileIdAt(dir, g_sramName, AT_SYMLINK_NOFOLLOW);
   // Saved games that are there but cannot be loaded are told when the game
   // starts, not only in the box at its end, after a session without saves.
@@ -740,13 +945,18 @@ void loadSram(Snes* snes) {
       const std::string target = shown(real);
       if (!folderOf(real)) {
         // Not a file that is yet to be made: the disk it is on is not there.
-        const std::string to = nextRescuePath();
+        std::string cannot;
+        const std::string to = nextRescuePath(&cannot);
+        const std::string home = printable(homeFolder().c_str());
         printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
         g_sramStartNote = path + " is a link to " + target +
                           ", in a folder that is not there (a disk that is not mounted?): the game starts without "
                           "saved games.\n" +
-                          (to.empty() ? std::string("The saves of this session cannot be written while that folder "
-                                                    "is not there: no home folder is known to keep them in instead.")
+                          (to.empty() ? "The saves of this session cannot be written while that folder is not "
+                                        "there: " +
+                                            (home.empty() ? std::string("no home folder is known to keep them in instead.")
+                                                          : "the home folder " + home +
+                                                                " cannot keep them instead (" + cannot + ").")
                                       : "While that folder is not there, the saves of this session are written to " +
                                             printable(to.c_str()) + " instead.");
         return;
@@ -780,20 +990,40 @@ void loadSram(Snes* snes) {
 
 std::string sramStartNote() { return g_sramStartNote; }
 
+std::string sramTitleNote() { return g_titleNote; }
+
 std::string sramTakePlayNote() {
   std::string note;
   note.swap(g_playNote);
   return note;
 }
 
+void sramRemoveStaleLinkedTemps() {
+  // A battery file that is a link: a save killed during its write left its
+  // temporary file beside the file the link leads to, which may be in
+  // another folder (reached as the link is, by the rules for root's links).
+  const int dir = folderFd();
+  char real[1300];
+  if (dir < 0 || !resolveLinksAt(dir, g_sramName, real, sizeof real) || !strcmp(real, g_sramName)) return;
+  const char* slash = strrchr(real, '/');
+  const std::string folder = slash ? std::string(real, (size_t)(slash - real) + 1) : std::string();
+  const std::string name = slash ? slash + 1 : real;
+  const char* names[] = {name.c_str()};
+  int fd = folder.empty() ? dir : openFolderAt(dir, folder.c_str(), nullptr, 0);
+  if (fd < 0) return;
+  const std::string shownDir = folder[0] == '/' ? folder : folderNow() + folder;
+  removeStaleTempsAt(fd, shownDir.c_str(), names, 1);
+  if (fd != dir) close(fd);
+}
+
 void sramRemoveStaleRescues() {
   const std::string home = homeFolder();
   if (home.empty()) return;
   std::vector<std::string> names;
-  for (int i = 1; i < kRescueNames + 1; i++) names.push_back(home + rescueName(i));
+  for (int i = 1; i < kRescueNames + 1; i++) names.push_back(rescueName(i));
   std::vector<const char*> list;
   for (const std::string& n : names) list.push_back(n.c_str());
-  removeStaleTemps(list.data(), (int)list.size());
+  removeStaleTempsAt(homeFd(), home.c_str(), list.data(), (int)list.size());
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
@@ -801,8 +1031,9 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
     if (g_sramShared && !lockRetried()) {
-      // Told at start.
       printf("battery RAM not saved: %s\n", g_sramSharedWhy);
+      // The start box said this copy might save; the end says whether it did.
+      if (g_sharedAtStart) addNote(false, notSavedNote(ram != g_sramWritten).c_str());
     } else if (!g_sramHeld.empty() && ram == g_sramHeld) {
       puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
     } else {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "apu.h"
@@ -29,9 +30,17 @@ static double cpuSeconds(clock_t start) {
 
 static void writeCoverage(const char* kind) {
   if (g_covNew == 0) return;
-  char path[1200];
-  snprintf(path, sizeof path, "%scoverage/%s_%u.txt", g_base, kind, (unsigned)time(nullptr));
-  covWrite(path);
+  char name[64], path[1200];
+  snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
+  snprintf(path, sizeof path, "%scoverage/%s", g_base, name);
+  char why[600] = "";
+  int dir = baseFd() >= 0 ? openFolderAt(baseFd(), "coverage", why, sizeof why) : -1;
+  if (dir < 0) {
+    printf("can't write %s (%s)\n", printable(path).c_str(), baseFd() >= 0 ? why : baseProblem());
+    return;
+  }
+  covWriteAt(dir, name, path);
+  close(dir);
 }
 
 int modeTrace(uint32_t frames) {
@@ -161,9 +170,10 @@ struct WavFile {
 
 }  // namespace
 
-// A new file in place of whatever holds the name (never written through).
-static FILE* createReplacing(const char* path) {
-  int fd = createReplacingAt(AT_FDCWD, path, 0666);
+// A new file in place of whatever holds the name (never written through),
+// in the folder dirFd holds.
+static FILE* createReplacing(int dirFd, const char* name) {
+  int fd = dirFd >= 0 ? createReplacingAt(dirFd, name, 0666) : -1;
   FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f && fd >= 0) close(fd);
   return f;
@@ -174,15 +184,17 @@ int modeWav(uint32_t frames) {
   Resampler rs;
   rs_init(&rs, snes, 48000);
   rs.console = g_consoleFilter;
-  char paths[3][1200];
-  const char* names[3] = {"build/audio_old.wav", "build/audio_new.wav", "build/audio_raw.wav"};
+  const char* names[3] = {"audio_old.wav", "audio_new.wav", "audio_raw.wav"};
   WavFile wav[3];
   const uint32_t rates[3] = {48000, 48000, 32040};
-  bool ok = true;
+  // From the game's folder held since the start.
+  int build = baseFd() >= 0 ? openFolderAt(baseFd(), "build", nullptr, 0) : -1;
+  bool ok = build >= 0;
   for (int i = 0; i < 3; i++) {
     wav[i].rate = rates[i];
-    ok = ok && basePath(paths[i], sizeof paths[i], names[i]) && (wav[i].f = createReplacing(paths[i]));
+    ok = ok && (wav[i].f = createReplacing(build, names[i]));
   }
+  if (build >= 0) close(build);
   if (!ok) {
     puts("can't write wav files");
     for (auto& w : wav)
@@ -216,7 +228,8 @@ int modeWav(uint32_t frames) {
   double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
   printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
          snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
-  printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", paths[0], frames * 800, paths[1],
+  const std::string old = std::string(g_base) + "build/" + names[0], fresh = std::string(g_base) + "build/" + names[1];
+  printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", old.c_str(), frames * 800, fresh.c_str(),
          wav[1].frames, frames ? (double)wav[1].frames / frames : 0.0);
   return 0;
 }

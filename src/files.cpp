@@ -121,6 +121,17 @@ int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct 
   return fd;
 }
 
+namespace {
+
+// Whether a user other than root may replace the entry of root's in this
+// folder: its owner may, and so may anyone allowed to write there, unless
+// the sticky bit keeps them to their own entries.
+bool othersMayReplace(const struct stat& dir) {
+  return dir.st_uid != 0 || ((dir.st_mode & (S_IWGRP | S_IWOTH)) && !(dir.st_mode & S_ISVTX));
+}
+
+}  // namespace
+
 bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
   if (geteuid() != 0) return true;
   if (st.st_uid != 0) return false;
@@ -130,7 +141,142 @@ bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
   std::string folder = slash ? std::string(link, (size_t)(slash - link) + 1) : std::string(".");
   struct stat dir;
   if (fstatat(dirFd, folder.c_str(), &dir, 0) != 0) return false;
-  return dir.st_uid == 0 && !(dir.st_mode & (S_IWGRP | S_IWOTH));
+  return !othersMayReplace(dir);
+}
+
+int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
+  if (why && whySize) why[0] = 0;
+  if (geteuid() != 0) {
+    // A user's own links lead where that user chose; only the folder found
+    // now is held.
+    int fd = openat(dirFd, path[0] ? path : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && why) snprintf(why, whySize, "%s", strerror(errno));
+    return fd;
+  }
+  // As root, one folder at a time, each held while the next is looked at:
+  // a link on the way is followed only when no other user could have put it
+  // there or changed it, so no folder is reached that another user chose.
+  std::vector<std::string> left;  // the components still to walk, the next one last
+  auto push = [&left](const std::string& p) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= p.size();) {
+      size_t end = p.find('/', at);
+      if (end == std::string::npos) end = p.size();
+      if (end > at) parts.push_back(p.substr(at, end - at));
+      at = end + 1;
+    }
+    left.insert(left.end(), parts.rbegin(), parts.rend());
+  };
+  int cur = openat(path[0] == '/' ? AT_FDCWD : dirFd, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (cur < 0) {
+    if (why) snprintf(why, whySize, "%s", strerror(errno));
+    return -1;
+  }
+  push(path);
+  // What is named in a message: the whole path, also of a folder reached
+  // from dirFd.
+  std::string walked = "/";
+  if (path[0] != '/') {
+    char link[64], name[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
+    ssize_t n = dirFd == AT_FDCWD ? (getcwd(name, sizeof name) ? (ssize_t)strlen(name) : -1)
+                                  : readlink(link, name, sizeof name - 1);
+    walked = n > 0 ? std::string(name, (size_t)n) : std::string();
+    if (!walked.empty() && walked.back() != '/') walked += '/';
+  }
+  int hops = 0;
+  auto fail = [&](int err, const std::string& text) {
+    close(cur);
+    if (why) snprintf(why, whySize, "%s", text.empty() ? strerror(err) : text.c_str());
+    errno = err;
+    return -1;
+  };
+  while (!left.empty()) {
+    const std::string name = left.back();
+    left.pop_back();
+    if (name == ".") continue;
+    int next = openat(cur, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return fail(errno, "");
+    struct stat st, here;
+    if (fstat(next, &st) != 0 || fstat(cur, &here) != 0) {
+      int err = errno;
+      close(next);
+      return fail(err, "");
+    }
+    if (S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      ssize_t n = readlinkat(next, "", target, sizeof target - 1);
+      close(next);
+      if (n < 0) return fail(errno, "");
+      target[n] = 0;
+      if (st.st_uid != 0 || othersMayReplace(here))
+        return fail(LINK_UNTRUSTED, printable((walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED));
+      if (++hops > 40) return fail(ELOOP, "");
+      push(target);
+      if (target[0] == '/') {
+        close(cur);
+        cur = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (cur < 0) return fail(errno, "");
+        walked.assign(1, '/');
+      }
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      close(next);
+      return fail(ENOTDIR, "");
+    }
+    close(cur);
+    cur = next;
+    walked += name + "/";
+  }
+  return cur;
+}
+
+namespace {
+
+// The folder g_base names, held since it was first needed (at start), and
+// the text it was held for: tests point g_base elsewhere between cases.
+int g_baseFd = -1;
+std::string g_baseHeldFor;
+std::string g_baseWhy;
+
+}  // namespace
+
+int baseFd() {
+  if (g_baseFd >= 0 && g_baseHeldFor == g_base) return g_baseFd;
+  if (g_baseFd >= 0) close(g_baseFd);
+  char why[600];
+  g_baseFd = openFolderAt(AT_FDCWD, g_base[0] ? g_base : ".", why, sizeof why);
+  g_baseHeldFor = g_base;
+  g_baseWhy = g_baseFd >= 0 ? "" : why;
+  return g_baseFd;
+}
+
+const char* baseProblem() {
+  baseFd();
+  return g_baseWhy.c_str();
+}
+
+void baseRelease() {
+  if (g_baseFd >= 0) close(g_baseFd);
+  g_baseFd = -1;
+  g_baseHeldFor.clear();
+}
+
+bool baseFolderUnreachable() {
+  int fd = baseFd();
+  if (fd < 0) return false;
+  struct stat held, named;
+  if (fstat(fd, &held) != 0 || held.st_nlink == 0) return true;
+  // The name the system knows the folder by: a folder renamed is reached by
+  // its new one; one whose disk was unmounted while held (lazily) or whose
+  // name went with its parent leads nowhere, or to another folder.
+  char link[64], name[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, name, sizeof name - 1);
+  if (n <= 0) return false;  // no /proc: nothing to tell
+  name[n] = 0;
+  return stat(name, &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino;
 }
 
 const char* fileProblem(int err) {
@@ -174,11 +320,23 @@ bool resolveLinks(const char* path, char* out, size_t size) { return resolveLink
 
 namespace {
 
-// The temporary file beside path that this process writes: "<path>.<pid>.tmp".
-// The name holds the process id, so two copies of the game writing the same
-// file at once never share one.
-bool tempName(const char* path, char* out, size_t size) {
-  int n = snprintf(out, size, "%s.%ld.tmp", path, (long)getpid());
+// The temporary file beside path that this process writes:
+// "<path>.<pid>.tmp", or "<path>.<pid>.<n>.tmp" when that name is taken by
+// something that cannot be cleared (a folder). The name holds the process
+// id, so two copies of the game writing the same file at once never share
+// one. A file name near the system's limit is cut so that its temporary
+// name still fits: the file itself (a link's long target) is written all
+// the same.
+bool tempName(const char* path, int attempt, char* out, size_t size) {
+  char suffix[48];
+  if (attempt == 0) snprintf(suffix, sizeof suffix, ".%ld.tmp", (long)getpid());
+  else snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", (long)getpid(), attempt);
+  const char* slash = strrchr(path, '/');
+  const size_t dirLen = slash ? (size_t)(slash - path) + 1 : 0;
+  size_t baseLen = strlen(path) - dirLen;
+  const size_t room = NAME_MAX - strlen(suffix);
+  if (baseLen > room) baseLen = room;
+  int n = snprintf(out, size, "%.*s%.*s%s", (int)dirLen, path, (int)baseLen, path + dirLen, suffix);
   if (n < 0 || (size_t)n >= size) {
     errno = ENAMETOOLONG;
     return false;
@@ -186,22 +344,23 @@ bool tempName(const char* path, char* out, size_t size) {
   return true;
 }
 
-// A new temporary file of this process's. Whatever holds its name already
-// is no other writer's (the name holds this process's number): the leftover
-// of an earlier process that had the same number (a container's programs
-// get the same ones each time), or something put there. Its name is removed,
-// never what it leads to; a folder stays, and the write fails.
-int createTempAt(int dirFd, const char* tmp, mode_t mode) {
-  for (int tries = 0; tries < 3; tries++) {
-    int fd = createNewFileAt(dirFd, tmp, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-    struct stat st;
-    if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return -1;
+// A new temporary file of this process's, its name in tmp. Whatever holds
+// its name already is no other writer's (the name holds this process's
+// number): the leftover of an earlier process that had the same number (a
+// container's programs get the same ones each time), or something put
+// there. Its name is removed, never what it leads to; a folder stays, and
+// the next name is taken.
+int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t mode) {
+  for (int attempt = 0; attempt < 100; attempt++) {
+    if (!tempName(path, attempt, tmp, tmpSize)) return -1;
+    for (int tries = 0; tries < 3; tries++) {
+      int fd = createNewFileAt(dirFd, tmp, mode);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      struct stat st;
+      if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(st.st_mode)) break;
+      if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
     }
-    if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) return -1;
   }
   errno = EEXIST;
   return -1;
@@ -211,8 +370,7 @@ int createTempAt(int dirFd, const char* tmp, mode_t mode) {
 
 int createReplacingAt(int dirFd, const char* name, mode_t mode) {
   char tmp[1300];
-  if (!tempName(name, tmp, sizeof tmp)) return -1;
-  int fd = createTempAt(dirFd, tmp, mode);
+  int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
   if (fd < 0) return -1;
   if (renameat(dirFd, tmp, dirFd, name) != 0) {
     int err = errno;
@@ -226,8 +384,7 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode) {
 
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
   char tmp[1300];
-  if (!tempName(path, tmp, sizeof tmp)) return false;
-  int fd = createTempAt(dirFd, tmp, 0666);
+  int fd = createTempAt(dirFd, path, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -281,59 +438,72 @@ bool tempIsOld(const struct stat& st) {
 
 }  // namespace
 
-int removeStaleTemps(const char* const* names, int count) {
-  // The folders to look in, each once, with the names of ours in it.
-  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
-  for (int i = 0; i < count; i++) {
-    char path[1200];
-    if (names[i][0] == '/') {
-      if (snprintf(path, sizeof path, "%s", names[i]) >= (int)sizeof path) continue;
-    } else if (!basePath(path, sizeof path, names[i])) {
-      continue;
-    }
-    const char* slash = strrchr(path, '/');
-    std::string dir = slash ? std::string(path, (size_t)(slash - path) + 1) : std::string("./");
-    std::string base = slash ? slash + 1 : path;
-    auto at = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == dir; });
-    if (at == folders.end()) folders.push_back({dir, {base}});
-    else at->second.push_back(base);
+namespace {
+
+// The process number in "<base>.<pid>.tmp" or "<base>.<pid>.<n>.tmp" (base
+// cut to fit the system's limit on a name, as tempName cuts it); 0 when
+// entry is no such name.
+bool allDigits(const std::string& text, size_t most) {
+  return !text.empty() && text.size() <= most && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+long tempOwner(const std::string& entry, const std::string& base) {
+  if (entry.size() < 6 || entry.compare(entry.size() - 4, 4, ".tmp") != 0) return 0;
+  const std::string head = entry.substr(0, entry.size() - 4);
+  // The base itself, or cut as tempName cuts it to fit the limit.
+  auto isBase = [&](size_t len) {
+    if (len == base.size()) return head.compare(0, len, base) == 0;
+    return entry.size() == NAME_MAX && len < base.size() && base.compare(0, len, head, 0, len) == 0;
+  };
+  const size_t dot = head.rfind('.');
+  if (dot == std::string::npos) return 0;
+  const std::string last = head.substr(dot + 1);
+  if (allDigits(last, 9) && isBase(dot)) return strtol(last.c_str(), nullptr, 10);
+  const size_t before = dot > 0 ? head.rfind('.', dot - 1) : std::string::npos;
+  if (before == std::string::npos) return 0;
+  const std::string pid = head.substr(before + 1, dot - before - 1);
+  if (allDigits(pid, 9) && allDigits(last, 3) && isBase(before)) return strtol(pid.c_str(), nullptr, 10);
+  return 0;
+}
+
+}  // namespace
+
+int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
+  if (dirFd < 0) return 0;
+  int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!d) {
+    if (listFd >= 0) close(listFd);
+    return 0;
   }
   int removed = 0;
-  for (const auto& [dir, bases] : folders) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (dirent* e = readdir(d)) {
-      // "<name>.<pid>.tmp" only: another program's temporary file (setup's
-      // among them) is never named so, and may be written right now
-      // whatever its times say.
-      const std::string entry = e->d_name;
-      long pid = 0;
-      for (const std::string& base : bases) {
-        if (entry.size() < base.size() + 6 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.' ||
-            entry.compare(entry.size() - 4, 4, ".tmp") != 0)
-          continue;
-        std::string digits = entry.substr(base.size() + 1, entry.size() - base.size() - 5);
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        pid = strtol(digits.c_str(), nullptr, 10);
-        break;
-      }
-      if (pid <= 0) continue;
-      std::string full = dir + entry;
-      struct stat st;
-      if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      // A copy that is still running may be writing it right now, but only
-      // for as long as a write takes: a file that has not been touched for
-      // longer belongs to a copy that did not end, whatever process holds its
-      // number now (pid 1 in a container always runs).
-      if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
-      if (remove(full.c_str()) == 0) {
-        printf("removed %s, left by a copy of the game that did not end\n", printable(full.c_str()).c_str());
-        removed++;
-      }
+  while (dirent* e = readdir(d)) {
+    // Names of ours only: another program's temporary file (setup's among
+    // them) is never named so, and may be written right now whatever its
+    // times say.
+    const std::string entry = e->d_name;
+    long pid = 0;
+    for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
+    if (pid <= 0) continue;
+    struct stat st;
+    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A copy that is still running may be writing it right now, but only
+    // for as long as a write takes: a file that has not been touched for
+    // longer belongs to a copy that did not end, whatever process holds its
+    // number now (pid 1 in a container always runs).
+    if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
+    if (unlinkat(dirFd, entry.c_str(), 0) == 0) {
+      printf("removed %s, left by a copy of the game that did not end\n",
+             printable((std::string(shownDir) + entry).c_str()).c_str());
+      removed++;
     }
-    closedir(d);
   }
+  closedir(d);
   return removed;
+}
+
+int removeStaleTemps(const char* const* names, int count) {
+  return removeStaleTempsAt(baseFd(), g_base, names, count);
 }
 
 namespace {

@@ -96,10 +96,15 @@ void saveShot(Snes* snes, uint32_t frame) {
   snes_setPixels(snes, pixels);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 512, 480, 32, 2048, SDL_PIXELFORMAT_RGBX8888);
   if (!s) return;
-  char path[1400];
+  char path[1400], folder[1200], name[32];
   int n = snprintf(path, sizeof path, "%sbuild/shots_%s/f%06u.bmp", g_base, g_shotTag, frame);
-  // A new file in place of whatever holds the name (never written through).
-  int fd = n > 0 && (size_t)n < sizeof path ? createReplacingAt(AT_FDCWD, path, 0666) : -1;
+  snprintf(folder, sizeof folder, "build/shots_%s", g_shotTag);
+  snprintf(name, sizeof name, "f%06u.bmp", frame);
+  // A new file in place of whatever holds the name (never written through),
+  // in the folder reached from the game's folder held since the start.
+  int dir = n > 0 && (size_t)n < sizeof path && baseFd() >= 0 ? openFolderAt(baseFd(), folder, nullptr, 0) : -1;
+  int fd = dir >= 0 ? createReplacingAt(dir, name, 0666) : -1;
+  if (dir >= 0) close(dir);
   FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f && fd >= 0) close(fd);
   SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;

@@ -55,9 +55,15 @@ std::string sramStartNote();
 // What the player must be told during play, once (saving stopped); "" when
 // nothing.
 std::string sramTakePlayNote();
+// A few words for the window's title while the saves do not go where they
+// belong ("" when they do).
+std::string sramTitleNote();
 // Removes what a rescue write in the home folder left in a process that
 // did not end.
 void sramRemoveStaleRescues();
+// The same beside the file a battery file that is a link leads to (by the
+// copy that holds the folder's lock).
+void sramRemoveStaleLinkedTemps();
 // Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
 // an earlier one), and so a file whose bytes changed on disk since they were
 // loaded or written, then writes the battery RAM; in a folder that was

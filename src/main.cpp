@@ -194,9 +194,9 @@ bool acquireRom(const CmdLine& cl, bool* none) {
   for (const char* name : {kRomName, (const char*)parent}) {
     char path[1200];
     if (!basePath(path, sizeof path, name)) continue;
-    if (loadRom(path)) return true;
+    if (loadRomAt(baseFd(), name, path)) return true;
     struct stat st;
-    if (lstat(path, &st) == 0 || errno != ENOENT) found = true;
+    if (baseFd() < 0 || fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) found = true;
   }
   *none = !found;
   return false;
@@ -261,6 +261,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Held from here on: every file of the game is reached from this folder,
+  // never by its path again. As root a folder reached through a link that
+  // another user could have put on the way is not used at all.
+  if (baseFd() < 0) {
+    const std::string text = "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
+                             ".\nThe game keeps its files there, so it does not start.";
+    attachConsole();
+    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+    printf("%s\n", text.c_str());
+    return 1;
+  }
+
   // The folder's lock comes first: only the copy that holds it starts a new
   // log (another copy's lines go after those of the copy that plays) and
   // clears temporary files (none of them is then being written by a copy
@@ -270,7 +282,7 @@ int main(int argc, char** argv) {
   const bool locked = sramLockFolder(lockNotice, sizeof lockNotice);
   if (isPlayMode(cl.mode)) {
     char log[1200];
-    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(log, locked && playing);
+    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(baseFd(), "qvz3.log", locked && playing);
   } else {
     attachConsole();
   }
@@ -280,6 +292,7 @@ int main(int argc, char** argv) {
   if (locked) {
     const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName, "qvz3.log"};
     removeStaleTemps(ownFiles, 4);
+    sramRemoveStaleLinkedTemps();
   }
   sramRemoveStaleRescues();
   if (!playing) sramUnlockFolder();

@@ -137,14 +137,15 @@ void attachConsole() {
   // Elsewhere a process already writes to the terminal it was started from.
 }
 
-void openLogFile(const char* path, bool fresh) {
+void openLogFile(int dirFd, const char* path, bool fresh) {
+  if (dirFd == -1) return;  // the folder could not be held
   // Never opened through what else may hold the name (a FIFO would hold the
   // start-up for ever, a link or another file's hard link lead to a file
   // that is not the log): only the log itself, a regular file of one name,
   // is emptied or added to; anything else is replaced by a new file for a
   // fresh log, and left alone (no log) by a copy that would add to it.
   struct stat st;
-  int fd = openExistingAt(AT_FDCWD, path, O_WRONLY | O_APPEND, false, &st);
+  int fd = openExistingAt(dirFd, path, O_WRONLY | O_APPEND, false, &st);
   const int err = errno;
   if (fd >= 0 && st.st_nlink != 1) {
     close(fd);
@@ -155,7 +156,7 @@ void openLogFile(const char* path, bool fresh) {
     fd = -1;
   }
   if (fd < 0 && (fresh || err == ENOENT)) {
-    fd = fresh ? createReplacingAt(AT_FDCWD, path, 0666) : createNewFileAt(AT_FDCWD, path, 0666);
+    fd = fresh ? createReplacingAt(dirFd, path, 0666) : createNewFileAt(dirFd, path, 0666);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
   }
   if (fd < 0) return;

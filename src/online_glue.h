@@ -33,7 +33,7 @@ void attachConsole();
 // holds the folder's lock), else the end of the one there, which another
 // copy may be writing; where that is anything but a regular file of its own,
 // output goes nowhere.
-void openLogFile(const char* path, bool fresh);
+void openLogFile(int dirFd, const char* name, bool fresh);
 // The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
 // g_netJoin and g_netDelay.
 void startDialog();

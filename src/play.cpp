@@ -1,6 +1,7 @@
 // The play loop: window, audio-paced emulation, controls, battery RAM.
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -290,8 +291,11 @@ int modePlay(bool interp, bool bot) {
           }
         } else if (frame % 300 == 0) {
           uint64_t total = rc_icount + g_missRom + g_missRam;
-          snprintf(title, sizeof title, "Quillmoor 3 - native (%.2f%% recompiled)",
-                   total ? 100.0 * (double)rc_icount / (double)total : 0.0);
+          // While the saves cannot go to the battery file, the title says
+          // where they are (the box at the first failure may be long gone).
+          const std::string saves = sramTitleNote();
+          snprintf(title, sizeof title, "Quillmoor 3 - native (%.2f%% recompiled)%s%s",
+                   total ? 100.0 * (double)rc_icount / (double)total : 0.0, saves.empty() ? "" : " - ", saves.c_str());
           SDL_SetWindowTitle(win, title);
         }
       }
@@ -360,11 +364,18 @@ int modePlay(bool interp, bool bot) {
          drops, frame);
   if (!hidden && g_covNew > 0) {
     // The list is developer output: only when its folder is there.
-    char dir[1200], path[1200];
-    struct stat st;
-    snprintf(dir, sizeof dir, "%scoverage", g_base);
-    snprintf(path, sizeof path, "%scoverage/play_%u.txt", g_base, (unsigned)time(nullptr));
-    if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) covWrite(path);
+    // Reached from the game's folder held since the start; as root a link
+    // there that another user could have made is not followed.
+    char name[64], path[1200];
+    snprintf(name, sizeof name, "play_%u.txt", (unsigned)time(nullptr));
+    snprintf(path, sizeof path, "%scoverage/%s", g_base, name);
+    int dir = baseFd() >= 0 ? openFolderAt(baseFd(), "coverage", nullptr, 0) : -1;
+    if (dir >= 0) {
+      covWriteAt(dir, name, path);
+      close(dir);
+    } else if (errno == LINK_UNTRUSTED) {
+      printf("coverage not written: %scoverage is %s\n", printable(g_base).c_str(), fileProblem(LINK_UNTRUSTED));
+    }
   }
   menuDetach(menu);
   controls_closeAll();

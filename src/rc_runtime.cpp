@@ -75,11 +75,13 @@ bool hookTrace(Cpu* cpu) {
   return false;
 }
 
-void covWrite(const char* path) {
+void covWrite(const char* path) { covWriteAt(AT_FDCWD, path, path); }
+
+void covWriteAt(int dirFd, const char* name, const char* path) {
   if (g_covNew == 0 || !g_cov) return;
   // Created new, as every file the program writes: never opened through a
   // link, a FIFO or another file's hard link that holds the name already.
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  int fd = dirFd == -1 ? -1 : openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) close(fd);

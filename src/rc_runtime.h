@@ -34,6 +34,8 @@ void covMark(Cpu* cpu);
 // Writes "%06x %d" lines for every recorded (address, mode), sorted; nothing
 // at all when nothing is new in this process.
 void covWrite(const char* path);
+// The same for name in the folder dirFd holds; path is how it is printed.
+void covWriteAt(int dirFd, const char* name, const char* path);
 // Prints the run statistics.
 void report(Snes* snes, double secs, uint32_t frames);
 

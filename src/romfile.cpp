@@ -79,10 +79,13 @@ static bool refuse(const char* path) {
   return false;
 }
 
-bool loadRom(const char* path) {
+bool loadRom(const char* path) { return loadRomAt(AT_FDCWD, path, path); }
+
+bool loadRomAt(int dirFd, const char* name, const char* path) {
   g_romProblem[0] = 0;
   // A FIFO or a device would hold fopen or fread for ever.
-  FILE* f = openRegularFile(path, g_romProblem, sizeof g_romProblem);
+  FILE* f = dirFd == -1 ? nullptr : openRegularFileAt(dirFd, name, g_romProblem, sizeof g_romProblem);
+  if (dirFd == -1) snprintf(g_romProblem, sizeof g_romProblem, "%s", baseProblem());
   if (!f) {
     printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
     return false;
@@ -121,7 +124,12 @@ bool importRom() {
   }
   // At the name itself: a link there is replaced, never followed to a file
   // of the player's that it may lead to.
-  if (!writeFileAtomicNoFollow(AT_FDCWD, path, g_rom, ROM_SIZE)) {
+  const int dir = baseFd();
+  if (dir < 0) {
+    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    return false;
+  }
+  if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
     int err = errno;
     printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
     return false;

@@ -100,7 +100,8 @@ void cfgLoad() {
   char path[1200];
   if (!basePath(path, sizeof path, "settings.ini")) return;
   char why[128];
-  FILE* f = openRegularFile(path, why, sizeof why);
+  const int dir = baseFd();
+  FILE* f = dir >= 0 ? openRegularFileAt(dir, "settings.ini", why, sizeof why) : nullptr;
   if (!f) return;
   // Lines are read whole, whatever their length, so the tail of a long line
   // is never taken for a line of its own; a line holding a NUL byte is not
@@ -149,7 +150,12 @@ bool cfgSave() {
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    g_cfgPort, g_cfgDelay, host, p1, p2);
-  if (n < 0 || n >= (int)sizeof text || !writeFileAtomic(path, text, (size_t)n)) {
+  const int dir = baseFd();
+  if (dir < 0) {
+    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    return false;
+  }
+  if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, "settings.ini", text, (size_t)n)) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
     printf("can't write %s (%s)\n", printable(path).c_str(), fileProblem(err));
     return false;

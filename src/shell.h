@@ -74,7 +74,26 @@ bool cfgSave();
 // gives) do not.
 bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
+// For what is printed: the files themselves are reached through baseFd().
 bool basePath(char* out, size_t size, const char* name);
+// The game's folder (g_base), opened when first asked for (at start) and
+// held from then on: every file of the game is reached from it, never by
+// its path again, so a folder on the way renamed or swapped for a link
+// later changes nothing. -1 when it could not be opened (baseProblem says
+// why).
+int baseFd();
+const char* baseProblem();
+// Lets go of it (the next baseFd() opens g_base anew).
+void baseRelease();
+// The folder held is removed, or no longer reached by any name (its disk
+// was unmounted while the game held it): what is written there is lost.
+bool baseFolderUnreachable();
+// Opens the folder at path (relative to dirFd unless absolute) for use as
+// the dirFd of other calls. As root, one folder at a time: a link on the way
+// is followed only when no other user could have put or changed it (it is
+// root's, in a folder only root may change), else -1 with errno
+// LINK_UNTRUSTED. why receives the reason of a failure.
+int openFolderAt(int dirFd, const char* path, char* why, size_t whySize);
 // Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
 // renames it over path, so a crash or a full disk leaves the previous file
 // intact. A path that is a symbolic link is written at the link's target.
@@ -106,12 +125,15 @@ constexpr int LINK_UNTRUSTED = ENOLINK;
 // LINK_UNTRUSTED what that means.
 const char* fileProblem(int err);
 // Removes the temporary files "<name>.<pid>.tmp" that writeFileAtomic left
-// beside the named files (absolute, or relative to g_base) in a process that
+// beside the named files (file names in the game's folder) in a process that
 // did not end; never one that a running copy may be writing now (its
 // process runs and the file was modified within TEMP_FRESH_SECONDS), never
 // anything but a regular file. Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
+// The same in the folder dirFd holds, named shownDir (with its trailing
+// '/') in what is printed; names are file names in it.
+int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count);
 // text with its control characters escaped as in C ("\\n", "\\x1b"): a
 // file name printed this way cannot forge or break a line of output.
 std::string printable(const char* text);
@@ -137,6 +159,9 @@ extern const uint32_t kRomDigest;  // CRC-32 the accepted image must have
 extern const char* const kRomName; // default file name beside the executable
 uint32_t crc32(const uint8_t* data, size_t size);
 bool loadRom(const char* path);
+// The same for name relative to the folder dirFd holds; path is how it is
+// printed.
+bool loadRomAt(int dirFd, const char* name, const char* path);
 // Why the last loadRom could not read its file ("" when the file was read
 // but is not the expected image).
 const char* romProblem();

@@ -10,12 +10,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -216,10 +218,12 @@ TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
   ASSERT_TRUE(written()) << out();
   EXPECT_EQ((uint8_t)fileText(srm)[5], 0x66);
   EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
-  // What goes wrong there is told with the folder's new name.
+  // A folder at the temporary file's name (in a container the process
+  // number, and so that name, is the same at every start) is gone around.
   ASSERT_EQ(mkdir(blocker().c_str(), 0755), 0);
   gameSaves(5, 0x67);
-  EXPECT_EQ(out(), "can't write " + srm + " (Is a directory)\n");
+  EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x67);
   ASSERT_EQ(rmdir(blocker().c_str()), 0);
   gameWrites(5, 0x68);
   EXPECT_EQ(exitNote(), "");
@@ -332,9 +336,15 @@ TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
 TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
-  // Its temporary file's name is taken by a folder, as a full disk would
-  // make the write fail.
-  ASSERT_EQ(mkdir((rescued + "." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
+  // Every name its temporary file could take is taken by a folder, as a
+  // full disk would make the write fail once the file was made.
+  for (int i = 0; i < 100; i++) {
+    std::string tmp = rescued + "." + std::to_string(getpid());
+    if (i) tmp += '.';
+    if (i) tmp += std::to_string(i);
+    tmp += ".tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+  }
   sramTick(snes, t);
   gameSaves(5, 0x66);
   ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -342,7 +352,7 @@ TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   gameSaves(5, 0x67);
   EXPECT_FALSE(exists(rescued)) << "an empty file is left in the home folder";
   std::string note = exitNote();
-  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (Is a directory)") != std::string::npos)
+  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (File exists)") != std::string::npos)
       << note;
 }
 
@@ -515,7 +525,8 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
     if (c.rightsComeBack) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
     } else {
-      EXPECT_TRUE(note.find("Your saved games could not be written to " + srm + " (Permission denied).") !=
+      // Nor could the home folder of the test's user keep them.
+      EXPECT_TRUE(note.find("The battery file " + srm + " could not be written (Permission denied), and the home folder ") !=
                   std::string::npos)
           << note;
     }
@@ -620,6 +631,157 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   // Once the game changes it again, it is what the player did last.
   gameSaves(100, 0xEE);
   EXPECT_EQ((uint8_t)fileText(srm)[100], 0xEE);
+}
+
+// ---------------------------------------------------------------- a place for the saves
+
+// A small disk of the test's own (a tmpfs), for a place that turns
+// read-only, fills up or is unmounted while the game holds it. Only root
+// may mount one: why says why there is none.
+struct Disk {
+  std::string at, why;
+  bool mounted = false;
+  explicit Disk(const std::string& where, const char* size = "256k") : at(where) {
+    if (geteuid() != 0) {
+      why = "only root mounts a disk";
+      return;
+    }
+    mkdir(at.c_str(), 0755);
+    mounted = system(("mount -t tmpfs -o size=" + std::string(size) + " qvz3test '" + at + "' 2>/dev/null").c_str()) == 0;
+    if (!mounted) why = "this machine lets no disk be mounted here";
+  }
+  ~Disk() {
+    if (mounted) {
+      EXPECT_EQ(system(("umount -l '" + at + "' 2>/dev/null || true").c_str()), 0);
+    }
+  }
+  void readOnly() const { ASSERT_EQ(system(("mount -o remount,ro '" + at + "'").c_str()), 0); }
+  void fill() const {
+    ASSERT_EQ(system(("dd if=/dev/zero of='" + at + "fill' bs=4096 2>/dev/null; true").c_str()), 0);
+  }
+  void unmountLazily() const { ASSERT_EQ(system(("umount -l '" + at + "'").c_str()), 0); }
+};
+
+TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
+  struct {
+    const char* name;
+    void (Disk::*refuse)() const;
+    const char* told;  // how the place's refusal is told ("@" is the disk)
+    bool fileKept;     // the battery file there still holds the last save
+  } cases[] = {
+      {"a disk that turned read-only", &Disk::readOnly,
+       "The battery file @qvz3.srm could not be written (Read-only file system).\nThey were written to ", true},
+      {"a full disk", &Disk::fill,
+       "The battery file @qvz3.srm could not be written (No space left on device).\nThey were written to ", true},
+      {"a disk unmounted while the game held it", &Disk::unmountLazily, "can no longer be reached", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A folder of its own each time: the game holds the one it started in.
+    const std::string at = dir + "disk" + std::to_string(++n) + "/";
+    Disk disk(at);
+    if (!disk.mounted) {
+      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
+      return;
+    }
+    ScopedHome scoped;
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    ASSERT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1) << out();
+    EXPECT_EQ(sramTakePlayNote(), "");
+    (disk.*c.refuse)();
+    gameSaves(5, 2);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    // Told during play, at the first failure, once.
+    const std::string told = sramTakePlayNote();
+    std::string expected = c.told;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, at);
+    EXPECT_NE(told.find(expected), std::string::npos) << told;
+    EXPECT_NE(told.find("They were written to " + rescued + " instead"), std::string::npos) << told;
+    EXPECT_EQ(sramTitleNote(), "saved games kept in " + rescued);
+    gameSaves(5, 3);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3);
+    EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
+    if (c.fileKept) {
+      EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1);
+    }
+    gameWrites(5, 4);
+    const std::string note = exitNote();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 4);
+    EXPECT_NE(note.find(rescued), std::string::npos) << note;
+    EXPECT_EQ(note.find("battery RAM saved"), std::string::npos) << note;
+  }
+}
+
+TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  // The battery file is a link to a disk that is not there: the start note
+  // says where the saves go meanwhile, and only when they can go there.
+  struct {
+    const char* name;
+    std::function<void(const std::string& home, Disk* disk)> make;  // home is a path without '/'
+    bool needsDisk;
+    const char* why;
+  } cases[] = {
+      {"a home that is a link to nowhere",
+       [](const std::string& home, Disk*) { ASSERT_EQ(symlink("/nonexistent/qvz3home", home.c_str()), 0); }, false,
+       "No such file or directory"},
+      {"a home on a read-only disk", [](const std::string&, Disk* disk) { disk->readOnly(); }, true,
+       "Read-only file system"},
+      {"a home on a full disk", [](const std::string&, Disk* disk) { disk->fill(); }, true, "No space left on device"},
+  };
+  ASSERT_EQ(symlink((dir + "missing/qvz3.srm").c_str(), srm.c_str()), 0);
+  uint8_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A home of its own each time: the game holds the one it first used.
+    const std::string home = dir + "home" + std::to_string(++n);
+    std::unique_ptr<Disk> disk;
+    if (c.needsDisk) {
+      disk = std::make_unique<Disk>(home + "/", "64k");
+      if (!disk->mounted) {
+        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        continue;
+      }
+    }
+    c.make(home, disk.get());
+    const char* before = getenv("HOME");
+    const std::string kept = before ? before : "";
+    setenv("HOME", home.c_str(), 1);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, (uint8_t)(0x50 + n));
+    const std::string told = sramTakePlayNote();
+    EXPECT_EQ(sramTitleNote(), "saved games NOT saved");
+    if (before) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(start.find("are written to"), std::string::npos) << start;
+    EXPECT_NE(start.find("the home folder " + home + "/ cannot keep them instead (" + c.why + ")"), std::string::npos)
+        << start;
+    EXPECT_NE(told.find("cannot keep your saved games instead (" + std::string(c.why) + ")"), std::string::npos)
+        << told;
+    disk.reset();
+    EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
+  // A link to a file whose name is as long as the system allows: its
+  // temporary file's name is cut to fit, and the reason of a failure is
+  // never the temporary name's.
+  const std::string target = dir + std::string(NAME_MAX, 'q');
+  writeBytes(target, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x21));
+  ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x22);
+  const std::string said = out();
+  EXPECT_EQ((uint8_t)fileText(target)[5], 0x22) << said;
+  EXPECT_EQ(said.find("File name too long"), std::string::npos) << said;
 }
 
 // ---------------------------------------------------------------- the lock
@@ -818,42 +980,95 @@ TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) 
       << note;
 }
 
-TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtTheFirstSave) {
-  // Another copy held the folder when this one started: the first save
-  // takes it over once that copy is gone, unless it wrote the battery file
-  // meanwhile (it then played on from newer saved games).
+// Setup's hold on a folder it installs into: qvz3.lock and, beside it,
+// .qvz3-setup.lock, both locked (as flock locks: another open of the file
+// conflicts, also in this process).
+struct SetupHolds {
+  int lock = -1, setup = -1;
+  explicit SetupHolds(const std::string& dir) {
+    lock = open((dir + "qvz3.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    setup = open((dir + ".qvz3-setup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(flock(setup, LOCK_EX | LOCK_NB), 0);
+  }
+  ~SetupHolds() {
+    close(lock);
+    close(setup);
+  }
+};
+
+TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
+  // Another copy (or setup) held the folder when this one started, and at
+  // its first save: a later save takes the folder over once the other is
+  // gone, unless it wrote the battery file meanwhile (it then played on
+  // from newer saved games). The box at the end says what became of the
+  // play.
   struct {
     const char* name;
-    bool otherEnds, otherWrites, saved;
+    bool setup, otherEnds, otherWrites, saved;
+    const char* notice;  // told at the start
+    const char* end;     // told at the end
+    bool fifoAtSetupsName = false;  // no setup runs; something else has its lock's name
   } cases[] = {
-      {"the other copy ended without writing (setup's install)", true, false, true},
-      {"the other copy still runs", false, false, false},
-      {"the other copy wrote the battery file before it ended", true, true, false},
+      {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
+      {"the other copy still runs at the end", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+      {"the other copy wrote the battery file, then ended", false, true, true, false,
+       "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+       "started from the older saved games, did not save the battery RAM"},
+      {"setup installs until the end", true, false, false, false,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
+      {"setup is done before a later save", true, true, false, true,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
+      // Never opened for use, so it holds nothing up, and it is not setup.
+      {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     remove(srm.c_str());
+    gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
-    auto other = std::make_unique<Copy>(false);
-    ASSERT_TRUE(other->locked) << other->notice;
+    std::unique_ptr<Copy> other;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else other = std::make_unique<Copy>(false);
+    if (c.fifoAtSetupsName) {
+      ASSERT_EQ(mkfifo((dir + ".qvz3-setup.lock").c_str(), 0644), 0);
+    }
+    ASSERT_TRUE(c.setup || other->locked) << other->notice;
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
-    if (c.otherEnds) other.reset();
+    EXPECT_NE(std::string(notice).find(c.notice), std::string::npos) << notice;
     gameSaves(5, 0x44);
-    gameWrites(5, 0x45);
+    EXPECT_FALSE(written()) << "written while the other held the folder";
+    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+    if (c.otherEnds) {
+      other.reset();
+      setup.reset();
+    }
+    gameSaves(5, 0x46);
+    gameWrites(5, 0x47);
     std::string note = exitNote();
     if (c.saved) {
-      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x45) << note;
-      EXPECT_NE(note.find("had ended by the first save of this one"), std::string::npos) << note;
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x47) << note;
     } else if (c.otherWrites) {
-      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were set aside";
+      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were written over";
     } else {
       EXPECT_FALSE(written()) << "two copies write the battery file";
     }
+    EXPECT_NE(note.find(c.end), std::string::npos) << note;
+    EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
     other.reset();
+    setup.reset();
     sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
   }
 }
 
@@ -934,6 +1149,7 @@ TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
   ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
   gameSaves(5, 0x62);
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
+  EXPECT_EQ(sramTitleNote(), "") << "the title still sends the player elsewhere";
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
   gameWrites(5, 0x63);
   std::string note = exitNote();

@@ -422,14 +422,23 @@ TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
 TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   // A file size limit below the battery RAM's: the write fails as in a full
   // folder (and the tests may run as root, for whom no folder is read-only).
+  // The home folder, where the saves go when their own place refuses them,
+  // is the test's own; the limit holds there too.
   Folder f;
   f.rom(f.dir + kRomFile);
-  Result r = playAndQuit(f, 0.5, "trap '' XFSZ; ulimit -f 6; ");
+  const std::string home = f.parent + "home/";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  Result r = playAndQuit(f, 0.5, "trap '' XFSZ; ulimit -f 6; HOME='" + home + "' ");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (File too large)\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "Your saved games could not be written to " + f.dir + "qvz3.srm (File too large).")) << "the box's text\n"
-                                                                                                        << r.out;
+  EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (File too large); can't write " + home +
+                             "qvz3-rescued.srm (File too large)\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "The battery file " + f.dir + "qvz3.srm could not be written (File too large), and your saved "
+                         "games could not be written to " + home + "qvz3-rescued.srm either (File too large)."))
+      << "the box's text\n"
+      << r.out;
   EXPECT_FALSE(exists(f.dir + "qvz3.srm"));
+  EXPECT_FALSE(exists(home + "qvz3-rescued.srm")) << "an empty rescue file is left";
 }
 
 // The online failure is logged once, as "online: " and its text, also when
@@ -814,7 +823,10 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
   b.f.rom(b.f.dir + kRomFile);
-  b.start("--bot", "trap '' XFSZ; ulimit -f 6; ");
+  // The home folder, where the saves would go instead, is the test's own.
+  const std::string home = b.f.parent + "home/";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  b.start("--bot", "trap '' XFSZ; ulimit -f 6; HOME='" + home + "' ");
   ASSERT_TRUE(b.waitForOutput("Loaded ")) << readFile(b.f.dir + "run.txt");
   Window game = b.waitForWindow("Quillmoor 3 - native");
   ASSERT_NE(game, (Window)None);
@@ -830,7 +842,8 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   SDL_Delay(1000);
   ASSERT_TRUE(b.running()) << "the box closed by itself";
   EXPECT_EQ(b.waitForFocus("Quillmoor 3"), box);
-  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "Your saved games could not be written")) << "the box's text is not in the log";
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "qvz3.srm could not be written (File too large)"))
+      << "the box's text is not in the log";
   b.pressReturn();
   for (int i = 0; i < 50 && b.running(); i++) SDL_Delay(100);
   EXPECT_FALSE(b.running()) << "Return did not answer the box";

@@ -109,7 +109,7 @@ struct Kind {
   std::function<std::string(const Place&)> at;
   std::function<std::string(const Place&)> write;
   // A folder at the name makes this write fail (told, never a hang); else
-  // the write goes around it.
+  // the write goes around it (a temporary file takes another name).
   bool folderStops;
   // So does anything else at the name.
   bool takenStops = false;
@@ -122,7 +122,7 @@ const Kind kKinds[] = {
        if (!failed.empty()) return failed;
        return isRegularWith(p.dir + "qvz3.srm", MKROM_SRAM_SIZE) ? "" : "qvz3.srm is not the battery RAM";
      },
-     true},
+     false},
     {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
      [](const Place& p) -> std::string {
        cfgDefaults();
@@ -133,14 +133,14 @@ const Kind kKinds[] = {
                   ? ""
                   : "settings.ini is not the settings";
      },
-     true},
+     false},
     {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
        if (!importRom()) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
-     true},
+     false},
     {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
@@ -150,7 +150,7 @@ const Kind kKinds[] = {
      true},
     {"the log of the copy that holds the lock", [](const Place& p) { return p.dir + "qvz3.log"; },
      [](const Place& p) -> std::string {
-       openLogFile((p.dir + "qvz3.log").c_str(), true);
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), true);
        printf("a line of the log\n");
        fflush(stdout);
        struct stat st;
@@ -164,7 +164,7 @@ const Kind kKinds[] = {
     // nowhere rather than into what holds the name.
     {"the log of a second copy", [](const Place& p) { return p.dir + "qvz3.log"; },
      [](const Place& p) -> std::string {
-       openLogFile((p.dir + "qvz3.log").c_str(), false);
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), false);
        printf("a line of the log\n");
        fflush(stdout);
        return std::string();
@@ -204,7 +204,7 @@ const Kind kKinds[] = {
        if (!failed.empty()) return failed;
        return isRegularWith(p.home + "qvz3-rescued.srm", MKROM_SRAM_SIZE) ? "" : "the rescue file is not the RAM";
      },
-     true},
+     false},
 };
 
 struct Obstacle {
@@ -395,6 +395,136 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   EXPECT_NE(failed, "") << said;
   g_base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "'").c_str()), 0);
+}
+
+// ---------------------------------------------------------------- one way in
+
+// A folder removed when the case ends, also when one of its checks stops it.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() { EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+};
+
+// Every file the game writes beside itself, written once: the settings, the
+// ROM copy, the lock, the log (in a child, whose output it takes).
+// Returns what went wrong, "" when each was written.
+std::string writeEveryFile() {
+  std::string failed;
+  cfgDefaults();
+  testing::internal::CaptureStdout();
+  if (!cfgSave()) failed += "settings not written; ";
+  g_rom = const_cast<uint8_t*>(image().data());
+  if (!importRom()) failed += "ROM not copied; ";
+  char notice[1600] = "";
+  if (!sramLockFolder(notice, sizeof notice)) failed += std::string("not locked: ") + notice + "; ";
+  sramUnlockFolder();
+  const std::string said = testing::internal::GetCapturedStdout();
+  pid_t pid = fork();
+  if (pid == 0) {
+    openLogFile(baseFd(), "qvz3.log", true);
+    printf("a line of the log\n");
+    fflush(stdout);
+    _exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return failed.empty() ? "" : failed + said;
+}
+
+TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
+  // The game's folder is held from the start: when a folder on its path is
+  // renamed and a link put in its place (by another user, or by the player
+  // moving things about), every file still goes where the game started.
+  const std::string base = tempDir("way");
+  const std::string game = base + "games/qvz3/", moved = base + "moved/", other = base + "other/";
+  ASSERT_EQ(system(("mkdir -p '" + game + "' '" + other + "qvz3'").c_str()), 0);
+  snprintf(g_base, sizeof g_base, "%s", game.c_str());
+  ASSERT_GE(baseFd(), 0) << baseProblem();
+  ASSERT_EQ(rename((base + "games").c_str(), moved.c_str()), 0);
+  ASSERT_EQ(symlink(other.c_str(), (base + "games").c_str()), 0);
+  EXPECT_EQ(writeEveryFile(), "");
+  for (const char* name : {"settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.lock", "qvz3.log"}) {
+    SCOPED_TRACE(name);
+    struct stat st;
+    EXPECT_EQ(lstat((other + "qvz3/" + name).c_str(), &st), -1) << "written into the folder the link leads to";
+    EXPECT_TRUE(lstat((moved + "qvz3/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "not in the held folder";
+  }
+  EXPECT_EQ(fileText(moved + "qvz3/qvz3.log"), "a line of the log\n");
+  baseRelease();
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
+}
+
+// As root, the way to the game's folder (and to the home folder of the
+// rescue file) goes through no link another user could have put there.
+TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links on the way; skipped as another user\n");
+    return;
+  }
+  const User nobody;
+  struct Case {
+    const char* name;
+    mode_t folderMode;    // the folder that holds the link
+    bool folderOfNobody;  // ... is another user's
+    bool linkOfNobody;    // the link is another user's
+    bool followed;
+  } cases[] = {
+      {"root's link in another user's folder", 0755, true, false, false},
+      {"another user's link in root's folder", 0755, false, true, false},
+      {"root's link in a folder everyone may write", 0777, false, false, false},
+      {"another user's link in a sticky folder everyone may write", 01777, false, true, false},
+      // The honest cases: only root could have made or changed these.
+      {"root's link in a sticky folder everyone may write (as /tmp)", 01777, false, false, true},
+      {"root's link in root's own folder", 0755, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = tempDir("wayroot");
+    const RemovedAtEnd removed{base};
+    const std::string shared = base + "shared/", real = base + "real/";
+    ASSERT_EQ(system(("mkdir -p '" + shared + "' '" + real + "'").c_str()), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    if (c.folderOfNobody) nobody.own(shared);
+    ASSERT_EQ(symlink(real.c_str(), (shared + "game").c_str()), 0);
+    if (c.linkOfNobody) nobody.own(shared + "game");
+    snprintf(g_base, sizeof g_base, "%sgame/", shared.c_str());
+    const std::string failed = writeEveryFile();
+    struct stat st;
+    if (c.followed) {
+      EXPECT_EQ(failed, "");
+      EXPECT_EQ(lstat((real + "settings.ini").c_str(), &st), 0);
+    } else {
+      EXPECT_LT(baseFd(), 0);
+      EXPECT_NE(std::string(baseProblem()).find(shared + "game is a link that another user could have put or changed"),
+                std::string::npos)
+          << baseProblem();
+      EXPECT_NE(failed.find("can't write " + shared + "game/settings.ini (" + shared + "game is a link that another"),
+                std::string::npos)
+          << failed;
+      for (const char* name : {"settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.lock", "qvz3.log"})
+        EXPECT_EQ(lstat((real + name).c_str(), &st), -1) << name << " written where the link leads";
+      // Nor do the saves of a removed game folder go to a home folder
+      // reached that way.
+      const char* home = getenv("HOME");
+      const std::string before = home ? home : "";
+      setenv("HOME", (shared + "game").c_str(), 1);
+      ASSERT_EQ(mkdir((base + "gone").c_str(), 0755), 0);
+      snprintf(g_base, sizeof g_base, "%sgone/", base.c_str());
+      testing::internal::CaptureStdout();
+      const std::string rescued = saveBattery(true, Place{base + "gone/", shared + "game/", getpid()});
+      testing::internal::GetCapturedStdout();
+      if (home) setenv("HOME", before.c_str(), 1);
+      else unsetenv("HOME");
+      EXPECT_EQ(lstat((real + "qvz3-rescued.srm").c_str(), &st), -1) << "rescued where the link leads";
+      EXPECT_NE(rescued.find("the home folder " + shared + "game/ cannot keep your saved games instead (" + shared +
+                             "game is a link that another user could have put or changed"),
+                std::string::npos)
+          << rescued;
+    }
+    baseRelease();
+    g_base[0] = 0;
+  }
 }
 
 TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {

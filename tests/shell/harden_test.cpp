@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -175,7 +176,11 @@ TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
                                                  << framesIn(saved) << " -> " << framesIn(readFile(f.dir + "qvz3.srm"))
                                                  << ")\n"
                                                  << out2;
-  EXPECT_TRUE(has(out2, "battery RAM not saved: another copy of the game runs from this folder")) << out2;
+  // The first copy ended, but saved after this one had loaded: this one
+  // says so, not that another copy still runs.
+  EXPECT_TRUE(has(out2, "battery RAM not saved: the other copy of the game saved the battery file while this one "
+                        "played, from older saved games"))
+      << out2;
   EXPECT_FALSE(has(out2, "could not be written")) << out2;
 
   // With the first copy gone, the next one is the only one again.
@@ -362,6 +367,29 @@ TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   EXPECT_TRUE(exists(f.dir + "qvz3.srm.12ab.tmp")) << "a file not of ours was removed";
   EXPECT_TRUE(exists(f.dir + "settings.ini.tmp")) << "a folder was removed";
   EXPECT_TRUE(has(r.out, "removed " + f.dir + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
+}
+
+TEST(Harden, AStaleTemporaryFileBesideALinkedBatteryFileIsRemovedAtStart) {
+  // The battery file is a link into a folder of saves: a save killed there
+  // left its temporary file beside the file the link leads to.
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  const std::string saves = f.parent + "saves/";
+  ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
+  ASSERT_EQ(symlink((saves + "mine.srm").c_str(), (f.dir + "qvz3.srm").c_str()), 0);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string deadTmp = saves + "mine.srm." + std::to_string(dead) + ".tmp";
+  const std::string liveTmp = saves + "mine.srm." + std::to_string(getpid()) + ".tmp";
+  const std::string other = saves + "other.srm." + std::to_string(dead) + ".tmp";
+  for (const std::string& name : {deadTmp, liveTmp, other}) writeBytes(name, {9});
+  Result r = run(f, "--bench 1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(exists(deadTmp)) << r.out;
+  EXPECT_TRUE(has(r.out, "removed " + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
+  EXPECT_TRUE(exists(liveTmp)) << "a running copy's file was removed";
+  EXPECT_TRUE(exists(other)) << "a file of another battery file was removed";
 }
 
 TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
@@ -618,6 +646,42 @@ TEST(Harden, FolderNamesWithControlCharactersArePrintedEscaped) {
       Result got = run(f, r.args);
       EXPECT_TRUE(has(got.out, r.said)) << got.out;
       EXPECT_FALSE(has(got.out, c.raw)) << got.out;
+    }
+  }
+}
+
+TEST(Harden, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links; skipped as another user\n");
+    return;
+  }
+  struct passwd* pw = getpwnam("nobody");
+  const uid_t nobody = pw ? pw->pw_uid : 65534;
+  struct {
+    const char* name;
+    bool linkOfNobody;
+  } cases[] = {
+      {"another user's link", true},
+      {"root's own link", false},  // the developer's own: followed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    const std::string elsewhere = f.parent + "elsewhere/";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (f.dir + "coverage").c_str()), 0);
+    if (c.linkOfNobody) {
+      ASSERT_EQ(lchown((f.dir + "coverage").c_str(), nobody, nobody), 0);
+    }
+    Result r = run(f, "--trace 60");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const bool listed = system(("test -n \"$(ls '" + elsewhere + "')\"").c_str()) == 0;
+    EXPECT_EQ(listed, !c.linkOfNobody) << r.out;
+    if (c.linkOfNobody) {
+      EXPECT_TRUE(has(r.out, "(" + f.dir + "coverage is a link that another user could have put or changed "
+                             "there, which a copy run as root never follows)"))
+          << r.out;
     }
   }
 }

@@ -44,6 +44,17 @@ std::string tempDir() {
 
 void setBase(const std::string& dir) { snprintf(g_base, sizeof g_base, "%s", dir.c_str()); }
 
+// Folders at every name a temporary file of path may take: its write fails.
+void blockTemporaryNames(const std::string& path) {
+  for (int i = 0; i < 100; i++) {
+    std::string tmp = path + "." + std::to_string(getpid());
+    if (i) tmp += '.';
+    if (i) tmp += std::to_string(i);
+    tmp += ".tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0) << tmp;
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
@@ -401,13 +412,13 @@ TEST(Settings, AFailedWriteIsReportedAndKeepsThePreviousFile) {
   cfgDefaults();
   ASSERT_TRUE(cfgSave());
   std::string before = readFile(dir + "settings.ini");
-  // A directory where the temporary file must go makes the write fail.
-  ASSERT_EQ(mkdir((dir + "settings.ini." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
+  // Folders at every name the temporary file may take make the write fail.
+  blockTemporaryNames(dir + "settings.ini");
   g_cfgPort = 1234;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(cfgSave());
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "can't write " + dir + "settings.ini (Is a directory)\n");
+  EXPECT_EQ(out, "can't write " + dir + "settings.ini (File exists)\n");
   EXPECT_EQ(readFile(dir + "settings.ini"), before);
   cfgDefaults();
 }
@@ -527,7 +538,12 @@ TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
   ASSERT_TRUE(writeFileAtomic(path.c_str(), "first", 5));
   ASSERT_TRUE(writeFileAtomic(path.c_str(), "second!", 7));
   EXPECT_EQ(readFile(path), "second!");
+  // A folder at the temporary file's name: another name is taken.
   ASSERT_EQ(mkdir((path + "." + std::to_string(getpid()) + ".tmp").c_str(), 0755), 0);
+  ASSERT_TRUE(writeFileAtomic(path.c_str(), "second!", 7));
+  EXPECT_EQ(readFile(path), "second!");
+  EXPECT_EQ(rmdir((path + "." + std::to_string(getpid()) + ".tmp").c_str()), 0);
+  blockTemporaryNames(path);
   EXPECT_FALSE(writeFileAtomic(path.c_str(), "third", 5));
   EXPECT_EQ(readFile(path), "second!");
   EXPECT_FALSE(writeFileAtomic((dir + "nope/f.bin").c_str(), "x", 1));
