@@ -996,7 +996,7 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
         << out;
     // Before the build: what it builds, and about how long it takes.
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_TRUE(has(out, "The first build takes about 10 minutes")) << out;
+    EXPECT_TRUE(has(out, "The first build takes about 20 minutes of processor time")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
