@@ -51,8 +51,8 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 10;
 // Who gets in, and what a newcomer may cost: see docs/online-admission.md.
-// Guests that do not stay may cost the host's game at most a fifth of its
-// time. The host keeps a reserve of game time, full at NET_RESERVE_MS, that
+// Guests that do not stay may cost the host's game at most a seventh of its
+// time, beyond a first NET_RESERVE_MS. The host keeps a reserve of game time, full at NET_RESERVE_MS, that
 // grows by 1 ms every NET_RESERVE_RATE ms and pays for what a guest that
 // leaves or is dropped before it has played NET_TRUSTED_FRAMES frames cost
 // the game: the time from its state going out to its end, less the frames
@@ -66,8 +66,8 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 10;
 // then those turned away at no cost (a player trying again), then the
 // unknown, then those whose last try cost the host.
 constexpr uint32_t NET_RESERVE_MS = NET_SILENCE_MS;
-constexpr uint32_t NET_RESERVE_RATE = 5;
-constexpr uint32_t NET_TURN_MS = 1600;
+constexpr uint32_t NET_RESERVE_RATE = 6;
+constexpr uint32_t NET_TURN_MS = 1300;
 constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 // A guest that left after this many frames, having cost less than a second,

@@ -2942,3 +2942,42 @@ TEST_F(AttackedHost, TheGuestIsToldWhyTheHostTurnedItAwayOrDroppedIt) {
       << out;
   EXPECT_EQ(out.find("(partner closed the game)" + kGuestAlone), std::string::npos) << out;
 }
+
+TEST_F(AttackedHost, AddressesThatPlayedAMomentAgoAreBoundedLikeAnyone) {
+  // 24 addresses each play 130 frames and leave; then, for a minute, each
+  // comes again and holds the game silent, or confirms at the late bound
+  // and leaves. The host keeps 40 frames a second.
+  struct Case {
+    const char* what;
+    RawGuest::Then then;
+    uint32_t confirmAfterMs;
+  } cases[] = {
+      {"silent after its confirmation", RawGuest::SILENT, 0},
+      {"confirms late and leaves", RawGuest::LEAVE, NET_CONFIRM_MS - 100},
+  };
+  uint32_t from = 0x7F001200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    RawGuest players;
+    players.from = from;
+    players.fromCount = 24;
+    players.then = RawGuest::PLAY;
+    players.playFrames = 130;
+    players.maxConnections = 24;
+    runUntil(n, snes, 300000, {&players}, kPort,
+             [&] { return players.joined == 24 && players.s == PLAT_NO_SOCKET && n->state == NET_HOST_WAITING; });
+    ASSERT_EQ(players.joined, 24);
+    RawGuest again;
+    again.from = from;
+    again.fromCount = 24;
+    again.then = c.then;
+    again.confirmAfterMs = c.confirmAfterMs;
+    const HostRun r = hostPasses(n, snes, passes, {&again}, kPort);
+    std::string out = testing::internal::GetCapturedStdout();
+    const double progress = r.progress * 1000.0 / 60000;
+    printf("addresses that played, then %s: host progress %.1f frames a second (%u joins)\n", c.what, progress, r.joins);
+    EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
+    from += 0x100;
+  }
+}
