@@ -1232,6 +1232,10 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
       n->wait_since_ms = now;
       return false;
     }
+    // A newcomer's bound grows as the reserve comes back while it plays: a
+    // far friend's resent packet later in its first frames does not end it.
+    if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
+      n->hold_ms = std::max(n->hold_ms, std::min(reserve_now(n), NET_RESERVE_MS));
     char why[96];
     NetDrop kind = NET_DROP_OTHER;
     if (partner_holds(n, now, why, sizeof why, &kind)) {

@@ -2981,3 +2981,25 @@ TEST_F(AttackedHost, AddressesThatPlayedAMomentAgoAreBoundedLikeAnyone) {
     from += 0x100;
   }
 }
+
+TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
+  // A stranger holds the game silent for all the reserve; the friend who
+  // joins next gets only what came back by then, but as it plays the
+  // reserve comes back and so does its bound: a 1.8 s wait (a packet resent
+  // twice on a far link) 8 s into its game does not end it.
+  testing::internal::CaptureStdout();
+  RawGuest stranger;
+  stranger.from = 0x7F001400;
+  stranger.reconnect = false;
+  runUntil(n, snes, 30000, {&stranger}, kPort, [&] { return stranger.confirmed && n->state == NET_HOST_WAITING; });
+  RawGuest friendly = friendGuest();
+  friendly.pauseAfter = 480;
+  friendly.pauseMs = 1800;
+  friendly.playFrames = 700;
+  friendly.reconnect = false;
+  runUntil(n, snes, 60000, {&friendly}, kPort, [&] { return friendly.s == PLAT_NO_SOCKET && friendly.connections; });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.sent, 700u) << out;
+  EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+}
