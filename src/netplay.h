@@ -58,8 +58,9 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 10;
 // the game: the time from its state going out to its end, less the frames
 // the game kept meanwhile. A newcomer's state goes out while the reserve
 // holds NET_TURN_MS (a good hello waits in its place for that); until the
-// newcomer has played NET_TRUSTED_FRAMES frames it may hold the game as long
-// as the reserve held when it joined (NET_TURN_MS to NET_RESERVE_MS). Its
+// newcomer has played NET_TRUSTED_FRAMES frames it may hold the game for one
+// input as long as the reserve holds (NET_TURN_MS to NET_RESERVE_MS: what it
+// held at the join, growing as it comes back while the newcomer plays). Its
 // address pays too: it waits NET_RESERVE_RATE times what its guests cost in
 // the last NET_MEMORY_MS (a first drop for silence excepted), and among the
 // guests waiting, those whose address's last try ended in play go first,
@@ -221,8 +222,8 @@ struct Net {
   uint32_t ran_count;
   bool suspect;  // the partner joined with less than a full reserve
   // How long the partner may hold the game for one input: NET_SILENCE_MS, or
-  // for a newcomer on the host what the reserve held at its join, until it
-  // has played NET_TRUSTED_FRAMES frames.
+  // for a newcomer on the host what the reserve holds, until it has played
+  // NET_TRUSTED_FRAMES frames.
   uint32_t hold_ms;
   uint32_t peer_ip;  // the host's partner
   uint32_t stay_ms;  // when the partner's state went out
