@@ -105,7 +105,9 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   if ((r = recv_all(s, head + 1, 4, deadline)) != RECV_OK) return failed(r, true);
   *type = head[0];
   *len = get32(head + 1);
-  if (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD) {
+  // In place of the wanted message, a goodbye with the reason.
+  const bool bye = *type == MSG_BYE && *len <= NET_REASON_MAX;
+  if (!bye && (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD)) {
     *end = MSG_END_WRONG;
     return nullptr;
   }
@@ -122,70 +124,131 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   return payload;
 }
 
+// A reason from the other side, as this side shows it: printable ASCII only.
+void reason_text(const uint8_t* p, uint32_t len, char* out, size_t size) {
+  size_t k = 0;
+  for (uint32_t i = 0; i < len && i < NET_REASON_MAX && k + 1 < size; i++)
+    out[k++] = p[i] >= 0x20 && p[i] < 0x7F ? static_cast<char>(p[i]) : '?';
+  out[k] = 0;
+}
+
+// A goodbye with a reason, sent only as far as the socket takes it now.
+void send_bye(PlatSocket s, const char* told) {
+  uint8_t msg[5 + NET_REASON_MAX];
+  uint32_t len = static_cast<uint32_t>(std::min<size_t>(strlen(told), NET_REASON_MAX));
+  msg[0] = MSG_BYE;
+  put32(msg + 1, len);
+  memcpy(msg + 5, told, len);
+  size_t done = 0;
+  plat_send(s, msg, 5 + len, &done);
+}
+
+bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - t < span; }
+
+// Closes a connection that has been told why: its sending side ends now, and
+// what the other end still sends is read until it closes too (or
+// NET_LINGER_MS), so the reason is not lost to a reset.
+void close_told(Net* n, PlatSocket s) {
+  plat_shutdown_send(s);
+  if (n->linger_count == NET_LINGER) {
+    plat_close(n->linger[0]);
+    for (int k = 1; k < NET_LINGER; k++) {
+      n->linger[k - 1] = n->linger[k];
+      n->linger_until[k - 1] = n->linger_until[k];
+    }
+    n->linger_count--;
+  }
+  n->linger[n->linger_count] = s;
+  n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
+}
+
+void linger_poll(Net* n) {
+  for (int i = 0; i < n->linger_count;) {
+    uint8_t sink[2048];
+    size_t got = 0;
+    PlatIo r;
+    do r = plat_recv(n->linger[i], sink, sizeof sink, &got);
+    while (r == PLAT_IO_OK && got);
+    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(n->linger_until[i] - plat_ticks()) > 0) {
+      i++;
+      continue;
+    }
+    plat_close(n->linger[i]);
+    for (int k = i + 1; k < n->linger_count; k++) {
+      n->linger[k - 1] = n->linger[k];
+      n->linger_until[k - 1] = n->linger_until[k];
+    }
+    n->linger_count--;
+  }
+}
+
 // What the host remembers of an address, or null. A hello makes an entry
-// where there is none (see NET_PEERS for whose place it takes) and counts
-// in it; nothing else does, so connections that never say hello cannot push
-// out what is known of the others.
+// where there is none (see NET_PEERS for whose place it takes); nothing else
+// does, so connections that never say hello cannot push out what is known
+// of the others.
 NetPeer* find_peer(Net* n, uint32_t ip, bool hello = false) {
   uint32_t now = net_clock();
-  NetPeer* p = nullptr;
   for (NetPeer& q : n->peers)
-    if (q.seen_ms && q.ip == ip) p = &q;
-  if (!p && !hello) return nullptr;
-  if (!p) {
-    NetPeer *stalest = nullptr, *newest = nullptr;
-    for (NetPeer& q : n->peers) {
-      if (!q.seen_ms) {
-        p = &q;
-        break;
-      }
-      if (!stalest || now - q.seen_ms > now - stalest->seen_ms) stalest = &q;
-      if (q.hellos <= 1 && !q.cost_ms && (!newest || now - q.first_ms < now - newest->first_ms)) newest = &q;
+    if (q.seen_ms && q.ip == ip) {
+      if (hello) q.seen_ms = now | 1;
+      return &q;
     }
-    if (!p) p = now - stalest->seen_ms > NET_BUDGET_WINDOW_MS || !newest ? stalest : newest;
-    *p = NetPeer{};
-    p->ip = ip;
-    p->first_ms = now | 1;
-    p->join_tokens = NET_JOIN_BURST;
-    p->join_refill_ms = now;
+  if (!hello) return nullptr;
+  // A free entry, else the stalest of those that tell nothing (not seen in
+  // the memory, or neither played nor cost in it).
+  NetPeer* p = nullptr;
+  for (NetPeer& q : n->peers) {
+    if (!q.seen_ms) {
+      p = &q;
+      break;
+    }
+    const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
+                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS));
+    if (!tells && (!p || now - q.seen_ms > now - p->seen_ms)) p = &q;
   }
-  if (hello) {
-    p->seen_ms = now | 1;
-    p->hellos++;
-  }
+  if (!p) return nullptr;
+  *p = NetPeer{};
+  p->ip = ip;
+  p->seen_ms = now | 1;
   return p;
 }
 
-// An address whose guest cost the host: what the budgets look at when the
-// host is short of them.
-void charge_peer(Net* n, uint32_t ip) {
-  if (NetPeer* peer = find_peer(n, ip)) peer->cost_ms = net_clock() | 1;
-}
-
-// How much of a budget is spent now, in thousandths of the budget.
-uint32_t budget_used(NetBudget* b, uint32_t budget) {
+uint8_t standing_of(const NetPeer* p) {
+  if (!p) return NET_PEER_UNKNOWN;
   uint32_t now = net_clock();
-  uint64_t back = uint64_t(now - b->at) * budget / NET_BUDGET_WINDOW_MS;
-  if (back >= b->spent) {
-    b->spent = 0;
-    b->at = now;
+  const bool cost = within(now, p->cost_ms, NET_MEMORY_MS), played = within(now, p->played_ms, NET_MEMORY_MS);
+  // The later of a cost and a play counts.
+  if (cost && (!played || now - p->cost_ms <= now - p->played_ms)) return NET_PEER_COST;
+  if (played) return NET_PEER_PLAYED;
+  return within(now, p->waited_ms, NET_MEMORY_MS) ? NET_PEER_WAITED : NET_PEER_UNKNOWN;
+}
+
+// An address whose try cost the host `ms` of game (0: it took a state and
+// never confirmed it): it goes last, and waits NET_RESERVE_RATE times what
+// its guests cost in the memory.
+void charge_peer(Net* n, uint32_t ip, uint32_t ms) {
+  NetPeer* p = find_peer(n, ip, true);
+  if (!p) return;
+  uint32_t now = net_clock();
+  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->cost_sum = 0;
+  p->cost_sum = std::min(p->cost_sum + ms, NET_MEMORY_MS / NET_RESERVE_RATE);
+  p->cost_ms = now | 1;
+  p->wait_until = now + p->cost_sum * NET_RESERVE_RATE;
+  p->told = false;
+}
+
+// The host's reserve now (see NET_RESERVE_MS).
+uint32_t reserve_now(Net* n) {
+  uint32_t now = net_clock();
+  uint32_t grown = (now - n->reserve_at) / NET_RESERVE_RATE;
+  if (n->reserve_ms + grown >= NET_RESERVE_MS) {
+    n->reserve_ms = NET_RESERVE_MS;
+    n->reserve_at = now;
   } else {
-    // The time that gave back less than a unit counts on.
-    b->spent -= static_cast<uint32_t>(back);
-    b->at += static_cast<uint32_t>(back * NET_BUDGET_WINDOW_MS / budget);
+    n->reserve_ms += grown;
+    n->reserve_at += grown * NET_RESERVE_RATE;
   }
-  return static_cast<uint32_t>(uint64_t(b->spent) * 1000 / budget);
-}
-
-void budget_spend(NetBudget* b, uint32_t budget, uint32_t amount) {
-  budget_used(b, budget);
-  b->spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(b->spent) + amount, 10u * budget));
-}
-
-// The most spent of the host's budgets, in thousandths.
-uint32_t host_pressure(Net* n) {
-  return std::max({budget_used(&n->hold_budget, NET_HOST_HOLD_MS), budget_used(&n->rewind_budget, NET_HOST_REWIND_MS),
-                   budget_used(&n->join_budget, NET_HOST_JOINS * 1000)});
+  return n->reserve_ms;
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
@@ -212,12 +275,40 @@ void log_line(NetLog* log, const char* text) {
   log->skipped = 0;
 }
 
-// Why the lockstep ended: stalled says the partner held the game (silent or
-// too slow), which its address answers for when the host is short of time.
-void lose(Net* n, const char* why, bool stalled = false) {
+// What the host's partner cost the game and its address, as it goes: see the
+// rule at NET_RESERVE_MS. left: it said goodbye or hung up; otherwise how
+// it was dropped.
+void settle_stay(Net* n, bool left, NetDrop kind) {
+  uint32_t now = net_clock();
+  NetPeer* peer = find_peer(n, n->peer_ip, true);
+  const bool silent = !left && kind == NET_DROP_SILENT;
+  // A first drop for silence is a laptop's lid or a lost link, not a cost
+  // of the address; a second within the memory is.
+  bool again = false;
+  if (silent && peer) {
+    again = within(now, peer->silent_ms, NET_MEMORY_MS);
+    peer->silent_ms = now | 1;
+  }
+  if (n->frame >= NET_TRUSTED_FRAMES) {
+    if (again) charge_peer(n, n->peer_ip, 0);
+    else if (peer) peer->played_ms = now | 1;
+    return;
+  }
+  // The frame that does not run as the game ends counts too.
+  const uint64_t kept = uint64_t(n->frame) * 1000 / 60, took = uint64_t(now - n->stay_ms) + 1000 / 60;
+  const uint32_t cost = took > kept ? static_cast<uint32_t>(took - kept) : 0;
+  reserve_now(n);
+  n->reserve_ms = n->reserve_ms > cost ? n->reserve_ms - cost : 0;
+  if ((left && cost >= 1000) || (!left && (!silent || again))) charge_peer(n, n->peer_ip, cost);
+  else if (left && n->frame >= NET_PLAYED_FRAMES && peer) peer->played_ms = now | 1;
+}
+
+// Why the lockstep ended. left: the partner said goodbye or hung up;
+// otherwise this side dropped it (kind says how).
+void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
-  char line[200];
+  char line[240];
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
@@ -231,11 +322,8 @@ void lose(Net* n, const char* why, bool stalled = false) {
       if (wentBack) {
         snprintf(line, sizeof line, "the game went back %u s for a guest who then left", wentBack);
         log_line(&n->joins, line);
-        charge_peer(n, n->peer_ip);
       }
-      if (stalled && n->frame < NET_TRUSTED_FRAMES) charge_peer(n, n->peer_ip);
-      else if (!wentBack)
-        if (NetPeer* peer = find_peer(n, n->peer_ip)) peer->played_ms = net_clock() | 1;
+      settle_stay(n, left, kind);
     }
   }
   plat_close(n->sock);
@@ -245,6 +333,11 @@ void lose(Net* n, const char* why, bool stalled = false) {
     if (wentBack)
       snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
                n->wait_status);
+    else if (!left) {
+      char title[400];
+      snprintf(title, sizeof title, "dropped player 2 (%s) - %s", why, n->wait_status);
+      snprintf(n->status, sizeof n->status, "%.127s", title);
+    }
     else
       snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
@@ -252,6 +345,14 @@ void lose(Net* n, const char* why, bool stalled = false) {
     snprintf(n->status, sizeof n->status,
              n->is_host ? "partner disconnected" : "partner disconnected - continuing single-player, not saved");
   }
+}
+
+// A partner that sent what this side cannot play on with is dropped, told
+// what it sent.
+void told_drop(Net* n, const char* why) {
+  char told[NET_REASON_MAX];
+  snprintf(told, sizeof told, "%s: %s", n->is_host ? "the host dropped this player" : "player 2 dropped the game", why);
+  net_drop(n, NET_DROP_OTHER, why, told);
 }
 
 // Handles the complete messages at the start of rx and moves the rest to its
@@ -276,12 +377,12 @@ bool parse(Net* n) {
       char why[120];
       if (f != n->remote_upto) {
         snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f, n->remote_upto);
-        lose(n, why);
+        told_drop(n, why);
         playing = false;
       } else if (n->have_remote[slot]) {
         snprintf(why, sizeof why, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead",
                  f, n->frame);
-        lose(n, why);
+        told_drop(n, why);
         playing = false;
       } else {
         n->remote_upto++;
@@ -294,7 +395,11 @@ bool parse(Net* n) {
       n->their_hash_frame[s] = f;
       n->their_hash[s] = get32(p + 4);
     } else if (m[0] == MSG_BYE) {
-      lose(n, "partner left");
+      // With a reason, the partner dropped this side (an earlier build
+      // sends none).
+      char why[NET_REASON_MAX + 1];
+      reason_text(p, len, why, sizeof why);
+      lose(n, len ? why : "partner left");
       playing = false;
     }
   }
@@ -330,22 +435,59 @@ void pump(Net* n) {
 }
 
 // One line per refused connection, at the rate of NET_LOG_BURST and
-// NET_LOG_REFILL_MS.
+// NET_LOG_REFILL_MS; the host's title shows each as it happens.
 void log_refused(Net* n, const char* what, const char* why) {
-  char text[160];
+  char text[200];
   snprintf(text, sizeof text, "%s a connection (%s)", what, why);
   log_line(&n->refusals, text);
+  if (n->state == NET_HOST_WAITING) {
+    char title[300];
+    snprintf(title, sizeof title, "%s - %s a player (%s)", n->wait_status,
+             strcmp(what, "rejected") == 0 ? "turned away" : what, why);
+    snprintf(n->status, sizeof n->status, "%.127s", title);
+  }
 }
 
-void drop_pending(Net* n, int i) {
-  plat_close(n->pend[i].sock);
+// A guest with a good hello that is turned away at no cost: its address
+// goes before the unknown next time, as a player trying again.
+void waited(Net* n, const NetPending& p) {
+  if (!p.hello_done) return;
+  NetPeer* peer = find_peer(n, p.ip, true);
+  if (peer && standing_of(peer) != NET_PEER_COST) peer->waited_ms = net_clock() | 1;
+}
+
+// A pending connection may hear why it is closed: before its state or once
+// the whole state has gone, not in the middle of it.
+bool may_tell(const NetPending* p) { return !p->out || p->out_done == p->out_len; }
+
+void drop_pending(Net* n, int i, const char* told = nullptr) {
+  if (told && may_tell(&n->pend[i])) {
+    send_bye(n->pend[i].sock, told);
+    close_told(n, n->pend[i].sock);
+  } else {
+    plat_close(n->pend[i].sock);
+  }
   free(n->pend[i].out);
   for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
   n->pend_count--;
 }
 
-void drop_all_pending(Net* n) {
-  while (n->pend_count > 0) drop_pending(n, n->pend_count - 1);
+// Refused with a line (unless why is "") and, for a guest that said a good
+// hello, what it is told.
+void refuse(Net* n, int i, const char* what, const char* why, const char* told) {
+  if (why[0]) log_refused(n, what, why);
+  if (told) waited(n, n->pend[i]);
+  drop_pending(n, i, told);
+}
+
+// Dropped with a reason: for a guest that said a good hello, that the host
+// took another player first, which then counts for it as a wait.
+void drop_all_pending(Net* n, const char* told = nullptr) {
+  while (n->pend_count > 0) {
+    NetPending& p = n->pend[n->pend_count - 1];
+    if (told && p.hello_done) waited(n, p);
+    drop_pending(n, n->pend_count - 1, p.hello_done ? told : nullptr);
+  }
 }
 
 int slots_of(const Net* n, uint32_t ip) {
@@ -360,26 +502,36 @@ uint32_t acked_bytes(const NetPending* p) {
   return unacked < 0 || static_cast<uint32_t>(unacked) > p->out_done ? 0 : p->out_done - unacked;
 }
 
-// The slot a new connection takes when all are: see NET_MAX_PENDING. Slots
-// of connections taken in this call (below `before`) are not given up
-// (their hellos have not been read), nor a state that goes at a link's pace:
-// a flood of connections cannot push out a guest, and one from an address
-// of its own finds room once a flooding address holds several slots or its
-// states do not move.
+// The place a new connection takes when all are: see NET_MAX_PENDING.
+// Places of connections taken in this call (below `before`) are not given
+// up (their hellos have not been read), nor a state that goes at a link's
+// pace to an address that stands as well as the newcomer's: a flood of
+// connections cannot push out a guest.
 int pending_victim(Net* n, int before, uint32_t ip) {
+  const uint32_t now = net_clock();
+  const int upto = std::min(before, n->pend_count);
   int victim = -1, most = 1;
-  for (int i = 0; i < before && i < n->pend_count; i++) {
-    if (n->pend[i].out) continue;
+  for (int i = 0; i < upto; i++) {
+    if (n->pend[i].hello_done) continue;
     int held = slots_of(n, n->pend[i].ip);
     if (held > most) {
       most = held;
       victim = i;
     }
   }
+  if (victim >= 0) return victim;
+  for (int i = 0; i < upto; i++)
+    if (!n->pend[i].hello_done && now - n->pend[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
+  const uint8_t mine = standing_of(find_peer(n, ip));
+  uint8_t worst = mine;
+  for (int i = 0; i < upto; i++)
+    if (n->pend[i].standing > worst) {
+      worst = n->pend[i].standing;
+      victim = i;
+    }
   if (victim >= 0 || slots_of(n, ip) > 0) return victim;
-  uint32_t now = net_clock();
   uint64_t slowest = 0;
-  for (int i = 0; i < before && i < n->pend_count; i++) {
+  for (int i = 0; i < upto; i++) {
     const NetPending* p = &n->pend[i];
     if (!p->out || p->delivered) continue;
     // Bytes a second, against what the slowest link takes.
@@ -394,10 +546,10 @@ int pending_victim(Net* n, int before, uint32_t ip) {
   return victim;
 }
 
-void drop_state_send(Net* n, int i);
+void drop_state_send(Net* n, int i, const char* told = nullptr);
 
 // Takes the connections that are waiting in the listen queue; when every
-// slot is taken, one is given up for a new connection or it is refused.
+// place is taken, one is given up for a new connection or it is refused.
 void accept_new(Net* n) {
   int before = n->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
@@ -409,26 +561,30 @@ void accept_new(Net* n) {
       int victim = pending_victim(n, before, ip);
       log_refused(n, "rejected", "too many connections at once");
       if (victim < 0) {
+        // Its hello is not read, so it cannot be told why.
         plat_close(c);
         continue;
       }
+      const char* told = "the host had too many connections at once; try again in a few seconds";
       if (n->pend[victim].out)
-        drop_state_send(n, victim);
+        drop_state_send(n, victim, told);
       else
-        drop_pending(n, victim);
+        drop_pending(n, victim, n->pend[victim].hello_done ? told : nullptr);
       before--;
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};
     p.sock = c;
     p.ip = ip;
-    p.deadline = net_clock() + NET_HELLO_DEADLINE_MS;
+    p.hello_ms = net_clock();  // until the hello is whole: when the connection came
+    p.deadline = p.hello_ms + NET_HELLO_DEADLINE_MS;
+    p.standing = standing_of(find_peer(n, ip));
   }
 }
 
 // Reads what has arrived of one pending hello. Returns the reason to refuse
 // it, "" while it is incomplete and in time, or null when it is whole and good.
-const char* judge_hello(NetPending* p) {
+const char* judge_hello(const Net* n, NetPending* p) {
   const int whole = static_cast<int>(sizeof p->hello);
   while (p->len < whole) {
     size_t got = 0;
@@ -441,18 +597,28 @@ const char* judge_hello(NetPending* p) {
   if (p->len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) return "not this game";
   if (p->len < whole) return static_cast<int32_t>(p->deadline - net_clock()) > 0 ? "" : "not this game";
   if (memcmp(h + 5, kMagic, 8) != 0) return "not this game";
-  if (get32(h + 13) != net_rom_crc) return "different ROM";
+  if (get32(h + 13) != n->rom_crc) return "different ROM";
   return nullptr;
 }
 
-// While a game runs, a new connection is closed at once: the guest learns
-// that this host is busy instead of waiting for a state that never comes.
+// While a game runs, a new connection is closed at once, told why: the guest
+// learns that this host is busy instead of waiting for a state that never
+// comes. What it sent is read first, so the close is not a reset that
+// could take the reason with it.
 void turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
   for (int i = 0; i < 8; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
-    plat_close(c);
+    set_mode(c, true, 0);
+    uint8_t hello[17];
+    size_t got = 0;
+    if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello && hello[0] == MSG_HELLO &&
+        memcmp(hello + 5, kMagic, 8) == 0)
+      if (NetPeer* peer = find_peer(n, plat_peer_ip(c), true))
+        if (standing_of(peer) != NET_PEER_COST) peer->waited_ms = net_clock() | 1;
+    send_bye(c, "the host is in a game with another player");
+    close_told(n, c);
     log_refused(n, "turned away", "a game is running");
   }
 }
@@ -478,14 +644,11 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes, bool strict) {
   return true;
 }
 
-// A state that went out and was not confirmed counts against its address
-// as a join would.
-void drop_state_send(Net* n, int i) {
-  if (NetPeer* peer = find_peer(n, n->pend[i].ip)) {
-    peer->join_tokens--;
-    peer->cost_ms = net_clock() | 1;
-  }
-  drop_pending(n, i);
+// A state that went out and was not confirmed counts against its address:
+// it goes last next time, on the short bounds.
+void drop_state_send(Net* n, int i, const char* told) {
+  charge_peer(n, n->pend[i].ip, 0);
+  drop_pending(n, i, told);
 }
 
 // Whether the guest's side has acknowledged the whole state; from then on
@@ -499,6 +662,12 @@ bool check_delivered(NetPending* p) {
   return true;
 }
 
+// A guest dropped on its way in: logged, and why kept for what it is told.
+void dropped(Net* n, NetPending* p, const char* why) {
+  log_refused(n, "dropped", why);
+  p->why = why;
+}
+
 // Sends what the socket takes now: false when the guest is to be dropped
 // (logged).
 bool continue_state_send(Net* n, NetPending* p) {
@@ -508,7 +677,7 @@ bool continue_state_send(Net* n, NetPending* p) {
     PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
     if (r == PLAT_IO_WOULD_BLOCK) break;
     if (r != PLAT_IO_OK) {
-      log_refused(n, "dropped", "the connection failed while the game was sent");
+      dropped(n, p, "the connection failed while the game was sent");
       return false;
     }
     p->out_done += static_cast<uint32_t>(done);
@@ -517,7 +686,7 @@ bool continue_state_send(Net* n, NetPending* p) {
   // stands for both.
   if (check_delivered(p)) return true;
   if (static_cast<int32_t>(p->deadline - net_clock()) <= 0) {
-    log_refused(n, "dropped", "it did not take the game in time");
+    dropped(n, p, "it did not take the game in time");
     return false;
   }
   return true;
@@ -537,7 +706,7 @@ int judge_answer(Net* n, NetPending* p) {
                                       : a[0] == MSG_INPUT && get32(a + 1) == 6    ? 11
                                                                                   : 0;
     if (!whole) {
-      log_refused(n, "dropped", "it did not answer the game as a guest does");
+      dropped(n, p, "it did not answer the game as a guest does");
       return -1;
     }
     if (p->answer_len == whole) break;
@@ -545,7 +714,7 @@ int judge_answer(Net* n, NetPending* p) {
     PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
     if (r == PLAT_IO_WOULD_BLOCK) break;
     if (r != PLAT_IO_OK) {
-      log_refused(n, "dropped", "the connection failed while the game was sent");
+      dropped(n, p, "the connection failed while the game was sent");
       return -1;
     }
     p->answer_len += static_cast<int>(got);
@@ -554,69 +723,58 @@ int judge_answer(Net* n, NetPending* p) {
   const bool complete = p->answer_len == (a[0] == MSG_INPUT ? 11 : 9);
   if (p->answer_len >= 5 && !check_delivered(p)) {
     // Sent before the guest's side had the whole state: it cannot have read it.
-    log_refused(n, "dropped", "it answered before it had the whole game");
+    dropped(n, p, "it answered before it had the whole game");
     return -1;
   }
   if (!complete) {
     // Until the state is delivered, its send bound is the one that counts.
     if (!p->delivered || static_cast<int32_t>(p->deadline - net_clock()) > 0) return 0;
-    log_refused(n, "dropped", "it did not confirm the game in time");
+    dropped(n, p, "it did not confirm the game in time");
     return -1;
   }
   if (static_cast<int32_t>(p->deadline - net_clock()) < 0) {
-    log_refused(n, "dropped", "it did not confirm the game in time");
+    dropped(n, p, "it did not confirm the game in time");
     return -1;
   }
   if (a[0] == MSG_INPUT) {
     if (get32(a + 5) == static_cast<uint32_t>(n->delay)) return 1;
-    log_refused(n, "dropped", "it did not answer the game as a guest does");
+    dropped(n, p, "it did not answer the game as a guest does");
     return -1;
   }
   if (get32(a + 5) == p->out_hash) return 1;
-  log_refused(n, "dropped", "the game it got differs from the one sent");
+  dropped(n, p, "the game it got differs from the one sent");
   return -1;
 }
 
-// Why a guest with a good hello from this address does not get the state
-// now ("" when that is not to be logged), or null when it does; *strict
-// says whether it gets the short bound.
-const char* may_take_state(Net* n, uint32_t ip, bool* strict) {
-  NetPeer* peer = find_peer(n, ip, true);
+// Whether a guest whose hello was good gets the state now (see the rule at
+// NET_RESERVE_MS): null when it does; "" while it waits for its turn;
+// otherwise why it is refused (logged unless its address's wait was), with
+// what it is told in told.
+const char* may_take_state(Net* n, NetPending* p, uint8_t best, char* told, size_t size) {
   uint32_t now = net_clock();
-  budget_spend(&peer->hello_rate, NET_PEER_HELLOS * 1000, 1000);
-  while (peer->join_tokens < NET_JOIN_BURST && now - peer->join_refill_ms >= NET_JOIN_REFILL_MS) {
-    peer->join_tokens++;
-    peer->join_refill_ms += NET_JOIN_REFILL_MS;
-    peer->told_too_often = false;
-  }
-  if (peer->join_tokens >= NET_JOIN_BURST) peer->join_refill_ms = now;
-  if (peer->join_tokens <= 0) {
-    // One line for each wait of the address, however often it tries.
-    if (peer->told_too_often) return "";
-    peer->told_too_often = true;
-    return "it joined too often";
+  NetPeer* peer = find_peer(n, p->ip);
+  if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
+    snprintf(told, size, "the host is not taking new players from this address for %u s",
+             (peer->wait_until - now + 999) / 1000);
+    if (peer->told) return "-";
+    peer->told = true;
+    return "its guests cost the host too much lately";
   }
   int sending = 0;
-  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
-  if (sending >= NET_SENDS_PER_ADDR) return "too many connections at once";
-  uint32_t pressure = host_pressure(n);
-  *strict = pressure >= 1000;
-  if (pressure < 1000) {
-    peer->told_short = false;
-    return nullptr;
+  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == p->ip && n->pend[i].out;
+  if (sending >= NET_SENDS_PER_ADDR) {
+    snprintf(told, size, "the host had too many connections from this address at once");
+    return "too many connections at once";
   }
-  // See NET_BUDGET_WINDOW_MS for who still gets in.
-  auto within = [now](uint32_t t) {
-    return t && static_cast<int32_t>(now - t) < static_cast<int32_t>(NET_BUDGET_WINDOW_MS);
-  };
-  const bool hasty = budget_used(&peer->hello_rate, NET_PEER_HELLOS * 1000) > 1000;
-  if (!within(peer->cost_ms) && ((pressure < 2000 && !hasty) || within(peer->played_ms))) {
-    peer->told_short = false;
-    return nullptr;
+  const uint32_t reserve = reserve_now(n);
+  if (reserve >= NET_TURN_MS && p->standing <= best) return nullptr;
+  if (now - p->hello_ms < NET_TURN_WAIT_MS) return "";
+  if (reserve >= NET_TURN_MS) {
+    snprintf(told, size, "other players were ahead of this one at the host; try again in a few seconds");
+    return "other players went first";
   }
-  // One line for each wait of the address, as above.
-  if (peer->told_short) return "";
-  peer->told_short = true;
+  snprintf(told, size, "the host is not taking new players for %u s",
+           ((NET_TURN_MS - reserve) * NET_RESERVE_RATE + 999) / 1000);
   return "the host is short of time for new guests";
 }
 
@@ -654,12 +812,15 @@ PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
 // Whether the partner holds the game, with the reason: silent for the
 // awaited frame past the bound, or below the least rate over the window
 // while most of it went into waiting for the partner's input.
-bool partner_holds(const Net* n, uint32_t now, char* why, size_t size) {
+// *kind says which.
+bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
-  if (now - n->wait_since_ms > (n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SILENCE_MS)) {
+  *kind = NET_DROP_SILENT;
+  if (now - n->wait_since_ms > n->hold_ms) {
     snprintf(why, size, "partner not responding");
     return true;
   }
+  *kind = NET_DROP_SLOW;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
   if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
@@ -764,7 +925,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->ran_count = 0;
   n->suspect = false;
   n->rewound_frames = 0;
-  n->hold_charged = 0;
+  n->hold_ms = NET_SILENCE_MS;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
@@ -780,6 +941,9 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->is_host = true;
   n->port = port;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  n->rom_crc = net_rom_crc;
+  n->reserve_ms = NET_RESERVE_MS;
+  n->reserve_at = net_clock();
   PlatSocket s = plat_tcp_socket();
   if (s == PLAT_NO_SOCKET) return false;
   plat_set_reuse(s);
@@ -806,41 +970,78 @@ bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
+  linger_poll(n);
   accept_new(n);
-  // Every pending hello as far as it has come, every state on its way and
-  // every answer to a state that has gone.
+  // Every pending hello as far as it has come, every good hello waiting for
+  // its turn, every state on its way and every answer to a state that has
+  // gone.
+  for (int i = 0; i < n->pend_count;) {
+    NetPending* p = &n->pend[i];
+    if (p->hello_done) {
+      i++;
+      continue;
+    }
+    const char* why = judge_hello(n, p);
+    if (why && !why[0]) {
+      i++;
+      continue;
+    }
+    if (why) {
+      refuse(n, i, "rejected", why,
+             strcmp(why, "different ROM") == 0 ? "the host runs a different ROM" : nullptr);
+      continue;
+    }
+    p->hello_done = true;
+    p->hello_ms = net_clock();
+    p->deadline = p->hello_ms + NET_TURN_WAIT_MS;
+    p->standing = standing_of(find_peer(n, p->ip, true));
+    i++;
+  }
+  // The best standing among the good hellos: the others wait.
+  uint8_t best = NET_PEER_COST;
+  for (int i = 0; i < n->pend_count; i++)
+    if (n->pend[i].hello_done) best = std::min(best, n->pend[i].standing);
   int joined = -1;
   for (int i = 0; i < n->pend_count && joined < 0;) {
     NetPending* p = &n->pend[i];
+    if (!p->hello_done) {
+      i++;
+      continue;
+    }
     if (!p->out) {
-      const char* why = judge_hello(p);
-      if (why && !why[0]) {
+      // Anything after the hello was sent before the state: a guest that
+      // answers it unread; a guest that hung up while it waited is gone.
+      size_t early = 0;
+      PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
+      if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) {
+        drop_pending(n, i);
+        continue;
+      }
+      if (r == PLAT_IO_OK && early) {
+        refuse(n, i, "rejected", "it answered before it had the whole game", nullptr);
+        continue;
+      }
+      char told[NET_REASON_MAX];
+      const char* turn = may_take_state(n, p, best, told, sizeof told);
+      if (turn && !turn[0]) {
         i++;
         continue;
       }
-      bool strict = false;
-      if (!why) why = may_take_state(n, p->ip, &strict);
-      // Anything after the hello was sent before the state: a guest that
-      // answers it unread.
-      size_t early = 0;
-      if (!why && plat_recv(p->sock, p->answer, 1, &early) == PLAT_IO_OK && early)
-        why = "it answered before it had the whole game";
-      if (why && why[0]) log_refused(n, "rejected", why);
-      if (why || !begin_state_send(n, p, snes, strict)) {
+      if (turn) {
+        refuse(n, i, "rejected", strcmp(turn, "-") == 0 ? "" : turn, told);
+        continue;
+      }
+      if (!begin_state_send(n, p, snes, p->standing == NET_PEER_COST)) {
         drop_pending(n, i);
         continue;
       }
     }
     int confirmed = continue_state_send(n, p) ? judge_answer(n, p) : -1;
-    if (confirmed > 0 && uint64_t(snes->frames - p->out_frames) * 1000 > uint64_t(NET_SUSPECT_WINDOW_MS) * 60 &&
-        budget_used(&n->rewind_budget, NET_HOST_REWIND_MS) >= 1000) {
-      // Its state went out before the budget was spent; the join would put
-      // the game back further than a newcomer's may now.
-      log_refused(n, "dropped", "its join would put the game back too far");
-      confirmed = -1;
-    }
     if (confirmed < 0) {
-      drop_state_send(n, i);
+      char told[NET_REASON_MAX];
+      snprintf(told, sizeof told, "the host dropped this player before the game began (%s)",
+               p->why ? p->why : "the connection failed");
+      drop_state_send(n, i, told);
       continue;
     }
     if (confirmed > 0) joined = i;
@@ -855,17 +1056,14 @@ bool net_host_poll(Net* n, Snes* snes) {
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
   uint32_t ip = p->ip;
-  const bool strict = p->strict;
+  const uint32_t stayMs = p->out_ms;
   // A guest of the first handshake confirmed with its first input, which
   // is the lockstep's first message.
   uint8_t first[11];
   const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
   memcpy(first, p->answer, sizeof first);
   p->sock = PLAT_NO_SOCKET;
-  drop_all_pending(n);
-  if (NetPeer* peer = find_peer(n, ip)) peer->join_tokens--;
-  budget_spend(&n->join_budget, NET_HOST_JOINS * 1000, 1000);
-  budget_spend(&n->rewind_budget, NET_HOST_REWIND_MS, static_cast<uint32_t>(uint64_t(rewound) * 1000 / 60));
+  drop_all_pending(n, "another player joined the host first");
   // The guest plays once it hears this (one of the first handshake skips
   // it); when it does not arrive, the lockstep finds the connection gone.
   send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
@@ -873,16 +1071,27 @@ bool net_host_poll(Net* n, Snes* snes) {
   memcpy(n->rx, first, firstLen);
   n->rx_len = firstLen;
   n->peer_ip = ip;
-  n->suspect = strict;
+  n->stay_ms = stayMs;
+  // Until it has played a while, it may hold the game as long as the
+  // reserve holds.
+  n->hold_ms = std::clamp(reserve_now(n), NET_TURN_MS, NET_RESERVE_MS);
+  n->suspect = n->hold_ms < NET_RESERVE_MS;
   n->rewound_frames = rewound;
   return true;
 }
 
 // Waits for the host's MSG_JOINED, or the first input of a host of an
 // earlier build (kept in first: 11 bytes).
-static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline) {
+// A goodbye instead: its reason in why (MSG_END_WRONG).
+static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline, char* why, size_t size) {
   RecvEnd r = recv_all(s, first, 5, deadline);
   if (r == RECV_OK && first[0] == MSG_JOINED && get32(first + 1) == 0) return MSG_END_OK;
+  if (r == RECV_OK && first[0] == MSG_BYE && get32(first + 1) <= NET_REASON_MAX) {
+    uint8_t text[NET_REASON_MAX];
+    uint32_t len = get32(first + 1);
+    if (recv_all(s, text, len, deadline) == RECV_OK) reason_text(text, len, why, size);
+    return MSG_END_WRONG;
+  }
   if (r == RECV_OK && !(first[0] == MSG_INPUT && get32(first + 1) == 6)) return MSG_END_WRONG;
   if (r == RECV_OK) r = recv_all(s, first + 5, 6, deadline);
   if (r != RECV_OK) return r == RECV_TIMEOUT ? MSG_END_TIMEOUT : MSG_END_CLOSED_AT_ONCE;
@@ -946,6 +1155,12 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   const uint32_t deadline = plat_ticks() + NET_STATE_WAIT_MS;
   if (send_msg(s, MSG_HELLO, hello, 12, deadline))
     state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end);
+  if (state && type == MSG_BYE) {
+    // Turned away, told why (a host of an earlier build just closes).
+    reason_text(state, len, text, sizeof text);
+    free(state);
+    return join_failed(n, s, len ? text : "the host turned this player away");
+  }
   if (!state) {
     const char* why = "";
     switch (end) {
@@ -996,8 +1211,9 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   if (cut) joinedBy = deadline;
   uint32_t sendBy = sentAt + 1000;
   if (static_cast<int32_t>(sendBy - joinedBy) > 0) sendBy = joinedBy;
+  char said[NET_REASON_MAX + 1] = "";
   if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy))
-    joinedEnd = recv_joined(s, first, &firstLen, joinedBy);
+    joinedEnd = recv_joined(s, first, &firstLen, joinedBy, said, sizeof said);
   if (joinedEnd != MSG_END_OK) {
     snes_loadState(snes, own.data(), static_cast<int>(own.size()));
     if (joinedEnd == MSG_END_TIMEOUT) {
@@ -1009,6 +1225,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
                  NET_JOINED_WAIT_MS / 1000);
       return join_failed(n, s, text);
     }
+    if (said[0]) return join_failed(n, s, said);
     return join_failed(n, s,
                        joinedEnd == MSG_END_WRONG
                            ? "the host answered with something that is not a game of Quillmoor 3"
@@ -1023,6 +1240,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
 
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (n->state != NET_PLAYING) return false;
+  linger_poll(n);
   turn_away(n);
   pump(n);
   if (n->state != NET_PLAYING) return false;
@@ -1055,23 +1273,22 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     if (!n->waiting) {
       n->waiting = true;
       n->wait_since_ms = now;
-      n->wait_charged = 0;
       return false;
     }
-    if (n->is_host && n->listen_sock != PLAT_NO_SOCKET && n->frame < NET_TRUSTED_FRAMES) {
-      // A partner that has not played a while holds the host on its budget,
-      // up to one silence bound in all: what one partner did does not shut
-      // out the next for minutes.
-      // The wait may have shrunk by this side's own time since it was charged.
-      uint32_t held = now - n->wait_since_ms;
-      uint32_t more = held > n->wait_charged ? std::min(held - n->wait_charged, NET_SILENCE_MS - n->hold_charged) : 0;
-      budget_spend(&n->hold_budget, NET_HOST_HOLD_MS, more);
-      n->wait_charged += more;
-      n->hold_charged += more;
-    }
+    // A newcomer's bound grows as the reserve comes back while it plays: a
+    // far friend's resent packet later in its first frames does not end it.
+    if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
+      n->hold_ms = std::max(n->hold_ms, std::min(reserve_now(n), NET_RESERVE_MS));
     char why[96];
-    if (partner_holds(n, now, why, sizeof why)) {
-      lose(n, why, true);
+    NetDrop kind = NET_DROP_OTHER;
+    if (partner_holds(n, now, why, sizeof why, &kind)) {
+      char told[NET_REASON_MAX];
+      const char* who = n->is_host ? "the host dropped this player" : "player 2 dropped the game";
+      if (kind == NET_DROP_SILENT)
+        snprintf(told, sizeof told, "%s: no input came from it for %u s", who, (now - n->wait_since_ms) / 1000);
+      else
+        snprintf(told, sizeof told, "%s: %s", who, why);
+      net_drop(n, kind, why, told);
     } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
       snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
                n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
@@ -1094,7 +1311,10 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   }
   n->frame++;
   // The partner has played a while: the full bound.
-  if (n->frame == NET_TRUSTED_FRAMES) n->suspect = false;
+  if (n->frame == NET_TRUSTED_FRAMES) {
+    n->suspect = false;
+    n->hold_ms = NET_SILENCE_MS;
+  }
   pace_status(n, now);
   return true;
 }
@@ -1126,6 +1346,17 @@ void net_after_frame(Net* n, Snes* snes) {
   }
 }
 
+void net_drop(Net* n, NetDrop kind, const char* why, const char* told) {
+  if (n->state != NET_PLAYING) return;
+  if (told) {
+    // Told, and closed so that the reason arrives.
+    send_bye(n->sock, told);
+    close_told(n, n->sock);
+    n->sock = PLAT_NO_SOCKET;
+  }
+  lose(n, why, false, kind);
+}
+
 void net_close(Net* n) {
   if (n->sock != PLAT_NO_SOCKET) {
     if (n->state == NET_PLAYING) {
@@ -1138,6 +1369,8 @@ void net_close(Net* n) {
     plat_close(n->sock);
   }
   drop_all_pending(n);
+  for (int i = 0; i < n->linger_count; i++) plat_close(n->linger[i]);
+  n->linger_count = 0;
   plat_close(n->listen_sock);
   n->state = NET_OFF;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;

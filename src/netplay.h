@@ -21,7 +21,10 @@ enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3
 // MSG_JOINED (host to guest, empty) says the host has taken the guest into
 // the game; a guest waits for it (or, from a host of an earlier build, for
 // the host's first input) before it plays. A peer of an earlier build skips
-// both as unknown messages.
+// both as unknown messages. MSG_BYE may carry a reason, up to NET_REASON_MAX
+// printable ASCII bytes: why the host turns a guest away (sent instead of
+// the state) or why a side drops its partner; an earlier build takes it as
+// a plain goodbye in a game, and as a wrong answer instead of the state.
 enum NetMsg : uint8_t {
   MSG_HELLO = 1,
   MSG_STATE = 2,
@@ -54,12 +57,37 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // dialog, a dragged window, a busy machine), and the time beyond this does
 // not count as the partner's.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
-// A partner that joined while the host's budgets below were spent gets this
-// shorter bound for its silence (and, on the way in, for its whole state and
-// confirmation, so its join puts the game back at most this far), until it
-// has played NET_TRUSTED_FRAMES frames.
-constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
+// Who gets in, and what a newcomer may cost: see docs/online-admission.md.
+// Guests that do not stay may cost the host's game at most a seventh of its
+// time, beyond a first NET_RESERVE_MS. The host keeps a reserve of game time, full at NET_RESERVE_MS, that
+// grows by 1 ms every NET_RESERVE_RATE ms and pays for what a guest that
+// leaves or is dropped before it has played NET_TRUSTED_FRAMES frames cost
+// the game: the time from its state going out to its end, less the frames
+// the game kept meanwhile. A newcomer's state goes out while the reserve
+// holds NET_TURN_MS (a good hello waits in its place for that); until the
+// newcomer has played NET_TRUSTED_FRAMES frames it may hold the game for one
+// input as long as the reserve holds (NET_TURN_MS to NET_RESERVE_MS: what it
+// held at the join, growing as it comes back while the newcomer plays). Its
+// address pays too: it waits NET_RESERVE_RATE times what its guests cost in
+// the last NET_MEMORY_MS (a first drop for silence excepted), and among the
+// guests waiting, those whose address's last try ended in play go first,
+// then those turned away at no cost (a player trying again), then the
+// unknown, then those whose last try cost the host.
+constexpr uint32_t NET_RESERVE_MS = NET_SILENCE_MS;
+constexpr uint32_t NET_RESERVE_RATE = 6;
+constexpr uint32_t NET_TURN_MS = 1300;
+constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
+// A guest that left after this many frames, having cost less than a second,
+// played: its address goes first the next time.
+constexpr uint32_t NET_PLAYED_FRAMES = 120;
+// A good hello waits for its turn at most this long (the reserve fills to
+// NET_TURN_MS within it, so it is only reached while better guests go first).
+constexpr uint32_t NET_TURN_WAIT_MS = NET_TURN_MS * NET_RESERVE_RATE + 2000;
+// The short bounds: the slow rule's window for a partner that joined with
+// less than a full reserve, and the whole state and confirmation of a guest
+// whose address's last try cost the host.
+constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 // How the wait for the partner shows in the status line: after this long.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 // The status line also says when the partner held the game over the last
@@ -73,14 +101,17 @@ constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 // The hello of each connecting guest must arrive whole within this. Up to
-// NET_MAX_PENDING hellos are read at once, a little at a time, once per
-// frame, so the game never waits for them and slow connections cannot keep
-// a real guest out. When all are taken, a new connection gets a slot from an
-// address that holds several whose hello is still on its way (its oldest
-// such slot); failing that, a connection from an address that holds none
-// takes the slot whose state has gone out slowest, if it has gone slower
-// than NET_SLOW_LINK; otherwise the new connection is refused.
+// NET_MAX_PENDING connections are read at once, a little at a time, once per
+// frame, so the game never waits for them. When all places are taken, a new
+// connection takes one: from an address that holds several whose hello is
+// still on its way (its oldest), else one whose hello has not come whole
+// within NET_HELLO_GIVE_UP_MS (an honest one is whole in a round trip),
+// else one whose address stands worse than the newcomer's (see the rule
+// above), else, for an address that holds none, the state that has gone out
+// slowest if it has gone slower than NET_SLOW_LINK; otherwise the new
+// connection is refused.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
+constexpr uint32_t NET_HELLO_GIVE_UP_MS = 2000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
 // The state goes to each guest whose hello was good a piece per frame, while
@@ -99,40 +130,25 @@ constexpr uint32_t NET_STATE_SEND_MARGIN_MS = 3000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 uint32_t net_state_send_ms(uint32_t bytes);
 // Refused connections are logged at most this many in a burst, then one a
-// second, so a flood of them cannot grow the log without bound.
+// second, so a flood of them cannot grow the log without bound; the host's
+// title shows each as it happens.
 constexpr int NET_LOG_BURST = 10;
 constexpr uint32_t NET_LOG_REFILL_MS = 1000;
-// Joins from one address: at most NET_JOIN_BURST in a row, then one each
-// NET_JOIN_REFILL_MS; a good hello beyond that is refused before the state
-// goes out. Each join may put the host's game back, and prints its lines. A
-// state that went out and was never confirmed counts as a join.
-constexpr int NET_JOIN_BURST = 3;
-constexpr uint32_t NET_JOIN_REFILL_MS = 10000;
-// States on their way to one address at a time (each holds its slot until
+// States on their way to one address at a time (each holds its place until
 // the guest confirms it or its bound has passed).
 constexpr int NET_SENDS_PER_ADDR = 2;
-// Budgets of the whole host, over all addresses, each per
-// NET_BUDGET_WINDOW_MS (spent ones come back evenly over that time): the
-// time partners that have not yet played NET_TRUSTED_FRAMES frames held the
-// game waiting for their input, the game time joins put the game back, and
-// the joins. While one is spent, a newcomer gets the short bound, and only
-// from an address that has cost the host nothing in the window and said
-// hello at most NET_PEER_HELLOS times in it (a player trying again, not a
-// program); while one is spent twice over, only from such an address whose
-// guest has played in the window. A join whose state went out before and that would put the game
-// back further than the short bound is dropped while the rewinds' budget is
-// spent. The time one partner holds the game counts up to
-// NET_SILENCE_MS, so that one partner cannot shut out the next for minutes.
-constexpr uint32_t NET_BUDGET_WINDOW_MS = 60000;
-constexpr uint32_t NET_HOST_HOLD_MS = 4000;
-constexpr uint32_t NET_HOST_REWIND_MS = 6000;
-constexpr uint32_t NET_HOST_JOINS = 12;
-constexpr uint32_t NET_PEER_HELLOS = 10;
 // The addresses the host remembers: those that said hello. A newcomer takes
-// the place of one not seen in the budget window, else of the newest one
-// that has said hello only once and cost nothing, so that a stream of new
-// addresses makes room among itself and not by pushing out the others.
+// the place of one not seen in NET_MEMORY_MS or whose last try neither
+// played nor cost, so addresses that cost nothing make room among
+// themselves and cannot push out what is known of the others.
 constexpr int NET_PEERS = 64;
+// The longest reason a goodbye carries (a peer of an earlier build sends
+// none, and takes any as a plain goodbye).
+constexpr uint32_t NET_REASON_MAX = 160;
+// A connection told why it is closed is kept this long at most, reading
+// what still comes, so that its close is not a reset that loses the reason.
+constexpr int NET_LINGER = 8;
+constexpr uint32_t NET_LINGER_MS = 2000;
 // The input delay a host may ask for.
 constexpr int NET_MIN_DELAY = 1;
 constexpr int NET_MAX_DELAY = 30;
@@ -155,32 +171,29 @@ struct NetPending {
   uint32_t out_frames;    // the machine's frame count in the state
   uint32_t out_ms;        // when the state went out
   bool delivered;         // the guest's side has acknowledged the whole state
-  bool strict;            // on the short bound (a budget of the host was spent)
+  bool strict;            // on the short bound (its address's last try cost the host)
+  bool hello_done;        // the hello was whole and good
+  uint32_t hello_ms;      // when
+  uint8_t standing;       // its address's NetStanding
+  const char* why;        // why it was dropped on its way in
   uint8_t answer[11];     // the guest's MSG_HAVE_STATE, or its first input
   int answer_len;
 };
 
-// A budget: what was spent, as of a time.
-struct NetBudget {
-  uint32_t spent;
-  uint32_t at;
-};
+// How an address's last try ended, best first.
+enum NetStanding : uint8_t { NET_PEER_PLAYED = 0, NET_PEER_WAITED = 1, NET_PEER_UNKNOWN = 2, NET_PEER_COST = 3 };
 
 // What the host remembers of an address that said hello.
 struct NetPeer {
   uint32_t ip;
-  uint32_t first_ms;  // its first hello
-  uint32_t seen_ms;   // its last hello
-  int hellos;
-  int join_tokens;
-  uint32_t join_refill_ms;
-  bool told_too_often;  // a refusal for joining too often has been logged
-  bool told_short;      // a refusal for the host's budgets has been logged
-  // When its guest last cost the host (held the game, put it back for a
-  // guest who left, took a state and never confirmed it); 0: never.
-  uint32_t cost_ms;
-  uint32_t played_ms;  // when its guest last left having cost nothing; 0: never
-  NetBudget hello_rate;  // its hellos, as a budget of NET_PEER_HELLOS a window
+  uint32_t seen_ms;    // its last hello; 0: the entry is free
+  uint32_t played_ms;  // when its guest last played (see NET_PLAYED_FRAMES); 0: never
+  uint32_t cost_ms;    // when its last try cost the host; 0: never
+  uint32_t cost_sum;   // what its guests cost the game since NET_MEMORY_MS before cost_ms
+  uint32_t silent_ms;  // when its guest was last dropped for silence; 0: never
+  uint32_t waited_ms;  // when its guest was last turned away at no cost (it goes before the unknown)
+  uint32_t wait_until; // no turn before this (with cost_ms)
+  bool told;           // its wait has been logged
 };
 
 // Lines of one kind: at most NET_LOG_BURST in a row, then one per
@@ -223,18 +236,25 @@ struct Net {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
   uint32_t ran_count;
-  bool suspect;      // the partner is on the short bound
+  bool suspect;  // the partner joined with less than a full reserve
+  // How long the partner may hold the game for one input: NET_SILENCE_MS, or
+  // for a newcomer on the host what the reserve holds, until it has played
+  // NET_TRUSTED_FRAMES frames.
+  uint32_t hold_ms;
   uint32_t peer_ip;  // the host's partner
-  uint32_t hold_charged;  // charged to the hold budget for this partner
-  uint32_t wait_charged;  // of that, for the current wait
+  uint32_t stay_ms;  // when the partner's state went out
   // Frames the host's game went back when this guest joined.
   uint32_t rewound_frames;
+  uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
   // The host's connections whose hello is being read or whose state is on
   // its way, oldest first.
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
   NetPeer peers[NET_PEERS];
-  NetBudget hold_budget, rewind_budget, join_budget;
+  uint32_t reserve_ms, reserve_at;  // the host's reserve, as of a time
+  PlatSocket linger[NET_LINGER];     // told why, closing
+  uint32_t linger_until[NET_LINGER];
+  int linger_count;
   NetLog refusals;  // refused and dropped connections
   NetLog joins;     // "connected" and "connection lost"
 };
@@ -256,6 +276,14 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2);
 void net_after_frame(Net* n, Snes* snes);
 void net_close(Net* n);
+
+// How a drop ended the lockstep: the partner was silent for its bound, too
+// slow, or did something else this side does not play on with.
+enum NetDrop { NET_DROP_SILENT, NET_DROP_SLOW, NET_DROP_OTHER };
+// Ends the lockstep with a partner this side gives up on: the partner is
+// told `told` (what it shows, e.g. "the host dropped this player: ..."), this
+// side logs `why`; on the host the partner's address pays as the rule says.
+void net_drop(Net* n, NetDrop kind, const char* why, const char* told);
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);

@@ -18,6 +18,8 @@ bool plat_net_startup();
 PlatSocket plat_tcp_socket();
 PlatSocket plat_udp_socket();
 void plat_close(PlatSocket s);
+// Ends the sending direction (what was sent still arrives, then the end).
+void plat_shutdown_send(PlatSocket s);
 int plat_last_error();
 bool plat_set_reuse(PlatSocket s);
 bool plat_set_broadcast(PlatSocket s);

@@ -45,6 +45,10 @@ void plat_close(PlatSocket s) {
   if (s != PLAT_NO_SOCKET) close(s);
 }
 
+void plat_shutdown_send(PlatSocket s) {
+  if (s != PLAT_NO_SOCKET) shutdown(s, SHUT_WR);
+}
+
 int plat_last_error() { return errno; }
 
 bool plat_set_reuse(PlatSocket s) {

@@ -1161,10 +1161,8 @@ TEST_F(Hosting, ASecondGuestIsTurnedAwayAtOnceWhileAGameRuns) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(second_joined);
   EXPECT_LE(ms, 1000u);
-  EXPECT_NE(out.find("online: the host closed the connection (it is busy with another player, or it runs a "
-                     "different ROM)\n"),
-            std::string::npos)
-      << out;
+  // Told why, in words that fit.
+  EXPECT_NE(out.find("online: the host is in a game with another player\n"), std::string::npos) << out;
   EXPECT_NE(out.find("online: turned away a connection (a game is running)\n"), std::string::npos) << out;
   EXPECT_EQ(n->state, NET_PLAYING);
   EXPECT_EQ(first->state, NET_PLAYING);
@@ -1777,7 +1775,8 @@ TEST_F(Hosting, AFloodOfConnectionsDoesNotPushOutAGuestThatIsTakingTheState) {
 namespace {
 
 struct FakeClock {
-  static inline uint32_t now = 0;
+  // Read by a guest's thread too.
+  static inline std::atomic<uint32_t> now{0};
   static uint32_t read() { return now; }
   FakeClock() {
     now = 100000;
@@ -1810,8 +1809,13 @@ struct RawGuest {
   bool reconnect = true;  // comes again whenever the host closed it
   uint32_t retryMs = 0;   // after this long
   uint32_t reopenMs = 0;  // hangs up and comes again after this long on a connection (0: never)
+  bool noHello = false;       // opens its connections and sends nothing on them
+  bool neverConfirm = false;  // reads the state and never answers it
+  int maxConnections = 0;     // comes at most this many times (0: no limit)
+  bool mayGoUnanswered = false;  // one of a flood: its connection may not be answered
   // What happened.
   int connections = 0, confirmed = 0, joined = 0;
+  uint32_t firstTryAt = 0, joinedAt = 0;  // its first try and its last join, on the test's clock (0: not yet)
   // State of the current connection.
   PlatSocket s = PLAT_NO_SOCKET;
   std::vector<uint8_t> in;
@@ -1830,14 +1834,25 @@ struct RawGuest {
     s = plat_tcp_socket();
     if (receiveBuffer) setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     EXPECT_TRUE(plat_bind(s, from + static_cast<uint32_t>(connections) % fromCount, 0));
-    EXPECT_TRUE(plat_connect(s, 0x7F000001, port, 1000));
+    const bool connected = plat_connect(s, 0x7F000001, port, 1000);
+    // Only a flood of them may fill the host's listen queue (and then a
+    // connection is not answered, as with any host).
+    if (!mayGoUnanswered) {
+      EXPECT_TRUE(connected);
+    }
     plat_set_nonblocking(s, true);
     connections++;
     openedAt = FakeClock::now;
+    if (!firstTryAt) firstTryAt = FakeClock::now;
+    if (!connected) {
+      close();
+      return;
+    }
     in.clear();
     stateLen = 0;
     haveState = sentConfirm = sawJoined = false;
     sent = pausedAt = 0;
+    if (noHello) return;
     send(hello("QVZ3NET1", 0x12345678));
     if (oldInput) send(inputMsg(static_cast<uint32_t>(delay), 0));
   }
@@ -1852,7 +1867,9 @@ struct RawGuest {
   // One pass.
   void step(int port) {
     if (s == PLAT_NO_SOCKET) {
-      if ((reconnect || connections == 0) && FakeClock::now - closedAt >= retryMs) open(port);
+      if ((reconnect || connections == 0) && (!maxConnections || connections < maxConnections) &&
+          FakeClock::now - closedAt >= retryMs)
+        open(port);
       return;
     }
     if (reopenMs && FakeClock::now - openedAt >= reopenMs) {
@@ -1860,10 +1877,14 @@ struct RawGuest {
       open(port);
       return;
     }
-    if (oldInput || readPerPass == 0) {
-      // Reads nothing, and learns only that the host has closed.
+    if (oldInput || readPerPass == 0 || noHello) {
+      // Reads nothing, and learns only that the host has closed; one that
+      // never says hello is back at once.
       pollfd pf{s, POLLRDHUP, 0};
-      if (poll(&pf, 1, 0) == 1 && (pf.revents & (POLLRDHUP | POLLHUP | POLLERR))) close();
+      if (poll(&pf, 1, 0) == 1 && (pf.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+        close();
+        if (noHello && reconnect) open(port);
+      }
       return;
     }
     // Reads what this pass allows (what comes after the state and the
@@ -1891,8 +1912,9 @@ struct RawGuest {
     if (haveState && !sawJoined && in.size() >= stateLen + 10 && in[stateLen + 5] == MSG_JOINED) {
       sawJoined = true;
       joined++;
+      joinedAt = FakeClock::now;
     }
-    if (haveState && !sentConfirm && FakeClock::now - stateAt >= confirmAfterMs) {
+    if (haveState && !sentConfirm && !neverConfirm && FakeClock::now - stateAt >= confirmAfterMs) {
       sentConfirm = true;
       confirmed++;
       nextFrame = static_cast<uint32_t>(delay);
@@ -1913,8 +1935,9 @@ struct RawGuest {
     }
     if (!sentConfirm) return;
     if (then == PLAY) {
-      // One a pass, as fast as the host plays, but for its pause.
-      if (pauseMs && sent == pauseAfter && !pausedAt) pausedAt = FakeClock::now;
+      // One a pass, as fast as the host plays, but for its pause (on its
+      // first connection).
+      if (pauseMs && connections == 1 && sent == pauseAfter && !pausedAt) pausedAt = FakeClock::now;
       if (pausedAt && FakeClock::now - pausedAt < pauseMs) return;
       if (playFrames && sent >= playFrames) {
         send(message(MSG_BYE, {}));
@@ -1986,7 +2009,7 @@ class AttackedHost : public Hosting {
 
 }  // namespace
 
-TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsTheGameOnce) {
+TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHoldsTheGameOnlyWhatTheReserveHolds) {
   testing::internal::CaptureStdout();
   // An earlier build's first input sent with the hello, nothing read.
   RawGuest early;
@@ -2005,14 +2028,15 @@ TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHol
   EXPECT_EQ(a.frames, quiet.frames);
   EXPECT_NE(out.find("online: rejected a connection (it answered before it had the whole game)"), std::string::npos)
       << out;
-  // Held for the whole silence bound once; then, while the host's budget is
-  // spent, the address that held it waits.
-  EXPECT_EQ(ghost.confirmed, 1);
-  EXPECT_NE(out.find("online: rejected a connection (the host is short of time for new guests)"), std::string::npos)
+  // Held for what the host's reserve held, then for what it had saved
+  // again: a first drop for silence (a laptop's lid) is not held against the
+  // address, the second is, and its address then waits five times what its
+  // guests cost, longer each time.
+  EXPECT_LE(ghost.confirmed, 4);
+  EXPECT_NE(out.find("online: rejected a connection (its guests cost the host too much lately)"), std::string::npos)
       << out;
-  EXPECT_LE(b.longestHold, passesIn(NET_SILENCE_MS) + 2);
-  EXPECT_LE(b.held, passesIn(NET_SILENCE_MS) + (b.joins - 1) * (passesIn(NET_SUSPECT_WINDOW_MS) + 2) + 2)
-      << b.joins << " joins";
+  EXPECT_LE(b.longestHold, passesIn(NET_RESERVE_MS) + 2);
+  EXPECT_LE(b.held, passesIn(NET_RESERVE_MS + 60000 / (NET_RESERVE_RATE + 1)) + 2 * b.joins) << b.joins << " joins";
   EXPECT_GE(b.frames, quiet.frames * 2 / 3) << out;
 }
 
@@ -2068,9 +2092,10 @@ TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
   EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
-  // A join each refill at most after the first ones, with its lines
-  // (connected, lost, went back, one refusal while the address waits).
-  EXPECT_LE(b.joins, NET_JOIN_BURST + 60000 / NET_JOIN_REFILL_MS);
+  // Its address waits five times what its joins cost in all: a few joins
+  // a minute, each with its lines (connected, lost, went back, one refusal
+  // while the address waits).
+  EXPECT_LE(b.joins, 5u);
   EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
@@ -2787,4 +2812,357 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.joins, 1u) << out;
   EXPECT_EQ(guest.joined, 1) << out;
+}
+
+// ---- the honest player first ------------------------------------------------
+
+namespace {
+
+// A friend at 127.0.0.1 who plays, and tries again a second after the host
+// closed it.
+RawGuest friendGuest() {
+  RawGuest g;
+  g.from = 0x7F000001;
+  g.then = RawGuest::PLAY;
+  g.retryMs = 1000;
+  g.reconnect = true;
+  return g;
+}
+
+// Runs the host a second at a time until done says so or limitMs has passed.
+void runUntil(Net* n, Snes* snes, uint32_t limitMs, std::vector<RawGuest*> guests, int port,
+              const std::function<bool()>& done) {
+  for (uint32_t t = 0; t < limitMs && !done(); t += 1000) hostPasses(n, snes, passesIn(1000), guests, port);
+}
+
+void stopAll(std::vector<RawGuest>& guests) {
+  for (RawGuest& g : guests) {
+    g.reconnect = false;
+    g.close();
+  }
+}
+
+struct HonestCase {
+  const char* name;
+  std::function<void(std::vector<RawGuest>& strangers)> make;
+  uint32_t aloneMs;        // the strangers act alone this long
+  bool strangersStop;      // and then stop (else they go on while the friend tries)
+  std::function<void(RawGuest& friendly)> friendIs = nullptr;
+};
+
+const HonestCase kHonest[] = {
+    {"FortyAddressesJoinAndLeaveAtOnceThreeTimesEach",
+     [](std::vector<RawGuest>& a) {
+       a.resize(1);
+       a[0].from = 0x7F000A00;
+       a[0].fromCount = 40;
+       a[0].then = RawGuest::LEAVE;
+       a[0].maxConnections = 120;
+     },
+     30000, true},
+    {"SixteenAddressesEachHoldAConnectionWithoutAHello",
+     [](std::vector<RawGuest>& a) {
+       a.resize(16);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000500 + static_cast<uint32_t>(i);
+         a[i].noHello = true;
+       }
+     },
+     3000, false},
+    {"FortyAddressesReadTheStateJustOverTheSlowLine",
+     [](std::vector<RawGuest>& a) {
+       // 20 at a time (more would overrun the listen queue), each from two
+       // addresses in turn.
+       a.resize(20);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F000600 + 2 * static_cast<uint32_t>(i);
+         a[i].fromCount = 2;
+         a[i].readPerPass = NET_SLOW_LINK * kPassMs / 1000 * 21 / 20;  // 5% over it
+         a[i].receiveBuffer = 4096;
+         a[i].neverConfirm = true;
+         a[i].mayGoUnanswered = true;
+       }
+     },
+     20000, false},
+    {"AFarFriendAfterAddressesThatFellSilent",
+     [](std::vector<RawGuest>& a) {
+       a.resize(1);
+       a[0].from = 0x7F000700;
+       a[0].fromCount = 40;
+     },
+     20000, true,
+     [](RawGuest& f) {
+       // 150 ms each way: the state at a slow link's pace into a small
+       // buffer, the confirmation two round trips after it has all arrived.
+       f.readPerPass = NET_SLOW_LINK * kPassMs / 1000;
+       f.receiveBuffer = 4096;
+       f.confirmAfterMs = 600;
+     }},
+};
+
+void PrintTo(const HonestCase& c, std::ostream* os) { *os << c.name; }
+
+class HonestFirst : public Hosting, public ::testing::WithParamInterface<HonestCase> {
+ protected:
+  FakeClock clock;
+};
+
+}  // namespace
+
+TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
+  const HonestCase& c = GetParam();
+  std::vector<RawGuest> strangers;
+  c.make(strangers);
+  std::vector<RawGuest*> all;
+  for (RawGuest& g : strangers) all.push_back(&g);
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(c.aloneMs), all, kPort);
+  if (c.strangersStop) {
+    stopAll(strangers);
+    // Until a game the strangers were in has ended.
+    hostPasses(n, snes, passesIn(NET_SILENCE_MS + 1000), all, kPort);
+  }
+  RawGuest friendly = friendGuest();
+  if (c.friendIs) c.friendIs(friendly);
+  // The strangers act first in each pass: when a place comes free, theirs
+  // is the connection that comes first.
+  all.push_back(&friendly);
+  runUntil(n, snes, 120000, all, kPort, [&] { return friendly.joined > 0; });
+  std::string out = testing::internal::GetCapturedStdout();
+  const uint32_t took = friendly.joinedAt - friendly.firstTryAt;
+  printf("%s: the friend joined %s %.1f s after its first try (%d tries)\n", c.name,
+         friendly.joined ? "" : "not even", (friendly.joined ? took : 120000) / 1000.0, friendly.connections);
+  ASSERT_EQ(friendly.joined, 1) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_LE(took, 10000u) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Honest, HonestFirst, ::testing::ValuesIn(kHonest),
+                         [](const ::testing::TestParamInfo<HonestCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
+  // A laptop whose lid closes 5 s into the game, for 12 s: dropped for
+  // silence, then back a second after it wakes.
+  RawGuest lid = friendGuest();
+  lid.pauseAfter = 300;
+  lid.pauseMs = 12000;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });
+  const uint32_t retried = FakeClock::now;
+  runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.joined >= 2; });
+  std::string out = testing::internal::GetCapturedStdout();
+  printf("the guest dropped for silence joined again %.1f s after it tried again\n",
+         lid.joined >= 2 ? (lid.joinedAt - retried) / 1000.0 : -1.0);
+  EXPECT_NE(out.find("online: connection lost (partner not responding)"), std::string::npos) << out;
+  ASSERT_EQ(lid.joined, 2) << out;
+  EXPECT_LE(lid.joinedAt - retried, 10000u) << out;
+}
+
+TEST_F(AttackedHost, AnAddressThatPlayedIsNotPushedOutByAddressesThatCostNothing) {
+  // The friend plays a while and leaves; a stranger holds the game silent;
+  // 80 addresses say hello twice each and hang up. Then a stranger from an
+  // address of its own waits for its turn, and the friend comes after it:
+  // the friend's turn comes first.
+  testing::internal::CaptureStdout();
+  RawGuest friendly = friendGuest();
+  friendly.playFrames = 200;
+  friendly.reconnect = false;
+  runUntil(n, snes, 20000, {&friendly}, kPort, [&] { return friendly.closedAt > friendly.openedAt; });
+  ASSERT_EQ(friendly.joined, 1);
+  RawGuest silent;
+  silent.from = 0x7F000800;
+  silent.fromCount = 40;
+  hostPasses(n, snes, passesIn(30000), {&silent}, kPort);
+  silent.reconnect = false;
+  silent.close();
+  runUntil(n, snes, 30000, {}, kPort, [&] { return n->state == NET_HOST_WAITING; });
+  for (uint32_t i = 0; i < 80; i += 8)
+    for (int twice = 0; twice < 2; twice++) {
+      std::vector<PlatSocket> batch;
+      for (uint32_t k = i; k < i + 8; k++) {
+        PlatSocket c = plat_tcp_socket();
+        EXPECT_TRUE(plat_bind(c, 0x7F310000 + k, 0));
+        EXPECT_TRUE(plat_connect(c, 0x7F000001, kPort, 1000));
+        sendBytes(c, hello("QVZ3NET1", 0x12345678));
+        batch.push_back(c);
+      }
+      hostPasses(n, snes, 2, {}, kPort);
+      for (PlatSocket c : batch) plat_close(c);
+      hostPasses(n, snes, 1, {}, kPort);
+    }
+  RawGuest stranger;
+  stranger.from = 0x7F000900;
+  stranger.reconnect = false;
+  std::vector<RawGuest*> both{&stranger, &friendly};
+  hostPasses(n, snes, 1, {&stranger}, kPort);
+  friendly.reconnect = true;
+  runUntil(n, snes, 30000, both, kPort, [&] { return friendly.joined > 1 || stranger.confirmed > 0; });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(friendly.joined, 2) << out;
+  EXPECT_EQ(stranger.confirmed, 0) << out;
+  EXPECT_LE(friendly.joinedAt - friendly.openedAt, 10000u) << out;
+}
+
+namespace {
+
+// A guest by net_join in a thread of its own, the host's passes on the test's
+// clock meanwhile. After its join it plays `frames` frames, then waits for
+// `resume` and asks for one frame more.
+struct ThreadGuest {
+  Net* g = new Net{};
+  Snes* m = newMachine();
+  std::atomic<bool> tried{false}, joined{false}, paused{false}, resume{false}, done{false};
+  std::thread t;
+  void start(int port, uint32_t frames) {
+    t = std::thread([this, port, frames] {
+      joined = net_join(g, loopbackAddress(port).c_str(), m, 2000);
+      tried = true;
+      uint16_t p1, p2;
+      for (uint32_t played = 0; joined && g->state == NET_PLAYING && played < frames;) {
+        if (net_next_frame(g, 0, &p1, &p2)) {
+          snes_runFrame(m);
+          played++;
+        } else {
+          plat_sleep(1);
+        }
+      }
+      paused = true;
+      while (joined && !resume) plat_sleep(1);
+      if (joined) net_next_frame(g, 0, &p1, &p2);
+      done = true;
+    });
+  }
+  ~ThreadGuest() {
+    resume = true;
+    if (t.joinable()) t.join();
+    net_close(g);
+    delete g;
+    snes_free(m);
+  }
+};
+
+// The host's passes until until() says so (at most limitMs of its clock),
+// with a pause in each for the guest's thread.
+void hostWhile(Net* n, Snes* snes, std::vector<RawGuest*> guests, int port, uint32_t limitMs,
+               const std::function<bool()>& until) {
+  for (uint32_t k = 0; k < passesIn(limitMs) && !until(); k++) {
+    hostPasses(n, snes, 1, guests, port);
+    plat_sleep(1);
+  }
+}
+
+}  // namespace
+
+TEST_F(AttackedHost, TheGuestIsToldWhyTheHostTurnedItAwayOrDroppedIt) {
+  testing::internal::CaptureStdout();
+  // Another ROM: the host says so, and its title shows it.
+  const uint32_t crc = net_rom_crc;
+  net_rom_crc = 0x0BAD0BAD;
+  {
+    ThreadGuest other;
+    other.start(kPort, 0);
+    hostWhile(n, snes, {}, kPort, 20000, [&] { return other.tried.load(); });
+    net_rom_crc = crc;
+    EXPECT_FALSE(other.joined);
+    EXPECT_STREQ(other.g->status, "the host runs a different ROM");
+    EXPECT_NE(strstr(n->status, "waiting for player 2 - turned away a player (different ROM)"), nullptr) << n->status;
+  }
+  net_rom_crc = crc;
+  // A game running.
+  RawGuest playing;
+  playing.from = 0x7F000002;
+  playing.then = RawGuest::PLAY;
+  playing.reconnect = false;
+  hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return playing.joined > 0; });
+  ASSERT_EQ(n->state, NET_PLAYING);
+  {
+    ThreadGuest second;
+    second.start(kPort, 0);
+    hostWhile(n, snes, {&playing}, kPort, 20000, [&] { return second.tried.load(); });
+    EXPECT_FALSE(second.joined);
+    EXPECT_STREQ(second.g->status, "the host is in a game with another player");
+  }
+  playing.close();
+  hostWhile(n, snes, {}, kPort, 2000, [&] { return n->state == NET_HOST_WAITING; });
+  ASSERT_EQ(n->state, NET_HOST_WAITING);
+  // Dropped for silence: the guest learns that the host dropped it, and why.
+  {
+    ThreadGuest quiet;
+    quiet.start(kPort, 100);
+    hostWhile(n, snes, {}, kPort, 20000, [&] { return quiet.paused.load(); });
+    ASSERT_TRUE(quiet.joined);
+    hostWhile(n, snes, {}, kPort, 20000, [&] { return n->state == NET_HOST_WAITING; });
+    quiet.resume = true;
+    quiet.t.join();
+    EXPECT_EQ(quiet.g->state, NET_LOST);
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("online: connection lost (partner not responding) - continuing single-player\n"),
+            std::string::npos)
+      << out;
+  // For as long as the host's reserve let it hold the game.
+  EXPECT_NE(out.find("online: connection lost (the host dropped this player: no input came from it for "),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("(partner closed the game)" + kGuestAlone), std::string::npos) << out;
+}
+
+TEST_F(AttackedHost, AddressesThatPlayedAMomentAgoAreBoundedLikeAnyone) {
+  // 24 addresses each play 130 frames and leave; then, for a minute, each
+  // comes again and holds the game silent, or confirms at the late bound
+  // and leaves. The host keeps 40 frames a second.
+  struct Case {
+    const char* what;
+    RawGuest::Then then;
+    uint32_t confirmAfterMs;
+  } cases[] = {
+      {"silent after its confirmation", RawGuest::SILENT, 0},
+      {"confirms late and leaves", RawGuest::LEAVE, NET_CONFIRM_MS - 100},
+  };
+  uint32_t from = 0x7F001200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    RawGuest players;
+    players.from = from;
+    players.fromCount = 24;
+    players.then = RawGuest::PLAY;
+    players.playFrames = 130;
+    players.maxConnections = 24;
+    runUntil(n, snes, 300000, {&players}, kPort,
+             [&] { return players.joined == 24 && players.s == PLAT_NO_SOCKET && n->state == NET_HOST_WAITING; });
+    ASSERT_EQ(players.joined, 24);
+    RawGuest again;
+    again.from = from;
+    again.fromCount = 24;
+    again.then = c.then;
+    again.confirmAfterMs = c.confirmAfterMs;
+    const HostRun r = hostPasses(n, snes, passes, {&again}, kPort);
+    std::string out = testing::internal::GetCapturedStdout();
+    const double progress = r.progress * 1000.0 / 60000;
+    printf("addresses that played, then %s: host progress %.1f frames a second (%u joins)\n", c.what, progress, r.joins);
+    EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
+    from += 0x100;
+  }
+}
+
+TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
+  // A stranger holds the game silent for all the reserve; the friend who
+  // joins next gets only what came back by then, but as it plays the
+  // reserve comes back and so does its bound: a 1.8 s wait (a packet resent
+  // twice on a far link) 8 s into its game does not end it.
+  testing::internal::CaptureStdout();
+  RawGuest stranger;
+  stranger.from = 0x7F001400;
+  stranger.reconnect = false;
+  runUntil(n, snes, 30000, {&stranger}, kPort, [&] { return stranger.confirmed && n->state == NET_HOST_WAITING; });
+  RawGuest friendly = friendGuest();
+  friendly.pauseAfter = 480;
+  friendly.pauseMs = 1800;
+  friendly.playFrames = 700;
+  friendly.reconnect = false;
+  runUntil(n, snes, 60000, {&friendly}, kPort, [&] { return friendly.s == PLAT_NO_SOCKET && friendly.connections; });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.sent, 700u) << out;
+  EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
 }
