@@ -496,6 +496,10 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
   }
+  // A home folder that cannot keep the saves either, whoever runs the suite:
+  // the rescue never reaches the real home of the user who runs it.
+  ScopedHome home;
+  ASSERT_EQ(chmod(home.dir.c_str(), 0555), 0);
   struct {
     const char* name;
     bool rightsComeBack;
@@ -531,6 +535,7 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
           << note;
     }
   }
+  chmod(home.dir.c_str(), 0755);
 }
 
 TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
