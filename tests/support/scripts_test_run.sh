@@ -37,12 +37,13 @@ set_tests_properties(c_needs_data d_script_skips PROPERTIES SKIP_RETURN_CODE 77)
 set_tests_properties(e_gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
 END
 
-# The first test notes its temporary folder; asked to (a file "leave"), it
-# leaves a file there and one in the checkout.
+# The first test notes its temporary folder and its home; asked to (a file
+# "leave"), it leaves a file in each and one in the checkout.
 cat >"$work/a.sh" <<END
 sleep 0.5
 echo "\$TMPDIR" >"$work/tmpdir.seen"
-[ ! -e "$work/leave" ] || touch "\$TMPDIR/left-behind" "$co/settings.ini"
+echo "\$HOME" >"$work/home.seen"
+[ ! -e "$work/leave" ] || touch "\$TMPDIR/left-behind" "\$HOME/qvz3-rescued.srm" "$co/settings.ini"
 END
 
 # Stand-ins for cmake and ctest that note their arguments; the build fails
@@ -154,9 +155,14 @@ rm -f "$work/leave" "$co/settings.ini"
 seen=$(cat "$work/tmpdir.seen" 2>/dev/null)
 case $seen in "$outer"/?*) ;; *) say_fail "the tests' TMPDIR was '$seen', not a fresh folder in $outer" ;; esac
 [ -z "$(ls -A "$outer")" ] || say_fail "the tests' temporary folder was left: $(ls -A "$outer")"
+home_seen=$(cat "$work/home.seen" 2>/dev/null)
+case $home_seen in "$outer"/?*) ;; *) say_fail "the tests' HOME was '$home_seen', not a fresh folder in $outer" ;; esac
+[ ! -e "$HOME/qvz3-rescued.srm" ] || say_fail "a test wrote into the real home folder $HOME"
 [ "$rc" -eq 1 ] || say_fail "files left behind: status $rc, not 1"
 expect leaves '^Tests left files in their temporary folder .* (removed now); a test removes what it makes:$'
 expect leaves '^  left-behind$'
+expect leaves '^Tests wrote into the home folder they were given in place of .*, .* (removed now):$'
+expect leaves '^  qvz3-rescued.srm$'
 expect leaves '^The tests wrote into the checkout outside build/ (git status):$'
 expect leaves '^  ?? settings.ini$'
 grep -q "^ *build" "$work/leaves.log" && say_fail "build/ was counted as written: $(grep '^ *build' "$work/leaves.log")"
