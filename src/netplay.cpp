@@ -863,6 +863,17 @@ void pace_status(Net* n, uint32_t now) {
     n->status[sizeof n->status - 1] = 0;
     return;
   }
+  // A delay that just covers the round trip has little to spare: on a far
+  // link every resent packet still holds the game, however promptly the
+  // partner sends, so a round trip of more than half what the delay covers
+  // is named as the link's, not the partner's. (The delay is also capped at
+  // NET_MAX_DELAY: beyond it no delay would help.)
+  const bool far = rtt > 0 && rtt > n->delay * kFrameMs;
+  if (far) {
+    snprintf(n->status, sizeof n->status, "%.60s - the link holds the game to %.1f frames a second, Esc quits",
+             n->play_status, fps);
+    return;
+  }
   snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
            n->play_status, n->is_host ? 2 : 1, fps);
 }

@@ -2654,6 +2654,7 @@ struct LinkCase {
   const char* title;            // how it begins then
   double rate;                  // the rate it names (0: none)
   const char* tail;             // how it ends ("": any way)
+  int delay = 3;                // the host's input delay
 };
 
 uint32_t g_roundTrip = 0;
@@ -2667,6 +2668,13 @@ const LinkCase kLinks[] = {
      "online host - player 1 - the link holds the game to ", 12, "; input delay 14 would help (Host dialog, --delay)"},
     {"AGuest450msAwayWith3PercentLoss", false, 60.0988, 450, 3, 0, 0, 30000,
      "online guest - player 2 - the link holds the game to ", 5.5, "; the host's input delay 29 would help"},
+    // At the delay the title named, the round trip takes all of it but the
+    // frame to spare, so each resent packet still holds the game: the link,
+    // not the partner, which sends every input at once.
+    {"AFriend200msAwayAtTheDelayThatCoversTheRoundTrip", true, 60.0988, 200, 3, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 36, ", Esc quits", 14},
+    {"AGuest200msAwayAtTheDelayThatCoversTheRoundTrip", false, 60.0988, 200, 3, 0, 0, 30000,
+     "online guest - player 2 - the link holds the game to ", 36, ", Esc quits", 14},
     // Two sound clocks: the faster side waits for every input, at full pace.
     {"APartnerAFewMsSlowerAFrame", true, 59.5, 2, 0, 0, 0, 15000, "online host - player 1", 0, ""},
     // A partner that really holds the game: its true rate, over 51.2.
@@ -2688,13 +2696,13 @@ class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
   const LinkCase& c = GetParam();
   FakeClock clock;
-  RawPeer r(c.host, 3);
+  RawPeer r(c.host, c.delay);
   g_roundTrip = 2 * c.oneWayMs;
   net_round_trip = fakeRoundTrip;
   plat_set_nonblocking(r.peer, true);
   FarPartner partner;
   partner.s = r.peer;
-  partner.delay = 3;
+  partner.delay = c.delay;
   partner.fps = c.partnerFps;
   partner.oneWayMs = c.oneWayMs;
   partner.lossPercent = c.lossPercent;
