@@ -496,6 +496,10 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
   }
+  // Nor may the home folder take the saves: run by a user who is not root
+  // the child is that user, whose own home would get the rescue files.
+  ScopedHome scoped;
+  ASSERT_EQ(chmod(scoped.dir.c_str(), 0555), 0);
   struct {
     const char* name;
     bool rightsComeBack;
@@ -525,7 +529,6 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
     if (c.rightsComeBack) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
     } else {
-      // Nor could the home folder of the test's user keep them.
       EXPECT_TRUE(note.find("The battery file " + srm + " could not be written (Permission denied), and the home folder ") !=
                   std::string::npos)
           << note;
