@@ -2,6 +2,7 @@
 // fresh folder of its own, headless, on the synthetic image of tools/mkrom.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,12 @@
 #include "e2e_support.h"
 
 namespace {
+
+// The runs under Xvfb draw with Mesa, which would keep its compiled shaders
+// in the cache folder of the user running the suite (found through the
+// passwd entry, so a test's own HOME does not keep it off). Set before any
+// test starts, so that every program a test starts inherits it.
+[[maybe_unused]] const bool kNoShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
 
 // ---------------------------------------------------------------- start-up
 
@@ -888,7 +895,7 @@ TEST(Program, RealWindowUnderXvfb) {
   std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 120 "
                     "sh -c '(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &"
                     " echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; "
-                    "DISPLAY=:$(cat display.txt) SDL_VIDEODRIVER=x11 "
+                    "DISPLAY=:$(cat display.txt) SDL_VIDEODRIVER=x11 XDG_CACHE_HOME=\"$PWD/../cache\" "
                     "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
                     "for i in $(seq 300); do grep -q \"Loaded \" run.txt && break; sleep 0.1; done; "
                     "sleep 1; kill -TERM $pid; wait $pid; st=$?; kill $(cat xvfb.pid); exit $st'";
@@ -897,6 +904,16 @@ TEST(Program, RealWindowUnderXvfb) {
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
   EXPECT_TRUE(has(out, "dropped blocks in ")) << out;
   EXPECT_EQ(readFile(f.dir + "qvz3.srm").size(), MKROM_SRAM_SIZE) << out;
+  // Drawing with GL, Mesa keeps compiled shaders in the user's own cache
+  // folder (the home folder of the passwd entry, whatever HOME says), where
+  // the suite must leave nothing: pointed at a folder of the test's, the
+  // cache shows whether the suite's environment keeps it off.
+  DIR* cache = opendir((f.parent + "cache").c_str());
+  std::vector<std::string> made;
+  for (dirent* e; cache && (e = readdir(cache));)
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) made.push_back(e->d_name);
+  if (cache) closedir(cache);
+  EXPECT_TRUE(made.empty()) << "a shader cache was written: " << made[0];
 }
 
 TEST(Program, TestControlsPasses) {
