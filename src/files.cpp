@@ -440,13 +440,13 @@ bool tempIsOld(const struct stat& st) {
 
 namespace {
 
-// The process number in "<base>.<pid>.tmp" or "<base>.<pid>.<n>.tmp" (base
-// cut to fit the system's limit on a name, as tempName cuts it); 0 when
-// entry is no such name.
 bool allDigits(const std::string& text, size_t most) {
   return !text.empty() && text.size() <= most && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The process number in "<base>.<pid>.tmp" or "<base>.<pid>.<n>.tmp" (base
+// cut to fit the system's limit on a name, as tempName cuts it); 0 when
+// entry is no such name.
 long tempOwner(const std::string& entry, const std::string& base) {
   if (entry.size() < 6 || entry.compare(entry.size() - 4, 4, ".tmp") != 0) return 0;
   const std::string head = entry.substr(0, entry.size() - 4);

@@ -148,16 +148,18 @@ bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - t < spa
 // Closes a connection that has been told why: its sending side ends now, and
 // what the other end still sends is read until it closes too (or
 // NET_LINGER_MS), so the reason is not lost to a reset.
+void linger_end(Net* n, int i) {
+  plat_close(n->linger[i]);
+  for (int k = i + 1; k < n->linger_count; k++) {
+    n->linger[k - 1] = n->linger[k];
+    n->linger_until[k - 1] = n->linger_until[k];
+  }
+  n->linger_count--;
+}
+
 void close_told(Net* n, PlatSocket s) {
   plat_shutdown_send(s);
-  if (n->linger_count == NET_LINGER) {
-    plat_close(n->linger[0]);
-    for (int k = 1; k < NET_LINGER; k++) {
-      n->linger[k - 1] = n->linger[k];
-      n->linger_until[k - 1] = n->linger_until[k];
-    }
-    n->linger_count--;
-  }
+  if (n->linger_count == NET_LINGER) linger_end(n, 0);
   n->linger[n->linger_count] = s;
   n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
@@ -173,12 +175,7 @@ void linger_poll(Net* n) {
       i++;
       continue;
     }
-    plat_close(n->linger[i]);
-    for (int k = i + 1; k < n->linger_count; k++) {
-      n->linger[k - 1] = n->linger[k];
-      n->linger_until[k - 1] = n->linger_until[k];
-    }
-    n->linger_count--;
+    linger_end(n, i);
   }
 }
 
@@ -349,10 +346,12 @@ void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTH
 
 // A partner that sent what this side cannot play on with is dropped, told
 // what it sent.
-void told_drop(Net* n, const char* why) {
+// what: what the partner hears of why, after who dropped it.
+void told_drop(Net* n, const char* why, NetDrop kind = NET_DROP_OTHER, const char* what = nullptr) {
   char told[NET_REASON_MAX];
-  snprintf(told, sizeof told, "%s: %s", n->is_host ? "the host dropped this player" : "player 2 dropped the game", why);
-  net_drop(n, NET_DROP_OTHER, why, told);
+  snprintf(told, sizeof told, "%s: %s", n->is_host ? "the host dropped this player" : "player 2 dropped the game",
+           what ? what : why);
+  net_drop(n, kind, why, told);
 }
 
 // Handles the complete messages at the start of rx and moves the rest to its
@@ -450,10 +449,13 @@ void log_refused(Net* n, const char* what, const char* why) {
 
 // A guest with a good hello that is turned away at no cost: its address
 // goes before the unknown next time, as a player trying again.
-void waited(Net* n, const NetPending& p) {
-  if (!p.hello_done) return;
-  NetPeer* peer = find_peer(n, p.ip, true);
+void waited(Net* n, uint32_t ip) {
+  NetPeer* peer = find_peer(n, ip, true);
   if (peer && standing_of(peer) != NET_PEER_COST) peer->waited_ms = net_clock() | 1;
+}
+
+void waited(Net* n, const NetPending& p) {
+  if (p.hello_done) waited(n, p.ip);
 }
 
 // A pending connection may hear why it is closed: before its state or once
@@ -615,8 +617,7 @@ void turn_away(Net* n) {
     size_t got = 0;
     if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello && hello[0] == MSG_HELLO &&
         memcmp(hello + 5, kMagic, 8) == 0)
-      if (NetPeer* peer = find_peer(n, plat_peer_ip(c), true))
-        if (standing_of(peer) != NET_PEER_COST) peer->waited_ms = net_clock() | 1;
+      waited(n, plat_peer_ip(c));
     send_bye(c, "the host is in a game with another player");
     close_told(n, c);
     log_refused(n, "turned away", "a game is running");
@@ -1293,13 +1294,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     char why[96];
     NetDrop kind = NET_DROP_OTHER;
     if (partner_holds(n, now, why, sizeof why, &kind)) {
-      char told[NET_REASON_MAX];
-      const char* who = n->is_host ? "the host dropped this player" : "player 2 dropped the game";
-      if (kind == NET_DROP_SILENT)
-        snprintf(told, sizeof told, "%s: no input came from it for %u s", who, (now - n->wait_since_ms) / 1000);
-      else
-        snprintf(told, sizeof told, "%s: %s", who, why);
-      net_drop(n, kind, why, told);
+      char silent[48];
+      snprintf(silent, sizeof silent, "no input came from it for %u s", (now - n->wait_since_ms) / 1000);
+      told_drop(n, why, kind, kind == NET_DROP_SILENT ? silent : nullptr);
     } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
       snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
                n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
