@@ -235,21 +235,16 @@ std::string homeFolder() {
 // The home folder held open once it was first needed, as the game's folder
 // is (as root, not through a link another user could have put on the way);
 // -1 when it cannot be opened, with why.
-int g_homeFd = -1;
-std::string g_homeHeldFor, g_homeWhy;
+HeldFolder g_homeHeld;
 
 int homeFd() {
   const std::string home = homeFolder();
-  if (g_homeFd >= 0 && g_homeHeldFor == home) return g_homeFd;
-  if (g_homeFd >= 0) close(g_homeFd);
-  g_homeFd = -1;
-  g_homeHeldFor = home;
-  g_homeWhy = "no home folder is known";
-  if (home.empty()) return -1;
-  char why[600];
-  g_homeFd = openFolderAt(AT_FDCWD, home.c_str(), why, sizeof why);
-  g_homeWhy = g_homeFd >= 0 ? "" : why;
-  return g_homeFd;
+  if (home.empty()) {
+    releaseFolder(&g_homeHeld);
+    g_homeHeld.why = "no home folder is known";
+    return -1;
+  }
+  return holdFolder(&g_homeHeld, home);
 }
 
 // Whether the home folder can take a rescue file of bytes now: it is there
@@ -257,7 +252,7 @@ int homeFd() {
 // else why not.
 std::string homeRefuses(size_t bytes) {
   const int home = homeFd();
-  if (home < 0) return g_homeWhy;
+  if (home < 0) return g_homeHeld.why;
   if (faccessat(home, ".", W_OK, AT_EACCESS) != 0) return strerror(errno);
   struct statvfs fs;
   int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

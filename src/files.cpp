@@ -232,36 +232,37 @@ int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
   return cur;
 }
 
+int holdFolder(HeldFolder* held, const std::string& path) {
+  if (held->fd >= 0 && held->heldFor == path) return held->fd;
+  releaseFolder(held);
+  held->heldFor = path;
+  char why[600];
+  held->fd = openFolderAt(AT_FDCWD, path.c_str(), why, sizeof why);
+  held->why = held->fd >= 0 ? "" : why;
+  return held->fd;
+}
+
+void releaseFolder(HeldFolder* held) {
+  if (held->fd >= 0) close(held->fd);
+  held->fd = -1;
+  held->heldFor.clear();
+}
+
 namespace {
 
-// The folder g_base names, held since it was first needed (at start), and
-// the text it was held for: tests point g_base elsewhere between cases.
-int g_baseFd = -1;
-std::string g_baseHeldFor;
-std::string g_baseWhy;
+// The folder g_base names, held since it was first needed (at start).
+HeldFolder g_baseHeld;
 
 }  // namespace
 
-int baseFd() {
-  if (g_baseFd >= 0 && g_baseHeldFor == g_base) return g_baseFd;
-  if (g_baseFd >= 0) close(g_baseFd);
-  char why[600];
-  g_baseFd = openFolderAt(AT_FDCWD, g_base[0] ? g_base : ".", why, sizeof why);
-  g_baseHeldFor = g_base;
-  g_baseWhy = g_baseFd >= 0 ? "" : why;
-  return g_baseFd;
-}
+int baseFd() { return holdFolder(&g_baseHeld, g_base[0] ? g_base : "."); }
 
 const char* baseProblem() {
   baseFd();
-  return g_baseWhy.c_str();
+  return g_baseHeld.why.c_str();
 }
 
-void baseRelease() {
-  if (g_baseFd >= 0) close(g_baseFd);
-  g_baseFd = -1;
-  g_baseHeldFor.clear();
-}
+void baseRelease() { releaseFolder(&g_baseHeld); }
 
 bool baseFolderUnreachable() {
   int fd = baseFd();

@@ -94,6 +94,15 @@ bool baseFolderUnreachable();
 // root's, in a folder only root may change), else -1 with errno
 // LINK_UNTRUSTED. why receives the reason of a failure.
 int openFolderAt(int dirFd, const char* path, char* why, size_t whySize);
+// A folder opened with openFolderAt when first asked for and held from then
+// on, opened anew only when asked for by another path (tests point the
+// game's folder elsewhere between cases); why says why fd is -1.
+struct HeldFolder {
+  int fd = -1;
+  std::string heldFor, why;
+};
+int holdFolder(HeldFolder* held, const std::string& path);
+void releaseFolder(HeldFolder* held);
 // Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
 // renames it over path, so a crash or a full disk leaves the previous file
 // intact. A path that is a symbolic link is written at the link's target.
