@@ -28,19 +28,26 @@ static double cpuSeconds(clock_t start) {
   return s > 1e-6 ? s : 1e-6;
 }
 
-static void writeCoverage(const char* kind) {
-  if (g_covNew == 0) return;
-  char name[64], path[1200];
+bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize) {
+  char name[64];
   snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
-  snprintf(path, sizeof path, "%scoverage/%s", g_base, name);
-  char why[600] = "";
-  int dir = baseFd() >= 0 ? openFolderAt(baseFd(), "coverage", why, sizeof why) : -1;
-  if (dir < 0) {
-    printf("can't write %s (%s)\n", printable(path).c_str(), baseFd() >= 0 ? why : baseProblem());
-    return;
+  snprintf(path, pathSize, "%scoverage/%s", g_base, name);
+  if (baseFd() < 0) {
+    snprintf(why, whySize, "%s", baseProblem());
+    return false;
   }
+  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
+  if (dir < 0) return false;
   covWriteAt(dir, name, path);
   close(dir);
+  return true;
+}
+
+static void writeCoverage(const char* kind) {
+  if (g_covNew == 0) return;
+  char path[1200], why[600] = "";
+  if (!writeCoverageList(kind, path, sizeof path, why, sizeof why))
+    printf("can't write %s (%s)\n", printable(path).c_str(), why);
 }
 
 int modeTrace(uint32_t frames) {

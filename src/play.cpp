@@ -364,18 +364,9 @@ int modePlay(bool interp, bool bot) {
          drops, frame);
   if (!hidden && g_covNew > 0) {
     // The list is developer output: only when its folder is there.
-    // Reached from the game's folder held since the start; as root a link
-    // there that another user could have made is not followed.
-    char name[64], path[1200];
-    snprintf(name, sizeof name, "play_%u.txt", (unsigned)time(nullptr));
-    snprintf(path, sizeof path, "%scoverage/%s", g_base, name);
-    int dir = baseFd() >= 0 ? openFolderAt(baseFd(), "coverage", nullptr, 0) : -1;
-    if (dir >= 0) {
-      covWriteAt(dir, name, path);
-      close(dir);
-    } else if (errno == LINK_UNTRUSTED) {
+    char path[1200], why[600];
+    if (!writeCoverageList("play", path, sizeof path, why, sizeof why) && errno == LINK_UNTRUSTED)
       printf("coverage not written: %scoverage is %s\n", printable(g_base).c_str(), fileProblem(LINK_UNTRUSTED));
-    }
   }
   menuDetach(menu);
   controls_closeAll();
