@@ -4,7 +4,7 @@ add_library(qvz3_platform STATIC ${CMAKE_CURRENT_SOURCE_DIR}/platform_posix.cpp
 target_include_directories(qvz3_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
-  add_library(qvz3_net STATIC ${CMAKE_CURRENT_SOURCE_DIR}/netplay.cpp)
+  add_library(qvz3_net STATIC ${CMAKE_CURRENT_SOURCE_DIR}/netplay.cpp ${CMAKE_CURRENT_SOURCE_DIR}/admission.cpp)
   target_include_directories(qvz3_net PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(qvz3_net PUBLIC qvz3_platform qvz3_core)
 endif()

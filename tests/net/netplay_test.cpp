@@ -820,7 +820,7 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   // while a guest that reads nothing holds it, and that guest is dropped
   // once the send bound has passed.
   for (int i = 0; i < 5; i++) snes_runFrame(snes);
-  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
   uint32_t longest = 0;
   testing::internal::CaptureStdout();
   const uint32_t quiet = hostedRun(n, snes, 600, &longest);
@@ -852,9 +852,9 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_LE(lastQuiet, bound + 100);  // at the first poll after the bound
   EXPECT_GE(ms, bound - 100);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
-  // A few seconds beyond what the state takes at a slow link, well short of
-  // the 15 s the guest waits for it.
-  EXPECT_LE(bound, 10000u);
+  // Short of the 15 s the guest waits, by the time its confirmation and the
+  // host's word back take.
+  EXPECT_LE(bound + NET_CONFIRM_MS + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
 }
 
 TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSent) {
@@ -1255,7 +1255,7 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
     std::vector<uint8_t> reply;
     const char* said;
   } cases[] = {
-      {"closed at once", {}, "the host closed the connection (it is busy with another player, or it runs a different ROM)"},
+      {"closed at once", {}, "No answer from the host, or it runs a different ROM"},
       {"cut off", cutOff, "the connection was cut off before the whole game had arrived"},
       {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
        "the host answered with something that is not a game of Quillmoor 3"},
@@ -1497,7 +1497,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
 }
 
 TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn) {
-  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
   testing::internal::CaptureStdout();
   const Passes quiet = playFor(n, snes, 1000);
   testing::internal::GetCapturedStdout();
@@ -1715,8 +1715,8 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTaken
     }
     if (reply == CLOSES) {
       EXPECT_EQ(out.find("connected, playing as player 2"), std::string::npos) << out;
-      EXPECT_NE(out.find("online: the host did not take this player into the game (another player joined first, "
-                         "or the game arrived too late)\n"),
+      // What it knows, and no guess at why.
+      EXPECT_NE(out.find("online: the host closed the connection before it took this player into the game\n"),
                 std::string::npos)
           << out;
       std::vector<uint8_t> after(snes_saveState(guest, nullptr));
@@ -2434,7 +2434,10 @@ TEST_F(Hosting, AGuestOfTheFirstHandshakeJoinsAndPlays) {
 
 TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   // As the hash does: after the whole state is acknowledged and within
-  // NET_CONFIRM_MS of that; one sent with the hello is refused.
+  // NET_CONFIRM_MS of the time it could have it through a relay; one sent
+  // with the hello is refused.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  const uint32_t relayBound = static_cast<uint32_t>(uint64_t(stateBytes) * 1000 / NET_RELAY_PACE) + NET_CONFIRM_MS;
   struct Case {
     const char* what;
     bool withHello;
@@ -2444,7 +2447,7 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   } cases[] = {
       {"at once", false, 0, true, "online: connected, playing as player 1"},
       {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
-      {"past the bound", false, NET_CONFIRM_MS + 200, false, "(it did not confirm the game in time)"},
+      {"past the bound", false, relayBound + 200, false, "(it did not confirm the game in time)"},
       {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
   };
   uint32_t from = 0x7F000300;
@@ -2458,14 +2461,14 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     g.then = RawGuest::PLAY;
     g.reconnect = false;
     testing::internal::CaptureStdout();
-    const HostRun r = hostPasses(n, snes, passesIn(4000), {&g}, kPort);
+    const HostRun r = hostPasses(n, snes, passesIn(4000 + c.afterMs), {&g}, kPort);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.joins, c.joins ? 1u : 0u) << out;
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     if (c.joins) {
       // It played on: the host ran about as many frames as without it.
       EXPECT_EQ(n->state, NET_PLAYING) << out;
-      EXPECT_GE(r.frames, passesIn(4000) * 9 / 10) << out;
+      EXPECT_GE(r.frames, passesIn(4000 + c.afterMs) * 9 / 10) << out;
     }
     net_close(n);
     testing::internal::CaptureStdout();
@@ -2850,6 +2853,9 @@ void stopAll(std::vector<RawGuest>& guests) {
   }
 }
 
+// A slow link's pace, in bytes a second.
+constexpr uint32_t kSlowLink = 64 * 1024;
+
 struct HonestCase {
   const char* name;
   std::function<void(std::vector<RawGuest>& strangers)> make;
@@ -2885,7 +2891,7 @@ const HonestCase kHonest[] = {
        for (size_t i = 0; i < a.size(); i++) {
          a[i].from = 0x7F000600 + 2 * static_cast<uint32_t>(i);
          a[i].fromCount = 2;
-         a[i].readPerPass = NET_SLOW_LINK * kPassMs / 1000 * 21 / 20;  // 5% over it
+         a[i].readPerPass = kSlowLink * kPassMs / 1000 * 21 / 20;  // 5% over it
          a[i].receiveBuffer = 4096;
          a[i].neverConfirm = true;
          a[i].mayGoUnanswered = true;
@@ -2902,7 +2908,7 @@ const HonestCase kHonest[] = {
      [](RawGuest& f) {
        // 150 ms each way: the state at a slow link's pace into a small
        // buffer, the confirmation two round trips after it has all arrived.
-       f.readPerPass = NET_SLOW_LINK * kPassMs / 1000;
+       f.readPerPass = kSlowLink * kPassMs / 1000;
        f.receiveBuffer = 4096;
        f.confirmAfterMs = 600;
      }},
