@@ -232,6 +232,10 @@ bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t ack
   return uint64_t(age) * len / acked <= window;
 }
 
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now) {
+  return now - acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
+}
+
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now) {
   const int upto = std::min(before, count);
   auto held = [&](uint32_t from) {
@@ -304,7 +308,8 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   // have saved what it held and, when it left before it had really played,
   // the time it took to confirm a state its side had. The state's own time
   // on the way is the link's, and the host's own gaps are not in game_ms.
-  const double kept = v.frames * NET_FRAME_MS, took = v.game_ms + NET_FRAME_MS;
+  const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
+  const double kept = v.frames * NET_FRAME_MS, took = game + NET_FRAME_MS;
   const uint32_t held = took > kept ? static_cast<uint32_t>(took - kept) : 0;
   r.loss = static_cast<uint32_t>(v.rewound * NET_FRAME_MS) + held;
   r.cost = held + (v.frames < NET_PLAYED_FRAMES ? v.confirm_ms : 0);

@@ -177,6 +177,11 @@ uint32_t adm_confirm_by(const AdmBounds& b, uint32_t out_ms, uint32_t len, uint3
 constexpr uint32_t NET_STALLED_MS = 1000;
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now);
 
+// Why a state that did not reach its guest in time failed: a guest's side
+// that still takes what comes (it last acknowledged more at acked_ms) is on
+// a line too slow for the state; one that stopped did not take it.
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now);
+
 // ---- which place goes
 
 // A connection on its way in, as the admission sees it.
@@ -202,7 +207,8 @@ struct AdmVisit {
   NetDrop kind;        // how it was dropped
   uint32_t frames;     // lockstep frames it played
   uint32_t rewound;    // frames the host's game went back for it
-  uint32_t game_ms;    // from the join to its end, less the host's own gaps
+  uint32_t game_ms;    // from the join to its end
+  uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
   uint32_t confirm_ms; // from the state's delivery to its confirmation
 };
 struct AdmSettled {

@@ -24,7 +24,6 @@ constexpr char kAnnounceMagic[] = "QVZ3";
 
 PlatSocket as = PLAT_NO_SOCKET;  // announcer
 PlatSocket ls = PLAT_NO_SOCKET;  // listener
-bool wsa_up = false;
 Iface f[16];
 int c = 0;
 char name[32];
@@ -57,10 +56,6 @@ uint32_t blocked[LAN_MAX_BLOCKED];
 uint32_t blockedSince[LAN_MAX_BLOCKED];
 int nblocked = 0;
 
-void startup() {
-  if (!wsa_up) wsa_up = plat_net_startup();
-}
-
 uint32_t maskOf(int prefix) {
   if (prefix <= 0) return 0;
   if (prefix >= 32) return 0xFFFFFFFFu;
@@ -68,7 +63,6 @@ uint32_t maskOf(int prefix) {
 }
 
 int ifaces(Iface* out, int max) {
-  startup();
   PlatIface raw[16];
   int n = plat_ifaces(raw, 16);
   int count = 0;
@@ -131,8 +125,7 @@ void lan_announce(int port, int total, int joined) {
   uint32_t now = plat_ticks();
   if (as != PLAT_NO_SOCKET && now - last < 500) return;
   if (as == PLAT_NO_SOCKET) {
-    startup();
-    as = plat_udp_socket();
+      as = plat_udp_socket();
     if (as == PLAT_NO_SOCKET) return;
     plat_set_broadcast(as);
     plat_set_nonblocking(as, true);
@@ -198,7 +191,6 @@ void block(uint32_t ip, uint32_t now) {
 }  // namespace
 
 int lan_listen() {
-  startup();
   if (ls != PLAT_NO_SOCKET) return 0;
   ls = plat_udp_socket();
   if (ls == PLAT_NO_SOCKET) return -1;

@@ -219,9 +219,7 @@ void log_line(NetLog* log, const char* text) {
 // What the host's partner cost, as its visit ends: see adm_settle.
 void settle_stay(Net* n, bool left, NetDrop kind) {
   const uint32_t now = net_clock();
-  const uint32_t game = now - n->joined_ms;
-  AdmVisit v{n->peer_ip, left,           kind,          n->frame, n->rewound_frames,
-             game > n->away_ms ? game - n->away_ms : 0, n->confirm_ms};
+  const AdmVisit v{n->peer_ip, left, kind, n->frame, n->rewound_frames, now - n->joined_ms, n->away_ms, n->confirm_ms};
   adm_settle(&n->admit, v, now);
 }
 
@@ -558,9 +556,7 @@ NetTold continue_state_send(NetPending* p) {
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();
   if (static_cast<int32_t>(p->bounds.deliver_by - now) > 0) return TOLD_NOTHING;
-  // A guest whose side still takes what comes has a line too slow for the
-  // state; one that stopped taking it did not take it.
-  return now - p->acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
+  return adm_late_state(p->acked_ms, now);
 }
 
 // What the guest's answer to the state says.
@@ -817,7 +813,6 @@ void pace_status(Net* n, uint32_t now) {
 
 uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
-bool net_startup() { return plat_net_startup(); }
 
 bool net_port_number(const char* text, int* port) {
   long value = 0;

@@ -193,7 +193,6 @@ extern uint32_t (*net_clock)();
 // plat_round_trip_ms unless a test puts its own in place.
 extern int (*net_round_trip)(PlatSocket);
 
-bool net_startup();
 // Port 0 listens on any free port, which n->port then holds.
 bool net_host_listen(Net* n, int port, int delay);
 bool net_host_poll(Net* n, Snes* snes);

@@ -199,10 +199,6 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
   memset(&g_net, 0, sizeof g_net);
   g_host = false;
   if (!g_netHost && !g_netJoin) return false;
-  if (!net_startup()) {
-    snprintf(fail, failSize, "Windows networking failed to start.\nPlaying offline.");
-    return false;
-  }
   if (g_netHost) {
     int port = g_cfgPort;
     if (g_netHost[0]) {
@@ -243,7 +239,12 @@ void onlineHostPoll(Snes* snes) {
 }
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }
-const char* onlineStatus() { return g_net.status; }
+const char* onlineStatus() {
+  static char line[sizeof g_net.status + 64];
+  if (g_net.state != NET_HOST_WAITING || !net_places_were_full(&g_net)) return g_net.status;
+  snprintf(line, sizeof line, "%s - a player could not get in: every place was held", g_net.status);
+  return line;
+}
 
 void onlineFinish(Snes* snes) {
   if (g_net.state != NET_OFF)
