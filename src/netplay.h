@@ -17,8 +17,8 @@ enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3
 // MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
 // payload) says the guest has loaded the state. A guest of the first
 // handshake (hello, state, lockstep) says it with its first input instead,
-// which the host takes only under the same bounds: after the guest's side
-// has acknowledged the state's last byte, and within NET_CONFIRM_MS of it.
+// which the host takes only under the same bounds (adm_confirm_by): after
+// the guest's side has acknowledged the state's last byte.
 // MSG_JOINED (host to guest, empty) says the host has taken the guest into
 // the game; a guest waits for it (or, from a host of an earlier build, for
 // the host's first input) before it plays. A peer of an earlier build skips
@@ -49,7 +49,7 @@ static_assert(NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary 
 // in the last NET_SLOW_WINDOW_MS and the game spent most of that time
 // waiting for the partner's input. The caller's own slowness (a busy
 // machine, a dragged window) is not held against the partner. An honest
-// partner on a far link plays on down to 5 frames a second (a round trip of
+// partner on a far link plays on down to 4 frames a second (a round trip of
 // 1.2 s at the default delay of 3, or a loaded PC with a lossy link), while
 // one that drips a few inputs a second is ended.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
