@@ -1,5 +1,5 @@
-// The shell's calls into the online modules, or the offline behaviour when the
-// build has none of them (QVZ_WITH_NET, QVZ_WITH_MPMENU come from the build).
+// The shell's calls into the online modules and the menus, or SDL's own boxes
+// in a build without the menus (QVZ_WITH_MPMENU comes from the build).
 #include "online_glue.h"
 
 #include <fcntl.h>
@@ -13,15 +13,12 @@
 
 #include "files.h"
 #include "frame.h"
+#include "lan.h"
+#include "netplay.h"
 #include "options.h"
 #include "romfile.h"
 #include "settings.h"
-
-#ifdef QVZ_WITH_NET
-#include "lan.h"
-#include "netplay.h"
 #include "snes.h"
-#endif
 #ifdef QVZ_WITH_MPMENU
 #include "mpmenu.h"
 #endif
@@ -29,41 +26,17 @@
 // ---------------------------------------------------------------- start-up
 
 void onlineSetLoopback(bool on) {
-#ifdef QVZ_WITH_NET
   net_loopback_only = on;
   lan_loopback_only = on;
-#else
-  (void)on;
-#endif
 }
 
 void onlineSetRomDigest(uint32_t d) {
-#ifdef QVZ_WITH_NET
   net_rom_crc = d;
-#else
-  (void)d;
-#endif
 }
 
 void onlineSetDiscoveryPort(int port) {
-#ifdef QVZ_WITH_NET
   lan_port = port;
-#else
-  (void)port;
-#endif
 }
-
-#ifndef QVZ_WITH_ONLINE_MODES
-// The online modes live with the online code; a build without it says so.
-int modeFindHosts(int) {
-  puts("find-hosts: online play is not part of this build");
-  return 1;
-}
-int modeNetTest(const char* role, const char*, int) {
-  printf("nettest %s: online play is not part of this build\n", role);
-  return 1;
-}
-#endif
 
 int modeMpSelftest(int port, int delay) {
 #ifdef QVZ_WITH_MPMENU
@@ -194,7 +167,6 @@ void startDialog() {
 
 // ---------------------------------------------------------------- online game
 
-#ifdef QVZ_WITH_NET
 static Net g_net;
 static bool g_host;
 
@@ -254,22 +226,6 @@ void onlineFinish(Snes* snes) {
            g_net.desyncs, ram_hash(snes->ram));
   net_close(&g_net);
 }
-#else
-bool onlineStart(Snes*, SDL_Window*, bool, char* fail, size_t failSize) {
-  if (g_netHost || g_netJoin) snprintf(fail, failSize, "Online play is not part of this build.\nPlaying offline.");
-  return false;
-}
-OnlineState onlineState() { return ONLINE_OFF; }
-bool onlineIsHost() { return false; }
-void onlineHostPoll(Snes*) {}
-bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t*) {
-  *p1 = local;
-  return true;
-}
-void onlineAfterFrame(Snes*) {}
-const char* onlineStatus() { return "offline"; }
-void onlineFinish(Snes*) {}
-#endif
 
 // ---------------------------------------------------------------- menu bar
 
