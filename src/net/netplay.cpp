@@ -68,7 +68,8 @@ enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED, RECV_ERROR };
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
 // count, deadline != 0) every wait is cut to the time that is left, so a peer
 // that dribbles bytes cannot stretch the handshake past it.
-RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
+// *got (when given) counts what arrived.
+RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, size_t* got = nullptr) {
   while (len > 0) {
     if (deadline) {
       int32_t left = static_cast<int32_t>(deadline - plat_ticks());
@@ -82,6 +83,7 @@ RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
     if (r != PLAT_IO_OK) return RECV_ERROR;
     data += done;
     len -= done;
+    if (got) *got += done;
   }
   return RECV_OK;
 }
@@ -90,9 +92,10 @@ RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
 enum MsgEnd { MSG_END_OK, MSG_END_CLOSED_AT_ONCE, MSG_END_CUT_OFF, MSG_END_TIMEOUT, MSG_END_NO_MEMORY, MSG_END_WRONG };
 
 // One message from a blocking socket. Only a header of the wanted type with a
-// length in [minLen, maxLen] has its payload read and allocated.
+// length in [minLen, maxLen] has its payload read and allocated; *got (when
+// given) counts the bytes of it that arrived.
 uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, uint32_t minLen,
-                  uint32_t maxLen, uint32_t deadline, MsgEnd* end) {
+                  uint32_t maxLen, uint32_t deadline, MsgEnd* end, size_t* got = nullptr) {
   auto failed = [end](RecvEnd r, bool started) {
     // A reset counts as a close: a host that closes with our hello unread
     // resets the connection.
@@ -116,7 +119,7 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
     *end = MSG_END_NO_MEMORY;
     return nullptr;
   }
-  if ((r = recv_all(s, payload, *len, deadline)) != RECV_OK) {
+  if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
     free(payload);
     return failed(r, true);
   }
@@ -997,8 +1000,9 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
   uint8_t type = 0;
   uint8_t* state = nullptr;
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
+  size_t got = 0;
   if (send_msg(s, MSG_HELLO, hello, 12, deadline))
-    state = recv_msg(s, &type, len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end);
+    state = recv_msg(s, &type, len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end, &got);
   char text[NET_REASON_MAX + 80];
   if (state && type == MSG_BYE) {
     // Turned away: what the host said, in this side's words.
@@ -1014,6 +1018,16 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
   if (end == MSG_END_WRONG) why = "the host answered with something that is not a game of Quillmoor 3";
   if (end == MSG_END_TIMEOUT) {
     snprintf(text, sizeof text, "the host did not send the whole game within %d seconds", NET_STATE_WAIT_MS / 1000);
+    why = text;
+  }
+  // A good part of the state came (not a few bytes dribbled), at a pace
+  // that would not bring it all within this side's wait: the line is too
+  // slow for it, whichever side gave up.
+  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
+  if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= *len / 8 &&
+      uint64_t(took) * *len > uint64_t(got) * NET_STATE_WAIT_MS) {
+    snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
+             static_cast<unsigned>(got / 1024), static_cast<unsigned>(*len / 1024), (took + 500) / 1000);
     why = text;
   }
   return join_failed(n, s, why), nullptr;

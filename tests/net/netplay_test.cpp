@@ -3180,3 +3180,150 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   EXPECT_EQ(friendly.sent, 700u) << out;
   EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
 }
+
+// ---- a friend who comes back: slow lines, a host that stops, a relay ------
+
+namespace {
+
+struct ReturnCase {
+  const char* name;
+  uint32_t stateMs;      // the state takes this long on the friend's line (0: at once)
+  uint32_t confirmMs;    // the friend has it, through a relay, this long after the host's side has (0: at once)
+  uint32_t playFrames;   // it plays this many frames, leaves and tries again 0.3 s later
+  uint32_t stallAfter;   // the host's machine stops after this many of its inputs, for stallMs (0: never)
+  uint32_t stallMs;
+  bool friendDropsHost;  // the stall is longer than the friend waits: it drops the host
+};
+
+const ReturnCase kReturns[] = {
+    // ~1 Mbit/s (the state of a real ROM takes 2.8 s), 6 s of play or 90 frames.
+    {"OnAOneMegabitLineAfterSixSeconds", 2800, 0, 360, 0, 0, false},
+    {"OnAOneMegabitLineAfterNinetyFrames", 2800, 0, 90, 0, 0, false},
+    // A relay that takes the host's bytes at once and passes them on at 100 kB/s.
+    {"BehindARelayThatHoldsTheState", 0, 2700, 360, 0, 0, false},
+    // A host whose upload is 256 kbit/s: 8.5 s for the state.
+    {"FromAHostOnA256KilobitUpload", 8500, 0, 360, 0, 0, false},
+    // The host's machine stops 5 s; the friend leaves 3 s after.
+    {"AfterTheHostStoppedFiveSeconds", 0, 0, 420, 240, 5000, false},
+    // Stopped 12 s: the friend dropped the host, and comes back.
+    {"AfterTheHostStoppedTwelveSeconds", 0, 0, 0, 240, 12000, true},
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class FriendReturns : public Hosting, public ::testing::WithParamInterface<ReturnCase> {
+ protected:
+  FakeClock clock;
+};
+
+}  // namespace
+
+TEST_P(FriendReturns, AndGetsBackInAtOnce) {
+  const ReturnCase& c = GetParam();
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest friendly = friendGuest();
+  friendly.retryMs = 300;
+  friendly.playFrames = c.playFrames;
+  friendly.confirmAfterMs = c.confirmMs;
+  if (c.stateMs) {
+    friendly.readPerPass = stateBytes * kPassMs / c.stateMs;
+    friendly.receiveBuffer = 4096;
+  }
+  testing::internal::CaptureStdout();
+  bool stalled = false;
+  uint32_t leftAt = 0;
+  for (uint32_t k = 0; k < passesIn(60000) && friendly.joined < 2; k++) {
+    hostPasses(n, snes, 1, {&friendly}, kPort);
+    if (c.stallAfter && !stalled && friendly.sent >= c.stallAfter) {
+      // The host's machine stops (suspended, swapping): its clock runs on.
+      stalled = true;
+      FakeClock::now += c.stallMs;
+      if (c.friendDropsHost) {
+        const char* said = "player 2 dropped the game: no input came from it for 10 s";
+        friendly.send(message(MSG_BYE, std::vector<uint8_t>(said, said + strlen(said))));
+        friendly.close();
+      }
+    }
+    if (!leftAt && friendly.joined == 1 && friendly.s == PLAT_NO_SOCKET) leftAt = FakeClock::now;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(friendly.joined, 2) << out.substr(0, 4000);
+  // Back in as soon as its state has come again.
+  const uint32_t took = friendly.joinedAt - leftAt;
+  printf("%s: back in %.1f s after it left\n", c.name, took / 1000.0);
+  EXPECT_LE(took, friendly.retryMs + c.stateMs + c.confirmMs + 1500) << out.substr(0, 4000);
+  EXPECT_EQ(out.find("rejected a connection"), std::string::npos) << out.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Honest, FriendReturns, ::testing::ValuesIn(kReturns),
+                         [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSaysSo) {
+  // The state would take 20 s: the host gives up within what the guest
+  // waits, and says why in its log and title.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest slow = friendGuest();
+  slow.reconnect = false;
+  slow.readPerPass = stateBytes * kPassMs / 20000;
+  slow.receiveBuffer = 4096;
+  bool titleSaidSo = false;
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(NET_STATE_WAIT_MS), {&slow}, kPort, [&] {
+    titleSaidSo = titleSaidSo || strstr(n->status, "dropped a player (the host's line is too slow for the game's state)");
+  });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(slow.joined, 0);
+  EXPECT_NE(out.find("online: dropped a connection (the host's line is too slow for the game's state)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(titleSaidSo);
+}
+
+TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
+  // Sixteen strangers say a good hello and wait their turn while the reserve
+  // is spent; a friend's connection finds every place held.
+  RawGuest silent;
+  silent.from = 0x7F001500;
+  silent.reconnect = false;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 30000, {&silent}, kPort, [&] { return silent.confirmed && n->state == NET_HOST_WAITING; });
+  std::vector<RawGuest> waiting(NET_MAX_PENDING);
+  std::vector<RawGuest*> all;
+  for (size_t i = 0; i < waiting.size(); i++) {
+    waiting[i].from = 0x7F001600 + static_cast<uint32_t>(i);
+    waiting[i].reconnect = false;
+    waiting[i].readPerPass = 0;
+    all.push_back(&waiting[i]);
+  }
+  hostPasses(n, snes, 2, all, kPort);
+  EXPECT_FALSE(net_places_were_full(n));
+  RawGuest friendly = friendGuest();
+  friendly.reconnect = false;
+  all.push_back(&friendly);
+  hostPasses(n, snes, 3, all, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n->pend_count, NET_MAX_PENDING) << out;
+  EXPECT_TRUE(net_places_were_full(n)) << out;
+  EXPECT_EQ(friendly.joined, 0);
+}
+
+TEST_F(AttackedHost, AFriendOnASlowLineAfterASilentStrangerJoinsWithinItsOwnWait) {
+  // A stranger takes the game and falls silent for all the reserve; a
+  // friend whose line takes 7.8 s for the state (280 kbit/s) then waits its
+  // turn: the turn and the state fit in the 15 s it waits.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest stranger;
+  stranger.from = 0x7F001700;
+  stranger.reconnect = false;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 30000, {&stranger}, kPort, [&] { return stranger.confirmed && n->state == NET_HOST_WAITING; });
+  RawGuest friendly = friendGuest();
+  friendly.reconnect = false;
+  friendly.readPerPass = stateBytes * kPassMs / 7800;
+  friendly.receiveBuffer = 4096;
+  runUntil(n, snes, 20000, {&friendly}, kPort, [&] { return friendly.joined > 0; });
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.connections, 1) << out;
+  EXPECT_LE(friendly.joinedAt - friendly.firstTryAt, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
+}
