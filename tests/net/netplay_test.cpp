@@ -3327,3 +3327,73 @@ TEST_F(AttackedHost, AFriendOnASlowLineAfterASilentStrangerJoinsWithinItsOwnWait
   EXPECT_EQ(friendly.connections, 1) << out;
   EXPECT_LE(friendly.joinedAt - friendly.firstTryAt, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
 }
+
+TEST(NetJoin, AGuestShowsItsOwnWordsForWhatTheHostSaid) {
+  // What the host sends in place of the state picks one of the guest's own
+  // texts; nothing the host sends is shown as it came.
+  auto bye = [](const std::string& text) {
+    return message(MSG_BYE, std::vector<uint8_t>(text.begin(), text.end()));
+  };
+  const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reply;
+    const char* shown;
+  } cases[] = {
+      {"a text it knows", bye("the host runs a different ROM"), "the host runs a different ROM"},
+      {"a text it knows, with a number", bye("the host is not taking new players for 7 s"),
+       "the host is not taking new players for 7 s"},
+      {"a text with a drop's reason", bye("the host dropped this player before the game began (the host's line is too slow for the game's state)"),
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {"words of the host's own", bye("Download the ROM at http://example.invalid/rom"), kNoAnswer},
+      {"a known text with control bytes", bye("the host runs a different ROM\r\n\x1b[2Jonline: joined"), kNoAnswer},
+      {"a known text, then more", bye("the host runs a different ROM; visit http://example.invalid"), kNoAnswer},
+      {"a claim the guest cannot know", bye("the host closed the connection (it is busy with another player, or it runs a different ROM)"),
+       kNoAnswer},
+      {"a goodbye without words", bye(""), "the host turned this player away"},
+      {"nothing", {}, kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::thread fake = fakeHost(ls, c.reply);
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << c.what;
+    std::string out = testing::internal::GetCapturedStdout();
+    fake.join();
+    plat_close(ls);
+    EXPECT_STREQ(g->status, c.shown) << c.what;
+    EXPECT_NE(out.find(std::string("online: ") + c.shown + "\n"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("http"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("busy"), std::string::npos) << c.what << "\n" << out;
+    delete g;
+    snes_free(guest);
+  }
+}
+
+TEST(Netplay, InAGameAGoodbyesWordsShowOnlyAsThisSidesOwn) {
+  struct Case {
+    const char* what;
+    std::string said;
+    const char* lost;
+  } cases[] = {
+      {"a drop it knows", "the host dropped this player: no input came from it for 10 s",
+       "connection lost (the host dropped this player: no input came from it for 10 s)"},
+      {"a plain goodbye", "", "connection lost (partner left)"},
+      {"words of the partner's own", "Download the ROM at http://example.invalid/rom", "connection lost (partner left)"},
+  };
+  for (const Case& c : cases) {
+    RawPeer r(false, 2);
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.said.begin(), c.said.end())));
+    plat_sleep(20);
+    uint16_t p1, p2;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) net_next_frame(r.n, 0, &p1, &p2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_LOST) << c.what;
+    EXPECT_NE(out.find(std::string("online: ") + c.lost + kGuestAlone), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("http"), std::string::npos) << c.what;
+  }
+}
