@@ -36,13 +36,13 @@ struct Entry {
 };
 Entry games[LAN_MAX_HEARD];
 int ngames = 0;
-// What each sender may still send (in thousandths of a datagram), as of the
-// poll that last heard it (its time, and which one it was).
+// What each sender may still send (BUCKET_LAN_SENDER, in thousandths of a
+// datagram), as of the poll that last heard it (the bucket's time, and which
+// poll it was).
 struct Sender {
   uint32_t ip;
-  uint32_t last;
   uint32_t look;
-  int credit;
+  Bucket credit;
 };
 Sender senders[LAN_MAX_SENDERS];
 int nsenders = 0;
@@ -231,7 +231,7 @@ namespace {
 // not followed yet has earned the whole burst before that while, in the
 // record of the one heard from least recently when all are taken.
 bool withinRate(uint32_t ip, uint32_t now) {
-  const int earned = static_cast<int>(unread) * LAN_SENDER_DATAGRAMS_PER_S;
+  const int32_t earned = static_cast<int32_t>(unread / BUCKET_LAN_SENDER.every_ms) * BUCKET_LAN_SENDER.gain;
   Sender* s = nullptr;
   for (int i = 0; i < nsenders && !s; i++)
     if (senders[i].ip == ip) s = &senders[i];
@@ -241,22 +241,18 @@ bool withinRate(uint32_t ip, uint32_t now) {
     } else {
       s = &senders[0];
       for (int i = 1; i < nsenders; i++)
-        if (now - senders[i].last > now - s->last) s = &senders[i];
+        if (now - senders[i].credit.at > now - s->credit.at) s = &senders[i];
     }
-    *s = {ip, now, looks, LAN_SENDER_BURST * 1000 + earned};
+    *s = {ip, looks, {BUCKET_LAN_SENDER.cap + earned, now}};
   } else if (s->look != looks) {
     // What it had by the poll before (heard at or before it), within the
-    // burst; a sender quiet for a minute has long earned the whole burst.
-    uint32_t before = std::min<uint32_t>(lookedAt - s->last, 60000);
-    s->credit = std::min<int>(s->credit + static_cast<int>(before) * LAN_SENDER_DATAGRAMS_PER_S,
-                              LAN_SENDER_BURST * 1000) +
-                earned;
-    s->last = now;
+    // burst, and what it may have sent while the socket went unread.
+    bucket_level(&s->credit, BUCKET_LAN_SENDER, lookedAt);
+    s->credit.level += earned;
+    s->credit.at = now;
     s->look = looks;
   }
-  if (s->credit < 1000) return false;
-  s->credit -= 1000;
-  return true;
+  return bucket_take(&s->credit, 1000);
 }
 
 int heldBy(uint32_t ip) {
