@@ -44,31 +44,21 @@ constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // count, so a peer that only keeps the line alive cannot freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
 static_assert(NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary bound");
-// A partner that sends its inputs just often enough to stay inside that
-// bound is dropped too: when fewer than NET_SLOW_MIN_FPS frames a second ran
-// in the last NET_SLOW_WINDOW_MS and the game spent most of that time
-// waiting for the partner's input. The caller's own slowness (a busy
-// machine, a dragged window) is not held against the partner. An honest
-// partner on a far link plays on down to 4 frames a second (a round trip of
-// 1.2 s at the default delay of 3, or a loaded PC with a lossy link), while
-// one that drips a few inputs a second is ended.
+// The slow rule (docs/online.md): fewer than NET_SLOW_MIN_FPS frames a
+// second in the last NET_SLOW_WINDOW_MS, most of it spent waiting for the
+// partner's input, ends the game, so that a partner cannot stay inside the
+// silence bound by dripping inputs.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
-// A call of net_next_frame that comes more than this after the one before
-// it, while the game waits for the partner: this side itself was away (a
-// dialog, a dragged window, a busy machine), and the time beyond this does
-// not count as the partner's.
+// A gap between two calls of net_next_frame beyond this is this side's own
+// (a dialog, a dragged window, a busy or stopped machine): it counts neither
+// as a wait for the partner nor in what the partner's visit cost.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
 // How the wait for the partner shows in the status line: after this long.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
-// The status line also says when the partner held the game over the last
-// NET_PACE_WINDOW_MS, and how many frames a second ran: when fewer than
-// NET_HELD_FPS ran in the time this side was there to play them and the
-// waits for the partner's input make up at least half of the time lost.
-// Two sound clocks that make the faster side wait a few milliseconds a frame
-// are no hold: the game runs at full pace. When the round trip of the link
-// alone keeps the game below full pace, the status says so and names the
-// input delay that covers it.
+// The status line names who (or what link) held the game over the last
+// NET_PACE_WINDOW_MS when fewer than NET_HELD_FPS frames a second ran in the
+// time this side was there to play them; see pace_status.
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 // The hello of each connecting guest must arrive whole within this. Up to
@@ -96,6 +86,8 @@ constexpr uint32_t NET_LINGER_MS = 2000;
 // The input delay a host may ask for.
 constexpr int NET_MIN_DELAY = 1;
 constexpr int NET_MAX_DELAY = 30;
+
+// A connection on its way in (adm_victim sees it as an AdmPlace).
 struct NetPending {
   PlatSocket sock;
   uint32_t ip;  // the other end's address
