@@ -153,23 +153,16 @@ void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
   plat_send(s, msg, 5 + len, &done);
 }
 
-// Closes a connection that has been told why: its sending side ends now, and
-// what the other end still sends is read until it closes too (or
+// The connections that were told why they end: their sending side has
+// ended, and what the other end still sends is read until it closes too (or
 // NET_LINGER_MS), so the reason is not lost to a reset.
-void linger_end(Net* n, int i) {
+void linger_close(Net* n, int i) {
   plat_close(n->linger[i]);
   for (int k = i + 1; k < n->linger_count; k++) {
     n->linger[k - 1] = n->linger[k];
     n->linger_until[k - 1] = n->linger_until[k];
   }
   n->linger_count--;
-}
-
-void close_told(Net* n, PlatSocket s) {
-  plat_shutdown_send(s);
-  if (n->linger_count == NET_LINGER) linger_end(n, 0);
-  n->linger[n->linger_count] = s;
-  n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
 
 void linger_poll(Net* n) {
@@ -183,10 +176,9 @@ void linger_poll(Net* n) {
       i++;
       continue;
     }
-    linger_end(n, i);
+    linger_close(n, i);
   }
 }
-
 
 // Ends a connection: told why (the goodbye goes out and the connection
 // lingers so that the other end reads it), or closed at once.
@@ -197,7 +189,10 @@ void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0
     return;
   }
   send_bye(s, told, args);
-  close_told(n, s);
+  plat_shutdown_send(s);
+  if (n->linger_count == NET_LINGER) linger_close(n, 0);
+  n->linger[n->linger_count] = s;
+  n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
