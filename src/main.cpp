@@ -182,21 +182,20 @@ int needDisplay(const char* why, bool haveRom, const char* argv0) {
 }
 
 // The ROM named on the command line, else the one beside the executable,
-// else the one in the folder above it; each place tried says why it failed.
-// No file at all in either place is how every install starts, not a fault
-// of a file: *none tells the caller to add a line that says so plainly.
+// else the one in the folder above it. No file at all in a place is how
+// every install starts, not a fault of a file: such a place is passed over
+// in silence, and *none (no file in either) tells the caller to say so in
+// one plain line. A file that is there and cannot be used says why.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
-  char parent[1200];
-  snprintf(parent, sizeof parent, "../%s", kRomName);
+  const std::string parent = std::string("../") + kRomName;
   bool found = false;
-  for (const char* name : {kRomName, (const char*)parent}) {
-    char path[1200];
-    if (!basePath(path, sizeof path, name)) continue;
-    if (loadRomAt(baseFd(), name, path)) return true;
+  for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (baseFd() < 0 || fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) found = true;
+    if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) continue;
+    found = true;
+    if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
   }
   *none = !found;
   return false;

@@ -88,7 +88,7 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     long number = 0;
-    if (!strcmp(a, "--help")) {
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
       cl.help = true;
     } else if (!strcmp(a, "--version")) {
       cl.version = true;
@@ -192,7 +192,7 @@ const char* usageText() {
          "  --interp, --bot         play fully interpreted, or driven by the bot\n"
          "  --audio-old             the old 800-samples-a-frame audio path\n"
          "  --no-console-filter     the console DAC filter off\n"
-         "  --help, --version       this help; the version and the build's commit\n"
+         "  -h, --help, --version   this help; the version and the build's commit\n"
          "\n"
          "Online co-op:\n"
          "  --host [PORT] [--delay N]  host a game (TCP port 7845 unless given), input\n"
