@@ -16,7 +16,6 @@
 #include "apu.h"
 #include "audio.h"
 #include "dsp.h"
-#include "fnv.h"
 #include "shell.h"
 #include "snes.h"
 
@@ -46,8 +45,6 @@ void applyBot(Snes* snes, uint32_t frame) {
   applyButtons(snes, 1, mask);
   applyButtons(snes, 2, mask);
 }
-
-uint32_t ramHash(const Snes* snes) { return fnv1a32(snes->ram, sizeof snes->ram); }
 
 WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar) {
   int availW = usable.w - frame.left - frame.right;

@@ -30,8 +30,6 @@ void runFrame(Snes* snes, CpuExecHook hook);
 void applyButtons(Snes* snes, int player, uint16_t mask);
 // Both ports get botButtons(frame).
 void applyBot(Snes* snes, uint32_t frame);
-// 32-bit FNV-1a over the 128 KiB of work RAM in address order.
-uint32_t ramHash(const Snes* snes);
 // ---- battery RAM (battery.cpp) ----
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);

@@ -188,9 +188,6 @@ int mp_picker_open(MpPicker* p);
 // The warning box of online play. Its caller logs the message ("online: "
 // and the text); the box prints only why it could not be shown.
 void mp_message(SDL_Window* owner, const char* text);
-bool has_stdout();
-void mp_console();
-void mp_logfile(const char* path);
 int mp_selftest(int port, int delay);
 
 // Message boxes are shown only when this is true (tests and hidden runs turn

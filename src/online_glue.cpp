@@ -128,15 +128,6 @@ void showNotice(SDL_Window* owner, const char* text) {
 #endif
 }
 
-bool stdoutUsable() { return outputReachesSomeone(STDOUT_FILENO); }
-
-void attachConsole() {
-#ifdef QVZ_WITH_MPMENU
-  mp_console();
-#endif
-  // Elsewhere a process already writes to the terminal it was started from.
-}
-
 void openLogFile(int dirFd, const char* path, bool fresh) {
   if (dirFd == -1) return;  // the folder could not be held
   // Never opened through what else may hold the name (a FIFO would hold the
@@ -207,8 +198,8 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
     int port = g_cfgPort;
     if (g_netHost[0]) {
       if (!net_port_number(g_netHost, &port)) {
-        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (1 to 65535).\nPlaying offline.",
-                 g_netHost);
+        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
+                 g_netHost, NET_MIN_PORT, NET_MAX_PORT);
         return false;
       }
     }

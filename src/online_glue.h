@@ -27,8 +27,6 @@ void showWarning(SDL_Window* owner, const char* text);
 // can be shown the text goes to standard output.
 void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
-bool stdoutUsable();
-void attachConsole();
 // Points standard output at the log file: a new one (fresh: the copy that
 // holds the folder's lock), else the end of the one there, which another
 // copy may be writing; where that is anything but a regular file of its own,

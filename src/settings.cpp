@@ -10,13 +10,13 @@
 #include "controls.h"
 #include "shell.h"
 
-int g_cfgPort = 7845;
-int g_cfgDelay = 3;
+int g_cfgPort = NET_DEFAULT_PORT;
+int g_cfgDelay = NET_DEFAULT_DELAY;
 char g_lastHost[64];
 
 void cfgDefaults() {
-  g_cfgPort = 7845;
-  g_cfgDelay = 3;
+  g_cfgPort = NET_DEFAULT_PORT;
+  g_cfgDelay = NET_DEFAULT_DELAY;
   g_lastHost[0] = 0;
   controls_choose(0, SRC_AUTO, 0);
   controls_choose(1, SRC_AUTO, 0);
@@ -72,18 +72,19 @@ void cfgLine(const char* line) {
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
     bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
     if (!port && !delay) return;
-    // A number past int's range cannot wrap into the range either.
     std::string value = valueAt(line + end);
-    long n = 0;
-    bool number = wholeNumber(value.c_str(), &n);
-    if (port && number && n >= 1 && n <= 65535) {
-      g_cfgPort = (int)n;
-    } else if (delay && number && n >= 1 && n <= 30) {
-      g_cfgDelay = (int)n;
+    int n = 0;
+    if (port && net_port_number(value.c_str(), &n)) {
+      g_cfgPort = n;
+    } else if (delay && net_delay_number(value.c_str(), &n)) {
+      g_cfgDelay = n;
     } else {
       std::string shown = shownValue(value);
-      if (port) printf("settings.ini: net_port \"%s\" is not a port number (1 to 65535); ignored\n", shown.c_str());
-      else printf("settings.ini: net_delay \"%s\" is not 1 to 30; ignored\n", shown.c_str());
+      if (port)
+        printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shown.c_str(), NET_MIN_PORT,
+               NET_MAX_PORT);
+      else
+        printf("settings.ini: net_delay \"%s\" is not %d to %d; ignored\n", shown.c_str(), NET_MIN_DELAY, NET_MAX_DELAY);
     }
   }
 }

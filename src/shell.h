@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "numbers.h"
+
 // ---- process-wide values (set by start-up, read by the modes) ----
 extern char g_base[1024];        // executable folder with trailing '/', or ""
 extern const char* g_romArg;     // --rom value (points into argv)
@@ -52,14 +54,10 @@ CmdLine parseCommandLine(int argc, const char* const* argv);
 const char* usageText();
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
-// A whole decimal number in int's range: blanks, an optional sign and digits,
-// nothing after them. Every number the user gives, on the command line or in
-// settings.ini, is used whole by this rule or not at all.
-bool wholeNumber(const char* text, long* out);
 
 // ---- settings.ini ----
-extern int g_cfgPort;       // net_port, 1..65535
-extern int g_cfgDelay;      // net_delay, 1..30
+extern int g_cfgPort;       // net_port, NET_MIN_PORT..NET_MAX_PORT
+extern int g_cfgDelay;      // net_delay, NET_MIN_DELAY..NET_MAX_DELAY
 extern char g_lastHost[64]; // last_host
 void cfgDefaults();
 void cfgLoad();
