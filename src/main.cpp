@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +60,10 @@ void showRefusal(const char* path) {
 // picker could not be shown.
 int pickRom() {
   for (;;) {
-    char picked[1200];
-    if (int asked = askRom(picked, sizeof picked); asked != 1) return asked;
-    if (!loadRom(picked)) {
-      showRefusal(picked);
+    std::string picked;
+    if (int asked = askRom(&picked); asked != 1) return asked;
+    if (!loadRom(picked.c_str())) {
+      showRefusal(picked.c_str());
       continue;
     }
     if (importRom()) return 1;
@@ -158,7 +159,7 @@ bool displayMissing(char* why, size_t size) {
 // root's, nor on a fresh login's).
 std::string selfCommand(const char* argv0) {
   // The file's own name (argv[0] may be a link's, or any text at all).
-  char exe[4096];
+  char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   exe[n > 0 ? n : 0] = 0;
   const char* name = n > 0 ? exe : argv0;

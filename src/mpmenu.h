@@ -154,7 +154,7 @@ void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 // when no box or window could be shown to ask. The introduction box comes
 // at the first call only: after a refused file the picker opens again at
 // once, in the folder it showed last.
-int mp_ask_rom(char* buf, int size);
+int mp_ask_rom(std::string* path);
 
 // The picker's folder view, without any drawing.
 struct MpPickerEntry {

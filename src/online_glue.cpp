@@ -95,13 +95,13 @@ static bool nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Wi
 }
 #endif
 
-int askRom(char* buf, int size) {
+int askRom(std::string* path) {
 #ifdef QVZ_WITH_MPMENU
-  return mp_ask_rom(buf, size);
+  return mp_ask_rom(path);
 #else
   // Without the picker's file browser the first box explains where the file
   // goes; the user copies it there and starts again.
-  (void)buf, (void)size;
+  (void)path;
   char text[1600];
   snprintf(text, sizeof text,
            "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",

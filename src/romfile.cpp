@@ -164,23 +164,19 @@ bool loadRomAt(int dirFd, const char* name, const char* path) {
 }
 
 bool importRom() {
-  char path[1200];
-  if (!basePath(path, sizeof path, kRomName)) {
-    printf("can't write %s%s\n", printable(g_base).c_str(), kRomName);
-    return false;
-  }
+  const std::string path = printable((g_base + std::string(kRomName)).c_str());
   // At the name itself: a link there is replaced, never followed to a file
   // of the player's that it may lead to.
   const int dir = baseFd();
   if (dir < 0) {
-    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    printf("can't write %s (%s)\n", path.c_str(), baseProblem());
     return false;
   }
   if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
     int err = errno;
-    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
+    printf("can't write %s (%s)\n", path.c_str(), strerror(err));
     return false;
   }
-  printf("ROM copied to %s\n", printable(path).c_str());
+  printf("ROM copied to %s\n", path.c_str());
   return true;
 }

@@ -97,9 +97,10 @@ constexpr long kMaxRead = 1024 * 1024;
 
 }  // namespace
 
+// The file as its messages name it.
+static std::string shownPath() { return printable((g_base + std::string("settings.ini")).c_str()); }
+
 void cfgLoad() {
-  char path[1200];
-  if (!basePath(path, sizeof path, "settings.ini")) return;
   char why[128];
   const int dir = baseFd();
   FILE* f = dir >= 0 ? openRegularFileAt(dir, "settings.ini", why, sizeof why) : nullptr;
@@ -113,7 +114,7 @@ void cfgLoad() {
     int c = getc(f);
     if (read == kMaxRead && c != EOF) {
       // The line cut off here is not taken for a whole one.
-      printf("%s: only the first %ld bytes are read\n", printable(path).c_str(), kMaxRead);
+      printf("%s: only the first %ld bytes are read\n", shownPath().c_str(), kMaxRead);
       break;
     }
     if (c == EOF || c == '\n') {
@@ -130,11 +131,6 @@ void cfgLoad() {
 }
 
 bool cfgSave() {
-  char path[1200];
-  if (!basePath(path, sizeof path, "settings.ini")) {
-    printf("can't write %ssettings.ini\n", printable(g_base).c_str());
-    return false;
-  }
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
@@ -153,12 +149,12 @@ bool cfgSave() {
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   const int dir = baseFd();
   if (dir < 0) {
-    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    printf("can't write %s (%s)\n", shownPath().c_str(), baseProblem());
     return false;
   }
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, "settings.ini", text, (size_t)n)) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
-    printf("can't write %s (%s)\n", printable(path).c_str(), fileProblem(err));
+    printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
     return false;
   }
   return true;
