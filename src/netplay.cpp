@@ -1113,7 +1113,8 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
     snprintf(text, sizeof text, "cannot find %s", address);
     return join_failed(n, PLAT_NO_SOCKET, text);
   }
-  // The resolver would take a number beyond 65535 modulo 2^16.
+  // The resolver would take a number beyond 65535 modulo 2^16: it is given
+  // the port as read ("+7845" is 7845).
   if (!net_port_number(port, &portNum)) {
     snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT);
     return join_failed(n, PLAT_NO_SOCKET, text);
