@@ -200,7 +200,7 @@ void mp_dialog_command(MpDialog* d, int id) {
     // A delay beyond its range takes the nearer end of it; what is not a
     // number of 32 bits reads as 0, so no wrap-around makes it one.
     long delay = 0;
-    if (!numberIn(d->box1005.c_str(), 0, 0xFFFFFFFFL, &delay)) delay = 0;
+    numberIn(d->box1005.c_str(), 0, 0xFFFFFFFFL, &delay);
     ch.delay = static_cast<int>(std::clamp(delay, long{NET_MIN_DELAY}, long{NET_MAX_DELAY}));
     endDialog(d, 1);
     return;
