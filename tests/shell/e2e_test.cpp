@@ -257,6 +257,31 @@ TEST(Program, ARefusedRomSaysWhy) {
   }
 }
 
+// A downloaded ROM still in its zip or gzip file is told as one to unpack,
+// on the command line as in the picker's box.
+TEST(Program, APackedRomIsToldAsOneToUnpackFirst) {
+  struct { const char* name; std::vector<uint8_t> head; const char* kind; } cases[] = {
+      {"game.zip", {'P', 'K', 3, 4, 20, 0, 8, 0}, "a zip archive"},
+      {"game.sfc.gz", {0x1F, 0x8B, 8, 8}, "a gzip-compressed file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    std::vector<uint8_t> bytes = c.head;
+    bytes.resize(4820, 0x33);
+    f.rom(f.dir + c.name, bytes);
+    Result r = run(f, std::string("--import ") + c.name);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, std::string(c.name) + " is not the Quillmoor 3 (USA) ROM. It is " + c.kind +
+                         ": unpack it first and use the ROM file that comes out of it.\n");
+    r = run(f, std::string("--rom ") + c.name);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, std::string("That file is ") + c.kind +
+                               ".\nUnpack it first, then pick the ROM file that comes out of it.\n\n" + c.name + "\n"))
+        << r.out;
+  }
+}
+
 TEST(Program, AFifoForARomIsRefusedAtOnce) {
   Folder f;
   ASSERT_EQ(mkfifo((f.dir + "f.sfc").c_str(), 0644), 0);
