@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "battery.h"
 #include "frame.h"
 #include "modes.h"
 #include "online_glue.h"
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
 
   if (isPlayMode(cl.mode)) {
-    if (playing && !locked) showNotice(nullptr, lockNotice);
+    if (playing && !locked && lockNotice[0]) showNotice(nullptr, lockNotice);
     // Asked to end while start-up asked something: nothing was played yet.
     if (g_quitSignal) return 0;
   }

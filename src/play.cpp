@@ -10,6 +10,7 @@
 
 #include "audio.h"
 #include "controls.h"
+#include "battery.h"
 #include "frame.h"
 #include "modes.h"
 #include "online_glue.h"

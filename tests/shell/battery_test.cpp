@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fnv.h"
+#include "battery.h"
 #include "frame.h"
 #include "mkrom.h"
 #include "netplay.h"
@@ -270,8 +271,8 @@ TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) 
   std::string note = exitNote();
   EXPECT_EQ(note, "The game's folder " + dir.substr(0, dir.size() - 1) +
                       " was removed while the game ran, so your saved games could not be written there.\n"
-                      "They were written to " + rescued + " instead: put that file beside the game as qvz3.srm to play "
-                      "on from them.");
+                      "They were written to " + rescued + " instead: the game plays on from them when it is started "
+                      "from that folder again.");
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
 }
@@ -866,6 +867,10 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
     std::string tmpl = tempTemplate("lock");
     std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
     chmod(dir.c_str(), 0755);
+    // The player's own folder: only the lock file is not theirs.
+    if (c.asUser && geteuid() == 0) {
+      ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+    }
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
     {
@@ -1029,7 +1034,7 @@ TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
        "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
       {"setup is done before a later save", true, true, false, true,
        "Setup is installing Quillmoor 3 in this folder right now.",
-       "The other copy of Quillmoor 3 in this folder had ended by "},
+       "Setup had finished installing Quillmoor 3 in this folder by "},
       // Never opened for use, so it holds nothing up, and it is not setup.
       {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
        "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
@@ -1155,7 +1160,10 @@ TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
   gameSaves(5, 0x62);
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
   EXPECT_EQ(sramTitleNote(), "") << "the title still sends the player elsewhere";
-  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
+  // The battery file holds the rescue's saves now: the rescue goes, with
+  // its record.
+  EXPECT_FALSE(exists(rescued)) << "the rescue stays beside newer saves";
+  EXPECT_FALSE(exists(rescued + ".where"));
   gameWrites(5, 0x63);
   std::string note = exitNote();
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x63);

@@ -752,8 +752,8 @@ TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
   EXPECT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << r.out;
   EXPECT_FALSE(has(r.out, "Your saved games could not be written")) << r.out;
   EXPECT_FALSE(has(r.out, "They were not written")) << r.out;
-  EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead: once that folder is back, put that file at " +
-                             target + " to play on from them."))
+  EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead: the game plays on from them, and writes them "
+                         "to " + target + " once that folder is back."))
       << r.out;
   EXPECT_FALSE(exists(f.parent + "disk")) << "a folder was made where the disk belongs";
 }
