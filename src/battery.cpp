@@ -1012,22 +1012,27 @@ bool refuseSave(const SaveLook& l) {
 }
 
 // Moves the file at real aside as plan says; bad receives its new name.
+// False with errno set when it stays where it is.
 bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
-  const std::string realShown = shown(real);
-  if (!freeAsideName(real, plan.older ? ".older" : ".bad", bad, badSize) ||
-      renameat(folderFd(), real, folderFd(), bad) != 0) {
-    char text[4400];
-    snprintf(text, sizeof text,
-             "The battery file %s could not be used (%s), and it could not be moved aside either.\n"
-             "It was left as it is, so the saved games of this session were not written.",
-             realShown.c_str(), plan.aside);
-    addNote(true, text);
-    printf("%s: could not be moved aside; this session's battery RAM is not saved\n", realShown.c_str());
+  if (!freeAsideName(real, plan.older ? ".older" : ".bad", bad, badSize)) {
+    errno = EEXIST;
     return false;
   }
-  printf("%s: kept as %s\n", realShown.c_str(), shown(bad).c_str());
+  if (renameat(folderFd(), real, folderFd(), bad) != 0) return false;
+  printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   g_bat.fileBytes.clear();
   return true;
+}
+
+// The file at real was to be moved aside (why) and could not be (err): it
+// stays as it is, and the saves are kept in the home folder.
+RescueWhy asideRefused(const char* real, const char* why, int err) {
+  const std::string realShown = shown(real);
+  return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
+              strerror(err) + ")",
+          realShown + ": could not be moved aside (" + strerror(err) + ")",
+          "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
+          ", so it was left as it is", batteryFor(real)};
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
@@ -1089,7 +1094,8 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   const SavePlan plan = planSave(look, g_bat);
   if (plan.step == SaveStep::Refuse) return refuseSave(look);
   char bad[1320] = "";
-  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad)) return false;
+  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad))
+    return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
   return writeHere(snes, ram, look, plan, bad);
 }
 
