@@ -1321,6 +1321,19 @@ std::string noFileAt(const char* real) {
   return std::string(what) + ", not a file";
 }
 
+// A look writes the battery RAM at once, changed or not: when the battery
+// file went with the folder (the battery RAM is the only copy of the saved
+// games now, so it is kept elsewhere), and when the game plays on from a
+// rescue (the battery file gets its saves).
+bool dueAtOnce() {
+  if (!g_lock.shared && !g_bat.goneSeen && folderGone()) return g_bat.goneSeen = true;
+  if (g_bat.carry && (!g_lock.shared || lockRetried())) {
+    g_bat.carry = false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool sramLockFolder(char* notice, size_t noticeSize) {
@@ -1513,14 +1526,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   if (n <= 0 || (g_lock.shared && !g_lock.retry) || g_bat.blocked) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   g_bat.lookedMs = nowMs;
-  if (!g_lock.shared && !g_bat.goneSeen && folderGone()) {
-    // The battery file went with the folder: the battery RAM is the only
-    // copy of the saved games now, so it is kept elsewhere at once.
-    g_bat.goneSeen = true;
-    if (writeBattery(snes, ram)) g_bat.written = ram;
-  } else if (g_bat.carry && (!g_lock.shared || lockRetried())) {
-    // Played on from a rescue: the battery file gets its saves at once.
-    g_bat.carry = false;
+  if (dueAtOnce()) {
     if (writeBattery(snes, ram)) g_bat.written = ram;
   }
   if (!g_bat.looked || ram != g_bat.seen) {
