@@ -1242,9 +1242,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const StartPlan& plan,
   g_bat.rescue = {found.path, found.name, found.id, false};
   g_bat.titleNote = "saved games kept in " + printable(found.path.c_str());
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
-  printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
-         file.c_str());
   if (g_bat.foreign) {
+    printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
     g_bat.rescueTold = found.path;
     g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
                       ".\nThe game plays on from them, and saves there; the saved games in " + file +
@@ -1254,6 +1253,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const StartPlan& plan,
   if (was == Found::LinkToNoFolder) {
     // Nothing to write to until that folder is back: the saves go on to the
     // same rescue file, and the first save that reaches the folder ends it.
+    printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
+           rescueShown.c_str(), file.c_str());
     g_bat.rescueTold = found.path;
     g_bat.startNote = path + " is a link to " + file +
                       ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
@@ -1261,6 +1262,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const StartPlan& plan,
                       "that folder is back.";
     return;
   }
+  printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
+         file.c_str());
   g_bat.carry = true;
   g_bat.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;

@@ -756,6 +756,13 @@ TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
                          "to " + target + " once that folder is back."))
       << r.out;
   EXPECT_FALSE(exists(f.parent + "disk")) << "a folder was made where the disk belongs";
+  // The next start, the disk still not there, plays on from the rescue and
+  // keeps saving to it.
+  const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
+  r = playAndQuit(f, 0.5, user + "HOME='" + home + "' ");
+  EXPECT_TRUE(has(r.out, "The game plays on from your saved games in " + rescued)) << r.out;
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << r.out;
+  EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << "a new rescue file each start";
 }
 
 TEST(Harden, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
