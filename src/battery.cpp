@@ -621,42 +621,85 @@ bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
   return false;
 }
 
+// Tells, when a first rescue cannot even be tried, why not: no home folder
+// is known, or it cannot take a file now. True when so.
+bool homeCannotTake(size_t bytes, const RescueWhy& why) {
+  char text[4400];
+  if (homeFolder().empty()) {
+    snprintf(text, sizeof text,
+             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
+             why.because.c_str());
+    printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
+    return !rescueFailed(text);
+  }
+  const std::string refused = homeRefuses(bytes);
+  if (refused.empty()) return false;
+  const std::string homeShown = printable(homeNow().c_str());
+  snprintf(text, sizeof text,
+           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
+           why.because.c_str(), homeShown.c_str(), refused.c_str());
+  printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
+         refused.c_str());
+  return !rescueFailed(text);
+}
+
+// The rescue write to tried failed (err), or no name was free (failure).
+bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
+  char text[4400];
+  const std::string triedShown = printable(tried.c_str());
+  if (failure.empty()) {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
+             why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+    printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+  } else {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
+             "written. Move those files elsewhere to make room for the next saves.",
+             why.because.c_str(), failure.c_str());
+    printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
+  }
+  return rescueFailed(text);
+}
+
+// The saves were written to the rescue file: told when the player has not
+// been told of that file yet, and only where they are now (a box naming a
+// file the saves no longer go to would send the player to the wrong one).
+void tellRescued(const RescueWhy& why) {
+  const Rescue& r = g_bat.rescue;
+  g_bat.titleNote = "saved games kept in " + printable(r.path.c_str());
+  if (g_bat.rescueTold == r.path) return;
+  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
+  const std::string shownPath = printable(r.path.c_str());
+  char text[4400];
+  snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
+           shownPath.c_str(), why.after.c_str());
+  addNote(false, text);
+  tellDuringPlay(text);
+  g_bat.rescueNote = text;
+  printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), shownPath.c_str());
+  g_bat.rescueTold = r.path;
+}
+
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
 bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  char text[4400];
   Rescue& r = g_bat.rescue;
   if (!r.name.empty() && !rescueStillOurs()) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
            printable(r.path.c_str()).c_str());
     r = Rescue{};
   }
+  // Named by where it is now (the home folder may have been renamed).
+  if (!r.name.empty()) r.path = homeNow() + r.name;
   int err = 0;
   std::string failure, tried = r.path;
-  const std::string home = homeNow();
   if (r.name.empty()) {
-    if (homeFolder().empty()) {
-      snprintf(text, sizeof text,
-               "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
-               why.because.c_str());
-      printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
-      return rescueFailed(text);
-    }
-    const std::string refused = homeRefuses(ram.size());
-    if (!refused.empty()) {
-      const std::string homeShown = printable(home.c_str());
-      snprintf(text, sizeof text,
-               "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
-               why.because.c_str(), homeShown.c_str(), refused.c_str());
-      printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(),
-             homeShown.c_str(), refused.c_str());
-      return rescueFailed(text);
-    }
+    if (homeCannotTake(ram.size(), why)) return false;
     makeRescueFile(&tried, &failure, &err);
   }
-  bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
+  const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
   if (!r.name.empty()) err = errno;
-  const std::string triedShown = printable(tried.c_str());
   if (!ok) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
@@ -664,19 +707,7 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
       if (rescueStillOurs()) unlinkat(homeFd(), r.name.c_str(), 0);
       r = Rescue{};
     }
-    if (failure.empty()) {
-      snprintf(text, sizeof text,
-               "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
-               why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
-      printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
-    } else {
-      snprintf(text, sizeof text,
-               "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
-               "written. Move those files elsewhere to make room for the next saves.",
-               why.because.c_str(), failure.c_str());
-      printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
-    }
-    return rescueFailed(text);
+    return rescueWriteFailed(why, tried, failure, err);
   }
   if (r.empty) {
     // What it stands in for, so that a later start finds it again.
@@ -687,19 +718,7 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  g_bat.titleNote = "saved games kept in " + printable(r.path.c_str());
-  if (g_bat.rescueTold != r.path) {
-    // Only where they are now: a box naming a file the saves no longer go
-    // to would send the player to the wrong one.
-    std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
-    snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
-             triedShown.c_str(), why.after.c_str());
-    addNote(false, text);
-    tellDuringPlay(text);
-    g_bat.rescueNote = text;
-    printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), triedShown.c_str());
-    g_bat.rescueTold = r.path;
-  }
+  tellRescued(why);
   return true;
 }
 
