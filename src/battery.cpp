@@ -1206,34 +1206,21 @@ void tellFound(Found found, const char* real) {
   }
 }
 
-// Whether the game plays from the battery file or from a rescue an earlier
-// session left for it.
-enum class StartFrom { TheFile, TheRescue };
-struct StartLook {
-  bool rescueFound, rescueUsable;
-  bool notOurs;           // this user may not write the folder: the rescue is this user's own play
-  bool filePresent;       // a battery file is there (usable or not)
-  bool sameBytes;         // it holds what the rescue does
-  bool fileAsRecorded;    // it holds what the record says it held when the rescue began
-  bool fileWrittenLater;  // it was changed after the rescue's last write
-};
-struct StartPlan {
-  StartFrom from;
-  bool fileAside;        // the battery file there, older, is kept aside at the first save
-  bool rescueOlderKept;  // the battery file is newer than the rescue, which is left as it is
-};
+}  // namespace
 
-StartPlan planStart(const StartLook& l) {
-  if (!l.rescueFound || !l.rescueUsable) return {StartFrom::TheFile, false, false};
-  if (l.notOurs || !l.filePresent || l.sameBytes) return {StartFrom::TheRescue, false, false};
+SramStartPlan sramPlanStart(const SramStartLook& l) {
+  if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
+  if (l.notOurs || !l.filePresent || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
   // Played on elsewhere since (by another copy, or put there by the player)
   // after the rescue's last save: the newer play is the file's.
-  if (!l.fileAsRecorded && l.fileWrittenLater) return {StartFrom::TheFile, false, true};
-  return {StartFrom::TheRescue, true, false};
+  if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
+  return {SramStartFrom::TheRescue, true, false};
 }
 
-StartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
-  StartLook l{};
+namespace {
+
+SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  SramStartLook l{};
   l.rescueFound = rescue.found;
   l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
   l.notOurs = g_bat.foreign;
@@ -1255,7 +1242,7 @@ StartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const 
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Snes* snes, const FoundRescue& found, const StartPlan& plan, Found was, const char* real) {
+void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   g_bat.written = found.bytes;
   g_bat.rescue = {found.path, found.name, found.id, false};
@@ -1466,13 +1453,13 @@ void loadSram(Snes* snes) {
   const Found found = readBatteryFile(snes, real);
   tellFound(found, real);
   const FoundRescue rescue = findRescue(batteryFor(real));
-  const StartPlan plan = planStart(lookAtStart(snes, rescue, found, real));
+  const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
   if (rescue.found && !rescue.problem.empty())
     printf("%s: %s; not played on from, and kept\n", printable(rescue.path.c_str()).c_str(), rescue.problem.c_str());
   if (plan.rescueOlderKept)
     printf("%s: older than %s, which was saved since; kept as it is\n", printable(rescue.path.c_str()).c_str(),
            shown(real).c_str());
-  if (plan.from == StartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
   else if (g_bat.foreign) tellNotOurs(found);
 }
 

@@ -37,6 +37,23 @@ void sramUnlockFolder();
 // who may not write the folder, the rescue file of that user's own) is what
 // the game plays from.
 void loadSram(Snes* snes);
+// Whether the game plays from the battery file or from a rescue an earlier
+// session left for it: decided by loadSram from what it found.
+struct SramStartLook {
+  bool rescueFound, rescueUsable;  // a rescue of this battery file, of the cartridge RAM's size
+  bool notOurs;           // this user may not write the folder: the rescue is this user's own play
+  bool filePresent;       // a battery file is there (usable or not)
+  bool sameBytes;         // it holds what the rescue does
+  bool fileAsRecorded;    // it holds what the rescue's record says it held when the rescue began
+  bool fileWrittenLater;  // it was changed after the rescue's last write
+};
+enum class SramStartFrom { TheFile, TheRescue };
+struct SramStartPlan {
+  SramStartFrom from;
+  bool fileAside;        // the battery file there, older, is moved aside at the first save
+  bool rescueOlderKept;  // the battery file is newer than the rescue, which is left as it is
+};
+SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
 // found (one it could not use, a link that leads to no file, a rescue played
 // on from, a folder this user may not write); "" when nothing.

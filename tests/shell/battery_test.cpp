@@ -1188,6 +1188,43 @@ TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
 
 // ---------------------------------------------------------------- a rescue is a save
 
+TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
+  using F = SramStartFrom;
+  const struct {
+    const char* name;
+    SramStartLook look;  // rescueFound, rescueUsable, notOurs, filePresent, sameBytes, fileAsRecorded, fileWrittenLater
+    SramStartPlan plan;  // from, fileAside, rescueOlderKept
+  } cases[] = {
+      {"no rescue", {false, false, false, true, false, false, false}, {F::TheFile, false, false}},
+      {"a rescue that is not this game's battery RAM", {true, false, false, true, false, true, false},
+       {F::TheFile, false, false}},
+      {"the folder set up again without saves", {true, true, false, false, false, false, false},
+       {F::TheRescue, false, false}},
+      {"the file as the rescue left it", {true, true, false, true, false, true, false}, {F::TheRescue, true, false}},
+      {"the file as the rescue left it, touched since", {true, true, false, true, false, true, true},
+       {F::TheRescue, true, false}},
+      {"the file holds the rescue's bytes", {true, true, false, true, true, false, true}, {F::TheRescue, false, false}},
+      {"the file saved by another play after the rescue", {true, true, false, true, false, false, true},
+       {F::TheFile, false, true}},
+      {"the file changed, but before the rescue's last save", {true, true, false, true, false, false, false},
+       {F::TheRescue, true, false}},
+      // Another user's install: the owner's saves are the owner's, whatever
+      // their age, and are never moved.
+      {"another user's install, the owner played since", {true, true, true, true, false, false, true},
+       {F::TheRescue, false, false}},
+      {"another user's install, no rescue yet", {false, false, true, true, false, false, false},
+       {F::TheFile, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SramStartPlan got = sramPlanStart(c.look);
+    EXPECT_EQ((int)got.from, (int)c.plan.from);
+    EXPECT_EQ(got.fileAside, c.plan.fileAside);
+    EXPECT_EQ(got.rescueOlderKept, c.plan.rescueOlderKept);
+  }
+}
+
+
 TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   // The folder was removed in play (a cleaned checkout) and set up again:
   // the next start from it plays on from the rescue, writes it to the
