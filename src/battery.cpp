@@ -448,8 +448,11 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
       !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
     return false;
   r->held = held != "nothing";
+  if (!r->held) return true;
   unsigned crc = 0;
-  return !r->held || (sscanf(held.c_str(), "%zu bytes, CRC-32 %8x", &r->heldSize, &crc) == 2 && (r->heldCrc = crc, true));
+  if (sscanf(held.c_str(), "%zu bytes, CRC-32 %8x", &r->heldSize, &crc) != 2) return false;
+  r->heldCrc = crc;
+  return true;
 }
 
 // The rescue file is still the regular file this process made, wrote or
