@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "modes.h"
@@ -392,7 +393,7 @@ int main(int argc, char** argv) {
   if (!prepareForImage()) return 1;
   if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
   if (isPlayMode(cl.mode)) {
-    if (hold.playing && !hold.locked) showNotice(nullptr, hold.notice);
+    if (hold.playing && !hold.locked && hold.notice[0]) showNotice(nullptr, hold.notice);
     // Asked to end while start-up asked something: nothing was played yet.
     if (g_quitSignal) return 0;
   }

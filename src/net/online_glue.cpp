@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "lan.h"
