@@ -309,9 +309,9 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   // the time it took to confirm a state its side had. The state's own time
   // on the way is the link's, and the host's own gaps are not in game_ms.
   const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
-  const double kept = v.frames * NET_FRAME_MS, took = game + NET_FRAME_MS;
+  const double kept = v.frames * FRAME_MS, took = game + FRAME_MS;
   const uint32_t held = took > kept ? static_cast<uint32_t>(took - kept) : 0;
-  r.loss = static_cast<uint32_t>(v.rewound * NET_FRAME_MS) + held;
+  r.loss = static_cast<uint32_t>(v.rewound * FRAME_MS) + held;
   r.cost = held + (v.frames < NET_PLAYED_FRAMES ? v.confirm_ms : 0);
   // The reserve pays what the host lost, into a debt of at most what a
   // turn needs: turns that waited their time wait for it to be paid.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bucket.h"
+#include "numbers.h"
 
 // The bounds of a visit, in ms unless named otherwise.
 constexpr uint32_t NET_RESERVE_MS = static_cast<uint32_t>(BUCKET_RESERVE.cap);
@@ -38,8 +39,6 @@ constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 constexpr uint32_t NET_HELLO_GIVE_UP_MS = 2000;
 constexpr int NET_SENDS_PER_ADDR = 2;
 constexpr int NET_PEERS = 64;
-// The console's frame time.
-constexpr double NET_FRAME_MS = 1000 / 60.0988;
 
 // How an address's last try ended, best first.
 enum NetStanding : uint8_t { NET_PEER_PLAYED = 0, NET_PEER_WAITED = 1, NET_PEER_UNKNOWN = 2, NET_PEER_COST = 3 };

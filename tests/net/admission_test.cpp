@@ -14,7 +14,7 @@ constexpr uint32_t kFriend = 0x0A000002, kStranger = 0x0A000063;
 // The game's state as a real ROM makes it.
 constexpr uint32_t kStateBytes = 273131;
 
-uint32_t framesIn(uint32_t ms) { return static_cast<uint32_t>(ms / NET_FRAME_MS); }
+uint32_t framesIn(uint32_t ms) { return static_cast<uint32_t>(ms / FRAME_MS); }
 uint32_t msAt(uint32_t bytesPerSecond) { return static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / bytesPerSecond); }
 
 // What a visit was, and what the address's next try meets.
