@@ -21,6 +21,7 @@
 namespace {
 
 int16_t g_samples[4096 * 2];
+SoundFill g_fill;
 
 // Audio statistics survive for the process.
 int g_minQueued = 0x40000000;
@@ -117,6 +118,8 @@ int modePlay(bool interp, bool bot) {
   rs_init(&rs, snes, rate);
   rs.console = g_consoleFilter;
   const double target = rate * 0.05;
+  sf_init(&g_fill);
+  TitlePace titlePace;
 
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t last = SDL_GetPerformanceCounter();
@@ -248,6 +251,7 @@ int modePlay(bool interp, bool bot) {
           pace.steered = onlineState() == ONLINE_PLAYING;
           pace_soundQueued(&pace, queued);
           int n = rs_pull(&rs, snes, pace_soundRatio(&pace), g_samples, 4096);
+          sf_frame(&g_fill, g_samples, n);
           SDL_QueueAudio(audio, g_samples, (Uint32)n * 4);
           g_sent += (uint64_t)n;
           if (frame > 120) {
@@ -282,21 +286,18 @@ int modePlay(bool interp, bool bot) {
         SDL_UnlockTexture(tex);
       }
 
-      if (!interp) {
+      if (!interp && onlineState() == ONLINE_OFF) {
         char title[200];
-        if (onlineState() != ONLINE_OFF) {
-          if (frame % 30 == 0) {
-            snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
-            SDL_SetWindowTitle(win, title);
-          }
-        } else if (frame % 300 == 0) {
+        if (frame % 300 == 0) {
           uint64_t total = rc_icount + g_missRom + g_missRam;
           // While the saves cannot go to the battery file, the title says
           // where they are (the box at the first failure may be long gone).
           const std::string saves = sramTitleNote();
           snprintf(title, sizeof title, "Quillmoor 3 - native (%.2f%% recompiled)%s%s",
                    total ? 100.0 * (double)rc_icount / (double)total : 0.0, saves.empty() ? "" : " - ", saves.c_str());
-          SDL_SetWindowTitle(win, title);
+          if (pace_titleChange(&titlePace, (double)SDL_GetPerformanceCounter() / (double)freq,
+                               strcmp(title, SDL_GetWindowTitle(win)) != 0))
+            SDL_SetWindowTitle(win, title);
         }
       }
     }
@@ -334,17 +335,29 @@ int modePlay(bool interp, bool bot) {
       SDL_RenderPresent(ren);
     }
     last = now;
+    // Online, the title follows the status line, also while a frame waits
+    // for the partner's input; at the pace the title may change.
+    if (!interp && onlineState() != ONLINE_OFF) {
+      char title[200];
+      snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
+      if (pace_titleChange(&titlePace, (double)SDL_GetPerformanceCounter() / (double)freq,
+                           strcmp(title, SDL_GetWindowTitle(win)) != 0))
+        SDL_SetWindowTitle(win, title);
+    }
     if (!ran) {
-      // A frame held for the partner's input: the status says for how long,
-      // and the title has to follow it while no frame runs.
-      if (!interp && onlineState() == ONLINE_PLAYING) {
-        char title[200];
-        snprintf(title, sizeof title, "Quillmoor 3 - native - %s", onlineStatus());
-        if (strcmp(title, SDL_GetWindowTitle(win)) != 0) SDL_SetWindowTitle(win, title);
+      int queued = audio ? (int)(SDL_GetQueuedAudioSize(audio) / 4) : 0;
+      // While the frame waits for the partner, the device plays sound
+      // continued from the last, not silence between clicks.
+      if (audio && !g_audioOld) {
+        const int fill = std::min(pace_fillFrames(&pace, queued), 4096);
+        if (fill > 0) {
+          sf_fill(&g_fill, g_samples, fill);
+          SDL_QueueAudio(audio, g_samples, (Uint32)fill * 4);
+          queued += fill;
+        }
       }
       // Until the next frame is due, or an event comes first (left in the
       // queue for the next pass).
-      int queued = audio ? (int)(SDL_GetQueuedAudioSize(audio) / 4) : 0;
       SDL_WaitEventTimeout(nullptr, pace_waitMs(&pace, queued));
     }
   }
@@ -360,8 +373,12 @@ int modePlay(bool interp, bool bot) {
     sramUnlockFolder();
     if (note[0]) showNotice(win, note);
   }
-  printf("audio (%s): %u underruns, %u dropped blocks in %u frames\n", g_audioOld ? "old" : "new", underruns,
-         drops, frame);
+  // The underruns count only where sound played; the fill is told apart
+  // from the game's own sound.
+  printf("audio (%s): %s%u underruns, %u dropped blocks in %u frames", g_audioOld ? "old" : "new",
+         audio ? "" : "no sound played (no sound device), ", underruns, drops, frame);
+  if (g_fill.filled) printf("; %.1f s of sound filled in while frames waited for the partner", (double)g_fill.filled / rate);
+  printf("\n");
   if (!hidden && g_covNew > 0) {
     // The list is developer output: only when its folder is there.
     char path[1200], why[600];
