@@ -2750,7 +2750,7 @@ const LinkCase kLinks[] = {
      ", Esc quits", 3, true},
     // The join itself: the guest's window takes 0.6 s to open, then it plays
     // at full pace. Nothing is said of it then or after.
-    {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 2500, "online host - player 1", 0, "", 3, true, -1,
+    {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
      600},
     {"TheGuestsFirstInputCame600msLate", true, 60.0988, 2, 0, 0, 0, 4000, "online host - player 1", 0, "", 3, true, -1,
      600},
