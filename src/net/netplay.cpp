@@ -222,8 +222,9 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 }
 
 // Why the lockstep ended. left: the partner said goodbye or hung up;
-// otherwise this side dropped it (kind says how).
-void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER) {
+// otherwise this side dropped it (kind says how). dropped: the partner's
+// goodbye said why, it dropped this side.
+void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
   char line[240];
@@ -248,7 +249,15 @@ void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTH
   n->sock = PLAT_NO_SOCKET;
   if (host) {
     n->state = NET_HOST_WAITING;
-    if (wentBack)
+    // The time since this side last asked for a frame: a machine that was
+    // away (suspended, swapping) is the likely reason its guest gave up.
+    const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+    if (dropped && away)
+      snprintf(n->status, sizeof n->status, "player 2 dropped the game (this PC was away %u s) - %.70s", away,
+               n->wait_status);
+    else if (dropped)
+      snprintf(n->status, sizeof n->status, "player 2 dropped the game - %.70s", n->wait_status);
+    else if (wentBack)
       snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
                n->wait_status);
     else if (!left) {
@@ -265,6 +274,10 @@ void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTH
   }
 }
 
+void take_pong(Net* n, const uint8_t* p);
+
+// Handles the complete messages at the start of rx and moves the rest to its
+// start. False when the lockstep has ended.
 bool parse(Net* n) {
   int pos = 0;
   bool playing = true;
@@ -302,12 +315,17 @@ bool parse(Net* n) {
       int s = (f / 120) & 63;
       n->their_hash_frame[s] = f;
       n->their_hash[s] = get32(p + 4);
+    } else if (m[0] == MSG_PING && len == 4) {
+      n->ping_asked = true;
+      n->ping_token = get32(p);
+    } else if (m[0] == MSG_PONG && len == 8) {
+      take_pong(n, p);
     } else if (m[0] == MSG_BYE) {
       // With a reason the partner dropped this side (an earlier build
       // sends none); what it says shows only as this side's own words.
       char why[NET_REASON_MAX + 80];
       heard(p, len, "partner left", why, sizeof why);
-      lose(n, why);
+      lose(n, why, true, NET_DROP_OTHER, len > 0);
       playing = false;
     }
   }
@@ -757,55 +775,158 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
   return true;
 }
 
-// The input delay whose frames cover a round trip of rtt ms, with a frame to
-// spare: each side runs at most `delay` frames past the last input it has,
-// so in one round trip the two sides together move 2 * delay frames on.
-int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+// The round trips the partner's answers took: the shortest of the pace
+// window (the link's own) and the longest of NET_LINK_MEMORY_MS; -1 for
+// each when no answer came in it.
+void round_trips(const Net* n, uint32_t now, int* usual, int* high) {
+  *usual = *high = -1;
+  const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
+  for (uint32_t k = 1; k <= kept; k++) {
+    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
+    const uint32_t age = now - n->rtt_at[i];
+    if (age > NET_LINK_MEMORY_MS) break;
+    const int rtt = static_cast<int>(n->rtt_ms[i]);
+    if (age <= NET_PACE_WINDOW_MS && (*usual < 0 || rtt < *usual)) *usual = rtt;
+    *high = std::max(*high, rtt);
+  }
+}
+
+// The window of the pace: up to NET_PACE_WINDOW_MS, from NET_SETTLE_MS into
+// the lockstep on.
+uint32_t pace_window(const Net* n, uint32_t now) {
+  const uint32_t since = now - n->lock_since_ms;
+  return since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+}
+
+// Thousandths of the time this side was there to play that it waited for
+// the partner's input, over the pace window (what its answers to the
+// partner's pings say).
+uint32_t waited_share(const Net* n, uint32_t now) {
+  const uint32_t window = pace_window(n, now);
+  if (window < NET_PACE_WINDOW_MS / 2) return 0;
+  const PaceFigures r = rate_in(n, now, window);
+  const uint32_t there = window > r.away ? window - r.away : 0;
+  return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
+}
+
+NetPaceFigures pace_figures(const Net* n, uint32_t now) {
+  NetPaceFigures f{};
+  f.window = pace_window(n, now);
+  if (f.window >= NET_PACE_WINDOW_MS / 2) {
+    const PaceFigures r = rate_in(n, now, f.window);
+    f.frames = r.frames;
+    f.waited = r.waited;
+    f.away = r.away;
+  }
+  round_trips(n, now, &f.rtt, &f.rtt_high);
+  // A partner of an earlier build answers no ping: the round trip is then
+  // what this side's own TCP connection knows (to the next relay at most).
+  if (f.rtt < 0) f.rtt = f.rtt_high = net_round_trip(n->sock);
+  f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
+  f.delay = n->delay;
+  f.held = n->pace_held;
+  return f;
+}
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// last NET_PACE_WINDOW_MS and at what pace.
+// pace window and at what pace.
 void pace_status(Net* n, uint32_t now) {
-  const uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS);
-  PaceFigures r{0, 0, 0};
-  if (window >= NET_PACE_WINDOW_MS / 2) r = rate_in(n, now, window);
-  // The time this side was there to play: its own pauses hold nobody.
-  const uint32_t there = window > r.away ? window - r.away : 0;
-  const double fps = there ? r.frames * 1000.0 / there : 0;
-  const double lost = there - r.frames * FRAME_MS;
-  if (window < NET_PACE_WINDOW_MS / 2 || there < window / 2 || fps >= NET_HELD_FPS || r.waited * 2.0 < lost) {
+  const NetPace p = net_pace(pace_figures(n, now));
+  n->pace_held = p.cause != NET_PACE_FULL;
+  if (p.cause == NET_PACE_FULL) {
     memcpy(n->status, n->play_status, sizeof n->status);
     return;
   }
-  const int rtt = net_round_trip(n->sock);
-  const int need = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
-  if (need > n->delay) {
+  if (p.cause == NET_PACE_PARTNER) {
+    snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
+             n->play_status, n->is_host ? 2 : 1, p.fps);
+    return;
+  }
+  char line[256];
+  if (p.delay > NET_MAX_DELAY) {
+    snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; no input delay brings it to full pace",
+             n->play_status, p.fps);
+  } else if (p.delay) {
     // The host sets the delay, for both sides.
-    char line[256] = "";
     snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
-             n->play_status, fps, n->is_host ? "input delay" : "the host's input delay", need,
+             n->play_status, p.fps, n->is_host ? "input delay" : "the host's input delay", p.delay,
              n->is_host ? " (Host dialog, --delay)" : "");
-    memcpy(n->status, line, sizeof n->status - 1);
-    n->status[sizeof n->status - 1] = 0;
-    return;
+  } else {
+    snprintf(line, sizeof line, "%.60s - the link holds the game to %.1f frames a second, Esc quits", n->play_status,
+             p.fps);
   }
-  // A delay that just covers the round trip has little to spare: on a far
-  // link every resent packet still holds the game, however promptly the
-  // partner sends, so a round trip of more than half what the delay covers
-  // is named as the link's, not the partner's. (The delay is also capped at
-  // NET_MAX_DELAY: beyond it no delay would help.)
-  const bool far = rtt > 0 && rtt > n->delay * FRAME_MS;
-  if (far) {
-    snprintf(n->status, sizeof n->status, "%.60s - the link holds the game to %.1f frames a second, Esc quits",
-             n->play_status, fps);
-    return;
+  memcpy(n->status, line, sizeof n->status - 1);
+  n->status[sizeof n->status - 1] = 0;
+}
+
+// The lockstep's own messages beside the inputs: this side's ping every
+// NET_PING_MS, and the answer to the partner's (one at most every half of
+// that, however often it asks).
+void exchange_pings(Net* n, uint32_t now) {
+  if (now - n->ping_ms >= NET_PING_MS) {
+    n->ping_ms = now;
+    uint8_t msg[4];
+    put32(msg, now);
+    send_msg(n->sock, MSG_PING, msg, 4, plat_ticks() + NET_SILENCE_MS);
   }
-  snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
-           n->play_status, n->is_host ? 2 : 1, fps);
+  if (n->ping_asked && now - n->pong_ms >= NET_PING_MS / 2) {
+    n->ping_asked = false;
+    n->pong_ms = now;
+    uint8_t msg[8];
+    put32(msg, n->ping_token);
+    put32(msg + 4, waited_share(n, now));
+    send_msg(n->sock, MSG_PONG, msg, 8, plat_ticks() + NET_SILENCE_MS);
+  }
+}
+
+// The partner's answer to one of this side's pings: a token this side sent
+// lately, else nothing is taken from it.
+void take_pong(Net* n, const uint8_t* p) {
+  const uint32_t now = net_clock(), token = get32(p), sent = now - token;
+  if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
+  n->rtt_at[n->rtt_count % NET_PINGS] = now;
+  n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
+  n->rtt_count++;
+  n->partner_waited = static_cast<int>(std::min<uint32_t>(get32(p + 4), 1000));
+  n->partner_said_ms = now;
 }
 
 }  // namespace
 
+int net_delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+
+NetPace net_pace(const NetPaceFigures& f) {
+  NetPace p{NET_PACE_FULL, 0, 0};
+  // The time this side was there to play: its own pauses hold nobody.
+  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  if (f.window < NET_PACE_WINDOW_MS / 2 || there < f.window / 2) return p;
+  const double fps = f.frames * 1000.0 / there, lost = there - f.frames * FRAME_MS;
+  // Two sound clocks that make the faster side wait a few milliseconds a
+  // frame are no hold, nor a pace this side kept below full by itself.
+  if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return p;
+  p.fps = fps;
+  // A delay that just covers the round trip has little to spare: on a far
+  // link every resent packet still holds the game, however promptly the
+  // partner sends, so a round trip of more than half what the delay covers
+  // is the link's. So is a hold while the partner waits for this side's
+  // inputs as well (a quarter of this side's share will do): both sides'
+  // inputs are on their way, as resends or a relay keep them. A partner
+  // that waits for nothing holds the game itself; its answers may come a
+  // pass late, so only the usual round trip is held against the link then.
+  const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || net_delay_for(f.rtt) > f.delay);
+  const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
+  if (!far && !bothWait) {
+    p.cause = NET_PACE_PARTNER;
+    return p;
+  }
+  // The delay that covers the longest round trip seen, a resend's too.
+  p.cause = NET_PACE_LINK;
+  const int high = std::max(f.rtt, f.rtt_high);
+  const int need = high > 0 ? net_delay_for(high) : 0;
+  p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
+  return p;
+}
 
 uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
@@ -844,6 +965,11 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->suspect = false;
   n->rewound_frames = 0;
   n->hold_ms = NET_SILENCE_MS;
+  n->pace_held = false;
+  n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
+  n->ping_asked = false;
+  n->rtt_count = 0;
+  n->partner_waited = -1;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
@@ -1094,10 +1220,12 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     n->away_ms += own;
     if (n->waiting) n->wait_since_ms += own;
   }
-  n->last_call_ms = now;
   linger_poll(n);
   turn_away(n);
   pump(n);
+  // After the pump: a partner that dropped this side during a gap of its
+  // own is told with that gap.
+  n->last_call_ms = now;
   if (n->state != NET_PLAYING) return false;
   // Frame numbers wrap after 2^32 frames: only how far the inputs sent run
   // ahead of the frame counts.
@@ -1116,6 +1244,7 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     }
   }
   int slot = n->frame & 255;
+  exchange_pings(n, now);
   if (!n->have_remote[slot]) {
     // The wait starts at the first call that finds the input missing.
     if (!n->waiting) {

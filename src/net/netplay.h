@@ -34,8 +34,18 @@ enum NetMsg : uint8_t {
   MSG_HASH = 4,
   MSG_BYE = 5,
   MSG_HAVE_STATE = 6,
-  MSG_JOINED = 7
+  MSG_JOINED = 7,
+  MSG_PING = 8,
+  MSG_PONG = 9
 };
+// In the lockstep each side sends MSG_PING (4 bytes: a token, its own clock
+// in ms) every NET_PING_MS and answers its partner's with MSG_PONG (8 bytes:
+// the token, then how much of its time it waited for this side's input over
+// the last NET_PACE_WINDOW_MS, in thousandths): the round trip through every
+// relay on the way, resends included, and whether the partner waits for
+// this side as this side waits for it. A peer of an earlier build skips both
+// and answers none; this side then knows the round trip only as far as its
+// own TCP connection reaches.
 
 constexpr int NET_RX_SIZE = 65536;
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
@@ -61,6 +71,18 @@ constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 // time this side was there to play them; see pace_status.
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
+// A hold once named stays named until the game runs NET_CLEAR_FPS again, so
+// that a rate about NET_HELD_FPS does not make the line change back and forth.
+constexpr double NET_CLEAR_FPS = 57;
+// The first NET_SETTLE_MS of a lockstep are the join itself (the guest's
+// window and sound starting, the first inputs on their way): the pace is
+// looked at only after them.
+constexpr uint32_t NET_SETTLE_MS = 1500;
+constexpr uint32_t NET_PING_MS = 250;
+// The longest round trip of the last NET_LINK_MEMORY_MS (a resend's among
+// them) is what the input delay the line names has to cover.
+constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
+constexpr int NET_PINGS = 128;
 // The hello of each connecting guest must arrive whole within this. Up to
 // NET_MAX_PENDING connections are read at once, a little at a time, once per
 // frame, so the game never waits for them; adm_victim says which place a
@@ -150,6 +172,15 @@ struct Net {
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
   uint32_t ran_count;
   bool suspect;  // the partner joined with less than a full reserve
+  bool pace_held;             // the status names a hold
+  uint32_t ping_ms;           // the last MSG_PING sent
+  uint32_t pong_ms;           // the last MSG_PONG sent
+  bool ping_asked;            // the partner's MSG_PING waits for its answer
+  uint32_t ping_token;        // its token
+  uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
+  uint32_t rtt_count;
+  int partner_waited;         // its last MSG_PONG's figure (-1: none)
+  uint32_t partner_said_ms;   // when it came
   // How long the partner may hold the game for one input: NET_SILENCE_MS, or
   // for a newcomer on the host what the reserve holds, until it has played
   // NET_TRUSTED_FRAMES frames.
@@ -198,6 +229,35 @@ void net_close(Net* n);
 // told `told` with its numbers, this side logs `why`; on the host the
 // partner's address pays as the admission says.
 void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args);
+
+// What holds the lockstep below full pace, as the status line names it.
+enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };
+// What this side knows of the last NET_PACE_WINDOW_MS after the lockstep
+// settled.
+struct NetPaceFigures {
+  uint32_t window;      // the ms looked at
+  uint32_t frames;      // the frames run in them
+  uint32_t waited;      // the ms spent waiting for the partner's input
+  uint32_t away;        // the ms this side itself was away
+  int rtt;              // the link's usual round trip in ms (-1: unknown)
+  int rtt_high;         // its longest of late, resends included (-1: unknown)
+  int partner_waited;   // thousandths of its time the partner waited for this side (-1: it does not say)
+  int delay;            // the input delay
+  bool held;            // a hold is named now
+};
+struct NetPace {
+  NetPaceCause cause;
+  double fps;  // the frames a second, where a hold is named
+  // The input delay that would bring the game to full pace on this link: 0
+  // when none is named (the delay covers what the link was seen to take),
+  // NET_MAX_DELAY + 1 when none would.
+  int delay;
+};
+NetPace net_pace(const NetPaceFigures& f);
+// The input delay whose frames cover a round trip of rtt ms, with a frame to
+// spare: each side runs at most `delay` frames past the last input it has,
+// so in one round trip the two sides together move 2 * delay frames on.
+int net_delay_for(int rtt);
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);

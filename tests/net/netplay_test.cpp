@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -149,9 +150,13 @@ std::vector<uint32_t> inputsSent(PlatSocket s) {
   uint8_t buf[4096];
   for (ssize_t got; (got = recv(s, buf, sizeof buf, MSG_DONTWAIT)) > 0;) bytes.insert(bytes.end(), buf, buf + got);
   std::vector<uint32_t> frames;
-  for (size_t at = 0; at + 11 <= bytes.size(); at += 11) {
+  // The lockstep's pings and their answers go between the inputs.
+  for (size_t at = 0, len; at + 5 <= bytes.size(); at += 5 + len) {
+    len = bytes[at + 1] | bytes[at + 2] << 8 | bytes[at + 3] << 16 | size_t(bytes[at + 4]) << 24;
+    if (bytes[at] == MSG_PING || bytes[at] == MSG_PONG) continue;
     EXPECT_EQ(bytes[at], MSG_INPUT);
-    frames.push_back(bytes[at + 5] | bytes[at + 6] << 8 | bytes[at + 7] << 16 | uint32_t(bytes[at + 8]) << 24);
+    EXPECT_EQ(len, 6u);
+    if (at + 11 <= bytes.size()) frames.push_back(bytes[at + 5] | bytes[at + 6] << 8 | bytes[at + 7] << 16 | uint32_t(bytes[at + 8]) << 24);
   }
   return frames;
 }
@@ -2159,8 +2164,9 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
-  // The wait is over, and the title says who held the game most of the time.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.4 frames a second, Esc quits");
+  // The wait is over, and the title says who held the game most of the time:
+  // one frame in the 3 s since the lockstep settled.
+  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.3 frames a second, Esc quits");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2592,22 +2598,33 @@ namespace {
 // the frame `delay` on as it starts each one, as a lockstep end does. Each
 // message reaches the other end oneWayMs later; a lost one (lossPercent in
 // a hundred, fixed by a seed) comes a retransmission later, and the ones
-// behind it wait for it, as on a TCP connection.
+// behind it wait for it, as on a TCP connection. A partner of this build
+// answers pings as it reads them, with the share of the last 5 s it waited
+// for this side's input; one of an earlier build skips them.
 struct FarPartner {
+  struct Msg {
+    uint32_t at;  // when it arrives
+    uint8_t type;
+    uint32_t value;  // the frame of an input, the token of a ping
+  };
   PlatSocket s = PLAT_NO_SOCKET;
   int delay = 3;
   double fps = 60.0988;  // its own pace
+  double fps2 = 0;       // where non-zero, its pace alternates with this every switchMs
+  uint32_t switchMs = 0;
   uint32_t oneWayMs = 0;
   uint32_t lossPercent = 0;
   uint32_t seed = 12345;
+  uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
+  bool answersPings = false;
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
   bool started = false;
   std::vector<uint8_t> in;
-  std::vector<std::pair<uint32_t, uint32_t>> fromUs;  // (arrives at, frame) of this side's inputs
-  std::vector<std::pair<uint32_t, uint32_t>> toUs;    // (arrives at, frame) of its inputs
+  std::vector<Msg> fromUs, toUs;
   uint32_t lastFromUs = 0, lastToUs = 0;
   std::vector<bool> have;
+  std::deque<uint32_t> waitedAt;  // the ms it spent waiting for this side's input, in the last 5 s
 
   uint32_t arrival(uint32_t now, uint32_t* last) {
     seed = seed * 1103515245 + 12345;
@@ -2615,34 +2632,56 @@ struct FarPartner {
     *last = std::max(at, *last);
     return *last;
   }
+  double paceNow(uint32_t now) const {
+    return fps2 && switchMs && (now - startAt) / switchMs % 2 ? fps2 : fps;
+  }
   void tick(uint32_t now) {
     uint8_t buf[4096];
     size_t got = 0;
     while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
-    while (in.size() >= 11) {
-      if (in[0] == MSG_INPUT) fromUs.push_back({arrival(now, &lastFromUs), in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
-      uint32_t len = in[1] | in[2] << 8;
+    while (in.size() >= 5) {
+      const uint32_t len = in[1] | in[2] << 8;
+      if (in.size() < 5 + len) break;
+      // A partner of an earlier build takes nothing but inputs from the stream.
+      if (len >= 4 && (in[0] == MSG_INPUT || (in[0] == MSG_PING && answersPings)))
+        fromUs.push_back({arrival(now, &lastFromUs), in[0], in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
       in.erase(in.begin(), in.begin() + 5 + len);
     }
-    for (auto it = fromUs.begin(); it != fromUs.end() && it->first <= now;) {
-      if (have.size() <= it->second) have.resize(it->second + 1000);
-      have[it->second] = true;
+    for (auto it = fromUs.begin(); it != fromUs.end() && it->at <= now;) {
+      if (it->type == MSG_INPUT) {
+        if (have.size() <= it->value) have.resize(it->value + 1000);
+        have[it->value] = true;
+      } else if (it->type == MSG_PING && answersPings) {
+        toUs.push_back({arrival(now, &lastToUs), MSG_PONG, it->value});
+      }
       it = fromUs.erase(it);
     }
+    if (now < startAt) return;
     // Its first input goes out as it starts frame 0.
     if (!started) {
       started = true;
       nextDue = now;
-      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+      toUs.push_back({arrival(now, &lastToUs), MSG_INPUT, frame + delay});
     }
-    if (now >= nextDue && (frame < static_cast<uint32_t>(delay) || (frame < have.size() && have[frame]))) {
+    const bool mayRun = frame < static_cast<uint32_t>(delay) || (frame < have.size() && have[frame]);
+    if (now >= nextDue && !mayRun) waitedAt.push_back(now);
+    while (!waitedAt.empty() && now - waitedAt.front() >= 5000) waitedAt.pop_front();
+    if (now >= nextDue && mayRun) {
       frame++;
-      nextDue = std::max(nextDue + 1000 / fps, now - 100.0);
-      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+      nextDue = std::max(nextDue + 1000 / paceNow(now), now - 100.0);
+      toUs.push_back({arrival(now, &lastToUs), MSG_INPUT, frame + delay});
     }
-    while (!toUs.empty() && toUs.front().first <= now) {
-      sendBytes(s, inputMsg(toUs.front().second, 0));
+    while (!toUs.empty() && toUs.front().at <= now) {
+      const Msg m = toUs.front();
       toUs.erase(toUs.begin());
+      if (m.type == MSG_INPUT) {
+        sendBytes(s, inputMsg(m.value, 0));
+      } else {
+        std::vector<uint8_t> pong(8);
+        put32(pong.data(), m.value);
+        put32(pong.data() + 4, static_cast<uint32_t>(waitedAt.size() * 1000 / 5000));
+        sendBytes(s, message(MSG_PONG, pong));
+      }
     }
   }
 };
@@ -2658,6 +2697,10 @@ struct LinkCase {
   double rate;                  // the rate it names (0: none)
   const char* tail;             // how it ends ("": any way)
   int delay = 3;                // the host's input delay
+  bool pings = false;           // the partner is of this build: it answers pings
+  int tcpRoundTrip = -1;        // what TCP knows of the round trip (-1: the link's; a relay's own is short)
+  uint32_t startAfterMs = 0;    // the partner's loop starts this late
+  double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
 };
 
 uint32_t g_roundTrip = 0;
@@ -2688,6 +2731,32 @@ const LinkCase kLinks[] = {
     // This side stops for 2 s while it waits for an input (a dialog, a
     // dragged window): not the partner's doing.
     {"ThisSidePausedWhileWaiting", false, 59.5, 5, 0, 10000, 2000, 13000, "online guest - player 2", 0, ""},
+    // A relay that delays each way 100 ms: TCP's round trip is the relay's
+    // own, the pings' the whole way's.
+    {"AFriendThroughARelayThatDelays", true, 60.0988, 100, 0, 0, 0, 15000,
+     "online host - player 1 - the link holds the game to ", 36, "; input delay 8 would help (Host dialog, --delay)", 3,
+     true, 1},
+    {"AGuestThroughARelayThatDelays", false, 60.0988, 100, 0, 0, 0, 15000,
+     "online guest - player 2 - the link holds the game to ", 36, "; the host's input delay 8 would help", 3, true, 1},
+    // At the delay that covers the round trip alone, the resends of a lossy
+    // link hold the game: both sides wait for each other, and the delay
+    // named covers a resend's round trip too.
+    {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 50, "; no input delay brings it to full pace", 8, true},
+    {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 55, "", 14, true},
+    {"AtALongerDelayTheResendsAreStillTheLinksOnTheGuest", false, 60.0988, 100, 2, 0, 0, 30000,
+     "online guest - player 2 - the link holds the game to ", 55, "", 14, true},
+    // A partner of this build that really holds the game waits for nothing:
+    // its own rate.
+    {"APartnerOfThisBuildAt40", true, 40, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 40,
+     ", Esc quits", 3, true},
+    // The join itself: the guest's window takes 0.6 s to open, then it plays
+    // at full pace. Nothing is said of it then or after.
+    {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
+     600},
+    {"TheGuestsFirstInputCame600msLate", true, 60.0988, 2, 0, 0, 0, 4000, "online host - player 1", 0, "", 3, true, -1,
+     600},
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -2696,52 +2765,80 @@ class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
 
 }  // namespace
 
-TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
-  const LinkCase& c = GetParam();
+// What one run of a link case shows: the status at the case's moment, the
+// frames run, and how often the status went from the plain line to one
+// naming a hold or back.
+struct LinkRun {
+  std::string title, out;
+  std::vector<uint32_t> ranAt;  // when each frame ran
+  NetState state;
+  uint32_t pausedAt = 0;
+  int switches = 0;
+};
+
+LinkRun runLink(const LinkCase& c, int delay) {
+  LinkRun run;
   FakeClock clock;
-  RawPeer r(c.host, c.delay);
-  g_roundTrip = 2 * c.oneWayMs;
+  RawPeer r(c.host, delay);
+  g_roundTrip = c.tcpRoundTrip >= 0 ? c.tcpRoundTrip : 2 * c.oneWayMs;
   net_round_trip = fakeRoundTrip;
   plat_set_nonblocking(r.peer, true);
   FarPartner partner;
   partner.s = r.peer;
-  partner.delay = c.delay;
+  partner.delay = delay;
   partner.fps = c.partnerFps;
+  partner.fps2 = c.fps2;
+  partner.switchMs = 2000;
   partner.oneWayMs = c.oneWayMs;
   partner.lossPercent = c.lossPercent;
-  std::vector<uint32_t> ranAt;  // when each frame ran
+  partner.answersPings = c.pings;
   const uint32_t start = FakeClock::now;
+  partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
-  bool lastRan = true;
-  uint32_t pausedAt = 0;
-  std::string title;
+  bool lastRan = true, held = false;
   testing::internal::CaptureStdout();
   for (uint32_t t = 0; t < 40000 && r.n->state == NET_PLAYING; t++) {
     FakeClock::now = start + t;
     partner.tick(FakeClock::now);
-    if (c.pauseMs && !pausedAt && t >= c.pauseAtMs && !lastRan) pausedAt = t;
-    const bool paused = pausedAt && t < pausedAt + c.pauseMs;
+    if (c.pauseMs && !run.pausedAt && t >= c.pauseAtMs && !lastRan) run.pausedAt = t;
+    const bool paused = run.pausedAt && t < run.pausedAt + c.pauseMs;
     if (!paused && FakeClock::now >= due) {
       uint16_t p1, p2;
       lastRan = net_next_frame(r.n, 0, &p1, &p2);
       if (lastRan) {
         due = std::max(due + 1000 / 60.0988, FakeClock::now - 100.0);
-        ranAt.push_back(t);
+        run.ranAt.push_back(t);
       }
     }
-    if (t == c.titleAtMs) title = r.n->status;
+    if (t == c.titleAtMs) run.title = r.n->status;
+    const bool holds = strstr(r.n->status, " holds the game to ") != nullptr;
+    run.switches += holds != held;
+    held = holds;
   }
-  std::string out = testing::internal::GetCapturedStdout();
+  run.out = testing::internal::GetCapturedStdout();
   net_round_trip = plat_round_trip_ms;
-  EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+  run.state = r.n->state;
+  return run;
+}
+
+// The frames a second that ran in the 5 s before `at`.
+double rateBefore(const LinkRun& run, uint32_t at) {
+  return std::count_if(run.ranAt.begin(), run.ranAt.end(), [&](uint32_t t) { return t <= at && t + 5000 >= at; }) /
+         5.0;
+}
+
+TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
+  const LinkCase& c = GetParam();
+  const LinkRun run = runLink(c, c.delay);
+  const std::string& title = run.title;
+  EXPECT_EQ(run.state, NET_PLAYING) << run.out;
   if (c.pauseMs) {
-    EXPECT_NE(pausedAt, 0u);
+    EXPECT_NE(run.pausedAt, 0u);
   }
   EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
   if (c.rate) {
     // The rate the title names is the one that ran in the 5 s before.
-    const double ran = std::count_if(ranAt.begin(), ranAt.end(),
-                                     [&](uint32_t at) { return at <= c.titleAtMs && at + 5000 >= c.titleAtMs; }) / 5.0;
+    const double ran = rateBefore(run, c.titleAtMs);
     const double shown = atof(title.c_str() + strlen(c.title));
     EXPECT_NEAR(shown, ran, ran * 0.03 + 0.1) << title;
     EXPECT_NEAR(shown, c.rate, c.rate * 0.4) << title;
@@ -2753,6 +2850,70 @@ TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Links, PartnerLink, ::testing::ValuesIn(kLinks),
                          [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// The delay the title names is one that brings the game to full pace: the
+// same link hosted again at it runs 60 frames a second and the title names
+// nothing.
+TEST(PartnerLinkAdvice, TheDelayNamedBringsTheGameToFullPace) {
+  const LinkCase links[] = {
+      {"ARelayThatDelays100msEachWay", true, 60.0988, 100, 0, 0, 0, 15000, "", 0, "", 3, true, 1},
+      {"ALink30msAwayWith1PercentLoss", true, 60.0988, 30, 1, 0, 0, 30000, "", 0, "", 3, true},
+      {"AGuestOnALink30msAwayWith1PercentLoss", false, 60.0988, 30, 1, 0, 0, 30000, "", 0, "", 3, true},
+  };
+  for (const LinkCase& c : links) {
+    SCOPED_TRACE(c.name);
+    const LinkRun first = runLink(c, c.delay);
+    const char* named = strstr(first.title.c_str(), "input delay ");
+    ASSERT_NE(named, nullptr) << first.title;
+    const int delay = atoi(named + strlen("input delay "));
+    EXPECT_GT(delay, c.delay) << first.title;
+    const LinkRun again = runLink(c, delay);
+    EXPECT_EQ(again.title, c.host ? "online host - player 1" : "online guest - player 2") << "at delay " << delay;
+    EXPECT_GT(rateBefore(again, c.titleAtMs), 59.5) << "at delay " << delay;
+  }
+}
+
+// A partner whose pace goes to and fro about the rate where a hold is named
+// (52.5 and 55.5 frames a second, 2 s each): the line names the hold once
+// and keeps it, rather than going back and forth with each crossing.
+TEST(PartnerLinkAdvice, APaceAboutTheBoundDoesNotMakeTheLineGoBackAndForth) {
+  for (bool thisBuild : {false, true}) {
+    LinkCase c{"", true, 52.5, 2, 0, 0, 0, 30000, "", 0, "", 3, thisBuild};
+    c.fps2 = 55.5;
+    const LinkRun run = runLink(c, c.delay);
+    EXPECT_NE(run.title.find("player 2 holds the game to 5"), std::string::npos) << run.title;
+    EXPECT_LE(run.switches, 2) << (thisBuild ? "a partner of this build" : "a partner of an earlier build");
+  }
+}
+
+// A host whose machine stopped 30 s, so that its guest dropped it: the title
+// says that the guest dropped the game, and why it likely did.
+TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
+  for (uint32_t stall : {0u, 30000u}) {
+    FakeClock clock;
+    RawPeer r(true, 2);
+    r.n->listen_sock = plat_tcp_socket();
+    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += stall;
+    const char why[] = "player 2 dropped the game: no input came from it for 10 s";
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))));
+    plat_sleep(5);
+    testing::internal::CaptureStdout();
+    net_next_frame(r.n, 0, &p1, &p2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(r.n->state, NET_HOST_WAITING);
+    EXPECT_STREQ(r.n->status, stall ? "player 2 dropped the game (this PC was away 30 s) - hosting at 1.2.3.4:7845 - "
+                                      "waiting for player 2"
+                                    : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
+    plat_close(r.n->listen_sock);
+    r.n->listen_sock = PLAT_NO_SOCKET;
+  }
+}
 
 // ---- the guest's whole wait ------------------------------------------------
 
