@@ -63,4 +63,5 @@ if(TARGET qvz3_rc AND EXISTS ${CMAKE_SOURCE_DIR}/snes/snes.h)
   # rebuild or git clean may empty: scripts/setup installs it into the
   # player's data folder with `cmake --install build --prefix DIR --component game`.
   install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)
+  include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 endif()

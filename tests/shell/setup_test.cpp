@@ -59,12 +59,13 @@ std::string realPath(const std::string& p) {
 }
 
 // A checkout of the same shape: a program target, another target that does
-// not compile, no packages to install, and the icon; a git repository with
-// all of it committed. Returns the checkout's folder (with a '/' at the end).
+// not compile, no packages to install, the rules of the launcher, the menu
+// entry and the icon; a git repository with all of it committed. Returns the checkout's folder (with a '/' at the end).
 std::string makeCheckout() {
   std::string co = tempDir("setup");
   for (const char* sub : {"scripts", "src"}) mkdir((co + sub).c_str(), 0755);
-  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/'").c_str()),
+  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && "
+                    "cp '" QVZ_SOURCE_DIR "/src/desktop.cmake' '" + co + "src/'").c_str()),
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
   chmod((co + "scripts/deps").c_str(), 0755);
@@ -82,6 +83,7 @@ std::string makeCheckout() {
             "add_executable(qvz3 main.c)\n"
             "if(DEFINED ENV{QVZ_FAIL_BUILD})\n  target_compile_definitions(qvz3 PRIVATE FAIL_BUILD)\nendif()\n"
             "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
+            "include(desktop.cmake)\n"
             "add_executable(tests broken.c)\n");
   writeFile(co + "src/main.c",
             "#include <stdio.h>\n#include <stdlib.h>\n"
