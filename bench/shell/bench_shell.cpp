@@ -9,7 +9,7 @@
 #include "cpu.h"
 #include "mkrom.h"
 #include "rc_runtime.h"
-#include "shell.h"
+#include "romfile.h"
 #include "snes.h"
 
 static void BM_ResampleOneFrame(benchmark::State& state) {

@@ -10,7 +10,7 @@
 
 #include "controls.h"
 #include "mpmenu.h"
-#include "shell.h"
+#include "settings.h"
 
 namespace {
 

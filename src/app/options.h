@@ -1,0 +1,50 @@
+#pragma once
+// The command line and the process-wide values it sets, which start-up and
+// the modes read.
+
+#include <csignal>
+#include <cstddef>
+
+// ---- process-wide values (set by start-up, read by the modes) ----
+extern char g_base[1024];        // executable folder with trailing '/', or ""
+extern const char* g_romArg;     // --rom value (points into argv)
+extern const char* g_netHost;    // --host value, "" without one
+extern const char* g_netJoin;    // --join value
+extern int g_netDelay;           // --delay
+extern int g_mpStart;            // --mp: 1 host, 2 join
+extern int g_hiddenTest;         // --hidden-test frames
+extern int g_virtualPads;        // --virtual-pads count
+extern bool g_shots;             // --shots
+extern bool g_audioOld;          // --audio-old
+extern bool g_consoleFilter;     // cleared by --no-console-filter
+extern bool g_loopback;          // --loopback (handed to the online code)
+// The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
+// does; 0 while none came.
+extern volatile sig_atomic_t g_quitSignal;
+
+constexpr int CMDLINE_MAX_WARNINGS = 8;
+struct CmdLine {
+  const char* mode;        // "play" unless a mode option was given
+  int frames;              // count of the last counted option (never negative)
+  const char* romPath;     // --rom value, null without one
+  const char* importPath;  // --import value
+  bool help;               // --help: the usage text, and nothing else is done
+  bool version;            // --version
+  // One line per ignored argument or unusable value, for start-up to print
+  // once standard output has its place.
+  char warnings[CMDLINE_MAX_WARNINGS][160];
+  int warningCount;
+};
+// Puts every option value back to its default (start of the process).
+void resetOptions();
+// Reads argv[1..argc-1] strictly left to right; unknown arguments and options
+// whose value is missing are ignored, each with a warning line.
+CmdLine parseCommandLine(int argc, const char* const* argv);
+// What --help prints: the options and keys in short.
+const char* usageText();
+// The play modes write their output to the log file beside the executable.
+bool isPlayMode(const char* mode);
+// A whole decimal number in int's range: blanks, an optional sign and digits,
+// nothing after them. Every number the user gives, on the command line or in
+// settings.ini, is used whole by this rule or not at all.
+bool wholeNumber(const char* text, long* out);

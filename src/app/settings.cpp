@@ -1,0 +1,166 @@
+// "settings.ini" beside the executable: what the Multiplayer and Controllers
+// menus chose. Read once at start-up, written whole when a choice changes.
+#include <errno.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "controls.h"
+#include "files.h"
+#include "options.h"
+#include "settings.h"
+
+int g_cfgPort = 7845;
+int g_cfgDelay = 3;
+char g_lastHost[64];
+
+void cfgDefaults() {
+  g_cfgPort = 7845;
+  g_cfgDelay = 3;
+  g_lastHost[0] = 0;
+  controls_choose(0, SRC_AUTO, 0);
+  controls_choose(1, SRC_AUTO, 0);
+}
+
+namespace {
+
+// A value ends at the end of the line or at one of stops; one that would go
+// on past its 63 characters is not cut but ignored.
+bool endsHere(const char* line, int at, const char* stops) {
+  return at >= 0 && (line[at] == 0 || strchr(stops, line[at]) != nullptr);
+}
+
+// A value runs to its comment or the end of the line, without the blanks
+// around it. A number is used whole or not at all: "3333abc" is not port
+// 3333. A player's device is read by its beginning, as the menus write it,
+// and what follows that is named as ignored.
+std::string valueAt(const char* start) {
+  start += strspn(start, " \t");
+  size_t len = strcspn(start, ";\r\n");
+  while (len > 0 && (start[len - 1] == ' ' || start[len - 1] == '\t')) len--;
+  return std::string(start, len);
+}
+
+// Named as the command line names its values: cut short, with its control
+// characters escaped.
+std::string shownValue(const std::string& value) { return printable(value.substr(0, 40).c_str()); }
+
+void cfgLine(const char* line) {
+  int num = 0, end = -1;
+  char text[64];
+  if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
+    if (num != 1 && num != 2) return;
+    std::string value = valueAt(line + end);
+    size_t used = controls_fromText(num - 1, value.c_str());
+    if (!used) {
+      printf("settings.ini: player%d \"%s\" is not auto, keyboard or controller 1 to %d; ignored\n", num,
+             shownValue(value).c_str(), CONTROLS_SLOTS);
+    } else if (used < value.size()) {
+      char chosen[32];
+      controls_toText(num - 1, chosen, sizeof chosen);
+      printf("settings.ini: player%d \"%s\" is read as %s; \"%s\" after it is ignored\n", num,
+             shownValue(value).c_str(), chosen, shownValue(valueAt(value.c_str() + used)).c_str());
+    }
+    return;
+  }
+  end = -1;
+  if (sscanf(line, " last_host = %63[^ ;\r\n]%n", text, &end) == 1) {
+    if (endsHere(line, end, " ;\r\n")) snprintf(g_lastHost, sizeof g_lastHost, "%s", text);
+    return;
+  }
+  end = -1;
+  if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
+    bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
+    if (!port && !delay) return;
+    // A number past int's range cannot wrap into the range either.
+    std::string value = valueAt(line + end);
+    long n = 0;
+    bool number = wholeNumber(value.c_str(), &n);
+    if (port && number && n >= 1 && n <= 65535) {
+      g_cfgPort = (int)n;
+    } else if (delay && number && n >= 1 && n <= 30) {
+      g_cfgDelay = (int)n;
+    } else {
+      std::string shown = shownValue(value);
+      if (port) printf("settings.ini: net_port \"%s\" is not a port number (1 to 65535); ignored\n", shown.c_str());
+      else printf("settings.ini: net_delay \"%s\" is not 1 to 30; ignored\n", shown.c_str());
+    }
+  }
+}
+
+// Longer than any line the file can usefully hold; such a line is ignored.
+constexpr size_t kMaxLine = 4096;
+// The file is six short lines; what lies beyond this is not read at all, so
+// a huge file cannot hold the start-up.
+constexpr long kMaxRead = 1024 * 1024;
+
+}  // namespace
+
+void cfgLoad() {
+  char path[1200];
+  if (!basePath(path, sizeof path, "settings.ini")) return;
+  char why[128];
+  const int dir = baseFd();
+  FILE* f = dir >= 0 ? openRegularFileAt(dir, "settings.ini", why, sizeof why) : nullptr;
+  if (!f) return;
+  // Lines are read whole, whatever their length, so the tail of a long line
+  // is never taken for a line of its own; a line holding a NUL byte is not
+  // text and is ignored.
+  std::string line;
+  bool usable = true;
+  for (long read = 0;; read++) {
+    int c = getc(f);
+    if (read == kMaxRead && c != EOF) {
+      // The line cut off here is not taken for a whole one.
+      printf("%s: only the first %ld bytes are read\n", printable(path).c_str(), kMaxRead);
+      break;
+    }
+    if (c == EOF || c == '\n') {
+      if (usable && !line.empty()) cfgLine(line.c_str());
+      if (c == EOF) break;
+      line.clear();
+      usable = true;
+      continue;
+    }
+    if (c == 0 || line.size() >= kMaxLine) usable = false;
+    if (usable) line += (char)c;
+  }
+  fclose(f);
+}
+
+bool cfgSave() {
+  char path[1200];
+  if (!basePath(path, sizeof path, "settings.ini")) {
+    printf("can't write %ssettings.ini\n", printable(g_base).c_str());
+    return false;
+  }
+  char p1[32], p2[32];
+  controls_toText(0, p1, sizeof p1);
+  controls_toText(1, p2, sizeof p2);
+  // Only the part of the address that reads back: a blank, ';' or line end in
+  // it would otherwise end the value or start a line of its own.
+  char host[64];
+  snprintf(host, sizeof host, "%.*s", (int)strcspn(g_lastHost, " \t;\r\n"), g_lastHost);
+  char text[600];
+  int n = snprintf(text, sizeof text,
+                   "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\n"
+                   "net_port = %d    ; TCP port a hosted game listens on\n"
+                   "net_delay = %d      ; frames of input delay (2 = same city, 3-4 = far away)\n"
+                   "last_host = %s\n"
+                   "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
+                   "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
+                   g_cfgPort, g_cfgDelay, host, p1, p2);
+  const int dir = baseFd();
+  if (dir < 0) {
+    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    return false;
+  }
+  if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, "settings.ini", text, (size_t)n)) {
+    int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
+    printf("can't write %s (%s)\n", printable(path).c_str(), fileProblem(err));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// settings.ini beside the executable: the online port, the input delay and
+// the last host joined.
+
+extern int g_cfgPort;       // net_port, 1..65535
+extern int g_cfgDelay;      // net_delay, 1..30
+extern char g_lastHost[64]; // last_host
+void cfgDefaults();
+void cfgLoad();
+// Writes the whole file through a temporary file; false (and a message) when
+// it could not be written, the previous file then stays as it was.
+bool cfgSave();

@@ -1,0 +1,581 @@
+// Files beside the executable, and the atomic writer all of the shell's
+// files go through.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files.h"
+#include "options.h"
+
+bool outputReachesSomeone(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (S_ISCHR(st.st_mode)) return isatty(fd) != 0;
+  return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+bool basePath(char* out, size_t size, const char* name) {
+  int n = snprintf(out, size, "%s%s", g_base, name);
+  return n >= 0 && (size_t)n < size;
+}
+
+FILE* openRegularFileAt(int dirFd, const char* name, char* why, size_t whySize) {
+  // Opened without waiting, so a FIFO or a device cannot hold the program up
+  // before it is seen for what it is.
+  int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    snprintf(why, whySize, "%s", strerror(errno));
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    snprintf(why, whySize, "%s", strerror(errno));
+    close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    snprintf(why, whySize, "%s", S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    snprintf(why, whySize, "%s", strerror(errno));
+    close(fd);
+  }
+  return f;
+}
+
+FILE* openRegularFile(const char* path, char* why, size_t whySize) {
+  return openRegularFileAt(AT_FDCWD, path, why, whySize);
+}
+
+int createNewFileAt(int dirFd, const char* name, mode_t mode) {
+  // O_EXCL makes the name's owner this call: whatever holds the name already
+  // (a FIFO that would block the open, a device, a link to anywhere, another
+  // file's hard link) is never opened, and a link is never followed.
+  int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st) {
+  // O_PATH opens the name itself (a link as a link) and starts nothing a
+  // device does on open; only once it is seen for what it is, the very
+  // same file is opened for use through the descriptor.
+  int path = openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (path < 0) return -1;
+  struct stat got;
+  if (fstat(path, &got) != 0) {
+    int err = errno;
+    close(path);
+    errno = err;
+    return -1;
+  }
+  int err = 0;
+  if (S_ISLNK(got.st_mode)) err = ELOOP;
+  else if (S_ISCHR(got.st_mode) || S_ISBLK(got.st_mode) || S_ISSOCK(got.st_mode)) err = ENODEV;
+  else if (!anyKind && S_ISDIR(got.st_mode)) err = EISDIR;
+  else if (!anyKind && !S_ISREG(got.st_mode)) err = ENODEV;
+  int fd = -1;
+  if (!err) {
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", path);
+    // (The /proc entry is a link to the file held: followed on purpose.)
+    fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // No /proc: by the name again, and only when it still leads to the
+      // file looked at.
+      fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+      struct stat again;
+      if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
+        close(fd);
+        fd = -1;
+        errno = EAGAIN;
+      }
+    }
+    if (fd < 0) err = errno;
+  }
+  close(path);
+  if (fd < 0) {
+    errno = err;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (st) *st = got;
+  return fd;
+}
+
+namespace {
+
+// Whether a user other than root may replace the entry of root's in this
+// folder: its owner may, and so may anyone allowed to write there, unless
+// the sticky bit keeps them to their own entries.
+bool othersMayReplace(const struct stat& dir) {
+  return dir.st_uid != 0 || ((dir.st_mode & (S_IWGRP | S_IWOTH)) && !(dir.st_mode & S_ISVTX));
+}
+
+}  // namespace
+
+bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
+  if (geteuid() != 0) return true;
+  if (st.st_uid != 0) return false;
+  // The folder holding the link: a user who may write there may swap the
+  // link for another at any time.
+  const char* slash = strrchr(link, '/');
+  std::string folder = slash ? std::string(link, (size_t)(slash - link) + 1) : std::string(".");
+  struct stat dir;
+  if (fstatat(dirFd, folder.c_str(), &dir, 0) != 0) return false;
+  return !othersMayReplace(dir);
+}
+
+int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
+  if (why && whySize) why[0] = 0;
+  if (geteuid() != 0) {
+    // A user's own links lead where that user chose; only the folder found
+    // now is held.
+    int fd = openat(dirFd, path[0] ? path : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && why) snprintf(why, whySize, "%s", strerror(errno));
+    return fd;
+  }
+  // As root, one folder at a time, each held while the next is looked at:
+  // a link on the way is followed only when no other user could have put it
+  // there or changed it, so no folder is reached that another user chose.
+  std::vector<std::string> left;  // the components still to walk, the next one last
+  auto push = [&left](const std::string& p) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= p.size();) {
+      size_t end = p.find('/', at);
+      if (end == std::string::npos) end = p.size();
+      if (end > at) parts.push_back(p.substr(at, end - at));
+      at = end + 1;
+    }
+    left.insert(left.end(), parts.rbegin(), parts.rend());
+  };
+  int cur = openat(path[0] == '/' ? AT_FDCWD : dirFd, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (cur < 0) {
+    if (why) snprintf(why, whySize, "%s", strerror(errno));
+    return -1;
+  }
+  push(path);
+  // What is named in a message: the whole path, also of a folder reached
+  // from dirFd.
+  std::string walked = "/";
+  if (path[0] != '/') {
+    char link[64], name[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
+    ssize_t n = dirFd == AT_FDCWD ? (getcwd(name, sizeof name) ? (ssize_t)strlen(name) : -1)
+                                  : readlink(link, name, sizeof name - 1);
+    walked = n > 0 ? std::string(name, (size_t)n) : std::string();
+    if (!walked.empty() && walked.back() != '/') walked += '/';
+  }
+  int hops = 0;
+  auto fail = [&](int err, const std::string& text) {
+    close(cur);
+    if (why) snprintf(why, whySize, "%s", text.empty() ? strerror(err) : text.c_str());
+    errno = err;
+    return -1;
+  };
+  while (!left.empty()) {
+    const std::string name = left.back();
+    left.pop_back();
+    if (name == ".") continue;
+    int next = openat(cur, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return fail(errno, "");
+    struct stat st, here;
+    if (fstat(next, &st) != 0 || fstat(cur, &here) != 0) {
+      int err = errno;
+      close(next);
+      return fail(err, "");
+    }
+    if (S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      ssize_t n = readlinkat(next, "", target, sizeof target - 1);
+      close(next);
+      if (n < 0) return fail(errno, "");
+      target[n] = 0;
+      if (st.st_uid != 0 || othersMayReplace(here))
+        return fail(LINK_UNTRUSTED, printable((walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED));
+      if (++hops > 40) return fail(ELOOP, "");
+      push(target);
+      if (target[0] == '/') {
+        close(cur);
+        cur = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (cur < 0) return fail(errno, "");
+        walked.assign(1, '/');
+      }
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      close(next);
+      return fail(ENOTDIR, "");
+    }
+    close(cur);
+    cur = next;
+    walked += name + "/";
+  }
+  return cur;
+}
+
+int holdFolder(HeldFolder* held, const std::string& path) {
+  if (held->fd >= 0 && held->heldFor == path) return held->fd;
+  releaseFolder(held);
+  held->heldFor = path;
+  char why[600];
+  held->fd = openFolderAt(AT_FDCWD, path.c_str(), why, sizeof why);
+  held->why = held->fd >= 0 ? "" : why;
+  return held->fd;
+}
+
+void releaseFolder(HeldFolder* held) {
+  if (held->fd >= 0) close(held->fd);
+  held->fd = -1;
+  held->heldFor.clear();
+}
+
+namespace {
+
+// The folder g_base names, held since it was first needed (at start).
+HeldFolder g_baseHeld;
+
+}  // namespace
+
+int baseFd() { return holdFolder(&g_baseHeld, g_base[0] ? g_base : "."); }
+
+const char* baseProblem() {
+  baseFd();
+  return g_baseHeld.why.c_str();
+}
+
+void baseRelease() { releaseFolder(&g_baseHeld); }
+
+bool baseFolderUnreachable() {
+  int fd = baseFd();
+  if (fd < 0) return false;
+  struct stat held, named;
+  if (fstat(fd, &held) != 0 || held.st_nlink == 0) return true;
+  // The name the system knows the folder by: a folder renamed is reached by
+  // its new one; one whose disk was unmounted while held (lazily) or whose
+  // name went with its parent leads nowhere, or to another folder.
+  char link[64], name[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, name, sizeof name - 1);
+  if (n <= 0) return false;  // no /proc: nothing to tell
+  name[n] = 0;
+  return stat(name, &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino;
+}
+
+const char* fileProblem(int err) {
+  if (err == LINK_UNTRUSTED)
+    return "a link that another user could have put or changed there, which a copy run as root never follows";
+  return strerror(err);
+}
+
+bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
+  if (snprintf(out, size, "%s", path) >= (int)size) return false;
+  // A bounded number of links, as the system itself allows, so a loop of
+  // links ends.
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat st;
+    if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (!linkTrusted(dirFd, out, st)) {
+      errno = LINK_UNTRUSTED;
+      return false;
+    }
+    char target[PATH_MAX];
+    ssize_t n = readlinkat(dirFd, out, target, sizeof target - 1);
+    if (n < 0) return false;
+    target[n] = 0;
+    if (target[0] == '/') {
+      if (snprintf(out, size, "%s", target) >= (int)size) return false;
+      continue;
+    }
+    // A relative target is relative to the folder of the link (and so, like
+    // the link's own name, to dirFd).
+    char joined[PATH_MAX * 2];
+    const char* slash = strrchr(out, '/');
+    int dirLen = slash ? (int)(slash - out) + 1 : 0;
+    snprintf(joined, sizeof joined, "%.*s%s", dirLen, out, target);
+    if (snprintf(out, size, "%s", joined) >= (int)size) return false;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }
+
+namespace {
+
+// The temporary file beside path that this process writes:
+// "<path>.<pid>.tmp", or "<path>.<pid>.<n>.tmp" when that name is taken by
+// something that cannot be cleared (a folder). The name holds the process
+// id, so two copies of the game writing the same file at once never share
+// one. A file name near the system's limit is cut so that its temporary
+// name still fits: the file itself (a link's long target) is written all
+// the same.
+bool tempName(const char* path, int attempt, char* out, size_t size) {
+  char suffix[48];
+  if (attempt == 0) snprintf(suffix, sizeof suffix, ".%ld.tmp", (long)getpid());
+  else snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", (long)getpid(), attempt);
+  const char* slash = strrchr(path, '/');
+  const size_t dirLen = slash ? (size_t)(slash - path) + 1 : 0;
+  size_t baseLen = strlen(path) - dirLen;
+  const size_t room = NAME_MAX - strlen(suffix);
+  if (baseLen > room) baseLen = room;
+  int n = snprintf(out, size, "%.*s%.*s%s", (int)dirLen, path, (int)baseLen, path + dirLen, suffix);
+  if (n < 0 || (size_t)n >= size) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  return true;
+}
+
+// A new temporary file of this process's, its name in tmp. Whatever holds
+// its name already is no other writer's (the name holds this process's
+// number): the leftover of an earlier process that had the same number (a
+// container's programs get the same ones each time), or something put
+// there. Its name is removed, never what it leads to; a folder stays, and
+// the next name is taken.
+int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t mode) {
+  for (int attempt = 0; attempt < 100; attempt++) {
+    if (!tempName(path, attempt, tmp, tmpSize)) return -1;
+    for (int tries = 0; tries < 3; tries++) {
+      int fd = createNewFileAt(dirFd, tmp, mode);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      struct stat st;
+      if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(st.st_mode)) break;
+      if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+int createReplacingAt(int dirFd, const char* name, mode_t mode) {
+  char tmp[1300];
+  int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
+  if (fd < 0) return -1;
+  if (renameat(dirFd, tmp, dirFd, name) != 0) {
+    int err = errno;
+    unlinkat(dirFd, tmp, 0);
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
+  char tmp[1300];
+  int fd = createTempAt(dirFd, path, tmp, sizeof tmp, 0666);
+  if (fd < 0) return false;
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    int err = errno;
+    close(fd);
+    unlinkat(dirFd, tmp, 0);
+    errno = err;
+    return false;
+  }
+  int err = 0;
+  auto check = [&err](bool ok) {
+    if (!ok && !err) err = errno ? errno : EIO;
+    return ok;
+  };
+  errno = 0;
+  bool ok = check(fwrite(data, 1, size, f) == size);
+  ok = check(fflush(f) == 0) && ok;
+  ok = check(fsync(fileno(f)) == 0) && ok;
+  ok = check(fclose(f) == 0) && ok;
+  if (ok) ok = check(renameat(dirFd, tmp, dirFd, path) == 0);
+  if (!ok) {
+    unlinkat(dirFd, tmp, 0);
+    errno = err;
+  }
+  return ok;
+}
+
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
+  // Through a symbolic link to its target: the link stays, and the temporary
+  // file sits beside the file it replaces.
+  char real[1300];
+  if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
+  return writeFileAtomicNoFollow(dirFd, real, data, size);
+}
+
+bool writeFileAtomic(const char* path, const void* data, size_t size) {
+  return writeFileAtomicAt(AT_FDCWD, path, data, size);
+}
+
+namespace {
+
+bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Modified longer ago than any write of the game's files takes (or as far in
+// the future, by another computer's clock on a shared folder).
+bool tempIsOld(const struct stat& st) {
+  time_t now = time(nullptr);
+  time_t at = st.st_mtim.tv_sec;
+  return at < now - TEMP_FRESH_SECONDS || at > now + TEMP_FRESH_SECONDS;
+}
+
+}  // namespace
+
+namespace {
+
+bool allDigits(const std::string& text, size_t most) {
+  return !text.empty() && text.size() <= most && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process number in "<base>.<pid>.tmp" or "<base>.<pid>.<n>.tmp" (base
+// cut to fit the system's limit on a name, as tempName cuts it); 0 when
+// entry is no such name.
+long tempOwner(const std::string& entry, const std::string& base) {
+  if (entry.size() < 6 || entry.compare(entry.size() - 4, 4, ".tmp") != 0) return 0;
+  const std::string head = entry.substr(0, entry.size() - 4);
+  // The base itself, or cut as tempName cuts it to fit the limit.
+  auto isBase = [&](size_t len) {
+    if (len == base.size()) return head.compare(0, len, base) == 0;
+    return entry.size() == NAME_MAX && len < base.size() && base.compare(0, len, head, 0, len) == 0;
+  };
+  const size_t dot = head.rfind('.');
+  if (dot == std::string::npos) return 0;
+  const std::string last = head.substr(dot + 1);
+  if (allDigits(last, 9) && isBase(dot)) return strtol(last.c_str(), nullptr, 10);
+  const size_t before = dot > 0 ? head.rfind('.', dot - 1) : std::string::npos;
+  if (before == std::string::npos) return 0;
+  const std::string pid = head.substr(before + 1, dot - before - 1);
+  if (allDigits(pid, 9) && allDigits(last, 3) && isBase(before)) return strtol(pid.c_str(), nullptr, 10);
+  return 0;
+}
+
+}  // namespace
+
+int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
+  if (dirFd < 0) return 0;
+  int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!d) {
+    if (listFd >= 0) close(listFd);
+    return 0;
+  }
+  int removed = 0;
+  while (dirent* e = readdir(d)) {
+    // Names of ours only: another program's temporary file (setup's among
+    // them) is never named so, and may be written right now whatever its
+    // times say.
+    const std::string entry = e->d_name;
+    long pid = 0;
+    for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
+    if (pid <= 0) continue;
+    struct stat st;
+    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A copy that is still running may be writing it right now, but only
+    // for as long as a write takes: a file that has not been touched for
+    // longer belongs to a copy that did not end, whatever process holds its
+    // number now (pid 1 in a container always runs).
+    if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
+    if (unlinkat(dirFd, entry.c_str(), 0) == 0) {
+      printf("removed %s, left by a copy of the game that did not end\n",
+             printable((std::string(shownDir) + entry).c_str()).c_str());
+      removed++;
+    }
+  }
+  closedir(d);
+  return removed;
+}
+
+int removeStaleTemps(const char* const* names, int count) {
+  return removeStaleTempsAt(baseFd(), g_base, names, count);
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at c and its code point; 0
+// when it is none (a stray byte, an overlong or cut-off sequence).
+int utf8At(const unsigned char* c, uint32_t* cp) {
+  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  if (!len) return 0;
+  uint32_t v = c[0] & (0x7F >> len);
+  for (int i = 1; i < len; i++) {
+    if ((c[i] & 0xC0) != 0x80) return 0;
+    v = v << 6 | (c[i] & 0x3F);
+  }
+  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return len;
+}
+
+// Characters that change how the rest of a line shows: the C1 controls (a
+// terminal takes U+009B for the start of an escape sequence) and the marks,
+// embeddings, overrides and isolates of bidirectional text (U+202E shows
+// what follows it backwards).
+bool reordersOrControls(uint32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
+std::string printable(const char* text) {
+  // Control characters (a newline in a file name could forge a line of
+  // output, an escape sequence move the cursor) are written as C escapes,
+  // and so the backslash itself, so that no name prints like an escaped
+  // other one; bytes that are not UTF-8 as "\xNN". Everything else is
+  // written as it is, so ordinary names read as before.
+  std::string out;
+  for (const unsigned char* c = (const unsigned char*)text; *c;) {
+    char hex[16];
+    if (*c == '\n') {
+      out += "\\n";
+    } else if (*c == '\t') {
+      out += "\\t";
+    } else if (*c == '\r') {
+      out += "\\r";
+    } else if (*c == '\\') {
+      out += "\\\\";
+    } else if (*c < 0x20 || *c == 0x7F) {
+      snprintf(hex, sizeof hex, "\\x%02x", *c);
+      out += hex;
+    } else if (*c >= 0x80) {
+      uint32_t cp = 0;
+      int len = utf8At(c, &cp);
+      if (!len) {
+        snprintf(hex, sizeof hex, "\\x%02x", *c);
+        out += hex;
+      } else if (reordersOrControls(cp)) {
+        snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
+        out += hex;
+        c += len;
+        continue;
+      } else {
+        out.append((const char*)c, (size_t)len);
+        c += len;
+        continue;
+      }
+    } else {
+      out += (char)*c;
+    }
+    c++;
+  }
+  return out;
+}

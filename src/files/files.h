@@ -1,0 +1,102 @@
+#pragma once
+// The files beside the executable: the game's folder held open, atomic
+// writes, opening only what is a regular file, links followed only where no
+// other user could have put them, and names printed escaped.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
+// (a session journal) or a regular file does; a closed descriptor and a
+// device that is not a terminal (/dev/null, which a desktop entry's start
+// gives) do not.
+bool outputReachesSomeone(int fd);
+// out = g_base + name; false when it does not fit (nothing is truncated).
+// For what is printed: the files themselves are reached through baseFd().
+bool basePath(char* out, size_t size, const char* name);
+// The game's folder (g_base), opened when first asked for (at start) and
+// held from then on: every file of the game is reached from it, never by
+// its path again, so a folder on the way renamed or swapped for a link
+// later changes nothing. -1 when it could not be opened (baseProblem says
+// why).
+int baseFd();
+const char* baseProblem();
+// Lets go of it (the next baseFd() opens g_base anew).
+void baseRelease();
+// The folder held is removed, or no longer reached by any name (its disk
+// was unmounted while the game held it): what is written there is lost.
+bool baseFolderUnreachable();
+// Opens the folder at path (relative to dirFd unless absolute) for use as
+// the dirFd of other calls. As root, one folder at a time: a link on the way
+// is followed only when no other user could have put or changed it (it is
+// root's, in a folder only root may change), else -1 with errno
+// LINK_UNTRUSTED. why receives the reason of a failure.
+int openFolderAt(int dirFd, const char* path, char* why, size_t whySize);
+// A folder opened with openFolderAt when first asked for and held from then
+// on, opened anew only when asked for by another path (tests point the
+// game's folder elsewhere between cases); why says why fd is -1.
+struct HeldFolder {
+  int fd = -1;
+  std::string heldFor, why;
+};
+int holdFolder(HeldFolder* held, const std::string& path);
+void releaseFolder(HeldFolder* held);
+// Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
+// renames it over path, so a crash or a full disk leaves the previous file
+// intact. A path that is a symbolic link is written at the link's target.
+// False with errno set.
+bool writeFileAtomic(const char* path, const void* data, size_t size);
+// The same with path relative to the folder dirFd holds open (AT_FDCWD: the
+// current one), so the file is written in that folder even after it was
+// renamed.
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size);
+// The same at path itself: a link there is replaced by the file, never
+// followed (for a name that must hold only what this process wrote).
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
+// Creates name (relative to dirFd) as a new file, open for writing; never
+// opens what holds the name already. -1 with errno set (EEXIST: taken).
+int createNewFileAt(int dirFd, const char* name, mode_t mode);
+// A new, empty file put in place of whatever holds name (only the name is
+// replaced: a link is not followed, another file's hard link keeps that
+// file), made beside it as "<name>.<pid>.tmp". -1 with errno set.
+int createReplacingAt(int dirFd, const char* name, mode_t mode);
+// Opens the file at name (relative to dirFd) with flags, only once it is
+// seen to be a regular file (with anyKind also a folder or a FIFO): never a
+// link (ELOOP) nor a device (ENODEV), which is not even opened. st receives
+// what it is. -1 with errno set.
+int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st);
+// Why resolveLinks refused a link as root: it is another user's, or in a
+// folder another user may write (who could point it at any file).
+constexpr int LINK_UNTRUSTED = ENOLINK;
+// What a failed write or open tells the player: strerror, or for
+// LINK_UNTRUSTED what that means.
+const char* fileProblem(int err);
+// Removes the temporary files "<name>.<pid>.tmp" that writeFileAtomic left
+// beside the named files (file names in the game's folder) in a process that
+// did not end; never one that a running copy may be writing now (its
+// process runs and the file was modified within TEMP_FRESH_SECONDS), never
+// anything but a regular file. Returns how many were removed.
+constexpr int TEMP_FRESH_SECONDS = 600;
+int removeStaleTemps(const char* const* names, int count);
+// The same in the folder dirFd holds, named shownDir (with its trailing
+// '/') in what is printed; names are file names in it.
+int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count);
+// text with its control characters escaped as in C ("\\n", "\\x1b"): a
+// file name printed this way cannot forge or break a line of output.
+std::string printable(const char* text);
+// The file a chain of symbolic links ends at (path itself when it is none,
+// also when that file does not exist yet). As root, a link another user
+// could have put or changed is not followed (false, errno LINK_UNTRUSTED).
+bool resolveLinks(const char* path, char* out, size_t size);
+// The same for a path relative to the folder dirFd; out is relative to it
+// too unless a link pointed to an absolute path.
+bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size);
+// Opens a regular file for reading; anything else (a folder, a FIFO, a
+// device) is refused without waiting on it. On failure why receives the
+// reason.
+FILE* openRegularFile(const char* path, char* why, size_t whySize);
+FILE* openRegularFileAt(int dirFd, const char* path, char* why, size_t whySize);

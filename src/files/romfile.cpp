@@ -1,0 +1,141 @@
+// The user's ROM image: read, check against the one expected digest, copy it
+// beside the executable.
+#include <errno.h>
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files.h"
+#include "options.h"
+#include "romfile.h"
+
+// The standard CRC-32 of the 4 MiB Quillmoor 3 (USA) image without a copier
+// header. The test configuration builds the same program for the synthetic
+// image of tools/mkrom instead.
+#ifdef QVZ_TEST_DIGEST
+const uint32_t kRomDigest = QVZ_TEST_DIGEST;
+#else
+const uint32_t kRomDigest = 0x448EEC19;
+#endif
+const char* const kRomName = "Quillmoor 3 (USA).sfc";
+
+uint8_t* g_rom;
+
+// Reflected polynomial 0xEDB88320, initial value and final complement
+// 0xFFFFFFFF; a byte table gives the same result as the bitwise loop.
+uint32_t crc32(const uint8_t* data, size_t size) {
+  static uint32_t table[256];
+  if (!table[1]) {
+    for (uint32_t i = 0; i < 256; i++) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+      table[i] = c;
+    }
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; i++) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+static char g_romProblem[160];
+// Why the last file read was not the image: the bytes read (at most one
+// more than the largest accepted size) and, for a file of an accepted size,
+// the CRC-32 of its image.
+static size_t g_romGot;
+static uint32_t g_romCrc;
+
+const char* romProblem() { return g_romProblem; }
+
+void romRefusalReason(char* out, size_t size) {
+  if (g_romGot != ROM_SIZE && g_romGot != ROM_HEADERED) {
+    char found[48];
+    if (g_romGot >= ROM_BUFFER)
+      snprintf(found, sizeof found, "more than %zu bytes", ROM_HEADERED);
+    else
+      snprintf(found, sizeof found, "%zu bytes", g_romGot);
+    snprintf(out, size, "It has %s; the ROM has 4 MiB (%zu bytes, or %zu with a 512-byte copier header).", found,
+             ROM_SIZE, ROM_HEADERED);
+  } else {
+    snprintf(out, size, "Its CRC-32 is 0x%08X%s; the ROM's is 0x%08X.", g_romCrc,
+             g_romGot == ROM_HEADERED ? " (without its 512-byte copier header)" : "", kRomDigest);
+  }
+}
+
+void romRefusalText(const char* path, char* out, size_t size) {
+  if (g_romProblem[0]) {
+    snprintf(out, size, "That file cannot be read: %s.\nPick another file.\n\n%s", g_romProblem, printable(path).c_str());
+    return;
+  }
+  char why[200];
+  romRefusalReason(why, sizeof why);
+  snprintf(out, size, "That file is not Quillmoor 3 (USA).\nPick another file.\n\n%s\n%s", printable(path).c_str(), why);
+}
+
+// Wrong size and wrong digest alike, with the reason the box gives.
+static bool refuse(const char* path) {
+  char why[200];
+  romRefusalReason(why, sizeof why);
+  printf("%s is not the Quillmoor 3 (USA) ROM. %s\n", printable(path).c_str(), why);
+  return false;
+}
+
+bool loadRom(const char* path) { return loadRomAt(AT_FDCWD, path, path); }
+
+bool loadRomAt(int dirFd, const char* name, const char* path) {
+  g_romProblem[0] = 0;
+  // A FIFO or a device would hold fopen or fread for ever.
+  FILE* f = dirFd == -1 ? nullptr : openRegularFileAt(dirFd, name, g_romProblem, sizeof g_romProblem);
+  if (dirFd == -1) snprintf(g_romProblem, sizeof g_romProblem, "%s", baseProblem());
+  if (!f) {
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
+    return false;
+  }
+  if (!g_rom) g_rom = (uint8_t*)malloc(ROM_BUFFER);
+  if (!g_rom) {
+    fclose(f);
+    snprintf(g_romProblem, sizeof g_romProblem, "out of memory");
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
+    return false;
+  }
+  size_t got = fread(g_rom, 1, ROM_BUFFER, f);
+  bool readError = ferror(f) != 0;
+  fclose(f);
+  if (readError) {
+    snprintf(g_romProblem, sizeof g_romProblem, "it could not be read");
+    printf("can't open ROM: %s (%s)\n", printable(path).c_str(), g_romProblem);
+    return false;
+  }
+  g_romGot = got;
+  if (got == ROM_HEADERED) {
+    memmove(g_rom, g_rom + 512, ROM_SIZE);
+  } else if (got != ROM_SIZE) {
+    return refuse(path);
+  }
+  g_romCrc = crc32(g_rom, ROM_SIZE);
+  if (g_romCrc != kRomDigest) return refuse(path);
+  return true;
+}
+
+bool importRom() {
+  char path[1200];
+  if (!basePath(path, sizeof path, kRomName)) {
+    printf("can't write %s%s\n", printable(g_base).c_str(), kRomName);
+    return false;
+  }
+  // At the name itself: a link there is replaced, never followed to a file
+  // of the player's that it may lead to.
+  const int dir = baseFd();
+  if (dir < 0) {
+    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    return false;
+  }
+  if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
+    int err = errno;
+    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
+    return false;
+  }
+  printf("ROM copied to %s\n", printable(path).c_str());
+  return true;
+}

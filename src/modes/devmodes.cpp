@@ -1,0 +1,244 @@
+// Developer modes: trace, verify, bench, sprites and wav. Headless: no window,
+// no audio device; both joypads follow the bot input.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "apu.h"
+#include "audio.h"
+#include "bot.h"
+#include "cpu.h"
+#include "dsp.h"
+#include "files.h"
+#include "frame.h"
+#include "modes.h"
+#include "options.h"
+#include "ppu.h"
+#include "rc_runtime.h"
+#include "snes.h"
+
+// Processor seconds since start; never 0, since the run report divides by it
+// (a run of no frames can take less than the clock's resolution).
+static double cpuSeconds(clock_t start) {
+  double s = (double)(clock() - start) / CLOCKS_PER_SEC;
+  return s > 1e-6 ? s : 1e-6;
+}
+
+bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize) {
+  char name[64];
+  snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
+  snprintf(path, pathSize, "%scoverage/%s", g_base, name);
+  if (baseFd() < 0) {
+    snprintf(why, whySize, "%s", baseProblem());
+    return false;
+  }
+  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
+  if (dir < 0) return false;
+  covWriteAt(dir, name, path);
+  close(dir);
+  return true;
+}
+
+static void writeCoverage(const char* kind) {
+  if (g_covNew == 0) return;
+  char path[1200], why[600] = "";
+  if (!writeCoverageList(kind, path, sizeof path, why, sizeof why))
+    printf("can't write %s (%s)\n", printable(path).c_str(), why);
+}
+
+int modeTrace(uint32_t frames) {
+  OwnedSnes snes(newSnes());
+  clock_t start = clock();
+  for (uint32_t f = 0; f < frames; f++) {
+    applyBot(snes, f);
+    runFrame(snes, hookTrace);
+    if (f % 3600 == 0) printf("frame %u, %llu entries\n", f, (unsigned long long)g_covNew);
+    if (g_shots && f % 600 == 0) saveShot(snes, f);
+  }
+  printf("traced %u frames in %.1fs\n", frames, cpuSeconds(start));
+  writeCoverage("trace_bot");
+  return 0;
+}
+
+int modeBench(uint32_t frames) {
+  OwnedSnes snes(newSnes());
+  clock_t start = clock();
+  for (uint32_t f = 0; f < frames; f++) {
+    applyBot(snes, f);
+    runFrame(snes, hookRecomp);
+    if (g_shots && f % 1200 == 0) saveShot(snes, f);
+  }
+  report(snes, cpuSeconds(start), frames);
+  writeCoverage("bench");
+  return 0;
+}
+
+int modeVerify(uint32_t frames) {
+  // Nothing compared is nothing verified.
+  if (frames == 0) {
+    puts("verify: no frames to compare (the count must be 1 or more)");
+    return 1;
+  }
+  OwnedSnes a(newSnes());
+  OwnedSnes b(newSnes());
+  int size = snes_saveState(a, nullptr);
+  if (size <= 0 || snes_saveState(b, nullptr) != size) {
+    puts("verify: no machine state");
+    return 1;
+  }
+  std::vector<uint8_t> sa((size_t)size), sb((size_t)size);
+  clock_t start = clock();
+  for (uint32_t f = 0; f < frames; f++) {
+    uint16_t mask = botButtons(f);
+    applyButtons(a, 1, mask);
+    applyButtons(a, 2, mask);
+    applyButtons(b, 1, mask);
+    applyButtons(b, 2, mask);
+    runFrame(a, nullptr);
+    runFrame(b, hookRecomp);
+    snes_saveState(a, sa.data());
+    snes_saveState(b, sb.data());
+    if (memcmp(sa.data(), sb.data(), (size_t)size) != 0) {
+      int at = 0;
+      while (sa[(size_t)at] == sb[(size_t)at]) at++;
+      printf("MISMATCH after frame %u at state offset %d (cpu a: k=%02x pc=%04x  b: k=%02x pc=%04x)\n", f, at,
+             a->cpu->k, a->cpu->pc, b->cpu->k, b->cpu->pc);
+      return 1;
+    }
+  }
+  printf("verify OK: %u frames identical to the interpreter (full machine state)\n", frames);
+  report(b, cpuSeconds(start), frames);
+  return 0;
+}
+
+int modeSprites(uint32_t frames) {
+  OwnedSnes snes(newSnes());
+  static uint8_t state[1 << 20];
+  int size = snes_saveState(snes, nullptr);
+  if (size <= 0 || size > (int)sizeof state) {
+    puts("sprites: machine state does not fit");
+    return 1;
+  }
+  const char* env = getenv("QVZ_SHOT_LAYERS");
+  int mask = env ? (int)strtol(env, nullptr, 0) : 16;
+  for (uint32_t f = 0; f < frames; f++) {
+    applyBot(snes, f);
+    if (f >= 600 && f % 60 == 0) {
+      snes_saveState(snes, state);
+      runFrame(snes, hookRecomp);
+      g_shotTag = "full";
+      saveShot(snes, f);
+      snes_loadState(snes, state, size);
+      applyBot(snes, f);
+
+      Ppu* ppu = snes->ppu;
+      for (int j = 0; j < 5; j++) {
+        ppu->layer[j].subScreenEnabled = false;
+        ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((mask >> j) & 1);
+      }
+      ppu->cgram[0] = 0x7C1F;  // magenta backdrop
+      ppu_forgetLines(ppu);
+      runFrame(snes, hookRecomp);
+      g_shotTag = "obj";
+      saveShot(snes, f);
+      snes_loadState(snes, state, size);
+      applyBot(snes, f);
+    }
+    runFrame(snes, hookRecomp);
+  }
+  return 0;
+}
+
+namespace {
+
+struct WavFile {
+  FILE* f = nullptr;
+  uint32_t frames = 0;
+  uint32_t rate = 0;
+  void append(const int16_t* s, int n) {
+    // 16-bit little-endian on disk, whatever the host order.
+    for (int i = 0; i < 2 * n; i++) {
+      uint8_t b[2] = {(uint8_t)s[i], (uint8_t)((uint16_t)s[i] >> 8)};
+      fwrite(b, 1, 2, f);
+    }
+    frames += (uint32_t)n;
+  }
+  void header() {
+    uint8_t h[44];
+    wavHeaderRate(h, frames, rate);
+    fseek(f, 0, SEEK_SET);
+    fwrite(h, 1, 44, f);
+  }
+};
+
+}  // namespace
+
+// A new file in place of whatever holds the name (never written through),
+// in the folder dirFd holds.
+static FILE* createReplacing(int dirFd, const char* name) {
+  int fd = dirFd >= 0 ? createReplacingAt(dirFd, name, 0666) : -1;
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f && fd >= 0) close(fd);
+  return f;
+}
+
+int modeWav(uint32_t frames) {
+  OwnedSnes snes(newSnes());
+  Resampler rs;
+  rs_init(&rs, snes, 48000);
+  rs.console = g_consoleFilter;
+  const char* names[3] = {"audio_old.wav", "audio_new.wav", "audio_raw.wav"};
+  WavFile wav[3];
+  const uint32_t rates[3] = {48000, 48000, 32040};
+  // From the game's folder held since the start.
+  int build = baseFd() >= 0 ? openFolderAt(baseFd(), "build", nullptr, 0) : -1;
+  bool ok = build >= 0;
+  for (int i = 0; i < 3; i++) {
+    wav[i].rate = rates[i];
+    ok = ok && (wav[i].f = createReplacing(build, names[i]));
+  }
+  if (build >= 0) close(build);
+  if (!ok) {
+    puts("can't write wav files");
+    for (auto& w : wav)
+      if (w.f) fclose(w.f);
+    return 1;
+  }
+  for (auto& w : wav) w.header();
+  static int16_t buf[4096 * 2];
+  const Dsp* dsp = snes->apu->dsp;
+  uint16_t lastOffset = dsp->sampleOffset;
+  for (uint32_t f = 0; f < frames; f++) {
+    applyBot(snes, f);
+    runFrame(snes, hookRecomp);
+    // Raw: every S-DSP frame since the last look, straight from the ring.
+    uint16_t newOffset = dsp->sampleOffset;
+    for (uint16_t p = lastOffset; p != newOffset; p++) wav[2].append(&dsp->sampleBuffer[2 * (p & 0x3FF)], 1);
+    lastOffset = newOffset;
+    snes_setSamples(snes, buf, 800);
+    wav[0].append(buf, 800);
+    int n = rs_pull(&rs, snes, 1.0, buf, 4096);
+    wav[1].append(buf, n);
+  }
+  for (auto& w : wav) {
+    w.header();
+    fclose(w.f);
+  }
+  double perFrame = snes->frames ? (double)snes->cycles / snes->frames : 0;
+  double rawPerFrame = snes->frames ? (double)wav[2].frames / snes->frames : 0;
+  // S-DSP frames a real console makes in that many master cycles; none
+  // without a video frame.
+  double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
+  printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
+         snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
+  const std::string old = std::string(g_base) + "build/" + names[0], fresh = std::string(g_base) + "build/" + names[1];
+  printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", old.c_str(), frames * 800, fresh.c_str(),
+         wav[1].frames, frames ? (double)wav[1].frames / frames : 0.0);
+  return 0;
+}

@@ -1,0 +1,1429 @@
+// Where a player's copy of the program lives: scripts/setup builds only the
+// program, installs it into the player's data folder (outside the checkout,
+// which no build, git clean or deletion of the checkout reaches), writes a
+// launcher and a menu entry, and starts it there; the program keeps its
+// files beside itself.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/temp_dir.h"
+
+namespace {
+
+std::string tempDir(const char* tag) {
+  std::string tmpl = tempTemplate(tag);
+  return std::string(mkdtemp(tmpl.data())) + "/";
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::string realPath(const std::string& p) {
+  char real[4096];
+  return realpath(p.c_str(), real) ? std::string(real) : p;
+}
+
+// A checkout of the same shape: a program target, another target that does
+// not compile, no packages to install, the rules of the launcher, the menu
+// entry and the icon; a git repository with all of it committed. Returns the checkout's folder (with a '/' at the end).
+std::string makeCheckout() {
+  std::string co = tempDir("setup");
+  for (const char* sub : {"scripts", "src", "src/app"}) mkdir((co + sub).c_str(), 0755);
+  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && "
+                    "cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
+            0);
+  writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
+  chmod((co + "scripts/deps").c_str(), 0755);
+  // QVZ_FAIL_CONFIGURE makes configure stop as it does when a package is
+  // missing: a note of what it looked for on standard output, the error on
+  // standard error.
+  writeFile(co + "CMakeLists.txt",
+            "cmake_minimum_required(VERSION 3.25)\nproject(checkout C)\n"
+            "if(DEFINED ENV{QVZ_FAIL_CONFIGURE})\n"
+            "  message(STATUS \"Looking for the backend sources in /usr/share/doc/libimgui-dev/examples - not found\")\n"
+            "  message(FATAL_ERROR \"the menus need the package libimgui-dev\")\n"
+            "endif()\n"
+            "add_subdirectory(src)\n");
+  writeFile(co + "src/CMakeLists.txt",
+            "add_executable(qvz3 main.c)\n"
+            "if(DEFINED ENV{QVZ_FAIL_BUILD})\n  target_compile_definitions(qvz3 PRIVATE FAIL_BUILD)\nendif()\n"
+            "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
+            "include(app/desktop.cmake)\n"
+            "add_executable(tests broken.c)\n");
+  writeFile(co + "src/main.c",
+            "#include <stdio.h>\n#include <stdlib.h>\n"
+            "#ifdef FAIL_BUILD\n#error \"the build broke here\"\n#endif\n"
+            "int main(int argc, char** argv) {\n"
+            "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
+            "  printf(\"started %s with\", exe);\n"
+            "  for (int i = 1; i < argc; i++) printf(\" %s\", argv[i]);\n"
+            "  printf(\"\\n\");\n"
+            // QVZ_STUB_STATUS=3 ends it as a picker closed without a ROM does.
+            "  const char* st = getenv(\"QVZ_STUB_STATUS\");\n"
+            "  if (st && atoi(st) == 3) printf(\"no ROM chosen: start the game again to pick one\\n\");\n"
+            "  return st ? atoi(st) : 0;\n}\n");
+  writeFile(co + "src/broken.c", "#error \"setup builds only the program\"\n");
+  writeFile(co + ".gitignore", "/build*/\n/game/\n");
+  EXPECT_EQ(system(("cd '" + co + "' && git init -q && git add -A && "
+                    "git -c user.name=t -c user.email=t@t commit -q -m checkout").c_str()),
+            0);
+  return co;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(Setup, TheInstallRulePutsTheProgramAloneInAFolderWhereItKeepsItsFiles) {
+  std::string dir = tempDir("install");
+  int status = -1;
+  std::string out = run("cmake --install '" QVZ_BINARY_DIR "' --prefix '" + dir + "' --component game", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::string listing = run("ls -A '" + dir + "'", &status);
+  EXPECT_EQ(listing, "qvz3\n");
+  EXPECT_EQ(access((dir + "qvz3").c_str(), X_OK), 0);
+  // Started from elsewhere with standard output closed and no ROM, the play
+  // mode still writes its log beside the installed executable.
+  int st = system(("cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + dir + "qvz3' --hidden-test 1 2>/dev/null >&-").c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  EXPECT_TRUE(exists(dir + "qvz3.log"));
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  std::string co = makeCheckout();
+  std::string home = realPath(tempDir("home")) + "/";
+  std::string data = home + "data/";
+  std::string dir = data + "qvz3/";
+  // What earlier setups left: a copy in game/ of the checkout, and before
+  // that one started in build/src/.
+  for (const char* sub : {"game", "build", "build/src"}) mkdir((co + sub).c_str(), 0755);
+  writeFile(co + "game/qvz3", "old program");
+  writeFile(co + "game/qvz3.log", "old log");
+  writeFile(co + "game/qvz3.srm", "saved games");
+  writeFile(co + "build/src/qvz3.srm", "older saved games");
+  writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
+  const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
+
+  int status = -1;
+  std::string out = run(env + "'" + co + "scripts/setup' --rom 'my rom.sfc'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + dir + "qvz3 with --rom my rom.sfc\n")) << out;
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
+  EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
+  EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir +
+                          "qvz3.srm is there already, and it is another file (11 bytes there, 17 here)\n"))
+      << out;
+  EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
+  EXPECT_EQ(readFile(dir + "settings.ini"), "net_port = 9000\n");
+  EXPECT_EQ(readFile(co + "build/src/qvz3.srm"), "older saved games");
+  EXPECT_FALSE(exists(co + "game")) << "the old folder holds nothing of the player's any more";
+
+  // The launcher starts the installed program from anywhere; the menu entry
+  // starts the launcher.
+  out = run("cd / && '" + home + ".local/bin/qvz3' --version", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "started " + dir + "qvz3 with --version\n");
+  std::string entry = readFile(data + "applications/qvz3.desktop");
+  for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Name=Quillmoor 3\n", "Categories=Game;\n",
+                           "Icon=qvz3\n", "Comment="})
+    EXPECT_TRUE(has(entry, line)) << line << "\n" << entry;
+  EXPECT_TRUE(has(entry, "\nExec=\"" + home + ".local/bin/qvz3\"\n")) << entry;
+  EXPECT_TRUE(exists(data + "icons/hicolor/scalable/apps/qvz3.svg"));
+
+  // Nothing of the player's is in the checkout: git clean and a rebuild
+  // from nothing keep the saves, and a later file of an old folder never
+  // replaces them.
+  ASSERT_EQ(system(("cd '" + co + "' && git clean -q -fdx").c_str()), 0);
+  EXPECT_FALSE(exists(co + "build"));
+  EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
+  mkdir((co + "game").c_str(), 0755);
+  writeFile(co + "game/qvz3.srm", "other");
+  out = run(env + "'" + co + "scripts/setup'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
+  EXPECT_EQ(readFile(co + "game/qvz3.srm"), "other");
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + dir +
+                          "qvz3.srm is there already, and it is another file (11 bytes there, 5 here)\n"))
+      << out;
+  EXPECT_FALSE(has(out, "moved")) << out;
+  EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0);
+}
+
+TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  std::string co = makeCheckout();
+  std::string home = realPath(tempDir("home")) + "/";
+  struct {
+    const char* name;
+    std::string env, args, dir, started;
+  } cases[] = {
+      {"no XDG_DATA_HOME", "env -u XDG_DATA_HOME ", "", home + ".local/share/qvz3/", ""},
+      {"a relative XDG_DATA_HOME does not count", "XDG_DATA_HOME=rel ", "-- --bot", home + ".local/share/qvz3/",
+       " --bot"},
+      {"--prefix DIR, relative to where setup is started", "", "--prefix 'my games' -- --prefix-is-the-programs",
+       home + "my games/", " --prefix-is-the-programs"},
+      {"--prefix=DIR", "", "--prefix='" + home + "other/' --interp", home + "other/", " --interp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out =
+        run("cd '" + home + "' && " + c.env + "SDL_VIDEODRIVER=dummy HOME='" + home + "' '" + co + "scripts/setup' " + c.args,
+            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + c.dir + "qvz3 with" + c.started + "\n")) << out;
+    // The launcher and the menu start the copy set up last.
+    out = run("'" + home + ".local/bin/qvz3'", &status);
+    EXPECT_EQ(out, "started " + c.dir + "qvz3 with\n");
+  }
+  EXPECT_TRUE(exists(home + ".local/share/applications/qvz3.desktop"));
+
+  int status = -1;
+  std::string out = run("HOME='" + home + "' '" + co + "scripts/setup' --prefix", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_TRUE(has(out, "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n")) << out;
+
+  // A copy playing from the folder keeps it locked: the program is not
+  // replaced under it.
+  if (system("command -v flock >/dev/null 2>&1") == 0) {
+    out = run("flock '" + home + "other/qvz3.lock' env HOME='" + home + "' '" + co + "scripts/setup' --prefix '" + home +
+                  "other'",
+              &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + home + "other; end it first")) << out;
+    EXPECT_FALSE(has(out, "started ")) << out;
+  }
+
+  // A launcher that is not this setup's stays, and the menu entry starts
+  // the program itself.
+  writeFile(home + ".local/bin/qvz3", "#!/bin/sh\necho mine\n");
+  out = run("SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + home + "d' '" + co + "scripts/setup'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + home + ".local/bin/qvz3 as it is: it is not a launcher of this setup\n")) << out;
+  EXPECT_EQ(readFile(home + ".local/bin/qvz3"), "#!/bin/sh\necho mine\n");
+  EXPECT_TRUE(has(readFile(home + "d/applications/qvz3.desktop"), "\nExec=\"" + home + "d/qvz3/qvz3\"\n"));
+  EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0);
+}
+
+namespace {
+
+// A player's folder set-up: a home of its own, the checkout, and a stand-in
+// cmake on the PATH that notes each call (its arguments and the job
+// settings it was given) and then runs the real one. QVZ_DURING_BUILD is a
+// command the stand-in runs before the build; QVZ_NO_CMAKE makes it refuse
+// to run at all.
+struct Player {
+  std::string co = makeCheckout();
+  std::string home = realPath(tempDir("home")) + "/";
+  std::string dir = home + ".local/share/qvz3/";
+  std::string calls = home + "cmake-calls";
+  std::string env;
+
+  Player() {
+    int status = -1;
+    std::string real = run("command -v cmake", &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    mkdir((home + "bin").c_str(), 0755);
+    writeFile(home + "bin/cmake",
+              "#!/bin/sh\n"
+              "echo \"$* | JOBS=${JOBS-} CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL-}\" >>'" + calls + "'\n"
+              "[ -z \"${QVZ_NO_CMAKE-}\" ] || exit 1\n"
+              "[ \"$1\" != --build ] || [ -z \"${QVZ_DURING_BUILD-}\" ] || sh -c \"$QVZ_DURING_BUILD\"\n"
+              "exec '" + real + "' \"$@\"\n");
+    chmod((home + "bin/cmake").c_str(), 0755);
+    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= ";
+  }
+  ~Player() { EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0); }
+
+  std::string setup(const std::string& args, int* status, const std::string& before = "") const {
+    remove(calls.c_str());
+    return run("cd '" + home + "' && " + before + env + "'" + co + "scripts/setup' " + args, status);
+  }
+  // The build's own call of cmake, as the stand-in saw it.
+  std::string buildCall() const {
+    std::istringstream lines(readFile(calls));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("--build ", 0) == 0) return line;
+    return "";
+  }
+};
+
+// A copy of the game playing from FOLDER: it holds FOLDER/qvz3.lock locked
+// (whatever kind of file that is) until it is ended. holdCommand starts one
+// in the background and waits until it holds the lock (LOCK.holder then
+// names its process); a Holder ends it when it goes.
+std::string holdCommand(const std::string& lock) {
+  return "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
+         "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 & "
+         "i=0; while ! [ -e '" + lock + ".holder' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done";
+}
+
+struct Holder {
+  std::string pidFile;
+  explicit Holder(const std::string& lock, bool start = true) : pidFile(lock + ".holder") {
+    if (!start) return;
+    EXPECT_EQ(system(holdCommand(lock).c_str()), 0);
+    EXPECT_TRUE(exists(pidFile)) << "the lock of " << lock << " could not be taken";
+  }
+  ~Holder() {
+    int pid = atoi(readFile(pidFile).c_str());
+    if (pid > 0) kill(pid, SIGTERM);
+    remove(pidFile.c_str());
+  }
+};
+
+// The command line of a menu entry's Exec value, read back as a desktop
+// reads it: the string escapes first, then the quoting of the argument,
+// then the field codes. Only one quoted argument is expected.
+std::string execArgument(const std::string& entry) {
+  size_t at = entry.find("\nExec=");
+  if (at == std::string::npos) return "";
+  std::string value = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
+  std::string unescaped;
+  for (size_t i = 0; i < value.size(); i++) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    char c = value[++i];
+    unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+  }
+  if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"') return "not one quoted argument: " + value;
+  std::string arg;
+  for (size_t i = 1; i + 1 < unescaped.size(); i++) {
+    char c = unescaped[i];
+    if (c == '\\' && strchr("\"`$\\", unescaped[i + 1])) c = unescaped[++i];
+    else if (c == '"' || c == '`' || c == '$' || c == '\\') return "unquoted " + std::string(1, c) + " in " + value;
+    if (c == '%' && unescaped[i + 1] == '%') i++;
+    else if (c == '%') return "a field code in " + value;
+    arg += c;
+  }
+  return arg;
+}
+
+}  // namespace
+
+TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  writeFile(h + "file", "a file of the player's");
+  mkdir((h + "pf").c_str(), 0755);
+  mkdir((h + "pf/qvz3").c_str(), 0755);
+  for (const char* sub : {"de", "de/applications", "de/applications/qvz3.desktop"}) mkdir((h + sub).c_str(), 0755);
+  mkdir((h + "otherapp").c_str(), 0755);
+  writeFile(h + "otherapp/settings.ini", "another program's settings");
+  struct {
+    const char* name;
+    std::string env, args, says;
+    int status;  // 2 for a wrong way of starting it, as for a wrong option
+  } cases[] = {
+      {"HOME unset", "env -u HOME ", "", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
+      {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
+      {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path", 1},
+      {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
+       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character", 1},
+      {"a tab in XDG_DATA_HOME", "XDG_DATA_HOME=\"$(printf '" + h + "t\\tab')\" ", "",
+       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character", 1},
+      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character",
+       1},
+      {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more).", 2},
+      {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more).", 2},
+      {"a prefix that is a file", "", "--prefix '" + h + "file'",
+       h + "file is a file, not a folder: setup installs the game into a folder.", 1},
+      {"a prefix below a file", "", "--prefix '" + h + "file/games'",
+       "Setup cannot make the folder " + h + "file/games: " + h + "file is a file, not a folder.", 1},
+      {"a folder where the program goes", "", "--prefix '" + h + "pf'",
+       h + "pf/qvz3 is a folder, where setup puts a file. Move it away", 1},
+      {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
+       h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
+      {"a folder that holds another program's settings.ini", "", "--prefix '" + h + "otherapp'",
+       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini\nThe game would write", 1},
+      {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
+       "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
+      {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
+       "The home folder (HOME) $'" + h + "\\377' is not UTF-8 text", 1},
+      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder $'" + h + "g\\351' is not UTF-8 text", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    // After the player's own settings, so that they win over the ones of
+    // the rig; the stand-in refuses to build anything.
+    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args,
+                          &status);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    remove(p.calls.c_str());
+  }
+  EXPECT_FALSE(exists(h + "PWN"));
+  EXPECT_EQ(readFile(h + "file"), "a file of the player's");
+  int status = -1;
+  EXPECT_EQ(run("ls -A '" + h + "otherapp'", &status), "settings.ini\n") << "setup wrote in another program's folder";
+  EXPECT_EQ(readFile(h + "otherapp/settings.ini"), "another program's settings");
+  EXPECT_EQ(run("cd '" + h + "' && { ls -d back* x g* 2>/dev/null; }", &status), "") << "setup made a folder it refused";
+}
+
+TEST(Setup, TheMenuEntryStartsTheLauncherOrTheProgramWhateverTheirFoldersAreCalled) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string odd = "a %b\"c$d`e'f \xc3\xa9;g";
+  struct {
+    const char* name;
+    std::string home, prefix, start;  // start: what the entry starts
+    bool foreignLauncher;
+  } cases[] = {
+      {"the launcher", p.home + odd + "\\h/", p.home + "game", p.home + odd + "\\h/.local/bin/qvz3", false},
+      {"the program, when the launcher is someone else's", p.home, p.home + odd, p.home + odd + "/qvz3", true},
+  };
+  bool validated = system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.foreignLauncher) {
+      mkdir((c.home + ".local").c_str(), 0755);
+      mkdir((c.home + ".local/bin").c_str(), 0755);
+      writeFile(c.home + ".local/bin/qvz3", "#!/bin/sh\necho mine\n");
+    }
+    std::string data = p.home + "data/";
+    int status = -1;
+    // Through the environment, so that no quoting of the test's own gets in
+    // the way of the odd names.
+    setenv("QVZ_HOME", c.home.c_str(), 1);
+    setenv("QVZ_PREFIX", c.prefix.c_str(), 1);
+    std::string out = run("cd '" + p.home + "' && " + p.env + "HOME=\"$QVZ_HOME\" XDG_DATA_HOME='" + data + "' '" + p.co +
+                  "scripts/setup' --prefix \"$QVZ_PREFIX\"",
+              &status);
+    EXPECT_EQ(status, 0) << out;
+    std::string entry = readFile(data + "applications/qvz3.desktop");
+    EXPECT_EQ(execArgument(entry), c.start) << entry;
+    EXPECT_NE(entry.find("\nExec=\""), std::string::npos) << entry;
+    if (validated) {
+      std::string why = run("desktop-file-validate '" + data + "applications/qvz3.desktop'", &status);
+      EXPECT_EQ(status, 0) << why << entry;
+      EXPECT_EQ(why, "") << entry;
+    }
+    unsetenv("QVZ_HOME");
+    unsetenv("QVZ_PREFIX");
+  }
+  if (!validated) GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils): the entries were read back but not validated";
+}
+
+TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  enum Kind { FIFO, FOLDER, LINK_TO_DEVICE };
+  struct {
+    const char* name;
+    Kind kind;
+    bool held;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"a FIFO no copy holds", FIFO, false, 0, "started " + p.dir + "qvz3 with\n"},
+      {"a FIFO a copy holds", FIFO, true, 1, "Quillmoor 3 is running from " + p.dir.substr(0, p.dir.size() - 1) + "; end it first"},
+      {"a folder no copy holds", FOLDER, false, 0, "started " + p.dir + "qvz3 with\n"},
+      {"a link to a device", LINK_TO_DEVICE, false, 1,
+       p.dir + "qvz3.lock is not a file (a link, a device?): setup cannot tell whether a copy of the game runs from"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.dir + "'").c_str()), 0);
+    std::string lock = p.dir + "qvz3.lock";
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
+    if (c.kind == FOLDER) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }
+    if (c.kind == LINK_TO_DEVICE) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }
+    std::unique_ptr<Holder> holder(c.held ? new Holder(lock) : nullptr);
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 120 env ");
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+  }
+
+  // A copy started while setup builds: the saves are not moved under it.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  mkdir((p.co + "game").c_str(), 0755);
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  std::string lock = p.dir + "qvz3.lock";
+  std::string out;
+  int status = -1;
+  {
+    Holder copy(lock, false);  // started by the stand-in, ended here
+    setenv("QVZ_DURING_BUILD", ("mkdir -p '" + p.dir + "' && " + holdCommand(lock)).c_str(), 1);
+    out = p.setup("", &status, "timeout 120 env ");
+    unsetenv("QVZ_DURING_BUILD");
+  }
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + p.dir.substr(0, p.dir.size() - 1) + "; end it first")) << out;
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
+  EXPECT_FALSE(exists(p.dir + "qvz3.srm"));
+
+  // A copy that plays from the old game/ keeps its folder, even when
+  // nothing of the player's is left in it.
+  ASSERT_EQ(system(("rm -f '" + p.co + "game/qvz3.srm' && cp /bin/true '" + p.co + "game/qvz3'").c_str()), 0);
+  {
+    Holder copy(p.co + "game/qvz3.lock");
+    out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "left game/ as it is: a copy of the game is running from there\n")) << out;
+    EXPECT_TRUE(exists(p.co + "game/qvz3"));
+  }
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(p.co + "game")) << out;
+}
+
+TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  // The new folder is one setup installed into (its record is there), as a
+  // move cut short leaves it.
+  auto oldGame = [&](const char* what) {
+    ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0) << what;
+    writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+  };
+  int status = -1;
+
+  // A relative link would point elsewhere from the new folder.
+  oldGame("link");
+  mkdir((p.co + "saves").c_str(), 0755);
+  writeFile(p.co + "saves/mine.srm", "saved games");
+  ASSERT_EQ(symlink("../saves/mine.srm", (p.co + "game/qvz3.srm").c_str()), 0);
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: it is a link to ../saves/mine.srm, which would point elsewhere from " +
+                           p.dir.substr(0, p.dir.size() - 1) + "; copy the file it points to to " + p.dir +
+                           "qvz3.srm by hand\n"))
+      << out;
+  struct stat st;
+  EXPECT_NE(lstat((p.dir + "qvz3.srm").c_str(), &st), 0) << "a dangling link in the new folder";
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
+
+  // The same file in both (a move cut short after its copy): the old one goes.
+  oldGame("same");
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  writeFile(p.dir + "qvz3.srm", "saved games");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed game/qvz3.srm: " + p.dir + "qvz3.srm is the same file\n")) << out;
+  EXPECT_FALSE(exists(p.co + "game"));
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+
+  // Another file of the same size is not the same.
+  oldGame("same size");
+  writeFile(p.co + "game/qvz3.srm", "saved gameZ");
+  writeFile(p.dir + "qvz3.srm", "saved games");
+  out = p.setup("", &status);
+  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + p.dir +
+                           "qvz3.srm is there already, and it is another file (11 bytes there, 11 here)\n"))
+      << out;
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved gameZ");
+
+  // Battery files a copy set aside are named.
+  oldGame("set aside");
+  ASSERT_EQ(system(("mkdir -p '" + p.co + "build/src'").c_str()), 0);
+  writeFile(p.co + "build/src/qvz3.srm.bad", "older");
+  writeFile(p.co + "build/src/qvz3.srm.bad2", "oldest");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left these where they are: battery files a copy of the game set aside, which may hold saved games; copy one "
+                       "into " + p.dir.substr(0, p.dir.size() - 1) + " by hand if you want it:\n  build/src/qvz3.srm.bad\n"
+                       "  build/src/qvz3.srm.bad2\n"))
+      << out;
+  EXPECT_EQ(readFile(p.co + "build/src/qvz3.srm.bad2"), "oldest");
+}
+
+TEST(Setup, AMoveToAnotherFileSystemCutShortLeavesNoPartOfTheFile) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct stat a, b;
+  std::string other = "/dev/shm/";
+  if (stat(p.co.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev || access(other.c_str(), W_OK) != 0)
+    GTEST_SKIP() << "no second file system to move to (" << other << ")";
+  std::string dir = tempDir("shm");  // in /tmp: moved below
+  rmdir(dir.c_str());
+  std::string prefix = other + dir.substr(dir.rfind('/', dir.size() - 2) + 1);
+  mkdir((p.co + "game").c_str(), 0755);
+  std::string saves(256 * 1024, '\0');
+  for (size_t i = 0; i < saves.size(); i++) saves[i] = (char)(i * 7 + i / 251);
+  writeFile(p.co + "game/qvz3.srm", saves);
+  int status = -1;
+  // Files of more than 64 KiB cannot be written: the copy of the battery
+  // file fails part-way, as on a full disk.
+  std::string out = p.setup("--prefix '" + prefix + "'", &status, "ulimit -f 64 && ");
+  EXPECT_NE(status, 0) << out;
+  EXPECT_FALSE(exists(prefix + "qvz3.srm")) << "a partial file: " << readFile(prefix + "qvz3.srm").size() << " bytes\n" << out;
+  EXPECT_EQ(run("ls -A '" + prefix + "' | grep -c tmp", &status), "0\n") << "a temporary file is left";
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), saves);
+  EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+  out = p.setup("--prefix '" + prefix + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + prefix + "qvz3.srm\n")) << out;
+  EXPECT_EQ(readFile(prefix + "qvz3.srm"), saves);
+  EXPECT_FALSE(exists(p.co + "game"));
+  EXPECT_EQ(system(("rm -rf '" + prefix + "'").c_str()), 0);
+}
+
+TEST(Setup, WarnsWhenTheFolderIsInsideTheCheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  for (std::string prefix : {".", "build/src"}) {
+    SCOPED_TRACE(prefix);
+    int status = -1;
+    std::string out = run("cd '" + p.co + "' && " + p.env + "scripts/setup --prefix " + prefix, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::string dir = p.co + prefix;
+    EXPECT_TRUE(has(out, "Warning: " + dir + " is inside the checkout: git clean, a rebuild from nothing or deleting the checkout can "
+                         "delete the saved games kept there.")) << out;
+  }
+  int status = -1;
+  EXPECT_FALSE(has(p.setup("", &status), "Warning"));
+}
+
+TEST(Setup, BuildsWithTheJobsItIsGiven) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string cores = run("nproc", &status);
+  cores.erase(cores.find_last_not_of('\n') + 1);
+  struct {
+    const char* name;
+    std::string env, call;
+  } cases[] = {
+      {"JOBS=2", "JOBS=2 ", "--build build --target qvz3 -j 2 | JOBS=2 CMAKE_BUILD_PARALLEL_LEVEL="},
+      {"CMake's own setting", "CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=3"},
+      {"JOBS before CMake's", "JOBS=2 CMAKE_BUILD_PARALLEL_LEVEL=3 ", "--build build --target qvz3 -j 2 | JOBS=2"},
+      {"neither: every core", "", "--build build --target qvz3 -j " + cores + " | JOBS= CMAKE_BUILD_PARALLEL_LEVEL=\n"},
+      {"more than setup runs, even too many for the shell's numbers", "JOBS=99999999999999999999 ",
+       "--build build --target qvz3 -j 1024 | JOBS=99999999999999999999"},
+      {"one more than setup runs", "JOBS=1025 ", "--build build --target qvz3 -j 1024 | JOBS=1025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = p.setup("", &status, "env -u JOBS -u CMAKE_BUILD_PARALLEL_LEVEL " + c.env);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(p.buildCall() + "\n", c.call)) << p.buildCall();
+  }
+}
+
+TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string dir = p.dir.substr(0, p.dir.size() - 1);
+  const std::string entry = p.home + ".local/share/applications/qvz3.desktop";
+  const std::string icon = p.home + ".local/share/icons/hicolor/scalable/apps/qvz3.svg";
+  const std::string launcher = p.home + ".local/bin/qvz3";
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.log"}) writeFile(p.dir + f, f);
+
+  if (system("command -v flock >/dev/null 2>&1") == 0) {
+    Holder copy(p.dir + "qvz3.lock");
+    out = p.setup("--uninstall", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is running from " + dir + "; end it first, then run ./scripts/setup --uninstall again.\n")) << out;
+    EXPECT_TRUE(exists(p.dir + "qvz3") && exists(launcher) && exists(entry));
+  }
+
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_TRUE(p.buildCall().empty()) << "an uninstall builds nothing";
+  for (const std::string& gone : {p.dir + "qvz3", launcher, entry, icon, p.dir + "qvz3.log"})
+    EXPECT_FALSE(exists(gone)) << gone << "\n" << out;
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc"}) EXPECT_EQ(readFile(p.dir + f), f);
+  EXPECT_TRUE(has(out, "Your saved games, settings and ROM stay in " + dir +
+                           " (./scripts/setup --uninstall --purge removes them too):\n  qvz3.srm\n  settings.ini\n"
+                           "  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
+      << out;
+
+  // A launcher and an entry that start another copy stay.
+  out = p.setup("--prefix '" + p.home + "other'", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(exists(launcher) && exists(entry) && exists(icon)) << out;
+  EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.home + "other/qvz3 with\n");
+
+  out = p.setup("--uninstall --purge --prefix '" + p.home + "other'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(launcher) || exists(entry) || exists(icon) || exists(p.home + "other")) << out;
+
+  // The folder went with the launcher: setup had made it.
+  EXPECT_FALSE(exists(p.home + ".local/bin")) << out;
+  ASSERT_EQ(system(("mkdir -p '" + p.home + ".local/bin'").c_str()), 0);
+  writeFile(launcher, "#!/bin/sh\necho mine\n");
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM from " + dir +
+                           ":\n  qvz3.srm\n  settings.ini\n  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+  EXPECT_FALSE(exists(p.dir));
+  EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
+
+  for (const char* wrong : {"--purge", "--uninstall --rom x.sfc"}) {
+    out = p.setup(wrong, &status);
+    EXPECT_EQ(status, 2) << wrong << "\n" << out;
+    EXPECT_TRUE(has(out, "       ./scripts/setup --uninstall [--purge] [--prefix DIR]\n")) << out;
+    if (!strcmp(wrong, "--purge")) {
+      EXPECT_TRUE(has(out, "./scripts/setup: --purge goes with --uninstall")) << out;
+    }
+  }
+}
+
+TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string none = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ";
+  // The rig's own SDL_VIDEODRIVER goes too: it is placed after the prefix.
+  std::string out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "started ")) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + p.dir.substr(0, p.dir.size() - 1))) << out;
+  EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
+                       "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
+      << out;
+  // Arguments are a request to start it all the same (--import needs no display).
+  out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup' --import x.sfc", &status);
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
+  out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+}
+
+TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin/", apps = p.home + ".local/share/applications/",
+                    icons = p.home + ".local/share/icons/hicolor/scalable/apps/";
+  enum Kind { LINK, HARD_LINK, FIFO };
+  struct {
+    const char* name;
+    std::string at;
+    Kind kind;
+  } cases[] = {
+      {"a link at the launcher's temporary name", bin + "qvz3.tmp", LINK},
+      {"a hard link at the launcher's temporary name", bin + "qvz3.tmp", HARD_LINK},
+      {"a FIFO at the launcher's temporary name", bin + "qvz3.tmp", FIFO},
+      {"a link at the menu entry's temporary name", apps + "qvz3.desktop.tmp", LINK},
+      {"a hard link at the menu entry's temporary name", apps + "qvz3.desktop.tmp", HARD_LINK},
+      {"a FIFO at the menu entry's temporary name", apps + "qvz3.desktop.tmp", FIFO},
+      {"a link at the icon", icons + "qvz3.svg", LINK},
+      {"a hard link at the icon", icons + "qvz3.svg", HARD_LINK},
+      {"a FIFO at the icon", icons + "qvz3.svg", FIFO},
+      {"a link at the program", p.dir + "qvz3", LINK},
+      {"a hard link at the program", p.dir + "qvz3", HARD_LINK},
+      {"a hard link at the menu entry", apps + "qvz3.desktop", HARD_LINK},
+  };
+  const std::string victim = p.home + "private";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' && mkdir -p '" + bin + "' '" + apps + "' '" + icons + "' '" + p.dir + "'").c_str()),
+              0);
+    writeFile(victim, "private\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), c.at.c_str()), 0); }
+    if (c.kind == HARD_LINK) { ASSERT_EQ(link(victim.c_str(), c.at.c_str()), 0); }
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(c.at.c_str(), 0644), 0); }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(readFile(victim), "private\n");
+    struct stat st;
+    EXPECT_TRUE(stat(victim.c_str(), &st) == 0 && (st.st_mode & 07777) == 0600) << "the private file's mode changed";
+    // Each file setup writes is one of its own, whole (read only once it is
+    // known to be a file: a FIFO left there would not return).
+    bool own = true;
+    for (const std::string& f : {bin + "qvz3", apps + "qvz3.desktop", icons + "qvz3.svg", p.dir + "qvz3"}) {
+      bool file = lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+      EXPECT_TRUE(file) << f;
+      own = own && file;
+    }
+    if (!own) continue;
+    EXPECT_EQ(readFile(icons + "qvz3.svg"), readFile(QVZ_SOURCE_DIR "/scripts/qvz3.svg"));
+    EXPECT_TRUE(has(readFile(apps + "qvz3.desktop"), "\nExec=\"" + bin + "qvz3\"\n"));
+    EXPECT_EQ(run("'" + bin + "qvz3'", &status), "started " + p.dir + "qvz3 with\n");
+  }
+}
+
+TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, launcher = h + ".local/bin/qvz3", entry = h + ".local/share/applications/qvz3.desktop";
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  writeFile(p.dir + "qvz3.srm", "saved games");
+
+  // Folders that hold no copy setup installed: nothing in them, and nothing
+  // that starts the real copy, is removed.
+  for (const char* sub : {"otherapp", "notgame"}) mkdir((h + sub).c_str(), 0755);
+  writeFile(h + "otherapp/settings.ini", "another program's settings");
+  writeFile(h + "otherapp/qvz3.srm", "another program's data");
+  writeFile(h + "qvz3", "#!/bin/sh\necho the player's own script\n");
+  ASSERT_EQ(system(("cp /bin/true '" + h + "notgame/qvz3'").c_str()), 0);
+  struct {
+    const char* name;
+    std::string args, stays;
+  } refused[] = {
+      {"another program's folder, with --purge", "--purge --prefix '" + h + "otherapp'", h + "otherapp/settings.ini"},
+      {"the home folder, with a script of the player's named qvz3", "--prefix '" + h + "'", h + "qvz3"},
+      {"the folder of the launcher", "--purge --prefix '" + h + ".local/bin'", launcher},
+      {"a folder whose program is not the game", "--prefix '" + h + "notgame'", h + "notgame/qvz3"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    out = p.setup("--uninstall " + c.args, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is not installed there: ")) << out;
+    EXPECT_FALSE(has(out, "removed the")) << out;
+    EXPECT_TRUE(exists(c.stays)) << out;
+  }
+  EXPECT_EQ(readFile(h + "otherapp/settings.ini"), "another program's settings");
+  EXPECT_EQ(readFile(h + "otherapp/qvz3.srm"), "another program's data");
+  EXPECT_TRUE(exists(entry));
+  EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.dir + "qvz3 with\n");
+
+  // A folder named like one of the game's files is named and left; the rest
+  // goes.
+  ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 qvz3.lock && mkdir qvz3 qvz3.lock settings.ini").c_str()), 0);
+  // An empty folder elsewhere that the record names is not setup's to remove.
+  std::string outside = tempDir("outside");
+  outside.pop_back();
+  ASSERT_EQ(system(("echo 'made " + outside + "' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_TRUE(exists(outside)) << out;
+  rmdir(outside.c_str());
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
+  EXPECT_FALSE(exists(p.dir + "qvz3.srm") || exists(launcher) || exists(entry)) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is uninstalled from ")) << out;
+
+  // A copy of an earlier setup, which wrote no record: its program answers
+  // --version as this game's.
+  mkdir((h + "earlier").c_str(), 0755);
+  ASSERT_EQ(system(("cp '" QVZ_SHIPPED_EXE "' '" + h + "earlier/qvz3'").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "earlier'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "earlier")) << out;
+
+  // Installed through a linked home, uninstalled by its real path: the
+  // launcher, the menu entry and the icon go too, and the folders setup made
+  // for them; one the player had made stays.
+  const std::string real = h + "real/", linked = h + "linked/";
+  mkdir(real.c_str(), 0755);
+  ASSERT_EQ(symlink(real.c_str(), (h + "linked").c_str()), 0);
+  ASSERT_EQ(system(("mkdir -p '" + real + ".local/bin'").c_str()), 0);
+  const std::string asLinked = "cd '" + h + "' && " + p.env + "HOME='" + linked + "' '" + p.co + "scripts/setup'";
+  const std::string asReal = "cd '" + h + "' && " + p.env + "HOME='" + real + "' '" + p.co + "scripts/setup'";
+  out = run(asLinked, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(readFile(real + ".local/bin/qvz3"), linked + ".local/share/qvz3/qvz3"));
+  out = run(asReal + " --uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("cd '" + real + "' && find . | sort", &status), ".\n./.local\n./.local/bin\n") << out;
+  // And the other way round.
+  out = run(asReal, &status);
+  ASSERT_EQ(status, 0) << out;
+  out = run(asLinked + " --uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("cd '" + real + "' && find . | sort", &status), ".\n./.local\n./.local/bin\n") << out;
+
+  // A --prefix that is a link to the folder.
+  out = p.setup("--prefix '" + h + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(symlink((h + "games").c_str(), (h + "games-link").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "games") || exists(launcher) || exists(entry)) << out;
+}
+
+TEST(Setup, TheGamesStartUpCleanupLeavesTheFileSetupMovesAlone) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  // The saves of an earlier folder, last written hours ago: setup copies
+  // them keeping that time. While the copy is under way (the stand-in sync)
+  // a copy of the game starts from the new folder.
+  mkdir((p.co + "game").c_str(), 0755);
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  ASSERT_EQ(system(("touch -d '3 hours ago' '" + p.co + "game/qvz3.srm'").c_str()), 0);
+  ASSERT_EQ(system(("mkdir -p '" + p.dir + "' && cp '" QVZ_SHIPPED_EXE "' '" + p.dir + "game'").c_str()), 0);
+  writeFile(p.home + "bin/sync", "#!/bin/sh\n'" + p.dir + "game' --import '" + p.home + "no.sfc' >>'" + p.home +
+                                      "game-started' 2>&1\nexit 0\n");
+  ASSERT_EQ(chmod((p.home + "bin/sync").c_str(), 0755), 0);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_TRUE(exists(p.home + "game-started")) << out;
+  EXPECT_EQ(status, 0) << out << readFile(p.home + "game-started");
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + p.dir + "qvz3.srm\n")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+  EXPECT_FALSE(has(readFile(p.home + "game-started"), "removed ")) << readFile(p.home + "game-started");
+}
+
+TEST(Setup, AFolderItCannotWriteInIsToldAsSuchBeforeBuilding) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as a user who is not root";
+  Player p;
+  // Setup runs as a user who may not write in the folder (as root: nobody,
+  // who may still read the checkout).
+  ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+  const std::string locked = p.home + "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+  const std::string as = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  int status = -1;
+  std::string out = run("cd / && " + p.env + "QVZ_NO_CMAKE=1 " + as + "'" + p.co + "scripts/setup' --prefix '" + locked + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Setup cannot write in " + locked + ", where it puts " + locked + ".")) << out;
+  EXPECT_FALSE(has(out, "qvz3.lock is not a file")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  chmod(locked.c_str(), 0755);
+}
+
+TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct {
+    const char* args;
+    int status;
+  } cases[] = {
+      {"--help", 0}, {"-h", 0}, {"--uninstall --help", 0}, {"--unistall", 2}, {"-x", 2}, {"--prefx=games", 2}, {"--prefix games --bogus", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    // Help on standard output, a refusal on standard error.
+    std::string shown = c.status == 0 ? "2>/dev/null" : ">/dev/null";
+    std::string out = run("{ cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup' " + c.args + " " + shown + "; }", &status);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n")) << out;
+    if (c.status == 0) {
+      EXPECT_EQ(out.rfind("usage: ", 0), 0u) << out;
+      EXPECT_TRUE(has(out, "--purge")) << out;
+    } else {
+      EXPECT_TRUE(has(out, "is neither an option of setup's nor one of the game's")) << out;
+    }
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    EXPECT_FALSE(exists(p.dir)) << out;
+    remove(p.calls.c_str());
+  }
+  // Every option the game lists is passed on without "--".
+  writeFile(p.home + "options.sh",
+            "eval \"$(sed -n '/^program_option() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+            "for o in $('" QVZ_SHIPPED_EXE "' --help 2>&1 | grep -o -- '--[a-z][a-z-]*' | sort -u); do\n"
+            "  program_option \"$o\" || echo \"$o is refused\"\ndone\n");
+  {
+    int status = -1;
+    EXPECT_EQ(run("bash '" + p.home + "options.sh'", &status), "");
+    EXPECT_EQ(status, 0);
+  }
+  // After "--" everything is the game's, even an option of setup's.
+  for (const char* args : {"-- --help", "-- --unistall -h"}) {
+    int status = -1;
+    std::string out = p.setup(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n")) << out;
+  }
+}
+
+TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  int status = -1;
+  std::string out = p.setup("", &status, "QVZ_FAIL_CONFIGURE=1 ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Looking for the backend sources in /usr/share/doc/libimgui-dev/examples - not found")) << out;
+  EXPECT_TRUE(has(out, "the menus need the package libimgui-dev")) << out;
+  EXPECT_TRUE(has(out, "Configuring the build failed")) << out;
+  EXPECT_TRUE(p.buildCall().empty()) << out;
+  EXPECT_FALSE(exists(p.dir)) << out;
+
+  struct {
+    const char* name;
+    std::string env;
+    int status;
+    bool noRom;
+  } cases[] = {
+      {"the picker closed without a ROM", "QVZ_STUB_STATUS=3 ", 0, true},
+      {"the game failed", "QVZ_STUB_STATUS=1 ", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out = p.setup("", &status, c.env);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    EXPECT_EQ(has(out, "The game ended without a ROM, as none was chosen. Start it again with " + p.home +
+                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with " +
+                           p.home + ".local/bin/qvz3 --import PATH"),
+              c.noRom)
+        << out;
+    // Before the build: what it builds, and about how long it takes.
+    EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
+    EXPECT_TRUE(has(out, "The first build takes about 20 minutes of processor time")) << out;
+    EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
+  }
+  EXPECT_TRUE(exists(p.co + "build/setup.log"));
+
+  // In a terminal the build's progress is one line, written over.
+  if (system("command -v script >/dev/null 2>&1") == 0) {
+    ASSERT_EQ(system(("rm -rf '" + p.co + "build'").c_str()), 0);
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "\r\033[K[100%] Built target qvz3")) << out;
+    EXPECT_FALSE(has(out, "\n[100%]")) << out;
+    EXPECT_TRUE(has(readFile(p.co + "build/setup.log"), "\n[100%] Built target qvz3\n"));
+    // A build that fails shows what went wrong.
+    setenv("QVZ_SETUP_COMMAND", ("cd '" + p.home + "' && QVZ_FAIL_BUILD=1 " + p.env + "'" + p.co + "scripts/setup'").c_str(), 1);
+    out = run("script -qec \"$QVZ_SETUP_COMMAND\" /dev/null </dev/null", &status);
+    unsetenv("QVZ_SETUP_COMMAND");
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "the build broke here")) << out;
+    EXPECT_TRUE(has(out, "The build failed: what went wrong is above, and the build's whole output is in " + p.co + "build/setup.log.")) << out;
+    EXPECT_FALSE(has(out, "started ")) << out;
+  }
+}
+
+TEST(Setup, NamesAndLeavesTheSavesItCannotMoveAndSaysSo) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  enum Kind { FIFO, PLAYING };
+  struct {
+    const char* name;
+    Kind kind;
+    std::string says;
+  } cases[] = {
+      {"a FIFO named like the battery file", FIFO, "left game/qvz3.srm where it is: it is a FIFO, not a file\n"},
+      {"a copy still playing from game/", PLAYING, "left game/ as it is: a copy of the game is running from there\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.co + "game' '" + p.dir + "' && mkdir -p '" + p.co + "game'").c_str()), 0);
+    std::unique_ptr<Holder> copy;
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo((p.co + "game/qvz3.srm").c_str(), 0644), 0); }
+    if (c.kind == PLAYING) {
+      writeFile(p.co + "game/qvz3.srm", "saved games");
+      copy.reset(new Holder(p.co + "game/qvz3.lock"));
+    }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+    EXPECT_TRUE(has(out, "the files of an earlier folder named above were not moved there.\n")) << out;
+    struct stat st;
+    EXPECT_TRUE(lstat((p.co + "game/qvz3.srm").c_str(), &st) == 0 && (c.kind == FIFO ? S_ISFIFO(st.st_mode) : S_ISREG(st.st_mode)));
+    EXPECT_NE(lstat((p.dir + "qvz3.srm").c_str(), &st), 0) << out;
+  }
+}
+
+TEST(Setup, LeavesALauncherOrMenuEntryOfSomeoneElsesAndNeverNamesIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin/", apps = p.home + ".local/share/applications/";
+  const std::string mine = "[Desktop Entry]\nType=Application\nName=My Quillmoor\nExec=/opt/q3/run\n";
+  const std::string onPath = "export PATH='" + bin.substr(0, bin.size() - 1) + "':\"$PATH\" && ";
+  enum What { LAUNCHER, ENTRY, LINKED_ENTRY };
+  struct {
+    const char* name;
+    What what;
+    std::string left, start;
+  } cases[] = {
+      {"a launcher of the player's on the PATH", LAUNCHER, "left " + bin + "qvz3 as it is: it is not a launcher of this setup\n",
+       "Start it with " + p.dir + "qvz3 or from the application menu.\n"},
+      {"a menu entry of the player's", ENTRY, "left " + apps + "qvz3.desktop as it is: it is not a menu entry of this setup",
+       "Start it with qvz3.\n"},
+      {"a link to a menu entry of the player's", LINKED_ENTRY,
+       "left " + apps + "qvz3.desktop as it is: it is not a menu entry of this setup", "Start it with qvz3.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' && mkdir -p '" + bin + "' '" + apps + "'").c_str()), 0);
+    if (c.what == LAUNCHER) writeFile(bin + "qvz3", "#!/bin/sh\necho mine\n");
+    if (c.what == ENTRY) writeFile(apps + "qvz3.desktop", mine);
+    if (c.what == LINKED_ENTRY) {
+      writeFile(p.home + "my.desktop", mine);
+      ASSERT_EQ(symlink((p.home + "my.desktop").c_str(), (apps + "qvz3.desktop").c_str()), 0);
+    }
+    int status = -1;
+    std::string out = p.setup("", &status, onPath);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.left)) << out;
+    EXPECT_TRUE(has(out, c.start)) << out;
+    if (c.what == LAUNCHER) {
+      EXPECT_FALSE(has(out, "Start it with qvz3")) << out;
+      EXPECT_EQ(readFile(bin + "qvz3"), "#!/bin/sh\necho mine\n");
+      EXPECT_EQ(execArgument(readFile(apps + "qvz3.desktop")), p.dir + "qvz3");
+    } else {
+      EXPECT_FALSE(has(out, "or from the application menu")) << out;
+      EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine);
+      // Nor does the uninstall take it for setup's.
+      out = p.setup("--uninstall", &status);
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine) << out;
+      EXPECT_FALSE(exists(bin + "qvz3")) << out;
+    }
+  }
+}
+
+TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  auto play = [&](const std::string& dir) {
+    for (const char* f : {"qvz3.srm", "settings.ini", "qvz3.log"}) writeFile(dir + "/" + f, f);
+  };
+  int status = -1;
+  struct stat st;
+
+  // A folder of the player's: the game's files go, the folder stays.
+  mkdir((h + "mine").c_str(), 0755);
+  std::string out = p.setup("--prefix '" + h + "mine'", &status);
+  ASSERT_EQ(status, 0) << out;
+  play(h + "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine: the folder was there before setup installed the game\n")) << out;
+
+  // A link to a folder of the player's: both stay.
+  ASSERT_EQ(symlink((h + "mine").c_str(), (h + "mine-link").c_str()), 0);
+  out = p.setup("--prefix '" + h + "mine-link'", &status);
+  ASSERT_EQ(status, 0) << out;
+  play(h + "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(lstat((h + "mine-link").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine, the folder the link " + h + "mine-link leads to, and the link: the folder was there before")) << out;
+
+  // A link to the folder setup made: the folder goes, and the link, which
+  // would lead nowhere; setup through that name works again.
+  out = p.setup("--prefix '" + h + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(symlink((h + "games").c_str(), (h + "games-link").c_str()), 0);
+  out = p.setup("--uninstall --prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(lstat((h + "games").c_str(), &st), 0) << out;
+  EXPECT_NE(lstat((h + "games-link").c_str(), &st), 0) << out;
+  EXPECT_TRUE(has(out, "removed the folder " + h + "games and the link " + h + "games-link that led to it\n")) << out;
+  out = p.setup("--prefix '" + h + "games-link'", &status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string lock = p.dir + ".qvz3-setup.lock", seen = p.home + "seen", victim = p.home + "private";
+  // The stand-in sync runs while setup moves a save into the folder, and
+  // so holds its lock: it notes what it finds there.
+  writeFile(p.home + "bin/sync", "#!/bin/sh\nl='" + lock + "'\n{\n"
+                                 "  if [ -f \"$l\" ] && ! [ -L \"$l\" ]; then echo file; flock -n \"$l\" true || echo held; fi\n"
+                                 "  flock -n '" + p.dir + "qvz3.lock' true || echo folder-held\n} >>'" + seen + "'\nexit 0\n");
+  ASSERT_EQ(chmod((p.home + "bin/sync").c_str(), 0755), 0);
+  enum Kind { NOTHING, LINK, FIFO };
+  struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {{"nothing at its name", NOTHING}, {"a link to a file of the player's", LINK}, {"a FIFO", FIFO}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + seen + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0);
+    writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+    writeFile(p.co + "game/qvz3.srm", "saved games");
+    writeFile(victim, "private\n");
+    if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0); }
+    if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "moved game/qvz3.srm")) << out;
+    EXPECT_EQ(readFile(seen), "file\nheld\nfolder-held\n") << out;
+    struct stat st;
+    EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left after setup";
+    EXPECT_EQ(readFile(victim), "private\n");
+  }
+
+  // A setup ended by a signal while it holds them leaves no name behind.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.co + "game' '" + p.dir + "'").c_str()), 0);
+  writeFile(p.dir + "qvz3.installed", "# Quillmoor 3, installed in this folder by scripts/setup\n");
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  writeFile(p.home + "bin/sync", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
+  {
+    int status = -1;
+    std::string out = p.setup("", &status, "timeout 60 env ");
+    EXPECT_EQ(status, 143) << out;
+    struct stat st;
+    EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left by a setup that was ended";
+    EXPECT_EQ(run("ls -A '" + p.dir + "' | grep -c setup", &status), "0\n");
+  }
+
+  // The folder's lock and setup's lock held: another setup is at work, and
+  // is told as such.
+  Holder folder(p.dir + "qvz3.lock"), other(lock);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Another ./scripts/setup is changing " + p.dir.substr(0, p.dir.size() - 1) + " (it holds the folder's lock)")) << out;
+}
+
+TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root's setup judges the folders on its way by their owners";
+  if (system("id nobody >/dev/null 2>&1") != 0) GTEST_SKIP() << "there is no user nobody to own a folder";
+  Player p;
+  const std::string h = p.home;
+  auto sh = [](const std::string& cmd) { ASSERT_EQ(system(cmd.c_str()), 0) << cmd; };
+  sh("cd '" + h + "' && mkdir theirs open target sticky sticky/mine sticky/theirs theirhome rootreal && "
+     "chown nobody theirs sticky/theirs theirhome && chmod 0777 open && chmod 1777 sticky && ln -s '" + h + "target' open/way && "
+     "ln -s '" + h + "rootreal' rootlink");
+  struct {
+    const char* name;
+    std::string env, args, where, who;
+  } refused[] = {
+      {"a folder of another user's on the way", "", "--prefix '" + h + "theirs/games'", h + "theirs", "nobody"},
+      {"a link in a folder every user may write in", "", "--prefix '" + h + "open/way/games'", h + "open", "every user"},
+      {"another user's folder in a sticky folder", "", "--prefix '" + h + "sticky/theirs/games'", h + "sticky/theirs", "nobody"},
+      {"a home of another user's", "HOME='" + h + "theirhome' ", "--prefix '" + h + "rootgames'", h + "theirhome", "nobody"},
+      {"an uninstall from another user's folder", "", "--uninstall --prefix '" + h + "theirs'", h + "theirs", "nobody"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = run("cd '" + h + "' && " + p.env + "QVZ_NO_CMAKE=1 " + c.env + "'" + p.co + "scripts/setup' " + c.args, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "Setup runs as root, and " + c.where + " (on the way to ")) << out;
+    EXPECT_TRUE(has(out, ") can be changed by " + c.who + ": they could turn the way elsewhere")) << out;
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+    remove(p.calls.c_str());
+  }
+  int status = -1;
+  for (const char* untouched : {"target", "theirs", "sticky/theirs", "theirhome"})
+    EXPECT_EQ(run("ls -A '" + h + untouched + "'", &status), "") << untouched;
+
+  // Root's own folders, in a sticky folder or through a link of root's: the
+  // way is root's. The saves of another user's in the checkout stay theirs.
+  sh("mkdir '" + p.co + "game' && echo saved >'" + p.co + "game/qvz3.srm' && echo port >'" + p.co + "game/settings.ini' && "
+     "chown nobody '" + p.co + "game/qvz3.srm' '" + p.co + "game/settings.ini'");
+  for (const std::string& prefix : {h + "sticky/mine/games", h + "rootlink"}) {
+    SCOPED_TRACE(prefix);
+    std::string out = p.setup("--prefix '" + prefix + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + realPath(prefix) + "/qvz3 with\n")) << out;
+    for (const char* f : {"qvz3.srm", "settings.ini"}) {
+      EXPECT_TRUE(has(out, std::string("left game/") + f + " where it is: it is nobody's, and setup runs as root")) << out;
+      EXPECT_TRUE(exists(p.co + "game/" + f));
+      EXPECT_FALSE(exists(prefix + "/" + f)) << out;
+    }
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+  }
+}
+
+TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string settings = "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\nnet_port = 9000\n";
+  // What an earlier setup's uninstall left in the default folder: the
+  // player's files, no program and no record.
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+  } cases[] = {
+      {"saved games, settings and the ROM",
+       {{"qvz3.srm", "saved games"}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", "rom"}}},
+      {"only the settings the game wrote", {{"settings.ini", settings}}},
+      {"a battery file set aside and the log", {{"qvz3.srm.bad", "older"}, {"qvz3.log", "log"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.dir + "'").c_str()), 0);
+    for (const auto& [name, text] : c.files) writeFile(p.dir + name, text);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    EXPECT_FALSE(has(out, "did not put there")) << out;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(p.dir + name), text) << name;
+    // It is the game's folder again: a purge leaves nothing of it.
+    out = p.setup("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(exists(p.dir)) << out;
+  }
+}
+
+TEST(Setup, TheRecordNamesEachFolderAsItIsAndIsThereBeforeTheFolder) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  int status = -1;
+
+  // Folders whose names end in blanks are removed as they were made.
+  std::string out = p.setup("--prefix 'my games /q3 '", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall --prefix 'my games /q3 '", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "my games /q3 ") || exists(h + "my games ")) << out;
+
+  // A line of the record edited by hand names no folder of the player's
+  // but the one it names, blanks and all.
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  mkdir((h + "keep").c_str(), 0755);
+  ASSERT_EQ(system(("printf 'made %s \\n' '" + h + "keep' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(exists(h + "keep")) << out;
+
+  // Setup killed right after it made the folder: the next one still knows
+  // the folder as its own, and a purge removes it.
+  int real = -1;
+  std::string mkdirPath = run("command -v mkdir", &real);
+  mkdirPath.erase(mkdirPath.find_last_not_of('\n') + 1);
+  writeFile(h + "bin/mkdir", "#!/bin/sh\n'" + mkdirPath + "' \"$@\" || exit $?\n"
+                             "case \"$*\" in *q3) [ -z \"${QVZ_KILL_AT_MKDIR-}\" ] || kill -KILL $PPID ;; esac\n");
+  ASSERT_EQ(chmod((h + "bin/mkdir").c_str(), 0755), 0);
+  out = p.setup("--prefix games/q3", &status, "QVZ_KILL_AT_MKDIR=1 ");
+  EXPECT_EQ(status, 128 + SIGKILL) << out;
+  out = p.setup("--prefix games/q3", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall --purge --prefix games/q3", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_FALSE(exists(h + "games")) << out;
+  EXPECT_EQ(run("ls -A '" + h + "' | grep -c setup", &status), "0\n") << "a folder of the setup that was killed is left";
+}
+
+TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  const std::string dir = p.home + "theirs";
+  int status = -1;
+  std::string out = p.setup("--prefix '" + dir + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  // As root, another user uninstalls root's copy; as another user, one
+  // whose folder is not writable.
+  ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+  std::string as, says;
+  if (root) {
+    mkdir((p.home + "nobody").c_str(), 0755);
+    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
+    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    says = "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
+           "nothing was removed.";
+  } else {
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    says = "Setup cannot remove files from " + dir + ": the folder is not writable";
+  }
+  out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --prefix '" + dir + "'", &status);
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "rm:") || has(out, "Permission denied")) << out;
+  EXPECT_TRUE(exists(dir + "/qvz3") && exists(dir + "/qvz3.installed")) << out;
+  EXPECT_EQ(run("'" + p.home + ".local/bin/qvz3'", &status), "started " + dir + "/qvz3 with\n");
+}
+
+TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string first = p.dir.substr(0, p.dir.size() - 1), second = p.home + "Spiele/Quill moor";
+  const std::string launcher = p.home + ".local/bin/qvz3", entry = p.home + ".local/share/applications/qvz3.desktop";
+  // The uninstall names the packages that stay: the real list.
+  writeFile(p.co + "scripts/deps", "#!/bin/sh\n[ \"${1-}\" != --list ] || exec '" QVZ_SOURCE_DIR "/scripts/deps' --list\nexit 0\n");
+  int status = -1;
+  std::string packages = run("'" QVZ_SOURCE_DIR "/scripts/deps' --list", &status);
+  ASSERT_EQ(status, 0);
+  struct {
+    const char* name;
+    bool foreignLauncher;
+    std::string handed;  // what now starts the first copy
+  } cases[] = {
+      {"the launcher of this setup", false, "the launcher " + launcher + " now starts the copy in " + first + "\n"},
+      {"a launcher of the player's: the menu entry starts the program", true,
+       "the menu entry " + entry + " now starts the copy in " + first + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' '" + p.home + "Spiele'").c_str()), 0);
+    if (c.foreignLauncher) {
+      ASSERT_EQ(system(("mkdir -p '" + p.home + ".local/bin'").c_str()), 0);
+      writeFile(launcher, "#!/bin/sh\necho mine\n");
+    }
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(p.dir + "qvz3.srm", "saved games");
+
+    out = p.setup("--prefix 'Spiele/Quill moor'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + second + "/qvz3 with\n")) << out;
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + second + ", a folder with no saved games yet. Yours are in " + first +
+                             ", with the copy installed there: start that one with " + first + "/qvz3"))
+        << out;
+
+    out = p.setup("--uninstall --prefix 'Spiele/Quill moor'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.handed)) << out;
+    EXPECT_FALSE(exists(second)) << out;
+    if (c.foreignLauncher) {
+      EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n");
+      EXPECT_EQ(execArgument(readFile(entry)), first + "/qvz3");
+    } else {
+      EXPECT_EQ(run("'" + launcher + "'", &status), "started " + first + "/qvz3 with\n");
+      EXPECT_EQ(execArgument(readFile(entry)), launcher);
+    }
+    EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+    std::istringstream names(packages);
+    for (std::string name; std::getline(names, name);) EXPECT_TRUE(has(out, " " + name + " ") || has(out, " " + name + ".")) << name;
+    EXPECT_FALSE(has(out, "scripts/deps lists them")) << out;
+  }
+}

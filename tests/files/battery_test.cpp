@@ -1,0 +1,1168 @@
+// The battery-RAM file: the periodic save (written once the game has changed
+// its battery RAM and then left it alone, never while it keeps changing, and
+// not again for the same bytes), the folder lock against a second copy, a
+// folder renamed or removed while the game runs, files other programs touch,
+// what the last box tells, and a host's join that takes the machine back.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fnv.h"
+#include "frame.h"
+#include "mkrom.h"
+#include "netplay.h"
+#include "online_glue.h"
+#include "options.h"
+#include "settings.h"
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+#include "../support/temp_dir.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// "nobody": where the suite runs as root, a child takes this user so that
+// the folder's rights count as they do for a player.
+uid_t nobodyUid() {
+  struct passwd* pw = getpwnam("nobody");
+  return pw ? pw->pw_uid : 65534;
+}
+gid_t nobodyGid() {
+  struct passwd* pw = getpwnam("nobody");
+  return pw ? pw->pw_gid : 65534;
+}
+bool becomeNobodyIfRoot() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(nobodyGid()) == 0 && setuid(nobodyUid()) == 0;
+}
+
+// Runs f in a forked child (as a user who is not root when asUser) and
+// returns what it returned.
+std::string inChild(bool asUser, const std::function<std::string()>& f) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    std::string out = !asUser || becomeNobodyIfRoot() ? f() : "could not become another user";
+    for (size_t done = 0; done < out.size();) {
+      ssize_t n = write(p[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += (size_t)n;
+    }
+    _exit(0);
+  }
+  close(p[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+class PeriodicSave : public ::testing::Test {
+ protected:
+  std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  std::string dir, srm;
+  Snes* snes = nullptr;
+  void SetUp() override {
+    std::string tmpl = tempTemplate("srm");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
+    srm = dir + "qvz3.srm";
+    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    g_rom = rom.data();
+    snes = newSnes();
+    testing::internal::CaptureStdout();
+    loadSram(snes);
+  }
+  void TearDown() override {
+    if (held) sramUnlockFolder();
+    // The failures were printed into the capture too.
+    std::string said = testing::internal::GetCapturedStdout();
+    if (HasFailure()) fprintf(stderr, "%s", said.c_str());
+    snes_free(snes);
+    g_rom = nullptr;
+    g_base[0] = 0;
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+  // The game writes one byte of its battery RAM.
+  void gameWrites(size_t at, uint8_t value) {
+    std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, ram.data());
+    ram[at] = value;
+    ASSERT_TRUE(snes_loadBattery(snes, ram.data(), (int)ram.size()));
+  }
+  bool written() { return access(srm.c_str(), F_OK) == 0; }
+  std::vector<uint8_t> ram() {
+    std::vector<uint8_t> r(snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, r.data());
+    return r;
+  }
+  // The game changes one byte and leaves it alone: a periodic save is due.
+  uint32_t t = 100000;
+  void gameSaves(size_t at, uint8_t value) {
+    gameWrites(at, value);
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  }
+  // This copy locks its folder, as a play does, and the game saves once.
+  bool held = false;
+  void holdTheFolderAndSave() {
+    char notice[1600] = "";
+    ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+    sramTick(snes, t);
+    gameSaves(5, 1);
+    ASSERT_TRUE(written());
+  }
+  std::string exitNote() {
+    char note[8000];
+    saveSram(snes, note, sizeof note);
+    return note;
+  }
+  // Makes the next writes of the battery file fail: its temporary file's
+  // name is taken by a folder.
+  std::string blocker() { return srm + "." + std::to_string(getpid()) + ".tmp"; }
+  std::string out() {
+    std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    return said;
+  }
+};
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+TEST_F(PeriodicSave, WrittenOnceTheGameLeftItsBatteryRamAlone) {
+  uint32_t t = 100000;
+  sramTick(snes, t);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_FALSE(written()) << "nothing changed, nothing to write";
+  gameWrites(5, 0x66);
+  sramTick(snes, t += SRAM_LOOK_MS);  // the change is seen
+  for (uint32_t waited = SRAM_LOOK_MS; waited < SRAM_SETTLE_MS; waited += SRAM_LOOK_MS) {
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_FALSE(written()) << waited << " ms after the change";
+  }
+  sramTick(snes, t += SRAM_LOOK_MS);
+  ASSERT_TRUE(written());
+  std::string saved = fileText(srm);
+  ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE);
+  EXPECT_EQ((uint8_t)saved[5], 0x66);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "battery RAM saved (the game changed it)\n");
+  testing::internal::CaptureStdout();
+  // The same bytes are not written again.
+  remove(srm.c_str());
+  for (int i = 0; i < 10; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_FALSE(written());
+}
+
+TEST_F(PeriodicSave, NotWrittenWhileTheGameKeepsChangingIt) {
+  uint32_t t = 5;
+  sramTick(snes, t);
+  for (int i = 0; i < 20; i++) {
+    gameWrites(0, (uint8_t)i);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_FALSE(written()) << i;
+  }
+  // Looks come no more often than SRAM_LOOK_MS, so a loop calling every
+  // frame costs one look a second.
+  gameWrites(0, 0xEE);
+  for (int i = 0; i < 200; i++) sramTick(snes, t += 10);
+  EXPECT_FALSE(written());
+  for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_TRUE(written());
+}
+
+TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
+  sramTick(snes, t);
+  std::string moved = dir.substr(0, dir.size() - 1) + "-moved/";
+  ASSERT_EQ(rename(dir.c_str(), moved.c_str()), 0);
+  dir = moved;
+  srm = dir + "qvz3.srm";
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written()) << out();
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x66);
+  EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
+  // A folder at the temporary file's name (in a container the process
+  // number, and so that name, is the same at every start) is gone around.
+  ASSERT_EQ(mkdir(blocker().c_str(), 0755), 0);
+  gameSaves(5, 0x67);
+  EXPECT_EQ(out(), "battery RAM saved (the game changed it)\n");
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x67);
+  ASSERT_EQ(rmdir(blocker().c_str()), 0);
+  gameWrites(5, 0x68);
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x68);
+}
+
+// A home folder of the test's own, put back and removed however it ends.
+struct ScopedHome {
+  std::string dir, before;
+  bool had;
+  ScopedHome() {
+    std::string tmpl = tempTemplate("home");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
+    const char* h = getenv("HOME");
+    had = h != nullptr;
+    before = h ? h : "";
+    setenv("HOME", dir.c_str(), 1);
+  }
+  ~ScopedHome() {
+    if (had) setenv("HOME", before.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+};
+
+TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
+  ScopedHome scoped;
+  const std::string& home = scoped.dir;
+  writeBytes(home + "qvz3-rescued.srm", {1, 2, 3});  // of an earlier session: kept
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written());
+  out();
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  // The battery RAM is the only copy of the saved games now.
+  sramTick(snes, t += SRAM_LOOK_MS);
+  const std::string rescued = home + "qvz3-rescued2.srm";
+  ASSERT_TRUE(exists(rescued)) << out();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x66);
+  EXPECT_EQ(out(), dir.substr(0, dir.size() - 1) + ": removed; the battery RAM is written to " + rescued + "\n");
+  gameSaves(5, 0x77);
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x77);
+  gameWrites(5, 0x78);
+  std::string note = exitNote();
+  EXPECT_EQ(note, "The game's folder " + dir.substr(0, dir.size() - 1) +
+                      " was removed while the game ran, so your saved games could not be written there.\n"
+                      "They were written to " + rescued + " instead: put that file beside the game as qvz3.srm to play "
+                      "on from them.");
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
+  EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
+}
+
+TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
+  // After the first rescue, something else is put at the rescue file's name:
+  // the next saves neither follow it nor write over it.
+  ScopedHome scoped;
+  const std::string& home = scoped.dir;
+  const std::string rescued = home + "qvz3-rescued.srm", next = home + "qvz3-rescued2.srm";
+  const std::string elsewhere = home + "elsewhere.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> put;  // at the rescue file's name
+    bool elsewhereStays;        // the file the link leads to, when there is one
+  } cases[] = {
+      {"a link to another file",
+       [&] {
+         writeBytes(elsewhere, {7, 7, 7});
+         ASSERT_EQ(symlink(elsewhere.c_str(), rescued.c_str()), 0);
+       },
+       true},
+      {"a link to where no file is", [&] { ASSERT_EQ(symlink(elsewhere.c_str(), rescued.c_str()), 0); }, false},
+      {"another program's file", [&] { writeBytes(rescued, {7, 7, 7}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + home + "'* '" + dir + "'; mkdir -p '" + dir + "'").c_str()), 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x66) << out();
+    ASSERT_EQ(remove(rescued.c_str()), 0);
+    c.put();
+    out();
+    gameSaves(5, 0x77);
+    std::string said = out();
+    EXPECT_EQ(fileText(next).size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ((uint8_t)fileText(next)[5], 0x77) << said;
+    if (c.elsewhereStays) {
+      EXPECT_EQ(fileText(elsewhere), std::string("\7\7\7", 3)) << "the link's target was written";
+    } else {
+      EXPECT_FALSE(exists(elsewhere)) << "a file was made where the link leads";
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(rescued.c_str(), &st), 0);
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_EQ(fileText(rescued), std::string("\7\7\7", 3)) << "another program's file was written over";
+    }
+    EXPECT_TRUE(said.find(next) != std::string::npos) << said;
+    // The box sends the player to the file that holds the last save.
+    gameWrites(5, 0x78);
+    std::string note = exitNote();
+    EXPECT_TRUE(note.find("They were written to " + next + " instead") != std::string::npos) << note;
+    EXPECT_TRUE(note.find(rescued + " ") == std::string::npos) << note;
+    EXPECT_EQ((uint8_t)fileText(next)[5], 0x78);
+  }
+}
+
+TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
+  ScopedHome scoped;
+  const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+  // Every name its temporary file could take is taken by a folder, as a
+  // full disk would make the write fail once the file was made.
+  for (int i = 0; i < 100; i++) {
+    std::string tmp = rescued + "." + std::to_string(getpid());
+    if (i) tmp += '.';
+    if (i) tmp += std::to_string(i);
+    tmp += ".tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+  }
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x67);
+  EXPECT_FALSE(exists(rescued)) << "an empty file is left in the home folder";
+  std::string note = exitNote();
+  EXPECT_TRUE(note.find("could not be written to " + rescued + " either (File exists)") != std::string::npos)
+      << note;
+}
+
+TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+  std::string tmpl = tempTemplate("else");
+  const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
+  const std::string target = elsewhere + "target";
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // the link's target; false: the case cannot be made here
+    const char* kind;            // what the target is afterwards: "folder", "fifo", "device", "file", "none"
+  } cases[] = {
+      {"a link to a folder", [&] { return mkdir(target.c_str(), 0755) == 0; }, "folder"},
+      {"a link to a FIFO", [&] { return mkfifo(target.c_str(), 0644) == 0; }, "fifo"},
+      // As /dev/null is: made here, so that a fault renames no device of the system's.
+      {"a link to a device node (only as root)",
+       [&] { return geteuid() == 0 && mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "device"},
+      {"a link to another file",
+       [&] {
+         writeBytes(target, {7, 7, 7});
+         return true;
+       },
+       "file"},
+      {"a link to where no file is", [&] { return true; }, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
+    if (!c.make()) {
+      printf("%s: skipped, a device node can be made only as root\n", c.name);
+      continue;
+    }
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x42);
+    ASSERT_TRUE(written());
+    // While the game runs, qvz3.srm becomes the link.
+    ASSERT_EQ(remove(srm.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+    gameSaves(5, 0x43);
+    struct stat st;
+    EXPECT_TRUE(lstat((srm + ".bad").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        << "the link was not what was set aside\n" << out();
+    EXPECT_TRUE(lstat(srm.c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "no battery file of its own was written";
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 0x43);
+    EXPECT_FALSE(exists(target + ".bad")) << "what the link leads to was renamed";
+    bool there = lstat(target.c_str(), &st) == 0;
+    const std::string kind = c.kind;
+    if (kind == "none") {
+      EXPECT_FALSE(there) << "a file was made where the link leads";
+    } else {
+      ASSERT_TRUE(there) << "what the link leads to is gone";
+      const bool same = kind == "folder" ? S_ISDIR(st.st_mode)
+                        : kind == "fifo"   ? S_ISFIFO(st.st_mode)
+                        : kind == "device" ? S_ISCHR(st.st_mode)
+                                           : fileText(target) == std::string("\7\7\7", 3);
+      EXPECT_TRUE(same) << "what the link leads to was changed";
+    }
+    std::string note = exitNote();
+    EXPECT_TRUE(note.find("It was kept as " + srm + ".bad, and a new " + srm + " was written.") != std::string::npos)
+        << note;
+    EXPECT_TRUE(note.find("became a link to " + target) != std::string::npos) << note;
+  }
+  // The link the file was at the start is the player's own: followed.
+  ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
+  writeBytes(target, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0));
+  ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x44);
+  EXPECT_EQ((uint8_t)fileText(target)[5], 0x44);
+  EXPECT_FALSE(exists(srm + ".bad"));
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
+}
+
+TEST_F(PeriodicSave, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool aside;
+  } cases[] = {
+      {"its time changed (touch)",
+       [](const std::string& path) {
+         struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       false},
+      {"the same bytes put in its place (a backup restored)",
+       [](const std::string& path) {
+         std::string same = fileText(path);
+         writeBytes(path + ".new", std::vector<uint8_t>(same.begin(), same.end()));
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       },
+       false},
+      {"other bytes of the same size",
+       [](const std::string& path) {
+         std::string other = fileText(path);
+         other[7] ^= 0x5A;
+         writeBytes(path, std::vector<uint8_t>(other.begin(), other.end()));
+       },
+       true},
+      {"other bytes of the same size written in place, its times put back (rsync --inplace -t, a save editor)",
+       [](const std::string& path) {
+         struct stat st;
+         ASSERT_EQ(stat(path.c_str(), &st), 0);
+         usleep(20000);  // the editor comes a while after the game's write
+         std::string other = fileText(path);
+         other[7] ^= 0x5A;
+         writeBytes(path, std::vector<uint8_t>(other.begin(), other.end()));
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         ASSERT_EQ(stat(path.c_str(), &st), 0);
+       },
+       true},
+  };
+  for (bool afterAPeriodicSave : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (afterAPeriodicSave ? ", after a periodic save" : ", after the load"));
+      ASSERT_EQ(system(("rm -f '" + srm + "'*").c_str()), 0);
+      std::vector<uint8_t> start(MKROM_SRAM_SIZE, 0);
+      start[5] = 0x41;
+      writeBytes(srm, start);
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+      if (afterAPeriodicSave) gameSaves(5, 0x42);
+      c.change(srm);
+      gameWrites(5, 0x43);
+      std::string note = exitNote();
+      EXPECT_EQ(exists(srm + ".bad"), c.aside) << note;
+      EXPECT_EQ(note.find("changed by another program") != std::string::npos, c.aside) << note;
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x43);
+    }
+  }
+}
+
+TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
+  // A user who may not write the folder for a while: as the suite may run
+  // as root, the saves run in a child as another user who owns the folder
+  // and takes away its own right to write there.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+  }
+  // A home folder that cannot keep the saves either, whoever runs the suite:
+  // the rescue never reaches the real home of the user who runs it.
+  ScopedHome home;
+  ASSERT_EQ(chmod(home.dir.c_str(), 0555), 0);
+  struct {
+    const char* name;
+    bool rightsComeBack;
+    size_t failuresTold;
+  } cases[] = {
+      {"the rights come back: two saves and the save at the end succeed", true, 0},
+      // Six failed saves for one reason are one paragraph.
+      {"the rights stay away", false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    std::string note = inChild(true, [&] {
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+      chmod(dir.c_str(), 0555);
+      for (uint8_t i = 1; i <= 3; i++) gameSaves(5, i);
+      if (c.rightsComeBack) chmod(dir.c_str(), 0755);
+      gameSaves(5, 9);
+      gameSaves(5, 10);
+      gameWrites(5, 11);
+      std::string said = exitNote();
+      chmod(dir.c_str(), 0755);
+      return said;
+    });
+    EXPECT_EQ(count(note, "could not be written"), c.failuresTold) << note;
+    if (c.rightsComeBack) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 11);
+    } else {
+      // Nor could the home folder of the test's user keep them.
+      EXPECT_TRUE(note.find("The battery file " + srm + " could not be written (Permission denied), and the home folder ") !=
+                  std::string::npos)
+          << note;
+    }
+  }
+  chmod(home.dir.c_str(), 0755);
+}
+
+TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
+  // The host plays on while its state goes out to the guest, and a periodic
+  // save may write the file meanwhile; once the guest has the state the
+  // host's machine goes back to it, battery RAM and all.
+  struct Offline {
+    Snes* host;
+    ~Offline() {
+      onlineFinish(host);
+      g_netHost = nullptr;
+      g_cfgPort = 7845;
+      g_netDelay = 0;
+      onlineSetLoopback(false);
+    }
+  } atTheEnd{snes};
+  onlineSetLoopback(true);
+  onlineSetRomDigest(QVZ_TEST_DIGEST);
+  g_netHost = "";
+  g_cfgPort = 0;  // any free port
+  g_netDelay = 2;
+  char fail[300] = "";
+  ASSERT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail)) << fail;
+  ASSERT_EQ(onlineState(), ONLINE_WAITING) << fail;
+  std::string status = onlineStatus();
+  int port = atoi(status.substr(status.rfind(':') + 1).c_str());
+  ASSERT_GT(port, 0) << status;
+  // A small send buffer (which the guest's connection takes from the
+  // listening socket) and a guest that stops reading for a while spread the
+  // state over many passes, as a slow link does.
+  int listenFd = -1;
+  for (int fd = 3; fd < 1024 && listenFd < 0; fd++) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in a{};
+    socklen_t alen = sizeof a;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
+        getsockname(fd, (sockaddr*)&a, &alen) == 0 && ntohs(a.sin_port) == port)
+      listenFd = fd;
+  }
+  ASSERT_GE(listenFd, 0);
+  int size = 4096;
+  ASSERT_EQ(setsockopt(listenFd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+  // The guest, on a slow link: a small receive buffer, and a few KiB taken
+  // a pass. It speaks the handshake itself so that it can read that slowly.
+  int guest = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(guest, 0);
+  int small = 2048;
+  setsockopt(guest, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in host{};
+  host.sin_family = AF_INET;
+  host.sin_port = htons((uint16_t)port);
+  host.sin_addr.s_addr = htonl(0x7F000001);
+  ASSERT_EQ(connect(guest, (sockaddr*)&host, sizeof host), 0);
+  uint8_t hello[17] = {MSG_HELLO, 12, 0, 0, 0, 'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+  for (int i = 0; i < 4; i++) hello[13 + i] = (uint8_t)(QVZ_TEST_DIGEST >> (8 * i));
+  ASSERT_EQ(send(guest, hello, sizeof hello, 0), (ssize_t)sizeof hello);
+  fcntl(guest, F_SETFL, fcntl(guest, F_GETFL) | O_NONBLOCK);
+  std::vector<uint8_t> got;
+  bool guestPlays = false;
+  Net g;
+  sramTick(snes, t);
+  std::vector<uint8_t> lastWritten;
+  uint8_t value = 1;
+  for (int pass = 0; pass < 3000 && onlineState() == ONLINE_WAITING; pass++) {
+    onlineHostPoll(snes);
+    if (onlineState() != ONLINE_WAITING) break;
+    if (!guestPlays) {
+      uint8_t buf[4096];
+      ssize_t n = recv(guest, buf, sizeof buf, 0);
+      if (n > 0) got.insert(got.end(), buf, buf + n);
+      size_t whole = got.size() >= 5 ? 5 + (size_t)(got[1] | got[2] << 8 | got[3] << 16 | got[4] << 24) : 0;
+      if (whole && got.size() >= whole) {
+        // The whole state: the guest confirms it and starts playing (its
+        // first input goes out).
+        uint32_t h = fnv1a32(got.data() + 5, whole - 5);
+        uint8_t have[9] = {MSG_HAVE_STATE, 4, 0, 0, 0};
+        for (int i = 0; i < 4; i++) have[5 + i] = (uint8_t)(h >> (8 * i));
+        ASSERT_EQ(send(guest, have, sizeof have, 0), (ssize_t)sizeof have);
+        net_begin_lockstep(&g, guest, false, got[5]);
+        uint16_t p1, p2;
+        net_next_frame(&g, 0, &p1, &p2);
+        guestPlays = true;
+      }
+    }
+    runFrame(snes, nullptr);
+    gameSaves(100, value++);
+    lastWritten = ram();
+  }
+  close(guest);
+  ASSERT_EQ(onlineState(), ONLINE_PLAYING);
+  ASSERT_NE(ram(), lastWritten) << "the join took the machine back past no save";
+  ASSERT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end()));
+  for (int i = 0; i < 10; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end())) << "older battery RAM was written";
+  EXPECT_EQ(exitNote(), "");
+  EXPECT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end())) << "older battery RAM was written";
+  // Once the game changes it again, it is what the player did last.
+  gameSaves(100, 0xEE);
+  EXPECT_EQ((uint8_t)fileText(srm)[100], 0xEE);
+}
+
+// ---------------------------------------------------------------- a place for the saves
+
+// A small disk of the test's own (a tmpfs), for a place that turns
+// read-only, fills up or is unmounted while the game holds it. Only root
+// may mount one: why says why there is none.
+struct Disk {
+  std::string at, why;
+  bool mounted = false;
+  explicit Disk(const std::string& where, const char* size = "256k") : at(where) {
+    if (geteuid() != 0) {
+      why = "only root mounts a disk";
+      return;
+    }
+    mkdir(at.c_str(), 0755);
+    mounted = system(("mount -t tmpfs -o size=" + std::string(size) + " qvz3test '" + at + "' 2>/dev/null").c_str()) == 0;
+    if (!mounted) why = "this machine lets no disk be mounted here";
+  }
+  ~Disk() {
+    if (mounted) {
+      EXPECT_EQ(system(("umount -l '" + at + "' 2>/dev/null || true").c_str()), 0);
+    }
+  }
+  void readOnly() const { ASSERT_EQ(system(("mount -o remount,ro '" + at + "'").c_str()), 0); }
+  void fill() const {
+    ASSERT_EQ(system(("dd if=/dev/zero of='" + at + "fill' bs=4096 2>/dev/null; true").c_str()), 0);
+  }
+  void unmountLazily() const { ASSERT_EQ(system(("umount -l '" + at + "'").c_str()), 0); }
+};
+
+TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
+  struct {
+    const char* name;
+    void (Disk::*refuse)() const;
+    const char* told;  // how the place's refusal is told ("@" is the disk)
+    bool fileKept;     // the battery file there still holds the last save
+  } cases[] = {
+      {"a disk that turned read-only", &Disk::readOnly,
+       "The battery file @qvz3.srm could not be written (Read-only file system).\nThey were written to ", true},
+      {"a full disk", &Disk::fill,
+       "The battery file @qvz3.srm could not be written (No space left on device).\nThey were written to ", true},
+      {"a disk unmounted while the game held it", &Disk::unmountLazily, "can no longer be reached", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A folder of its own each time: the game holds the one it started in.
+    const std::string at = dir + "disk" + std::to_string(++n) + "/";
+    Disk disk(at);
+    if (!disk.mounted) {
+      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
+      return;
+    }
+    ScopedHome scoped;
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    ASSERT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1) << out();
+    EXPECT_EQ(sramTakePlayNote(), "");
+    (disk.*c.refuse)();
+    gameSaves(5, 2);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    // Told during play, at the first failure, once.
+    const std::string told = sramTakePlayNote();
+    std::string expected = c.told;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, at);
+    EXPECT_NE(told.find(expected), std::string::npos) << told;
+    EXPECT_NE(told.find("They were written to " + rescued + " instead"), std::string::npos) << told;
+    EXPECT_EQ(sramTitleNote(), "saved games kept in " + rescued);
+    gameSaves(5, 3);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3);
+    EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
+    if (c.fileKept) {
+      EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 1);
+    }
+    gameWrites(5, 4);
+    const std::string note = exitNote();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 4);
+    EXPECT_NE(note.find(rescued), std::string::npos) << note;
+    EXPECT_EQ(note.find("battery RAM saved"), std::string::npos) << note;
+  }
+}
+
+TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  // The battery file is a link to a disk that is not there: the start note
+  // says where the saves go meanwhile, and only when they can go there.
+  struct {
+    const char* name;
+    std::function<void(const std::string& home, Disk* disk)> make;  // home is a path without '/'
+    bool needsDisk;
+    const char* why;
+  } cases[] = {
+      {"a home that is a link to nowhere",
+       [](const std::string& home, Disk*) { ASSERT_EQ(symlink("/nonexistent/qvz3home", home.c_str()), 0); }, false,
+       "No such file or directory"},
+      {"a home on a read-only disk", [](const std::string&, Disk* disk) { disk->readOnly(); }, true,
+       "Read-only file system"},
+      {"a home on a full disk", [](const std::string&, Disk* disk) { disk->fill(); }, true, "No space left on device"},
+  };
+  ASSERT_EQ(symlink((dir + "missing/qvz3.srm").c_str(), srm.c_str()), 0);
+  uint8_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A home of its own each time: the game holds the one it first used.
+    const std::string home = dir + "home" + std::to_string(++n);
+    std::unique_ptr<Disk> disk;
+    if (c.needsDisk) {
+      disk = std::make_unique<Disk>(home + "/", "64k");
+      if (!disk->mounted) {
+        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        continue;
+      }
+    }
+    c.make(home, disk.get());
+    const char* before = getenv("HOME");
+    const std::string kept = before ? before : "";
+    setenv("HOME", home.c_str(), 1);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, (uint8_t)(0x50 + n));
+    const std::string told = sramTakePlayNote();
+    EXPECT_EQ(sramTitleNote(), "saved games NOT saved");
+    if (before) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(start.find("are written to"), std::string::npos) << start;
+    EXPECT_NE(start.find("the home folder " + home + "/ cannot keep them instead (" + c.why + ")"), std::string::npos)
+        << start;
+    EXPECT_NE(told.find("cannot keep your saved games instead (" + std::string(c.why) + ")"), std::string::npos)
+        << told;
+    disk.reset();
+    EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
+  // A link to a file whose name is as long as the system allows: its
+  // temporary file's name is cut to fit, and the reason of a failure is
+  // never the temporary name's.
+  const std::string target = dir + std::string(NAME_MAX, 'q');
+  writeBytes(target, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x21));
+  ASSERT_EQ(symlink(target.c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x22);
+  const std::string said = out();
+  EXPECT_EQ((uint8_t)fileText(target)[5], 0x22) << said;
+  EXPECT_EQ(said.find("File name too long"), std::string::npos) << said;
+}
+
+// ---------------------------------------------------------------- the lock
+
+// A copy of the game in a child: takes the folder's lock, tells whether it
+// got it (and what it would tell the player), and holds it until released.
+struct Copy {
+  pid_t pid = -1;
+  int release = -1;
+  bool locked = false;
+  std::string notice;
+  explicit Copy(bool asUser) {
+    int result[2], hold[2];
+    if (pipe(result) != 0 || pipe(hold) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(result[0]);
+      close(hold[1]);
+      char text[1600] = "-";
+      if (asUser && !becomeNobodyIfRoot()) snprintf(text, sizeof text, "-could not become another user");
+      else if (sramLockFolder(text + 1, sizeof text - 1)) snprintf(text, sizeof text, "+");
+      std::string said = text;
+      if (write(result[1], said.data(), said.size()) < 0) _exit(1);
+      close(result[1]);
+      char c;
+      while (read(hold[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(result[1]);
+    close(hold[0]);
+    release = hold[1];
+    std::string said;
+    char buf[2000];
+    ssize_t n;
+    while ((n = read(result[0], buf, sizeof buf)) > 0) said.append(buf, (size_t)n);
+    close(result[0]);
+    locked = said == "+";
+    notice = said.empty() ? "" : said.substr(1);
+  }
+  ~Copy() {
+    if (release >= 0) close(release);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
+  struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool asUser;   // the copies run as a user other than the file's owner
+    bool oneLocks; // else neither writes the battery file
+    const char* secondSays;
+  } cases[] = {
+      {"an ordinary lock file", [](const std::string&) {}, false, true, "Another copy of Quillmoor 3 is running"},
+      {"a folder of that name", [](const std::string& lock) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }, false, true,
+       "Another copy of Quillmoor 3 is running"},
+      {"a lock file the user may not write (one a start as root left)",
+       [](const std::string& lock) {
+         writeBytes(lock, {});
+         ASSERT_EQ(chmod(lock.c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+       },
+       true, true, "Another copy of Quillmoor 3 is running"},
+      {"a FIFO", [](const std::string& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, false, true,
+       "Another copy of Quillmoor 3 is running"},
+      // A link is never followed: folders whose lock files lead to one file
+      // would lock each other out.
+      {"a link to where no file can be made",
+       [](const std::string& lock) { ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0); }, false, false,
+       "(it is a link; the game locks only a file of its own), so a second copy of Quillmoor 3 in this folder could "
+       "not be told from this one.\nThis copy plays, but it does not save the battery RAM"},
+      {"a link to /dev/null", [](const std::string& lock) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }, false,
+       false, "(it is a link; the game locks only a file of its own)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tmpl = tempTemplate("lock");
+    std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
+    chmod(dir.c_str(), 0755);
+    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    c.make(dir + "qvz3.lock");
+    {
+      Copy first(c.asUser);
+      Copy second(c.asUser);
+      EXPECT_EQ(first.locked, c.oneLocks) << first.notice;
+      EXPECT_FALSE(second.locked) << "two copies write the battery file";
+      EXPECT_NE(second.notice.find(c.secondSays), std::string::npos) << second.notice;
+      if (!c.oneLocks) {
+        EXPECT_NE(first.notice.find("The lock file " + dir + "qvz3.lock cannot be used"), std::string::npos)
+            << first.notice;
+      }
+    }
+    // With both ended, the next copy gets the folder.
+    if (c.oneLocks) {
+      Copy next(c.asUser);
+      EXPECT_TRUE(next.locked) << next.notice;
+    }
+    g_base[0] = 0;
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+}
+
+TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
+  // SDL's X11 message box runs in a forked child; a game killed while one
+  // is up leaves the child showing it.
+  std::string tmpl = tempTemplate("lock");
+  std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
+  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  int boxOpen[2], told[2];
+  ASSERT_EQ(pipe(boxOpen), 0);
+  ASSERT_EQ(pipe(told), 0);
+  pid_t game = fork();
+  if (game == 0) {
+    close(boxOpen[1]);
+    close(told[0]);
+    char notice[1600];
+    if (!sramLockFolder(notice, sizeof notice)) _exit(2);
+    pid_t box = fork();
+    if (box == 0) {
+      // Up once it runs: it tells so itself.
+      pid_t self = getpid();
+      if (write(told[1], &self, sizeof self) != sizeof self) _exit(3);
+      close(told[1]);
+      char c;
+      while (read(boxOpen[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(told[1]);
+    _exit(0);  // the game ends with its box up
+  }
+  close(boxOpen[0]);
+  close(told[1]);
+  pid_t box = 0;
+  ASSERT_EQ(read(told[0], &box, sizeof box), (ssize_t)sizeof box);
+  close(told[0]);
+  int st = 0;
+  waitpid(game, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the game did not get the lock";
+  EXPECT_EQ(kill(box, 0), 0) << "the stand-in box lives on";
+  char notice[1600] = "";
+  EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+  sramUnlockFolder();
+  close(boxOpen[1]);  // the box is closed
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
+  std::string dirs[2];
+  for (std::string& d : dirs) {
+    std::string tmpl = tempTemplate("lock");
+    d = std::string(mkdtemp(tmpl.data())) + "/";
+    ASSERT_EQ(symlink("/dev/null", (d + "qvz3.lock").c_str()), 0);
+  }
+  {
+    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    Copy first(false);
+    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    Copy second(false);
+    EXPECT_EQ(second.notice.find("Another copy"), std::string::npos) << second.notice;
+    EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock cannot be used (it is a link"),
+              std::string::npos)
+        << second.notice;
+  }
+  g_base[0] = 0;
+  for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
+}
+
+TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) {
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+  const std::string lock = dir + "qvz3.lock";
+  // Removed, and no copy came meanwhile: the save locks the folder again.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  gameSaves(5, 2);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2);
+  {
+    Copy later(false);
+    EXPECT_FALSE(later.locked) << "a copy started now writes the battery file too";
+  }
+  // Removed, and another copy locked a new one before this one saved: that
+  // copy is the one that writes.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  Copy other(false);
+  ASSERT_TRUE(other.locked) << other.notice;
+  gameSaves(5, 3);
+  gameSaves(5, 4);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
+  gameWrites(5, 5);
+  std::string note = exitNote();
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
+  EXPECT_NE(note.find("The lock file " + lock +
+                      " was removed while the game ran, and another copy of Quillmoor 3 in this folder has locked a "
+                      "new one since."),
+            std::string::npos)
+      << note;
+}
+
+// Setup's hold on a folder it installs into: qvz3.lock and, beside it,
+// .qvz3-setup.lock, both locked (as flock locks: another open of the file
+// conflicts, also in this process).
+struct SetupHolds {
+  int lock = -1, setup = -1;
+  explicit SetupHolds(const std::string& dir) {
+    lock = open((dir + "qvz3.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    setup = open((dir + ".qvz3-setup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(flock(setup, LOCK_EX | LOCK_NB), 0);
+  }
+  ~SetupHolds() {
+    close(lock);
+    close(setup);
+  }
+};
+
+TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
+  // Another copy (or setup) held the folder when this one started, and at
+  // its first save: a later save takes the folder over once the other is
+  // gone, unless it wrote the battery file meanwhile (it then played on
+  // from newer saved games). The box at the end says what became of the
+  // play.
+  struct {
+    const char* name;
+    bool setup, otherEnds, otherWrites, saved;
+    const char* notice;  // told at the start
+    const char* end;     // told at the end
+    bool fifoAtSetupsName = false;  // no setup runs; something else has its lock's name
+  } cases[] = {
+      {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
+      {"the other copy still runs at the end", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+      {"the other copy wrote the battery file, then ended", false, true, true, false,
+       "Another copy of Quillmoor 3 is running",
+       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+       "started from the older saved games, did not save the battery RAM"},
+      {"setup installs until the end", true, false, false, false,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
+      {"setup is done before a later save", true, true, false, true,
+       "Setup is installing Quillmoor 3 in this folder right now.",
+       "The other copy of Quillmoor 3 in this folder had ended by "},
+      // Never opened for use, so it holds nothing up, and it is not setup.
+      {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    std::unique_ptr<Copy> other;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else other = std::make_unique<Copy>(false);
+    if (c.fifoAtSetupsName) {
+      ASSERT_EQ(mkfifo((dir + ".qvz3-setup.lock").c_str(), 0644), 0);
+    }
+    ASSERT_TRUE(c.setup || other->locked) << other->notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find(c.notice), std::string::npos) << notice;
+    gameSaves(5, 0x44);
+    EXPECT_FALSE(written()) << "written while the other held the folder";
+    if (c.otherWrites) writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+    if (c.otherEnds) {
+      other.reset();
+      setup.reset();
+    }
+    gameSaves(5, 0x46);
+    gameWrites(5, 0x47);
+    std::string note = exitNote();
+    if (c.saved) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 0x47) << note;
+    } else if (c.otherWrites) {
+      EXPECT_EQ(fileText(srm), std::string(MKROM_SRAM_SIZE, 0x33)) << "the other copy's saves were written over";
+    } else {
+      EXPECT_FALSE(written()) << "two copies write the battery file";
+    }
+    EXPECT_NE(note.find(c.end), std::string::npos) << note;
+    EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
+    other.reset();
+    setup.reset();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+}
+
+TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
+  // cp -al: the copy's lock file is the same file under a second name.
+  std::string dirs[2];
+  for (std::string& d : dirs) {
+    std::string tmpl = tempTemplate("lock");
+    d = std::string(mkdtemp(tmpl.data())) + "/";
+  }
+  writeBytes(dirs[0] + "qvz3.lock", {});
+  ASSERT_EQ(link((dirs[0] + "qvz3.lock").c_str(), (dirs[1] + "qvz3.lock").c_str()), 0);
+  {
+    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    Copy first(false);
+    ASSERT_TRUE(first.locked) << first.notice;
+    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    Copy second(false);
+    EXPECT_FALSE(second.locked);
+    EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
+    EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock is also another folder's"), std::string::npos)
+        << second.notice;
+  }
+  g_base[0] = 0;
+  for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
+}
+
+TEST_F(PeriodicSave, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsToldDuringPlay) {
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+  const std::string lock = dir + "qvz3.lock";
+  // Every copy started now refuses the link: this one still holds the folder.
+  ASSERT_EQ(rename(lock.c_str(), (dir + "held.lock").c_str()), 0);
+  ASSERT_EQ(symlink("held.lock", lock.c_str()), 0);
+  gameSaves(5, 2);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << out();
+  EXPECT_EQ(sramTakePlayNote(), "");
+  // Removed, and another copy took the folder: saving stops, and the player
+  // is told while playing, not only in the last box.
+  ASSERT_EQ(remove(lock.c_str()), 0);
+  Copy other(false);
+  ASSERT_TRUE(other.locked) << other.notice;
+  gameSaves(5, 3);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 2);
+  const std::string told = sramTakePlayNote();
+  EXPECT_NE(told.find("This copy stopped saving the battery RAM"), std::string::npos) << told;
+  EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
+}
+
+TEST_F(PeriodicSave, EveryRescueNameTakenIsSaidSo) {
+  ScopedHome scoped;
+  for (int i = 1; i <= 99; i++)
+    writeBytes(scoped.dir + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm"),
+               {1});
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  std::string note = exitNote();
+  EXPECT_NE(note.find("every name from " + scoped.dir + "qvz3-rescued.srm to " + scoped.dir +
+                      "qvz3-rescued99.srm is taken already"),
+            std::string::npos)
+      << note;
+  EXPECT_EQ(note.find("File exists"), std::string::npos) << note;
+}
+
+TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
+  ScopedHome scoped;
+  const std::string disk = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(symlink((disk + "qvz3.srm").c_str(), srm.c_str()), 0);
+  loadSram(snes);
+  EXPECT_NE(sramStartNote().find("the saves of this session are written to " + rescued + " instead."),
+            std::string::npos)
+      << sramStartNote();
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x61);
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << out();
+  // The disk is mounted again: the next save goes there.
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  gameSaves(5, 0x62);
+  EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
+  EXPECT_EQ(sramTitleNote(), "") << "the title still sends the player elsewhere";
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
+  gameWrites(5, 0x63);
+  std::string note = exitNote();
+  EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x63);
+  EXPECT_EQ(note.find(rescued), std::string::npos) << "the box sends the player to older saves\n" << note;
+}
+
+}  // namespace

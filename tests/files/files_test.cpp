@@ -1,0 +1,555 @@
+// The files the program writes (battery file, settings, ROM copy, log, lock,
+// rescue file and their temporary files) against what may hold their names
+// before they are written: a FIFO, a device, a link or a hard link to
+// another file, a folder. Also the links a copy run as root refuses, and how
+// names are printed.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "mkrom.h"
+#include "online_glue.h"
+#include "rc_runtime.h"
+#include "options.h"
+#include "settings.h"
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+#include "../support/temp_dir.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+std::string tempDir(const char* tag) {
+  std::string tmpl = tempTemplate(tag);
+  return std::string(mkdtemp(tmpl.data())) + "/";
+}
+
+// Where the suite runs as root, the writes run as "nobody": the rights of
+// the folder and of the other file then count as they do for a player.
+struct User {
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  User() {
+    if (geteuid() != 0) return;
+    if (struct passwd* pw = getpwnam("nobody")) uid = pw->pw_uid, gid = pw->pw_gid;
+  }
+  bool become() const { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0); }
+  void own(const std::string& path) const {
+    if (geteuid() == 0) {
+      EXPECT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
+    }
+  }
+};
+
+// What a case works with: the game's folder, the home folder and the pid of
+// the process that writes.
+struct Place {
+  std::string dir, home;
+  pid_t pid;
+  std::string tmpOf(const std::string& path) const { return path + "." + std::to_string(pid) + ".tmp"; }
+};
+
+const std::vector<uint8_t>& image() {
+  static const std::vector<uint8_t> rom = [] {
+    std::vector<uint8_t> r = mkrom_build(QVZ_TEST_DIGEST);
+    r.resize(ROM_BUFFER);
+    return r;
+  }();
+  return rom;
+}
+
+// The battery RAM saved once the game changed it, as at the end of a play.
+std::string saveBattery(bool removeFolderFirst, const Place& p) {
+  g_rom = const_cast<uint8_t*>(image().data());
+  Snes* snes = newSnes();
+  loadSram(snes);
+  std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
+  snes_saveBattery(snes, ram.data());
+  ram[5] = 0x5A;
+  snes_loadBattery(snes, ram.data(), (int)ram.size());
+  if (removeFolderFirst && system(("rm -rf '" + p.dir + "'").c_str()) != 0) return "the folder was not removed";
+  char note[4000];
+  bool ok = saveSram(snes, note, sizeof note);
+  return ok ? "" : std::string("not saved: ") + note;
+}
+
+bool isRegularWith(const std::string& path, size_t size) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (size_t)st.st_size == size;
+}
+
+// One kind of file the program writes: the name that is taken, what the
+// program does, and whether what it wrote is where it belongs ("" when so).
+struct Kind {
+  const char* name;
+  std::function<std::string(const Place&)> at;
+  std::function<std::string(const Place&)> write;
+  // A folder at the name makes this write fail (told, never a hang); else
+  // the write goes around it (a temporary file takes another name).
+  bool folderStops;
+  // So does anything else at the name.
+  bool takenStops = false;
+};
+
+const Kind kKinds[] = {
+    {"the battery file's temporary file", [](const Place& p) { return p.tmpOf(p.dir + "qvz3.srm"); },
+     [](const Place& p) -> std::string {
+       std::string failed = saveBattery(false, p);
+       if (!failed.empty()) return failed;
+       return isRegularWith(p.dir + "qvz3.srm", MKROM_SRAM_SIZE) ? "" : "qvz3.srm is not the battery RAM";
+     },
+     false},
+    {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
+     [](const Place& p) -> std::string {
+       cfgDefaults();
+       if (!cfgSave()) return std::string("not saved");
+       struct stat st;
+       return lstat((p.dir + "settings.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                      fileText(p.dir + "settings.ini").find("net_port") != std::string::npos
+                  ? ""
+                  : "settings.ini is not the settings";
+     },
+     false},
+    {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
+     [](const Place& p) -> std::string {
+       g_rom = const_cast<uint8_t*>(image().data());
+       if (!importRom()) return std::string("not copied");
+       return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
+     },
+     false},
+    {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
+     [](const Place& p) -> std::string {
+       g_rom = const_cast<uint8_t*>(image().data());
+       if (!importRom()) return std::string("not copied");
+       return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
+     },
+     true},
+    {"the log of the copy that holds the lock", [](const Place& p) { return p.dir + "qvz3.log"; },
+     [](const Place& p) -> std::string {
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), true);
+       printf("a line of the log\n");
+       fflush(stdout);
+       struct stat st;
+       return lstat((p.dir + "qvz3.log").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                      fileText(p.dir + "qvz3.log") == "a line of the log\n"
+                  ? ""
+                  : "the log is not where it belongs";
+     },
+     true},
+    // A second copy adds to the log, which it finds taken: its output goes
+    // nowhere rather than into what holds the name.
+    {"the log of a second copy", [](const Place& p) { return p.dir + "qvz3.log"; },
+     [](const Place& p) -> std::string {
+       openLogFile(AT_FDCWD, (p.dir + "qvz3.log").c_str(), false);
+       printf("a line of the log\n");
+       fflush(stdout);
+       return std::string();
+     },
+     false},
+    {"the lock file", [](const Place& p) { return p.dir + "qvz3.lock"; },
+     [](const Place&) -> std::string {
+       char notice[1600] = "";
+       sramLockFolder(notice, sizeof notice);
+       return std::string();
+     },
+     false},
+    // Named by the time: a name that is taken is not written at all.
+    {"the coverage list", [](const Place& p) { return p.dir + "coverage.txt"; },
+     [](const Place& p) -> std::string {
+       if (!covAlloc()) return "no memory";
+       g_cov[0x8000] = 1;
+       g_covNew = 1;
+       covWrite((p.dir + "coverage.txt").c_str());
+       struct stat st;
+       if (lstat((p.dir + "coverage.txt").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           fileText(p.dir + "coverage.txt") == "008000 0\n")
+         return "";
+       return "not written";
+     },
+     true, true},
+    {"the rescue file", [](const Place& p) { return p.home + "qvz3-rescued.srm"; },
+     [](const Place& p) -> std::string {
+       std::string failed = saveBattery(true, p);
+       if (!failed.empty()) return failed;
+       return isRegularWith(p.home + "qvz3-rescued2.srm", MKROM_SRAM_SIZE) ? "" : "no rescue file of its own";
+     },
+     false},
+    {"the rescue file's temporary file", [](const Place& p) { return p.tmpOf(p.home + "qvz3-rescued.srm"); },
+     [](const Place& p) -> std::string {
+       std::string failed = saveBattery(true, p);
+       if (!failed.empty()) return failed;
+       return isRegularWith(p.home + "qvz3-rescued.srm", MKROM_SRAM_SIZE) ? "" : "the rescue file is not the RAM";
+     },
+     false},
+};
+
+struct Obstacle {
+  const char* name;
+  bool folder;
+  // Puts it at the name; victim is another file of the same user's.
+  std::function<int(const std::string& at, const std::string& victim)> put;
+};
+
+const Obstacle kObstacles[] = {
+    {"a FIFO", false, [](const std::string& at, const std::string&) { return mkfifo(at.c_str(), 0666); }},
+    // A device that takes whatever is written: a file that became it would
+    // hold nothing.
+    {"a device", false,
+     [](const std::string& at, const std::string&) { return mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)); }},
+    {"a link to another file", false,
+     [](const std::string& at, const std::string& victim) { return symlink(victim.c_str(), at.c_str()); }},
+    {"a hard link of another file", false,
+     [](const std::string& at, const std::string& victim) { return link(victim.c_str(), at.c_str()); }},
+    {"a folder", true, [](const std::string& at, const std::string&) { return mkdir(at.c_str(), 0755); }},
+};
+
+TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThrough) {
+  const User user;
+  const bool root = geteuid() == 0;
+  const std::string victimText = "another file of the player's\n";
+  for (const Kind& k : kKinds) {
+    for (const Obstacle& o : kObstacles) {
+      SCOPED_TRACE(std::string(k.name) + ", " + o.name);
+      if (!root && !strcmp(o.name, "a device")) {
+        static bool told = false;
+        if (!told) printf("a device at the name: skipped, only root makes one\n");
+        told = true;
+        continue;
+      }
+      const std::string base = tempDir("new");
+      Place p{base + "game/", base + "home/", 0};
+      const std::string victim = base + "elsewhere/victim";
+      ASSERT_EQ(system(("mkdir -p '" + p.dir + "' '" + p.home + "' '" + base + "elsewhere'").c_str()), 0);
+      writeText(victim, victimText);
+      for (const std::string& path : {base, p.dir, p.home, base + "elsewhere/", victim}) user.own(path);
+      int go[2], said[2];
+      ASSERT_EQ(pipe(go), 0);
+      ASSERT_EQ(pipe(said), 0);
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(go[1]);
+        close(said[0]);
+        char c;
+        std::string result = "could not start";
+        if (read(go[0], &c, 1) == 1 && user.become()) {
+          // Nothing of the child's goes to the test's output.
+          int null = open("/dev/null", O_WRONLY);
+          dup2(null, 1);
+          close(null);
+          snprintf(g_base, sizeof g_base, "%s", p.dir.c_str());
+          setenv("HOME", p.home.c_str(), 1);
+          p.pid = getpid();
+          result = k.write(p);
+        }
+        if (write(said[1], result.data(), result.size()) < 0) _exit(3);
+        _exit(0);
+      }
+      close(go[0]);
+      close(said[1]);
+      p.pid = pid;
+      const std::string at = k.at(p);
+      ASSERT_EQ(o.put(at, victim), 0) << at << ": " << strerror(errno);
+      user.own(at);
+      ASSERT_EQ(write(go[1], "g", 1), 1);
+      close(go[1]);
+      // A write that waits on the FIFO would wait for ever: it is ended.
+      int st = 0;
+      bool ended = false;
+      for (int waited = 0; waited < 15000 && !ended; waited += 20) {
+        ended = waitpid(pid, &st, WNOHANG) == pid;
+        if (!ended) usleep(20000);
+      }
+      if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+      }
+      std::string result;
+      char buf[2000];
+      ssize_t n;
+      while ((n = read(said[0], buf, sizeof buf)) > 0) result.append(buf, (size_t)n);
+      close(said[0]);
+      EXPECT_TRUE(ended) << "the write hung";
+      EXPECT_EQ(fileText(victim), victimText) << "the other file was written";
+      struct stat vs;
+      EXPECT_TRUE(lstat(victim.c_str(), &vs) == 0 && S_ISREG(vs.st_mode)) << "the other file was moved";
+      if (ended) {
+        if (o.folder && k.folderStops) {
+          EXPECT_NE(result, "") << "a write into a folder's name succeeded";
+        } else if (k.takenStops) {
+          EXPECT_NE(result, "") << "written where something else is";
+        } else {
+          EXPECT_EQ(result, "");
+        }
+      }
+      g_base[0] = 0;
+      EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
+    }
+  }
+}
+
+// A copy run as root writes only where no other user could have pointed it.
+TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links; skipped as another user\n");
+    return;
+  }
+  const User nobody;
+  struct Case {
+    const char* name;
+    bool linkOfNobody;  // the link is another user's
+    mode_t folderMode;
+    bool folderOfNobody;
+    bool followed;
+  } cases[] = {
+      {"a link of another user's", true, 0755, false, false},
+      {"root's link in another user's folder", false, 0755, true, false},
+      {"root's link in a folder everyone may write", false, 0777, false, false},
+      {"root's link in a folder its group may write", false, 0775, false, false},
+      {"root's link in root's own folder", false, 0755, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = tempDir("root");
+    const std::string victim = tempDir("rootelse") + "root-only";
+    writeText(victim, "root's\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
+    if (c.folderOfNobody) nobody.own(dir);
+    const std::string linkPath = dir + "settings.ini";
+    ASSERT_EQ(symlink(victim.c_str(), linkPath.c_str()), 0);
+    if (c.linkOfNobody) nobody.own(linkPath);
+    char out[1300];
+    errno = 0;
+    EXPECT_EQ(resolveLinks(linkPath.c_str(), out, sizeof out), c.followed);
+    if (!c.followed) {
+      EXPECT_EQ(errno, LINK_UNTRUSTED);
+      EXPECT_FALSE(writeFileAtomic(linkPath.c_str(), "x", 1));
+      // The settings, as the menus write them.
+      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      cfgDefaults();
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(cfgSave());
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                "can't write " + linkPath + " (a link that another user could have put or changed there, which a "
+                "copy run as root never follows)\n");
+      g_base[0] = 0;
+      EXPECT_EQ(fileText(victim), "root's\n") << "the root-only file was written";
+    }
+    EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);
+  }
+}
+
+TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links; skipped as another user\n");
+    return;
+  }
+  // The folder's owner put a link at qvz3.srm before a copy started as root.
+  const User nobody;
+  const std::string dir = tempDir("rootsrm"), elsewhere = tempDir("rootelse");
+  const std::string victim = elsewhere + "root-only";
+  writeText(victim, std::string(MKROM_SRAM_SIZE, 'r'));
+  ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  nobody.own(dir);
+  ASSERT_EQ(symlink(victim.c_str(), (dir + "qvz3.srm").c_str()), 0);
+  nobody.own(dir + "qvz3.srm");
+  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  testing::internal::CaptureStdout();
+  Place p{dir, "", getpid()};
+  std::string failed = saveBattery(false, p);
+  const std::string note = sramStartNote();
+  std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(fileText(victim), std::string(MKROM_SRAM_SIZE, 'r')) << said;
+  struct stat st;
+  EXPECT_EQ(lstat((victim + ".bad").c_str(), &st), -1) << "the root-only file was renamed";
+  EXPECT_TRUE(lstat((dir + "qvz3.srm").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link was replaced";
+  EXPECT_NE(note.find("is a link that another user could have put or changed there, which a copy run as root never "
+                      "follows"),
+            std::string::npos)
+      << note;
+  EXPECT_NE(failed, "") << said;
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "'").c_str()), 0);
+}
+
+// ---------------------------------------------------------------- one way in
+
+// A folder removed when the case ends, also when one of its checks stops it.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() { EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+};
+
+// Every file the game writes beside itself, written once: the settings, the
+// ROM copy, the lock, the log (in a child, whose output it takes).
+// Returns what went wrong, "" when each was written.
+std::string writeEveryFile() {
+  std::string failed;
+  cfgDefaults();
+  testing::internal::CaptureStdout();
+  if (!cfgSave()) failed += "settings not written; ";
+  g_rom = const_cast<uint8_t*>(image().data());
+  if (!importRom()) failed += "ROM not copied; ";
+  char notice[1600] = "";
+  if (!sramLockFolder(notice, sizeof notice)) failed += std::string("not locked: ") + notice + "; ";
+  sramUnlockFolder();
+  const std::string said = testing::internal::GetCapturedStdout();
+  pid_t pid = fork();
+  if (pid == 0) {
+    openLogFile(baseFd(), "qvz3.log", true);
+    printf("a line of the log\n");
+    fflush(stdout);
+    _exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return failed.empty() ? "" : failed + said;
+}
+
+TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
+  // The game's folder is held from the start: when a folder on its path is
+  // renamed and a link put in its place (by another user, or by the player
+  // moving things about), every file still goes where the game started.
+  const std::string base = tempDir("way");
+  const std::string game = base + "games/qvz3/", moved = base + "moved/", other = base + "other/";
+  ASSERT_EQ(system(("mkdir -p '" + game + "' '" + other + "qvz3'").c_str()), 0);
+  snprintf(g_base, sizeof g_base, "%s", game.c_str());
+  ASSERT_GE(baseFd(), 0) << baseProblem();
+  ASSERT_EQ(rename((base + "games").c_str(), moved.c_str()), 0);
+  ASSERT_EQ(symlink(other.c_str(), (base + "games").c_str()), 0);
+  EXPECT_EQ(writeEveryFile(), "");
+  for (const char* name : {"settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.lock", "qvz3.log"}) {
+    SCOPED_TRACE(name);
+    struct stat st;
+    EXPECT_EQ(lstat((other + "qvz3/" + name).c_str(), &st), -1) << "written into the folder the link leads to";
+    EXPECT_TRUE(lstat((moved + "qvz3/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "not in the held folder";
+  }
+  EXPECT_EQ(fileText(moved + "qvz3/qvz3.log"), "a line of the log\n");
+  baseRelease();
+  g_base[0] = 0;
+  EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
+}
+
+// As root, the way to the game's folder (and to the home folder of the
+// rescue file) goes through no link another user could have put there.
+TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("only a copy run as root refuses links on the way; skipped as another user\n");
+    return;
+  }
+  const User nobody;
+  struct Case {
+    const char* name;
+    mode_t folderMode;    // the folder that holds the link
+    bool folderOfNobody;  // ... is another user's
+    bool linkOfNobody;    // the link is another user's
+    bool followed;
+  } cases[] = {
+      {"root's link in another user's folder", 0755, true, false, false},
+      {"another user's link in root's folder", 0755, false, true, false},
+      {"root's link in a folder everyone may write", 0777, false, false, false},
+      {"another user's link in a sticky folder everyone may write", 01777, false, true, false},
+      // The honest cases: only root could have made or changed these.
+      {"root's link in a sticky folder everyone may write (as /tmp)", 01777, false, false, true},
+      {"root's link in root's own folder", 0755, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = tempDir("wayroot");
+    const RemovedAtEnd removed{base};
+    const std::string shared = base + "shared/", real = base + "real/";
+    ASSERT_EQ(system(("mkdir -p '" + shared + "' '" + real + "'").c_str()), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    if (c.folderOfNobody) nobody.own(shared);
+    ASSERT_EQ(symlink(real.c_str(), (shared + "game").c_str()), 0);
+    if (c.linkOfNobody) nobody.own(shared + "game");
+    snprintf(g_base, sizeof g_base, "%sgame/", shared.c_str());
+    const std::string failed = writeEveryFile();
+    struct stat st;
+    if (c.followed) {
+      EXPECT_EQ(failed, "");
+      EXPECT_EQ(lstat((real + "settings.ini").c_str(), &st), 0);
+    } else {
+      EXPECT_LT(baseFd(), 0);
+      EXPECT_NE(std::string(baseProblem()).find(shared + "game is a link that another user could have put or changed"),
+                std::string::npos)
+          << baseProblem();
+      EXPECT_NE(failed.find("can't write " + shared + "game/settings.ini (" + shared + "game is a link that another"),
+                std::string::npos)
+          << failed;
+      for (const char* name : {"settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.lock", "qvz3.log"})
+        EXPECT_EQ(lstat((real + name).c_str(), &st), -1) << name << " written where the link leads";
+      // Nor do the saves of a removed game folder go to a home folder
+      // reached that way.
+      const char* home = getenv("HOME");
+      const std::string before = home ? home : "";
+      setenv("HOME", (shared + "game").c_str(), 1);
+      ASSERT_EQ(mkdir((base + "gone").c_str(), 0755), 0);
+      snprintf(g_base, sizeof g_base, "%sgone/", base.c_str());
+      testing::internal::CaptureStdout();
+      const std::string rescued = saveBattery(true, Place{base + "gone/", shared + "game/", getpid()});
+      testing::internal::GetCapturedStdout();
+      if (home) setenv("HOME", before.c_str(), 1);
+      else unsetenv("HOME");
+      EXPECT_EQ(lstat((real + "qvz3-rescued.srm").c_str(), &st), -1) << "rescued where the link leads";
+      EXPECT_NE(rescued.find("the home folder " + shared + "game/ cannot keep your saved games instead (" + shared +
+                             "game is a link that another user could have put or changed"),
+                std::string::npos)
+          << rescued;
+    }
+    baseRelease();
+    g_base[0] = 0;
+  }
+}
+
+TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {
+  struct Case {
+    const char* raw;
+    const char* shown;
+  } cases[] = {
+      {"plain name.sfc", "plain name.sfc"},
+      {"caf\xc3\xa9 \xe2\x98\x83", "caf\xc3\xa9 \xe2\x98\x83"},  // ordinary UTF-8 stays
+      {"new\nline", "new\\nline"},
+      {"lit\\nFAKE", "lit\\\\nFAKE"},  // a backslash of its own prints unlike a newline
+      {"csi\xc2\x9b" "2J", "csi\\u009b2J"},
+      {"raw\x9b" "2J", "raw\\x9b2J"},  // not UTF-8
+      {"evil\xe2\x80\xaetxt.exe", "evil\\u202etxt.exe"},
+      {"iso\xe2\x81\xa6late\xe2\x81\xa9", "iso\\u2066late\\u2069"},
+      {"cut\xe2\x80", "cut\\xe2\\x80"},
+      {"over\xc0\xaflong", "over\\xc0\\xaflong"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(printable(c.raw), c.shown);
+  }
+}
+
+}  // namespace
