@@ -1427,3 +1427,20 @@ TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) 
     EXPECT_FALSE(has(out, "scripts/deps lists them")) << out;
   }
 }
+
+TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataFolderChanged) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, data = h + "olddata/", entry = data + "applications/qvz3.desktop",
+                    icon = data + "icons/hicolor/scalable/apps/qvz3.svg";
+  int status = -1;
+  std::string out = run("cd '" + h + "' && " + p.env + "XDG_DATA_HOME='" + data + "' '" + p.co + "scripts/setup' --prefix games", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(exists(entry) && exists(icon)) << out;
+  // Uninstalled with the data folder back at its default.
+  out = p.setup("--uninstall --prefix games", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed the menu entry " + entry + " and its icon\n")) << out;
+  EXPECT_FALSE(exists(entry) || exists(icon) || exists(h + ".local/bin/qvz3") || exists(h + "games")) << out;
+  EXPECT_FALSE(exists(data)) << "the folders setup made for them stay:\n" << out;
+}
