@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "modes.h"
@@ -61,10 +64,10 @@ void showRefusal(const char* path) {
 // picker could not be shown.
 int pickRom() {
   for (;;) {
-    char picked[1200];
-    if (int asked = askRom(picked, sizeof picked); asked != 1) return asked;
-    if (!loadRom(picked)) {
-      showRefusal(picked);
+    std::string picked;
+    if (int asked = askRom(&picked); asked != 1) return asked;
+    if (!loadRom(picked.c_str())) {
+      showRefusal(picked.c_str());
       continue;
     }
     if (importRom()) return 1;
@@ -160,7 +163,7 @@ bool displayMissing(char* why, size_t size) {
 // root's, nor on a fresh login's).
 std::string selfCommand(const char* argv0) {
   // The file's own name (argv[0] may be a link's, or any text at all).
-  char exe[4096];
+  char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   exe[n > 0 ? n : 0] = 0;
   const char* name = n > 0 ? exe : argv0;
@@ -185,21 +188,20 @@ int needDisplay(const char* why, bool haveRom, const char* argv0) {
 }
 
 // The ROM named on the command line, else the one beside the executable,
-// else the one in the folder above it; each place tried says why it failed.
-// No file at all in either place is how every install starts, not a fault
-// of a file: *none tells the caller to add a line that says so plainly.
+// else the one in the folder above it. No file at all in a place is how
+// every install starts, not a fault of a file: such a place is passed over
+// in silence, and *none (no file in either) tells the caller to say so in
+// one plain line. A file that is there and cannot be used says why.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
-  char parent[1200];
-  snprintf(parent, sizeof parent, "../%s", kRomName);
+  const std::string parent = std::string("../") + kRomName;
   bool found = false;
-  for (const char* name : {kRomName, (const char*)parent}) {
-    char path[1200];
-    if (!basePath(path, sizeof path, name)) continue;
-    if (loadRomAt(baseFd(), name, path)) return true;
+  for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (baseFd() < 0 || fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) found = true;
+    if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) continue;
+    found = true;
+    if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
   }
   *none = !found;
   return false;
@@ -210,152 +212,190 @@ void sayNoRom(bool boxAsks) {
          printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
 }
 
-}  // namespace
+// ---- the steps of start-up, in the order main takes them ----
 
-int main(int argc, char** argv) {
-  // Whether standard output goes somewhere is decided before the closed
-  // descriptors are filled.
-  const bool hadStdout = stdoutUsable();
+// Closed descriptors 0 to 2 filled, and a write to a closed pipe (the
+// reader of our output went away) no reason to end the game. Whether
+// standard output went somewhere is told before the descriptors are filled.
+bool prepareProcess() {
+  const bool hadStdout = outputReachesSomeone(STDOUT_FILENO);
   fillStandardDescriptors();
-  // A write to a closed pipe (the reader of our output went away) fails and
-  // is no reason to end the game.
   signal(SIGPIPE, SIG_IGN);
+  return hadStdout;
+}
+
+// The executable's folder as SDL tells it ("" when it cannot), copied into
+// g_base when it fits.
+std::string findGameFolder() {
   std::string folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
     SDL_free(base);
   }
-  // A folder cut short would put the ROM, the battery file and the lock in
-  // the folder above it, under names run together with the cut one; one
-  // not known at all (the system tells no path longer than 4095 bytes) in
-  // the current folder.
-  const bool folderKnown = !folder.empty();
-  const bool folderFits = folder.size() < sizeof g_base;
-  if (folderFits) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
-  CmdLine cl = parseCommandLine(argc, argv);
-  // Either of these prints and ends, before any file is looked at.
-  if (cl.help || cl.version) {
-    attachConsole();
-    if (cl.help) {
-      printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
-             folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
-    } else {
-      printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
-    }
-    return fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (!folderKnown) {
-    const std::string text =
-        "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
-        "its files beside itself.\nMove the game to a folder with a shorter path.";
-    attachConsole();
-    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
-    else printf("%s\n", text.c_str());
-    return 1;
-  }
-  if (!folderFits) {
-    std::string text = "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
-                       std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
-                       "\nMove the game to a folder with a shorter path.";
-    attachConsole();
-    // There is no log to write it to: a play mode shows it in a box.
-    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
-    else printf("%s\n", text.c_str());
-    return 1;
-  }
+  if (folder.size() < sizeof g_base) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
+  return folder;
+}
 
-  // Held from here on: every file of the game is reached from this folder,
-  // never by its path again. As root a folder reached through a link that
-  // another user could have put on the way is not used at all.
-  if (baseFd() < 0) {
-    const std::string text = "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
-                             ".\nThe game keeps its files there, so it does not start.";
-    attachConsole();
-    if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
-    printf("%s\n", text.c_str());
-    return 1;
-  }
-
-  // The folder's lock comes first: only the copy that holds it starts a new
-  // log (another copy's lines go after those of the copy that plays) and
-  // clears temporary files (none of them is then being written by a copy
-  // of the game in this folder). The other modes hold it for the clearing.
-  const bool playing = isPlayMode(cl.mode) && !g_hiddenTest;
-  char lockNotice[1600] = "";
-  const bool locked = sramLockFolder(lockNotice, sizeof lockNotice);
-  if (isPlayMode(cl.mode)) {
-    char log[1200];
-    if (!hadStdout && basePath(log, sizeof log, "qvz3.log")) openLogFile(baseFd(), "qvz3.log", locked && playing);
+// --help and --version print and end, before any file is looked at.
+int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
+  if (cl.help) {
+    printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
+           folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
   } else {
-    attachConsole();
+    printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
   }
+  return fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Why the game cannot keep its files in its folder, "" when it can. A
+// folder cut short would put the ROM, the battery file and the lock in the
+// folder above it, under names run together with the cut one; one not
+// known at all (the system tells no path longer than 4095 bytes) in the
+// current folder. Once the folder is held (baseFd) every file of the game
+// is reached from it, never by its path again; as root a folder reached
+// through a link that another user could have put on the way is not used.
+std::string gameFolderProblem(const std::string& folder) {
+  if (folder.empty())
+    return "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
+           "its files beside itself.\nMove the game to a folder with a shorter path.";
+  if (folder.size() >= sizeof g_base)
+    return "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
+           std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+           "\nMove the game to a folder with a shorter path.";
+  if (baseFd() < 0)
+    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
+           ".\nThe game keeps its files there, so it does not start.";
+  return "";
+}
+
+// There is no log yet to write it to: a play mode shows it in a box (which
+// prints its text too), the other modes print it.
+int refuseGameFolder(const CmdLine& cl, const std::string& text) {
+  if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+  else printf("%s\n", text.c_str());
+  return 1;
+}
+
+// What the folder's lock decided: whether this copy plays (and saves), and
+// when it does not hold the lock, the notice that says why.
+struct FolderHold {
+  bool playing;
+  bool locked;
+  char notice[1600];
+};
+
+// The folder's lock comes first: only the copy that holds it starts a new
+// log (another copy's lines go after those of the copy that plays) and
+// clears temporary files (none of them is then being written by a copy of
+// the game in this folder). The other modes hold it only for the clearing.
+// Then standard output has its place, and the command line's warnings go
+// there.
+void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
+  hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
+  hold->notice[0] = 0;
+  hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
+  if (isPlayMode(cl.mode) && !hadStdout) openLogFile(baseFd(), "qvz3.log", hold->locked && hold->playing);
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
-
-  if (locked) {
+  if (hold->locked) {
     const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName, "qvz3.log"};
     removeStaleTemps(ownFiles, 4);
     sramRemoveStaleLinkedTemps();
   }
   sramRemoveStaleRescues();
-  if (!playing) sramUnlockFolder();
+  if (!hold->playing) sramUnlockFolder();
+}
+
+// settings.ini, and what start-up derives from it and from the command line
+// and the environment.
+void readSettings(const CmdLine& cl) {
   cfgLoad();
-  if (g_netDelay < 1 || g_netDelay > 30) g_netDelay = g_cfgDelay;
+  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_cfgDelay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
   // Another discovery port than the usual one, 0 for any free port: copies
   // of the test suite that run side by side each search on a port of their own.
   if (const char* p = getenv("QVZ3_DISCOVERY_PORT")) {
-    char* end = nullptr;
-    long port = strtol(p, &end, 10);
-    if (p[0] && !*end && port >= 0 && port <= 65535) onlineSetDiscoveryPort((int)port);
-    else printf("QVZ3_DISCOVERY_PORT \"%.20s\" is not a port number (0 to 65535); ignored\n", p);
+    long port = 0;
+    if (numberIn(p, 0, NET_MAX_PORT, &port)) onlineSetDiscoveryPort((int)port);
+    else printf("QVZ3_DISCOVERY_PORT \"%.20s\" is not a port number (0 to %d); ignored\n", p, NET_MAX_PORT);
   }
   if (g_hiddenTest) setMessageBoxes(false);
+}
 
-  // From here on a quit signal ends the program as Esc does, also from a box,
-  // the picker or the start dialog (the play loop then saves on its way out).
-  if (isPlayMode(cl.mode)) catchQuitSignals();
-
+// The modes that need no ROM; their result ends the process.
+std::optional<int> runModeWithoutRom(const CmdLine& cl) {
   if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
   if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
   if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
+  return std::nullopt;
+}
 
+// An accepted image in g_rom, asked for with the picker in a play mode
+// that has a display; else the status the process ends with. A play mode
+// also needs the display when the image was found at once.
+std::optional<int> obtainRom(const CmdLine& cl, const char* argv0) {
   char noDisplay[300] = "";
   bool noRom = false;
-  if (!acquireRom(cl, &noRom)) {
-    const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
-    if (noRom) sayNoRom(asks);
-    if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
-    if (!asks) return needDisplay(noDisplay, false, argv[0]);
-    // The file named on the command line was refused: the box says why
-    // before the picker asks for another.
-    if (cl.romPath) showRefusal(cl.romPath);
-    if (int picked = pickRom(); picked != 1) {
-      if (picked < 0) return 1;
-      // The one line a launcher (scripts/setup) shows, and a status of its
-      // own: the game ended because no ROM was chosen, not because it failed.
-      printf("no ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n");
-      return kExitNoRom;
-    }
-  } else if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) {
-    return needDisplay(noDisplay, true, argv[0]);
+  if (acquireRom(cl, &noRom)) {
+    if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, true, argv0);
+    return std::nullopt;
   }
+  const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
+  if (noRom) sayNoRom(asks);
+  if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
+  if (!asks) return needDisplay(noDisplay, false, argv0);
+  // The file named on the command line was refused: the box says why
+  // before the picker asks for another.
+  if (cl.romPath) showRefusal(cl.romPath);
+  if (int picked = pickRom(); picked != 1) {
+    if (picked < 0) return 1;
+    // The one line a launcher (scripts/setup) shows, and a status of its
+    // own: the game ended because no ROM was chosen, not because it failed.
+    printf("no ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n");
+    return kExitNoRom;
+  }
+  return std::nullopt;
+}
+
+// What the machines are made with besides the image: its digest for the
+// online handshake, the recompiled bodies that match it, the coverage bitmap.
+bool prepareForImage() {
   onlineSetRomDigest(kRomDigest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.
   rcGuardImage(rcActiveTables(), g_rom, (uint32_t)ROM_SIZE);
-  if (!covAlloc()) {
-    puts("out of memory for the coverage bitmap");
-    return 1;
-  }
+  if (covAlloc()) return true;
+  puts("out of memory for the coverage bitmap");
+  return false;
+}
 
-  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
-
-  if (isPlayMode(cl.mode)) {
-    if (playing && !locked) showNotice(nullptr, lockNotice);
-    // Asked to end while start-up asked something: nothing was played yet.
-    if (g_quitSignal) return 0;
-  }
+int runMode(const CmdLine& cl) {
   for (const Mode& m : kModes)
     if (!strcmp(cl.mode, m.name)) return m.run(cl);
   return modePlay(false, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool hadStdout = prepareProcess();
+  const std::string folder = findGameFolder();
+  const CmdLine cl = parseCommandLine(argc, argv);
+  if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
+  if (std::string problem = gameFolderProblem(folder); !problem.empty()) return refuseGameFolder(cl, problem);
+  FolderHold hold;
+  takeFolder(cl, hadStdout, &hold);
+  readSettings(cl);
+  // From here on a quit signal ends the program as Esc does, also from a box,
+  // the picker or the start dialog (the play loop then saves on its way out).
+  if (isPlayMode(cl.mode)) catchQuitSignals();
+  if (auto ended = runModeWithoutRom(cl)) return *ended;
+  if (auto ended = obtainRom(cl, argv[0])) return *ended;
+  if (!prepareForImage()) return 1;
+  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
+  if (isPlayMode(cl.mode)) {
+    if (hold.playing && !hold.locked && hold.notice[0]) showNotice(nullptr, hold.notice);
+    // Asked to end while start-up asked something: nothing was played yet.
+    if (g_quitSignal) return 0;
+  }
+  return runMode(cl);
 }

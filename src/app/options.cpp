@@ -1,7 +1,4 @@
 // The command line: process-wide option values, read strictly left to right.
-#include <errno.h>
-#include <limits.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,15 +32,6 @@ void resetOptions() {
   g_audioOld = false;
   g_consoleFilter = true;
   g_loopback = false;
-}
-
-bool wholeNumber(const char* text, long* out) {
-  char* end = nullptr;
-  errno = 0;
-  long n = strtol(text, &end, 10);
-  if (end == text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-  *out = n;
-  return true;
 }
 
 bool isPlayMode(const char* mode) {
@@ -88,7 +76,7 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     long number = 0;
-    if (!strcmp(a, "--help")) {
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
       cl.help = true;
     } else if (!strcmp(a, "--version")) {
       cl.version = true;
@@ -117,14 +105,15 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
     } else if (!strcmp(a, "--join")) {
       g_netJoin = v, i++;
     } else if (!strcmp(a, "--delay")) {
-      // A value that is not wholly a number from 1 to 30 is not used at all
-      // (start-up then takes the settings' delay), as the warning says.
+      // A value that is not wholly a number of the delay's range is not
+      // used at all (start-up then takes the settings' delay), as the
+      // warning says.
       i++;
-      if (wholeNumber(v, &number) && number >= 1 && number <= 30) {
-        g_netDelay = (int)number;
-      } else {
+      if (!net_delay_number(v, &g_netDelay)) {
         g_netDelay = 0;
-        warn(&cl, "command line: --delay \"%.60s\" is not 1 to 30; the delay of the settings is used", v);
+        char range[32];
+        snprintf(range, sizeof range, "%d to %d", NET_MIN_DELAY, NET_MAX_DELAY);
+        warn(&cl, "command line: --delay \"%.60s\" is not %s; the delay of the settings is used", v, range);
       }
     } else if (!strcmp(a, "--mp")) {
       g_mpStart = !strcmp(v, "join") ? 2 : 1, i++;
@@ -183,7 +172,11 @@ CmdLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 const char* usageText() {
-  return "Usage: qvz3 [OPTION]...\n"
+  // The port and the delay's range as the online code has them.
+  static char text[3000];
+  if (text[0]) return text;
+  snprintf(text, sizeof text,
+         "Usage: qvz3 [OPTION]...\n"
          "Quillmoor 3 (USA), native. Plays the game from your own ROM image; without\n"
          "options it plays in a window, and the first start asks for the ROM.\n"
          "\n"
@@ -192,11 +185,11 @@ const char* usageText() {
          "  --interp, --bot         play fully interpreted, or driven by the bot\n"
          "  --audio-old             the old 800-samples-a-frame audio path\n"
          "  --no-console-filter     the console DAC filter off\n"
-         "  --help, --version       this help; the version and the build's commit\n"
+         "  -h, --help, --version   this help; the version and the build's commit\n"
          "\n"
          "Online co-op:\n"
-         "  --host [PORT] [--delay N]  host a game (TCP port 7845 unless given), input\n"
-         "                             delay 1 to 30 frames\n"
+         "  --host [PORT] [--delay N]  host a game (TCP port %d unless given), input\n"
+         "                             delay %d to %d frames\n"
          "  --join ADDRESS[:PORT]   join the game hosted at ADDRESS\n"
          "  --mp host|join          start with the Host or the Join dialog\n"
          "  --loopback              host and announce on 127.0.0.1 only\n"
@@ -215,5 +208,7 @@ const char* usageText() {
          "\n"
          "Keys: arrows D-pad; Z X A S: B A Y X; D C: L R; Return Start; Right Shift\n"
          "Select; Esc quits (the battery RAM is saved); Alt+Return full screen; F1 soft\n"
-         "reset; F2 the DAC filter.\n";
+         "reset; F2 the DAC filter.\n",
+         NET_DEFAULT_PORT, NET_MIN_DELAY, NET_MAX_DELAY);
+  return text;
 }

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstddef>
 
+#include "numbers.h"
+
 // ---- process-wide values (set by start-up, read by the modes) ----
 extern char g_base[1024];        // executable folder with trailing '/', or ""
 extern const char* g_romArg;     // --rom value (points into argv)
@@ -44,7 +46,3 @@ CmdLine parseCommandLine(int argc, const char* const* argv);
 const char* usageText();
 // The play modes write their output to the log file beside the executable.
 bool isPlayMode(const char* mode);
-// A whole decimal number in int's range: blanks, an optional sign and digits,
-// nothing after them. Every number the user gives, on the command line or in
-// settings.ini, is used whole by this rule or not at all.
-bool wholeNumber(const char* text, long* out);

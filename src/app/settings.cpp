@@ -12,13 +12,13 @@
 #include "options.h"
 #include "settings.h"
 
-int g_cfgPort = 7845;
-int g_cfgDelay = 3;
+int g_cfgPort = NET_DEFAULT_PORT;
+int g_cfgDelay = NET_DEFAULT_DELAY;
 char g_lastHost[64];
 
 void cfgDefaults() {
-  g_cfgPort = 7845;
-  g_cfgDelay = 3;
+  g_cfgPort = NET_DEFAULT_PORT;
+  g_cfgDelay = NET_DEFAULT_DELAY;
   g_lastHost[0] = 0;
   controls_choose(0, SRC_AUTO, 0);
   controls_choose(1, SRC_AUTO, 0);
@@ -74,18 +74,19 @@ void cfgLine(const char* line) {
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
     bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
     if (!port && !delay) return;
-    // A number past int's range cannot wrap into the range either.
     std::string value = valueAt(line + end);
-    long n = 0;
-    bool number = wholeNumber(value.c_str(), &n);
-    if (port && number && n >= 1 && n <= 65535) {
-      g_cfgPort = (int)n;
-    } else if (delay && number && n >= 1 && n <= 30) {
-      g_cfgDelay = (int)n;
+    int n = 0;
+    if (port && net_port_number(value.c_str(), &n)) {
+      g_cfgPort = n;
+    } else if (delay && net_delay_number(value.c_str(), &n)) {
+      g_cfgDelay = n;
     } else {
       std::string shown = shownValue(value);
-      if (port) printf("settings.ini: net_port \"%s\" is not a port number (1 to 65535); ignored\n", shown.c_str());
-      else printf("settings.ini: net_delay \"%s\" is not 1 to 30; ignored\n", shown.c_str());
+      if (port)
+        printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shown.c_str(), NET_MIN_PORT,
+               NET_MAX_PORT);
+      else
+        printf("settings.ini: net_delay \"%s\" is not %d to %d; ignored\n", shown.c_str(), NET_MIN_DELAY, NET_MAX_DELAY);
     }
   }
 }
@@ -98,9 +99,10 @@ constexpr long kMaxRead = 1024 * 1024;
 
 }  // namespace
 
+// The file as its messages name it.
+static std::string shownPath() { return printable((g_base + std::string("settings.ini")).c_str()); }
+
 void cfgLoad() {
-  char path[1200];
-  if (!basePath(path, sizeof path, "settings.ini")) return;
   char why[128];
   const int dir = baseFd();
   FILE* f = dir >= 0 ? openRegularFileAt(dir, "settings.ini", why, sizeof why) : nullptr;
@@ -114,7 +116,7 @@ void cfgLoad() {
     int c = getc(f);
     if (read == kMaxRead && c != EOF) {
       // The line cut off here is not taken for a whole one.
-      printf("%s: only the first %ld bytes are read\n", printable(path).c_str(), kMaxRead);
+      printf("%s: only the first %ld bytes are read\n", shownPath().c_str(), kMaxRead);
       break;
     }
     if (c == EOF || c == '\n') {
@@ -131,11 +133,6 @@ void cfgLoad() {
 }
 
 bool cfgSave() {
-  char path[1200];
-  if (!basePath(path, sizeof path, "settings.ini")) {
-    printf("can't write %ssettings.ini\n", printable(g_base).c_str());
-    return false;
-  }
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
@@ -154,12 +151,12 @@ bool cfgSave() {
                    g_cfgPort, g_cfgDelay, host, p1, p2);
   const int dir = baseFd();
   if (dir < 0) {
-    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    printf("can't write %s (%s)\n", shownPath().c_str(), baseProblem());
     return false;
   }
   if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, "settings.ini", text, (size_t)n)) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
-    printf("can't write %s (%s)\n", printable(path).c_str(), fileProblem(err));
+    printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
     return false;
   }
   return true;

@@ -2,8 +2,10 @@
 // settings.ini beside the executable: the online port, the input delay and
 // the last host joined.
 
-extern int g_cfgPort;       // net_port, 1..65535
-extern int g_cfgDelay;      // net_delay, 1..30
+#include "numbers.h"
+
+extern int g_cfgPort;       // net_port, NET_MIN_PORT..NET_MAX_PORT
+extern int g_cfgDelay;      // net_delay, NET_MIN_DELAY..NET_MAX_DELAY
 extern char g_lastHost[64]; // last_host
 void cfgDefaults();
 void cfgLoad();

@@ -2,6 +2,12 @@
 // of the play loop, written at its end and whenever the game has changed the
 // battery RAM and then left it alone for a while, and guarded against a
 // second copy of the game in the same folder and against other programs.
+// Where it cannot be written, a rescue file in the home folder stands in for
+// it, with a record of the folder and file it stands in for: the next start
+// plays on from it, and the first save that reaches the battery file again
+// removes it.
+#include "battery.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -21,13 +27,22 @@
 #include <vector>
 
 #include "files.h"
-#include "frame.h"
 #include "options.h"
+#include "romfile.h"
 #include "snes.h"
 
 bool sramPath(char* out, int size) { return basePath(out, (size_t)size, "qvz3.srm"); }
 
 namespace {
+
+// The battery file's and the lock's names in the game's folder, which is
+// held open since the start (baseFd): the files are read and written
+// through it, so a folder renamed while the game runs keeps getting its
+// saves, and a removed one is noticed.
+const char* const kBatteryName = "qvz3.srm";
+const char* const kLockName = "qvz3.lock";
+// This game's cartridge RAM is at most 128 KiB.
+constexpr size_t kBatteryMax = 0x20000;
 
 // Which file a name led to when this process last read or wrote it. The
 // change time is part of it: no program can set that back, so a file
@@ -62,30 +77,144 @@ bool sameFile(const FileId& a, const FileId& b) {
                         a.ctime.tv_nsec == b.ctime.tv_nsec);
 }
 
-// The battery file's name in the game's folder, held open since the start
-// (baseFd): the battery file is read and written through it, so a folder
-// renamed while the game runs keeps getting its saves, and a removed one is
-// noticed.
-char g_sramName[1200] = "qvz3.srm";
-bool g_sramNameFits;
+// What the saves had to tell, in order; the save at the end shows it. A
+// failure that a later successful save made good is dropped.
+struct Note {
+  bool failure;
+  std::string text;
+};
+
+// A file in the home folder that holds the saves while the battery file
+// cannot take them.
+struct Rescue {
+  std::string path;  // as it is told: the home folder's name now and name
+  std::string name;  // its name in the home folder ("" while there is none)
+  FileId id;         // what this process made, wrote or loaded there last
+  bool empty;        // made by this process for a write not done yet
+};
+
+// The battery file as this copy knows it: what loadSram found, what the
+// saves wrote, where they went and what the player is to be told. One
+// value, made anew by each loadSram.
+struct Battery {
+  // A "qvz3.srm" that was there at start but could not be used. It holds
+  // the player's saved games as far as we know, so it is moved aside before
+  // the first write instead of being replaced.
+  bool refused;
+  // A battery path that is no file at all (a folder, a link to one, a FIFO,
+  // a loop of links): nothing is ever renamed or written there.
+  bool blocked;
+  std::string why;  // why it was refused or blocked
+  // This user may not write in the game's folder (another user's install):
+  // every save goes to this user's own rescue file.
+  bool foreign;
+  // The file the battery file's name led to at start, relative to the
+  // folder (what a rescue stands in for).
+  std::string realAtStart;
+  // The game plays on from a rescue file an earlier session left: it is
+  // written to the battery file at the first look, and the file there,
+  // which holds older saves, is moved aside first (olderAside).
+  bool carry, olderAside;
+  // What the player is told when the game starts ("" when nothing).
+  std::string startNote;
+  // Whether the battery file was there when it was last read or written,
+  // and the name "qvz3.srm" itself at that time: a link found there later
+  // that is not this one was put there while the game ran.
+  FileId onDisk, nameId;
+  // The bytes the file held when it was last read or written (while
+  // onDisk.present), and the machine's clock at that write (0 for bytes
+  // that were there before the machine began, or before its last reset).
+  std::vector<uint8_t> fileBytes;
+  uint64_t fileCycles, lastCycles;
+  // The battery RAM of a state the machine went back to that is older than
+  // the file: not written while the game leaves it so.
+  std::vector<uint8_t> heldBack;
+  // The battery RAM as last written (or loaded), and as last looked at by
+  // the periodic save with the time it last changed.
+  std::vector<uint8_t> written, seen;
+  uint32_t changedMs, lookedMs;
+  bool looked;
+  // Where the saves go while the battery file cannot take them, where the
+  // player has been told they are, and the note that told it.
+  Rescue rescue;
+  std::string rescueTold, rescueNote;
+  bool goneSeen;  // the folder's removal was seen (and the saves kept at once)
+  std::vector<Note> notes;
+  // What the player must be told during play ("" when nothing), what was
+  // told during play already (each is told once), and where the saves are
+  // for the window's title while they cannot go to the battery file.
+  std::string playNote;
+  std::set<std::string> toldInPlay;
+  std::string titleNote;
+};
+
+// Why a copy that does not hold the folder's lock does not write.
+enum class Kept {
+  Other,           // another copy of the game runs from this folder
+  Setup,           // setup is installing the game here
+  OtherSaved,      // the other copy saved meanwhile, from newer saves than this one loaded
+  SetupChanged,    // setup changed the battery file meanwhile
+  SharedLockFile,  // the lock file is also another folder's, and held
+  Unlockable,      // the lock file cannot be used
+  LostToSetup,     // the lock file was removed in play, and setup locked a new one
+  LostToOther,     // ... and another copy locked a new one
+  LostLock,        // ... and it cannot be locked again
+};
+
+// For the log.
+const char* keptWhy(Kept k) {
+  switch (k) {
+    case Kept::Other: return "another copy of the game runs from this folder";
+    case Kept::Setup: return "setup is installing the game in this folder";
+    case Kept::OtherSaved:
+      return "the other copy of the game saved the battery file while this one played, from older saved games";
+    case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
+    case Kept::SharedLockFile: return "another copy of the game holds the lock file, which is also another folder's";
+    case Kept::Unlockable: return "the folder could not be locked against a second copy";
+    case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+    case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
+    case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+  }
+  return "";
+}
+
+// The folder's lock as this copy holds it (or does not), made anew by each
+// sramLockFolder.
+struct Lock {
+  int fd = -1;
+  // This copy does not write the battery file: another copy runs from this
+  // folder, or the folder could not be locked against one. why: for the log.
+  bool shared = false;
+  Kept why = Kept::Other;
+  // The folder was locked by another copy at start: tried once more at each
+  // save (that copy may have been one that ended at once, or setup's
+  // install).
+  bool retry = false;
+  // This copy has not saved since the start for want of the lock: the box
+  // at its end says what became of its play.
+  bool sharedAtStart = false;
+  // When this copy took the folder over from another (0 while it has not).
+  time_t tookOverAt = 0;
+};
+
+Battery g_bat;
+Lock g_lock;
+// The home folder held open once it was first needed, as the game's folder
+// is (as root, not through a link another user could have put on the way).
+HeldFolder g_homeHeld;
 
 int folderFd() { return baseFd(); }
 
-// The folder as it is called now, with a trailing '/': g_base while it is
-// still there, else the name the system knows it by (after a rename).
-std::string folderNow() {
-  const int fd = baseFd();
-  if (fd < 0) return g_base;
+// What fd holds, named as given while that name still leads to it, else by
+// the name the system knows it by now (after a rename), with a trailing '/'.
+std::string namedNow(int fd, const std::string& given) {
+  if (fd < 0) return given;
   struct stat held, named;
-  if (fstat(fd, &held) == 0 && stat(g_base[0] ? g_base : ".", &named) == 0 && held.st_dev == named.st_dev &&
-      held.st_ino == named.st_ino)
-    return g_base;
-  char link[64], name[1200];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, name, sizeof name - 1);
-  if (n <= 0) return g_base;
-  name[n] = 0;
-  std::string dir = name;
+  if (fstat(fd, &held) == 0 && stat(given.empty() ? "." : given.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    return given;
+  std::string dir = heldName(fd);
+  if (dir.empty()) return given;
   const std::string deleted = " (deleted)";
   if (dir.size() > deleted.size() && dir.compare(dir.size() - deleted.size(), deleted.size(), deleted) == 0)
     dir.resize(dir.size() - deleted.size());
@@ -93,9 +222,17 @@ std::string folderNow() {
   return dir;
 }
 
+// The folder as it is called now, with a trailing '/': g_base while it is
+// still there, else the name the system knows it by (after a rename).
+std::string folderNow() { return namedNow(baseFd(), g_base); }
+
 // A name relative to the folder as the user finds it now, as it is printed
 // and shown in a box: with its control characters escaped.
 std::string shown(const char* name) { return printable((name[0] == '/' ? std::string(name) : folderNow() + name).c_str()); }
+
+// The battery file a rescue stands in for, by its whole path: real is the
+// file the battery file's name leads to, relative to the game's folder.
+std::string batteryFor(const char* real) { return real[0] == '/' ? std::string(real) : std::string(g_base) + real; }
 
 // Removed while the game runs (with the battery file in it), or no longer
 // reached by any name (its disk unmounted while the game held it).
@@ -106,85 +243,54 @@ bool folderRemovedForGood() {
   return baseFd() >= 0 && (fstat(baseFd(), &st) != 0 || st.st_nlink == 0);
 }
 
-// A "qvz3.srm" that was there at start but could not be used. It holds the
-// player's saved games as far as we know, so it is moved aside before the
-// first write instead of being replaced.
-bool g_sramRefused;
-// A battery path that is no file at all (a folder, a link to one, a FIFO, a
-// loop of links): nothing is ever renamed or written there.
-bool g_sramBlocked;
-// This copy does not write the battery file: another copy runs from this
-// folder, or the folder could not be locked against one. Why, for the log.
-bool g_sramShared;
-const char* g_sramSharedWhy = "";
-char g_sramWhy[200];
-// What the player is told when the game starts: saved games that are there
-// but could not be loaded ("" when none).
-std::string g_sramStartNote;
-// Whether the battery file was there when it was last read or written.
-FileId g_sramOnDisk;
-// The name "qvz3.srm" itself at that time: a link found there later that is
-// not this one was put there while the game ran.
-FileId g_sramNameId;
-// The bytes the file held when it was last read or written (while
-// g_sramOnDisk.present), and the machine's clock at that write (0 for bytes
-// that were there before the machine began, or before its last reset).
-std::vector<uint8_t> g_sramFileBytes;
-uint64_t g_sramFileCycles, g_sramLastCycles;
-// The battery RAM of a state the machine went back to that is older than the
-// file: not written while the game leaves it so.
-std::vector<uint8_t> g_sramHeld;
-// The battery RAM as last written (or loaded), and as last looked at by the
-// periodic save with the time it last changed.
-std::vector<uint8_t> g_sramWritten, g_sramSeen;
-uint32_t g_sramChangedMs, g_sramLookedMs;
-bool g_sramLooked;
-// Where the saves go once the folder was removed (chosen at the first one),
-// the file this process made there (until its first write, an empty one of
-// its own), and where the player has been told they are.
-std::string g_rescuePath, g_rescueName, g_rescueTold, g_rescueNote;
-FileId g_rescueId;
-bool g_rescueEmpty, g_goneSeen;
+// This user may not make files in the game's folder (another user's
+// install, or one no user but root may change): the battery file can never
+// be written by this copy. Not so for a read-only disk, which may be
+// writable again at the next start.
+bool folderNotOurs() {
+  const int fd = folderFd();
+  if (fd < 0 || geteuid() == 0) return false;
+  if (faccessat(fd, ".", W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM;
+}
 
-// What the saves had to tell, in order; the save at the end shows it. A
-// failure that a later successful save made good is dropped.
-struct Note {
-  bool failure;
-  std::string text;
-};
-std::vector<Note> g_notes;
+// "This copy of Quillmoor 3 may not write in its folder D (it is U's)".
+std::string notOursText() {
+  std::string folder = printable(folderNow().c_str());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  std::string text = "This copy of Quillmoor 3 may not write in its folder " + folder;
+  struct stat st;
+  if (fstat(folderFd(), &st) == 0 && st.st_uid != geteuid()) {
+    const struct passwd* pw = getpwuid(st.st_uid);
+    text += " (it is " + (pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid)) + "'s)";
+  }
+  return text;
+}
 
 void addNote(bool failure, const char* text) {
   // The same failure again is told once.
-  for (const Note& n : g_notes)
+  for (const Note& n : g_bat.notes)
     if (n.failure == failure && n.text == text) return;
-  g_notes.push_back({failure, text});
+  g_bat.notes.push_back({failure, text});
 }
 
 void dropFailures() {
-  std::erase_if(g_notes, [](const Note& n) { return n.failure; });
+  std::erase_if(g_bat.notes, [](const Note& n) { return n.failure; });
 }
 
-int g_lockFd = -1;
-// The folder was locked by another copy at start: tried once more at the
-// first save (that copy may have been one that ended at once, or setup's
-// install).
-bool g_lockRetry;
-// This copy has not saved since the start for want of the lock: the box at
-// its end says what became of its play.
-bool g_sharedAtStart;
-// What the player must be told during play (saving stopped); "" when nothing.
-std::string g_playNote;
-// What was told during play already: each is told once.
-std::set<std::string> g_toldInPlay;
-// Where the saves are while they cannot go to the battery file, for the
-// window's title ("" while they go there).
-std::string g_titleNote;
+// The saves' note is told during play, not only in the box at the end: a
+// player who keeps playing on saves that are not kept loses the session.
+void tellDuringPlay(const std::string& text) {
+  if (g_bat.toldInPlay.count(text)) return;
+  g_bat.toldInPlay.insert(text);
+  g_bat.playNote = g_bat.playNote.empty() ? text : g_bat.playNote + "\n\n" + text;
+}
 
-// The first of "<path>.bad", "<path>.bad2", ... that does not exist.
-bool freeBadName(const char* path, char* out, size_t size) {
+// The first of "<path><suffix>", "<path><suffix>2", ... that does not
+// exist.
+bool freeAsideName(const char* path, const char* suffix, char* out, size_t size) {
   for (int i = 1; i < 1000; i++) {
-    int n = i == 1 ? snprintf(out, size, "%s.bad", path) : snprintf(out, size, "%s.bad%d", path, i);
+    int n = i == 1 ? snprintf(out, size, "%s%s", path, suffix) : snprintf(out, size, "%s%s%d", path, suffix, i);
     if (n < 0 || (size_t)n >= size) return false;
     struct stat st;
     if (fstatat(folderFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
@@ -204,23 +310,35 @@ std::vector<uint8_t> batteryRam(Snes* snes) {
   return ram;
 }
 
+// At most max bytes of the regular file at name (relative to dirFd); false
+// when it cannot be read, or holds more.
+bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>* out, char* why, size_t whySize) {
+  FILE* f = openRegularFileAt(dirFd, name, why, whySize);
+  if (!f) return false;
+  out->resize(max + 1);
+  size_t n = fread(out->data(), 1, out->size(), f);
+  const bool ok = !ferror(f) && n <= max;
+  fclose(f);
+  out->resize(n);
+  if (!ok) snprintf(why, whySize, "%s", n > max ? "it is too big" : "it could not be read");
+  return ok;
+}
+
 // The file at name (relative to the folder) holds what the game last read
 // or wrote there: a program that only touched it (its time) or wrote the
 // same bytes again has not changed the saved games.
 bool holdsWhatWasWritten(const char* name) {
-  if (!g_sramOnDisk.present) return false;
+  if (!g_bat.onDisk.present) return false;
   char why[128];
-  FILE* f = openRegularFileAt(folderFd(), name, why, sizeof why);
-  if (!f) return false;
-  std::vector<uint8_t> bytes(g_sramFileBytes.size() + 1);
-  size_t n = fread(bytes.data(), 1, bytes.size(), f);
-  bool ok = !ferror(f) && n == g_sramFileBytes.size() && memcmp(bytes.data(), g_sramFileBytes.data(), n) == 0;
-  fclose(f);
-  return ok;
+  std::vector<uint8_t> bytes;
+  return readSmallFile(folderFd(), name, g_bat.fileBytes.size(), &bytes, why, sizeof why) &&
+         bytes == g_bat.fileBytes;
 }
 
-// The home folder, where the saves go when the game's folder is gone: the
-// one place the player is sure to find and to be allowed to write.
+// ---------------------------------------------------------------- the home folder
+
+// $HOME, else the user's entry: the one place the player is sure to find
+// and to be allowed to write.
 std::string homeFolder() {
   const char* home = getenv("HOME");
   if (!home || !home[0]) {
@@ -233,11 +351,10 @@ std::string homeFolder() {
   return dir;
 }
 
-// The home folder held open once it was first needed, as the game's folder
-// is (as root, not through a link another user could have put on the way);
-// -1 when it cannot be opened, with why.
-HeldFolder g_homeHeld;
-
+// The home folder held, or -1 with why in g_homeHeld. A folder held that no
+// name leads to any more (its disk was unmounted lazily, or it was removed)
+// keeps no file that can be found after the game: the home folder is then
+// opened anew by its path.
 int homeFd() {
   const std::string home = homeFolder();
   if (home.empty()) {
@@ -245,8 +362,21 @@ int homeFd() {
     g_homeHeld.why = "no home folder is known";
     return -1;
   }
-  return holdFolder(&g_homeHeld, home);
+  int fd = holdFolder(&g_homeHeld, home);
+  std::string name;
+  if (fd < 0 || heldName(fd).empty() || reachedByName(fd, &name)) return fd;
+  releaseFolder(&g_homeHeld);
+  fd = holdFolder(&g_homeHeld, home);
+  if (fd >= 0 && !reachedByName(fd, &name)) {
+    releaseFolder(&g_homeHeld);
+    g_homeHeld.why = "no name leads to it any more";
+    return -1;
+  }
+  return fd;
 }
+
+// The home folder by the name it has now, with a trailing '/'.
+std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
 
 // Whether the home folder can take a rescue file of bytes now: it is there
 // (not a link to nowhere), it may be written, and it has room. "" when so,
@@ -270,14 +400,7 @@ std::string homeRefuses(size_t bytes) {
   return "";
 }
 
-// The rescue file is still the regular file this process made or wrote
-// last: anything else at its name (a link put there, another program's file)
-// is never written over.
-bool rescueStillOurs() {
-  if (homeFd() < 0) return false;
-  FileId now = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
-  return now.present && now.regular && sameFile(now, g_rescueId);
-}
+// ---------------------------------------------------------------- rescue files
 
 // The names a rescue file takes in the home folder, the first free one.
 constexpr int kRescueNames = 99;
@@ -285,13 +408,145 @@ std::string rescueName(int i) {
   return i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm";
 }
 
+// Beside each rescue file, a few lines of text that say what it stands in
+// for: the game's folder, the battery file (both by their whole paths, with
+// their control characters escaped), and what that file held when the game
+// last read or wrote it (its size and CRC-32, or "nothing"). The rescue file
+// itself holds the battery RAM only, as the battery file does.
+std::string recordName(const std::string& rescue) { return rescue + ".where"; }
+
+struct RescueRecord {
+  std::string folder, battery;
+  bool held;
+  size_t heldSize;
+  uint32_t heldCrc;
+};
+
+const char* const kRecordHead = "Quillmoor 3 saved games kept here for";
+
+std::string recordText(const RescueRecord& r) {
+  char held[64] = "nothing";
+  if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
+  return std::string(kRecordHead) + "\nfolder: " + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
+         "\n";
+}
+
+bool parseRecord(const std::string& text, RescueRecord* r) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  auto value = [&](size_t i, const char* key, std::string* out) {
+    const size_t n = strlen(key);
+    if (i >= lines.size() || lines[i].compare(0, n, key) != 0) return false;
+    *out = lines[i].substr(n);
+    return true;
+  };
+  std::string held;
+  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, "folder: ", &r->folder) ||
+      !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
+    return false;
+  r->held = held != "nothing";
+  if (!r->held) return true;
+  unsigned crc = 0;
+  if (sscanf(held.c_str(), "%zu bytes, CRC-32 %8x", &r->heldSize, &crc) != 2) return false;
+  r->heldCrc = crc;
+  return true;
+}
+
+// The rescue file is still the regular file this process made, wrote or
+// loaded last: anything else at its name (a link put there, another
+// program's file) is never written over.
+bool rescueStillOurs() {
+  if (homeFd() < 0 || g_bat.rescue.name.empty()) return false;
+  FileId now = fileIdAt(homeFd(), g_bat.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  return now.present && now.regular && sameFile(now, g_bat.rescue.id);
+}
+
+// What the rescue that is being made stands in for: the battery file at
+// real, which held fileBytes as far as this copy knows.
+RescueRecord recordFor(const std::string& battery) {
+  RescueRecord r{printable(g_base), printable(battery.c_str()), g_bat.onDisk.present && !g_bat.fileBytes.empty(), 0,
+                 0};
+  if (r.held) {
+    r.heldSize = g_bat.fileBytes.size();
+    r.heldCrc = crc32(g_bat.fileBytes.data(), g_bat.fileBytes.size());
+  }
+  return r;
+}
+
+// The battery file holds the rescue's saves now: the rescue file and its
+// record go (only the file this copy knows: another put at its name stays).
+void retireRescue(const char* batteryShown) {
+  Rescue& r = g_bat.rescue;
+  if (r.name.empty()) return;
+  if (rescueStillOurs()) {
+    unlinkat(homeFd(), r.name.c_str(), 0);
+    unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+    printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
+  } else {
+    printf("%s: written there again\n", batteryShown);
+  }
+  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
+  g_bat.rescue = Rescue{};
+  g_bat.rescueTold.clear();
+  g_bat.titleNote.clear();
+}
+
+// A rescue file of an earlier session that stands in for the battery file
+// at battery: the newest one whose record says so.
+struct FoundRescue {
+  bool found = false;
+  std::string name, path;
+  RescueRecord record{};
+  std::vector<uint8_t> bytes;
+  struct timespec written {};
+  FileId id{};
+  std::string problem;  // why it cannot be played on from ("" when it can)
+};
+
+FoundRescue findRescue(const std::string& battery) {
+  FoundRescue best;
+  const int home = homeFd();
+  if (home < 0) return best;
+  const std::string folder = printable(g_base), file = printable(battery.c_str());
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i);
+    char why[128];
+    std::vector<uint8_t> text;
+    RescueRecord record{};
+    if (!readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) ||
+        !parseRecord(std::string(text.begin(), text.end()), &record) || record.folder != folder ||
+        record.battery != file)
+      continue;
+    struct stat st;
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (best.found && (st.st_mtim.tv_sec < best.written.tv_sec ||
+                       (st.st_mtim.tv_sec == best.written.tv_sec && st.st_mtim.tv_nsec <= best.written.tv_nsec)))
+      continue;
+    best = FoundRescue{};
+    best.found = true;
+    best.name = name;
+    best.path = homeNow() + name;
+    best.record = record;
+    best.written = st.st_mtim;
+    best.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!readSmallFile(home, name.c_str(), kBatteryMax, &best.bytes, why, sizeof why)) best.problem = why;
+  }
+  return best;
+}
+
 // Why the saves cannot go where they belong, as the box and the output say.
 struct RescueWhy {
   std::string because;  // the box's sentence up to its ", and ..."
   std::string printed;  // the output line's start
-  std::string putBack;  // how to play on from the rescue file
+  std::string after;    // what becomes of the rescue file's saves
   // What follows the sentence when the saves were kept elsewhere.
   std::string so = ", so your saved games could not be written there";
+  std::string battery;  // the battery file the rescue stands in for
 };
 
 // The folder was removed (and the battery file with it), or its disk was
@@ -299,137 +554,176 @@ struct RescueWhy {
 RescueWhy folderRemoved() {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::string battery = batteryFor(kBatteryName);
+  const std::string again = "the game plays on from them when it is started from that folder again.";
   if (!folderRemovedForGood()) {
     folder = printable(g_base);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     return {"The game's folder " + folder + " can no longer be reached (its disk was unmounted while the game ran?)",
-            folder + ": no longer reached", "put that file beside the game as qvz3.srm to play on from them."};
+            folder + ": no longer reached", again, ", so your saved games could not be written there", battery};
   }
   folder = printable(folder.c_str());
-  return {"The game's folder " + folder + " was removed while the game ran", folder + ": removed",
-          "put that file beside the game as qvz3.srm to play on from them."};
+  return {"The game's folder " + folder + " was removed while the game ran", folder + ": removed", again,
+          ", so your saved games could not be written there", battery};
 }
 
 // The battery file's own place refused the write (a read-only or full disk,
 // an error): err is why.
-RescueWhy placeRefused(const std::string& realShown, int err) {
+RescueWhy placeRefused(const char* real, int err) {
+  const std::string realShown = shown(real);
   return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
-          "once " + realShown + " can be written again, put that file there to play on from them.", ""};
+          "the game plays on from them at its next start, and writes them to " + realShown + " once it can.", "",
+          batteryFor(real)};
 }
 
-// The saves' note is told during play, not only in the box at the end: a
-// player who keeps playing on saves that are not kept loses the session.
-void tellDuringPlay(const std::string& text) {
-  if (g_toldInPlay.count(text)) return;
-  g_toldInPlay.insert(text);
-  g_playNote = g_playNote.empty() ? text : g_playNote + "\n\n" + text;
+// The battery file is a link into a folder that is not there.
+RescueWhy placeMissing(const char* real) {
+  const std::string link = shown(kBatteryName), target = shown(real);
+  return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
+          "mounted?)",
+          target + ": its folder is not there",
+          "the game plays on from them, and writes them to " + target + " once that folder is back.",
+          ", so your saved games could not be written there", batteryFor(real)};
+}
+
+// This user may not write in the game's folder: the saves are this user's
+// own, kept in the home folder.
+RescueWhy notOurs(const char* real) {
+  return {notOursText(), printable(folderNow().c_str()) + ": not writable by this user",
+          "this copy plays on from them at its next start.", "", batteryFor(real)};
+}
+
+// A rescue failed: what the player is told (at once and at the end).
+bool rescueFailed(const char* text) {
+  addNote(true, text);
+  tellDuringPlay(text);
+  g_bat.titleNote = "saved games NOT saved";
+  return false;
+}
+
+// The rescue file a first rescue makes: the first free name, made new
+// (O_EXCL: a name that is taken, by a file or a link, is passed over).
+// False with failure or err set when none could be made; tried is the last
+// name tried.
+bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
+  const std::string home = homeNow();
+  for (int i = 1; i <= kRescueNames; i++) {
+    *tried = home + rescueName(i);
+    int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
+    if (fd >= 0) {
+      close(fd);
+      g_bat.rescue = {home + rescueName(i), rescueName(i),
+                      fileIdAt(homeFd(), rescueName(i).c_str(), AT_SYMLINK_NOFOLLOW), true};
+      return true;
+    }
+    *err = errno;
+    if (*err != EEXIST) return false;
+  }
+  const std::string homeShown = printable(home.c_str());
+  *failure = "every name from " + homeShown + rescueName(1) + " to " + homeShown + rescueName(kRescueNames) +
+             " is taken already, by the saves of earlier sessions or by other files";
+  return false;
+}
+
+// Tells, when a first rescue cannot even be tried, why not: no home folder
+// is known, or it cannot take a file now. True when so.
+bool homeCannotTake(size_t bytes, const RescueWhy& why) {
+  char text[4400];
+  if (homeFolder().empty()) {
+    snprintf(text, sizeof text,
+             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
+             why.because.c_str());
+    printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
+    return !rescueFailed(text);
+  }
+  const std::string refused = homeRefuses(bytes);
+  if (refused.empty()) return false;
+  const std::string homeShown = printable(homeNow().c_str());
+  snprintf(text, sizeof text,
+           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
+           why.because.c_str(), homeShown.c_str(), refused.c_str());
+  printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
+         refused.c_str());
+  return !rescueFailed(text);
+}
+
+// The rescue write to tried failed (err), or no name was free (failure).
+bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
+  char text[4400];
+  const std::string triedShown = printable(tried.c_str());
+  if (failure.empty()) {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
+             why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+    printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+  } else {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
+             "written. Move those files elsewhere to make room for the next saves.",
+             why.because.c_str(), failure.c_str());
+    printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
+  }
+  return rescueFailed(text);
+}
+
+// The saves were written to the rescue file: told when the player has not
+// been told of that file yet, and only where they are now (a box naming a
+// file the saves no longer go to would send the player to the wrong one).
+void tellRescued(const RescueWhy& why) {
+  const Rescue& r = g_bat.rescue;
+  g_bat.titleNote = "saved games kept in " + printable(r.path.c_str());
+  if (g_bat.rescueTold == r.path) return;
+  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
+  const std::string shownPath = printable(r.path.c_str());
+  char text[4400];
+  snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
+           shownPath.c_str(), why.after.c_str());
+  addNote(false, text);
+  tellDuringPlay(text);
+  g_bat.rescueNote = text;
+  printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), shownPath.c_str());
+  g_bat.rescueTold = r.path;
 }
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
 bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  char text[4400];
-  if (!g_rescuePath.empty() && !rescueStillOurs()) {
+  Rescue& r = g_bat.rescue;
+  if (!r.name.empty() && !rescueStillOurs()) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
-           printable(g_rescuePath.c_str()).c_str());
-    g_rescuePath.clear();
+           printable(r.path.c_str()).c_str());
+    r = Rescue{};
   }
+  // Named by where it is now (the home folder may have been renamed).
+  if (!r.name.empty()) r.path = homeNow() + r.name;
   int err = 0;
-  std::string tried, failure;
-  const std::string home = homeFolder();
-  if (g_rescuePath.empty()) {
-    if (home.empty()) {
-      snprintf(text, sizeof text,
-               "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
-               why.because.c_str());
-      addNote(true, text);
-      tellDuringPlay(text);
-      g_titleNote = "saved games NOT saved";
-      printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
-      return false;
-    }
-    const std::string refused = homeRefuses(ram.size());
-    if (!refused.empty()) {
-      const std::string homeShown = printable(home.c_str());
-      snprintf(text, sizeof text,
-               "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
-               why.because.c_str(), homeShown.c_str(), refused.c_str());
-      addNote(true, text);
-      tellDuringPlay(text);
-      g_titleNote = "saved games NOT saved";
-      printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(),
-             homeShown.c_str(), refused.c_str());
-      return false;
-    }
-    for (int i = 1; i <= kRescueNames; i++) {
-      tried = home + rescueName(i);
-      // O_EXCL: a name that is taken, by a file or a link, is passed over.
-      int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
-      if (fd >= 0) {
-        close(fd);
-        g_rescuePath = tried;
-        g_rescueName = rescueName(i);
-        g_rescueId = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
-        g_rescueEmpty = true;
-        break;
-      }
-      err = errno;
-      if (err != EEXIST) break;
-    }
-    if (g_rescuePath.empty() && err == EEXIST) {
-      const std::string homeShown = printable(home.c_str());
-      failure = "every name from " + homeShown + rescueName(1) + " to " + homeShown + rescueName(kRescueNames) +
-                " is taken already, by the saves of earlier sessions or by other files";
-    }
+  std::string failure, tried = r.path;
+  if (r.name.empty()) {
+    if (homeCannotTake(ram.size(), why)) return false;
+    makeRescueFile(&tried, &failure, &err);
   }
-  bool ok = !g_rescuePath.empty() &&
-            writeFileAtomicNoFollow(homeFd(), g_rescueName.c_str(), ram.data(), ram.size());
-  if (!g_rescuePath.empty()) {
-    err = errno;
-    tried = g_rescuePath;
-  }
-  const std::string triedShown = printable(tried.c_str());
+  const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
+  if (!r.name.empty()) err = errno;
   if (!ok) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
-    if (g_rescueEmpty && !g_rescuePath.empty()) {
-      if (rescueStillOurs()) unlinkat(homeFd(), g_rescueName.c_str(), 0);
-      g_rescuePath.clear();
+    if (r.empty && !r.name.empty()) {
+      if (rescueStillOurs()) unlinkat(homeFd(), r.name.c_str(), 0);
+      r = Rescue{};
     }
-    if (failure.empty()) {
-      snprintf(text, sizeof text,
-               "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
-               why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
-      printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
-    } else {
-      snprintf(text, sizeof text,
-               "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
-               "written. Move those files elsewhere to make room for the next saves.",
-               why.because.c_str(), failure.c_str());
-      printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
-    }
-    addNote(true, text);
-    tellDuringPlay(text);
-    g_titleNote = "saved games NOT saved";
-    return false;
+    return rescueWriteFailed(why, tried, failure, err);
   }
-  g_rescueId = fileIdAt(homeFd(), g_rescueName.c_str(), AT_SYMLINK_NOFOLLOW);
-  g_titleNote = "saved games kept in " + printable(g_rescuePath.c_str());
-  g_rescueEmpty = false;
-  if (g_rescueTold != g_rescuePath) {
-    // Only where they are now: a box naming a file the saves no longer go
-    // to would send the player to the wrong one.
-    std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
-    snprintf(text, sizeof text,
-             "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(), triedShown.c_str(),
-             why.putBack.c_str());
-    addNote(false, text);
-    tellDuringPlay(text);
-    g_rescueNote = text;
-    printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), triedShown.c_str());
-    g_rescueTold = g_rescuePath;
+  if (r.empty) {
+    // What it stands in for, so that a later start finds it again.
+    const std::string record = recordText(recordFor(why.battery));
+    if (!writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size()))
+      printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
+             printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
   }
+  r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  r.empty = false;
+  tellRescued(why);
   return true;
 }
 
@@ -442,22 +736,13 @@ bool folderOf(const char* name) {
   return fstatat(folderFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The battery file is a link into a folder that is not there.
-RescueWhy placeMissing(const char* real) {
-  const std::string link = shown(g_sramName), target = shown(real);
-  return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
-          "mounted?)",
-          target + ": its folder is not there",
-          "once that folder is back, put that file at " + target + " to play on from them."};
-}
-
 // The file a rescue would take now (the first free name), for the start
 // note; "" when none can be made there (no home folder, or one that cannot
 // take a file: why says so).
 std::string nextRescuePath(std::string* why) {
-  const std::string home = homeFolder();
-  *why = homeRefuses(0x20000);
+  *why = homeRefuses(kBatteryMax);
   if (!why->empty()) return "";
+  const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     struct stat st;
     if (fstatat(homeFd(), rescueName(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
@@ -466,6 +751,8 @@ std::string nextRescuePath(std::string* why) {
   *why = "every rescue name there is taken";
   return "";
 }
+
+// ---------------------------------------------------------------- the lock
 
 // The lock file, made new when there is none; one that is there is opened
 // only once it is seen to be no link (folders whose lock files lead to one
@@ -515,11 +802,11 @@ bool setupInstalls() {
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
 bool lockStillHeld() {
-  if (g_lockFd < 0) return true;  // never locked (a hidden test)
+  if (g_lock.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
-  const char* name = "qvz3.lock";
+  const char* name = kLockName;
   struct stat held, named, led;
-  if (fstat(g_lockFd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (fstat(g_lock.fd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   // A link put there that leads to the very file held: a copy started now
@@ -531,29 +818,29 @@ bool lockStillHeld() {
   int fd = takeLock(folderFd(), name);
   int err = errno;
   if (fd >= 0) {
-    close(g_lockFd);
-    g_lockFd = fd;
+    close(g_lock.fd);
+    g_lock.fd = fd;
     printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
     return true;
   }
-  g_sramShared = true;
+  g_lock.shared = true;
   char text[4400];
   if (err == EWOULDBLOCK && setupInstalls()) {
-    g_sramSharedWhy = "setup took the folder after its lock file was removed";
+    g_lock.why = Kept::LostToSetup;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
              "leaves them.",
              path.c_str());
   } else if (err == EWOULDBLOCK) {
-    g_sramSharedWhy = "another copy of the game took the folder after its lock file was removed";
+    g_lock.why = Kept::LostToOther;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
              "copy writes them.",
              path.c_str());
   } else {
-    g_sramSharedWhy = "the folder could not be locked again after its lock file was removed";
+    g_lock.why = Kept::LostLock;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
              "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
@@ -561,19 +848,11 @@ bool lockStillHeld() {
              path.c_str(), lockProblem(err));
   }
   addNote(false, text);
-  g_playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), g_sramSharedWhy);
+  g_bat.playNote = text;
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(g_lock.why));
   return false;
 }
 
-const char* const kWhySetup = "setup is installing the game in this folder";
-const char* const kWhyOther = "another copy of the game runs from this folder";
-const char* const kWhyOtherSaved =
-    "the other copy of the game saved the battery file while this one played, from older saved games";
-const char* const kWhySetupChanged = "setup changed the battery file while this copy played, from older saved games";
-
-// When this copy took the folder over from another (0 while it has not).
-time_t g_tookOverAt;
 
 std::string clockText(time_t at) {
   char text[32];
@@ -589,42 +868,47 @@ std::string clockText(time_t at) {
 // battery file still holds what this copy loaded. True when this copy holds
 // the folder now.
 bool lockRetried() {
-  if (!g_lockRetry) return false;
-  const std::string path = shown("qvz3.lock");
-  int fd = folderFd() >= 0 ? takeLock(folderFd(), "qvz3.lock") : -1;
+  if (!g_lock.retry) return false;
+  const std::string path = shown(kLockName);
+  int fd = folderFd() >= 0 ? takeLock(folderFd(), kLockName) : -1;
   if (fd < 0) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
     const bool busy = errno == EWOULDBLOCK;
-    if (busy && (g_sramSharedWhy == kWhyOther || g_sramSharedWhy == kWhySetup))
-      g_sramSharedWhy = setupInstalls() ? kWhySetup : kWhyOther;
+    if (busy && (g_lock.why == Kept::Other || g_lock.why == Kept::Setup))
+      g_lock.why = setupInstalls() ? Kept::Setup : Kept::Other;
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
   // games than this one loaded: this one stays out of its way for good.
   char real[1300];
-  const bool same = resolveLinksAt(folderFd(), g_sramName, real, sizeof real) &&
-                    (g_sramOnDisk.present ? holdsWhatWasWritten(real)
+  const bool same = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real) &&
+                    (g_bat.onDisk.present ? holdsWhatWasWritten(real)
                                           : !fileIdAt(folderFd(), real, AT_SYMLINK_NOFOLLOW).present);
   if (!same) {
     close(fd);
-    g_lockRetry = false;
+    g_lock.retry = false;
     // Setup's install puts the saved games of an older place here.
-    g_sramSharedWhy = g_sramSharedWhy == kWhySetup ? kWhySetupChanged : kWhyOtherSaved;
+    g_lock.why = g_lock.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
     printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
            path.c_str());
     return false;
   }
-  g_lockRetry = false;
-  g_lockFd = fd;
-  g_sramShared = g_sharedAtStart = false;
-  g_tookOverAt = time(nullptr);
+  g_lock.retry = false;
+  g_lock.fd = fd;
+  g_lock.shared = g_lock.sharedAtStart = false;
+  g_lock.tookOverAt = time(nullptr);
   printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
+  // The one that held the folder last: a copy that waited for setup saw
+  // no other copy of the game.
   char text[1400];
   snprintf(text, sizeof text,
-           "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM from then "
-           "on, with all of its play.",
-           clockText(g_tookOverAt).c_str());
+           g_lock.why == Kept::Setup
+               ? "Setup had finished installing Quillmoor 3 in this folder by %s, so this copy saved the battery RAM "
+                 "from then on, with all of its play."
+               : "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM "
+                 "from then on, with all of its play.",
+           clockText(g_lock.tookOverAt).c_str());
   addNote(false, text);
   return true;
 }
@@ -632,147 +916,211 @@ bool lockRetried() {
 // What the box at the end tells a copy that never saved.
 std::string notSavedNote(bool changed) {
   std::string why;
-  if (g_sramSharedWhy == kWhySetup)
+  if (g_lock.why == Kept::Setup)
     why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
           "battery RAM";
-  else if (g_sramSharedWhy == kWhyOther)
+  else if (g_lock.why == Kept::Other)
     why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
           "battery RAM: the saved games are as that copy wrote them";
-  else if (g_sramSharedWhy == kWhySetupChanged)
+  else if (g_lock.why == Kept::SetupChanged)
     why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
           "older saved games, did not save the battery RAM: it would have written over them";
-  else if (g_sramSharedWhy == kWhyOtherSaved)
+  else if (g_lock.why == Kept::OtherSaved)
     why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
           "started from the older saved games, did not save the battery RAM: it would have written over those saves";
   else
-    why = std::string("This copy did not save the battery RAM: ") + g_sramSharedWhy;
+    why = std::string("This copy did not save the battery RAM: ") + keptWhy(g_lock.why);
   return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
 }
 
-// Writes ram as the battery file, moving a file that is not the game's aside
-// first; what the player must be told goes to the notes. False when the
-// battery RAM was not written.
-bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
-  g_sramHeld.clear();
-  if (folderGone()) {
-    if (!rescue(ram, folderRemoved())) return false;
-    dropFailures();
-    return true;
-  }
-  if (!lockStillHeld()) return false;
-  char text[4400];
-  if (!g_sramNameFits) {
-    snprintf(text, sizeof text, "Your saved games could not be written to %sqvz3.srm (the path is too long).",
-             printable(g_base).c_str());
-    addNote(true, text);
-    printf("can't write %sqvz3.srm (the path is too long)\n", printable(g_base).c_str());
-    return false;
-  }
+// ---------------------------------------------------------------- a save
+
+// What the battery file's place looks like when a save is due.
+struct SaveLook {
   // A link put in place of the battery file while the game ran, or one that
   // no longer leads to a file, may point anywhere (a folder, /dev/null): the
   // link itself is set aside, and what it points to is never renamed or
-  // written.
-  std::string linkWhy;
-  FileId name = fileIdAt(folderFd(), g_sramName, AT_SYMLINK_NOFOLLOW);
-  if (!g_sramBlocked && name.link) {
-    FileId target = fileIdAt(folderFd(), g_sramName, 0);
-    const bool swapped = !sameFile(name, g_sramNameId), noFile = target.present && !target.regular;
+  // written. Why, "" when it is no such link.
+  std::string linkAside;
+  bool resolved;      // the name leads to a file (or to where one can be made)
+  int resolveErr;     // why not
+  std::string real;   // the file it leads to, relative to the folder
+  bool present;       // a file is there
+  bool holdsWritten;  // it holds what this copy last read or wrote there
+};
+
+SaveLook lookAtBattery() {
+  SaveLook l{};
+  FileId name = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (!g_bat.blocked && name.link) {
+    FileId target = fileIdAt(folderFd(), kBatteryName, 0);
+    const bool swapped = !sameFile(name, g_bat.nameId), noFile = target.present && !target.regular;
     if (swapped || noFile) {
       char to[PATH_MAX];
-      ssize_t n = readlinkat(folderFd(), g_sramName, to, sizeof to - 1);
+      ssize_t n = readlinkat(folderFd(), kBatteryName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
-      linkWhy = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
-                (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
-                "; only the link is moved";
+      l.linkAside = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
+                    (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
+                    "; only the link is moved";
     }
   }
   char real[1300];
-  if (!linkWhy.empty()) {
-    snprintf(real, sizeof real, "%s", g_sramName);
-  } else if (g_sramBlocked || !resolveLinksAt(folderFd(), g_sramName, real, sizeof real)) {
-    if (!g_sramBlocked) snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
-    std::string path = shown(g_sramName);
-    snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
-             path.c_str(), g_sramWhy);
-    addNote(true, text);
-    printf("can't write %s (%s)\n", path.c_str(), g_sramWhy);
-    return false;
+  if (!l.linkAside.empty()) {
+    l.resolved = true;
+    l.real = kBatteryName;
+  } else if (!g_bat.blocked) {
+    l.resolved = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real);
+    l.resolveErr = errno;
+    if (l.resolved) l.real = real;
   }
-  std::string realShown = shown(real);
+  if (l.resolved) {
+    l.present = fileIdAt(folderFd(), l.real.c_str(), 0).present;
+    l.holdsWritten = l.present && holdsWhatWasWritten(l.real.c_str());
+  }
+  return l;
+}
+
+enum class SaveStep {
+  Rescue,  // the battery file's place cannot be written by this copy: to the home folder
+  Refuse,  // the battery path is no file: nothing is written
+  Write,   // written there, the file there moved aside first when aside says why
+};
+struct SavePlan {
+  SaveStep step;
+  const char* aside = nullptr;  // why the file there is moved aside (null: it is not)
+  bool older = false;           // it is moved aside as older saves ("qvz3.srm.older"), not as bad ones
+};
+
+// What a save does, by what the folder looks like (the folder's removal
+// and the lock are looked at before).
+SavePlan planSave(const SaveLook& l, const Battery& b) {
+  if (!l.linkAside.empty()) return {SaveStep::Write, l.linkAside.c_str()};
+  if (b.blocked || !l.resolved) return {SaveStep::Refuse};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
-  FileId now = fileIdAt(folderFd(), real, 0);
-  const char* aside = nullptr;
-  if (!linkWhy.empty()) aside = linkWhy.c_str();
-  else if (g_sramRefused && now.present) aside = g_sramWhy;
-  else if (now.present && !holdsWhatWasWritten(real)) aside = "it was changed by another program since the game read it";
-  char bad[1320];
-  if (aside) {
-    if (!freeBadName(real, bad, sizeof bad) || renameat(folderFd(), real, folderFd(), bad) != 0) {
-      snprintf(text, sizeof text,
-               "The battery file %s could not be used (%s), and it could not be moved aside either.\n"
-               "It was left as it is, so the saved games of this session were not written.",
-               realShown.c_str(), aside);
-      addNote(true, text);
-      printf("%s: could not be moved aside; this session's battery RAM is not saved\n", realShown.c_str());
-      return false;
-    }
-    printf("%s: kept as %s\n", realShown.c_str(), shown(bad).c_str());
-    g_sramFileBytes.clear();
+  if (b.refused && l.present) return {SaveStep::Write, b.why.c_str()};
+  if (l.present && !l.holdsWritten) return {SaveStep::Write, "it was changed by another program since the game read it"};
+  if (l.present && b.olderAside) return {SaveStep::Write, "it holds older saved games than those the game played on from", true};
+  return {SaveStep::Write};
+}
+
+enum class AfterFailure {
+  RescueMissing,  // where the battery file belongs is not there (a link to a disk that is not mounted)
+  RescueRefused,  // its own place refused the write (a read-only or full disk, an error)
+  Fail,           // a link was set aside: nothing is rescued, the failure is told
+};
+
+AfterFailure planAfterFailure(int err, bool linkAside, bool folderThere) {
+  if (linkAside) return AfterFailure::Fail;
+  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return AfterFailure::RescueMissing;
+  return AfterFailure::RescueRefused;
+}
+
+bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!rescue(ram, why)) return false;
+  dropFailures();
+  return true;
+}
+
+bool refuseSave(const SaveLook& l) {
+  if (!g_bat.blocked) g_bat.why = linkProblem(l.resolveErr);
+  const std::string path = shown(kBatteryName);
+  char text[4400];
+  snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
+           path.c_str(), g_bat.why.c_str());
+  addNote(true, text);
+  printf("can't write %s (%s)\n", path.c_str(), g_bat.why.c_str());
+  return false;
+}
+
+// Moves the file at real aside as plan says; bad receives its new name.
+// False with errno set when it stays where it is.
+bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
+  if (!freeAsideName(real, plan.older ? ".older" : ".bad", bad, badSize)) {
+    errno = EEXIST;
+    return false;
   }
-  g_sramRefused = false;
-  // At the file the name led to when it was looked at above: a link put in
-  // its place since is replaced, not followed.
+  if (renameat(folderFd(), real, folderFd(), bad) != 0) return false;
+  printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
+  g_bat.fileBytes.clear();
+  return true;
+}
+
+// The file at real was to be moved aside (why) and could not be (err): it
+// stays as it is, and the saves are kept in the home folder.
+RescueWhy asideRefused(const char* real, const char* why, int err) {
+  const std::string realShown = shown(real);
+  return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
+              strerror(err) + ")",
+          realShown + ": could not be moved aside (" + strerror(err) + ")",
+          "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
+          ", so it was left as it is", batteryFor(real)};
+}
+
+// Writes ram at real (moved aside to bad before, when plan says so).
+bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look, const SavePlan& plan,
+               const char* bad) {
+  const char* real = look.real.c_str();
+  const std::string realShown = shown(real);
+  g_bat.refused = false;
+  // At the file the name led to when it was looked at: a link put in its
+  // place since is replaced, not followed.
   bool ok = writeFileAtomicNoFollow(folderFd(), real, ram.data(), ram.size());
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
-  // of someone else's behind either (it was moved aside above).
-  g_sramOnDisk = fileIdAt(folderFd(), real, 0);
-  g_sramNameId = fileIdAt(folderFd(), g_sramName, AT_SYMLINK_NOFOLLOW);
-  if (aside) {
+  // of someone else's behind either (it was moved aside before).
+  g_bat.onDisk = fileIdAt(folderFd(), real, 0);
+  g_bat.nameId = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  char text[4400];
+  if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
     // was not.
-    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s", realShown.c_str(),
-             aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "", ok ? " was written." : "");
+    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s",
+             realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
+             ok ? " was written." : "");
     addNote(false, text);
   }
-  if (!ok && (err == ENOENT || err == ENOTDIR) && linkWhy.empty() && !folderOf(real)) {
-    // Where the battery file belongs is not there (a link to a disk that
-    // is not mounted): the saves go where a removed folder's go.
-    if (!rescue(ram, placeMissing(real))) return false;
-    dropFailures();
-    return true;
-  }
-  if (!ok && linkWhy.empty()) {
-    // The battery file's own place refuses the write (a read-only or full
-    // disk, an error): the saves are kept in the home folder meanwhile, and
-    // the player is told now, not when play ends.
-    if (!rescue(ram, placeRefused(realShown, err))) return false;
-    dropFailures();
-    return true;
-  }
+  if (plan.older) g_bat.olderAside = false;
   if (!ok) {
+    switch (planAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
+      case AfterFailure::RescueMissing: return rescued(ram, placeMissing(real));
+      case AfterFailure::RescueRefused: return rescued(ram, placeRefused(real, err));
+      case AfterFailure::Fail: break;
+    }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
     addNote(true, text);
     tellDuringPlay(text);
     printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
     return false;
   }
-  g_sramFileBytes = ram;
-  g_sramFileCycles = snes->cycles;
+  g_bat.fileBytes = ram;
+  g_bat.fileCycles = snes->cycles;
+  g_bat.carry = false;
   dropFailures();
-  g_titleNote.clear();
-  if (!g_rescueTold.empty()) {
-    // Its place is back (the disk was mounted): the saves are where they
-    // belong again, and the box no longer sends the player elsewhere.
-    std::erase_if(g_notes, [](const Note& n) { return !n.failure && n.text == g_rescueNote; });
-    printf("%s: written there again\n", realShown.c_str());
-    g_rescueTold.clear();
-    g_rescuePath.clear();
-  }
+  g_bat.titleNote.clear();
+  // Its place is back (the disk was mounted, or made writable): the saves
+  // are where they belong again, and the rescue that stood in for them goes.
+  if (!g_bat.rescue.name.empty() || !g_bat.rescueTold.empty()) retireRescue(realShown.c_str());
   return true;
+}
+
+// Writes ram as the battery file, moving a file that is not the game's aside
+// first; what the player must be told goes to the notes. False when the
+// battery RAM was not written.
+bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
+  g_bat.heldBack.clear();
+  if (folderGone()) return rescued(ram, folderRemoved());
+  if (g_bat.foreign) return rescued(ram, notOurs(g_bat.realAtStart.c_str()));
+  if (!lockStillHeld()) return false;
+  const SaveLook look = lookAtBattery();
+  const SavePlan plan = planSave(look, g_bat);
+  if (plan.step == SaveStep::Refuse) return refuseSave(look);
+  char bad[1320] = "";
+  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad))
+    return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
+  return writeHere(snes, ram, look, plan, bad);
 }
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
@@ -780,8 +1128,224 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
 // that ended cannot keep the folder locked. Closing the copy does not unlock
 // the parent's.
 void forgetLockInChild() {
-  if (g_lockFd >= 0) close(g_lockFd);
-  g_lockFd = -1;
+  if (g_lock.fd >= 0) close(g_lock.fd);
+  g_lock.fd = -1;
+}
+
+// ---------------------------------------------------------------- the start
+
+// What loadSram found at the battery file's name.
+enum class Found {
+  Nothing,          // no file (it is made at the first save)
+  LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
+  LinkToNoFile,     // a link to where there is no file
+  Refused,          // a file that cannot be used (g_bat.why says why)
+  Loaded,           // loaded into the machine
+};
+
+// Reads the battery file at real into the machine.
+Found readBatteryFile(Snes* snes, const char* real) {
+  char why[128];
+  std::vector<uint8_t> bytes;
+  FILE* f = openRegularFileAt(folderFd(), kBatteryName, why, sizeof why);
+  if (!f) {
+    if (g_bat.onDisk.present) {
+      g_bat.why = why;
+      return Found::Refused;
+    }
+    if (!g_bat.nameId.link) return Found::Nothing;
+    // A link whose file is gone (moved, or on a disk that is not there):
+    // the saved games may well be elsewhere.
+    return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
+  }
+  // One byte more tells a longer file from one of exactly that size.
+  bytes.resize(kBatteryMax + 1);
+  size_t n = fread(bytes.data(), 1, bytes.size(), f);
+  bool readError = ferror(f) != 0;
+  fclose(f);
+  if (readError) {
+    g_bat.why = "it could not be read";
+  } else if (n > kBatteryMax) {
+    g_bat.why = "more than 131072 bytes, not the size of this game's battery RAM";
+  } else if (!snes_loadBattery(snes, bytes.data(), (int)n)) {
+    g_bat.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
+  } else {
+    g_bat.written.assign(bytes.begin(), bytes.begin() + (long)n);
+    g_bat.fileBytes = g_bat.written;
+    return Found::Loaded;
+  }
+  return Found::Refused;
+}
+
+// What the start tells of what was found (before any rescue is looked at).
+void tellFound(Found found, const char* real) {
+  const std::string path = shown(kBatteryName), target = shown(real);
+  if (found == Found::Refused) {
+    g_bat.refused = true;
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_bat.why.c_str());
+    char bad[1320];
+    std::string aside = freeAsideName(real, ".bad", bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    g_bat.startNote = "Your saved games in " + path + " could not be loaded (" + g_bat.why +
+                      ").\nThe game starts without them. The file is kept: the first save " + aside +
+                      " and writes a new " + shown(real) + ".";
+  } else if (found == Found::LinkToNoFolder) {
+    // Not a file that is yet to be made: the disk it is on is not there.
+    std::string cannot;
+    const std::string to = nextRescuePath(&cannot);
+    const std::string home = printable(homeNow().c_str());
+    printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
+    g_bat.startNote =
+        path + " is a link to " + target +
+        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
+        (to.empty() ? "The saves of this session cannot be written while that folder is not there: " +
+                          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
+                                                : "the home folder " + home + " cannot keep them instead (" + cannot +
+                                                      ").")
+                    : "While that folder is not there, the saves of this session are written to " +
+                          printable(to.c_str()) + " instead.");
+  } else if (found == Found::LinkToNoFile) {
+    printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
+    g_bat.startNote = path + " is a link to " + target +
+                      ", where there is no file: the game starts without saved games.\nThe saves of this session "
+                      "are written there.";
+  }
+}
+
+}  // namespace
+
+SramStartPlan sramPlanStart(const SramStartLook& l) {
+  if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
+  if (l.notOurs || !l.filePresent || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
+  // Played on elsewhere since (by another copy, or put there by the player)
+  // after the rescue's last save: the newer play is the file's.
+  if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
+  return {SramStartFrom::TheRescue, true, false};
+}
+
+namespace {
+
+SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  SramStartLook l{};
+  l.rescueFound = rescue.found;
+  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
+  l.notOurs = g_bat.foreign;
+  l.filePresent = found == Found::Loaded || found == Found::Refused;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  const bool read = l.filePresent && readSmallFile(folderFd(), real, kBatteryMax, &bytes, why, sizeof why);
+  l.sameBytes = read && bytes == rescue.bytes;
+  l.fileAsRecorded = read && rescue.record.held && bytes.size() == rescue.record.heldSize &&
+                     crc32(bytes.data(), bytes.size()) == rescue.record.heldCrc;
+  struct stat st;
+  l.fileWrittenLater = fstatat(folderFd(), real, &st, 0) == 0 &&
+                       (st.st_mtim.tv_sec > rescue.written.tv_sec ||
+                        (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
+  return l;
+}
+
+// The game plays on from the rescue an earlier session left: it is the
+// battery RAM now, the file the saves go to while the battery file cannot
+// take them, and (for a user who may write the folder) what the first look
+// writes to the battery file.
+void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
+  snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
+  g_bat.written = found.bytes;
+  g_bat.rescue = {found.path, found.name, found.id, false};
+  g_bat.titleNote = "saved games kept in " + printable(found.path.c_str());
+  const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
+  if (g_bat.foreign) {
+    printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
+    g_bat.rescueTold = found.path;
+    g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+                      ".\nThe game plays on from them, and saves there; the saved games in " + file +
+                      " stay as they are.";
+    return;
+  }
+  if (was == Found::LinkToNoFolder) {
+    // Nothing to write to until that folder is back: the saves go on to the
+    // same rescue file, and the first save that reaches the folder ends it.
+    printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
+           rescueShown.c_str(), file.c_str());
+    g_bat.rescueTold = found.path;
+    g_bat.startNote = path + " is a link to " + file +
+                      ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
+                      "saved games in " + rescueShown + ", kept there by an earlier session, and saves there until "
+                      "that folder is back.";
+    return;
+  }
+  printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
+         file.c_str());
+  g_bat.carry = true;
+  g_bat.olderAside = plan.fileAside && was == Found::Loaded;
+  std::string aside;
+  char name[1320];
+  if ((g_bat.olderAside || g_bat.refused) &&
+      freeAsideName(real, g_bat.refused ? ".bad" : ".older", name, sizeof name))
+    aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
+  g_bat.startNote = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+                    " could not be written then" + (was == Found::Nothing ? "" : "; they are newer than " + file) +
+                    ".\nThe game plays on from them and writes them to " + file + " at its first save" + aside +
+                    ", and removes " + rescueShown + " then.";
+}
+
+// A user who may not write the folder and has no saves of it yet: told
+// where this play is kept.
+void tellNotOurs(Found found) {
+  const std::string file = shown(g_bat.realAtStart.c_str());
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  printf("%s: this user may not write there; the battery RAM is kept in the home folder\n",
+         printable(folderNow().c_str()).c_str());
+  if (to.empty()) {
+    g_bat.startNote = notOursText() + ", and " +
+                      (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
+                                            : "the home folder " + printable(homeNow().c_str()) +
+                                                  " cannot keep your saved games (" + cannot + ")") +
+                      ".\nThe game plays, but it does not save.";
+    return;
+  }
+  g_bat.rescueTold = to;
+  g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+                    ".\nThe game starts " +
+                    (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
+                    "; from your next start on, it plays on from yours. The saved games in " + file +
+                    " stay as they are.";
+}
+
+// A battery path that is no file (or a folder that cannot be used): told,
+// and nothing is ever written there.
+void blockedAtStart() {
+  const std::string path = shown(kBatteryName);
+  g_bat.blocked = true;
+  printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_bat.why.c_str());
+  g_bat.startNote = "Your saved games could not be loaded: " + path + " is " + g_bat.why +
+                    ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
+}
+
+// Why the battery path is no file at all ("" when it is one, or none).
+std::string noFileAt(const char* real) {
+  struct stat st;
+  if (fstatat(folderFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and nothing is written.
+  const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+  if (g_bat.nameId.link)
+    return std::string("a link to ") + (S_ISDIR(st.st_mode) ? "a folder" : "something that is not a file") + " (" +
+           shown(real).substr(0, 150) + ")";
+  return std::string(what) + ", not a file";
+}
+
+// A look writes the battery RAM at once, changed or not: when the battery
+// file went with the folder (the battery RAM is the only copy of the saved
+// games now, so it is kept elsewhere), and when the game plays on from a
+// rescue (the battery file gets its saves).
+bool dueAtOnce() {
+  if (!g_lock.shared && !g_bat.goneSeen && folderGone()) return g_bat.goneSeen = true;
+  if (g_bat.carry && (!g_lock.shared || lockRetried())) {
+    g_bat.carry = false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -789,29 +1353,34 @@ void forgetLockInChild() {
 bool sramLockFolder(char* notice, size_t noticeSize) {
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;
-  g_sramShared = g_lockRetry = g_sharedAtStart = false;
+  const int held = g_lock.fd;
+  g_lock = Lock{};
+  g_lock.fd = held;
+  if (noticeSize) notice[0] = 0;
+  // Another user's install: its lock is its owner's copy's, and this copy
+  // never writes there (loadSram tells the player where its saves go).
+  if (folderNotOurs()) return false;
   char path[1200];
   int err = ENAMETOOLONG;
   nlink_t names = 1;
-  g_tookOverAt = 0;
   if (folderFd() < 0) {
     err = EACCES;
-    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
-  } else if (basePath(path, sizeof path, "qvz3.lock")) {
-    int fd = takeLock(folderFd(), "qvz3.lock", &names);
+    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
+  } else if (basePath(path, sizeof path, kLockName)) {
+    int fd = takeLock(folderFd(), kLockName, &names);
     if (fd >= 0) {
-      g_lockFd = fd;
+      g_lock.fd = fd;
       return true;
     }
     err = errno;
   } else {
-    snprintf(path, sizeof path, "%sqvz3.lock", g_base);
+    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    g_sramShared = g_lockRetry = g_sharedAtStart = true;
-    g_sramSharedWhy = kWhyOther;
+    g_lock.shared = g_lock.retry = g_lock.sharedAtStart = true;
+    g_lock.why = Kept::Other;
     if (setupInstalls()) {
-      g_sramSharedWhy = kWhySetup;
+      g_lock.why = Kept::Setup;
       snprintf(notice, noticeSize,
                "Setup is installing Quillmoor 3 in this folder right now.\n"
                "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
@@ -821,7 +1390,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     if (names > 1) {
       // One lock file under two names: the copy that holds it may run from
       // the other folder just as well.
-      g_sramSharedWhy = "another copy of the game holds the lock file, which is also another folder's";
+      g_lock.why = Kept::SharedLockFile;
       snprintf(notice, noticeSize,
                "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
                "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
@@ -839,8 +1408,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.
-  g_sramShared = g_sharedAtStart = true;
-  g_sramSharedWhy = "the folder could not be locked against a second copy";
+  g_lock.shared = g_lock.sharedAtStart = true;
+  g_lock.why = Kept::Unlockable;
   std::string shownPath = printable(path);
   snprintf(notice, noticeSize,
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
@@ -851,146 +1420,61 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
 }
 
 void sramUnlockFolder() {
-  if (g_lockFd >= 0) {
-    flock(g_lockFd, LOCK_UN);
-    close(g_lockFd);
+  if (g_lock.fd >= 0) {
+    flock(g_lock.fd, LOCK_UN);
+    close(g_lock.fd);
   }
-  g_lockFd = -1;
-  g_sramShared = false;
+  g_lock.fd = -1;
+  g_lock.shared = false;
 }
 
 void loadSram(Snes* snes) {
-  g_sramRefused = g_sramBlocked = false;
-  g_notes.clear();
-  g_playNote.clear();
-  g_toldInPlay.clear();
-  g_titleNote.clear();
-  g_sramLooked = false;
-  g_sramOnDisk = g_sramNameId = FileId{};
-  g_sramStartNote.clear();
-  g_sramWritten.clear();
-  g_sramFileBytes.clear();
-  g_sramHeld.clear();
-  g_sramFileCycles = g_sramLastCycles = 0;
-  g_rescuePath.clear();
-  g_rescueTold.clear();
-  g_rescueNote.clear();
-  g_rescueEmpty = g_goneSeen = false;
+  g_bat = Battery{};
   // The folder held since the start; one that could not be held (as root, a
   // link on the way that another user could have put there) is not used.
-  g_sramNameFits = true;
   const int dir = folderFd();
-  const std::string path = shown(g_sramName);
   if (dir < 0) {
-    g_sramBlocked = true;
-    snprintf(g_sramWhy, sizeof g_sramWhy, "in a folder that cannot be used (%.150s)", baseProblem());
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
-    g_sramStartNote = "Your saved games could not be loaded: " + path + " is " + g_sramWhy +
-                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
+    g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+    blockedAtStart();
     return;
   }
-  g_sramNameId = fileIdAt(dir, g_sramName, AT_SYMLINK_NOFOLLOW);
+  g_bat.foreign = folderNotOurs();
+  g_bat.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
   // Saved games that are there but cannot be loaded are told when the game
   // starts, not only in the box at its end, after a session without saves.
-  auto blocked = [&] {
-    g_sramBlocked = true;
-    printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_sramWhy);
-    g_sramStartNote = "Your saved games could not be loaded: " + path + " is " + g_sramWhy +
-                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
-  };
   char real[1300];
-  if (!resolveLinksAt(dir, g_sramName, real, sizeof real)) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "%s", linkProblem(errno));
-    blocked();
+  if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
+    g_bat.why = linkProblem(errno);
+    blockedAtStart();
     return;
   }
-  struct stat st;
-  if (fstatat(dir, real, &st, 0) == 0 && !S_ISREG(st.st_mode)) {
-    // Renaming it would move a folder (or a device) that may not even be
-    // the game's: it is left as it is, and nothing is written.
-    struct stat lst;
-    bool link = fstatat(dir, g_sramName, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
-    const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-    if (link)
-      snprintf(g_sramWhy, sizeof g_sramWhy, "a link to %s (%.150s)", S_ISDIR(st.st_mode) ? "a folder" : "something that is not a file",
-               shown(real).c_str());
-    else
-      snprintf(g_sramWhy, sizeof g_sramWhy, "%s, not a file", what);
-    blocked();
+  g_bat.realAtStart = real;
+  g_bat.why = noFileAt(real);
+  if (!g_bat.why.empty()) {
+    blockedAtStart();
     return;
   }
-  g_sramOnDisk = fileIdAt(dir, real, 0);
-  auto refused = [&] {
-    g_sramRefused = true;
-    printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_sramWhy);
-    char bad[1320];
-    std::string aside = freeBadName(real, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
-    g_sramStartNote = "Your saved games in " + path + " could not be loaded (" + g_sramWhy +
-                      ").\nThe game starts without them. The file is kept: the first save " + aside +
-                      " and writes a new " + shown(real) + ".";
-  };
-  char why[128];
-  FILE* f = openRegularFileAt(dir, g_sramName, why, sizeof why);
-  if (!f) {
-    if (g_sramOnDisk.present) {
-      snprintf(g_sramWhy, sizeof g_sramWhy, "%s", why);
-      refused();
-    } else if (g_sramNameId.link) {
-      // A link whose file is gone (moved, or on a disk that is not there):
-      // the saved games may well be elsewhere.
-      const std::string target = shown(real);
-      if (!folderOf(real)) {
-        // Not a file that is yet to be made: the disk it is on is not there.
-        std::string cannot;
-        const std::string to = nextRescuePath(&cannot);
-        const std::string home = printable(homeFolder().c_str());
-        printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
-        g_sramStartNote = path + " is a link to " + target +
-                          ", in a folder that is not there (a disk that is not mounted?): the game starts without "
-                          "saved games.\n" +
-                          (to.empty() ? "The saves of this session cannot be written while that folder is not "
-                                        "there: " +
-                                            (home.empty() ? std::string("no home folder is known to keep them in instead.")
-                                                          : "the home folder " + home +
-                                                                " cannot keep them instead (" + cannot + ").")
-                                      : "While that folder is not there, the saves of this session are written to " +
-                                            printable(to.c_str()) + " instead.");
-        return;
-      }
-      printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-      g_sramStartNote = path + " is a link to " + target +
-                        ", where there is no file: the game starts without saved games.\nThe saves of this session "
-                        "are written there.";
-    }
-    return;
-  }
-  // Its own buffer: the cartridge RAM of this game is at most 128 KiB. One
-  // byte more tells a longer file from one of exactly that size.
-  static uint8_t buf[0x20001];
-  size_t n = fread(buf, 1, sizeof buf, f);
-  bool readError = ferror(f) != 0;
-  fclose(f);
-  if (readError) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "it could not be read");
-  } else if (n > 0x20000) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "more than 131072 bytes, not the size of this game's battery RAM");
-  } else if (!snes_loadBattery(snes, buf, (int)n)) {
-    snprintf(g_sramWhy, sizeof g_sramWhy, "%zu bytes, not the size of this game's battery RAM", n);
-  } else {
-    g_sramWritten.assign(buf, buf + n);
-    g_sramFileBytes = g_sramWritten;
-    return;
-  }
-  refused();
+  g_bat.onDisk = fileIdAt(dir, real, 0);
+  const Found found = readBatteryFile(snes, real);
+  tellFound(found, real);
+  const FoundRescue rescue = findRescue(batteryFor(real));
+  const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
+  if (rescue.found && !rescue.problem.empty())
+    printf("%s: %s; not played on from, and kept\n", printable(rescue.path.c_str()).c_str(), rescue.problem.c_str());
+  if (plan.rescueOlderKept)
+    printf("%s: older than %s, which was saved since; kept as it is\n", printable(rescue.path.c_str()).c_str(),
+           shown(real).c_str());
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
+  else if (g_bat.foreign) tellNotOurs(found);
 }
 
-std::string sramStartNote() { return g_sramStartNote; }
+std::string sramStartNote() { return g_bat.startNote; }
 
-std::string sramTitleNote() { return g_titleNote; }
+std::string sramTitleNote() { return g_bat.titleNote; }
 
 std::string sramTakePlayNote() {
   std::string note;
-  note.swap(g_playNote);
+  note.swap(g_bat.playNote);
   return note;
 }
 
@@ -1000,7 +1484,7 @@ void sramRemoveStaleLinkedTemps() {
   // another folder (reached as the link is, by the rules for root's links).
   const int dir = folderFd();
   char real[1300];
-  if (dir < 0 || !resolveLinksAt(dir, g_sramName, real, sizeof real) || !strcmp(real, g_sramName)) return;
+  if (dir < 0 || !resolveLinksAt(dir, kBatteryName, real, sizeof real) || !strcmp(real, kBatteryName)) return;
   const char* slash = strrchr(real, '/');
   const std::string folder = slash ? std::string(real, (size_t)(slash - real) + 1) : std::string();
   const std::string name = slash ? slash + 1 : real;
@@ -1013,33 +1497,35 @@ void sramRemoveStaleLinkedTemps() {
 }
 
 void sramRemoveStaleRescues() {
-  const std::string home = homeFolder();
-  if (home.empty()) return;
+  if (homeFolder().empty() || homeFd() < 0) return;
   std::vector<std::string> names;
-  for (int i = 1; i < kRescueNames + 1; i++) names.push_back(rescueName(i));
+  for (int i = 1; i < kRescueNames + 1; i++) {
+    names.push_back(rescueName(i));
+    names.push_back(recordName(rescueName(i)));
+  }
   std::vector<const char*> list;
   for (const std::string& n : names) list.push_back(n.c_str());
-  removeStaleTempsAt(homeFd(), home.c_str(), list.data(), (int)list.size());
+  removeStaleTempsAt(homeFd(), homeNow().c_str(), list.data(), (int)list.size());
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
   bool ok = true;
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
-    if (g_sramShared && !lockRetried()) {
-      printf("battery RAM not saved: %s\n", g_sramSharedWhy);
+    if (g_lock.shared && !lockRetried()) {
+      printf("battery RAM not saved: %s\n", keptWhy(g_lock.why));
       // The start box said this copy might save; the end says whether it did.
-      if (g_sharedAtStart) addNote(false, notSavedNote(ram != g_sramWritten).c_str());
-    } else if (!g_sramHeld.empty() && ram == g_sramHeld) {
+      if (g_lock.sharedAtStart) addNote(false, notSavedNote(ram != g_bat.written).c_str());
+    } else if (!g_bat.heldBack.empty() && ram == g_bat.heldBack) {
       puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
     } else {
       ok = writeBattery(snes, ram);
-      if (ok) g_sramWritten = ram;
+      if (ok) g_bat.written = ram;
     }
   }
   std::string all;
-  for (const Note& n : g_notes) all += (all.empty() ? "" : "\n\n") + n.text;
-  g_notes.clear();
+  for (const Note& n : g_bat.notes) all += (all.empty() ? "" : "\n\n") + n.text;
+  g_bat.notes.clear();
   if (noteSize) snprintf(note, noteSize, "%s", all.c_str());
   return ok;
 }
@@ -1047,47 +1533,44 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
 void sramTick(Snes* snes, uint32_t nowMs) {
   // A reset sets the machine's clock back: whatever the file holds was
   // written before anything the machine does from now on.
-  if (snes->cycles < g_sramLastCycles) g_sramFileCycles = 0;
-  g_sramLastCycles = snes->cycles;
-  if (g_sramLooked && nowMs - g_sramLookedMs < SRAM_LOOK_MS) return;
+  if (snes->cycles < g_bat.lastCycles) g_bat.fileCycles = 0;
+  g_bat.lastCycles = snes->cycles;
+  if (g_bat.looked && nowMs - g_bat.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (g_sramShared && !g_lockRetry) || g_sramBlocked) return;
+  if (n <= 0 || (g_lock.shared && !g_lock.retry) || g_bat.blocked) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  g_sramLookedMs = nowMs;
-  if (!g_sramShared && !g_goneSeen && folderGone()) {
-    // The battery file went with the folder: the battery RAM is the only
-    // copy of the saved games now, so it is kept elsewhere at once.
-    g_goneSeen = true;
-    if (writeBattery(snes, ram)) g_sramWritten = ram;
+  g_bat.lookedMs = nowMs;
+  if (dueAtOnce()) {
+    if (writeBattery(snes, ram)) g_bat.written = ram;
   }
-  if (!g_sramLooked || ram != g_sramSeen) {
-    if (!g_sramLooked && g_sramWritten.empty()) g_sramWritten = ram;  // as the machine began
-    g_sramSeen.swap(ram);
-    g_sramChangedMs = nowMs;
-    g_sramLooked = true;
+  if (!g_bat.looked || ram != g_bat.seen) {
+    if (!g_bat.looked && g_bat.written.empty()) g_bat.written = ram;  // as the machine began
+    g_bat.seen.swap(ram);
+    g_bat.changedMs = nowMs;
+    g_bat.looked = true;
     return;
   }
-  if (g_sramSeen == g_sramWritten || nowMs - g_sramChangedMs < SRAM_SETTLE_MS) return;
-  if (g_sramShared && !lockRetried()) return;
-  if (writeBattery(snes, g_sramSeen)) printf("battery RAM saved (the game changed it)\n");
+  if (g_bat.seen == g_bat.written || nowMs - g_bat.changedMs < SRAM_SETTLE_MS) return;
+  if (g_lock.shared && !lockRetried()) return;
+  if (writeBattery(snes, g_bat.seen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.
-  g_sramWritten = g_sramSeen;
+  g_bat.written = g_bat.seen;
 }
 
 void sramRewound(Snes* snes) {
-  g_sramLastCycles = snes->cycles;
+  g_bat.lastCycles = snes->cycles;
   // A state from after the file's last write holds all that the file does.
-  if (snes->cycles >= g_sramFileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
+  if (snes->cycles >= g_bat.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  if (g_sramOnDisk.present && ram == g_sramFileBytes) return;
+  if (g_bat.onDisk.present && ram == g_bat.fileBytes) return;
   // The file holds what the game saved after this state was taken: the
   // battery RAM the machine went back to is older and does not replace it,
   // until the game changes it again.
   printf("battery RAM: the game went back to a state older than the battery file; the file is kept until the game "
          "saves again\n");
-  g_sramHeld = ram;
-  g_sramWritten = ram;
-  g_sramSeen = ram;
-  g_sramLooked = true;
+  g_bat.heldBack = ram;
+  g_bat.written = ram;
+  g_bat.seen = ram;
+  g_bat.looked = true;
 }

@@ -133,16 +133,40 @@ bool othersMayReplace(const struct stat& dir) {
 
 }  // namespace
 
-bool linkTrusted(int dirFd, const char* link, const struct stat& st) {
-  if (geteuid() != 0) return true;
-  if (st.st_uid != 0) return false;
-  // The folder holding the link: a user who may write there may swap the
-  // link for another at any time.
-  const char* slash = strrchr(link, '/');
-  std::string folder = slash ? std::string(link, (size_t)(slash - link) + 1) : std::string(".");
-  struct stat dir;
-  if (fstatat(dirFd, folder.c_str(), &dir, 0) != 0) return false;
-  return !othersMayReplace(dir);
+bool LinkWalk::follow(int at, const char* name, const struct stat& link, const struct stat& folder,
+                      std::string* target) {
+  if (geteuid() == 0 && (link.st_uid != 0 || othersMayReplace(folder))) {
+    errno = LINK_UNTRUSTED;
+    return false;
+  }
+  if (++hops > LINK_HOPS_MAX) {
+    errno = ELOOP;
+    return false;
+  }
+  char to[PATH_MAX];
+  ssize_t n = readlinkat(at, name, to, sizeof to - 1);
+  if (n < 0) return false;
+  target->assign(to, (size_t)n);
+  return true;
+}
+
+std::string heldName(int fd) {
+  if (fd == AT_FDCWD) {
+    char name[PATH_MAX];
+    return getcwd(name, sizeof name) ? std::string(name) : std::string();
+  }
+  char link[64], name[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, name, sizeof name - 1);
+  return n > 0 ? std::string(name, (size_t)n) : std::string();
+}
+
+bool reachedByName(int fd, std::string* name) {
+  struct stat held, named;
+  if (fstat(fd, &held) != 0 || held.st_nlink == 0) return false;
+  *name = heldName(fd);
+  return !name->empty() && stat(name->c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
 }
 
 int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
@@ -178,14 +202,10 @@ int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
   // from dirFd.
   std::string walked = "/";
   if (path[0] != '/') {
-    char link[64], name[PATH_MAX];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
-    ssize_t n = dirFd == AT_FDCWD ? (getcwd(name, sizeof name) ? (ssize_t)strlen(name) : -1)
-                                  : readlink(link, name, sizeof name - 1);
-    walked = n > 0 ? std::string(name, (size_t)n) : std::string();
+    walked = heldName(dirFd);
     if (!walked.empty() && walked.back() != '/') walked += '/';
   }
-  int hops = 0;
+  LinkWalk walk;
   auto fail = [&](int err, const std::string& text) {
     close(cur);
     if (why) snprintf(why, whySize, "%s", text.empty() ? strerror(err) : text.c_str());
@@ -205,14 +225,13 @@ int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
       return fail(err, "");
     }
     if (S_ISLNK(st.st_mode)) {
-      char target[PATH_MAX];
-      ssize_t n = readlinkat(next, "", target, sizeof target - 1);
+      std::string target;
+      const bool followed = walk.follow(next, "", st, here, &target);
+      const int err = errno;
       close(next);
-      if (n < 0) return fail(errno, "");
-      target[n] = 0;
-      if (st.st_uid != 0 || othersMayReplace(here))
-        return fail(LINK_UNTRUSTED, printable((walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED));
-      if (++hops > 40) return fail(ELOOP, "");
+      if (!followed && err == LINK_UNTRUSTED)
+        return fail(err, printable((walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED));
+      if (!followed) return fail(err, "");
       push(target);
       if (target[0] == '/') {
         close(cur);
@@ -268,17 +287,14 @@ void baseRelease() { releaseFolder(&g_baseHeld); }
 bool baseFolderUnreachable() {
   int fd = baseFd();
   if (fd < 0) return false;
-  struct stat held, named;
+  struct stat held;
   if (fstat(fd, &held) != 0 || held.st_nlink == 0) return true;
   // The name the system knows the folder by: a folder renamed is reached by
   // its new one; one whose disk was unmounted while held (lazily) or whose
   // name went with its parent leads nowhere, or to another folder.
-  char link[64], name[PATH_MAX];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, name, sizeof name - 1);
-  if (n <= 0) return false;  // no /proc: nothing to tell
-  name[n] = 0;
-  return stat(name, &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino;
+  if (heldName(fd).empty()) return false;  // no /proc: nothing to tell
+  std::string name;
+  return !reachedByName(fd, &name);
 }
 
 const char* fileProblem(int err) {
@@ -289,33 +305,26 @@ const char* fileProblem(int err) {
 
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
-  // A bounded number of links, as the system itself allows, so a loop of
-  // links ends.
-  for (int hops = 0; hops < 40; hops++) {
-    struct stat st;
+  LinkWalk walk;
+  for (;;) {
+    struct stat st, folder{};
     if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
-    if (!linkTrusted(dirFd, out, st)) {
+    // The folder holding the link: a user who may write there may swap the
+    // link for another at any time.
+    const char* slash = strrchr(out, '/');
+    const int dirLen = slash ? (int)(slash - out) + 1 : 0;
+    const std::string linkFolder = slash ? std::string(out, (size_t)dirLen) : std::string(".");
+    if (geteuid() == 0 && fstatat(dirFd, linkFolder.c_str(), &folder, 0) != 0) {
       errno = LINK_UNTRUSTED;
       return false;
     }
-    char target[PATH_MAX];
-    ssize_t n = readlinkat(dirFd, out, target, sizeof target - 1);
-    if (n < 0) return false;
-    target[n] = 0;
-    if (target[0] == '/') {
-      if (snprintf(out, size, "%s", target) >= (int)size) return false;
-      continue;
-    }
+    std::string target;
+    if (!walk.follow(dirFd, out, st, folder, &target)) return false;
     // A relative target is relative to the folder of the link (and so, like
     // the link's own name, to dirFd).
-    char joined[PATH_MAX * 2];
-    const char* slash = strrchr(out, '/');
-    int dirLen = slash ? (int)(slash - out) + 1 : 0;
-    snprintf(joined, sizeof joined, "%.*s%s", dirLen, out, target);
-    if (snprintf(out, size, "%s", joined) >= (int)size) return false;
+    const std::string joined = target[0] == '/' ? target : std::string(out, (size_t)dirLen) + target;
+    if (snprintf(out, size, "%s", joined.c_str()) >= (int)size) return false;
   }
-  errno = ELOOP;
-  return false;
 }
 
 bool resolveLinks(const char* path, char* out, size_t size) { return resolveLinksAt(AT_FDCWD, path, out, size); }

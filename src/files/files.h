@@ -69,6 +69,24 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode);
 // link (ELOOP) nor a device (ENODEV), which is not even opened. st receives
 // what it is. -1 with errno set.
 int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st);
+// The name the system knows what fd holds by now (after a rename, its new
+// one; "" without /proc). AT_FDCWD: the current folder.
+std::string heldName(int fd);
+// Whether what fd holds is still reached by a name, and by which: not when
+// it was removed, nor when its disk was unmounted (lazily) while held or its
+// name now leads to something else.
+bool reachedByName(int fd, std::string* name);
+// A walk along symbolic links: each one followed by follow, at most
+// LINK_HOPS_MAX on one walk (as the system allows), so a loop of links ends
+// (ELOOP). As root a link is followed only when root owns it and no other
+// user may replace it in its folder (LINK_UNTRUSTED).
+constexpr int LINK_HOPS_MAX = 40;
+struct LinkWalk {
+  int hops = 0;
+  // target receives what the link at name (relative to at; "" for at
+  // itself) points to; link is its lstat, folder the stat of its folder.
+  bool follow(int at, const char* name, const struct stat& link, const struct stat& folder, std::string* target);
+};
 // Why resolveLinks refused a link as root: it is another user's, or in a
 // folder another user may write (who could point it at any file).
 constexpr int LINK_UNTRUSTED = ENOLINK;

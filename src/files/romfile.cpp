@@ -41,15 +41,55 @@ uint32_t crc32(const uint8_t* data, size_t size) {
 
 static char g_romProblem[160];
 // Why the last file read was not the image: the bytes read (at most one
-// more than the largest accepted size) and, for a file of an accepted size,
-// the CRC-32 of its image.
+// more than the largest accepted size), the kind of packed file it is and,
+// for a file of an accepted size, the CRC-32 of its image.
 static size_t g_romGot;
+static RomPacking g_romPacking;
 static uint32_t g_romCrc;
 
 const char* romProblem() { return g_romProblem; }
 
+RomPacking romPackingOf(const uint8_t* head, size_t size) {
+  // The signatures these formats begin with; a ROM is usually downloaded in
+  // one of them. Zip has three: a first entry, an empty archive, and the
+  // first part of one split into several files.
+  static const struct {
+    RomPacking kind;
+    const char* magic;
+    size_t length;
+  } kSignatures[] = {
+      {ROM_PACKED_ZIP, "PK\x03\x04", 4},
+      {ROM_PACKED_ZIP, "PK\x05\x06", 4},
+      {ROM_PACKED_ZIP, "PK\x07\x08", 4},
+      {ROM_PACKED_GZIP, "\x1F\x8B", 2},
+      {ROM_PACKED_7Z, "7z\xBC\xAF\x27\x1C", 6},
+      {ROM_PACKED_XZ, "\xFD" "7zXZ\x00", 6},
+  };
+  for (const auto& s : kSignatures)
+    if (size >= s.length && !memcmp(head, s.magic, s.length)) return s.kind;
+  // "BZh" and the block size, '1' to '9'.
+  if (size >= 4 && !memcmp(head, "BZh", 3) && head[3] >= '1' && head[3] <= '9') return ROM_PACKED_BZIP2;
+  return ROM_NOT_PACKED;
+}
+
+// What a packed file is, as "It is ..." and "That file is ..." say it.
+static const char* packingName(RomPacking kind) {
+  switch (kind) {
+    case ROM_PACKED_ZIP: return "a zip archive";
+    case ROM_PACKED_GZIP: return "a gzip-compressed file";
+    case ROM_PACKED_7Z: return "a 7z archive";
+    case ROM_PACKED_XZ: return "an xz-compressed file";
+    case ROM_PACKED_BZIP2: return "a bzip2-compressed file";
+    case ROM_NOT_PACKED: break;
+  }
+  return "";
+}
+
 void romRefusalReason(char* out, size_t size) {
-  if (g_romGot != ROM_SIZE && g_romGot != ROM_HEADERED) {
+  if (g_romPacking != ROM_NOT_PACKED) {
+    snprintf(out, size, "It is %s: unpack it first and use the ROM file that comes out of it.",
+             packingName(g_romPacking));
+  } else if (g_romGot != ROM_SIZE && g_romGot != ROM_HEADERED) {
     char found[48];
     if (g_romGot >= ROM_BUFFER)
       snprintf(found, sizeof found, "more than %zu bytes", ROM_HEADERED);
@@ -66,6 +106,11 @@ void romRefusalReason(char* out, size_t size) {
 void romRefusalText(const char* path, char* out, size_t size) {
   if (g_romProblem[0]) {
     snprintf(out, size, "That file cannot be read: %s.\nPick another file.\n\n%s", g_romProblem, printable(path).c_str());
+    return;
+  }
+  if (g_romPacking != ROM_NOT_PACKED) {
+    snprintf(out, size, "That file is %s.\nUnpack it first, then pick the ROM file that comes out of it.\n\n%s",
+             packingName(g_romPacking), printable(path).c_str());
     return;
   }
   char why[200];
@@ -85,6 +130,7 @@ bool loadRom(const char* path) { return loadRomAt(AT_FDCWD, path, path); }
 
 bool loadRomAt(int dirFd, const char* name, const char* path) {
   g_romProblem[0] = 0;
+  g_romPacking = ROM_NOT_PACKED;
   // A FIFO or a device would hold fopen or fread for ever.
   FILE* f = dirFd == -1 ? nullptr : openRegularFileAt(dirFd, name, g_romProblem, sizeof g_romProblem);
   if (dirFd == -1) snprintf(g_romProblem, sizeof g_romProblem, "%s", baseProblem());
@@ -108,6 +154,7 @@ bool loadRomAt(int dirFd, const char* name, const char* path) {
     return false;
   }
   g_romGot = got;
+  g_romPacking = romPackingOf(g_rom, got);
   if (got == ROM_HEADERED) {
     memmove(g_rom, g_rom + 512, ROM_SIZE);
   } else if (got != ROM_SIZE) {
@@ -119,23 +166,19 @@ bool loadRomAt(int dirFd, const char* name, const char* path) {
 }
 
 bool importRom() {
-  char path[1200];
-  if (!basePath(path, sizeof path, kRomName)) {
-    printf("can't write %s%s\n", printable(g_base).c_str(), kRomName);
-    return false;
-  }
+  const std::string path = printable((g_base + std::string(kRomName)).c_str());
   // At the name itself: a link there is replaced, never followed to a file
   // of the player's that it may lead to.
   const int dir = baseFd();
   if (dir < 0) {
-    printf("can't write %s (%s)\n", printable(path).c_str(), baseProblem());
+    printf("can't write %s (%s)\n", path.c_str(), baseProblem());
     return false;
   }
   if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
     int err = errno;
-    printf("can't write %s (%s)\n", printable(path).c_str(), strerror(err));
+    printf("can't write %s (%s)\n", path.c_str(), strerror(err));
     return false;
   }
-  printf("ROM copied to %s\n", printable(path).c_str());
+  printf("ROM copied to %s\n", path.c_str());
   return true;
 }

@@ -20,9 +20,14 @@ bool loadRomAt(int dirFd, const char* name, const char* path);
 // but is not the expected image).
 const char* romProblem();
 bool importRom();
-// Why loadRom refused the file it read: its size against 4 MiB, or its
-// CRC-32 against the ROM's (one sentence, as the box and the output give it).
+// A file packed in one of the formats ROMs are downloaded in, told by the
+// signature its first bytes hold.
+enum RomPacking { ROM_NOT_PACKED, ROM_PACKED_ZIP, ROM_PACKED_GZIP, ROM_PACKED_7Z, ROM_PACKED_XZ, ROM_PACKED_BZIP2 };
+RomPacking romPackingOf(const uint8_t* head, size_t size);
+// Why loadRom refused the file it read: packed, to be unpacked first; else
+// its size against 4 MiB, or its CRC-32 against the ROM's (one sentence, as
+// the box and the output give it).
 void romRefusalReason(char* out, size_t size);
 // The warning box's text after loadRom refused path: the refusal, the
-// file's name and why (its size or its CRC-32 against the ROM's).
+// file's name and why.
 void romRefusalText(const char* path, char* out, size_t size);

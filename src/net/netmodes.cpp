@@ -26,12 +26,11 @@ int modeNetTest(const char* role, const char* where, int frames) {
   static Net net;
   bool host = strcmp(role, "host") == 0;
   if (host) {
-    char* end = nullptr;
-    long port = strtol(where, &end, 10);
+    long port = 0;
     // Port 0 listens on any free port (the line "hosting on port N" names it),
     // so that tests running side by side never meet on one.
-    if (!where[0] || *end || port < 0 || port > 65535) {
-      printf("nettest host: \"%.64s\" is not a port number (0..65535)\n", where);
+    if (!numberIn(where, 0, NET_MAX_PORT, &port)) {
+      printf("nettest host: \"%.64s\" is not a port number (0..%d)\n", where, NET_MAX_PORT);
       return 1;
     }
     if (!net_host_listen(&net, static_cast<int>(port), g_netDelay)) return 1;

@@ -292,7 +292,7 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
     return;
   }
   // The frame that does not run as the game ends counts too.
-  const uint64_t kept = uint64_t(n->frame) * 1000 / 60, took = uint64_t(now - n->stay_ms) + 1000 / 60;
+  const uint64_t kept = uint64_t(n->frame * FRAME_MS), took = uint64_t(now - n->stay_ms + FRAME_MS);
   const uint32_t cost = took > kept ? static_cast<uint32_t>(took - kept) : 0;
   reserve_now(n);
   n->reserve_ms = n->reserve_ms > cost ? n->reserve_ms - cost : 0;
@@ -779,9 +779,6 @@ const char* may_take_state(Net* n, NetPending* p, uint8_t best, char* told, size
   return "the host is short of time for new guests";
 }
 
-// The console's frame time, in ms.
-constexpr double kFrameMs = 1000 / 60.0988;
-
 // What the lockstep did in the last `window` ms: the frames it ran, the part
 // of that time the game spent waiting for the partner's input (the current
 // wait included), and the time this side itself was away, slower than two
@@ -804,7 +801,7 @@ PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
       // From the frame before, as far as it lies in the window.
       uint32_t gap = std::min(n->ran_at[i] - n->ran_at[(n->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
       uint32_t own = gap > n->waited_ms[i] ? gap - n->waited_ms[i] : 0;
-      if (own > 2 * kFrameMs) r.away += own - static_cast<uint32_t>(2 * kFrameMs);
+      if (own > 2 * FRAME_MS) r.away += own - static_cast<uint32_t>(2 * FRAME_MS);
     }
   }
   return r;
@@ -835,7 +832,7 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
 // spare: each side runs at most `delay` frames past the last input it has,
 // so in one round trip the two sides together move 2 * delay frames on.
-int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * kFrameMs))) + 1; }
+int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
@@ -847,7 +844,7 @@ void pace_status(Net* n, uint32_t now) {
   // The time this side was there to play: its own pauses hold nobody.
   const uint32_t there = window > r.away ? window - r.away : 0;
   const double fps = there ? r.frames * 1000.0 / there : 0;
-  const double lost = there - r.frames * kFrameMs;
+  const double lost = there - r.frames * FRAME_MS;
   if (window < NET_PACE_WINDOW_MS / 2 || there < window / 2 || fps >= NET_HELD_FPS || r.waited * 2.0 < lost) {
     memcpy(n->status, n->play_status, sizeof n->status);
     return;
@@ -869,7 +866,7 @@ void pace_status(Net* n, uint32_t now) {
   // partner sends, so a round trip of more than half what the delay covers
   // is named as the link's, not the partner's. (The delay is also capped at
   // NET_MAX_DELAY: beyond it no delay would help.)
-  const bool far = rtt > 0 && rtt > n->delay * kFrameMs;
+  const bool far = rtt > 0 && rtt > n->delay * FRAME_MS;
   if (far) {
     snprintf(n->status, sizeof n->status, "%.60s - the link holds the game to %.1f frames a second, Esc quits",
              n->play_status, fps);
@@ -889,31 +886,16 @@ uint32_t net_state_send_ms(uint32_t bytes) {
   return NET_STATE_SEND_MARGIN_MS + static_cast<uint32_t>(uint64_t(bytes) * 1000 / NET_SLOW_LINK);
 }
 
-bool net_port_number(const char* text, int* port) {
-  long value = 0;
-  if (!text[0]) return false;
-  for (const char* c = text; *c; c++) {
-    if (*c < '0' || *c > '9') return false;
-    value = value * 10 + (*c - '0');
-    if (value > 65535) return false;
-  }
-  if (value < 1) return false;
-  *port = static_cast<int>(value);
-  return true;
-}
-
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
                        size_t portSize) {
   char buf[256];
   if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
-  const char* portText = "7845";
+  char portText[16];
+  snprintf(portText, sizeof portText, "%d", NET_DEFAULT_PORT);
   char* colon = strrchr(buf, ':');
-  if (colon) {
-    *colon = 0;
-    portText = colon + 1;
-  }
+  if (colon) *colon = 0;
   return snprintf(host, hostSize, "%s", buf) < static_cast<int>(hostSize) &&
-         snprintf(port, portSize, "%s", portText) < static_cast<int>(portSize);
+         snprintf(port, portSize, "%s", colon ? colon + 1 : portText) < static_cast<int>(portSize);
 }
 
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
@@ -1131,11 +1113,13 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
     snprintf(text, sizeof text, "cannot find %s", address);
     return join_failed(n, PLAT_NO_SOCKET, text);
   }
-  // The resolver would take a number beyond 65535 modulo 2^16.
+  // The resolver would take a number beyond 65535 modulo 2^16: it is given
+  // the port as read ("+7845" is 7845).
   if (!net_port_number(port, &portNum)) {
-    snprintf(text, sizeof text, "\"%.32s\" is not a port number (1 to 65535)", port);
+    snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT);
     return join_failed(n, PLAT_NO_SOCKET, text);
   }
+  snprintf(port, sizeof port, "%d", portNum);
   if (!plat_resolve(host, port, &ip, &portNum)) {
     snprintf(text, sizeof text, "cannot find %s", host);
     return join_failed(n, PLAT_NO_SOCKET, text);
@@ -1199,8 +1183,8 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   int delay = state[0];
   if (delay < NET_MIN_DELAY || delay > NET_MAX_DELAY) {
     free(state);
-    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (1 to 30 work); not joining",
-             delay);
+    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (%d to %d work); not joining",
+             delay, NET_MIN_DELAY, NET_MAX_DELAY);
     return join_failed(n, s, text);
   }
   // The guest's own machine comes back when the host does not take it.

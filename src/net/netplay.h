@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numbers.h"
 #include "platform.h"
 
 struct Snes;
@@ -35,7 +36,6 @@ enum NetMsg : uint8_t {
   MSG_JOINED = 7
 };
 
-constexpr int NET_DEFAULT_PORT = 7845;
 constexpr int NET_RX_SIZE = 65536;
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // A partner whose input for the awaited frame has not come this long after we
@@ -149,9 +149,6 @@ constexpr uint32_t NET_REASON_MAX = 160;
 // what still comes, so that its close is not a reset that loses the reason.
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
-// The input delay a host may ask for.
-constexpr int NET_MIN_DELAY = 1;
-constexpr int NET_MAX_DELAY = 30;
 // A guest waits this long in all, once connected, for the host's state and
 // for the host to take it into the game, so a host that dribbles bytes (or
 // announces a game it never sends) cannot hold it longer.
@@ -288,9 +285,7 @@ void net_drop(Net* n, NetDrop kind, const char* why, const char* told);
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);
 
-// A port number: decimal digits only, 1 to 65535.
-bool net_port_number(const char* text, int* port);
-// Splits "host[:port]" into its parts (port "7845" when none is given).
+// Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
 // False when the text does not fit the buffers.
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
                        size_t portSize);

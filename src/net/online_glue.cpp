@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "lan.h"
@@ -71,13 +72,13 @@ static bool nativeBox(Uint32 kind, const char* caption, const char* text, SDL_Wi
 }
 #endif
 
-int askRom(char* buf, int size) {
+int askRom(std::string* path) {
 #ifdef QVZ_WITH_MPMENU
-  return mp_ask_rom(buf, size);
+  return mp_ask_rom(path);
 #else
   // Without the picker's file browser the first box explains where the file
   // goes; the user copies it there and starts again.
-  (void)buf, (void)size;
+  (void)path;
   char text[1600];
   snprintf(text, sizeof text,
            "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
@@ -102,15 +103,6 @@ void showNotice(SDL_Window* owner, const char* text) {
 #else
   nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner);
 #endif
-}
-
-bool stdoutUsable() { return outputReachesSomeone(STDOUT_FILENO); }
-
-void attachConsole() {
-#ifdef QVZ_WITH_MPMENU
-  mp_console();
-#endif
-  // Elsewhere a process already writes to the terminal it was started from.
 }
 
 void openLogFile(int dirFd, const char* path, bool fresh) {
@@ -182,8 +174,8 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
     int port = g_cfgPort;
     if (g_netHost[0]) {
       if (!net_port_number(g_netHost, &port)) {
-        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (1 to 65535).\nPlaying offline.",
-                 g_netHost);
+        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
+                 g_netHost, NET_MIN_PORT, NET_MAX_PORT);
         return false;
       }
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Snes;
 struct SDL_Window;
@@ -20,15 +21,13 @@ int modeMpSelftest(int port, int delay);
 int modeNetTest(const char* role, const char* where, int frames);
 // The ROM picker: 1 and the path when the user picked a file, 0 when the
 // user chose none, -1 when nothing could be shown to ask.
-int askRom(char* buf, int size);
+int askRom(std::string* path);
 // The warning box of online play, for a message its caller has logged.
 void showWarning(SDL_Window* owner, const char* text);
 // A warning about the game's own files (title "Quillmoor 3"); where no box
 // can be shown the text goes to standard output.
 void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
-bool stdoutUsable();
-void attachConsole();
 // Points standard output at the log file: a new one (fresh: the copy that
 // holds the folder's lock), else the end of the one there, which another
 // copy may be writing; where that is anything but a regular file of its own,

@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -317,7 +318,7 @@ void plat_exe_path(char* buf, size_t size) {
 }
 
 bool plat_spawn_self(const char* const* args, int count) {
-  char exe[4096];
+  char exe[PATH_MAX];
   plat_exe_path(exe, sizeof exe);
   if (!exe[0]) return false;
   std::vector<char*> argv;

@@ -18,7 +18,6 @@
 #include "bot.h"
 #include "dsp.h"
 #include "files.h"
-#include "fnv.h"
 #include "options.h"
 #include "romfile.h"
 #include "snes.h"
@@ -49,8 +48,6 @@ void applyBot(Snes* snes, uint32_t frame) {
   applyButtons(snes, 1, mask);
   applyButtons(snes, 2, mask);
 }
-
-uint32_t ramHash(const Snes* snes) { return fnv1a32(snes->ram, sizeof snes->ram); }
 
 WindowRect windowFit(WindowRect usable, WindowBorders frame, int bar) {
   int availW = usable.w - frame.left - frame.right;
@@ -99,20 +96,20 @@ void saveShot(Snes* snes, uint32_t frame) {
   snes_setPixels(snes, pixels);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 512, 480, 32, 2048, SDL_PIXELFORMAT_RGBX8888);
   if (!s) return;
-  char path[1400], folder[1200], name[32];
-  int n = snprintf(path, sizeof path, "%sbuild/shots_%s/f%06u.bmp", g_base, g_shotTag, frame);
-  snprintf(folder, sizeof folder, "build/shots_%s", g_shotTag);
+  char name[32];
   snprintf(name, sizeof name, "f%06u.bmp", frame);
+  const std::string folder = std::string("build/shots_") + g_shotTag;
+  const std::string path = g_base + folder + "/" + name;
   // A new file in place of whatever holds the name (never written through),
   // in the folder reached from the game's folder held since the start.
-  int dir = n > 0 && (size_t)n < sizeof path && baseFd() >= 0 ? openFolderAt(baseFd(), folder, nullptr, 0) : -1;
+  int dir = baseFd() >= 0 ? openFolderAt(baseFd(), folder.c_str(), nullptr, 0) : -1;
   int fd = dir >= 0 ? createReplacingAt(dir, name, 0666) : -1;
   if (dir >= 0) close(dir);
   FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f && fd >= 0) close(fd);
   SDL_RWops* rw = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
   if (!rw && f) fclose(f);
-  if (n > 0 && (size_t)n < sizeof path && (!rw || SDL_SaveBMP_RW(s, rw, 1) != 0)) {
+  if (!rw || SDL_SaveBMP_RW(s, rw, 1) != 0) {
     // The folders are not created: say once which one is missing, or the
     // run would end without a word and without pictures.
     static const char* told[8];
@@ -121,13 +118,12 @@ void saveShot(Snes* snes, uint32_t frame) {
     for (int i = 0; i < toldCount; i++) known = known || !strcmp(told[i], g_shotTag);
     if (!known && toldCount < 8) {
       told[toldCount++] = g_shotTag;
-      char dir[1300];
-      snprintf(dir, sizeof dir, "%sbuild/shots_%s", g_base, g_shotTag);
+      const std::string shown = g_base + folder;
       struct stat st;
-      if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))
-        printf("no screenshots: the folder %s/ does not exist\n", dir);
+      if (stat(shown.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        printf("no screenshots: the folder %s/ does not exist\n", shown.c_str());
       else
-        printf("no screenshots: can't write %s\n", path);
+        printf("no screenshots: can't write %s\n", path.c_str());
     }
   }
   SDL_FreeSurface(s);

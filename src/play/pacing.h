@@ -13,10 +13,12 @@
 
 #include <cstdint>
 
+#include "numbers.h"
+
 // The NTSC frame rate; a clock-paced frame may start 2 ms early, and no more
 // than 0.1 s (six frames) is ever owed, so that a stall never brings a burst
 // of more than 4 frames a pass.
-constexpr double pace_frameSeconds = 1 / 60.0988;
+constexpr double pace_frameSeconds = 1 / FRAME_RATE;
 constexpr double pace_earlySlack = 0.002;
 constexpr double pace_maxOwed = 0.1;
 constexpr int pace_framesPerPass = 4;

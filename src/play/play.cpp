@@ -11,6 +11,7 @@
 #include "audio.h"
 #include "bot.h"
 #include "controls.h"
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "modes.h"

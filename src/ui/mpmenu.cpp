@@ -38,19 +38,8 @@ std::string portShown;  // what the dialog last put into the port box
 char clickedAddr[32];
 int clickedPort = 0;  // 0: no click yet
 
-// A number box reads as its unsigned value after leading blanks; text that is
-// not all digits, or a value beyond 32 bits, reads as 0 (so it cannot wrap
-// round into a valid port).
-unsigned parseUnsigned(const std::string& s) {
-  size_t i = s.find_first_not_of(' ');
-  if (i == std::string::npos) return 0;
-  uint64_t v = 0;
-  for (; i < s.size(); i++) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    v = v * 10 + static_cast<unsigned>(s[i] - '0');
-    if (v > 0xFFFFFFFFu) return 0;
-  }
-  return static_cast<unsigned>(v);
+std::string portRangeText() {
+  return "The port must be between " + std::to_string(NET_MIN_PORT) + " and " + std::to_string(NET_MAX_PORT) + ".";
 }
 
 void box(MpDialog* d, const char* text, const char* caption) {
@@ -202,31 +191,35 @@ void mp_dialog_command(MpDialog* d, int id) {
       return;
     }
     if (id != 1) return;
-    unsigned port = parseUnsigned(d->box1004);
-    unsigned delay = parseUnsigned(d->box1005);
-    if (port < 1 || port > 65535) {
-      box(d, "The port must be between 1 and 65535.", "Host a game");
+    int port = 0;
+    if (!net_port_number(d->box1004.c_str(), &port)) {
+      box(d, portRangeText().c_str(), "Host a game");
       return;
     }
     ch.mode = MP_HOST;
-    ch.port = static_cast<int>(port);
-    ch.delay = delay < 1 ? 1 : delay > 30 ? 30 : static_cast<int>(delay);
+    ch.port = port;
+    // A delay beyond its range takes the nearer end of it; what is not a
+    // number of 32 bits reads as 0, so no wrap-around makes it one.
+    long delay = 0;
+    numberIn(d->box1005.c_str(), 0, 0xFFFFFFFFL, &delay);
+    ch.delay = static_cast<int>(std::clamp(delay, long{NET_MIN_DELAY}, long{NET_MAX_DELAY}));
     endDialog(d, 1);
     return;
   }
   if (id != 1) return;
   std::string addr = d->box1003.substr(0, 63);
-  unsigned port = parseUnsigned(d->box1004);
+  int port = 0;
+  const bool portRead = net_port_number(d->box1004.c_str(), &port);
   if (addr.empty() || addr.find(' ') != std::string::npos || addr.find('"') != std::string::npos) {
     box(d, "Type the host's address, or wait for the game to appear in the list.", "Join a game");
     return;
   }
-  if (port < 1 || port > 65535) {
-    box(d, "The port must be between 1 and 65535.", "Join a game");
+  if (!portRead) {
+    box(d, portRangeText().c_str(), "Join a game");
     return;
   }
   ch.mode = MP_JOIN;
-  ch.port = static_cast<int>(port);
+  ch.port = port;
   snprintf(ch.addr, sizeof ch.addr, "%s", addr.c_str());
   endDialog(d, 1);
 }
@@ -286,26 +279,14 @@ void mp_message(SDL_Window* owner, const char* text) {
   mp_box_show("Quillmoor 3 - online co-op", text, false);
 }
 
-bool has_stdout() { return outputReachesSomeone(STDOUT_FILENO); }
-
-void mp_console() {
-  // A program started from a terminal already writes into it; one started
-  // without a standard output has no parent console to attach to here.
-}
-
-void mp_logfile(const char* path) {
-  if (has_stdout()) return;
-  if (freopen(path, "w", stdout)) setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
 int mp_selftest(int port, int delay) {
   bool fail = false;
   mp_boxes_enabled = false;
   mp_dialog_prepare(port, delay, "");
   MpDialog d;
   mp_dialog_open(&d, false);
-  printf("host dialog: address %s, port %u, delay %u\n  note: %s\n", d.box1003.c_str(),
-         parseUnsigned(d.box1004), parseUnsigned(d.box1005), d.note1006.c_str());
+  printf("host dialog: address %s, port %s, delay %s\n  note: %s\n", d.box1003.c_str(),
+         d.box1004.c_str(), d.box1005.c_str(), d.note1006.c_str());
   mp_dialog_command(&d, 1);
   const mp_choice& r = mp_dialog_result();
   printf("  Host pressed: mode %d (1 = host), port %d, delay %d\n", r.mode, r.port, r.delay);
@@ -319,7 +300,7 @@ int mp_selftest(int port, int delay) {
   }
   printf("join dialog: %d game(s) in the list\n", static_cast<int>(d.list1008.size()));
   for (const std::string& line : d.list1008) printf("  %s\n", line.c_str());
-  printf("  address field: \"%s\", port field: %u\n", d.box1003.c_str(), parseUnsigned(d.box1004));
+  printf("  address field: \"%s\", port field: %s\n", d.box1003.c_str(), d.box1004.c_str());
   if (!d.box1003.empty()) {
     mp_dialog_command(&d, 1);
     const mp_choice& j = mp_dialog_result();

@@ -154,7 +154,7 @@ void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 // when no box or window could be shown to ask. The introduction box comes
 // at the first call only: after a refused file the picker opens again at
 // once, in the folder it showed last.
-int mp_ask_rom(char* buf, int size);
+int mp_ask_rom(std::string* path);
 
 // The picker's folder view, without any drawing.
 struct MpPickerEntry {
@@ -188,9 +188,6 @@ int mp_picker_open(MpPicker* p);
 // The warning box of online play. Its caller logs the message ("online: "
 // and the text); the box prints only why it could not be shown.
 void mp_message(SDL_Window* owner, const char* text);
-bool has_stdout();
-void mp_console();
-void mp_logfile(const char* path);
 int mp_selftest(int port, int delay);
 
 // Message boxes are shown only when this is true (tests and hidden runs turn

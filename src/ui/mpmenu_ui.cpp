@@ -647,7 +647,7 @@ int mp_picker_render(MpWindow* w, MpPicker* p) {
   return result;
 }
 
-int mp_ask_rom(char* buf, int size) {
+int mp_ask_rom(std::string* path) {
   static bool explained = false;
   if (!explained) {
     const char* text =
@@ -658,7 +658,7 @@ int mp_ask_rom(char* buf, int size) {
     if (answer != 1) return answer < 0 ? -1 : 0;
     explained = true;
   }
-  if (size > 0) buf[0] = 0;
+  path->clear();
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return -1;
   static std::string lastFolder;
@@ -689,7 +689,7 @@ int mp_ask_rom(char* buf, int size) {
   mp_detach(w);
   keepForLater(&later);
   lastFolder = picker.folder;
-  if (result != 1 || static_cast<int>(picker.path.size()) >= size) return 0;
-  snprintf(buf, size, "%s", picker.path.c_str());
+  if (result != 1) return 0;
+  *path = picker.path;
   return 1;
 }

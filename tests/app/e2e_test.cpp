@@ -38,23 +38,23 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   changed[0x123456] ^= 0x40;
   std::vector<uint8_t> headered(512 + image().size(), 0);
   memcpy(headered.data() + 512, image().data(), image().size());
-  enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE };
-  // Each place tried says why it failed, in the order tried; the line for no
-  // ROM at all comes after them.
-  const std::string besideMissing = "can't open ROM: @game/Quillmoor 3 (USA).sfc (No such file or directory)\n";
-  const std::string parentMissing = "can't open ROM: @game/../Quillmoor 3 (USA).sfc (No such file or directory)\n";
+  enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE, FOLDER_BESIDE };
+  // A place with no file at all is passed over in silence (every install
+  // starts so); a file that is there and cannot be used says why. With no
+  // file in either place, one line says that there is none yet.
   const std::string noRom =
-      besideMissing + parentMissing +
       "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n";
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
       {"no ROM anywhere", NONE, "--bench 1", 1, {noRom}},
       {"beside the executable", BESIDE, "--bench 1", 0, {"1 frames in "}},
-      {"in the parent folder", PARENT, "--bench 1", 0, {besideMissing, "1 frames in "}},
+      {"in the parent folder", PARENT, "--bench 1", 0, {"1 frames in "}},
       {"with --rom", ELSEWHERE, "--rom ../elsewhere.smc --bench 1", 0, {"1 frames in "}},
       {"--rom that is missing", BESIDE, "--rom nothing.sfc --bench 1", 1, {"can't open ROM: nothing.sfc (No such file or directory)\n"}},
       {"one changed byte", WRONG_BESIDE, "--bench 1", 1,
-       {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x", parentMissing}},
+       {"@game/Quillmoor 3 (USA).sfc is not the Quillmoor 3 (USA) ROM. Its CRC-32 is 0x"}},
       {"copier header", HEADERED_BESIDE, "--bench 1", 0, {"1 frames in "}},
+      {"a folder by the ROM's name", FOLDER_BESIDE, "--bench 1", 1,
+       {"can't open ROM: @game/Quillmoor 3 (USA).sfc (a folder, not a file)\n"}},
       {"hidden test without a ROM: no picker", NONE, "--hidden-test 5", 1, {noRom}},
   };
   for (const auto& c : cases) {
@@ -65,6 +65,7 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
     if (c.where == ELSEWHERE) f.rom(f.parent + "elsewhere.smc", headered);
     if (c.where == WRONG_BESIDE) f.rom(f.dir + kRomFile, changed);
     if (c.where == HEADERED_BESIDE) f.rom(f.dir + kRomFile, headered);
+    if (c.where == FOLDER_BESIDE) mkdir((f.dir + kRomFile).c_str(), 0755);
     Result r = run(f, c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
     for (std::string want : c.out) {
@@ -73,7 +74,9 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
     }
     // A file found and refused is no missing ROM.
     EXPECT_EQ(has(r.out, "No ROM yet"), c.where == NONE) << r.out;
-    if ((c.where == BESIDE || c.where == HEADERED_BESIDE) && !strstr(c.args, "--rom")) {
+    // Only a file that is there, or one named on the command line, is one
+    // that cannot be opened.
+    if (!strstr(c.args, "--rom") && c.where != FOLDER_BESIDE) {
       EXPECT_FALSE(has(r.out, "can't open ROM")) << r.out;
     }
   }
@@ -141,7 +144,7 @@ TEST(Program, ImportCopiesTheImageWithoutHeader) {
 TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
   Folder f;
   f.rom(f.dir + kRomFile);
-  for (const char* args : {"--help", "--bench 1 --help", "--help --rom nothing.sfc"}) {
+  for (const char* args : {"--help", "--bench 1 --help", "--help --rom nothing.sfc", "--bench 1 -h"}) {
     SCOPED_TRACE(args);
     Result r = run(f, args);
     EXPECT_EQ(r.status, 0) << r.out;
@@ -252,6 +255,31 @@ TEST(Program, ARefusedRomSaysWhy) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, "That file is not Quillmoor 3 (USA).\nPick another file.\n\nin.sfc\n" + c.why + "\n")) << r.out;
     EXPECT_TRUE(has(r.out, "needs your own game ROM")) << r.out;
+  }
+}
+
+// A downloaded ROM still in its zip or gzip file is told as one to unpack,
+// on the command line as in the picker's box.
+TEST(Program, APackedRomIsToldAsOneToUnpackFirst) {
+  struct { const char* name; std::vector<uint8_t> head; const char* kind; } cases[] = {
+      {"game.zip", {'P', 'K', 3, 4, 20, 0, 8, 0}, "a zip archive"},
+      {"game.sfc.gz", {0x1F, 0x8B, 8, 8}, "a gzip-compressed file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    std::vector<uint8_t> bytes = c.head;
+    bytes.resize(4820, 0x33);
+    f.rom(f.dir + c.name, bytes);
+    Result r = run(f, std::string("--import ") + c.name);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, std::string(c.name) + " is not the Quillmoor 3 (USA) ROM. It is " + c.kind +
+                         ": unpack it first and use the ROM file that comes out of it.\n");
+    r = run(f, std::string("--rom ") + c.name);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, std::string("That file is ") + c.kind +
+                               ".\nUnpack it first, then pick the ROM file that comes out of it.\n\n" + c.name + "\n"))
+        << r.out;
   }
 }
 

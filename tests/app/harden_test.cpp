@@ -754,10 +754,58 @@ TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
   EXPECT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << r.out;
   EXPECT_FALSE(has(r.out, "Your saved games could not be written")) << r.out;
   EXPECT_FALSE(has(r.out, "They were not written")) << r.out;
-  EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead: once that folder is back, put that file at " +
-                             target + " to play on from them."))
+  EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead: the game plays on from them, and writes them "
+                         "to " + target + " once that folder is back."))
       << r.out;
   EXPECT_FALSE(exists(f.parent + "disk")) << "a folder was made where the disk belongs";
+  // The next start, the disk still not there, plays on from the rescue and
+  // keeps saving to it.
+  const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
+  r = playAndQuit(f, 0.5, user + "HOME='" + home + "' ");
+  EXPECT_TRUE(has(r.out, "The game plays on from your saved games in " + rescued)) << r.out;
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << r.out;
+  EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << "a new rescue file each start";
+}
+
+TEST(Harden, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
+  // The owner's install (root's folder where the suite runs as root) started
+  // by "nobody", twice, the second time while the owner plays too.
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
+    printf("skipped, this needs root and setpriv to play as another user\n");
+    return;
+  }
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  writeBytes(f.dir + "qvz3.srm", battery(41));
+  ASSERT_EQ(chmod(f.parent.c_str(), 0755), 0);
+  const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(system(("chown nobody: '" + home + "'").c_str()), 0);
+  const std::string other = "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME='" + home + "' ";
+  Result first = playAndQuit(f, 0.5, other);
+  EXPECT_EQ(first.status, 0) << first.out;
+  size_t told = first.out.find("This copy of Quillmoor 3 may not write in its folder " +
+                               f.dir.substr(0, f.dir.size() - 1) + " (it is root's), so it keeps your saved games in a "
+                               "file of your own, " + rescued + ".");
+  EXPECT_NE(told, std::string::npos) << first.out;
+  EXPECT_LT(told, first.out.find("audio (")) << "not told at start\n" << first.out;
+  EXPECT_FALSE(has(first.out, "Another copy")) << first.out;
+  ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << first.out;
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], 42) << "not played on from the owner's saves";
+  // The owner plays meanwhile: that copy holds the folder and saves.
+  pid_t owner = startGame(f, {"--bot"}, "owner.txt");
+  ASSERT_TRUE(waitForText(f.dir + "owner.txt", "Loaded ")) << readFile(f.dir + "owner.txt");
+  Result second = playAndQuit(f, 0.5, other);
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_TRUE(has(second.out, "The game plays on from them, and saves there")) << second.out;
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], 43) << "the second start did not play on\n" << second.out;
+  EXPECT_FALSE(exists(home + "qvz3-rescued2.srm"));
+  kill(owner, SIGTERM);
+  EXPECT_EQ(waitEnd(owner).code, 0);
+  const std::string owners = readFile(f.dir + "owner.txt");
+  EXPECT_FALSE(has(owners, "Another copy")) << owners;
+  EXPECT_FALSE(has(owners, "not saved")) << owners;
+  EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 42) << "the owner's copy did not save\n" << owners;
 }
 
 TEST(Harden, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {

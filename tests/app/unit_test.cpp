@@ -298,6 +298,32 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
   cfgDefaults();
 }
 
+TEST(Settings, APortFollowsTheRuleOfAPortOnTheCommandLine) {
+  // --host PORT and the port of a --join address are read as net_port is:
+  // one text is a port everywhere or nowhere.
+  std::string dir = tempDir();
+  setBase(dir);
+  // port 0: not a port.
+  struct { const char* value; int port; } ports[] = {
+      {"7845", 7845}, {"+7845", 7845}, {" 7845", 7845}, {"07845", 7845}, {"1", 1},  {"65535", 65535},
+      {"0", 0},       {"65536", 0},    {"-7845", 0},    {"7845x", 0},    {"0x1EA5", 0}, {"", 0},
+      {"7845 1", 0},  {"4294975141", 0},
+  };
+  for (const auto& c : ports) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    int port = 0;
+    EXPECT_EQ(net_port_number(c.value, &port), c.port != 0) << "--host, --join";
+    EXPECT_EQ(port, c.port);
+    writeFile(dir + "settings.ini", std::string("net_port = ") + c.value + "\n");
+    cfgDefaults();
+    testing::internal::CaptureStdout();
+    cfgLoad();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_cfgPort, c.port ? c.port : 7845) << "settings.ini";
+  }
+  cfgDefaults();
+}
+
 TEST(Settings, PlayerDevicesAreReadByTheirBeginningAndWhatIsNotReadIsNamed) {
   // A device is taken from the beginning of the value, as the menus write it
   // ("controller" and the number after it, with or without a blank); a line

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fnv.h"
+#include "battery.h"
 #include "frame.h"
 #include "mkrom.h"
 #include "netplay.h"
@@ -162,6 +163,22 @@ class PeriodicSave : public ::testing::Test {
     testing::internal::CaptureStdout();
     return said;
   }
+  // A session that saved once in its folder (at), then lost it as lose says,
+  // and saved twice more in the home folder's rescue file: what the battery
+  // file held before the loss.
+  std::string sessionEndedInARescue(const std::string& at, const std::function<void()>& lose) {
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    const std::string before = fileText(at + "qvz3.srm");
+    lose();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 2);
+    gameWrites(5, 3);
+    exitNote();
+    return before;
+  }
 };
 
 size_t count(const std::string& text, const std::string& part) {
@@ -273,8 +290,8 @@ TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) 
   std::string note = exitNote();
   EXPECT_EQ(note, "The game's folder " + dir.substr(0, dir.size() - 1) +
                       " was removed while the game ran, so your saved games could not be written there.\n"
-                      "They were written to " + rescued + " instead: put that file beside the game as qvz3.srm to play "
-                      "on from them.");
+                      "They were written to " + rescued + " instead: the game plays on from them when it is started "
+                      "from that folder again.");
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
 }
@@ -869,6 +886,10 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
     std::string tmpl = tempTemplate("lock");
     std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
     chmod(dir.c_str(), 0755);
+    // The player's own folder: only the lock file is not theirs.
+    if (c.asUser && geteuid() == 0) {
+      ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+    }
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
     {
@@ -1032,7 +1053,7 @@ TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
        "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
       {"setup is done before a later save", true, true, false, true,
        "Setup is installing Quillmoor 3 in this folder right now.",
-       "The other copy of Quillmoor 3 in this folder had ended by "},
+       "Setup had finished installing Quillmoor 3 in this folder by "},
       // Never opened for use, so it holds nothing up, and it is not setup.
       {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
        "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
@@ -1158,11 +1179,295 @@ TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
   gameSaves(5, 0x62);
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x62) << out();
   EXPECT_EQ(sramTitleNote(), "") << "the title still sends the player elsewhere";
-  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x61) << "the rescued saves were written over";
+  // The battery file holds the rescue's saves now: the rescue goes, with
+  // its record.
+  EXPECT_FALSE(exists(rescued)) << "the rescue stays beside newer saves";
+  EXPECT_FALSE(exists(rescued + ".where"));
   gameWrites(5, 0x63);
   std::string note = exitNote();
   EXPECT_EQ((uint8_t)fileText(disk + "qvz3.srm")[5], 0x63);
   EXPECT_EQ(note.find(rescued), std::string::npos) << "the box sends the player to older saves\n" << note;
+}
+
+// ---------------------------------------------------------------- a rescue is a save
+
+TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
+  using F = SramStartFrom;
+  const struct {
+    const char* name;
+    SramStartLook look;  // rescueFound, rescueUsable, notOurs, filePresent, sameBytes, fileAsRecorded, fileWrittenLater
+    SramStartPlan plan;  // from, fileAside, rescueOlderKept
+  } cases[] = {
+      {"no rescue", {false, false, false, true, false, false, false}, {F::TheFile, false, false}},
+      {"a rescue that is not this game's battery RAM", {true, false, false, true, false, true, false},
+       {F::TheFile, false, false}},
+      {"the folder set up again without saves", {true, true, false, false, false, false, false},
+       {F::TheRescue, false, false}},
+      {"the file as the rescue left it", {true, true, false, true, false, true, false}, {F::TheRescue, true, false}},
+      {"the file as the rescue left it, touched since", {true, true, false, true, false, true, true},
+       {F::TheRescue, true, false}},
+      {"the file holds the rescue's bytes", {true, true, false, true, true, false, true}, {F::TheRescue, false, false}},
+      {"the file saved by another play after the rescue", {true, true, false, true, false, false, true},
+       {F::TheFile, false, true}},
+      {"the file changed, but before the rescue's last save", {true, true, false, true, false, false, false},
+       {F::TheRescue, true, false}},
+      // Another user's install: the owner's saves are the owner's, whatever
+      // their age, and are never moved.
+      {"another user's install, the owner played since", {true, true, true, true, false, false, true},
+       {F::TheRescue, false, false}},
+      {"another user's install, no rescue yet", {false, false, true, true, false, false, false},
+       {F::TheFile, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SramStartPlan got = sramPlanStart(c.look);
+    EXPECT_EQ((int)got.from, (int)c.plan.from);
+    EXPECT_EQ(got.fileAside, c.plan.fileAside);
+    EXPECT_EQ(got.rescueOlderKept, c.plan.rescueOlderKept);
+  }
+}
+
+
+TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
+  // The folder was removed in play (a cleaned checkout) and set up again:
+  // the next start from it plays on from the rescue, writes it to the
+  // battery file at its first look and removes it. A battery file found
+  // there is kept aside, never written over.
+  struct {
+    const char* name;
+    bool olderPutBack;  // setup put back the battery file the folder held
+  } cases[] = {{"the folder set up again without saves", false},
+               {"the folder set up again with the older battery file", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    const std::string older =
+        sessionEndedInARescue(at, [&] { ASSERT_EQ(system(("rm -rf '" + at + "'").c_str()), 0); });
+    ASSERT_EQ((uint8_t)fileText(rescued)[5], 3) << out();
+    EXPECT_NE(fileText(rescued + ".where").find("folder: " + at + "\n"), std::string::npos) << fileText(rescued + ".where");
+    // Set up again: a new folder at the same path, which the next start
+    // opens.
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    baseRelease();
+    if (c.olderPutBack) writeBytes(at + "qvz3.srm", std::vector<uint8_t>(older.begin(), older.end()));
+    gameWrites(5, 0);  // a machine just made
+    out();
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 3) << "the start did not play on from the rescue\n" << out();
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"), std::string::npos)
+        << start;
+    EXPECT_NE(start.find("The game plays on from them and writes them to " + at + "qvz3.srm at its first save"),
+              std::string::npos)
+        << start;
+    EXPECT_EQ(start.find("put that file"), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3) << out();
+    EXPECT_FALSE(exists(rescued)) << "the rescue stays beside the battery file that holds its saves";
+    EXPECT_FALSE(exists(rescued + ".where"));
+    EXPECT_EQ(sramTitleNote(), "");
+    if (c.olderPutBack) {
+      EXPECT_TRUE(fileText(at + "qvz3.srm.older") == older) << "the older battery file is lost";
+    } else {
+      EXPECT_FALSE(exists(at + "qvz3.srm.older"));
+    }
+    gameSaves(5, 4);
+    gameWrites(5, 5);
+    EXPECT_EQ(exitNote(), "");
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 5);
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm"));
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept) {
+  ScopedHome scoped;
+  const std::string at = dir + "game/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  sessionEndedInARescue(at, [&] { ASSERT_EQ(system(("rm -rf '" + at + "'").c_str()), 0); });
+  // Another play saved in the folder after the rescue's last save.
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  baseRelease();
+  std::vector<uint8_t> later(MKROM_SRAM_SIZE, 0);
+  later[5] = 9;
+  writeBytes(at + "qvz3.srm", later);
+  struct timespec past[2] = {{1000000, 0}, {1000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, rescued.c_str(), past, 0), 0);
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 9) << out();
+  EXPECT_EQ(sramStartNote(), "");
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 10);
+  EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 10);
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 3) << "the rescue was written over or removed";
+  EXPECT_FALSE(exists(at + "qvz3.srm.older"));
+}
+
+TEST_F(PeriodicSave, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
+  ScopedHome scoped;
+  const std::string at = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
+  Disk disk(at);
+  if (!disk.mounted) {
+    printf("a disk that turns read-only and back: skipped, %s\n", disk.why.c_str());
+    return;
+  }
+  auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
+  // In one session: the save after the disk is writable again goes to the
+  // battery file and removes the rescue; the box sends the player nowhere.
+  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 1);
+  disk.readOnly();
+  gameSaves(5, 2);
+  ASSERT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+  writable();
+  gameSaves(5, 3);
+  EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3) << out();
+  EXPECT_FALSE(exists(rescued)) << "the older rescue stays";
+  gameWrites(5, 4);
+  std::string note = exitNote();
+  EXPECT_EQ(note.find(rescued), std::string::npos) << note;
+  EXPECT_EQ(note.find("put that file"), std::string::npos) << note;
+  // Over sessions: a disk that stays read-only builds up one play in one
+  // rescue file, which the first start on the writable disk puts back.
+  const std::string older = fileText(at + "qvz3.srm");
+  disk.readOnly();
+  gameSaves(5, 5);
+  exitNote();
+  for (uint8_t session : {6, 7}) {
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], session - 1) << "session " << (int)session << " did not play on\n" << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, session);
+    exitNote();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], session);
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm")) << "a new rescue file each start";
+  }
+  writable();
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 7);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 7) << out();
+  EXPECT_TRUE(fileText(at + "qvz3.srm.older") == older) << "the older battery file is lost";
+  EXPECT_FALSE(exists(rescued));
+}
+
+TEST_F(PeriodicSave, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
+  // The home folder held since the start changes in play, then the game's
+  // folder is removed: the rescue is written where the home folder's path
+  // leads after the game, or, renamed, where it is now, by that name.
+  struct {
+    const char* name;
+    bool onDisk;
+    // Changes the home folder at home; returns where its files are now.
+    std::function<std::string(const std::string& home, Disk* disk)> change;
+  } cases[] = {
+      {"its disk unmounted lazily", true,
+       [](const std::string& home, Disk* disk) {
+         disk->unmountLazily();
+         return home;
+       }},
+      {"renamed", false,
+       [](const std::string& home, Disk*) {
+         const std::string to = home.substr(0, home.size() - 1) + "-renamed/";
+         EXPECT_EQ(rename(home.c_str(), to.c_str()), 0);
+         return to;
+       }},
+  };
+  const char* before = getenv("HOME");
+  const std::string kept = before ? before : "";
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = dir + "home" + std::to_string(++n) + "/", at = dir + "game" + std::to_string(n) + "/";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    std::unique_ptr<Disk> disk;
+    if (c.onDisk) {
+      disk = std::make_unique<Disk>(home);
+      if (!disk->mounted) {
+        printf("a home folder on a disk of its own: skipped, %s\n", disk->why.c_str());
+        continue;
+      }
+    } else {
+      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    }
+    setenv("HOME", home.c_str(), 1);
+    sramRemoveStaleRescues();  // as at start: the home folder is held from then on
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    const std::string now = c.change(home, disk.get());
+    ASSERT_EQ(system(("rm -rf '" + at + "'").c_str()), 0);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(now + "qvz3-rescued.srm")[5], 1) << out();
+    EXPECT_EQ(sramTitleNote(), "saved games kept in " + now + "qvz3-rescued.srm");
+    EXPECT_NE(sramTakePlayNote().find("They were written to " + now + "qvz3-rescued.srm instead"), std::string::npos);
+    exitNote();
+    disk.reset();
+  }
+  if (before) setenv("HOME", kept.c_str(), 1);
+  else unsetenv("HOME");
+}
+
+TEST_F(PeriodicSave, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
+  // Another user's install: where the suite runs as root the sessions run
+  // as "nobody" in root's folder; otherwise the folder is made one this user
+  // may not write.
+  ScopedHome scoped;
+  const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+  std::vector<uint8_t> owners(MKROM_SRAM_SIZE, 0);
+  owners[5] = 0x41;
+  writeBytes(srm, owners);
+  writeBytes(dir + "qvz3.lock", {});
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(scoped.dir.c_str(), nobodyUid(), nobodyGid()), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  } else {
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  }
+  // One session: what it was told, what it loaded, and whether the owner's
+  // copy could still lock the folder meanwhile.
+  auto session = [&](uint8_t saves) {
+    return inChild(true, [&] {
+      char notice[1600] = "x";
+      const bool locked = sramLockFolder(notice, sizeof notice);
+      int fd = open((dir + "qvz3.lock").c_str(), O_RDONLY | O_CLOEXEC);
+      const bool ownerLocks = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+      if (fd >= 0) close(fd);
+      gameWrites(5, 0);
+      loadSram(snes);
+      const std::string start = sramStartNote();
+      const int loaded = ram()[5];
+      sramTick(snes, t += SRAM_LOOK_MS);
+      gameSaves(5, saves);
+      gameWrites(5, saves + 1);
+      const std::string end = exitNote();
+      sramUnlockFolder();
+      return std::string(locked ? "locked" : "not locked") + (notice[0] ? " with a notice" : "") +
+             (ownerLocks ? "" : ", the owner locked out") + "\nloaded " + std::to_string(loaded) + "\n" + start +
+             "\nend: " + end;
+    });
+  };
+  std::string first = session(0x51);
+  EXPECT_EQ(first.rfind("not locked\nloaded 65\n", 0), 0u) << first;
+  EXPECT_NE(first.find("may not write in its folder " + dir.substr(0, dir.size() - 1)), std::string::npos) << first;
+  EXPECT_NE(first.find("keeps your saved games in a file of your own, " + rescued), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.rfind("\nend: ")), "\nend: ") << "said again at the end";
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x52) << first;
+  std::string second = session(0x61);
+  EXPECT_EQ(second.rfind("not locked\nloaded 82\n", 0), 0u) << second;
+  EXPECT_NE(second.find("The game plays on from them, and saves there"), std::string::npos) << second;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x62) << second;
+  EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm"));
+  EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's saves were written";
+  chmod(dir.c_str(), 0755);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "battery.h"
 #include "frame.h"
 #include "mkrom.h"
 #include "online_glue.h"
