@@ -1,9 +1,7 @@
 #pragma once
-// The host's admission, as docs/online-admission.md states it: what a visit
-// costs, whose turn it is, which place a newcomer takes and what a guest is
-// told. Plain state and functions over it that return decisions; no socket
-// and no clock of its own (every function is given the time), so that its
-// tests drive it by a table of cases.
+// The host's admission (docs/online-admission.md): what a visit costs, whose
+// turn it is, which place a newcomer takes and what a guest is told. No
+// socket and no clock of its own, so that a table of cases drives it.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,26 +13,20 @@
 constexpr uint32_t NET_RESERVE_MS = static_cast<uint32_t>(BUCKET_RESERVE.cap);
 constexpr uint32_t NET_RESERVE_RATE = BUCKET_RESERVE.every_ms;  // ms of play that bring 1 ms back
 constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a turn at once
-// A good hello waits at most this long for its turn: then the state goes
-// out unless the reserve is in debt, so that the turn and the state's way
-// fit in what the guest waits.
-constexpr uint32_t NET_TURN_WAIT_MS = 3000;
+constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // a good hello's turn comes by then unless the reserve is in debt
 constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
-// A guest waits this long in all, once connected, for the host's state and
-// for the host to take it into the game.
+// A guest waits NET_STATE_WAIT_MS in all once connected, of which
+// NET_JOINED_WAIT_MS for the host's word once it has the state. Its
+// confirmation comes NET_CONFIRM_MS after it can have the state at most, and
+// the host's word back takes up to NET_JOINED_MARGIN_MS of the rest.
 constexpr int NET_STATE_WAIT_MS = 15000;
-// Of that, at most this long for the host to take it in once it has the state.
 constexpr int NET_JOINED_WAIT_MS = 5000;
-// The guest's confirmation comes this long after it has the state at most
-// (a round trip and the load), and the host's word back takes up to
-// NET_JOINED_MARGIN_MS of what is left of the guest's wait.
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-// The whole state and confirmation of a guest whose address's last try
-// cost the host, and the slow rule's window for a partner that joined with
-// less than a full reserve.
+// The short bound: state and confirmation of an address whose last try cost
+// the host, and the slow rule's window for a partner that joined short.
 constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
 constexpr uint32_t NET_HELLO_GIVE_UP_MS = 2000;
 constexpr int NET_SENDS_PER_ADDR = 2;
@@ -89,9 +81,8 @@ NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc);
 
 // ---- what a guest is told
 
-// Each text a host sends a guest, by code. The host sends the text; a guest
-// shows its own copy of the one that the host's words match exactly (with
-// numbers in place of %u), and nothing of anything else.
+// Each text a host sends a guest, by code: the wire carries the text, and a
+// guest shows its own copy of the one the words match exactly.
 enum NetTold : uint8_t {
   TOLD_NOTHING,
   TOLD_DIFFERENT_ROM,
@@ -153,32 +144,26 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 
 // ---- the state's bounds
 
-// A state goes out at out_ms to a guest whose connection came at came_ms:
-// it must reach the guest (its side acknowledge the last byte) by
-// deliver_by, and the guest confirm it by confirm_by, both within what the
-// guest waits. On the short bound (strict) both come within
-// NET_SUSPECT_WINDOW_MS of out_ms.
+// A state that goes out at out_ms to a guest whose connection came at
+// came_ms must be delivered (its last byte acknowledged) by deliver_by and
+// confirmed by confirm_by; strict: both within NET_SUSPECT_WINDOW_MS.
 struct AdmBounds {
   uint32_t deliver_by, confirm_by;
 };
 AdmBounds adm_bounds(uint32_t came_ms, uint32_t out_ms, bool strict);
-// A side that acknowledges the state may be a relay that holds it and passes
-// it on at a link's pace: once the state is delivered (at delivered_ms), the
-// guest may confirm it until NET_CONFIRM_MS after it could have it all at
-// NET_RELAY_PACE bytes a second, or after the delivery when that is later,
-// within the bounds above.
+// The guest's side may be a relay passing the state on: once it is delivered
+// (at delivered_ms) the guest may confirm until NET_CONFIRM_MS after it could
+// have passed at NET_RELAY_PACE bytes a second, or after the delivery if later.
 constexpr uint32_t NET_RELAY_PACE = 64 * 1024;
 uint32_t adm_confirm_by(const AdmBounds& b, uint32_t out_ms, uint32_t len, uint32_t delivered_ms, bool strict);
-// Whether, at the pace its acknowledged bytes have come so far, the state
-// reaches the guest within what it waits from came_ms.
-// A guest's side that acknowledged nothing more in NET_STALLED_MS has stopped
-// taking it.
+// Whether, at the pace of its acknowledged bytes so far, the state reaches
+// the guest in time; a side that acknowledged nothing for NET_STALLED_MS has
+// stopped taking it.
 constexpr uint32_t NET_STALLED_MS = 1000;
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now);
 
-// Why a state that did not reach its guest in time failed: a guest's side
-// that still takes what comes (it last acknowledged more at acked_ms) is on
-// a line too slow for the state; one that stopped did not take it.
+// Why a state did not reach its guest in time: a line too slow, or a side
+// that stopped taking it (nothing acknowledged since acked_ms).
 NetTold adm_late_state(uint32_t acked_ms, uint32_t now);
 
 // ---- which place goes

@@ -16,17 +16,11 @@ struct Snes;
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
 // MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
-// payload) says the guest has loaded the state. A guest of the first
-// handshake (hello, state, lockstep) says it with its first input instead,
-// which the host takes only under the same bounds (adm_confirm_by): after
-// the guest's side has acknowledged the state's last byte.
-// MSG_JOINED (host to guest, empty) says the host has taken the guest into
-// the game; a guest waits for it (or, from a host of an earlier build, for
-// the host's first input) before it plays. A peer of an earlier build skips
-// both as unknown messages. MSG_BYE may carry a reason, up to NET_REASON_MAX
-// printable ASCII bytes: why the host turns a guest away (sent instead of
-// the state) or why a side drops its partner; an earlier build takes it as
-// a plain goodbye in a game, and as a wrong answer instead of the state.
+// payload): the guest has loaded the state; a guest of the first handshake
+// says it with its first input instead. MSG_JOINED (host to guest, empty):
+// the host has taken the guest into the game (an earlier host's first input
+// says it too). A peer of an earlier build skips both. MSG_BYE may carry a
+// reason of up to NET_REASON_MAX printable ASCII bytes (a NetTold text).
 enum NetMsg : uint8_t {
   MSG_HELLO = 1,
   MSG_STATE = 2,
@@ -38,71 +32,55 @@ enum NetMsg : uint8_t {
   MSG_PING = 8,
   MSG_PONG = 9
 };
-// In the lockstep each side sends MSG_PING (4 bytes: a token, its own clock
-// in ms) every NET_PING_MS and answers its partner's with MSG_PONG (8 bytes:
-// the token, then how much of its time it waited for this side's input over
-// the last NET_PACE_WINDOW_MS, in thousandths): the round trip through every
-// relay on the way, resends included, and whether the partner waits for
-// this side as this side waits for it. A peer of an earlier build skips both
-// and answers none; this side then knows the round trip only as far as its
-// own TCP connection reaches.
+// In the lockstep each side sends MSG_PING (4 bytes: a token) every
+// NET_PING_MS and answers its partner's with MSG_PONG (8 bytes: the token,
+// then the thousandths of the last NET_PACE_WINDOW_MS it waited for this
+// side's input): the round trip through every relay, and whether the partner
+// waits too. A peer of an earlier build answers none.
 
 constexpr int NET_RX_SIZE = 65536;
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
-// A partner whose input for the awaited frame has not come this long after we
-// began to wait for it is treated as gone. Other messages (hashes) do not
-// count, so a peer that only keeps the line alive cannot freeze the game.
+// A partner whose awaited input has not come this long is gone; other
+// messages do not count, so a peer that only keeps the line alive cannot
+// freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
 static_assert(NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary bound");
-// The slow rule (docs/online.md): fewer than NET_SLOW_MIN_FPS frames a
-// second in the last NET_SLOW_WINDOW_MS, most of it spent waiting for the
-// partner's input, ends the game, so that a partner cannot stay inside the
-// silence bound by dripping inputs.
+// Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
+// of it waiting for the partner, ends the game: dripped inputs would stay
+// inside the silence bound.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_next_frame beyond this is this side's own
-// (a dialog, a dragged window, a busy or stopped machine): it counts neither
-// as a wait for the partner nor in what the partner's visit cost.
+// (a dialog, a busy machine), not a wait for the partner.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
-// How the wait for the partner shows in the status line: after this long.
+// The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
+// hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
+// stays named until NET_CLEAR_FPS, so that the line does not flicker; the
+// first NET_SETTLE_MS are the join itself and not looked at; the delay it
+// names covers the longest round trip of NET_LINK_MEMORY_MS.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
-// The status line names who (or what link) held the game over the last
-// NET_PACE_WINDOW_MS when fewer than NET_HELD_FPS frames a second ran in the
-// time this side was there to play them; see pace_status.
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
-// A hold once named stays named until the game runs NET_CLEAR_FPS again, so
-// that a rate about NET_HELD_FPS does not make the line change back and forth.
 constexpr double NET_CLEAR_FPS = 57;
-// The first NET_SETTLE_MS of a lockstep are the join itself (the guest's
-// window and sound starting, the first inputs on their way): the pace is
-// looked at only after them.
 constexpr uint32_t NET_SETTLE_MS = 1500;
 constexpr uint32_t NET_PING_MS = 250;
-// The longest round trip of the last NET_LINK_MEMORY_MS (a resend's among
-// them) is what the input delay the line names has to cover.
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 constexpr int NET_PINGS = 128;
-// The hello of each connecting guest must arrive whole within this. Up to
-// NET_MAX_PENDING connections are read at once, a little at a time, once per
-// frame, so the game never waits for them; adm_victim says which place a
-// new connection takes when all are held. The state goes out a piece per
-// frame while the host's game runs on (several at once, so guests that
-// never read cannot queue a real one out); the first guest that confirms it
-// joins, and the host's machine goes back to the state that guest got.
+// A guest's hello must be whole within NET_HELLO_DEADLINE_MS. The host reads
+// NET_MAX_PENDING connections and sends their states a piece per frame, so
+// its game never waits for them.
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
-// Refused connections are logged at the rate of BUCKET_LOG_LINES (the ones
-// left out are counted in the next line), so a flood of them cannot grow
-// the log without bound; the host's title shows each as it happens.
+// Refused connections are logged at the rate of BUCKET_LOG_LINES, so that a
+// flood cannot grow the log without bound.
 constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
 constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
 // The longest reason a goodbye carries (a peer of an earlier build sends
 // none, and takes any as a plain goodbye).
 constexpr uint32_t NET_REASON_MAX = 160;
-// A connection told why it is closed is kept this long at most, reading
-// what still comes, so that its close is not a reset that loses the reason.
+// A connection told why it closes is read on this long at most, so that its
+// close is no reset that loses the reason.
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
 
@@ -139,9 +117,8 @@ struct NetLog {
   uint32_t skipped;
 };
 
-// The last frames the lockstep ran: when, and how long the game waited for
-// the partner's input before each (enough for the slow rule's window at
-// full pace, so that no rate is capped by the record).
+// The last frames the lockstep ran, when and after how long a wait: enough
+// for the slow rule's window at full pace.
 constexpr int NET_RATE_FRAMES = 2048;
 
 struct Net {
@@ -181,10 +158,7 @@ struct Net {
   uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
-  // How long the partner may hold the game for one input: NET_SILENCE_MS, or
-  // for a newcomer on the host what the reserve holds, until it has played
-  // NET_TRUSTED_FRAMES frames.
-  uint32_t hold_ms;
+  uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)
   uint32_t peer_ip;     // the host's partner
   uint32_t joined_ms;   // when it joined
   uint32_t confirm_ms;  // from its state's delivery to its confirmation

@@ -1,8 +1,7 @@
 #pragma once
-// What the shell uses of online play and the native menus, in one place.
-// Built against the online modules (netplay, lan, mpmenu) when they are part
-// of the build; otherwise the program plays offline, has no menu bar, and the
-// online modes say so and fail.
+// What start-up and the play loop use of online play and of the menus, in
+// one place. Without the menus (QVZ_MENUS off) there is no menu bar, the
+// boxes are SDL's own and the ROM picker is a box that says where the ROM goes.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +27,8 @@ void showWarning(SDL_Window* owner, const char* text);
 // can be shown the text goes to standard output.
 void showNotice(SDL_Window* owner, const char* text);
 void setMessageBoxes(bool on);
-// Points standard output at the log file: a new one (fresh: the copy that
-// holds the folder's lock), else the end of the one there, which another
-// copy may be writing; where that is anything but a regular file of its own,
-// output goes nowhere.
+// Points standard output at the log file: a new one (fresh), else the end of
+// the one there; anything but a regular file there sends output nowhere.
 void openLogFile(int dirFd, const char* name, bool fresh);
 // The Host or Join dialog of --mp (start-up): on OK sets g_netHost or
 // g_netJoin and g_netDelay.
