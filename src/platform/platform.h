@@ -1,9 +1,7 @@
 #pragma once
-// The small set of operating-system services the online and menu code needs:
-// sockets, the local IPv4 interfaces, a millisecond clock, sleeping, the
-// computer name and starting a new copy of this program. This file is the
-// whole interface; platform_posix.cpp implements it with POSIX calls, and a
-// Windows implementation can sit beside it.
+// The operating-system services the online and menu code needs: sockets, the
+// local IPv4 interfaces, a millisecond clock, sleeping, the computer name and
+// starting a new copy of this program (platform_posix.cpp).
 
 #include <cstddef>
 #include <cstdint>

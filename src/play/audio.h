@@ -29,14 +29,10 @@ int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, doubl
 void rs_init(Resampler* rs, Snes* snes, int outRate);
 int rs_pull(Resampler* rs, Snes* snes, double ratio, int16_t* out, int maxOut);
 
-// Sound for the time no frame makes any: a frame that waits for the online
-// partner's input leaves the device with nothing to play, and a game held
-// to 30 frames a second would go silent between every two frames, a click
-// each time. The gap is filled with what played just before, repeated: a
-// stretch of past sound whose start matches how the sound ended (so that
-// the fill joins it without a step), fading to silence over
-// SF_FADE_FRAMES; the next frame's sound takes over from the fill over
-// SF_CROSSFADE frames.
+// Sound for the time no frame makes any (a frame waiting for the online
+// partner), so that a held game does not click: a stretch of what played
+// just before, starting where it joins the end, repeated and fading out over
+// SF_FADE_FRAMES; the next frame takes over over SF_CROSSFADE frames.
 constexpr int SF_HISTORY = 2048;    // stereo frames kept of what was queued
 constexpr int SF_MIN_PERIOD = 240;  // the stretch repeated: 5 to 25 ms at 48 kHz
 constexpr int SF_MAX_PERIOD = 1200;

@@ -1,13 +1,7 @@
 #pragma once
 // The play loop's pacing: when a frame is due, how long a pass that ran none
-// may wait for events before one is, and when a pass draws the window. No
-// clock of its own, so that a simulated one can drive it.
-//
-// A pass draws only a new picture, or the old one again where the window
-// needs it: where the present does not wait for the vertical sync (a driver
-// with it turned off, a virtual machine's or a remote desktop's renderer,
-// the dummy video driver) a pass that presented every time would draw the
-// same picture hundreds of times a second.
+// waits for events, when a pass draws the window, and when the title may
+// change. No clock of its own, so that a simulated one can drive it.
 
 #include <SDL.h>
 
@@ -15,25 +9,17 @@
 
 #include "numbers.h"
 
-// The NTSC frame rate; a clock-paced frame may start 2 ms early, and no more
-// than 0.1 s (six frames) is ever owed, so that a stall never brings a burst
-// of more than 4 frames a pass.
+// A clock-paced frame may start 2 ms early; at most 0.1 s is owed, so that a
+// stall never brings a burst of more than 4 frames a pass.
 constexpr double pace_frameSeconds = 1 / FRAME_RATE;
 constexpr double pace_earlySlack = 0.002;
 constexpr double pace_maxOwed = 0.1;
 constexpr int pace_framesPerPass = 4;
 
-// Online, the partner's input decides when a frame runs as much as the
-// queue does. A side whose sound wants its frames earlier than the partner
-// sends their inputs (its game began later than the partner's, or its sound
-// clock runs a little faster) waits for each of them with its queue short by
-// the same amount, for the whole game: nothing but an underrun's silence
-// would ever move its sound back, as the lockstep holds both sides to one
-// frame rate. So a steered side whose frames wait for the partner's input
-// with the queue short of its target makes a little more sound of each
-// frame, stretched by up to pace_maxStretch (under 9 cents of pitch), until
-// its sound wants its frames no earlier than the inputs come and its queue
-// is back; a side whose frames do not wait is not stretched at all.
+// Online the lockstep, not the queue, decides when a frame runs: a side whose
+// frames wait for the partner with its queue short would stay short for the
+// whole game. Its sound is stretched by up to pace_maxStretch (under 9 cents)
+// until the queue is back; a side whose frames do not wait is not stretched.
 constexpr double pace_maxStretch = 0.005;
 
 struct Pace {
@@ -74,7 +60,8 @@ int pace_fillFrames(const Pace* p, double queued);
 // look every millisecond, as the device takes its buffers at times of its own.
 int pace_waitMs(const Pace* p, double queued);
 // Whether a pass presents: when it ran a frame, or the window must be drawn
-// again.
+// again (a present that does not wait for the vertical sync would otherwise
+// draw the same picture hundreds of times a second).
 bool pace_present(int framesRan, bool redraw);
 // Whether an event means the window must be drawn again: it was exposed,
 // shown, resized or restored, the renderer lost its targets, or, with the
@@ -82,8 +69,8 @@ bool pace_present(int framesRan, bool redraw);
 // the keyboard may have changed what the bar shows.
 bool pace_redraws(const SDL_Event& e, int barHeight);
 
-// The window title changes at most once in pace_titleSeconds: a figure that
-// moves with every frame, or a line that goes to and fro, is shown calmly.
+// The window title changes at most once in pace_titleSeconds, so that a
+// figure that moves every frame reads calmly.
 constexpr double pace_titleSeconds = 1.0;
 
 struct TitlePace {
