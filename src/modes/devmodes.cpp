@@ -117,6 +117,35 @@ int modeVerify(uint32_t frames) {
   return 0;
 }
 
+namespace {
+
+// Frame f shot twice from the same state, which is then put back: the full
+// picture, and the sprites alone (the layers of layerMask kept, on a magenta
+// backdrop).
+void shootSprites(Snes* snes, uint32_t f, int layerMask, uint8_t* state, int size) {
+  snes_saveState(snes, state);
+  runFrame(snes, hookRecomp);
+  g_shotTag = "full";
+  saveShot(snes, f);
+  snes_loadState(snes, state, size);
+  applyBot(snes, f);
+
+  Ppu* ppu = snes->ppu;
+  for (int j = 0; j < 5; j++) {
+    ppu->layer[j].subScreenEnabled = false;
+    ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((layerMask >> j) & 1);
+  }
+  ppu->cgram[0] = 0x7C1F;  // magenta backdrop
+  ppu_forgetLines(ppu);
+  runFrame(snes, hookRecomp);
+  g_shotTag = "obj";
+  saveShot(snes, f);
+  snes_loadState(snes, state, size);
+  applyBot(snes, f);
+}
+
+}  // namespace
+
 int modeSprites(uint32_t frames) {
   OwnedSnes snes(newSnes());
   static uint8_t state[1 << 20];
@@ -129,27 +158,7 @@ int modeSprites(uint32_t frames) {
   int mask = env ? (int)strtol(env, nullptr, 0) : 16;
   for (uint32_t f = 0; f < frames; f++) {
     applyBot(snes, f);
-    if (f >= 600 && f % 60 == 0) {
-      snes_saveState(snes, state);
-      runFrame(snes, hookRecomp);
-      g_shotTag = "full";
-      saveShot(snes, f);
-      snes_loadState(snes, state, size);
-      applyBot(snes, f);
-
-      Ppu* ppu = snes->ppu;
-      for (int j = 0; j < 5; j++) {
-        ppu->layer[j].subScreenEnabled = false;
-        ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((mask >> j) & 1);
-      }
-      ppu->cgram[0] = 0x7C1F;  // magenta backdrop
-      ppu_forgetLines(ppu);
-      runFrame(snes, hookRecomp);
-      g_shotTag = "obj";
-      saveShot(snes, f);
-      snes_loadState(snes, state, size);
-      applyBot(snes, f);
-    }
+    if (f >= 600 && f % 60 == 0) shootSprites(snes, f, mask, state, size);
     runFrame(snes, hookRecomp);
   }
   return 0;
