@@ -508,8 +508,14 @@ int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* last
 
 // ---- message boxes ----------------------------------------------------------
 
-int mp_box_window(const char* caption, const char* text, bool cancel) {
-  // The default font is 7 x 13 pixels a character; long lines are wrapped.
+namespace {
+
+struct BoxSize {
+  int width, height;
+};
+
+// The default font is 7 x 13 pixels a character; long lines are wrapped.
+BoxSize boxSize(const char* text) {
   int longest = 0, lines = 1, run = 0;
   for (const char* p = text; *p; p++) {
     if (*p == '\n') {
@@ -523,12 +529,68 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   }
   lines += run / 90;
   longest = std::max(longest, std::min(run, 100));
+  return {std::max(320, 7 * longest + 40), 14 * lines + 56};
+}
+
+// What one event does to the box: its answer (1 OK, 0 Cancel), or -1.
+int boxEvent(MpWindow* w, const SDL_Event& ev, MpBoxKeys* keys, bool cancel, std::vector<SDL_Event>* later) {
+  const Uint32 own = SDL_GetWindowID(w->window);
+  if (closedOwnWindow(w, ev)) return 0;
+  if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+    // The keys answer the box here, not in the UI, which would take a
+    // repeat of a key held since before the box for a press.
+    int key = mp_box_keys_event(keys, ev, own);
+    if (key == MP_BOX_ESC) return cancel ? 0 : 1;
+    return key >= 0 ? 1 : -1;
+  }
+  if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, later)) feed(w, &ev);
+  return -1;
+}
+
+// One frame of the box: its answer when a button was clicked, or -1.
+int drawBox(MpWindow* w, const char* text, bool cancel) {
+  int result = -1;
+  beginFrame(w);
+  beginWholeWindow("##box", ImGuiWindowFlags_NoTitleBar | kFixedWindow);
+  ImGui::TextWrapped("%s", text);
+  ImGui::Spacing();
+  if (ImGui::Button("OK")) result = 1;
+  if (cancel) {
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) result = 0;
+  }
+  ImGui::End();
+  presentModalFrame(w);
+  return result;
+}
+
+// The box's frames until it is answered; the events not its own are kept
+// in later.
+int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* later) {
+  MpBoxKeys keys;
+  mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (result < 0 && SDL_PollEvent(&ev)) result = boxEvent(w, ev, &keys, cancel, later);
+    if (result < 0 && modalQuit(*later)) result = 0;
+    if (result >= 0) break;
+    mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
+    result = drawBox(w, text, cancel);
+  }
+  return result;
+}
+
+}  // namespace
+
+int mp_box_window(const char* caption, const char* text, bool cancel) {
+  const BoxSize size = boxSize(text);
   // A box opened from a dialog (its check of what was typed) comes in the
   // middle of the dialog's frame: the dialog's UI and its keyboard are given
   // back as they were.
   ImGuiContext* previous = ImGui::GetCurrentContext();
   SDL_Window* keyboard = SDL_GetKeyboardFocus();
-  MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
+  MpWindow* w = tempWindow(caption, size.width, size.height);
   if (!w) {
     ImGui::SetCurrentContext(previous);
     return -1;
@@ -537,46 +599,8 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   // it, and Return would go nowhere until the box was clicked.
   SDL_RaiseWindow(w->window);
   SDL_SetWindowInputFocus(w->window);
-  const Uint32 own = SDL_GetWindowID(w->window);
-  MpBoxKeys keys;
-  mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
   std::vector<SDL_Event> later;
-  int result = -1;
-  while (result < 0) {
-    SDL_Event ev;
-    while (result < 0 && SDL_PollEvent(&ev)) {
-      if (closedOwnWindow(w, ev)) {
-        result = 0;
-      } else if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
-        // The keys answer the box here, not in the UI, which would take a
-        // repeat of a key held since before the box for a press.
-        int key = mp_box_keys_event(&keys, ev, own);
-        if (key == MP_BOX_ESC) result = cancel ? 0 : 1;
-        else if (key >= 0) result = 1;
-      } else if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, &later)) {
-        feed(w, &ev);
-      }
-    }
-    if (result < 0 && modalQuit(later)) result = 0;
-    if (result >= 0) break;
-    mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
-    beginFrame(w);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("##box", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoCollapse);
-    ImGui::TextWrapped("%s", text);
-    ImGui::Spacing();
-    if (ImGui::Button("OK")) result = 1;
-    if (cancel) {
-      ImGui::SameLine();
-      if (ImGui::Button("Cancel")) result = 0;
-    }
-    ImGui::End();
-    presentModalFrame(w);
-  }
+  const int result = runBox(w, text, cancel, &later);
   mp_detach(w);
   ImGui::SetCurrentContext(previous);
   if (keyboard) SDL_SetWindowInputFocus(keyboard);
