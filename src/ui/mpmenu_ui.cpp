@@ -634,39 +634,31 @@ int mp_box_show(const char* caption, const char* text, bool cancel) {
 
 // ---- ROM picker -------------------------------------------------------------
 
-int mp_picker_render(MpWindow* w, MpPicker* p) {
-  MpPicker& picker = *p;
+namespace {
+
+// The folder's entries: a click puts a file's name in the File box, a double
+// click enters a folder or chooses a file (1); -1 while nothing is chosen.
+int drawPickerEntries(MpPicker& picker) {
   int result = -1;
-  beginFrame(w);
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
-               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
-  ImGui::SetNextItemWidth(220);
-  int filter = picker.filter;
-  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
-  ImGui::SameLine();
-  ImGui::TextDisabled("or drop a file on this window");
-  if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
-    for (const MpPickerEntry& e : picker.entries) {
-      std::string shown = e.dir ? "[" + e.name + "]" : e.name;
-      if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
-        if (e.dir) {
-          if (ImGui::IsMouseDoubleClicked(0)) {
-            std::string name = e.name;  // entering rebuilds the list
-            mp_picker_enter(&picker, name);
-            break;
-          }
-        } else {
-          picker.path = e.name;
-          if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
-        }
+  for (const MpPickerEntry& e : picker.entries) {
+    std::string shown = e.dir ? "[" + e.name + "]" : e.name;
+    if (!ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) continue;
+    if (e.dir) {
+      if (ImGui::IsMouseDoubleClicked(0)) {
+        std::string name = e.name;  // entering rebuilds the list
+        mp_picker_enter(&picker, name);
+        break;
       }
+    } else {
+      picker.path = e.name;
+      if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
     }
-    ImGui::EndListBox();
   }
+  return result;
+}
+
+// The File box and Open: true when what it names was chosen.
+bool drawFileBox(MpPicker& picker) {
   char box[1024];
   snprintf(box, sizeof box, "%s", picker.path.c_str());
   // Typing goes to the File box from the start and after each change of
@@ -677,53 +669,92 @@ int mp_picker_render(MpWindow* w, MpPicker* p) {
   }
   bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
   picker.path = box;
-  if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
+  return (ImGui::Button("Open") || enter) && mp_picker_open(&picker);
+}
+
+}  // namespace
+
+int mp_picker_render(MpWindow* w, MpPicker* p) {
+  MpPicker& picker = *p;
+  int result = -1;
+  beginFrame(w);
+  beginWholeWindow("Pick your Quillmoor 3 (USA) ROM", kFixedWindow);
+  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
+  ImGui::SetNextItemWidth(220);
+  int filter = picker.filter;
+  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
   ImGui::SameLine();
-  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
+  ImGui::TextDisabled("or drop a file on this window");
+  if (ImGui::BeginListBox("##files", ImVec2(-1, ImGui::GetIO().DisplaySize.y - 140))) {
+    result = drawPickerEntries(picker);
+    ImGui::EndListBox();
+  }
+  if (drawFileBox(picker)) result = 1;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || keyPressed(ImGuiKey_Escape)) result = 0;
   ImGui::End();
   endFrame(w);
   return result;
 }
 
-int mp_ask_rom(std::string* path) {
+namespace {
+
+// The introduction box, at the first call only: 1 when the player goes on
+// to pick, 0 when they cancelled, -1 when no box could ask.
+int explainRomOnce() {
   static bool explained = false;
-  if (!explained) {
-    const char* text =
-        "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
-        "It is checked and copied into the game folder.";
-    // Without a box there is no way to ask either: nothing can be picked.
-    int answer = mp_box("Quillmoor 3", text, true);
-    if (answer != 1) return answer < 0 ? -1 : 0;
-    explained = true;
+  if (explained) return 1;
+  const char* text =
+      "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
+      "It is checked and copied into the game folder.";
+  // Without a box there is no way to ask either: nothing can be picked.
+  int answer = mp_box("Quillmoor 3", text, true);
+  if (answer != 1) return answer < 0 ? -1 : 0;
+  explained = true;
+  return 1;
+}
+
+// What one event does to the picker's window: 1 a dropped file was chosen,
+// 0 the window was closed, -1 nothing yet.
+int pickerEvent(MpWindow* w, MpPicker* picker, SDL_Event& ev, std::vector<SDL_Event>* later) {
+  if (closedOwnWindow(w, ev)) return 0;
+  if (ev.type == SDL_DROPFILE) {
+    picker->path = ev.drop.file;
+    SDL_free(ev.drop.file);
+    return mp_picker_open(picker) ? 1 : -1;
   }
+  if (!modalPassOn(ev, SDL_GetWindowID(w->window), later)) feed(w, &ev);
+  return -1;
+}
+
+// The picker's frames until a file is chosen (1) or it is left (0).
+int runPicker(MpWindow* w, MpPicker* picker, std::vector<SDL_Event>* later) {
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (result < 0 && SDL_PollEvent(&ev)) result = pickerEvent(w, picker, ev, later);
+    if (result < 0 && modalQuit(*later)) result = 0;
+    if (result >= 0) break;
+    clearModalFrame(w);
+    result = mp_picker_render(w, picker);
+    showModalFrame(w);
+  }
+  return result;
+}
+
+}  // namespace
+
+int mp_ask_rom(std::string* path) {
+  const int go = explainRomOnce();
+  if (go != 1) return go;
   path->clear();
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return -1;
   static std::string lastFolder;
   MpPicker picker;
   mp_picker_init(&picker, mp_picker_start_folder(lastFolder));
-  const Uint32 own = SDL_GetWindowID(w->window);
   std::vector<SDL_Event> later;
-  int result = -1;
-  while (result < 0) {
-    SDL_Event ev;
-    while (result < 0 && SDL_PollEvent(&ev)) {
-      if (closedOwnWindow(w, ev)) {
-        result = 0;
-      } else if (ev.type == SDL_DROPFILE) {
-        picker.path = ev.drop.file;
-        SDL_free(ev.drop.file);
-        if (mp_picker_open(&picker)) result = 1;
-      } else if (!modalPassOn(ev, own, &later)) {
-        feed(w, &ev);
-      }
-    }
-    if (result < 0 && modalQuit(later)) result = 0;
-    if (result >= 0) break;
-    clearModalFrame(w);
-    result = mp_picker_render(w, &picker);
-    showModalFrame(w);
-  }
+  const int result = runPicker(w, &picker, &later);
   mp_detach(w);
   keepForLater(&later);
   lastFolder = picker.folder;
