@@ -415,42 +415,49 @@ std::string describe(int p) {
 
 }  // namespace
 
+namespace {
+
+// A player's submenu: automatic, keyboard, and each controller connected or
+// chosen, the player's choice ticked.
+MpMenuItem playerMenu(int p) {
+  const int base = MP_ID_CONTROLLER_BASE + 32 * p;
+  char title[192];
+  snprintf(title, sizeof title, "Player &%d:  %s", p + 1, describe(p).c_str());
+  MpMenuItem sub = item(title, 0);
+  const InputSource& in = g_playerInput[p];
+  MpMenuItem a = item(p == 0 ? "Automatic: keyboard + the first free controller" : "Automatic: the next free controller",
+                      base + 0);
+  a.ticked = in.kind == SRC_AUTO;
+  sub.submenu.push_back(a);
+  MpMenuItem k = item("Keyboard", base + 1);
+  k.ticked = in.kind == SRC_KEYBOARD;
+  sub.submenu.push_back(k);
+  sub.submenu.push_back(separator());
+  bool added = false;
+  for (int slot = 0; slot < 8; slot++) {
+    const char* name = controls_padName(slot);
+    bool chosen = in.kind == SRC_PAD && in.pad == slot;
+    if (!name && !chosen) continue;
+    char text[160];
+    snprintf(text, sizeof text, "Controller %d: %s", slot + 1, name ? name : "(not connected)");
+    MpMenuItem c = item(text, base + 2 + slot);
+    c.ticked = chosen;
+    sub.submenu.push_back(c);
+    added = true;
+  }
+  if (!added) {
+    MpMenuItem none = item("(no controller connected)", 0);
+    none.grey = true;
+    sub.submenu.push_back(none);
+  }
+  return sub;
+}
+
+}  // namespace
+
 std::vector<MpMenuItem> mp_controllers_menu() {
   std::vector<MpMenuItem> menu;
-  for (int p = 0; p < 2; p++) {
-    int base = MP_ID_CONTROLLER_BASE + 32 * p;
-    char title[192];
-    snprintf(title, sizeof title, "Player &%d:  %s", p + 1, describe(p).c_str());
-    MpMenuItem sub = item(title, 0);
-    const InputSource& in = g_playerInput[p];
-    MpMenuItem a = item(p == 0 ? "Automatic: keyboard + the first free controller"
-                               : "Automatic: the next free controller",
-                        base + 0);
-    a.ticked = in.kind == SRC_AUTO;
-    sub.submenu.push_back(a);
-    MpMenuItem k = item("Keyboard", base + 1);
-    k.ticked = in.kind == SRC_KEYBOARD;
-    sub.submenu.push_back(k);
-    sub.submenu.push_back(separator());
-    bool added = false;
-    for (int slot = 0; slot < 8; slot++) {
-      const char* name = controls_padName(slot);
-      bool chosen = in.kind == SRC_PAD && in.pad == slot;
-      if (!name && !chosen) continue;
-      char text[160];
-      snprintf(text, sizeof text, "Controller %d: %s", slot + 1, name ? name : "(not connected)");
-      MpMenuItem c = item(text, base + 2 + slot);
-      c.ticked = chosen;
-      sub.submenu.push_back(c);
-      added = true;
-    }
-    if (!added) {
-      MpMenuItem none = item("(no controller connected)", 0);
-      none.grey = true;
-      sub.submenu.push_back(none);
-    }
-    menu.push_back(sub);
-  }
+  for (int p = 0; p < 2; p++) menu.push_back(playerMenu(p));
   menu.push_back(separator());
   MpMenuItem note = item("Online: both choices control your own player", 0);
   note.grey = true;
