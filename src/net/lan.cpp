@@ -24,7 +24,6 @@ constexpr char kAnnounceMagic[] = "QVZ3";
 
 PlatSocket as = PLAT_NO_SOCKET;  // announcer
 PlatSocket ls = PLAT_NO_SOCKET;  // listener
-bool wsa_up = false;
 Iface f[16];
 int c = 0;
 char name[32];
@@ -37,13 +36,13 @@ struct Entry {
 };
 Entry games[LAN_MAX_HEARD];
 int ngames = 0;
-// What each sender may still send (in thousandths of a datagram), as of the
-// poll that last heard it (its time, and which one it was).
+// What each sender may still send (BUCKET_LAN_SENDER, in thousandths of a
+// datagram), as of the poll that last heard it (the bucket's time, and which
+// poll it was).
 struct Sender {
   uint32_t ip;
-  uint32_t last;
   uint32_t look;
-  int credit;
+  Bucket credit;
 };
 Sender senders[LAN_MAX_SENDERS];
 int nsenders = 0;
@@ -57,10 +56,6 @@ uint32_t blocked[LAN_MAX_BLOCKED];
 uint32_t blockedSince[LAN_MAX_BLOCKED];
 int nblocked = 0;
 
-void startup() {
-  if (!wsa_up) wsa_up = plat_net_startup();
-}
-
 uint32_t maskOf(int prefix) {
   if (prefix <= 0) return 0;
   if (prefix >= 32) return 0xFFFFFFFFu;
@@ -68,7 +63,6 @@ uint32_t maskOf(int prefix) {
 }
 
 int ifaces(Iface* out, int max) {
-  startup();
   PlatIface raw[16];
   int n = plat_ifaces(raw, 16);
   int count = 0;
@@ -131,8 +125,7 @@ void lan_announce(int port, int total, int joined) {
   uint32_t now = plat_ticks();
   if (as != PLAT_NO_SOCKET && now - last < 500) return;
   if (as == PLAT_NO_SOCKET) {
-    startup();
-    as = plat_udp_socket();
+      as = plat_udp_socket();
     if (as == PLAT_NO_SOCKET) return;
     plat_set_broadcast(as);
     plat_set_nonblocking(as, true);
@@ -198,7 +191,6 @@ void block(uint32_t ip, uint32_t now) {
 }  // namespace
 
 int lan_listen() {
-  startup();
   if (ls != PLAT_NO_SOCKET) return 0;
   ls = plat_udp_socket();
   if (ls == PLAT_NO_SOCKET) return -1;
@@ -239,7 +231,7 @@ namespace {
 // not followed yet has earned the whole burst before that while, in the
 // record of the one heard from least recently when all are taken.
 bool withinRate(uint32_t ip, uint32_t now) {
-  const int earned = static_cast<int>(unread) * LAN_SENDER_DATAGRAMS_PER_S;
+  const int32_t earned = static_cast<int32_t>(unread / BUCKET_LAN_SENDER.every_ms) * BUCKET_LAN_SENDER.gain;
   Sender* s = nullptr;
   for (int i = 0; i < nsenders && !s; i++)
     if (senders[i].ip == ip) s = &senders[i];
@@ -249,22 +241,18 @@ bool withinRate(uint32_t ip, uint32_t now) {
     } else {
       s = &senders[0];
       for (int i = 1; i < nsenders; i++)
-        if (now - senders[i].last > now - s->last) s = &senders[i];
+        if (now - senders[i].credit.at > now - s->credit.at) s = &senders[i];
     }
-    *s = {ip, now, looks, LAN_SENDER_BURST * 1000 + earned};
+    *s = {ip, looks, {BUCKET_LAN_SENDER.cap + earned, now}};
   } else if (s->look != looks) {
     // What it had by the poll before (heard at or before it), within the
-    // burst; a sender quiet for a minute has long earned the whole burst.
-    uint32_t before = std::min<uint32_t>(lookedAt - s->last, 60000);
-    s->credit = std::min<int>(s->credit + static_cast<int>(before) * LAN_SENDER_DATAGRAMS_PER_S,
-                              LAN_SENDER_BURST * 1000) +
-                earned;
-    s->last = now;
+    // burst, and what it may have sent while the socket went unread.
+    bucket_level(&s->credit, BUCKET_LAN_SENDER, lookedAt);
+    s->credit.level += earned;
+    s->credit.at = now;
     s->look = looks;
   }
-  if (s->credit < 1000) return false;
-  s->credit -= 1000;
-  return true;
+  return bucket_take(&s->credit, 1000);
 }
 
 int heldBy(uint32_t ip) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "bucket.h"
+
 constexpr int LAN_PORT = 7847;
 // The discovery port the listener binds and the announcer sends to: LAN_PORT
 // unless changed. 0 lets lan_listen take any free port, which lan_port then
@@ -48,8 +50,8 @@ constexpr int LAN_RECV_BUFFER = 512 * 1024;
 // did not look. LAN_MAX_SENDERS senders are followed at a time (the
 // one heard from least recently gives up its record), and at most
 // LAN_MAX_BLOCKED are dropped at a time (a full list gives up its oldest).
-constexpr int LAN_SENDER_BURST = 24;
-constexpr int LAN_SENDER_DATAGRAMS_PER_S = 64;
+constexpr int LAN_SENDER_BURST = BUCKET_LAN_SENDER.cap / 1000;
+constexpr int LAN_SENDER_DATAGRAMS_PER_S = BUCKET_LAN_SENDER.gain * 1000 / static_cast<int>(BUCKET_LAN_SENDER.every_ms);
 constexpr int LAN_MAX_SENDERS = 64;
 constexpr uint32_t LAN_BLOCK_MS = 10000;
 constexpr int LAN_MAX_BLOCKED = 64;

@@ -17,10 +17,6 @@
 #include "snes.h"
 
 int modeNetTest(const char* role, const char* where, int frames) {
-  if (!net_startup()) {
-    puts("winsock failed");
-    return 1;
-  }
   OwnedSnes snes(newSnes());
   net_loopback_only = true;
   static Net net;

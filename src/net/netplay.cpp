@@ -68,7 +68,8 @@ enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED, RECV_ERROR };
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
 // count, deadline != 0) every wait is cut to the time that is left, so a peer
 // that dribbles bytes cannot stretch the handshake past it.
-RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
+// *got (when given) counts what arrived.
+RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, size_t* got = nullptr) {
   while (len > 0) {
     if (deadline) {
       int32_t left = static_cast<int32_t>(deadline - plat_ticks());
@@ -82,6 +83,7 @@ RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
     if (r != PLAT_IO_OK) return RECV_ERROR;
     data += done;
     len -= done;
+    if (got) *got += done;
   }
   return RECV_OK;
 }
@@ -90,9 +92,10 @@ RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline) {
 enum MsgEnd { MSG_END_OK, MSG_END_CLOSED_AT_ONCE, MSG_END_CUT_OFF, MSG_END_TIMEOUT, MSG_END_NO_MEMORY, MSG_END_WRONG };
 
 // One message from a blocking socket. Only a header of the wanted type with a
-// length in [minLen, maxLen] has its payload read and allocated.
+// length in [minLen, maxLen] has its payload read and allocated; *got (when
+// given) counts the bytes of it that arrived.
 uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, uint32_t minLen,
-                  uint32_t maxLen, uint32_t deadline, MsgEnd* end) {
+                  uint32_t maxLen, uint32_t deadline, MsgEnd* end, size_t* got = nullptr) {
   auto failed = [end](RecvEnd r, bool started) {
     // A reset counts as a close: a host that closes with our hello unread
     // resets the connection.
@@ -116,7 +119,7 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
     *end = MSG_END_NO_MEMORY;
     return nullptr;
   }
-  if ((r = recv_all(s, payload, *len, deadline)) != RECV_OK) {
+  if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
     free(payload);
     return failed(r, true);
   }
@@ -125,43 +128,41 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
 }
 
 // A reason from the other side, as this side shows it: printable ASCII only.
-void reason_text(const uint8_t* p, uint32_t len, char* out, size_t size) {
-  size_t k = 0;
-  for (uint32_t i = 0; i < len && i < NET_REASON_MAX && k + 1 < size; i++)
-    out[k++] = p[i] >= 0x20 && p[i] < 0x7F ? static_cast<char>(p[i]) : '?';
-  out[k] = 0;
+// What the other side said in a goodbye, as this side shows it: its own
+// text of the one the words match, or `otherwise`. No byte of the words
+// is shown.
+void heard(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
+  NetToldArgs args;
+  const NetTold code = net_told_read(p, len, &args);
+  if (code == TOLD_NOTHING)
+    snprintf(out, size, "%s", otherwise);
+  else
+    net_told_text(code, args, out, size);
 }
 
 // A goodbye with a reason, sent only as far as the socket takes it now.
-void send_bye(PlatSocket s, const char* told) {
-  uint8_t msg[5 + NET_REASON_MAX];
-  uint32_t len = static_cast<uint32_t>(std::min<size_t>(strlen(told), NET_REASON_MAX));
+void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
+  uint8_t msg[5 + NET_REASON_MAX + 1];
+  char text[NET_REASON_MAX + 1];
+  net_told_text(told, args, text, sizeof text);
+  const uint32_t len = static_cast<uint32_t>(strlen(text));
   msg[0] = MSG_BYE;
   put32(msg + 1, len);
-  memcpy(msg + 5, told, len);
+  memcpy(msg + 5, text, len);
   size_t done = 0;
   plat_send(s, msg, 5 + len, &done);
 }
 
-bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - t < span; }
-
-// Closes a connection that has been told why: its sending side ends now, and
-// what the other end still sends is read until it closes too (or
+// The connections that were told why they end: their sending side has
+// ended, and what the other end still sends is read until it closes too (or
 // NET_LINGER_MS), so the reason is not lost to a reset.
-void linger_end(Net* n, int i) {
+void linger_close(Net* n, int i) {
   plat_close(n->linger[i]);
   for (int k = i + 1; k < n->linger_count; k++) {
     n->linger[k - 1] = n->linger[k];
     n->linger_until[k - 1] = n->linger_until[k];
   }
   n->linger_count--;
-}
-
-void close_told(Net* n, PlatSocket s) {
-  plat_shutdown_send(s);
-  if (n->linger_count == NET_LINGER) linger_end(n, 0);
-  n->linger[n->linger_count] = s;
-  n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
 
 void linger_poll(Net* n) {
@@ -175,96 +176,37 @@ void linger_poll(Net* n) {
       i++;
       continue;
     }
-    linger_end(n, i);
+    linger_close(n, i);
   }
 }
 
-// What the host remembers of an address, or null. A hello makes an entry
-// where there is none (see NET_PEERS for whose place it takes); nothing else
-// does, so connections that never say hello cannot push out what is known
-// of the others.
-NetPeer* find_peer(Net* n, uint32_t ip, bool hello = false) {
-  uint32_t now = net_clock();
-  for (NetPeer& q : n->peers)
-    if (q.seen_ms && q.ip == ip) {
-      if (hello) q.seen_ms = now | 1;
-      return &q;
-    }
-  if (!hello) return nullptr;
-  // A free entry, else the stalest of those that tell nothing (not seen in
-  // the memory, or neither played nor cost in it).
-  NetPeer* p = nullptr;
-  for (NetPeer& q : n->peers) {
-    if (!q.seen_ms) {
-      p = &q;
-      break;
-    }
-    const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
-                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS));
-    if (!tells && (!p || now - q.seen_ms > now - p->seen_ms)) p = &q;
+// Ends a connection: told why (the goodbye goes out and the connection
+// lingers so that the other end reads it), or closed at once.
+void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}) {
+  if (s == PLAT_NO_SOCKET) return;
+  if (told == TOLD_NOTHING) {
+    plat_close(s);
+    return;
   }
-  if (!p) return nullptr;
-  *p = NetPeer{};
-  p->ip = ip;
-  p->seen_ms = now | 1;
-  return p;
-}
-
-uint8_t standing_of(const NetPeer* p) {
-  if (!p) return NET_PEER_UNKNOWN;
-  uint32_t now = net_clock();
-  const bool cost = within(now, p->cost_ms, NET_MEMORY_MS), played = within(now, p->played_ms, NET_MEMORY_MS);
-  // The later of a cost and a play counts.
-  if (cost && (!played || now - p->cost_ms <= now - p->played_ms)) return NET_PEER_COST;
-  if (played) return NET_PEER_PLAYED;
-  return within(now, p->waited_ms, NET_MEMORY_MS) ? NET_PEER_WAITED : NET_PEER_UNKNOWN;
-}
-
-// An address whose try cost the host `ms` of game (0: it took a state and
-// never confirmed it): it goes last, and waits NET_RESERVE_RATE times what
-// its guests cost in the memory.
-void charge_peer(Net* n, uint32_t ip, uint32_t ms) {
-  NetPeer* p = find_peer(n, ip, true);
-  if (!p) return;
-  uint32_t now = net_clock();
-  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->cost_sum = 0;
-  p->cost_sum = std::min(p->cost_sum + ms, NET_MEMORY_MS / NET_RESERVE_RATE);
-  p->cost_ms = now | 1;
-  p->wait_until = now + p->cost_sum * NET_RESERVE_RATE;
-  p->told = false;
-}
-
-// The host's reserve now (see NET_RESERVE_MS).
-uint32_t reserve_now(Net* n) {
-  uint32_t now = net_clock();
-  uint32_t grown = (now - n->reserve_at) / NET_RESERVE_RATE;
-  if (n->reserve_ms + grown >= NET_RESERVE_MS) {
-    n->reserve_ms = NET_RESERVE_MS;
-    n->reserve_at = now;
-  } else {
-    n->reserve_ms += grown;
-    n->reserve_at += grown * NET_RESERVE_RATE;
-  }
-  return n->reserve_ms;
+  send_bye(s, told, args);
+  plat_shutdown_send(s);
+  if (n->linger_count == NET_LINGER) linger_close(n, 0);
+  n->linger[n->linger_count] = s;
+  n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
 void log_line(NetLog* log, const char* text) {
-  uint32_t now = net_clock();
-  if (log->refill_ms == 0) {
-    log->tokens = NET_LOG_BURST;
-    log->refill_ms = now | 1;
+  const uint32_t now = net_clock();
+  if (!log->begun) {
+    log->bucket = bucket_full(BUCKET_LOG_LINES, now);
+    log->begun = true;
   }
-  while (log->tokens < NET_LOG_BURST && now - log->refill_ms >= NET_LOG_REFILL_MS) {
-    log->tokens++;
-    log->refill_ms += NET_LOG_REFILL_MS;
-  }
-  if (log->tokens >= NET_LOG_BURST) log->refill_ms = now | 1;
-  if (log->tokens == 0) {
+  bucket_level(&log->bucket, BUCKET_LOG_LINES, now);
+  if (!bucket_take(&log->bucket, 1)) {
     log->skipped++;
     return;
   }
-  log->tokens--;
   if (log->skipped)
     printf("online: %s; %u more not logged\n", text, log->skipped);
   else
@@ -272,37 +214,17 @@ void log_line(NetLog* log, const char* text) {
   log->skipped = 0;
 }
 
-// What the host's partner cost the game and its address, as it goes: see the
-// rule at NET_RESERVE_MS. left: it said goodbye or hung up; otherwise how
-// it was dropped.
+// What the host's partner cost, as its visit ends: see adm_settle.
 void settle_stay(Net* n, bool left, NetDrop kind) {
-  uint32_t now = net_clock();
-  NetPeer* peer = find_peer(n, n->peer_ip, true);
-  const bool silent = !left && kind == NET_DROP_SILENT;
-  // A first drop for silence is a laptop's lid or a lost link, not a cost
-  // of the address; a second within the memory is.
-  bool again = false;
-  if (silent && peer) {
-    again = within(now, peer->silent_ms, NET_MEMORY_MS);
-    peer->silent_ms = now | 1;
-  }
-  if (n->frame >= NET_TRUSTED_FRAMES) {
-    if (again) charge_peer(n, n->peer_ip, 0);
-    else if (peer) peer->played_ms = now | 1;
-    return;
-  }
-  // The frame that does not run as the game ends counts too.
-  const uint64_t kept = uint64_t(n->frame * FRAME_MS), took = uint64_t(now - n->stay_ms + FRAME_MS);
-  const uint32_t cost = took > kept ? static_cast<uint32_t>(took - kept) : 0;
-  reserve_now(n);
-  n->reserve_ms = n->reserve_ms > cost ? n->reserve_ms - cost : 0;
-  if ((left && cost >= 1000) || (!left && (!silent || again))) charge_peer(n, n->peer_ip, cost);
-  else if (left && n->frame >= NET_PLAYED_FRAMES && peer) peer->played_ms = now | 1;
+  const uint32_t now = net_clock();
+  const AdmVisit v{n->peer_ip, left, kind, n->frame, n->rewound_frames, now - n->joined_ms, n->away_ms, n->confirm_ms};
+  adm_settle(&n->admit, v, now);
 }
 
 // Why the lockstep ended. left: the partner said goodbye or hung up;
-// otherwise this side dropped it (kind says how).
-void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER) {
+// otherwise this side dropped it (kind says how). dropped: the partner's
+// goodbye said why, it dropped this side.
+void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
   char line[240];
@@ -327,7 +249,15 @@ void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTH
   n->sock = PLAT_NO_SOCKET;
   if (host) {
     n->state = NET_HOST_WAITING;
-    if (wentBack)
+    // The time since this side last asked for a frame: a machine that was
+    // away (suspended, swapping) is the likely reason its guest gave up.
+    const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+    if (dropped && away)
+      snprintf(n->status, sizeof n->status, "player 2 dropped the game (this PC was away %u s) - %.70s", away,
+               n->wait_status);
+    else if (dropped)
+      snprintf(n->status, sizeof n->status, "player 2 dropped the game - %.70s", n->wait_status);
+    else if (wentBack)
       snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
                n->wait_status);
     else if (!left) {
@@ -344,15 +274,7 @@ void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTH
   }
 }
 
-// A partner that sent what this side cannot play on with is dropped, told
-// what it sent.
-// what: what the partner hears of why, after who dropped it.
-void told_drop(Net* n, const char* why, NetDrop kind = NET_DROP_OTHER, const char* what = nullptr) {
-  char told[NET_REASON_MAX];
-  snprintf(told, sizeof told, "%s: %s", n->is_host ? "the host dropped this player" : "player 2 dropped the game",
-           what ? what : why);
-  net_drop(n, kind, why, told);
-}
+void take_pong(Net* n, const uint8_t* p);
 
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
@@ -376,12 +298,12 @@ bool parse(Net* n) {
       char why[120];
       if (f != n->remote_upto) {
         snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f, n->remote_upto);
-        told_drop(n, why);
+        net_drop(n, NET_DROP_OTHER, why, net_told_drop(n->is_host, TOLD_HOST_WRONG_FRAME), {f, n->remote_upto});
         playing = false;
       } else if (n->have_remote[slot]) {
         snprintf(why, sizeof why, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead",
                  f, n->frame);
-        told_drop(n, why);
+        net_drop(n, NET_DROP_OTHER, why, net_told_drop(n->is_host, TOLD_HOST_AHEAD), {f, n->frame});
         playing = false;
       } else {
         n->remote_upto++;
@@ -393,12 +315,17 @@ bool parse(Net* n) {
       int s = (f / 120) & 63;
       n->their_hash_frame[s] = f;
       n->their_hash[s] = get32(p + 4);
+    } else if (m[0] == MSG_PING && len == 4) {
+      n->ping_asked = true;
+      n->ping_token = get32(p);
+    } else if (m[0] == MSG_PONG && len == 8) {
+      take_pong(n, p);
     } else if (m[0] == MSG_BYE) {
-      // With a reason, the partner dropped this side (an earlier build
-      // sends none).
-      char why[NET_REASON_MAX + 1];
-      reason_text(p, len, why, sizeof why);
-      lose(n, len ? why : "partner left");
+      // With a reason the partner dropped this side (an earlier build
+      // sends none); what it says shows only as this side's own words.
+      char why[NET_REASON_MAX + 80];
+      heard(p, len, "partner left", why, sizeof why);
+      lose(n, why, true, NET_DROP_OTHER, len > 0);
       playing = false;
     }
   }
@@ -434,173 +361,136 @@ void pump(Net* n) {
 }
 
 // One line per refused connection, at the rate of NET_LOG_BURST and
-// NET_LOG_REFILL_MS; the host's title shows each as it happens.
-void log_refused(Net* n, const char* what, const char* why) {
+
+// ---- the host's connections on their way in
+
+// How a refused or dropped connection shows in the log and the title.
+enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED };
+
+// One line per refused connection, at the log's rate; the host's title shows
+// each as it happens.
+void log_refused(Net* n, RefusalKind kind, const char* why) {
+  static constexpr const char* kLog[] = {"rejected", "turned away", "dropped"};
+  static constexpr const char* kTitle[] = {"turned away", "turned away", "dropped"};
   char text[200];
-  snprintf(text, sizeof text, "%s a connection (%s)", what, why);
+  snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
   log_line(&n->refusals, text);
   if (n->state == NET_HOST_WAITING) {
     char title[300];
-    snprintf(title, sizeof title, "%s - %s a player (%s)", n->wait_status,
-             strcmp(what, "rejected") == 0 ? "turned away" : what, why);
+    snprintf(title, sizeof title, "%s - %s a player (%s)", n->wait_status, kTitle[kind], why);
     snprintf(n->status, sizeof n->status, "%.127s", title);
   }
 }
 
-// A guest with a good hello that is turned away at no cost: its address
-// goes before the unknown next time, as a player trying again.
-void waited(Net* n, uint32_t ip) {
-  NetPeer* peer = find_peer(n, ip, true);
-  if (peer && standing_of(peer) != NET_PEER_COST) peer->waited_ms = net_clock() | 1;
-}
+// How a place on the way in ends, by what differs: a guest that hung up;
+// one turned away at no cost (with a good hello its address goes before
+// the unknown next time, as a player trying again); one that took a state
+// and did not confirm it (its address goes last, on the short bounds).
+enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_UNCONFIRMED };
 
-void waited(Net* n, const NetPending& p) {
-  if (p.hello_done) waited(n, p.ip);
-}
-
-// A pending connection may hear why it is closed: before its state or once
-// the whole state has gone, not in the middle of it.
-bool may_tell(const NetPending* p) { return !p->out || p->out_done == p->out_len; }
-
-void drop_pending(Net* n, int i, const char* told = nullptr) {
-  if (told && may_tell(&n->pend[i])) {
-    send_bye(n->pend[i].sock, told);
-    close_told(n, n->pend[i].sock);
-  } else {
-    plat_close(n->pend[i].sock);
-  }
-  free(n->pend[i].out);
+void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
+  NetPending& p = n->pend[i];
+  const uint32_t now = net_clock();
+  if (how == PLACE_TURNED_AWAY && p.hello_done) adm_waited(&n->admit, p.ip, now);
+  if (how == PLACE_UNCONFIRMED) adm_unconfirmed(&n->admit, p.ip, now);
+  // It may hear why before its state or once the whole state has gone, not
+  // in the middle of it.
+  const bool mayTell = !p.out || p.out_done == p.out_len;
+  end_connection(n, p.sock, mayTell ? told : TOLD_NOTHING, args);
+  free(p.out);
   for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
   n->pend_count--;
 }
 
-// Refused with a line (unless why is "") and, for a guest that said a good
-// hello, what it is told.
-void refuse(Net* n, int i, const char* what, const char* why, const char* told) {
-  if (why[0]) log_refused(n, what, why);
-  if (told) waited(n, n->pend[i]);
-  drop_pending(n, i, told);
-}
-
-// Dropped with a reason: for a guest that said a good hello, that the host
-// took another player first, which then counts for it as a wait.
-void drop_all_pending(Net* n, const char* told = nullptr) {
+void end_all_places(Net* n, NetTold told = TOLD_NOTHING) {
   while (n->pend_count > 0) {
-    NetPending& p = n->pend[n->pend_count - 1];
-    if (told && p.hello_done) waited(n, p);
-    drop_pending(n, n->pend_count - 1, p.hello_done ? told : nullptr);
+    const NetPending& p = n->pend[n->pend_count - 1];
+    end_place(n, n->pend_count - 1, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
+              p.hello_done ? told : TOLD_NOTHING);
   }
 }
 
-int slots_of(const Net* n, uint32_t ip) {
-  int held = 0;
-  for (int i = 0; i < n->pend_count; i++) held += n->pend[i].ip == ip;
-  return held;
+AdmPlace place_of(const NetPending& p) {
+  return {p.ip, p.hello_done, p.hello_ms, p.standing, p.out != nullptr, p.delivered, p.came_ms, p.out_ms, p.out_len, p.acked, p.acked_ms};
 }
-
-// Of a state on its way, the bytes the guest's side has acknowledged.
-uint32_t acked_bytes(const NetPending* p) {
-  int unacked = plat_send_unacked(p->sock);
-  return unacked < 0 || static_cast<uint32_t>(unacked) > p->out_done ? 0 : p->out_done - unacked;
-}
-
-// The place a new connection takes when all are: see NET_MAX_PENDING.
-// Places of connections taken in this call (below `before`) are not given
-// up (their hellos have not been read), nor a state that goes at a link's
-// pace to an address that stands as well as the newcomer's: a flood of
-// connections cannot push out a guest.
-int pending_victim(Net* n, int before, uint32_t ip) {
-  const uint32_t now = net_clock();
-  const int upto = std::min(before, n->pend_count);
-  int victim = -1, most = 1;
-  for (int i = 0; i < upto; i++) {
-    if (n->pend[i].hello_done) continue;
-    int held = slots_of(n, n->pend[i].ip);
-    if (held > most) {
-      most = held;
-      victim = i;
-    }
-  }
-  if (victim >= 0) return victim;
-  for (int i = 0; i < upto; i++)
-    if (!n->pend[i].hello_done && now - n->pend[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
-  const uint8_t mine = standing_of(find_peer(n, ip));
-  uint8_t worst = mine;
-  for (int i = 0; i < upto; i++)
-    if (n->pend[i].standing > worst) {
-      worst = n->pend[i].standing;
-      victim = i;
-    }
-  if (victim >= 0 || slots_of(n, ip) > 0) return victim;
-  uint64_t slowest = 0;
-  for (int i = 0; i < upto; i++) {
-    const NetPending* p = &n->pend[i];
-    if (!p->out || p->delivered) continue;
-    // Bytes a second, against what the slowest link takes.
-    uint32_t age = now - p->out_ms;
-    uint64_t pace = uint64_t(acked_bytes(p)) * 1000 / (age ? age : 1);
-    if (pace >= NET_SLOW_LINK || uint64_t(age) * NET_SLOW_LINK / 1000 < p->out_len / 4) continue;
-    if (victim < 0 || pace < slowest) {
-      victim = i;
-      slowest = pace;
-    }
-  }
-  return victim;
-}
-
-void drop_state_send(Net* n, int i, const char* told = nullptr);
 
 // Takes the connections that are waiting in the listen queue; when every
-// place is taken, one is given up for a new connection or it is refused.
+// place is held, one is given up for a new connection or it is refused.
 void accept_new(Net* n) {
   int before = n->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
     set_mode(c, true, 0);
-    uint32_t ip = plat_peer_ip(c);
+    const uint32_t ip = plat_peer_ip(c), now = net_clock();
     if (n->pend_count == NET_MAX_PENDING) {
-      int victim = pending_victim(n, before, ip);
-      log_refused(n, "rejected", "too many connections at once");
+      AdmPlace places[NET_MAX_PENDING];
+      for (int i = 0; i < n->pend_count; i++) places[i] = place_of(n->pend[i]);
+      const int victim = adm_victim(places, n->pend_count, before, ip,
+                                    adm_standing(adm_peer(&n->admit, ip, now), now), now);
+      log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
-        // Its hello is not read, so it cannot be told why.
-        plat_close(c);
+        // Told, though its hello is not read; the host's player sees it.
+        adm_places_full(&n->admit, now);
+        end_connection(n, c, TOLD_PLACES_HELD);
         continue;
       }
-      const char* told = "the host had too many connections at once; try again in a few seconds";
-      if (n->pend[victim].out)
-        drop_state_send(n, victim, told);
-      else
-        drop_pending(n, victim, n->pend[victim].hello_done ? told : nullptr);
+      end_place(n, victim, n->pend[victim].out ? PLACE_UNCONFIRMED : PLACE_GONE,
+                n->pend[victim].hello_done || n->pend[victim].out ? TOLD_PLACES_HELD : TOLD_NOTHING);
       before--;
     }
     NetPending& p = n->pend[n->pend_count++];
     p = NetPending{};
     p.sock = c;
     p.ip = ip;
-    p.hello_ms = net_clock();  // until the hello is whole: when the connection came
-    p.deadline = p.hello_ms + NET_HELLO_DEADLINE_MS;
-    p.standing = standing_of(find_peer(n, ip));
+    p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
+    p.deadline = now + NET_HELLO_DEADLINE_MS;
+    p.standing = adm_standing(adm_peer(&n->admit, ip, now), now);
   }
 }
 
-// Reads what has arrived of one pending hello. Returns the reason to refuse
-// it, "" while it is incomplete and in time, or null when it is whole and good.
-const char* judge_hello(const Net* n, NetPending* p) {
+// Reads what has arrived of a pending hello and judges it.
+NetHello read_hello(const Net* n, NetPending* p) {
   const int whole = static_cast<int>(sizeof p->hello);
-  while (p->len < whole) {
+  bool ended = false;
+  while (p->len < whole && !ended) {
     size_t got = 0;
     PlatIo r = plat_recv(p->sock, p->hello + p->len, whole - p->len, &got);
     if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) return "not this game";
-    p->len += static_cast<int>(got);
+    ended = r != PLAT_IO_OK;
+    if (!ended) p->len += static_cast<int>(got);
   }
-  const uint8_t* h = p->hello;
-  if (p->len >= 5 && (h[0] != MSG_HELLO || get32(h + 1) != 12)) return "not this game";
-  if (p->len < whole) return static_cast<int32_t>(p->deadline - net_clock()) > 0 ? "" : "not this game";
-  if (memcmp(h + 5, kMagic, 8) != 0) return "not this game";
-  if (get32(h + 13) != n->rom_crc) return "different ROM";
-  return nullptr;
+  ended = ended || static_cast<int32_t>(p->deadline - net_clock()) <= 0;
+  return adm_hello(p->hello, p->len, ended, n->rom_crc);
+}
+
+// Every pending hello as far as it has come: refused, still on its way, or
+// good (then it waits for its turn).
+void read_hellos(Net* n) {
+  for (int i = 0; i < n->pend_count;) {
+    NetPending* p = &n->pend[i];
+    if (p->hello_done) {
+      i++;
+      continue;
+    }
+    const NetHello h = read_hello(n, p);
+    if (h == HELLO_INCOMPLETE) {
+      i++;
+      continue;
+    }
+    if (h != HELLO_GOOD) {
+      const bool rom = h == HELLO_DIFFERENT_ROM;
+      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
+      end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
+      continue;
+    }
+    const uint32_t now = net_clock();
+    p->hello_done = true;
+    p->hello_ms = now;
+    p->deadline = now + NET_TURN_WAIT_MS;
+    p->standing = adm_standing(adm_peer(&n->admit, p->ip, now, true), now);
+    i++;
+  }
 }
 
 // While a game runs, a new connection is closed at once, told why: the guest
@@ -615,17 +505,16 @@ void turn_away(Net* n) {
     set_mode(c, true, 0);
     uint8_t hello[17];
     size_t got = 0;
-    if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello && hello[0] == MSG_HELLO &&
-        memcmp(hello + 5, kMagic, 8) == 0)
-      waited(n, plat_peer_ip(c));
-    send_bye(c, "the host is in a game with another player");
-    close_told(n, c);
-    log_refused(n, "turned away", "a game is running");
+    if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello &&
+        adm_hello(hello, 17, false, n->rom_crc) != HELLO_NOT_THIS_GAME)
+      adm_waited(&n->admit, plat_peer_ip(c), net_clock());
+    end_connection(n, c, TOLD_IN_A_GAME);
+    log_refused(n, REFUSED_TURNED_AWAY, "a game is running");
   }
 }
 
-// Starts sending the machine's state to a guest whose hello was good.
-bool begin_state_send(Net* n, NetPending* p, Snes* snes, bool strict) {
+// Starts sending the machine's state to a guest whose turn came.
+bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   int size = snes_saveState(snes, nullptr);
   uint32_t len = static_cast<uint32_t>(size) + 1;
   uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
@@ -639,144 +528,200 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes, bool strict) {
   p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len);
   p->out_frames = snes->frames;
-  p->out_ms = net_clock();
-  p->strict = strict;
-  p->deadline = p->out_ms + (strict ? NET_SUSPECT_WINDOW_MS : net_state_send_ms(len + 5));
+  p->out_ms = p->acked_ms = net_clock();
+  p->strict = p->standing == NET_PEER_COST;
+  p->bounds = adm_bounds(p->came_ms, p->out_ms, p->strict);
   return true;
 }
 
-// A state that went out and was not confirmed counts against its address:
-// it goes last next time, on the short bounds.
-void drop_state_send(Net* n, int i, const char* told) {
-  charge_peer(n, n->pend[i].ip, 0);
-  drop_pending(n, i, told);
-}
-
-// Whether the guest's side has acknowledged the whole state; from then on
-// the guest has NET_CONFIRM_MS to confirm it (less on the short bound).
+// Whether the guest's side has acknowledged the whole state.
 bool check_delivered(NetPending* p) {
   if (p->delivered) return true;
   if (p->out_done < p->out_len || plat_send_unacked(p->sock) != 0) return false;
   p->delivered = true;
-  uint32_t now = net_clock();
-  if (!p->strict || static_cast<int32_t>(p->deadline - (now + NET_CONFIRM_MS)) > 0) p->deadline = now + NET_CONFIRM_MS;
+  p->delivered_ms = net_clock();
+  p->bounds.confirm_by = adm_confirm_by(p->bounds, p->out_ms, p->out_len, p->delivered_ms, p->strict);
   return true;
 }
 
-// A guest dropped on its way in: logged, and why kept for what it is told.
-void dropped(Net* n, NetPending* p, const char* why) {
-  log_refused(n, "dropped", why);
-  p->why = why;
+// Of a state on its way, the bytes the guest's side has acknowledged.
+void count_acked(NetPending* p) {
+  const int unacked = plat_send_unacked(p->sock);
+  const uint32_t acked =
+      unacked < 0 || static_cast<uint32_t>(unacked) > p->out_done ? 0 : p->out_done - static_cast<uint32_t>(unacked);
+  if (acked > p->acked) {
+    p->acked = acked;
+    p->acked_ms = net_clock();
+  }
 }
 
-// Sends what the socket takes now: false when the guest is to be dropped
-// (logged).
-bool continue_state_send(Net* n, NetPending* p) {
-  if (p->delivered) return true;
+// Sends what the socket takes now. TOLD_NOTHING while all is well, else why
+// the guest is dropped.
+NetTold continue_state_send(NetPending* p) {
+  if (p->delivered) return TOLD_NOTHING;
   while (p->out_done < p->out_len) {
     size_t done = 0;
     PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
     if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) {
-      dropped(n, p, "the connection failed while the game was sent");
-      return false;
-    }
+    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
     p->out_done += static_cast<uint32_t>(done);
   }
+  count_acked(p);
   // Where the system cannot tell what is unacknowledged, the send bound
   // stands for both.
-  if (check_delivered(p)) return true;
-  if (static_cast<int32_t>(p->deadline - net_clock()) <= 0) {
-    dropped(n, p, "it did not take the game in time");
-    return false;
-  }
-  return true;
+  if (check_delivered(p)) return TOLD_NOTHING;
+  const uint32_t now = net_clock();
+  if (static_cast<int32_t>(p->bounds.deliver_by - now) > 0) return TOLD_NOTHING;
+  return adm_late_state(p->acked_ms, now);
 }
 
+// What the guest's answer to the state says.
+enum AnswerKind { ANSWER_WAITING, ANSWER_CONFIRMED, ANSWER_DROP };
+struct Answer {
+  AnswerKind kind;
+  NetTold why;  // ANSWER_DROP
+};
+
 // Reads what has arrived of the guest's answer to the state (while the state
-// is on its way too, so that a guest that hangs up is dropped at once): 1
-// when the guest has confirmed the state, 0 while the answer is incomplete
-// and in time, -1 when the guest is to be dropped (logged). A guest of the
-// first handshake answers with its first input (for the first frame after
-// the delay), which is read whole and nothing after it: the rest of its
-// inputs are the lockstep's.
-int judge_answer(Net* n, NetPending* p) {
+// is on its way too, so that a guest that hangs up is dropped at once). A
+// guest of the first handshake answers with its first input (for the first
+// frame after the delay), which is read whole and nothing after it: the rest
+// of its inputs are the lockstep's.
+Answer judge_answer(Net* n, NetPending* p) {
   for (;;) {
     const uint8_t* a = p->answer;
     int whole = p->answer_len < 5 ? 5 : a[0] == MSG_HAVE_STATE && get32(a + 1) == 4 ? 9
                                       : a[0] == MSG_INPUT && get32(a + 1) == 6    ? 11
                                                                                   : 0;
-    if (!whole) {
-      dropped(n, p, "it did not answer the game as a guest does");
-      return -1;
-    }
+    if (!whole) return {ANSWER_DROP, TOLD_NOT_A_GUEST};
     if (p->answer_len == whole) break;
     size_t got = 0;
     PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
     if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) {
-      dropped(n, p, "the connection failed while the game was sent");
-      return -1;
-    }
+    if (r != PLAT_IO_OK) return {ANSWER_DROP, TOLD_SEND_FAILED};
     p->answer_len += static_cast<int>(got);
   }
   const uint8_t* a = p->answer;
   const bool complete = p->answer_len == (a[0] == MSG_INPUT ? 11 : 9);
-  if (p->answer_len >= 5 && !check_delivered(p)) {
-    // Sent before the guest's side had the whole state: it cannot have read it.
-    dropped(n, p, "it answered before it had the whole game");
-    return -1;
-  }
+  // Sent before the guest's side had the whole state: it cannot have read it.
+  if (p->answer_len >= 5 && !check_delivered(p)) return {ANSWER_DROP, TOLD_ANSWERED_EARLY};
+  const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
   if (!complete) {
     // Until the state is delivered, its send bound is the one that counts.
-    if (!p->delivered || static_cast<int32_t>(p->deadline - net_clock()) > 0) return 0;
-    dropped(n, p, "it did not confirm the game in time");
-    return -1;
+    return !p->delivered || !late ? Answer{ANSWER_WAITING, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_CONFIRMED_LATE};
   }
-  if (static_cast<int32_t>(p->deadline - net_clock()) < 0) {
-    dropped(n, p, "it did not confirm the game in time");
-    return -1;
+  if (late) return {ANSWER_DROP, TOLD_CONFIRMED_LATE};
+  if (a[0] == MSG_INPUT)
+    return get32(a + 5) == static_cast<uint32_t>(n->delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
+                                                             : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
+  return get32(a + 5) == p->out_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
+}
+
+int sending_to(const Net* n, uint32_t ip) {
+  int sending = 0;
+  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
+  return sending;
+}
+
+// A good hello that waits for its turn: still waiting (true), or its turn
+// came and its state is on its way (true), or it ended (false).
+bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
+  NetPending* p = &n->pend[i];
+  // Anything after the hello was sent before the state: a guest that
+  // answers it unread; a guest that hung up while it waited is gone.
+  size_t early = 0;
+  PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
+  if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) {
+    end_place(n, i, PLACE_GONE);
+    return false;
   }
-  if (a[0] == MSG_INPUT) {
-    if (get32(a + 5) == static_cast<uint32_t>(n->delay)) return 1;
-    dropped(n, p, "it did not answer the game as a guest does");
-    return -1;
+  if (r == PLAT_IO_OK && early) {
+    log_refused(n, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
+    end_place(n, i, PLACE_GONE);
+    return false;
   }
-  if (get32(a + 5) == p->out_hash) return 1;
-  dropped(n, p, "the game it got differs from the one sent");
+  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending_to(n, p->ip)};
+  const AdmTurn turn = adm_turn(&n->admit, w, net_clock());
+  if (turn.kind == TURN_WAIT) return true;
+  if (turn.kind == TURN_REFUSE) {
+    if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
+    end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0});
+    return false;
+  }
+  if (!begin_state_send(n, p, snes)) {
+    end_place(n, i, PLACE_GONE);
+    return false;
+  }
+  return true;
+}
+
+// Every good hello waiting for its turn, every state on its way and every
+// answer to a state that has gone: the place of the first guest that has
+// confirmed its state, or -1.
+int serve_good_hellos(Net* n, Snes* snes) {
+  // The best standing among the good hellos: the others wait.
+  uint8_t best = NET_PEER_COST;
+  for (int i = 0; i < n->pend_count; i++)
+    if (n->pend[i].hello_done) best = std::min(best, n->pend[i].standing);
+  for (int i = 0; i < n->pend_count;) {
+    NetPending* p = &n->pend[i];
+    if (!p->hello_done) {
+      i++;
+      continue;
+    }
+    if (!p->out) {
+      if (!offer_turn(n, i, best, snes)) continue;  // ended: the next holds place i now
+      if (!p->out) {
+        i++;
+        continue;
+      }
+    }
+    NetTold why = continue_state_send(p);
+    Answer answer{ANSWER_DROP, why};
+    if (why == TOLD_NOTHING) answer = judge_answer(n, p);
+    if (answer.kind == ANSWER_CONFIRMED) return i;
+    if (answer.kind == ANSWER_DROP) {
+      log_refused(n, REFUSED_DROPPED, net_told_reason(answer.why));
+      end_place(n, i, PLACE_UNCONFIRMED, answer.why);
+      continue;
+    }
+    i++;
+  }
   return -1;
 }
 
-// Whether a guest whose hello was good gets the state now (see the rule at
-// NET_RESERVE_MS): null when it does; "" while it waits for its turn;
-// otherwise why it is refused (logged unless its address's wait was), with
-// what it is told in told.
-const char* may_take_state(Net* n, NetPending* p, uint8_t best, char* told, size_t size) {
-  uint32_t now = net_clock();
-  NetPeer* peer = find_peer(n, p->ip);
-  if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
-    snprintf(told, size, "the host is not taking new players from this address for %u s",
-             (peer->wait_until - now + 999) / 1000);
-    if (peer->told) return "-";
-    peer->told = true;
-    return "its guests cost the host too much lately";
-  }
-  int sending = 0;
-  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == p->ip && n->pend[i].out;
-  if (sending >= NET_SENDS_PER_ADDR) {
-    snprintf(told, size, "the host had too many connections from this address at once");
-    return "too many connections at once";
-  }
-  const uint32_t reserve = reserve_now(n);
-  if (reserve >= NET_TURN_MS && p->standing <= best) return nullptr;
-  if (now - p->hello_ms < NET_TURN_WAIT_MS) return "";
-  if (reserve >= NET_TURN_MS) {
-    snprintf(told, size, "other players were ahead of this one at the host; try again in a few seconds");
-    return "other players went first";
-  }
-  snprintf(told, size, "the host is not taking new players for %u s",
-           ((NET_TURN_MS - reserve) * NET_RESERVE_RATE + 999) / 1000);
-  return "the host is short of time for new guests";
+// The guest has confirmed the whole state: the host's machine goes back to
+// it (it ran on while the state was on its way and the guest loaded it),
+// so both start from one state, and the others are told another joined.
+void take_in(Net* n, Snes* snes, int joined) {
+  NetPending* p = &n->pend[joined];
+  const uint32_t rewound = snes->frames - p->out_frames, now = net_clock();
+  snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
+  PlatSocket c = p->sock;
+  const uint32_t ip = p->ip;
+  const uint32_t confirmMs = p->delivered ? now - p->delivered_ms : 0;
+  // A guest of the first handshake confirmed with its first input, which
+  // is the lockstep's first message.
+  uint8_t first[11];
+  const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
+  memcpy(first, p->answer, sizeof first);
+  p->sock = PLAT_NO_SOCKET;
+  end_all_places(n, TOLD_ANOTHER_JOINED);
+  // The guest plays once it hears this (one of the first handshake skips
+  // it); when it does not arrive, the lockstep finds the connection gone.
+  send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
+  net_begin_lockstep(n, c, true, n->delay);
+  memcpy(n->rx, first, firstLen);
+  n->rx_len = firstLen;
+  n->peer_ip = ip;
+  n->joined_ms = now;
+  n->confirm_ms = confirmMs;
+  n->away_ms = 0;
+  // Until it has played a while, it may hold the game as long as the
+  // reserve holds.
+  n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
+  n->suspect = n->hold_ms < NET_RESERVE_MS;
+  n->rewound_frames = rewound;
 }
 
 // What the lockstep did in the last `window` ms: the frames it ran, the part
@@ -811,7 +756,7 @@ PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
 // awaited frame past the bound, or below the least rate over the window
 // while most of it went into waiting for the partner's input.
 // *kind says which.
-bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind) {
+bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind, NetToldArgs* args) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
   if (now - n->wait_since_ms > n->hold_ms) {
@@ -826,65 +771,165 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
   snprintf(why, size, "partner too slow: %u frames in the last %u s", r.frames, window / 1000);
+  *args = {r.frames, window / 1000};
   return true;
 }
 
-// The input delay whose frames cover a round trip of rtt ms, with a frame to
-// spare: each side runs at most `delay` frames past the last input it has,
-// so in one round trip the two sides together move 2 * delay frames on.
-int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+// The round trips the partner's answers took: the shortest of the pace
+// window (the link's own) and the longest of NET_LINK_MEMORY_MS; -1 for
+// each when no answer came in it.
+void round_trips(const Net* n, uint32_t now, int* usual, int* high) {
+  *usual = *high = -1;
+  const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
+  for (uint32_t k = 1; k <= kept; k++) {
+    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
+    const uint32_t age = now - n->rtt_at[i];
+    if (age > NET_LINK_MEMORY_MS) break;
+    const int rtt = static_cast<int>(n->rtt_ms[i]);
+    if (age <= NET_PACE_WINDOW_MS && (*usual < 0 || rtt < *usual)) *usual = rtt;
+    *high = std::max(*high, rtt);
+  }
+}
+
+// The window of the pace: up to NET_PACE_WINDOW_MS, from NET_SETTLE_MS into
+// the lockstep on.
+uint32_t pace_window(const Net* n, uint32_t now) {
+  const uint32_t since = now - n->lock_since_ms;
+  return since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+}
+
+// Thousandths of the time this side was there to play that it waited for
+// the partner's input, over the pace window (what its answers to the
+// partner's pings say).
+uint32_t waited_share(const Net* n, uint32_t now) {
+  const uint32_t window = pace_window(n, now);
+  if (window < NET_PACE_WINDOW_MS / 2) return 0;
+  const PaceFigures r = rate_in(n, now, window);
+  const uint32_t there = window > r.away ? window - r.away : 0;
+  return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
+}
+
+NetPaceFigures pace_figures(const Net* n, uint32_t now) {
+  NetPaceFigures f{};
+  f.window = pace_window(n, now);
+  if (f.window >= NET_PACE_WINDOW_MS / 2) {
+    const PaceFigures r = rate_in(n, now, f.window);
+    f.frames = r.frames;
+    f.waited = r.waited;
+    f.away = r.away;
+  }
+  round_trips(n, now, &f.rtt, &f.rtt_high);
+  // A partner of an earlier build answers no ping: the round trip is then
+  // what this side's own TCP connection knows (to the next relay at most).
+  if (f.rtt < 0) f.rtt = f.rtt_high = net_round_trip(n->sock);
+  f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
+  f.delay = n->delay;
+  f.held = n->pace_held;
+  return f;
+}
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// last NET_PACE_WINDOW_MS and at what pace.
+// pace window and at what pace.
 void pace_status(Net* n, uint32_t now) {
-  const uint32_t window = std::min(now - n->lock_since_ms, NET_PACE_WINDOW_MS);
-  PaceFigures r{0, 0, 0};
-  if (window >= NET_PACE_WINDOW_MS / 2) r = rate_in(n, now, window);
-  // The time this side was there to play: its own pauses hold nobody.
-  const uint32_t there = window > r.away ? window - r.away : 0;
-  const double fps = there ? r.frames * 1000.0 / there : 0;
-  const double lost = there - r.frames * FRAME_MS;
-  if (window < NET_PACE_WINDOW_MS / 2 || there < window / 2 || fps >= NET_HELD_FPS || r.waited * 2.0 < lost) {
+  const NetPace p = net_pace(pace_figures(n, now));
+  n->pace_held = p.cause != NET_PACE_FULL;
+  if (p.cause == NET_PACE_FULL) {
     memcpy(n->status, n->play_status, sizeof n->status);
     return;
   }
-  const int rtt = net_round_trip(n->sock);
-  const int need = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
-  if (need > n->delay) {
+  if (p.cause == NET_PACE_PARTNER) {
+    snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
+             n->play_status, n->is_host ? 2 : 1, p.fps);
+    return;
+  }
+  char line[256];
+  if (p.delay > NET_MAX_DELAY) {
+    snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; no input delay brings it to full pace",
+             n->play_status, p.fps);
+  } else if (p.delay) {
     // The host sets the delay, for both sides.
-    char line[256] = "";
     snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
-             n->play_status, fps, n->is_host ? "input delay" : "the host's input delay", need,
+             n->play_status, p.fps, n->is_host ? "input delay" : "the host's input delay", p.delay,
              n->is_host ? " (Host dialog, --delay)" : "");
-    memcpy(n->status, line, sizeof n->status - 1);
-    n->status[sizeof n->status - 1] = 0;
-    return;
+  } else {
+    snprintf(line, sizeof line, "%.60s - the link holds the game to %.1f frames a second, Esc quits", n->play_status,
+             p.fps);
   }
-  // A delay that just covers the round trip has little to spare: on a far
-  // link every resent packet still holds the game, however promptly the
-  // partner sends, so a round trip of more than half what the delay covers
-  // is named as the link's, not the partner's. (The delay is also capped at
-  // NET_MAX_DELAY: beyond it no delay would help.)
-  const bool far = rtt > 0 && rtt > n->delay * FRAME_MS;
-  if (far) {
-    snprintf(n->status, sizeof n->status, "%.60s - the link holds the game to %.1f frames a second, Esc quits",
-             n->play_status, fps);
-    return;
+  memcpy(n->status, line, sizeof n->status - 1);
+  n->status[sizeof n->status - 1] = 0;
+}
+
+// The lockstep's own messages beside the inputs: this side's ping every
+// NET_PING_MS, and the answer to the partner's (one at most every half of
+// that, however often it asks).
+void exchange_pings(Net* n, uint32_t now) {
+  if (now - n->ping_ms >= NET_PING_MS) {
+    n->ping_ms = now;
+    uint8_t msg[4];
+    put32(msg, now);
+    send_msg(n->sock, MSG_PING, msg, 4, plat_ticks() + NET_SILENCE_MS);
   }
-  snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
-           n->play_status, n->is_host ? 2 : 1, fps);
+  if (n->ping_asked && now - n->pong_ms >= NET_PING_MS / 2) {
+    n->ping_asked = false;
+    n->pong_ms = now;
+    uint8_t msg[8];
+    put32(msg, n->ping_token);
+    put32(msg + 4, waited_share(n, now));
+    send_msg(n->sock, MSG_PONG, msg, 8, plat_ticks() + NET_SILENCE_MS);
+  }
+}
+
+// The partner's answer to one of this side's pings: a token this side sent
+// lately, else nothing is taken from it.
+void take_pong(Net* n, const uint8_t* p) {
+  const uint32_t now = net_clock(), token = get32(p), sent = now - token;
+  if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
+  n->rtt_at[n->rtt_count % NET_PINGS] = now;
+  n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
+  n->rtt_count++;
+  n->partner_waited = static_cast<int>(std::min<uint32_t>(get32(p + 4), 1000));
+  n->partner_said_ms = now;
 }
 
 }  // namespace
 
+int net_delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+
+NetPace net_pace(const NetPaceFigures& f) {
+  NetPace p{NET_PACE_FULL, 0, 0};
+  // The time this side was there to play: its own pauses hold nobody.
+  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  if (f.window < NET_PACE_WINDOW_MS / 2 || there < f.window / 2) return p;
+  const double fps = f.frames * 1000.0 / there, lost = there - f.frames * FRAME_MS;
+  // Two sound clocks that make the faster side wait a few milliseconds a
+  // frame are no hold, nor a pace this side kept below full by itself.
+  if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return p;
+  p.fps = fps;
+  // A delay that just covers the round trip has little to spare: on a far
+  // link every resent packet still holds the game, however promptly the
+  // partner sends, so a round trip of more than half what the delay covers
+  // is the link's. So is a hold while the partner waits for this side's
+  // inputs as well (a quarter of this side's share will do): both sides'
+  // inputs are on their way, as resends or a relay keep them. A partner
+  // that waits for nothing holds the game itself; its answers may come a
+  // pass late, so only the usual round trip is held against the link then.
+  const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || net_delay_for(f.rtt) > f.delay);
+  const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
+  if (!far && !bothWait) {
+    p.cause = NET_PACE_PARTNER;
+    return p;
+  }
+  // The delay that covers the longest round trip seen, a resend's too.
+  p.cause = NET_PACE_LINK;
+  const int high = std::max(f.rtt, f.rtt_high);
+  const int need = high > 0 ? net_delay_for(high) : 0;
+  p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
+  return p;
+}
+
 uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
-bool net_startup() { return plat_net_startup(); }
-
-uint32_t net_state_send_ms(uint32_t bytes) {
-  return NET_STATE_SEND_MARGIN_MS + static_cast<uint32_t>(uint64_t(bytes) * 1000 / NET_SLOW_LINK);
-}
 
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
                        size_t portSize) {
@@ -920,6 +965,11 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->suspect = false;
   n->rewound_frames = 0;
   n->hold_ms = NET_SILENCE_MS;
+  n->pace_held = false;
+  n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
+  n->ping_asked = false;
+  n->rtt_count = 0;
+  n->partner_waited = -1;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
@@ -936,8 +986,7 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->port = port;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
-  n->reserve_ms = NET_RESERVE_MS;
-  n->reserve_at = net_clock();
+  adm_begin(&n->admit, net_clock());
   PlatSocket s = plat_tcp_socket();
   if (s == PLAT_NO_SOCKET) return false;
   plat_set_reuse(s);
@@ -960,130 +1009,41 @@ bool net_host_listen(Net* n, int port, int delay) {
   return true;
 }
 
+
 bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
   lan_announce(n->port, 2, 1);
   linger_poll(n);
   accept_new(n);
-  // Every pending hello as far as it has come, every good hello waiting for
-  // its turn, every state on its way and every answer to a state that has
-  // gone.
-  for (int i = 0; i < n->pend_count;) {
-    NetPending* p = &n->pend[i];
-    if (p->hello_done) {
-      i++;
-      continue;
-    }
-    const char* why = judge_hello(n, p);
-    if (why && !why[0]) {
-      i++;
-      continue;
-    }
-    if (why) {
-      refuse(n, i, "rejected", why,
-             strcmp(why, "different ROM") == 0 ? "the host runs a different ROM" : nullptr);
-      continue;
-    }
-    p->hello_done = true;
-    p->hello_ms = net_clock();
-    p->deadline = p->hello_ms + NET_TURN_WAIT_MS;
-    p->standing = standing_of(find_peer(n, p->ip, true));
-    i++;
-  }
-  // The best standing among the good hellos: the others wait.
-  uint8_t best = NET_PEER_COST;
-  for (int i = 0; i < n->pend_count; i++)
-    if (n->pend[i].hello_done) best = std::min(best, n->pend[i].standing);
-  int joined = -1;
-  for (int i = 0; i < n->pend_count && joined < 0;) {
-    NetPending* p = &n->pend[i];
-    if (!p->hello_done) {
-      i++;
-      continue;
-    }
-    if (!p->out) {
-      // Anything after the hello was sent before the state: a guest that
-      // answers it unread; a guest that hung up while it waited is gone.
-      size_t early = 0;
-      PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
-      if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) {
-        drop_pending(n, i);
-        continue;
-      }
-      if (r == PLAT_IO_OK && early) {
-        refuse(n, i, "rejected", "it answered before it had the whole game", nullptr);
-        continue;
-      }
-      char told[NET_REASON_MAX];
-      const char* turn = may_take_state(n, p, best, told, sizeof told);
-      if (turn && !turn[0]) {
-        i++;
-        continue;
-      }
-      if (turn) {
-        refuse(n, i, "rejected", strcmp(turn, "-") == 0 ? "" : turn, told);
-        continue;
-      }
-      if (!begin_state_send(n, p, snes, p->standing == NET_PEER_COST)) {
-        drop_pending(n, i);
-        continue;
-      }
-    }
-    int confirmed = continue_state_send(n, p) ? judge_answer(n, p) : -1;
-    if (confirmed < 0) {
-      char told[NET_REASON_MAX];
-      snprintf(told, sizeof told, "the host dropped this player before the game began (%s)",
-               p->why ? p->why : "the connection failed");
-      drop_state_send(n, i, told);
-      continue;
-    }
-    if (confirmed > 0) joined = i;
-    i++;
-  }
+  read_hellos(n);
+  const int joined = serve_good_hellos(n, snes);
   if (joined < 0) return false;
-  // The guest has confirmed the whole state: the host's machine goes back to
-  // it (it ran on while the state was on its way and the guest loaded it),
-  // so both start from one state.
-  NetPending* p = &n->pend[joined];
-  uint32_t rewound = snes->frames - p->out_frames;
-  snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
-  PlatSocket c = p->sock;
-  uint32_t ip = p->ip;
-  const uint32_t stayMs = p->out_ms;
-  // A guest of the first handshake confirmed with its first input, which
-  // is the lockstep's first message.
-  uint8_t first[11];
-  const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
-  memcpy(first, p->answer, sizeof first);
-  p->sock = PLAT_NO_SOCKET;
-  drop_all_pending(n, "another player joined the host first");
-  // The guest plays once it hears this (one of the first handshake skips
-  // it); when it does not arrive, the lockstep finds the connection gone.
-  send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
-  net_begin_lockstep(n, c, true, n->delay);
-  memcpy(n->rx, first, firstLen);
-  n->rx_len = firstLen;
-  n->peer_ip = ip;
-  n->stay_ms = stayMs;
-  // Until it has played a while, it may hold the game as long as the
-  // reserve holds.
-  n->hold_ms = std::clamp(reserve_now(n), NET_TURN_MS, NET_RESERVE_MS);
-  n->suspect = n->hold_ms < NET_RESERVE_MS;
-  n->rewound_frames = rewound;
+  take_in(n, snes, joined);
   return true;
 }
 
+bool net_places_were_full(const Net* n) {
+  return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS;
+}
+
+// ---- the guest's side of the handshake
+
+// What a guest shows for a connection the host closed before the state
+// without a word: all it knows.
+static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
+
 // Waits for the host's MSG_JOINED, or the first input of a host of an
-// earlier build (kept in first: 11 bytes).
-// A goodbye instead: its reason in why (MSG_END_WRONG).
+// earlier build (kept in first: 11 bytes). A goodbye instead: what it said
+// in why (MSG_END_WRONG).
 static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline, char* why, size_t size) {
   RecvEnd r = recv_all(s, first, 5, deadline);
   if (r == RECV_OK && first[0] == MSG_JOINED && get32(first + 1) == 0) return MSG_END_OK;
   if (r == RECV_OK && first[0] == MSG_BYE && get32(first + 1) <= NET_REASON_MAX) {
     uint8_t text[NET_REASON_MAX];
     uint32_t len = get32(first + 1);
-    if (recv_all(s, text, len, deadline) == RECV_OK) reason_text(text, len, why, size);
+    if (recv_all(s, text, len, deadline) == RECV_OK && len)
+      heard(text, len, "the host turned this player away", why, size);
     return MSG_END_WRONG;
   }
   if (r == RECV_OK && !(first[0] == MSG_INPUT && get32(first + 1) == 6)) return MSG_END_WRONG;
@@ -1102,131 +1062,146 @@ static bool join_failed(Net* n, PlatSocket s, const char* text) {
   return false;
 }
 
-bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+// Resolves and connects to "host[:port]": the connected socket, or
+// PLAT_NO_SOCKET when the join has failed (said).
+static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
   char host[256] = "", port[64] = "";
   char text[400];
   uint32_t ip = 0;
   int portNum = 0;
   if (!net_split_address(address, host, sizeof host, port, sizeof port)) {
     snprintf(text, sizeof text, "cannot find %s", address);
-    return join_failed(n, PLAT_NO_SOCKET, text);
+    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
   }
   // The resolver would take a number beyond 65535 modulo 2^16: it is given
   // the port as read ("+7845" is 7845).
   if (!net_port_number(port, &portNum)) {
     snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT);
-    return join_failed(n, PLAT_NO_SOCKET, text);
+    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
   }
   snprintf(port, sizeof port, "%d", portNum);
   if (!plat_resolve(host, port, &ip, &portNum)) {
     snprintf(text, sizeof text, "cannot find %s", host);
-    return join_failed(n, PLAT_NO_SOCKET, text);
+    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
   }
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
-  if (s == PLAT_NO_SOCKET || !plat_connect(s, ip, portNum, timeout_ms)) {
-    int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
-    if (err == ECONNREFUSED)
-      snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
-    else if (err == ETIMEDOUT || err == 0)
-      snprintf(text, sizeof text, "no answer from %s:%s", host, port);
-    else
-      snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", host, port, strerror(err));
-    return join_failed(n, s, text);
-  }
-  set_mode(s, false, NET_STATE_WAIT_MS);
+  if (s != PLAT_NO_SOCKET && plat_connect(s, ip, portNum, timeout_ms)) return s;
+  int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
+  if (err == ECONNREFUSED)
+    snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
+  else if (err == ETIMEDOUT || err == 0)
+    snprintf(text, sizeof text, "no answer from %s:%s", host, port);
+  else
+    snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", host, port, strerror(err));
+  return join_failed(n, s, text), PLAT_NO_SOCKET;
+}
+
+// Says hello and receives the host's state message (payload: the delay byte,
+// then the state) by the deadline; null when the join has failed (said).
+static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint32_t* len) {
   uint8_t hello[12];
   memcpy(hello, kMagic, 8);
   put32(hello + 8, net_rom_crc);
   uint8_t type = 0;
-  uint32_t len = 0;
   uint8_t* state = nullptr;
-  // A host that closes the connection before a byte of the state is busy
-  // with another guest or refused this one; the other ends are told as they
-  // happened.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
-  // The whole wait after the connection, state and start alike.
-  const uint32_t deadline = plat_ticks() + NET_STATE_WAIT_MS;
+  size_t got = 0;
   if (send_msg(s, MSG_HELLO, hello, 12, deadline))
-    state = recv_msg(s, &type, &len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end);
+    state = recv_msg(s, &type, len, MSG_STATE, 2, NET_MAX_PAYLOAD, deadline, &end, &got);
+  char text[NET_REASON_MAX + 80];
   if (state && type == MSG_BYE) {
-    // Turned away, told why (a host of an earlier build just closes).
-    reason_text(state, len, text, sizeof text);
+    // Turned away: what the host said, in this side's words.
+    heard(state, *len, kNoAnswer, text, sizeof text);
+    const bool said = *len > 0;
     free(state);
-    return join_failed(n, s, len ? text : "the host turned this player away");
+    return join_failed(n, s, said ? text : "the host turned this player away"), nullptr;
   }
-  if (!state) {
-    const char* why = "";
-    switch (end) {
-      case MSG_END_CLOSED_AT_ONCE:
-        why = "the host closed the connection (it is busy with another player, or it runs a different ROM)";
-        break;
-      case MSG_END_CUT_OFF:
-        why = "the connection was cut off before the whole game had arrived";
-        break;
-      case MSG_END_TIMEOUT:
-        snprintf(text, sizeof text, "the host did not send the whole game within %d seconds",
-                 NET_STATE_WAIT_MS / 1000);
-        why = text;
-        break;
-      case MSG_END_WRONG:
-        why = "the host answered with something that is not a game of Quillmoor 3";
-        break;
-      default:
-        why = "out of memory for the host's game";
-        break;
-    }
-    return join_failed(n, s, why);
+  if (state) return state;
+  const char* why = "out of memory for the host's game";
+  if (end == MSG_END_CLOSED_AT_ONCE) why = kNoAnswer;
+  if (end == MSG_END_CUT_OFF) why = "the connection was cut off before the whole game had arrived";
+  if (end == MSG_END_WRONG) why = "the host answered with something that is not a game of Quillmoor 3";
+  if (end == MSG_END_TIMEOUT) {
+    snprintf(text, sizeof text, "the host did not send the whole game within %d seconds", NET_STATE_WAIT_MS / 1000);
+    why = text;
   }
-  int delay = state[0];
-  if (delay < NET_MIN_DELAY || delay > NET_MAX_DELAY) {
-    free(state);
-    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (%d to %d work); not joining",
-             delay, NET_MIN_DELAY, NET_MAX_DELAY);
-    return join_failed(n, s, text);
+  // A good part of the state came (not a few bytes dribbled), at a pace
+  // that would not bring it all within this side's wait: the line is too
+  // slow for it, whichever side gave up.
+  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
+  if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= *len / 8 &&
+      uint64_t(took) * *len > uint64_t(got) * NET_STATE_WAIT_MS) {
+    snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
+             static_cast<unsigned>(got / 1024), static_cast<unsigned>(*len / 1024), (took + 500) / 1000);
+    why = text;
   }
-  // The guest's own machine comes back when the host does not take it.
-  std::vector<uint8_t> own(static_cast<size_t>(snes_saveState(snes, nullptr)));
-  snes_saveState(snes, own.data());
-  bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
-  uint8_t have[4];
-  put32(have, fnv1a32(state, len));
-  free(state);
-  if (!loaded) return join_failed(n, s, "could not load the host's game state");
-  // The host commits the join on this and says so; only then does this
-  // side play. A host of an earlier build says nothing: its first input
-  // comes instead, and is the lockstep's first message.
-  uint8_t first[11];
-  int firstLen = 0;
-  MsgEnd joinedEnd = MSG_END_CLOSED_AT_ONCE;
+  return join_failed(n, s, why), nullptr;
+}
+
+// Confirms the loaded state and waits for the host to take this side in (a
+// host of an earlier build says nothing: its first input comes instead, in
+// first). False when the join has failed (said).
+static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t deadline, uint8_t* first,
+                         int* firstLen) {
+  MsgEnd end = MSG_END_CLOSED_AT_ONCE;
   const uint32_t sentAt = plat_ticks();
   uint32_t joinedBy = sentAt + NET_JOINED_WAIT_MS;
   const bool cut = static_cast<int32_t>(joinedBy - deadline) > 0;
   if (cut) joinedBy = deadline;
   uint32_t sendBy = sentAt + 1000;
   if (static_cast<int32_t>(sendBy - joinedBy) > 0) sendBy = joinedBy;
-  char said[NET_REASON_MAX + 1] = "";
-  if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy))
-    joinedEnd = recv_joined(s, first, &firstLen, joinedBy, said, sizeof said);
-  if (joinedEnd != MSG_END_OK) {
+  char said[NET_REASON_MAX + 80] = "";
+  if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy)) end = recv_joined(s, first, firstLen, joinedBy, said, sizeof said);
+  if (end == MSG_END_OK) return true;
+  char text[120];
+  if (end == MSG_END_TIMEOUT) {
+    if (cut)
+      snprintf(text, sizeof text, "the host did not send the game and start it within %d seconds",
+               NET_STATE_WAIT_MS / 1000);
+    else
+      snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
+               NET_JOINED_WAIT_MS / 1000);
+    return join_failed(n, s, text);
+  }
+  if (said[0]) return join_failed(n, s, said);
+  return join_failed(n, s,
+                     end == MSG_END_WRONG ? "the host answered with something that is not a game of Quillmoor 3"
+                                          : "the host closed the connection before it took this player into the game");
+}
+
+bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
+  memset(n, 0, sizeof *n);
+  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  PlatSocket s = join_connect(n, address, timeout_ms);
+  if (s == PLAT_NO_SOCKET) return false;
+  set_mode(s, false, NET_STATE_WAIT_MS);
+  // The whole wait after the connection, state and start alike.
+  const uint32_t deadline = plat_ticks() + NET_STATE_WAIT_MS;
+  uint32_t len = 0;
+  uint8_t* state = join_receive_state(n, s, deadline, &len);
+  if (!state) return false;
+  const int delay = state[0];
+  if (delay < NET_MIN_DELAY || delay > NET_MAX_DELAY) {
+    free(state);
+    char text[120];
+    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (%d to %d work); not joining", delay,
+             NET_MIN_DELAY, NET_MAX_DELAY);
+    return join_failed(n, s, text);
+  }
+  // The guest's own machine comes back when the host does not take it.
+  std::vector<uint8_t> own(static_cast<size_t>(snes_saveState(snes, nullptr)));
+  snes_saveState(snes, own.data());
+  const bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
+  uint8_t have[4];
+  put32(have, fnv1a32(state, len));
+  free(state);
+  if (!loaded) return join_failed(n, s, "could not load the host's game state");
+  uint8_t first[11];
+  int firstLen = 0;
+  if (!join_confirm(n, s, have, deadline, first, &firstLen)) {
     snes_loadState(snes, own.data(), static_cast<int>(own.size()));
-    if (joinedEnd == MSG_END_TIMEOUT) {
-      if (cut)
-        snprintf(text, sizeof text, "the host did not send the game and start it within %d seconds",
-                 NET_STATE_WAIT_MS / 1000);
-      else
-        snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
-                 NET_JOINED_WAIT_MS / 1000);
-      return join_failed(n, s, text);
-    }
-    if (said[0]) return join_failed(n, s, said);
-    return join_failed(n, s,
-                       joinedEnd == MSG_END_WRONG
-                           ? "the host answered with something that is not a game of Quillmoor 3"
-                           : "the host did not take this player into the game (another player joined first, or "
-                             "the game arrived too late)");
+    return false;
   }
   net_begin_lockstep(n, s, false, delay);
   memcpy(n->rx, first, firstLen);
@@ -1236,9 +1211,21 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
 
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (n->state != NET_PLAYING) return false;
+  // Time this side spent elsewhere between two calls (a dialog, a dragged
+  // window, a busy or suspended machine) is its own: it counts neither in a
+  // wait for the partner's input nor in what the partner's visit cost.
+  uint32_t now = net_clock();
+  if (now - n->last_call_ms > NET_OWN_GAP_MS) {
+    const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
+    n->away_ms += own;
+    if (n->waiting) n->wait_since_ms += own;
+  }
   linger_poll(n);
   turn_away(n);
   pump(n);
+  // After the pump: a partner that dropped this side during a gap of its
+  // own is told with that gap.
+  n->last_call_ms = now;
   if (n->state != NET_PLAYING) return false;
   // Frame numbers wrap after 2^32 frames: only how far the inputs sent run
   // ahead of the frame counts.
@@ -1257,15 +1244,9 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     }
   }
   int slot = n->frame & 255;
-  uint32_t now = net_clock();
-  // A wait counts from the first call that finds the input missing, and
-  // only while this side keeps asking: time it spent elsewhere between two
-  // calls (a dialog, a dragged window, a busy machine) is its own.
-  if (n->waiting && now - n->last_call_ms > NET_OWN_GAP_MS) n->wait_since_ms += now - n->last_call_ms - NET_OWN_GAP_MS;
-  n->last_call_ms = now;
+  exchange_pings(n, now);
   if (!n->have_remote[slot]) {
-    // The wait starts at the first call that finds the input missing, so
-    // time the caller itself spent elsewhere is not held against the partner.
+    // The wait starts at the first call that finds the input missing.
     if (!n->waiting) {
       n->waiting = true;
       n->wait_since_ms = now;
@@ -1274,13 +1255,14 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     // A newcomer's bound grows as the reserve comes back while it plays: a
     // far friend's resent packet later in its first frames does not end it.
     if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
-      n->hold_ms = std::max(n->hold_ms, std::min(reserve_now(n), NET_RESERVE_MS));
+      n->hold_ms = std::max(n->hold_ms, adm_hold_ms(adm_reserve(&n->admit, now)));
     char why[96];
     NetDrop kind = NET_DROP_OTHER;
-    if (partner_holds(n, now, why, sizeof why, &kind)) {
-      char silent[48];
-      snprintf(silent, sizeof silent, "no input came from it for %u s", (now - n->wait_since_ms) / 1000);
-      told_drop(n, why, kind, kind == NET_DROP_SILENT ? silent : nullptr);
+    NetToldArgs args{0, 0};
+    if (partner_holds(n, now, why, sizeof why, &kind, &args)) {
+      const NetTold told = kind == NET_DROP_SILENT ? TOLD_HOST_SILENT : TOLD_HOST_SLOW;
+      if (kind == NET_DROP_SILENT) args = {(now - n->wait_since_ms) / 1000, 0};
+      net_drop(n, kind, why, net_told_drop(n->is_host, told), args);
     } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
       snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
                n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
@@ -1338,14 +1320,10 @@ void net_after_frame(Net* n, Snes* snes) {
   }
 }
 
-void net_drop(Net* n, NetDrop kind, const char* why, const char* told) {
+void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args) {
   if (n->state != NET_PLAYING) return;
-  if (told) {
-    // Told, and closed so that the reason arrives.
-    send_bye(n->sock, told);
-    close_told(n, n->sock);
-    n->sock = PLAT_NO_SOCKET;
-  }
+  end_connection(n, n->sock, told, args);
+  n->sock = PLAT_NO_SOCKET;
   lose(n, why, false, kind);
 }
 
@@ -1360,7 +1338,7 @@ void net_close(Net* n) {
     }
     plat_close(n->sock);
   }
-  drop_all_pending(n);
+  end_all_places(n);
   for (int i = 0; i < n->linger_count; i++) plat_close(n->linger[i]);
   n->linger_count = 0;
   plat_close(n->listen_sock);

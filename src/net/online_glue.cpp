@@ -162,42 +162,47 @@ void startDialog() {
 static Net g_net;
 static bool g_host;
 
-bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
-  memset(&g_net, 0, sizeof g_net);
-  g_host = false;
-  if (!g_netHost && !g_netJoin) return false;
-  if (!net_startup()) {
-    snprintf(fail, failSize, "Windows networking failed to start.\nPlaying offline.");
-    return false;
+// Hosting on the port asked for (the settings' when none was): nothing to
+// tell, or why not.
+static void hostGame(char* fail, size_t failSize) {
+  int port = g_cfgPort;
+  if (g_netHost[0] && !net_port_number(g_netHost, &port)) {
+    snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
+             g_netHost, NET_MIN_PORT, NET_MAX_PORT);
+    return;
   }
-  if (g_netHost) {
-    int port = g_cfgPort;
-    if (g_netHost[0]) {
-      if (!net_port_number(g_netHost, &port)) {
-        snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
-                 g_netHost, NET_MIN_PORT, NET_MAX_PORT);
-        return false;
-      }
-    }
-    g_host = true;
-    if (!net_host_listen(&g_net, port, g_netDelay))
-      snprintf(fail, failSize, "Could not host: port %d is already in use (is another copy hosting?).\nPlaying offline.", port);
-    return false;
-  }
+  g_host = true;
+  if (!net_host_listen(&g_net, port, g_netDelay))
+    snprintf(fail, failSize, "Could not host: port %d is already in use (is another copy hosting?).\nPlaying offline.", port);
+}
+
+// Joining the game at g_netJoin; the address it answered at is remembered
+// for the Join dialog.
+static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
   if (!net_join(&g_net, g_netJoin, snes, 10000)) {
     // The status line holds the reason (no answer, busy host, bad port ...).
     snprintf(fail, failSize, "Could not join the game at %.64s:\n%.200s.\nPlaying offline.", g_netJoin,
              g_net.status);
+    return;
+  }
+  if (hidden) return;
+  // The address without its port.
+  const char* colon = strrchr(g_netJoin, ':');
+  int n = colon ? (int)(colon - g_netJoin) : (int)strlen(g_netJoin);
+  snprintf(g_lastHost, sizeof g_lastHost, "%.*s", n, g_netJoin);
+  cfgSave();
+}
+
+bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
+  memset(&g_net, 0, sizeof g_net);
+  g_host = false;
+  if (!g_netHost && !g_netJoin) return false;
+  if (g_netHost) {
+    hostGame(fail, failSize);
     return false;
   }
-  if (!hidden) {
-    // The address without its port.
-    const char* colon = strrchr(g_netJoin, ':');
-    int n = colon ? (int)(colon - g_netJoin) : (int)strlen(g_netJoin);
-    snprintf(g_lastHost, sizeof g_lastHost, "%.*s", n, g_netJoin);
-    cfgSave();
-  }
+  joinGame(snes, win, hidden, fail, failSize);
   return g_net.state == NET_PLAYING;
 }
 
@@ -210,7 +215,12 @@ void onlineHostPoll(Snes* snes) {
 }
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }
-const char* onlineStatus() { return g_net.status; }
+const char* onlineStatus() {
+  static char line[sizeof g_net.status + 64];
+  if (g_net.state != NET_HOST_WAITING || !net_places_were_full(&g_net)) return g_net.status;
+  snprintf(line, sizeof line, "%s - a player could not get in: every place was held", g_net.status);
+  return line;
+}
 
 void onlineFinish(Snes* snes) {
   if (g_net.state != NET_OFF)

@@ -14,7 +14,6 @@ constexpr PlatSocket PLAT_NO_SOCKET = -1;
 // Result of a non-blocking send or receive.
 enum PlatIo { PLAT_IO_OK = 0, PLAT_IO_WOULD_BLOCK = 1, PLAT_IO_CLOSED = 2, PLAT_IO_ERROR = 3 };
 
-bool plat_net_startup();
 PlatSocket plat_tcp_socket();
 PlatSocket plat_udp_socket();
 void plat_close(PlatSocket s);

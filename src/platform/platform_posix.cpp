@@ -37,7 +37,6 @@ static sockaddr_in makeAddr(uint32_t ip, int port) {
   return a;
 }
 
-bool plat_net_startup() { return true; }
 
 PlatSocket plat_tcp_socket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 PlatSocket plat_udp_socket() { return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }

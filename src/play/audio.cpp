@@ -71,6 +71,78 @@ int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, doubl
   return n;
 }
 
+void sf_init(SoundFill* f) { memset(f, 0, sizeof *f); }
+
+static int16_t histAt(const SoundFill* f, uint32_t i, int ch) { return f->hist[2 * (i % SF_HISTORY) + ch]; }
+
+static void remember(SoundFill* f, int16_t left, int16_t right) {
+  f->hist[2 * (f->end % SF_HISTORY)] = left;
+  f->hist[2 * (f->end % SF_HISTORY) + 1] = right;
+  f->end++;
+}
+
+// The fill's frame k after its start, both channels, faded.
+static void fillAt(const SoundFill* f, uint32_t k, double* left, double* right) {
+  const double gain = k >= (uint32_t)SF_FADE_FRAMES ? 0 : 1 - (double)k / SF_FADE_FRAMES;
+  const int i = (int)(k % (uint32_t)f->period);
+  *left = f->loop[2 * i] * gain;
+  *right = f->loop[2 * i + 1] * gain;
+}
+
+// The length of past sound whose repetition continues the sound as it
+// ended: the one whose last SF_MATCH frames before its start are most like
+// the last SF_MATCH frames queued.
+static int bestPeriod(const SoundFill* f) {
+  int best = SF_MIN_PERIOD;
+  double bestDiff = -1;
+  for (int p = SF_MIN_PERIOD; p <= SF_MAX_PERIOD; p++) {
+    double diff = 0;
+    for (int k = 1; k <= SF_MATCH && (bestDiff < 0 || diff < bestDiff); k++)
+      for (int ch = 0; ch < 2; ch++) {
+        const double d = histAt(f, f->end - k, ch) - histAt(f, f->end - p - k, ch);
+        diff += d * d;
+      }
+    if (bestDiff < 0 || diff < bestDiff) {
+      bestDiff = diff;
+      best = p;
+    }
+  }
+  return best;
+}
+
+static int16_t clamp16(double v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : (int16_t)v; }
+
+void sf_frame(SoundFill* f, int16_t* samples, int n) {
+  if (f->period) {
+    for (int i = 0; i < n && i < SF_CROSSFADE; i++) {
+      double left, right;
+      fillAt(f, f->into + i, &left, &right);
+      const double w = (i + 1.0) / (SF_CROSSFADE + 1);
+      samples[2 * i] = clamp16(left * (1 - w) + samples[2 * i] * w);
+      samples[2 * i + 1] = clamp16(right * (1 - w) + samples[2 * i + 1] * w);
+    }
+    f->period = 0;
+  }
+  for (int i = 0; i < n; i++) remember(f, samples[2 * i], samples[2 * i + 1]);
+}
+
+void sf_fill(SoundFill* f, int16_t* out, int count) {
+  if (!f->period) {
+    f->period = bestPeriod(f);
+    f->into = 0;
+    for (int i = 0; i < f->period; i++)
+      for (int ch = 0; ch < 2; ch++) f->loop[2 * i + ch] = histAt(f, f->end - f->period + i, ch);
+  }
+  for (int k = 0; k < count; k++, f->into++) {
+    double left, right;
+    fillAt(f, f->into, &left, &right);
+    out[2 * k] = clamp16(left);
+    out[2 * k + 1] = clamp16(right);
+    remember(f, out[2 * k], out[2 * k + 1]);
+  }
+  f->filled += (uint64_t)count;
+}
+
 static void put16(uint8_t* p, uint16_t v) {
   p[0] = (uint8_t)v;
   p[1] = (uint8_t)(v >> 8);

@@ -29,5 +29,36 @@ int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, doubl
 void rs_init(Resampler* rs, Snes* snes, int outRate);
 int rs_pull(Resampler* rs, Snes* snes, double ratio, int16_t* out, int maxOut);
 
+// Sound for the time no frame makes any: a frame that waits for the online
+// partner's input leaves the device with nothing to play, and a game held
+// to 30 frames a second would go silent between every two frames, a click
+// each time. The gap is filled with what played just before, repeated: a
+// stretch of past sound whose start matches how the sound ended (so that
+// the fill joins it without a step), fading to silence over
+// SF_FADE_FRAMES; the next frame's sound takes over from the fill over
+// SF_CROSSFADE frames.
+constexpr int SF_HISTORY = 2048;    // stereo frames kept of what was queued
+constexpr int SF_MIN_PERIOD = 240;  // the stretch repeated: 5 to 25 ms at 48 kHz
+constexpr int SF_MAX_PERIOD = 1200;
+constexpr int SF_MATCH = 48;        // frames compared to find where it starts
+constexpr int SF_FADE_FRAMES = 9600;
+constexpr int SF_CROSSFADE = 64;
+
+struct SoundFill {
+  int16_t hist[SF_HISTORY * 2];     // the last frames queued (a ring)
+  uint32_t end;                     // running count of the frames queued
+  int16_t loop[SF_MAX_PERIOD * 2];  // the stretch being repeated
+  int period;                       // its length, 0 when the last frames were the game's
+  uint32_t into;                    // frames of fill since the game's last
+  uint64_t filled;                  // frames of fill in all
+};
+
+void sf_init(SoundFill* f);
+// A frame's sound of n stereo frames, in place, before it is queued: after a
+// fill it takes over from it.
+void sf_frame(SoundFill* f, int16_t* samples, int n);
+// count stereo frames of fill into out.
+void sf_fill(SoundFill* f, int16_t* out, int count);
+
 // 44-byte RIFF header of 16-bit stereo PCM with the given frame count.
 void wavHeaderRate(uint8_t out[44], uint32_t frames, uint32_t rate);

@@ -39,6 +39,11 @@ void pace_soundQueued(Pace* p, double queued) {
   p->shortfall += (shortBy - p->shortfall) / 30;
 }
 
+int pace_fillFrames(const Pace* p, double queued) {
+  const double low = 2.0 * p->deviceFrames;
+  return p->audioPaced && p->heldBack && queued < low ? static_cast<int>(low - queued) : 0;
+}
+
 int pace_waitMs(const Pace* p, double queued) {
   double seconds = p->audioPaced ? (queued - p->target - p->deviceFrames) / p->rate
                                  : pace_frameSeconds - pace_earlySlack - p->owed;
@@ -79,4 +84,10 @@ bool pace_redraws(const SDL_Event& e, int barHeight) {
     default:
       return false;
   }
+}
+
+bool pace_titleChange(TitlePace* t, double now, bool differs) {
+  if (!differs || now - t->shownAt < pace_titleSeconds) return false;
+  t->shownAt = now;
+  return true;
 }

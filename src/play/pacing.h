@@ -63,6 +63,11 @@ void pace_ranFrames(Pace* p, uint32_t d);
 double pace_soundRatio(const Pace* p);
 // A frame runs, with this many output frames queued at its start.
 void pace_soundQueued(Pace* p, double queued);
+// Output frames of fill (see SoundFill) that a pass which ran no frame
+// queues: while frames wait for the partner, the queue is kept at two of
+// the device's buffers, so that the device never finds it empty and a frame
+// that may run finds it short of its target.
+int pace_fillFrames(const Pace* p, double queued);
 // How long a pass that ran no frame waits for events, in whole milliseconds
 // (at least 1): clock-paced, until the next frame is due; audio-paced, until
 // the queue can first have fallen below its target, from where the passes
@@ -76,3 +81,15 @@ bool pace_present(int framesRan, bool redraw);
 // menu bar shown (barHeight window pixels, 0 when hidden), the pointer or
 // the keyboard may have changed what the bar shows.
 bool pace_redraws(const SDL_Event& e, int barHeight);
+
+// The window title changes at most once in pace_titleSeconds: a figure that
+// moves with every frame, or a line that goes to and fro, is shown calmly.
+constexpr double pace_titleSeconds = 1.0;
+
+struct TitlePace {
+  double shownAt = -1e9;  // when the title last changed
+};
+
+// Whether a title that differs from the one shown (differs) is shown now,
+// at time now in seconds; the change is then counted as made.
+bool pace_titleChange(TitlePace* t, double now, bool differs);

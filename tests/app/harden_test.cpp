@@ -505,6 +505,9 @@ TEST(Harden, AnAudioDriverThatCannotStartPlaysSilentlyByTheClock) {
   EXPECT_TRUE(has(out, "the game keeps its pace by the clock\n")) << out;
   EXPECT_EQ(out.find("audio: no sound"), out.rfind("audio: no sound")) << "said more than once\n" << out;
   EXPECT_TRUE(has(out, "dropped blocks in 120 frames")) << out;
+  // The last line does not read as sound that played well.
+  EXPECT_TRUE(has(out, "audio (new): no sound played (no sound device), 0 underruns, 0 dropped blocks in 120 frames\n"))
+      << out;
   EXPECT_GT(s, 1.5) << "120 frames take 2 s at the console's pace";
 }
 

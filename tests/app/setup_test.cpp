@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../support/temp_dir.h"
 
@@ -58,12 +59,13 @@ std::string realPath(const std::string& p) {
 }
 
 // A checkout of the same shape: a program target, another target that does
-// not compile, no packages to install, and the icon; a git repository with
-// all of it committed. Returns the checkout's folder (with a '/' at the end).
+// not compile, no packages to install, the rules of the launcher, the menu
+// entry and the icon; a git repository with all of it committed. Returns the checkout's folder (with a '/' at the end).
 std::string makeCheckout() {
   std::string co = tempDir("setup");
-  for (const char* sub : {"scripts", "src"}) mkdir((co + sub).c_str(), 0755);
-  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/'").c_str()),
+  for (const char* sub : {"scripts", "src", "src/app"}) mkdir((co + sub).c_str(), 0755);
+  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && "
+                    "cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
   chmod((co + "scripts/deps").c_str(), 0755);
@@ -81,6 +83,7 @@ std::string makeCheckout() {
             "add_executable(qvz3 main.c)\n"
             "if(DEFINED ENV{QVZ_FAIL_BUILD})\n  target_compile_definitions(qvz3 PRIVATE FAIL_BUILD)\nendif()\n"
             "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
+            "include(app/desktop.cmake)\n"
             "add_executable(tests broken.c)\n");
   writeFile(co + "src/main.c",
             "#include <stdio.h>\n#include <stdlib.h>\n"
@@ -372,7 +375,7 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
        h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
       {"a folder that holds another program's settings.ini", "", "--prefix '" + h + "otherapp'",
-       h + "otherapp holds files named like the game's that setup did not put there: settings.ini.", 1},
+       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini\nThe game would write", 1},
       {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
        "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
       {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
@@ -561,9 +564,9 @@ TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   writeFile(p.co + "build/src/qvz3.srm.bad2", "oldest");
   out = p.setup("", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "left build/src/qvz3.srm.bad build/src/qvz3.srm.bad2 where they are: battery files a copy of the game set "
-                       "aside, which may hold saved games; copy one into " +
-                           p.dir.substr(0, p.dir.size() - 1) + " by hand if you want it\n"))
+  EXPECT_TRUE(has(out, "left these where they are: battery files a copy of the game set aside, which may hold saved games; copy one "
+                       "into " + p.dir.substr(0, p.dir.size() - 1) + " by hand if you want it:\n  build/src/qvz3.srm.bad\n"
+                       "  build/src/qvz3.srm.bad2\n"))
       << out;
   EXPECT_EQ(readFile(p.co + "build/src/qvz3.srm.bad2"), "oldest");
 }
@@ -670,8 +673,8 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
     EXPECT_FALSE(exists(gone)) << gone << "\n" << out;
   for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc"}) EXPECT_EQ(readFile(p.dir + f), f);
   EXPECT_TRUE(has(out, "Your saved games, settings and ROM stay in " + dir +
-                           ": qvz3.srm settings.ini Quillmoor 3 (USA).sfc qvz3.srm.bad (./scripts/setup --uninstall --purge "
-                           "removes them too).\n"))
+                           " (./scripts/setup --uninstall --purge removes them too):\n  qvz3.srm\n  settings.ini\n"
+                           "  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
       << out;
 
   // A launcher and an entry that start another copy stay.
@@ -693,7 +696,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "removing your saved games, settings and ROM from " + dir +
-                           ": qvz3.srm settings.ini Quillmoor 3 (USA).sfc qvz3.srm.bad\n"))
+                           ":\n  qvz3.srm\n  settings.ini\n  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
       << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
@@ -703,6 +706,9 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
     out = p.setup(wrong, &status);
     EXPECT_EQ(status, 2) << wrong << "\n" << out;
     EXPECT_TRUE(has(out, "       ./scripts/setup --uninstall [--purge] [--prefix DIR]\n")) << out;
+    if (!strcmp(wrong, "--purge")) {
+      EXPECT_TRUE(has(out, "./scripts/setup: --purge goes with --uninstall")) << out;
+    }
   }
 }
 
@@ -1257,4 +1263,184 @@ TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSave
     }
     EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
   }
+}
+
+TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string settings = "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\nnet_port = 9000\n";
+  // What an earlier setup's uninstall left in the default folder: the
+  // player's files, no program and no record.
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+  } cases[] = {
+      {"saved games, settings and the ROM",
+       {{"qvz3.srm", "saved games"}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", "rom"}}},
+      {"only the settings the game wrote", {{"settings.ini", settings}}},
+      {"a battery file set aside and the log", {{"qvz3.srm.bad", "older"}, {"qvz3.log", "log"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' && mkdir -p '" + p.dir + "'").c_str()), 0);
+    for (const auto& [name, text] : c.files) writeFile(p.dir + name, text);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    EXPECT_FALSE(has(out, "did not put there")) << out;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(p.dir + name), text) << name;
+    // It is the game's folder again: a purge leaves nothing of it.
+    out = p.setup("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(exists(p.dir)) << out;
+  }
+}
+
+TEST(Setup, TheRecordNamesEachFolderAsItIsAndIsThereBeforeTheFolder) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home;
+  int status = -1;
+
+  // Folders whose names end in blanks are removed as they were made.
+  std::string out = p.setup("--prefix 'my games /q3 '", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall --prefix 'my games /q3 '", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(h + "my games /q3 ") || exists(h + "my games ")) << out;
+
+  // A line of the record edited by hand names no folder of the player's
+  // but the one it names, blanks and all.
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  mkdir((h + "keep").c_str(), 0755);
+  ASSERT_EQ(system(("printf 'made %s \\n' '" + h + "keep' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(exists(h + "keep")) << out;
+
+  // Setup killed right after it made the folder: the next one still knows
+  // the folder as its own, and a purge removes it.
+  int real = -1;
+  std::string mkdirPath = run("command -v mkdir", &real);
+  mkdirPath.erase(mkdirPath.find_last_not_of('\n') + 1);
+  writeFile(h + "bin/mkdir", "#!/bin/sh\n'" + mkdirPath + "' \"$@\" || exit $?\n"
+                             "case \"$*\" in *q3) [ -z \"${QVZ_KILL_AT_MKDIR-}\" ] || kill -KILL $PPID ;; esac\n");
+  ASSERT_EQ(chmod((h + "bin/mkdir").c_str(), 0755), 0);
+  out = p.setup("--prefix games/q3", &status, "QVZ_KILL_AT_MKDIR=1 ");
+  EXPECT_EQ(status, 128 + SIGKILL) << out;
+  out = p.setup("--prefix games/q3", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall --purge --prefix games/q3", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_FALSE(exists(h + "games")) << out;
+  EXPECT_EQ(run("ls -A '" + h + "' | grep -c setup", &status), "0\n") << "a folder of the setup that was killed is left";
+}
+
+TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  const std::string dir = p.home + "theirs";
+  int status = -1;
+  std::string out = p.setup("--prefix '" + dir + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  // As root, another user uninstalls root's copy; as another user, one
+  // whose folder is not writable.
+  ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+  std::string as, says;
+  if (root) {
+    mkdir((p.home + "nobody").c_str(), 0755);
+    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
+    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    says = "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
+           "nothing was removed.";
+  } else {
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    says = "Setup cannot remove files from " + dir + ": the folder is not writable";
+  }
+  out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --prefix '" + dir + "'", &status);
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "rm:") || has(out, "Permission denied")) << out;
+  EXPECT_TRUE(exists(dir + "/qvz3") && exists(dir + "/qvz3.installed")) << out;
+  EXPECT_EQ(run("'" + p.home + ".local/bin/qvz3'", &status), "started " + dir + "/qvz3 with\n");
+}
+
+TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string first = p.dir.substr(0, p.dir.size() - 1), second = p.home + "Spiele/Quill moor";
+  const std::string launcher = p.home + ".local/bin/qvz3", entry = p.home + ".local/share/applications/qvz3.desktop";
+  // The uninstall names the packages that stay: the real list.
+  writeFile(p.co + "scripts/deps", "#!/bin/sh\n[ \"${1-}\" != --list ] || exec '" QVZ_SOURCE_DIR "/scripts/deps' --list\nexit 0\n");
+  int status = -1;
+  std::string packages = run("'" QVZ_SOURCE_DIR "/scripts/deps' --list", &status);
+  ASSERT_EQ(status, 0);
+  struct {
+    const char* name;
+    bool foreignLauncher;
+    std::string handed;  // what now starts the first copy
+  } cases[] = {
+      {"the launcher of this setup", false, "the launcher " + launcher + " now starts the copy in " + first + "\n"},
+      {"a launcher of the player's: the menu entry starts the program", true,
+       "the menu entry " + entry + " now starts the copy in " + first + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local' '" + p.home + "Spiele'").c_str()), 0);
+    if (c.foreignLauncher) {
+      ASSERT_EQ(system(("mkdir -p '" + p.home + ".local/bin'").c_str()), 0);
+      writeFile(launcher, "#!/bin/sh\necho mine\n");
+    }
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(p.dir + "qvz3.srm", "saved games");
+
+    out = p.setup("--prefix 'Spiele/Quill moor'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + second + "/qvz3 with\n")) << out;
+    EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+    EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + second + ", a folder with no saved games yet. Yours are in " + first +
+                             ", with the copy installed there: start that one with " + first + "/qvz3"))
+        << out;
+
+    out = p.setup("--uninstall --prefix 'Spiele/Quill moor'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.handed)) << out;
+    EXPECT_FALSE(exists(second)) << out;
+    if (c.foreignLauncher) {
+      EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n");
+      EXPECT_EQ(execArgument(readFile(entry)), first + "/qvz3");
+    } else {
+      EXPECT_EQ(run("'" + launcher + "'", &status), "started " + first + "/qvz3 with\n");
+      EXPECT_EQ(execArgument(readFile(entry)), launcher);
+    }
+    EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
+    std::istringstream names(packages);
+    for (std::string name; std::getline(names, name);) EXPECT_TRUE(has(out, " " + name + " ") || has(out, " " + name + ".")) << name;
+    EXPECT_FALSE(has(out, "scripts/deps lists them")) << out;
+  }
+}
+
+TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataFolderChanged) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, data = h + "olddata/", entry = data + "applications/qvz3.desktop",
+                    icon = data + "icons/hicolor/scalable/apps/qvz3.svg";
+  int status = -1;
+  std::string out = run("cd '" + h + "' && " + p.env + "XDG_DATA_HOME='" + data + "' '" + p.co + "scripts/setup' --prefix games", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(exists(entry) && exists(icon)) << out;
+  // Uninstalled with the data folder back at its default.
+  out = p.setup("--uninstall --prefix games", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed the menu entry " + entry + " and its icon\n")) << out;
+  EXPECT_FALSE(exists(entry) || exists(icon) || exists(h + ".local/bin/qvz3") || exists(h + "games")) << out;
+  EXPECT_FALSE(exists(data)) << "the folders setup made for them stay:\n" << out;
 }

@@ -616,7 +616,7 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   fcntl(guest, F_SETFL, fcntl(guest, F_GETFL) | O_NONBLOCK);
   std::vector<uint8_t> got;
   bool guestPlays = false;
-  Net g;
+  Net g{};  // zeroed, as a guest's is before it joins
   sramTick(snes, t);
   std::vector<uint8_t> lastWritten;
   uint8_t value = 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -149,9 +150,13 @@ std::vector<uint32_t> inputsSent(PlatSocket s) {
   uint8_t buf[4096];
   for (ssize_t got; (got = recv(s, buf, sizeof buf, MSG_DONTWAIT)) > 0;) bytes.insert(bytes.end(), buf, buf + got);
   std::vector<uint32_t> frames;
-  for (size_t at = 0; at + 11 <= bytes.size(); at += 11) {
+  // The lockstep's pings and their answers go between the inputs.
+  for (size_t at = 0, len; at + 5 <= bytes.size(); at += 5 + len) {
+    len = bytes[at + 1] | bytes[at + 2] << 8 | bytes[at + 3] << 16 | size_t(bytes[at + 4]) << 24;
+    if (bytes[at] == MSG_PING || bytes[at] == MSG_PONG) continue;
     EXPECT_EQ(bytes[at], MSG_INPUT);
-    frames.push_back(bytes[at + 5] | bytes[at + 6] << 8 | bytes[at + 7] << 16 | uint32_t(bytes[at + 8]) << 24);
+    EXPECT_EQ(len, 6u);
+    if (at + 11 <= bytes.size()) frames.push_back(bytes[at + 5] | bytes[at + 6] << 8 | bytes[at + 7] << 16 | uint32_t(bytes[at + 8]) << 24);
   }
   return frames;
 }
@@ -820,7 +825,7 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   // while a guest that reads nothing holds it, and that guest is dropped
   // once the send bound has passed.
   for (int i = 0; i < 5; i++) snes_runFrame(snes);
-  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
   uint32_t longest = 0;
   testing::internal::CaptureStdout();
   const uint32_t quiet = hostedRun(n, snes, 600, &longest);
@@ -852,9 +857,9 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_LE(lastQuiet, bound + 100);  // at the first poll after the bound
   EXPECT_GE(ms, bound - 100);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
-  // A few seconds beyond what the state takes at a slow link, well short of
-  // the 15 s the guest waits for it.
-  EXPECT_LE(bound, 10000u);
+  // Short of the 15 s the guest waits, by the time its confirmation and the
+  // host's word back take.
+  EXPECT_LE(bound + NET_CONFIRM_MS + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
 }
 
 TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSent) {
@@ -1255,7 +1260,7 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
     std::vector<uint8_t> reply;
     const char* said;
   } cases[] = {
-      {"closed at once", {}, "the host closed the connection (it is busy with another player, or it runs a different ROM)"},
+      {"closed at once", {}, "No answer from the host, or it runs a different ROM"},
       {"cut off", cutOff, "the connection was cut off before the whole game had arrived"},
       {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
        "the host answered with something that is not a game of Quillmoor 3"},
@@ -1497,7 +1502,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
 }
 
 TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn) {
-  const uint32_t bound = net_state_send_ms(static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
   testing::internal::CaptureStdout();
   const Passes quiet = playFor(n, snes, 1000);
   testing::internal::GetCapturedStdout();
@@ -1715,8 +1720,8 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTaken
     }
     if (reply == CLOSES) {
       EXPECT_EQ(out.find("connected, playing as player 2"), std::string::npos) << out;
-      EXPECT_NE(out.find("online: the host did not take this player into the game (another player joined first, "
-                         "or the game arrived too late)\n"),
+      // What it knows, and no guess at why.
+      EXPECT_NE(out.find("online: the host closed the connection before it took this player into the game\n"),
                 std::string::npos)
           << out;
       std::vector<uint8_t> after(snes_saveState(guest, nullptr));
@@ -2159,8 +2164,9 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
-  // The wait is over, and the title says who held the game most of the time.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.4 frames a second, Esc quits");
+  // The wait is over, and the title says who held the game most of the time:
+  // one frame in the 3 s since the lockstep settled.
+  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.3 frames a second, Esc quits");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2434,7 +2440,10 @@ TEST_F(Hosting, AGuestOfTheFirstHandshakeJoinsAndPlays) {
 
 TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   // As the hash does: after the whole state is acknowledged and within
-  // NET_CONFIRM_MS of that; one sent with the hello is refused.
+  // NET_CONFIRM_MS of the time it could have it through a relay; one sent
+  // with the hello is refused.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  const uint32_t relayBound = static_cast<uint32_t>(uint64_t(stateBytes) * 1000 / NET_RELAY_PACE) + NET_CONFIRM_MS;
   struct Case {
     const char* what;
     bool withHello;
@@ -2444,7 +2453,7 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   } cases[] = {
       {"at once", false, 0, true, "online: connected, playing as player 1"},
       {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
-      {"past the bound", false, NET_CONFIRM_MS + 200, false, "(it did not confirm the game in time)"},
+      {"past the bound", false, relayBound + 200, false, "(it did not confirm the game in time)"},
       {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
   };
   uint32_t from = 0x7F000300;
@@ -2458,14 +2467,14 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     g.then = RawGuest::PLAY;
     g.reconnect = false;
     testing::internal::CaptureStdout();
-    const HostRun r = hostPasses(n, snes, passesIn(4000), {&g}, kPort);
+    const HostRun r = hostPasses(n, snes, passesIn(4000 + c.afterMs), {&g}, kPort);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.joins, c.joins ? 1u : 0u) << out;
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     if (c.joins) {
       // It played on: the host ran about as many frames as without it.
       EXPECT_EQ(n->state, NET_PLAYING) << out;
-      EXPECT_GE(r.frames, passesIn(4000) * 9 / 10) << out;
+      EXPECT_GE(r.frames, passesIn(4000 + c.afterMs) * 9 / 10) << out;
     }
     net_close(n);
     testing::internal::CaptureStdout();
@@ -2589,22 +2598,33 @@ namespace {
 // the frame `delay` on as it starts each one, as a lockstep end does. Each
 // message reaches the other end oneWayMs later; a lost one (lossPercent in
 // a hundred, fixed by a seed) comes a retransmission later, and the ones
-// behind it wait for it, as on a TCP connection.
+// behind it wait for it, as on a TCP connection. A partner of this build
+// answers pings as it reads them, with the share of the last 5 s it waited
+// for this side's input; one of an earlier build skips them.
 struct FarPartner {
+  struct Msg {
+    uint32_t at;  // when it arrives
+    uint8_t type;
+    uint32_t value;  // the frame of an input, the token of a ping
+  };
   PlatSocket s = PLAT_NO_SOCKET;
   int delay = 3;
   double fps = 60.0988;  // its own pace
+  double fps2 = 0;       // where non-zero, its pace alternates with this every switchMs
+  uint32_t switchMs = 0;
   uint32_t oneWayMs = 0;
   uint32_t lossPercent = 0;
   uint32_t seed = 12345;
+  uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
+  bool answersPings = false;
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
   bool started = false;
   std::vector<uint8_t> in;
-  std::vector<std::pair<uint32_t, uint32_t>> fromUs;  // (arrives at, frame) of this side's inputs
-  std::vector<std::pair<uint32_t, uint32_t>> toUs;    // (arrives at, frame) of its inputs
+  std::vector<Msg> fromUs, toUs;
   uint32_t lastFromUs = 0, lastToUs = 0;
   std::vector<bool> have;
+  std::deque<uint32_t> waitedAt;  // the ms it spent waiting for this side's input, in the last 5 s
 
   uint32_t arrival(uint32_t now, uint32_t* last) {
     seed = seed * 1103515245 + 12345;
@@ -2612,34 +2632,56 @@ struct FarPartner {
     *last = std::max(at, *last);
     return *last;
   }
+  double paceNow(uint32_t now) const {
+    return fps2 && switchMs && (now - startAt) / switchMs % 2 ? fps2 : fps;
+  }
   void tick(uint32_t now) {
     uint8_t buf[4096];
     size_t got = 0;
     while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
-    while (in.size() >= 11) {
-      if (in[0] == MSG_INPUT) fromUs.push_back({arrival(now, &lastFromUs), in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
-      uint32_t len = in[1] | in[2] << 8;
+    while (in.size() >= 5) {
+      const uint32_t len = in[1] | in[2] << 8;
+      if (in.size() < 5 + len) break;
+      // A partner of an earlier build takes nothing but inputs from the stream.
+      if (len >= 4 && (in[0] == MSG_INPUT || (in[0] == MSG_PING && answersPings)))
+        fromUs.push_back({arrival(now, &lastFromUs), in[0], in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
       in.erase(in.begin(), in.begin() + 5 + len);
     }
-    for (auto it = fromUs.begin(); it != fromUs.end() && it->first <= now;) {
-      if (have.size() <= it->second) have.resize(it->second + 1000);
-      have[it->second] = true;
+    for (auto it = fromUs.begin(); it != fromUs.end() && it->at <= now;) {
+      if (it->type == MSG_INPUT) {
+        if (have.size() <= it->value) have.resize(it->value + 1000);
+        have[it->value] = true;
+      } else if (it->type == MSG_PING && answersPings) {
+        toUs.push_back({arrival(now, &lastToUs), MSG_PONG, it->value});
+      }
       it = fromUs.erase(it);
     }
+    if (now < startAt) return;
     // Its first input goes out as it starts frame 0.
     if (!started) {
       started = true;
       nextDue = now;
-      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+      toUs.push_back({arrival(now, &lastToUs), MSG_INPUT, frame + delay});
     }
-    if (now >= nextDue && (frame < static_cast<uint32_t>(delay) || (frame < have.size() && have[frame]))) {
+    const bool mayRun = frame < static_cast<uint32_t>(delay) || (frame < have.size() && have[frame]);
+    if (now >= nextDue && !mayRun) waitedAt.push_back(now);
+    while (!waitedAt.empty() && now - waitedAt.front() >= 5000) waitedAt.pop_front();
+    if (now >= nextDue && mayRun) {
       frame++;
-      nextDue = std::max(nextDue + 1000 / fps, now - 100.0);
-      toUs.push_back({arrival(now, &lastToUs), frame + delay});
+      nextDue = std::max(nextDue + 1000 / paceNow(now), now - 100.0);
+      toUs.push_back({arrival(now, &lastToUs), MSG_INPUT, frame + delay});
     }
-    while (!toUs.empty() && toUs.front().first <= now) {
-      sendBytes(s, inputMsg(toUs.front().second, 0));
+    while (!toUs.empty() && toUs.front().at <= now) {
+      const Msg m = toUs.front();
       toUs.erase(toUs.begin());
+      if (m.type == MSG_INPUT) {
+        sendBytes(s, inputMsg(m.value, 0));
+      } else {
+        std::vector<uint8_t> pong(8);
+        put32(pong.data(), m.value);
+        put32(pong.data() + 4, static_cast<uint32_t>(waitedAt.size() * 1000 / 5000));
+        sendBytes(s, message(MSG_PONG, pong));
+      }
     }
   }
 };
@@ -2655,6 +2697,10 @@ struct LinkCase {
   double rate;                  // the rate it names (0: none)
   const char* tail;             // how it ends ("": any way)
   int delay = 3;                // the host's input delay
+  bool pings = false;           // the partner is of this build: it answers pings
+  int tcpRoundTrip = -1;        // what TCP knows of the round trip (-1: the link's; a relay's own is short)
+  uint32_t startAfterMs = 0;    // the partner's loop starts this late
+  double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
 };
 
 uint32_t g_roundTrip = 0;
@@ -2685,6 +2731,32 @@ const LinkCase kLinks[] = {
     // This side stops for 2 s while it waits for an input (a dialog, a
     // dragged window): not the partner's doing.
     {"ThisSidePausedWhileWaiting", false, 59.5, 5, 0, 10000, 2000, 13000, "online guest - player 2", 0, ""},
+    // A relay that delays each way 100 ms: TCP's round trip is the relay's
+    // own, the pings' the whole way's.
+    {"AFriendThroughARelayThatDelays", true, 60.0988, 100, 0, 0, 0, 15000,
+     "online host - player 1 - the link holds the game to ", 36, "; input delay 8 would help (Host dialog, --delay)", 3,
+     true, 1},
+    {"AGuestThroughARelayThatDelays", false, 60.0988, 100, 0, 0, 0, 15000,
+     "online guest - player 2 - the link holds the game to ", 36, "; the host's input delay 8 would help", 3, true, 1},
+    // At the delay that covers the round trip alone, the resends of a lossy
+    // link hold the game: both sides wait for each other, and the delay
+    // named covers a resend's round trip too.
+    {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 50, "; no input delay brings it to full pace", 8, true},
+    {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
+     "online host - player 1 - the link holds the game to ", 55, "", 14, true},
+    {"AtALongerDelayTheResendsAreStillTheLinksOnTheGuest", false, 60.0988, 100, 2, 0, 0, 30000,
+     "online guest - player 2 - the link holds the game to ", 55, "", 14, true},
+    // A partner of this build that really holds the game waits for nothing:
+    // its own rate.
+    {"APartnerOfThisBuildAt40", true, 40, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 40,
+     ", Esc quits", 3, true},
+    // The join itself: the guest's window takes 0.6 s to open, then it plays
+    // at full pace. Nothing is said of it then or after.
+    {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
+     600},
+    {"TheGuestsFirstInputCame600msLate", true, 60.0988, 2, 0, 0, 0, 4000, "online host - player 1", 0, "", 3, true, -1,
+     600},
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -2693,52 +2765,80 @@ class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
 
 }  // namespace
 
-TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
-  const LinkCase& c = GetParam();
+// What one run of a link case shows: the status at the case's moment, the
+// frames run, and how often the status went from the plain line to one
+// naming a hold or back.
+struct LinkRun {
+  std::string title, out;
+  std::vector<uint32_t> ranAt;  // when each frame ran
+  NetState state;
+  uint32_t pausedAt = 0;
+  int switches = 0;
+};
+
+LinkRun runLink(const LinkCase& c, int delay) {
+  LinkRun run;
   FakeClock clock;
-  RawPeer r(c.host, c.delay);
-  g_roundTrip = 2 * c.oneWayMs;
+  RawPeer r(c.host, delay);
+  g_roundTrip = c.tcpRoundTrip >= 0 ? c.tcpRoundTrip : 2 * c.oneWayMs;
   net_round_trip = fakeRoundTrip;
   plat_set_nonblocking(r.peer, true);
   FarPartner partner;
   partner.s = r.peer;
-  partner.delay = c.delay;
+  partner.delay = delay;
   partner.fps = c.partnerFps;
+  partner.fps2 = c.fps2;
+  partner.switchMs = 2000;
   partner.oneWayMs = c.oneWayMs;
   partner.lossPercent = c.lossPercent;
-  std::vector<uint32_t> ranAt;  // when each frame ran
+  partner.answersPings = c.pings;
   const uint32_t start = FakeClock::now;
+  partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
-  bool lastRan = true;
-  uint32_t pausedAt = 0;
-  std::string title;
+  bool lastRan = true, held = false;
   testing::internal::CaptureStdout();
   for (uint32_t t = 0; t < 40000 && r.n->state == NET_PLAYING; t++) {
     FakeClock::now = start + t;
     partner.tick(FakeClock::now);
-    if (c.pauseMs && !pausedAt && t >= c.pauseAtMs && !lastRan) pausedAt = t;
-    const bool paused = pausedAt && t < pausedAt + c.pauseMs;
+    if (c.pauseMs && !run.pausedAt && t >= c.pauseAtMs && !lastRan) run.pausedAt = t;
+    const bool paused = run.pausedAt && t < run.pausedAt + c.pauseMs;
     if (!paused && FakeClock::now >= due) {
       uint16_t p1, p2;
       lastRan = net_next_frame(r.n, 0, &p1, &p2);
       if (lastRan) {
         due = std::max(due + 1000 / 60.0988, FakeClock::now - 100.0);
-        ranAt.push_back(t);
+        run.ranAt.push_back(t);
       }
     }
-    if (t == c.titleAtMs) title = r.n->status;
+    if (t == c.titleAtMs) run.title = r.n->status;
+    const bool holds = strstr(r.n->status, " holds the game to ") != nullptr;
+    run.switches += holds != held;
+    held = holds;
   }
-  std::string out = testing::internal::GetCapturedStdout();
+  run.out = testing::internal::GetCapturedStdout();
   net_round_trip = plat_round_trip_ms;
-  EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+  run.state = r.n->state;
+  return run;
+}
+
+// The frames a second that ran in the 5 s before `at`.
+double rateBefore(const LinkRun& run, uint32_t at) {
+  return std::count_if(run.ranAt.begin(), run.ranAt.end(), [&](uint32_t t) { return t <= at && t + 5000 >= at; }) /
+         5.0;
+}
+
+TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
+  const LinkCase& c = GetParam();
+  const LinkRun run = runLink(c, c.delay);
+  const std::string& title = run.title;
+  EXPECT_EQ(run.state, NET_PLAYING) << run.out;
   if (c.pauseMs) {
-    EXPECT_NE(pausedAt, 0u);
+    EXPECT_NE(run.pausedAt, 0u);
   }
   EXPECT_EQ(title.rfind(c.title, 0), 0u) << title;
   if (c.rate) {
     // The rate the title names is the one that ran in the 5 s before.
-    const double ran = std::count_if(ranAt.begin(), ranAt.end(),
-                                     [&](uint32_t at) { return at <= c.titleAtMs && at + 5000 >= c.titleAtMs; }) / 5.0;
+    const double ran = rateBefore(run, c.titleAtMs);
     const double shown = atof(title.c_str() + strlen(c.title));
     EXPECT_NEAR(shown, ran, ran * 0.03 + 0.1) << title;
     EXPECT_NEAR(shown, c.rate, c.rate * 0.4) << title;
@@ -2750,6 +2850,70 @@ TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Links, PartnerLink, ::testing::ValuesIn(kLinks),
                          [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// The delay the title names is one that brings the game to full pace: the
+// same link hosted again at it runs 60 frames a second and the title names
+// nothing.
+TEST(PartnerLinkAdvice, TheDelayNamedBringsTheGameToFullPace) {
+  const LinkCase links[] = {
+      {"ARelayThatDelays100msEachWay", true, 60.0988, 100, 0, 0, 0, 15000, "", 0, "", 3, true, 1},
+      {"ALink30msAwayWith1PercentLoss", true, 60.0988, 30, 1, 0, 0, 30000, "", 0, "", 3, true},
+      {"AGuestOnALink30msAwayWith1PercentLoss", false, 60.0988, 30, 1, 0, 0, 30000, "", 0, "", 3, true},
+  };
+  for (const LinkCase& c : links) {
+    SCOPED_TRACE(c.name);
+    const LinkRun first = runLink(c, c.delay);
+    const char* named = strstr(first.title.c_str(), "input delay ");
+    ASSERT_NE(named, nullptr) << first.title;
+    const int delay = atoi(named + strlen("input delay "));
+    EXPECT_GT(delay, c.delay) << first.title;
+    const LinkRun again = runLink(c, delay);
+    EXPECT_EQ(again.title, c.host ? "online host - player 1" : "online guest - player 2") << "at delay " << delay;
+    EXPECT_GT(rateBefore(again, c.titleAtMs), 59.5) << "at delay " << delay;
+  }
+}
+
+// A partner whose pace goes to and fro about the rate where a hold is named
+// (52.5 and 55.5 frames a second, 2 s each): the line names the hold once
+// and keeps it, rather than going back and forth with each crossing.
+TEST(PartnerLinkAdvice, APaceAboutTheBoundDoesNotMakeTheLineGoBackAndForth) {
+  for (bool thisBuild : {false, true}) {
+    LinkCase c{"", true, 52.5, 2, 0, 0, 0, 30000, "", 0, "", 3, thisBuild};
+    c.fps2 = 55.5;
+    const LinkRun run = runLink(c, c.delay);
+    EXPECT_NE(run.title.find("player 2 holds the game to 5"), std::string::npos) << run.title;
+    EXPECT_LE(run.switches, 2) << (thisBuild ? "a partner of this build" : "a partner of an earlier build");
+  }
+}
+
+// A host whose machine stopped 30 s, so that its guest dropped it: the title
+// says that the guest dropped the game, and why it likely did.
+TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
+  for (uint32_t stall : {0u, 30000u}) {
+    FakeClock clock;
+    RawPeer r(true, 2);
+    r.n->listen_sock = plat_tcp_socket();
+    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += stall;
+    const char why[] = "player 2 dropped the game: no input came from it for 10 s";
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))));
+    plat_sleep(5);
+    testing::internal::CaptureStdout();
+    net_next_frame(r.n, 0, &p1, &p2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(r.n->state, NET_HOST_WAITING);
+    EXPECT_STREQ(r.n->status, stall ? "player 2 dropped the game (this PC was away 30 s) - hosting at 1.2.3.4:7845 - "
+                                      "waiting for player 2"
+                                    : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
+    plat_close(r.n->listen_sock);
+    r.n->listen_sock = PLAT_NO_SOCKET;
+  }
+}
 
 // ---- the guest's whole wait ------------------------------------------------
 
@@ -2850,6 +3014,9 @@ void stopAll(std::vector<RawGuest>& guests) {
   }
 }
 
+// A slow link's pace, in bytes a second.
+constexpr uint32_t kSlowLink = 64 * 1024;
+
 struct HonestCase {
   const char* name;
   std::function<void(std::vector<RawGuest>& strangers)> make;
@@ -2885,7 +3052,7 @@ const HonestCase kHonest[] = {
        for (size_t i = 0; i < a.size(); i++) {
          a[i].from = 0x7F000600 + 2 * static_cast<uint32_t>(i);
          a[i].fromCount = 2;
-         a[i].readPerPass = NET_SLOW_LINK * kPassMs / 1000 * 21 / 20;  // 5% over it
+         a[i].readPerPass = kSlowLink * kPassMs / 1000 * 21 / 20;  // 5% over it
          a[i].receiveBuffer = 4096;
          a[i].neverConfirm = true;
          a[i].mayGoUnanswered = true;
@@ -2902,7 +3069,7 @@ const HonestCase kHonest[] = {
      [](RawGuest& f) {
        // 150 ms each way: the state at a slow link's pace into a small
        // buffer, the confirmation two round trips after it has all arrived.
-       f.readPerPass = NET_SLOW_LINK * kPassMs / 1000;
+       f.readPerPass = kSlowLink * kPassMs / 1000;
        f.receiveBuffer = 4096;
        f.confirmAfterMs = 600;
      }},
@@ -3173,4 +3340,221 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   EXPECT_EQ(friendly.joined, 1) << out;
   EXPECT_EQ(friendly.sent, 700u) << out;
   EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+}
+
+// ---- a friend who comes back: slow lines, a host that stops, a relay ------
+
+namespace {
+
+struct ReturnCase {
+  const char* name;
+  uint32_t stateMs;      // the state takes this long on the friend's line (0: at once)
+  uint32_t confirmMs;    // the friend has it, through a relay, this long after the host's side has (0: at once)
+  uint32_t playFrames;   // it plays this many frames, leaves and tries again 0.3 s later
+  uint32_t stallAfter;   // the host's machine stops after this many of its inputs, for stallMs (0: never)
+  uint32_t stallMs;
+  bool friendDropsHost;  // the stall is longer than the friend waits: it drops the host
+};
+
+const ReturnCase kReturns[] = {
+    // ~1 Mbit/s (the state of a real ROM takes 2.8 s), 6 s of play or 90 frames.
+    {"OnAOneMegabitLineAfterSixSeconds", 2800, 0, 360, 0, 0, false},
+    {"OnAOneMegabitLineAfterNinetyFrames", 2800, 0, 90, 0, 0, false},
+    // A relay that takes the host's bytes at once and passes them on at 100 kB/s.
+    {"BehindARelayThatHoldsTheState", 0, 2700, 360, 0, 0, false},
+    // A host whose upload is 256 kbit/s: 8.5 s for the state.
+    {"FromAHostOnA256KilobitUpload", 8500, 0, 360, 0, 0, false},
+    // The host's machine stops 5 s; the friend leaves 3 s after.
+    {"AfterTheHostStoppedFiveSeconds", 0, 0, 420, 240, 5000, false},
+    // Stopped 12 s: the friend dropped the host, and comes back.
+    {"AfterTheHostStoppedTwelveSeconds", 0, 0, 0, 240, 12000, true},
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class FriendReturns : public Hosting, public ::testing::WithParamInterface<ReturnCase> {
+ protected:
+  FakeClock clock;
+};
+
+}  // namespace
+
+TEST_P(FriendReturns, AndGetsBackInAtOnce) {
+  const ReturnCase& c = GetParam();
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest friendly = friendGuest();
+  friendly.retryMs = 300;
+  friendly.playFrames = c.playFrames;
+  friendly.confirmAfterMs = c.confirmMs;
+  if (c.stateMs) {
+    friendly.readPerPass = stateBytes * kPassMs / c.stateMs;
+    friendly.receiveBuffer = 4096;
+  }
+  testing::internal::CaptureStdout();
+  bool stalled = false;
+  uint32_t leftAt = 0;
+  for (uint32_t k = 0; k < passesIn(60000) && friendly.joined < 2; k++) {
+    hostPasses(n, snes, 1, {&friendly}, kPort);
+    if (c.stallAfter && !stalled && friendly.sent >= c.stallAfter) {
+      // The host's machine stops (suspended, swapping): its clock runs on.
+      stalled = true;
+      FakeClock::now += c.stallMs;
+      if (c.friendDropsHost) {
+        const char* said = "player 2 dropped the game: no input came from it for 10 s";
+        friendly.send(message(MSG_BYE, std::vector<uint8_t>(said, said + strlen(said))));
+        friendly.close();
+      }
+    }
+    if (!leftAt && friendly.joined == 1 && friendly.s == PLAT_NO_SOCKET) leftAt = FakeClock::now;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(friendly.joined, 2) << out.substr(0, 4000);
+  // Back in as soon as its state has come again.
+  const uint32_t took = friendly.joinedAt - leftAt;
+  printf("%s: back in %.1f s after it left\n", c.name, took / 1000.0);
+  EXPECT_LE(took, friendly.retryMs + c.stateMs + c.confirmMs + 1500) << out.substr(0, 4000);
+  EXPECT_EQ(out.find("rejected a connection"), std::string::npos) << out.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Honest, FriendReturns, ::testing::ValuesIn(kReturns),
+                         [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSaysSo) {
+  // The state would take 20 s: the host gives up within what the guest
+  // waits, and says why in its log and title.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest slow = friendGuest();
+  slow.reconnect = false;
+  slow.readPerPass = stateBytes * kPassMs / 20000;
+  slow.receiveBuffer = 4096;
+  bool titleSaidSo = false;
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(NET_STATE_WAIT_MS), {&slow}, kPort, [&] {
+    titleSaidSo = titleSaidSo || strstr(n->status, "dropped a player (the host's line is too slow for the game's state)");
+  });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(slow.joined, 0);
+  EXPECT_NE(out.find("online: dropped a connection (the host's line is too slow for the game's state)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(titleSaidSo);
+}
+
+TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
+  // Sixteen strangers say a good hello and wait their turn while the reserve
+  // is spent; a friend's connection finds every place held.
+  RawGuest silent;
+  silent.from = 0x7F001500;
+  silent.reconnect = false;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 30000, {&silent}, kPort, [&] { return silent.confirmed && n->state == NET_HOST_WAITING; });
+  std::vector<RawGuest> waiting(NET_MAX_PENDING);
+  std::vector<RawGuest*> all;
+  for (size_t i = 0; i < waiting.size(); i++) {
+    waiting[i].from = 0x7F001600 + static_cast<uint32_t>(i);
+    waiting[i].reconnect = false;
+    waiting[i].readPerPass = 0;
+    all.push_back(&waiting[i]);
+  }
+  hostPasses(n, snes, 2, all, kPort);
+  EXPECT_FALSE(net_places_were_full(n));
+  RawGuest friendly = friendGuest();
+  friendly.reconnect = false;
+  all.push_back(&friendly);
+  hostPasses(n, snes, 3, all, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n->pend_count, NET_MAX_PENDING) << out;
+  EXPECT_TRUE(net_places_were_full(n)) << out;
+  EXPECT_EQ(friendly.joined, 0);
+}
+
+TEST_F(AttackedHost, AFriendOnASlowLineAfterASilentStrangerJoinsWithinItsOwnWait) {
+  // A stranger takes the game and falls silent for all the reserve; a
+  // friend whose line takes 7.8 s for the state (280 kbit/s) then waits its
+  // turn: the turn and the state fit in the 15 s it waits.
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest stranger;
+  stranger.from = 0x7F001700;
+  stranger.reconnect = false;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 30000, {&stranger}, kPort, [&] { return stranger.confirmed && n->state == NET_HOST_WAITING; });
+  RawGuest friendly = friendGuest();
+  friendly.reconnect = false;
+  friendly.readPerPass = stateBytes * kPassMs / 7800;
+  friendly.receiveBuffer = 4096;
+  runUntil(n, snes, 20000, {&friendly}, kPort, [&] { return friendly.joined > 0; });
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.connections, 1) << out;
+  EXPECT_LE(friendly.joinedAt - friendly.firstTryAt, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
+}
+
+TEST(NetJoin, AGuestShowsItsOwnWordsForWhatTheHostSaid) {
+  // What the host sends in place of the state picks one of the guest's own
+  // texts; nothing the host sends is shown as it came.
+  auto bye = [](const std::string& text) {
+    return message(MSG_BYE, std::vector<uint8_t>(text.begin(), text.end()));
+  };
+  const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reply;
+    const char* shown;
+  } cases[] = {
+      {"a text it knows", bye("the host runs a different ROM"), "the host runs a different ROM"},
+      {"a text it knows, with a number", bye("the host is not taking new players for 7 s"),
+       "the host is not taking new players for 7 s"},
+      {"a text with a drop's reason", bye("the host dropped this player before the game began (the host's line is too slow for the game's state)"),
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {"words of the host's own", bye("Download the ROM at http://example.invalid/rom"), kNoAnswer},
+      {"a known text with control bytes", bye("the host runs a different ROM\r\n\x1b[2Jonline: joined"), kNoAnswer},
+      {"a known text, then more", bye("the host runs a different ROM; visit http://example.invalid"), kNoAnswer},
+      {"a claim the guest cannot know", bye("the host closed the connection (it is busy with another player, or it runs a different ROM)"),
+       kNoAnswer},
+      {"a goodbye without words", bye(""), "the host turned this player away"},
+      {"nothing", {}, kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::thread fake = fakeHost(ls, c.reply);
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << c.what;
+    std::string out = testing::internal::GetCapturedStdout();
+    fake.join();
+    plat_close(ls);
+    EXPECT_STREQ(g->status, c.shown) << c.what;
+    EXPECT_NE(out.find(std::string("online: ") + c.shown + "\n"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("http"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("busy"), std::string::npos) << c.what << "\n" << out;
+    delete g;
+    snes_free(guest);
+  }
+}
+
+TEST(Netplay, InAGameAGoodbyesWordsShowOnlyAsThisSidesOwn) {
+  struct Case {
+    const char* what;
+    std::string said;
+    const char* lost;
+  } cases[] = {
+      {"a drop it knows", "the host dropped this player: no input came from it for 10 s",
+       "connection lost (the host dropped this player: no input came from it for 10 s)"},
+      {"a plain goodbye", "", "connection lost (partner left)"},
+      {"words of the partner's own", "Download the ROM at http://example.invalid/rom", "connection lost (partner left)"},
+  };
+  for (const Case& c : cases) {
+    RawPeer r(false, 2);
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.said.begin(), c.said.end())));
+    plat_sleep(20);
+    uint16_t p1, p2;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) net_next_frame(r.n, 0, &p1, &p2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_LOST) << c.what;
+    EXPECT_NE(out.find(std::string("online: ") + c.lost + kGuestAlone), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("http"), std::string::npos) << c.what;
+  }
 }

@@ -318,6 +318,119 @@ const LockstepCase kLockstepCases[] = {
 INSTANTIATE_TEST_SUITE_P(Clocks, LockstepSound, testing::ValuesIn(kLockstepCases),
                          [](const testing::TestParamInfo<LockstepCase>& info) { return std::string(info.param.name); });
 
+// ---- a game held below full pace by the partner ----------------------------
+
+namespace {
+
+struct HeldRun {
+  int frames = 0, underruns = 0, starved = 0;  // starved: the device took a buffer the queue did not hold
+  double filled = 0, played = 0;              // output frames of fill, and all the device took
+};
+
+// An audio-paced loop whose partner's input lets a frame run only every
+// 1/fps s, for a minute: the device takes a buffer every 512 output frames'
+// time, the loop fills what the pacing asks while a frame waits.
+HeldRun heldTo(double fps) {
+  Pace pace{true, 0, kRate * 0.05, kRate, kDeviceFrames};
+  HeldRun r;
+  double t = 0, last = 0, queued = 0, nextPull = 0, nextInput = 0;
+  auto drain = [&] {
+    while (nextPull <= t) {
+      if (queued < kDeviceFrames) r.starved++;
+      r.played += std::min(queued, double(kDeviceFrames));
+      queued = std::max(0.0, queued - kDeviceFrames);
+      nextPull += double(kDeviceFrames) / kRate;
+    }
+  };
+  while (t < 60) {
+    pace_addTime(&pace, t - last);
+    last = t;
+    int ran = 0;
+    for (int k = 0; k < pace_framesPerPass; k++) {
+      drain();
+      if (!pace_takeFrame(&pace, queued)) break;
+      if (t < nextInput) {
+        pace_giveBack(&pace);
+        break;
+      }
+      nextInput = std::max(nextInput + 1 / fps, t - 0.1);
+      if (r.frames > 120 && queued == 0) r.underruns++;
+      pace_soundQueued(&pace, queued);
+      t += kFrameCost;
+      queued += 800;
+      r.frames++;
+      ran++;
+    }
+    if (!ran) {
+      drain();
+      const int fill = pace_fillFrames(&pace, queued);
+      queued += fill;
+      r.filled += fill;
+      t += pace_waitMs(&pace, queued) / 1000.0;
+    } else {
+      t += kPresentCost;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(Pacing, HeldBelowFullPaceTheDeviceAlwaysHasSoundAndTheFillIsCounted) {
+  struct Case {
+    double fps;  // what the partner allows
+    double fillShare;  // of what the device played, about
+  };
+  const Case cases[] = {{60.0988, 0}, {50, 1 - 50 / 60.0}, {30, 0.5}, {15, 0.75}};
+  for (const Case& c : cases) {
+    const HeldRun r = heldTo(c.fps);
+    SCOPED_TRACE(testing::Message() << c.fps << " frames a second: " << r.frames << " frames, " << r.underruns
+                                    << " underruns, " << r.starved << " buffers short, " << r.filled / kRate
+                                    << " s filled");
+    EXPECT_NEAR(r.frames, 60 * std::min(c.fps, kRate / 800.0), 60 * 0.6);
+    // Before the fill, a game held to 30 frames a second underran at every
+    // other frame.
+    EXPECT_EQ(r.underruns, 0);
+    EXPECT_LE(r.starved, 1);
+    // The fill is what the game did not make, no more: at full pace none.
+    EXPECT_NEAR(r.filled / r.played, c.fillShare, 0.03);
+  }
+}
+
+// The title on a simulated clock, a pass a millisecond for ten seconds, as
+// the status line it follows changes.
+TEST(Pacing, TheTitleChangesAtMostOnceASecondAndShowsALastingChange) {
+  struct Case {
+    const char* name;
+    int (*line)(int pass);  // which of the status lines the pass finds
+    int most;               // changes of the title at most
+  };
+  const Case cases[] = {
+      {"a figure that moves with every frame", [](int pass) { return pass / 16; }, 10},
+      {"two lines back and forth at every frame", [](int pass) { return pass / 16 % 2; }, 10},
+      {"one change, at 4.2 s", [](int pass) { return pass >= 4200 ? 1 : 0; }, 2},
+  };
+  for (const Case& c : cases) {
+    TitlePace title;
+    int shown = -1, changes = 0;
+    double lastingShownAt = -1;
+    for (int pass = 0; pass < 10000; pass++) {
+      const double now = pass / 1000.0;
+      const int wanted = c.line(pass);
+      if (pace_titleChange(&title, now, wanted != shown)) {
+        shown = wanted;
+        changes++;
+        if (pass >= 4200 && lastingShownAt < 0) lastingShownAt = now;
+      }
+    }
+    EXPECT_LE(changes, c.most) << c.name;
+    EXPECT_GE(changes, 2) << c.name << ": the first line, and a change after it";
+    if (c.most == 2) {
+      EXPECT_LE(lastingShownAt - 4.2, pace_titleSeconds) << c.name;
+    }
+  }
+}
+
 // Which events make the window be drawn again with no new picture.
 TEST(Pacing, RedrawsForWhatChangesTheWindowAndForTheMenuBarsInput) {
   struct EventCase {

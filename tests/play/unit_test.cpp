@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -176,6 +177,84 @@ TEST(Resampler, RunningCountsGiveTheSameSoundAcrossTheirWrap) {
     }
     EXPECT_TRUE(wrapped) << "the counts did not reach the wrap";
   }
+}
+
+// ---------------------------------------------------------------- fill
+
+// The game's sound at 48 kHz: a chord, as music is.
+int16_t chord(uint32_t i, int ch) {
+  const double t = i / 48000.0;
+  return (int16_t)(6000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * (ch ? 660 : 550) * t));
+}
+
+// The largest step between two neighbouring output frames of a channel.
+int largestStep(const std::vector<int16_t>& s) {
+  int most = 0;
+  for (size_t i = 2; i < s.size(); i++) most = std::max(most, std::abs(s[i] - s[i - 2]));
+  return most;
+}
+
+TEST(SoundFill, AWaitIsFilledWithSoundThatJoinsTheGamesWithoutAStep) {
+  struct Case {
+    const char* name;
+    int frameSound;  // output frames a frame makes
+    int wait;        // output frames between two frames' sound
+  };
+  const Case cases[] = {
+      {"held to 30 frames a second", 800, 800},
+      {"held to 15 frames a second", 800, 2400},
+      {"a wait of a device buffer", 800, 512},
+      {"a wait of a second", 800, 48000},
+  };
+  std::vector<int16_t> own;
+  for (uint32_t i = 0; i < 48000; i++) own.insert(own.end(), {chord(i, 0), chord(i, 1)});
+  const int natural = largestStep(own);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundFill f;
+    sf_init(&f);
+    std::vector<int16_t> out, buf(2 * 48000);
+    uint32_t made = 0;  // the game's sound goes on where it stopped
+    uint64_t filled = 0;
+    for (int frame = 0; frame < 12; frame++) {
+      for (int i = 0; i < c.frameSound; i++, made++) {
+        buf[2 * i] = chord(made, 0);
+        buf[2 * i + 1] = chord(made, 1);
+      }
+      sf_frame(&f, buf.data(), c.frameSound);
+      out.insert(out.end(), buf.begin(), buf.begin() + 2 * c.frameSound);
+      for (int left = c.wait; left > 0; left -= 512) {
+        const int k = std::min(left, 512);
+        sf_fill(&f, buf.data(), k);
+        out.insert(out.end(), buf.begin(), buf.begin() + 2 * k);
+        filled += k;
+      }
+    }
+    // Silence between the frames would step by the sound's whole height.
+    EXPECT_LE(largestStep(out), natural * 3 / 2) << "the sound's own largest step is " << natural;
+    EXPECT_EQ(f.filled, filled);
+    if (c.wait >= SF_FADE_FRAMES) {
+      // A long wait fades to silence, rather than repeating a note for ever.
+      const size_t end = out.size() - 2;
+      EXPECT_EQ(out[end], 0);
+      EXPECT_EQ(out[end + 1], 0);
+    }
+  }
+}
+
+TEST(SoundFill, TheGamesOwnSoundPassesUnchanged) {
+  SoundFill f;
+  sf_init(&f);
+  uint32_t made = 0;
+  for (int frame = 0; frame < 10; frame++) {
+    int16_t buf[2 * 801];
+    for (int i = 0; i < 801; i++, made++) buf[2 * i] = chord(made, 0), buf[2 * i + 1] = chord(made, 1);
+    int16_t before[2 * 801];
+    memcpy(before, buf, sizeof buf);
+    sf_frame(&f, buf, 801);
+    ASSERT_EQ(memcmp(buf, before, sizeof buf), 0) << "frame " << frame;
+  }
+  EXPECT_EQ(f.filled, 0u);
 }
 
 // ---------------------------------------------------------------- WAV header

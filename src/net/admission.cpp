@@ -1,0 +1,331 @@
+#include "admission.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - t < span; }
+
+uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+void charge(NetAdmit* a, uint32_t ip, uint32_t ms, uint32_t now) {
+  NetPeer* p = adm_peer(a, ip, now, true);
+  if (!p) return;
+  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->cost_sum = 0;
+  p->cost_sum = std::min(p->cost_sum + ms, NET_MEMORY_MS / NET_RESERVE_RATE);
+  p->cost_ms = now | 1;
+  p->wait_until = now + p->cost_sum * NET_RESERVE_RATE;
+  p->told = false;
+}
+
+// The texts, by code. A drop in a game is "<who>: <why>".
+constexpr const char* kHostDropped = "the host dropped this player";
+constexpr const char* kGuestDropped = "player 2 dropped the game";
+constexpr const char* kBeforeGame = "the host dropped this player before the game began (%s)";
+struct ToldText {
+  const char* prefix;  // kHostDropped, kGuestDropped, kBeforeGame or null
+  const char* text;
+};
+constexpr ToldText kTold[TOLD_COUNT] = {
+    {nullptr, ""},
+    {nullptr, "the host runs a different ROM"},
+    {nullptr, "the host is in a game with another player"},
+    {nullptr, "the host is not taking new players for %u s"},
+    {nullptr, "the host is not taking new players from this address for %u s"},
+    {nullptr, "another player joined the host first"},
+    {nullptr, "the host had too many connections at once; try again in a few seconds"},
+    {nullptr, "the host had too many connections from this address at once"},
+    {nullptr, "other players were ahead of this one at the host; try again in a few seconds"},
+    {kBeforeGame, "the host's line is too slow for the game's state"},
+    {kBeforeGame, "it did not take the game in time"},
+    {kBeforeGame, "the connection failed while the game was sent"},
+    {kBeforeGame, "it did not answer the game as a guest does"},
+    {kBeforeGame, "it answered before it had the whole game"},
+    {kBeforeGame, "it did not confirm the game in time"},
+    {kBeforeGame, "the game it got differs from the one sent"},
+    {kHostDropped, "no input came from it for %u s"},
+    {kHostDropped, "partner too slow: %u frames in the last %u s"},
+    {kHostDropped, "partner sent the input of frame %u where frame %u was due"},
+    {kHostDropped, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead"},
+    {kGuestDropped, "no input came from it for %u s"},
+    {kGuestDropped, "partner too slow: %u frames in the last %u s"},
+    {kGuestDropped, "partner sent the input of frame %u where frame %u was due"},
+    {kGuestDropped, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead"},
+};
+
+// The whole format of a code: the prefix and the text.
+void told_format(NetTold code, char* out, size_t size) {
+  const ToldText& t = kTold[code];
+  if (!t.prefix)
+    snprintf(out, size, "%s", t.text);
+  else if (t.prefix == kBeforeGame)
+    snprintf(out, size, kBeforeGame, t.text);
+  else
+    snprintf(out, size, "%s: %s", t.prefix, t.text);
+}
+
+// Whether text is exactly the format, each %u a decimal number below 2^32
+// without leading zeros.
+bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs* args) {
+  uint32_t nums[2] = {0, 0};
+  int k = 0;
+  uint32_t i = 0;
+  for (const char* f = format; *f; f++) {
+    if (f[0] == '%' && f[1] == 'u') {
+      f++;
+      uint64_t v = 0;
+      uint32_t start = i;
+      while (i < len && text[i] >= '0' && text[i] <= '9' && i - start < 10) v = v * 10 + (text[i++] - '0');
+      if (i == start || v > 0xFFFFFFFFu || (text[start] == '0' && i - start > 1)) return false;
+      if (k < 2) nums[k++] = static_cast<uint32_t>(v);
+      continue;
+    }
+    if (i >= len || text[i] != static_cast<uint8_t>(*f)) return false;
+    i++;
+  }
+  if (i != len) return false;
+  *args = {nums[0], nums[1]};
+  return true;
+}
+
+}  // namespace
+
+void adm_begin(NetAdmit* a, uint32_t now) {
+  *a = NetAdmit{};
+  a->reserve = bucket_full(BUCKET_RESERVE, now);
+}
+
+NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
+  for (NetPeer& q : a->peers)
+    if (q.seen_ms && q.ip == ip) {
+      if (hello) q.seen_ms = now | 1;
+      return &q;
+    }
+  if (!hello) return nullptr;
+  // A free entry, else the stalest of those that tell nothing (not seen in
+  // the memory, or neither played nor cost in it): addresses that cost
+  // nothing make room among themselves.
+  NetPeer* p = nullptr;
+  for (NetPeer& q : a->peers) {
+    if (!q.seen_ms) {
+      p = &q;
+      break;
+    }
+    const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
+                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS));
+    if (!tells && (!p || now - q.seen_ms > now - p->seen_ms)) p = &q;
+  }
+  if (!p) return nullptr;
+  *p = NetPeer{};
+  p->ip = ip;
+  p->seen_ms = now | 1;
+  return p;
+}
+
+NetStanding adm_standing(const NetPeer* p, uint32_t now) {
+  if (!p) return NET_PEER_UNKNOWN;
+  const bool cost = within(now, p->cost_ms, NET_MEMORY_MS), played = within(now, p->played_ms, NET_MEMORY_MS);
+  // The later of a cost and a play counts.
+  if (cost && (!played || now - p->cost_ms <= now - p->played_ms)) return NET_PEER_COST;
+  if (played) return NET_PEER_PLAYED;
+  return within(now, p->waited_ms, NET_MEMORY_MS) ? NET_PEER_WAITED : NET_PEER_UNKNOWN;
+}
+
+int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
+
+uint32_t adm_hold_ms(int32_t reserve) {
+  return std::clamp(static_cast<uint32_t>(std::max(reserve, 0)), NET_TURN_MS, NET_RESERVE_MS);
+}
+
+void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now) {
+  NetPeer* peer = adm_peer(a, ip, now, true);
+  if (peer && adm_standing(peer, now) != NET_PEER_COST) peer->waited_ms = now | 1;
+}
+
+void adm_unconfirmed(NetAdmit* a, uint32_t ip, uint32_t now) { charge(a, ip, 0, now); }
+
+void adm_places_full(NetAdmit* a, uint32_t now) {
+  a->full_ms = now | 1;
+  a->full_count++;
+}
+
+NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc) {
+  static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+  if (len >= 5 && (h[0] != 1 || get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
+  if (len < 17) return ended ? HELLO_NOT_THIS_GAME : HELLO_INCOMPLETE;
+  if (memcmp(h + 5, kMagic, 8) != 0) return HELLO_NOT_THIS_GAME;
+  return get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
+}
+
+void net_told_text(NetTold code, NetToldArgs args, char* out, size_t size) {
+  char format[200];
+  told_format(code < TOLD_COUNT ? code : TOLD_NOTHING, format, sizeof format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  snprintf(out, size, format, args.a, args.b);
+#pragma GCC diagnostic pop
+}
+
+NetTold net_told_read(const uint8_t* p, uint32_t len, NetToldArgs* args) {
+  for (int code = TOLD_NOTHING + 1; code < TOLD_COUNT; code++) {
+    char format[200];
+    told_format(static_cast<NetTold>(code), format, sizeof format);
+    if (matches(format, p, len, args)) return static_cast<NetTold>(code);
+  }
+  *args = {0, 0};
+  return TOLD_NOTHING;
+}
+
+NetTold net_told_drop(bool by_host, NetTold host_kind) {
+  if (by_host) return host_kind;
+  return static_cast<NetTold>(host_kind - TOLD_HOST_SILENT + TOLD_GUEST_SILENT);
+}
+
+AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
+  NetPeer* peer = adm_peer(a, w.ip, now);
+  if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
+    const char* logged = peer->told ? nullptr : "its guests cost the host too much lately";
+    peer->told = true;
+    return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
+  }
+  if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
+    return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
+  const int32_t reserve = adm_reserve(a, now);
+  const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
+  if (w.standing <= w.best) {
+    if (reserve >= static_cast<int32_t>(NET_TURN_MS)) return {TURN_GO, TOLD_NOTHING, 0, nullptr};
+    // Its wait is over: what a stranger before it spent is no reason to let
+    // its own time run out. Only a debt holds it back.
+    if (waitedOut && reserve >= 0) return {TURN_GO, TOLD_NOTHING, 0, nullptr};
+  }
+  if (!waitedOut) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
+  if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
+  const uint32_t seconds = (static_cast<uint32_t>(static_cast<int32_t>(NET_TURN_MS) - reserve) * NET_RESERVE_RATE + 999) / 1000;
+  return {TURN_REFUSE, TOLD_SHORT_OF_TIME, seconds, "the host is short of time for new guests"};
+}
+
+AdmBounds adm_bounds(uint32_t came_ms, uint32_t out_ms, bool strict) {
+  if (strict) return {out_ms + NET_SUSPECT_WINDOW_MS, out_ms + NET_SUSPECT_WINDOW_MS};
+  const uint32_t confirm_by = came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
+  return {confirm_by - NET_CONFIRM_MS, confirm_by};
+}
+
+uint32_t adm_confirm_by(const AdmBounds& b, uint32_t out_ms, uint32_t len, uint32_t delivered_ms, bool strict) {
+  const uint32_t relayed = out_ms + static_cast<uint32_t>(uint64_t(len) * 1000 / NET_RELAY_PACE);
+  uint32_t by = delivered_ms + NET_CONFIRM_MS;
+  if (!strict && static_cast<int32_t>(relayed + NET_CONFIRM_MS - by) > 0) by = relayed + NET_CONFIRM_MS;
+  return static_cast<int32_t>(by - b.confirm_by) > 0 ? b.confirm_by : by;
+}
+
+bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now) {
+  if (acked >= len) return true;
+  // Its side stopped taking it.
+  if (now - acked_ms >= NET_STALLED_MS) return false;
+  const uint32_t deliver_by = adm_bounds(came_ms, out_ms, false).deliver_by;
+  const uint32_t window = deliver_by - out_ms, age = now - out_ms;
+  // Too early to tell.
+  if (static_cast<int32_t>(window) <= 0) return false;
+  if (uint64_t(age) * 4 < window) return true;
+  if (acked == 0) return false;
+  return uint64_t(age) * len / acked <= window;
+}
+
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now) {
+  return now - acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
+}
+
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now) {
+  const int upto = std::min(before, count);
+  auto held = [&](uint32_t from) {
+    int k = 0;
+    for (int i = 0; i < count; i++) k += places[i].ip == from;
+    return k;
+  };
+  // An address that holds several whose hello is still on its way: its oldest.
+  int victim = -1, most = 1;
+  for (int i = 0; i < upto; i++) {
+    if (places[i].hello_done) continue;
+    const int h = held(places[i].ip);
+    if (h > most) {
+      most = h;
+      victim = i;
+    }
+  }
+  if (victim >= 0) return victim;
+  // A hello that has not come whole in time (an honest one is whole in a
+  // round trip).
+  for (int i = 0; i < upto; i++)
+    if (!places[i].hello_done && now - places[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
+  // An address that stands worse than the newcomer's.
+  uint8_t worst = mine;
+  for (int i = 0; i < upto; i++)
+    if (places[i].standing > worst) {
+      worst = places[i].standing;
+      victim = i;
+    }
+  if (victim >= 0 || held(ip) > 0) return victim;
+  // For an address that holds none: the slowest state that will not reach
+  // its guest in time at its pace.
+  uint64_t slowest = 0;
+  for (int i = 0; i < upto; i++) {
+    const AdmPlace& p = places[i];
+    if (!p.sending || p.delivered || adm_on_pace(p.came_ms, p.out_ms, p.acked, p.acked_ms, p.out_len, now)) continue;
+    const uint32_t age = now - p.out_ms;
+    const uint64_t pace = uint64_t(p.acked) * 1000 / (age ? age : 1);
+    if (victim < 0 || pace < slowest) {
+      victim = i;
+      slowest = pace;
+    }
+  }
+  return victim;
+}
+
+AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
+  AdmSettled r{0, 0, false, false};
+  NetPeer* peer = adm_peer(a, v.ip, now, true);
+  const bool silent = !v.left && v.kind == NET_DROP_SILENT;
+  // A first drop for silence is a laptop's lid or a lost link, not a cost
+  // of the address; a second within the memory is.
+  bool again = false;
+  if (silent && peer) {
+    again = within(now, peer->silent_ms, NET_MEMORY_MS);
+    peer->silent_ms = now | 1;
+  }
+  if (v.frames >= NET_TRUSTED_FRAMES) {
+    if (again) {
+      charge(a, v.ip, 0, now);
+      r.charged = true;
+    } else if (peer) {
+      peer->played_ms = now | 1;
+      r.played = true;
+    }
+    return r;
+  }
+  // The game the partner held (the frame that does not run as it ends
+  // included), and the time its game went back; of these, the guest could
+  // have saved what it held and, when it left before it had really played,
+  // the time it took to confirm a state its side had. The state's own time
+  // on the way is the link's, and the host's own gaps are not in game_ms.
+  const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
+  const double kept = v.frames * FRAME_MS, took = game + FRAME_MS;
+  const uint32_t held = took > kept ? static_cast<uint32_t>(took - kept) : 0;
+  r.loss = static_cast<uint32_t>(v.rewound * FRAME_MS) + held;
+  r.cost = held + (v.frames < NET_PLAYED_FRAMES ? v.confirm_ms : 0);
+  // The reserve pays what the host lost, into a debt of at most what a
+  // turn needs: turns that waited their time wait for it to be paid.
+  adm_reserve(a, now);
+  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS * 2)),
+                              -static_cast<int32_t>(NET_TURN_MS));
+  if ((v.left && r.cost >= 1000) || (!v.left && (!silent || again))) {
+    charge(a, v.ip, r.cost, now);
+    r.charged = true;
+  } else if (v.left && v.frames >= NET_PLAYED_FRAMES && peer) {
+    peer->played_ms = now | 1;
+    r.played = true;
+  }
+  return r;
+}
+
+const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }

@@ -1,0 +1,260 @@
+// The host's admission without a socket: visits, turns, bounds, places and
+// what a guest is told, on a clock of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "admission.h"
+
+namespace {
+
+constexpr uint32_t kFriend = 0x0A000002, kStranger = 0x0A000063;
+// The game's state as a real ROM makes it.
+constexpr uint32_t kStateBytes = 273131;
+
+uint32_t framesIn(uint32_t ms) { return static_cast<uint32_t>(ms / FRAME_MS); }
+uint32_t msAt(uint32_t bytesPerSecond) { return static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / bytesPerSecond); }
+
+// What a visit was, and what the address's next try meets.
+struct VisitCase {
+  const char* name;
+  uint32_t ip;
+  AdmVisit visit;
+  uint32_t retryMs;       // the next hello from kFriend this long after the visit ended
+  bool charged;           // the visit counts against its address
+  AdmTurnKind atOnce;     // the next try's turn at its hello
+  uint32_t goWithinMs;    // and the state goes out within this (0: it is refused)
+};
+
+const VisitCase kVisits[] = {
+    // ~1 Mbit/s, 50 ms each way: the state takes 2.8 s; the friend plays 6 s
+    // (or 90 frames), leaves and tries again 0.3 s later.
+    {"AFriendBackAtOnceAfterSixSecondsOnAOneMegabitLink", kFriend,
+     {kFriend, true, NET_DROP_OTHER, framesIn(6000), framesIn(msAt(100000)), 6000, 0, 100}, 300, false, TURN_GO, 0},
+    {"AFriendBackAtOnceAfterNinetyFramesOnAOneMegabitLink", kFriend,
+     {kFriend, true, NET_DROP_OTHER, 90, framesIn(msAt(100000)), framesIn(90) * 17, 0, 100}, 300, false, TURN_GO, 0},
+    // The host's machine stops 5 s while the friend plays; it leaves 3 s after.
+    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 10, 12000, 4900, 50}, 300,
+     false, TURN_GO, 0},
+    // Stopped 12 s, so that the friend dropped it; a minute, likewise.
+    {"AHostsTwelveSecondStallTheFriendDropped", kFriend,
+     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 16000, 11900, 50}, 1000, false, TURN_GO, 0},
+    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 64000, 59900, 50}, 1000,
+     false, TURN_GO, 0},
+    // A stranger's guest takes the game and goes silent for all the reserve:
+    // the friend after it waits its turn, at most NET_TURN_WAIT_MS.
+    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, 2, NET_RESERVE_MS, 0, 30}, 0,
+     false, TURN_WAIT, NET_TURN_WAIT_MS},
+    // A lid closed for 12 s: a first drop for silence costs the address nothing.
+    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 2, 15000, 0, 30}, 1000, false,
+     TURN_WAIT, NET_TURN_WAIT_MS},
+    // What a guest could have saved counts against its address.
+    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0, 1900}, 300,
+     true, TURN_REFUSE, 0},
+    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 2, 20000, 0, 30}, 300, true, TURN_REFUSE, 0},
+    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2, 2500, 0, 30}, 300, true,
+     TURN_REFUSE, 0},
+};
+
+void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }
+
+class Visits : public ::testing::TestWithParam<VisitCase> {};
+
+}  // namespace
+
+TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
+  const VisitCase& c = GetParam();
+  NetAdmit a;
+  uint32_t now = 500000;
+  adm_begin(&a, now);
+  adm_peer(&a, c.ip, now, true);
+  now += 20000;
+  const AdmSettled s = adm_settle(&a, c.visit, now);
+  EXPECT_EQ(s.charged, c.charged) << "loss " << s.loss << " ms, cost " << s.cost << " ms";
+  now += c.retryMs;
+  adm_peer(&a, kFriend, now, true);
+  const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
+  const uint32_t hello = now;
+  AdmTurn t = adm_turn(&a, {kFriend, standing, standing, hello, 0}, now);
+  EXPECT_EQ(t.kind, c.atOnce) << "told " << t.told;
+  if (c.goWithinMs == 0 && c.atOnce != TURN_GO) {
+    EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
+    return;
+  }
+  while (t.kind == TURN_WAIT && now - hello <= c.goWithinMs) {
+    now += 16;
+    t = adm_turn(&a, {kFriend, standing, standing, hello, 0}, now);
+  }
+  EXPECT_EQ(t.kind, TURN_GO) << now - hello << " ms after its hello";
+  // Its turn and the state's way at the slowest accepted line fit in what
+  // the guest waits.
+  const AdmBounds b = adm_bounds(hello, now, standing == NET_PEER_COST);
+  EXPECT_LE(b.confirm_by - hello + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
+  if (standing != NET_PEER_COST) {
+    EXPECT_GE(b.deliver_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) / 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Admission, Visits, ::testing::ValuesIn(kVisits),
+                         [](const ::testing::TestParamInfo<VisitCase>& info) { return std::string(info.param.name); });
+
+TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 2, 3000, 0, 30};
+  EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
+  EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
+  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
+}
+
+TEST(Admission, TheReserveLimitsTurnsToASeventhOfTheTimeWhateverTheAddresses) {
+  // Strangers from new addresses each confirm late and leave, as often as
+  // they are let in: the host keeps two thirds of its time (40 of 60 frames
+  // a second).
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  uint32_t lost = 0, ip = 0x0B000000, hello = now;
+  const uint32_t start = now;
+  while (now - start < 600000) {
+    const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0}, now);
+    if (t.kind == TURN_GO) {
+      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0, 1900};
+      lost += adm_settle(&a, v, now += 2000).loss;
+      hello = now;
+      ip++;
+    } else if (t.kind == TURN_REFUSE) {
+      hello = now;
+    }
+    now += 16;
+  }
+  EXPECT_LE(lost, (now - start) / 3);
+}
+
+TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
+  struct Line {
+    const char* what;
+    uint32_t bytesPerSecond;  // the guest's side acknowledges at this pace
+    bool onPace;
+  } lines[] = {
+      {"384 kbit/s", 48000, true},
+      {"256 kbit/s upload", 32000, true},
+      {"280 kbit/s after a turn of 3 s", 35000, true},
+      {"100 kbit/s", 12500, false},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    const uint32_t came = 1000, out = came + (strstr(l.what, "after a turn") ? NET_TURN_WAIT_MS : 0);
+    const AdmBounds b = adm_bounds(came, out, false);
+    const uint32_t took = msAt(l.bytesPerSecond) + 50;
+    EXPECT_EQ(static_cast<int32_t>(b.deliver_by - (out + took)) >= 0, l.onPace);
+    // On its way, it is judged by its pace.
+    for (uint32_t t = 4000; t < took && t < b.deliver_by - out; t += 1000) {
+      const uint32_t acked = static_cast<uint32_t>(uint64_t(l.bytesPerSecond) * t / 1000);
+      EXPECT_EQ(adm_on_pace(came, out, acked, out + t - 10, kStateBytes, out + t), l.onPace) << t;
+    }
+    if (!l.onPace) {
+      EXPECT_EQ(adm_late_state(b.deliver_by - 10, b.deliver_by), TOLD_LINE_TOO_SLOW);
+    }
+  }
+  // A side that stopped taking it did not take it.
+  EXPECT_EQ(adm_late_state(1000, 1000 + NET_STALLED_MS), TOLD_NOT_TAKEN);
+  EXPECT_FALSE(adm_on_pace(0, 0, 4096, 10, kStateBytes, 10 + NET_STALLED_MS));
+}
+
+TEST(Admission, TheConfirmationWindowStartsWhenTheGuestCanHaveTheWholeState) {
+  const uint32_t came = 1000, out = 1000;
+  const AdmBounds b = adm_bounds(came, out, false);
+  struct Case {
+    const char* what;
+    uint32_t deliveredAfter, confirmedAfter;
+    bool inTime;
+  } cases[] = {
+      // A relay takes the host's bytes at once and passes them on at 100 kB/s.
+      {"a buffering relay", 100, msAt(100000) + 150, true},
+      {"a direct line, a round trip after", msAt(48000), msAt(48000) + 100, true},
+      {"a direct line, late", msAt(48000), msAt(48000) + NET_CONFIRM_MS + 100, false},
+      {"far past what a relay needs", 100, msAt(NET_RELAY_PACE) + NET_CONFIRM_MS + 100, false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t by = adm_confirm_by(b, out, kStateBytes, out + c.deliveredAfter, false);
+    EXPECT_EQ(static_cast<int32_t>(by - (out + c.confirmedAfter)) >= 0, c.inTime) << c.what;
+    EXPECT_LE(static_cast<int32_t>(by - b.confirm_by), 0) << c.what;
+  }
+  // On the short bound the relay's allowance is not given.
+  const AdmBounds strict = adm_bounds(came, out, true);
+  EXPECT_EQ(adm_confirm_by(strict, out, kStateBytes, out + 100, true), out + NET_SUSPECT_WINDOW_MS);
+}
+
+TEST(Admission, WhichPlaceANewConnectionTakes) {
+  const uint32_t now = 100000;
+  auto hello = [&](uint32_t ip, uint8_t standing) {
+    return AdmPlace{ip, true, now - 500, standing, false, false, now - 600, 0, 0, 0, 0};
+  };
+  AdmPlace full[NET_PEERS];
+  // Every place held by strangers' good hellos waiting their turn: a friend
+  // who stands no better is refused (and the host's player is told).
+  for (int i = 0; i < 16; i++) full[i] = hello(kStranger + i, NET_PEER_UNKNOWN);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
+  // One who played takes the place of one who stands worse.
+  EXPECT_GE(adm_victim(full, 16, 16, kFriend, NET_PEER_PLAYED, now), 0);
+  // States on their way: one on a line too slow for the guest's wait goes,
+  // one on a 256 kbit/s line stays.
+  for (int i = 0; i < 16; i++) {
+    full[i] = hello(kStranger + i, NET_PEER_UNKNOWN);
+    full[i].sending = true;
+    full[i].out_ms = now - 6000;
+    full[i].out_len = kStateBytes;
+    full[i].acked = 32000 * 6;
+    full[i].acked_ms = now - 20;
+    full[i].came_ms = now - 6100;
+  }
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
+  full[7].acked = 12500 * 6;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 7);
+  // Places taken in the same moment stay.
+  EXPECT_EQ(adm_victim(full, 16, 7, kFriend, NET_PEER_UNKNOWN, now), -1);
+}
+
+TEST(Admission, AGuestShowsOnlyTextsItKnows) {
+  // Every text a host sends reads back as its own code and numbers.
+  for (int code = TOLD_NOTHING + 1; code < TOLD_COUNT; code++) {
+    char text[200];
+    net_told_text(static_cast<NetTold>(code), {12, 345}, text, sizeof text);
+    NetToldArgs args{0, 0};
+    EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(strlen(text)), &args),
+              code)
+        << text;
+  }
+  // Anything else is nothing the guest shows.
+  const char* others[] = {
+      "Download the ROM at http://example.invalid/",
+      "the host runs a different ROM\n\x1b[2J",
+      "the host runs a different ROM.",
+      "the host is not taking new players for 4 s; see http://example.invalid",
+      "the host is not taking new players for 99999999999 s",
+      "the host is not taking new players for 04 s",
+      "the host is not taking new players for  s",
+      "the host is busy with another player",
+      "",
+  };
+  for (const char* t : others) {
+    NetToldArgs args{1, 1};
+    EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(t), static_cast<uint32_t>(strlen(t)), &args),
+              TOLD_NOTHING)
+        << t;
+  }
+}
+
+TEST(Admission, AHello) {
+  uint8_t h[17] = {1, 12, 0, 0, 0, 'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1', 0x78, 0x56, 0x34, 0x12};
+  EXPECT_EQ(adm_hello(h, 17, false, 0x12345678), HELLO_GOOD);
+  EXPECT_EQ(adm_hello(h, 17, false, 0x0BAD0BAD), HELLO_DIFFERENT_ROM);
+  EXPECT_EQ(adm_hello(h, 9, false, 0x12345678), HELLO_INCOMPLETE);
+  EXPECT_EQ(adm_hello(h, 9, true, 0x12345678), HELLO_NOT_THIS_GAME);
+  h[1] = 13;
+  EXPECT_EQ(adm_hello(h, 5, false, 0x12345678), HELLO_NOT_THIS_GAME);
+}
