@@ -69,6 +69,18 @@ int countedMode(const Use& u) {
   return 1;
 }
 
+int importRom(const Use& u) {
+  u.cl->mode = "import";
+  u.cl->importPath = u.next[0];
+  return 1;
+}
+
+int findHosts(const Use& u) {
+  u.cl->mode = "find-hosts";
+  u.cl->frames = countArg(u.cl, u.option, u.next[0]);
+  return 1;
+}
+
 // The port is optional: an argument that starts with '-' is the next option.
 int hostGame(const Use& u) {
   if (u.available > 0 && u.next[0][0] != '-') {
@@ -146,7 +158,7 @@ struct Option {
 // Every option, in the order of the help text.
 const Option OPTIONS[] = {
     {"--rom", 1, NEEDS_VALUE, [](const Use& u) { g_romArg = u.cl->romPath = u.next[0]; return 1; }},
-    {"--import", 1, NEEDS_VALUE, [](const Use& u) { u.cl->mode = "import", u.cl->importPath = u.next[0]; return 1; }},
+    {"--import", 1, NEEDS_VALUE, importRom},
     {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = "interp"; return 0; }},
     {"--bot", 0, nullptr, [](const Use& u) { u.cl->mode = "bot"; return 0; }},
     {"--audio-old", 0, nullptr, [](const Use&) { g_audioOld = true; return 0; }},
@@ -159,8 +171,7 @@ const Option OPTIONS[] = {
     {"--join", 1, NEEDS_VALUE, [](const Use& u) { g_netJoin = u.next[0]; return 1; }},
     {"--mp", 1, NEEDS_VALUE, startDialog},
     {"--loopback", 0, nullptr, [](const Use&) { g_loopback = true; return 0; }},
-    {"--find-hosts", 1, NEEDS_VALUE,
-     [](const Use& u) { u.cl->mode = "find-hosts", u.cl->frames = countArg(u.cl, u.option, u.next[0]); return 1; }},
+    {"--find-hosts", 1, NEEDS_VALUE, findHosts},
     {"--trace", 1, NEEDS_VALUE, countedMode},
     {"--bench", 1, NEEDS_VALUE, countedMode},
     {"--verify", 1, NEEDS_VALUE, countedMode},
