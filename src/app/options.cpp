@@ -54,120 +54,165 @@ int countArg(CmdLine* cl, const char* option, const char* text) {
   return 0;
 }
 
+// One occurrence of an option: its name and the arguments after it.
+struct Use {
+  CmdLine* cl;
+  const char* option;
+  const char* const* next;  // the arguments that follow the option
+  int available;            // how many follow
+};
+
+// Options that set the mode to their own name and take a frame count.
+int countedMode(const Use& u) {
+  u.cl->mode = u.option + 2;
+  u.cl->frames = countArg(u.cl, u.option, u.next[0]);
+  return 1;
+}
+
+int importRom(const Use& u) {
+  u.cl->mode = "import";
+  u.cl->importPath = u.next[0];
+  return 1;
+}
+
+int findHosts(const Use& u) {
+  u.cl->mode = "find-hosts";
+  u.cl->frames = countArg(u.cl, u.option, u.next[0]);
+  return 1;
+}
+
+// The port is optional: an argument that starts with '-' is the next option.
+int hostGame(const Use& u) {
+  if (u.available > 0 && u.next[0][0] != '-') {
+    g_netHost = u.next[0];
+    return 1;
+  }
+  g_netHost = "";
+  return 0;
+}
+
+// A value that is not wholly a number of the delay's range is not used at
+// all (start-up then takes the settings' delay), as the warning says.
+int inputDelay(const Use& u) {
+  if (!net_delay_number(u.next[0], &g_netDelay)) {
+    g_netDelay = 0;
+    char range[32];
+    snprintf(range, sizeof range, "%d to %d", NET_MIN_DELAY, NET_MAX_DELAY);
+    warn(u.cl, "command line: --delay \"%.60s\" is not %s; the delay of the settings is used", u.next[0], range);
+  }
+  return 1;
+}
+
+int startDialog(const Use& u) {
+  const char* v = u.next[0];
+  g_mpStart = !strcmp(v, "join") ? 2 : 1;
+  if (strcmp(v, "join") && strcmp(v, "host"))
+    warn(u.cl, "command line: --mp \"%.60s\" is neither host nor join; host is used", v);
+  return 1;
+}
+
+// Used whole or not at all: "12abc" or a number past int's range runs no
+// hidden test, as the warning says.
+int hiddenTest(const Use& u) {
+  long number = 0;
+  if (wholeNumber(u.next[0], &number) && number >= 0) {
+    g_hiddenTest = (int)number;
+  } else {
+    g_hiddenTest = 0;
+    warn(u.cl, "command line: --hidden-test \"%.60s\" is not a frame count; ignored", u.next[0]);
+  }
+  return 1;
+}
+
+// Each pad costs more to attach than the last; more than the game can use
+// only slows the start.
+int virtualPads(const Use& u) {
+  g_virtualPads = countArg(u.cl, u.option, u.next[0]);
+  if (g_virtualPads > CONTROLS_SLOTS) {
+    g_virtualPads = CONTROLS_SLOTS;
+    char limit[16];
+    snprintf(limit, sizeof limit, "%d", CONTROLS_SLOTS);
+    warn(u.cl, "command line: --virtual-pads \"%.20s\": the game takes at most %s controllers; that many are attached",
+         u.next[0], limit);
+  }
+  return 1;
+}
+
+int netTest(const Use& u) {
+  u.cl->mode = "nettest";
+  g_netJoin = u.next[0];
+  g_netHost = u.next[1];
+  u.cl->frames = countArg(u.cl, u.option, u.next[2]);
+  return 3;
+}
+
+constexpr const char* NEEDS_VALUE = "command line: %s needs a value; ignored";
+
+struct Option {
+  const char* name;
+  int needs;             // arguments that must follow, or the option is ignored
+  const char* missing;   // the warning when they do not
+  int (*apply)(const Use&);  // returns how many of the following arguments it used
+};
+
+// Every option, in the order of the help text.
+const Option OPTIONS[] = {
+    {"--rom", 1, NEEDS_VALUE, [](const Use& u) { g_romArg = u.cl->romPath = u.next[0]; return 1; }},
+    {"--import", 1, NEEDS_VALUE, importRom},
+    {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = "interp"; return 0; }},
+    {"--bot", 0, nullptr, [](const Use& u) { u.cl->mode = "bot"; return 0; }},
+    {"--audio-old", 0, nullptr, [](const Use&) { g_audioOld = true; return 0; }},
+    {"--no-console-filter", 0, nullptr, [](const Use&) { g_consoleFilter = false; return 0; }},
+    {"-h", 0, nullptr, [](const Use& u) { u.cl->help = true; return 0; }},
+    {"--help", 0, nullptr, [](const Use& u) { u.cl->help = true; return 0; }},
+    {"--version", 0, nullptr, [](const Use& u) { u.cl->version = true; return 0; }},
+    {"--host", 0, nullptr, hostGame},
+    {"--delay", 1, NEEDS_VALUE, inputDelay},
+    {"--join", 1, NEEDS_VALUE, [](const Use& u) { g_netJoin = u.next[0]; return 1; }},
+    {"--mp", 1, NEEDS_VALUE, startDialog},
+    {"--loopback", 0, nullptr, [](const Use&) { g_loopback = true; return 0; }},
+    {"--find-hosts", 1, NEEDS_VALUE, findHosts},
+    {"--trace", 1, NEEDS_VALUE, countedMode},
+    {"--bench", 1, NEEDS_VALUE, countedMode},
+    {"--verify", 1, NEEDS_VALUE, countedMode},
+    {"--wav", 1, NEEDS_VALUE, countedMode},
+    {"--sprites", 1, NEEDS_VALUE, countedMode},
+    {"--shots", 0, nullptr, [](const Use&) { g_shots = true; return 0; }},
+    {"--hidden-test", 1, NEEDS_VALUE, hiddenTest},
+    {"--virtual-pads", 1, NEEDS_VALUE, virtualPads},
+    {"--test-controls", 0, nullptr, [](const Use& u) { u.cl->mode = "test-controls"; return 0; }},
+    {"--mp-selftest", 0, nullptr, [](const Use& u) { u.cl->mode = "mp-selftest"; return 0; }},
+    {"--nettest", 3, "command line: %s needs a role, an address and a frame count; ignored", netTest},
+};
+
+const Option* findOption(const char* name) {
+  for (const Option& o : OPTIONS)
+    if (!strcmp(name, o.name)) return &o;
+  return nullptr;
+}
+
+// Applies the option at argv[i]; returns how many arguments after it were used.
+int applyOption(CmdLine* cl, int i, int argc, const char* const* argv) {
+  const char* a = argv[i];
+  const Option* o = findOption(a);
+  if (!o) {
+    warn(cl, "command line: \"%.100s\" is not an option of this program; ignored", a);
+    return 0;
+  }
+  const Use use{cl, a, argv + i + 1, argc - i - 1};
+  if (use.available < o->needs) {
+    warn(cl, o->missing, a);
+    return 0;
+  }
+  return o->apply(use);
+}
+
 }  // namespace
 
 CmdLine parseCommandLine(int argc, const char* const* argv) {
   CmdLine cl{};
   cl.mode = "play";
-  // Options that set the mode to their own name and take a frame count.
-  static const char* const counted[] = {"--trace", "--verify", "--bench", "--wav", "--sprites"};
-  // Options that need a value; as the last argument they are ignored.
-  static const char* const valued[] = {"--rom", "--import", "--join", "--delay", "--mp",
-                                       "--find-hosts", "--hidden-test", "--virtual-pads"};
-  for (int i = 1; i < argc; i++) {
-    const char* a = argv[i];
-    bool hasValue = i + 1 < argc;
-    const char* v = hasValue ? argv[i + 1] : nullptr;
-    bool needsValue = false;
-    for (const char* o : valued) needsValue |= !strcmp(a, o);
-    for (const char* o : counted) needsValue |= !strcmp(a, o);
-    if (needsValue && !hasValue) {
-      warn(&cl, "command line: %s needs a value; ignored", a);
-      continue;
-    }
-    long number = 0;
-    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
-      cl.help = true;
-    } else if (!strcmp(a, "--version")) {
-      cl.version = true;
-    } else if (!strcmp(a, "--rom")) {
-      g_romArg = cl.romPath = v, i++;
-    } else if (!strcmp(a, "--import")) {
-      cl.mode = "import", cl.importPath = v, i++;
-    } else if (!strcmp(a, "--interp")) {
-      cl.mode = "interp";
-    } else if (!strcmp(a, "--bot")) {
-      cl.mode = "bot";
-    } else if (!strcmp(a, "--test-controls")) {
-      cl.mode = "test-controls";
-    } else if (!strcmp(a, "--shots")) {
-      g_shots = true;
-    } else if (!strcmp(a, "--audio-old")) {
-      g_audioOld = true;
-    } else if (!strcmp(a, "--no-console-filter")) {
-      g_consoleFilter = false;
-    } else if (!strcmp(a, "--host")) {
-      if (hasValue && v[0] != '-') {
-        g_netHost = v, i++;
-      } else {
-        g_netHost = "";
-      }
-    } else if (!strcmp(a, "--join")) {
-      g_netJoin = v, i++;
-    } else if (!strcmp(a, "--delay")) {
-      // A value that is not wholly a number of the delay's range is not
-      // used at all (start-up then takes the settings' delay), as the
-      // warning says.
-      i++;
-      if (!net_delay_number(v, &g_netDelay)) {
-        g_netDelay = 0;
-        char range[32];
-        snprintf(range, sizeof range, "%d to %d", NET_MIN_DELAY, NET_MAX_DELAY);
-        warn(&cl, "command line: --delay \"%.60s\" is not %s; the delay of the settings is used", v, range);
-      }
-    } else if (!strcmp(a, "--mp")) {
-      g_mpStart = !strcmp(v, "join") ? 2 : 1, i++;
-      if (strcmp(v, "join") && strcmp(v, "host"))
-        warn(&cl, "command line: --mp \"%.60s\" is neither host nor join; host is used", v);
-    } else if (!strcmp(a, "--mp-selftest")) {
-      cl.mode = "mp-selftest";
-    } else if (!strcmp(a, "--find-hosts")) {
-      cl.mode = "find-hosts", cl.frames = countArg(&cl, a, v), i++;
-    } else if (!strcmp(a, "--hidden-test")) {
-      // Used whole or not at all: "12abc" or a number past int's range runs
-      // no hidden test, as the warning says.
-      i++;
-      if (wholeNumber(v, &number) && number >= 0) {
-        g_hiddenTest = (int)number;
-      } else {
-        g_hiddenTest = 0;
-        warn(&cl, "command line: --hidden-test \"%.60s\" is not a frame count; ignored", v);
-      }
-    } else if (!strcmp(a, "--virtual-pads")) {
-      g_virtualPads = countArg(&cl, a, v), i++;
-      // Each pad costs more to attach than the last; more than the game can
-      // use only slows the start.
-      if (g_virtualPads > CONTROLS_SLOTS) {
-        g_virtualPads = CONTROLS_SLOTS;
-        char limit[16];
-        snprintf(limit, sizeof limit, "%d", CONTROLS_SLOTS);
-        warn(&cl, "command line: --virtual-pads \"%.20s\": the game takes at most %s controllers; that many are attached", v,
-             limit);
-      }
-    } else if (!strcmp(a, "--loopback")) {
-      g_loopback = true;
-    } else if (!strcmp(a, "--nettest")) {
-      if (i + 3 < argc) {
-        cl.mode = "nettest";
-        g_netJoin = argv[i + 1];
-        g_netHost = argv[i + 2];
-        cl.frames = countArg(&cl, a, argv[i + 3]);
-        i += 3;
-      } else {
-        warn(&cl, "command line: %s needs a role, an address and a frame count; ignored", a);
-      }
-    } else {
-      bool known = false;
-      for (const char* c : counted) {
-        if (!strcmp(a, c)) {
-          cl.mode = c + 2, cl.frames = countArg(&cl, a, v), i++;
-          known = true;
-          break;
-        }
-      }
-      if (!known) warn(&cl, "command line: \"%.100s\" is not an option of this program; ignored", a);
-    }
-  }
+  for (int i = 1; i < argc; i++) i += applyOption(&cl, i, argc, argv);
   return cl;
 }
 

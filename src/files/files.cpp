@@ -169,87 +169,131 @@ bool reachedByName(int fd, std::string* name) {
          named.st_ino == held.st_ino;
 }
 
+namespace {
+
+// Puts the components of path p on the stack, its first one last (next).
+void pushComponents(std::vector<std::string>* left, const std::string& p) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= p.size();) {
+    size_t end = p.find('/', at);
+    if (end == std::string::npos) end = p.size();
+    if (end > at) parts.push_back(p.substr(at, end - at));
+    at = end + 1;
+  }
+  left->insert(left->end(), parts.rbegin(), parts.rend());
+}
+
+void tell(char* why, size_t whySize, int err, const std::string& text) {
+  if (why) snprintf(why, whySize, "%s", text.empty() ? strerror(err) : text.c_str());
+}
+
+// A user's own links lead where that user chose; only the folder found now
+// is held.
+int openFolderAsUser(int dirFd, const char* path, char* why, size_t whySize) {
+  int fd = openat(dirFd, path[0] ? path : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) tell(why, whySize, errno, "");
+  return fd;
+}
+
+// A walk of a folder path as root: the folder held so far, the components
+// still to walk (the next one last), the whole path walked so far (what a
+// message names, also of a folder reached from dirFd), the links followed.
+struct RootWalk {
+  int cur = -1;
+  std::vector<std::string> left;
+  std::string walked;
+  LinkWalk links;
+};
+
+// Why a step of the walk failed: err 0 when it did not; text empty for
+// err's own words.
+struct WalkError {
+  int err = 0;
+  std::string text;
+};
+
+std::string walkedFrom(int dirFd, const char* path) {
+  if (path[0] == '/') return "/";
+  std::string walked = heldName(dirFd);
+  if (!walked.empty() && walked.back() != '/') walked += '/';
+  return walked;
+}
+
+// The link `name` (held by link, in the folder described by here) followed
+// when no other user could have put it there or changed it: its target's
+// components are walked next, from the top for an absolute target.
+WalkError followLink(RootWalk& w, int link, const std::string& name, const struct stat& st, const struct stat& here) {
+  std::string target;
+  const bool followed = w.links.follow(link, "", st, here, &target);
+  const int err = errno;
+  close(link);
+  if (!followed && err == LINK_UNTRUSTED)
+    return {err, printable((w.walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED)};
+  if (!followed) return {err, ""};
+  pushComponents(&w.left, target);
+  if (target[0] == '/') {
+    close(w.cur);
+    w.cur = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (w.cur < 0) return {errno, ""};
+    w.walked.assign(1, '/');
+  }
+  return {};
+}
+
+// The next component: a folder becomes the one held, a link is followed,
+// anything else ends the walk.
+WalkError walkStep(RootWalk& w) {
+  const std::string name = w.left.back();
+  w.left.pop_back();
+  if (name == ".") return {};
+  int next = openat(w.cur, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (next < 0) return {errno, ""};
+  struct stat st, here;
+  if (fstat(next, &st) != 0 || fstat(w.cur, &here) != 0) {
+    int err = errno;
+    close(next);
+    return {err, ""};
+  }
+  if (S_ISLNK(st.st_mode)) return followLink(w, next, name, st, here);
+  if (!S_ISDIR(st.st_mode)) {
+    close(next);
+    return {ENOTDIR, ""};
+  }
+  close(w.cur);
+  w.cur = next;
+  w.walked += name + "/";
+  return {};
+}
+
+// As root, one folder at a time, each held while the next is looked at: a
+// link on the way is followed only when no other user could have put it
+// there or changed it, so no folder is reached that another user chose.
+int openFolderAsRoot(int dirFd, const char* path, char* why, size_t whySize) {
+  RootWalk w;
+  w.cur = openat(path[0] == '/' ? AT_FDCWD : dirFd, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (w.cur < 0) {
+    tell(why, whySize, errno, "");
+    return -1;
+  }
+  pushComponents(&w.left, path);
+  w.walked = walkedFrom(dirFd, path);
+  while (!w.left.empty()) {
+    const WalkError e = walkStep(w);
+    if (e.err) {
+      if (w.cur >= 0) close(w.cur);
+      tell(why, whySize, e.err, e.text);
+      errno = e.err;
+      return -1;
+    }
+  }
+  return w.cur;
+}
+
+}  // namespace
+
 int openFolderAt(int dirFd, const char* path, char* why, size_t whySize) {
   if (why && whySize) why[0] = 0;
-  if (geteuid() != 0) {
-    // A user's own links lead where that user chose; only the folder found
-    // now is held.
-    int fd = openat(dirFd, path[0] ? path : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && why) snprintf(why, whySize, "%s", strerror(errno));
-    return fd;
-  }
-  // As root, one folder at a time, each held while the next is looked at:
-  // a link on the way is followed only when no other user could have put it
-  // there or changed it, so no folder is reached that another user chose.
-  std::vector<std::string> left;  // the components still to walk, the next one last
-  auto push = [&left](const std::string& p) {
-    std::vector<std::string> parts;
-    for (size_t at = 0; at <= p.size();) {
-      size_t end = p.find('/', at);
-      if (end == std::string::npos) end = p.size();
-      if (end > at) parts.push_back(p.substr(at, end - at));
-      at = end + 1;
-    }
-    left.insert(left.end(), parts.rbegin(), parts.rend());
-  };
-  int cur = openat(path[0] == '/' ? AT_FDCWD : dirFd, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (cur < 0) {
-    if (why) snprintf(why, whySize, "%s", strerror(errno));
-    return -1;
-  }
-  push(path);
-  // What is named in a message: the whole path, also of a folder reached
-  // from dirFd.
-  std::string walked = "/";
-  if (path[0] != '/') {
-    walked = heldName(dirFd);
-    if (!walked.empty() && walked.back() != '/') walked += '/';
-  }
-  LinkWalk walk;
-  auto fail = [&](int err, const std::string& text) {
-    close(cur);
-    if (why) snprintf(why, whySize, "%s", text.empty() ? strerror(err) : text.c_str());
-    errno = err;
-    return -1;
-  };
-  while (!left.empty()) {
-    const std::string name = left.back();
-    left.pop_back();
-    if (name == ".") continue;
-    int next = openat(cur, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) return fail(errno, "");
-    struct stat st, here;
-    if (fstat(next, &st) != 0 || fstat(cur, &here) != 0) {
-      int err = errno;
-      close(next);
-      return fail(err, "");
-    }
-    if (S_ISLNK(st.st_mode)) {
-      std::string target;
-      const bool followed = walk.follow(next, "", st, here, &target);
-      const int err = errno;
-      close(next);
-      if (!followed && err == LINK_UNTRUSTED)
-        return fail(err, printable((walked + name).c_str()) + " is " + fileProblem(LINK_UNTRUSTED));
-      if (!followed) return fail(err, "");
-      push(target);
-      if (target[0] == '/') {
-        close(cur);
-        cur = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (cur < 0) return fail(errno, "");
-        walked.assign(1, '/');
-      }
-      continue;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-      close(next);
-      return fail(ENOTDIR, "");
-    }
-    close(cur);
-    cur = next;
-    walked += name + "/";
-  }
-  return cur;
+  return geteuid() != 0 ? openFolderAsUser(dirFd, path, why, whySize) : openFolderAsRoot(dirFd, path, why, whySize);
 }
 
 int holdFolder(HeldFolder* held, const std::string& path) {

@@ -117,6 +117,35 @@ int modeVerify(uint32_t frames) {
   return 0;
 }
 
+namespace {
+
+// Frame f shot twice from the same state, which is then put back: the full
+// picture, and the sprites alone (the layers of layerMask kept, on a magenta
+// backdrop).
+void shootSprites(Snes* snes, uint32_t f, int layerMask, uint8_t* state, int size) {
+  snes_saveState(snes, state);
+  runFrame(snes, hookRecomp);
+  g_shotTag = "full";
+  saveShot(snes, f);
+  snes_loadState(snes, state, size);
+  applyBot(snes, f);
+
+  Ppu* ppu = snes->ppu;
+  for (int j = 0; j < 5; j++) {
+    ppu->layer[j].subScreenEnabled = false;
+    ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((layerMask >> j) & 1);
+  }
+  ppu->cgram[0] = 0x7C1F;  // magenta backdrop
+  ppu_forgetLines(ppu);
+  runFrame(snes, hookRecomp);
+  g_shotTag = "obj";
+  saveShot(snes, f);
+  snes_loadState(snes, state, size);
+  applyBot(snes, f);
+}
+
+}  // namespace
+
 int modeSprites(uint32_t frames) {
   OwnedSnes snes(newSnes());
   static uint8_t state[1 << 20];
@@ -129,27 +158,7 @@ int modeSprites(uint32_t frames) {
   int mask = env ? (int)strtol(env, nullptr, 0) : 16;
   for (uint32_t f = 0; f < frames; f++) {
     applyBot(snes, f);
-    if (f >= 600 && f % 60 == 0) {
-      snes_saveState(snes, state);
-      runFrame(snes, hookRecomp);
-      g_shotTag = "full";
-      saveShot(snes, f);
-      snes_loadState(snes, state, size);
-      applyBot(snes, f);
-
-      Ppu* ppu = snes->ppu;
-      for (int j = 0; j < 5; j++) {
-        ppu->layer[j].subScreenEnabled = false;
-        ppu->layer[j].mainScreenEnabled = ppu->layer[j].mainScreenEnabled && ((mask >> j) & 1);
-      }
-      ppu->cgram[0] = 0x7C1F;  // magenta backdrop
-      ppu_forgetLines(ppu);
-      runFrame(snes, hookRecomp);
-      g_shotTag = "obj";
-      saveShot(snes, f);
-      snes_loadState(snes, state, size);
-      applyBot(snes, f);
-    }
+    if (f >= 600 && f % 60 == 0) shootSprites(snes, f, mask, state, size);
     runFrame(snes, hookRecomp);
   }
   return 0;
@@ -188,57 +197,89 @@ static FILE* createReplacing(int dirFd, const char* name) {
   return f;
 }
 
-int modeWav(uint32_t frames) {
-  OwnedSnes snes(newSnes());
-  Resampler rs;
-  rs_init(&rs, snes, 48000);
-  rs.console = g_consoleFilter;
-  const char* names[3] = {"audio_old.wav", "audio_new.wav", "audio_raw.wav"};
-  WavFile wav[3];
-  const uint32_t rates[3] = {48000, 48000, 32040};
-  // From the game's folder held since the start.
+namespace {
+
+// The three captures: the old 800-samples-a-frame path, the resampler, and
+// the S-DSP's own samples at its own rate.
+constexpr int WAV_OLD = 0, WAV_NEW = 1, WAV_RAW = 2;
+const char* const WAV_NAMES[3] = {"audio_old.wav", "audio_new.wav", "audio_raw.wav"};
+const uint32_t WAV_RATES[3] = {48000, 48000, 32040};
+
+// Each capture's file made in build/ of the game's folder held since the
+// start, its header written; false (every file closed) when one cannot be.
+bool openCaptures(WavFile (&wav)[3]) {
   int build = baseFd() >= 0 ? openFolderAt(baseFd(), "build", nullptr, 0) : -1;
   bool ok = build >= 0;
   for (int i = 0; i < 3; i++) {
-    wav[i].rate = rates[i];
-    ok = ok && (wav[i].f = createReplacing(build, names[i]));
+    wav[i].rate = WAV_RATES[i];
+    ok = ok && (wav[i].f = createReplacing(build, WAV_NAMES[i]));
   }
   if (build >= 0) close(build);
   if (!ok) {
-    puts("can't write wav files");
     for (auto& w : wav)
       if (w.f) fclose(w.f);
-    return 1;
+    return false;
   }
   for (auto& w : wav) w.header();
+  return true;
+}
+
+// One frame's audio into each capture; lastOffset is where the raw capture
+// stopped reading the S-DSP's ring.
+void captureFrame(Snes* snes, Resampler* rs, WavFile (&wav)[3], uint16_t* lastOffset) {
   static int16_t buf[4096 * 2];
   const Dsp* dsp = snes->apu->dsp;
-  uint16_t lastOffset = dsp->sampleOffset;
-  for (uint32_t f = 0; f < frames; f++) {
-    applyBot(snes, f);
-    runFrame(snes, hookRecomp);
-    // Raw: every S-DSP frame since the last look, straight from the ring.
-    uint16_t newOffset = dsp->sampleOffset;
-    for (uint16_t p = lastOffset; p != newOffset; p++) wav[2].append(&dsp->sampleBuffer[2 * (p & 0x3FF)], 1);
-    lastOffset = newOffset;
-    snes_setSamples(snes, buf, 800);
-    wav[0].append(buf, 800);
-    int n = rs_pull(&rs, snes, 1.0, buf, 4096);
-    wav[1].append(buf, n);
-  }
+  // Raw: every S-DSP frame since the last look, straight from the ring.
+  uint16_t newOffset = dsp->sampleOffset;
+  for (uint16_t p = *lastOffset; p != newOffset; p++) wav[WAV_RAW].append(&dsp->sampleBuffer[2 * (p & 0x3FF)], 1);
+  *lastOffset = newOffset;
+  snes_setSamples(snes, buf, 800);
+  wav[WAV_OLD].append(buf, 800);
+  int n = rs_pull(rs, snes, 1.0, buf, 4096);
+  wav[WAV_NEW].append(buf, n);
+}
+
+void closeCaptures(WavFile (&wav)[3]) {
   for (auto& w : wav) {
     w.header();
     fclose(w.f);
   }
+}
+
+// The machine's pace against a real console's, and what was written.
+void reportCaptures(const Snes* snes, uint32_t frames, const WavFile (&wav)[3]) {
   double perFrame = snes->frames ? (double)snes->cycles / snes->frames : 0;
-  double rawPerFrame = snes->frames ? (double)wav[2].frames / snes->frames : 0;
+  double rawPerFrame = snes->frames ? (double)wav[WAV_RAW].frames / snes->frames : 0;
   // S-DSP frames a real console makes in that many master cycles; none
   // without a video frame.
   double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
   printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
          snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
-  const std::string old = std::string(g_base) + "build/" + names[0], fresh = std::string(g_base) + "build/" + names[1];
+  const std::string old = std::string(g_base) + "build/" + WAV_NAMES[WAV_OLD];
+  const std::string fresh = std::string(g_base) + "build/" + WAV_NAMES[WAV_NEW];
   printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", old.c_str(), frames * 800, fresh.c_str(),
-         wav[1].frames, frames ? (double)wav[1].frames / frames : 0.0);
+         wav[WAV_NEW].frames, frames ? (double)wav[WAV_NEW].frames / frames : 0.0);
+}
+
+}  // namespace
+
+int modeWav(uint32_t frames) {
+  OwnedSnes snes(newSnes());
+  Resampler rs;
+  rs_init(&rs, snes, 48000);
+  rs.console = g_consoleFilter;
+  WavFile wav[3];
+  if (!openCaptures(wav)) {
+    puts("can't write wav files");
+    return 1;
+  }
+  uint16_t lastOffset = snes->apu->dsp->sampleOffset;
+  for (uint32_t f = 0; f < frames; f++) {
+    applyBot(snes, f);
+    runFrame(snes, hookRecomp);
+    captureFrame(snes, &rs, wav, &lastOffset);
+  }
+  closeCaptures(wav);
+  reportCaptures(snes, frames, wav);
   return 0;
 }

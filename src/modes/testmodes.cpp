@@ -12,11 +12,15 @@
 
 namespace {
 
-int g_failed;
-
 struct VirtualPad {
   SDL_Joystick* js = nullptr;
   SDL_JoystickID id = -1;
+};
+
+// The run: its two virtual controllers and the count of failed checks.
+struct ControlsRun {
+  VirtualPad pad1, pad2;
+  int failed = 0;
 };
 
 bool attachVirtual(VirtualPad* p) {
@@ -51,11 +55,16 @@ void padPress(VirtualPad* p, int button, int axis = -1, int value = 0) {
   if (axis >= 0) SDL_JoystickSetVirtualAxis(p->js, axis, (Sint16)value);
 }
 
-void expectPlayers(const char* text, uint16_t want1, uint16_t want2) {
+void bothAutomatic() {
+  controls_choose(0, SRC_AUTO, 0);
+  controls_choose(1, SRC_AUTO, 0);
+}
+
+void expectPlayers(ControlsRun& run, const char* text, uint16_t want1, uint16_t want2) {
   SDL_GameControllerUpdate();
   uint16_t p1 = controls_player(0), p2 = controls_player(1);
   bool ok = p1 == want1 && p2 == want2;
-  g_failed += !ok;
+  run.failed += !ok;
   printf("%-58s player1=%03x player2=%03x  %s\n", text, p1, p2, ok ? "OK" : "FAIL");
 }
 
@@ -67,30 +76,28 @@ uint16_t consoleOrder(uint16_t mask) {
   return w;
 }
 
-}  // namespace
-
-int modeTestControls() {
+// SDL with only virtual controllers, the first one attached, the controls
+// module started on it. False (said why) when SDL or the pad is not there.
+bool startWithOnePad(ControlsRun& run) {
   SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
   onlyVirtualPads();
   if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) {
     printf("SDL init failed: %s\n", SDL_GetError());
-    return 1;
+    return false;
   }
-  VirtualPad pad1, pad2;
-  if (!attachVirtual(&pad1)) {
+  if (!attachVirtual(&run.pad1)) {
     printf("no virtual joystick: %s\n", SDL_GetError());
     SDL_Quit();
-    return 1;
+    return false;
   }
   controls_init();
   passEvents();
-  g_failed = 0;
+  return true;
+}
 
-  controls_choose(0, SRC_AUTO, 0);
-  controls_choose(1, SRC_AUTO, 0);
-  padPress(&pad1, SDL_CONTROLLER_BUTTON_A);
-  expectPlayers("one pad, both automatic: pad -> player 1", 0x001, 0);
-
+// Player 2 on the pad: each of its buttons reaches the game as the console's
+// joypad 2 word, in the console's bit order, and nothing reaches joypad 1.
+void checkButtonsReachGame(ControlsRun& run) {
   controls_choose(1, SRC_PAD, 0);
   OwnedSnes snes(newSnes());
   for (int f = 0; f < 400; f++) runFrame(snes, hookRecomp);
@@ -103,7 +110,7 @@ int modeTestControls() {
       {"left stick left -> SNES Left", -1, SDL_CONTROLLER_AXIS_LEFTX, -32768, 0x040},
   };
   for (const auto& r : rows) {
-    padPress(&pad1, r.button, r.axis, r.value);
+    padPress(&run.pad1, r.button, r.axis, r.value);
     SDL_GameControllerUpdate();
     uint16_t p1 = controls_player(0), p2 = controls_player(1);
     applyButtons(snes, 1, p1);
@@ -111,19 +118,23 @@ int modeTestControls() {
     runFrame(snes, hookRecomp);
     uint16_t port1 = snes->portAutoRead[0], port2 = snes->portAutoRead[1];
     bool ok = p2 == r.mask && p1 == 0 && port1 == 0 && port2 == consoleOrder(r.mask);
-    g_failed += !ok;
+    run.failed += !ok;
     printf("%-32s player2=%03x player1=%03x  game reads port2=%04x port1=%04x  %s\n", r.text, p2, p1, port2, port1,
            ok ? "OK" : "FAIL");
   }
+}
 
-  if (!attachVirtual(&pad2)) printf("no virtual joystick: %s\n", SDL_GetError());
+// The second pad attached: which player each pad drives as the players'
+// choices change.
+void checkTwoPadChoices(ControlsRun& run) {
+  if (!attachVirtual(&run.pad2)) printf("no virtual joystick: %s\n", SDL_GetError());
   passEvents();
   const char* n1 = controls_padName(0);
   const char* n2 = controls_padName(1);
   printf("controllers: 1 = %s, 2 = %s\n", n1 ? n1 : "-", n2 ? n2 : "-");
-  if (controls_padCount() != 2) g_failed++;
-  padPress(&pad1, SDL_CONTROLLER_BUTTON_A);
-  if (pad2.js) padPress(&pad2, SDL_CONTROLLER_BUTTON_B);
+  if (controls_padCount() != 2) run.failed++;
+  padPress(&run.pad1, SDL_CONTROLLER_BUTTON_A);
+  if (run.pad2.js) padPress(&run.pad2, SDL_CONTROLLER_BUTTON_B);
   struct { int player; InputKind kind; int slot; const char* text; uint16_t p1, p2; } checks[] = {
       {-1, SRC_AUTO, 0, "two same pads, both automatic: pad 1 -> P1, pad 2 -> P2", 0x001, 0x100},
       {0, SRC_PAD, 1, "player 1 picks controller 2: P2 (automatic) gets pad 1", 0x100, 0x001},
@@ -132,49 +143,66 @@ int modeTestControls() {
       {1, SRC_KEYBOARD, 0, "player 2 takes the keyboard: P1 automatic, pad 1", 0x001, 0},
   };
   for (const auto& c : checks) {
-    if (c.player < 0) {
-      controls_choose(0, SRC_AUTO, 0);
-      controls_choose(1, SRC_AUTO, 0);
-    } else {
-      controls_choose(c.player, c.kind, c.slot);
-    }
-    expectPlayers(c.text, c.p1, c.p2);
+    if (c.player < 0) bothAutomatic();
+    else controls_choose(c.player, c.kind, c.slot);
+    expectPlayers(run, c.text, c.p1, c.p2);
   }
+}
 
+void checkOnlineTakesBoth(ControlsRun& run) {
   controls_choose(0, SRC_PAD, 0);
   controls_choose(1, SRC_PAD, 1);
   SDL_GameControllerUpdate();
   uint16_t all = controls_everything();
-  g_failed += all != 0x101;
+  run.failed += all != 0x101;
   printf("%-58s everything=%03x          %s\n", "online: both chosen devices drive this PC's player", all,
          all == 0x101 ? "OK" : "FAIL");
+}
 
-  detachVirtual(&pad1);
-  passEvents();
-  expectPlayers("pad 1 unplugged: P2 keeps controller 2, P1 has none", 0, 0x100);
-
+// The players' choices written as settings text and read back.
+void checkSettingsText(ControlsRun& run) {
   char t1[32], t2[32];
   controls_toText(0, t1, sizeof t1);
   controls_toText(1, t2, sizeof t2);
-  controls_choose(0, SRC_AUTO, 0);
-  controls_choose(1, SRC_AUTO, 0);
+  bothAutomatic();
   controls_fromText(0, t1);
   controls_fromText(1, t2);
   bool same = g_playerInput[0].kind == SRC_PAD && g_playerInput[0].pad == 0 && g_playerInput[1].kind == SRC_PAD &&
               g_playerInput[1].pad == 1;
-  g_failed += !same;
+  run.failed += !same;
   printf("settings text \"%s\" / \"%s\" reads back the same: %s\n", t1, t2, same ? "OK" : "FAIL");
+}
 
-  detachVirtual(&pad2);
+void checkAllUnplugged(ControlsRun& run) {
+  detachVirtual(&run.pad2);
   passEvents();
   SDL_GameControllerUpdate();
   bool idle = controls_padCount() == 0 && controls_player(0) == 0 && controls_player(1) == 0;
-  g_failed += !idle;
+  run.failed += !idle;
   printf("all controllers unplugged -> both players idle: %s\n", idle ? "OK" : "FAIL");
+}
 
-  if (g_failed) printf("controls test FAILED (%d)\n", g_failed);
+}  // namespace
+
+int modeTestControls() {
+  ControlsRun run;
+  if (!startWithOnePad(run)) return 1;
+
+  bothAutomatic();
+  padPress(&run.pad1, SDL_CONTROLLER_BUTTON_A);
+  expectPlayers(run, "one pad, both automatic: pad -> player 1", 0x001, 0);
+  checkButtonsReachGame(run);
+  checkTwoPadChoices(run);
+  checkOnlineTakesBoth(run);
+  detachVirtual(&run.pad1);
+  passEvents();
+  expectPlayers(run, "pad 1 unplugged: P2 keeps controller 2, P1 has none", 0, 0x100);
+  checkSettingsText(run);
+  checkAllUnplugged(run);
+
+  if (run.failed) printf("controls test FAILED (%d)\n", run.failed);
   else printf("controls test passed\n");
   controls_closeAll();
   SDL_Quit();
-  return g_failed ? 1 : 0;
+  return run.failed ? 1 : 0;
 }

@@ -73,23 +73,21 @@ bool plat_set_nodelay(PlatSocket s) {
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-bool plat_set_recv_timeout(PlatSocket s, int ms) {
+// SO_RCVTIMEO or SO_SNDTIMEO of ms milliseconds (0: none).
+static bool set_timeout(PlatSocket s, int option, int ms) {
   timeval tv{};
   tv.tv_sec = ms / 1000;
   tv.tv_usec = (ms % 1000) * 1000;
-  return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+  return setsockopt(s, SOL_SOCKET, option, &tv, sizeof tv) == 0;
 }
+
+bool plat_set_recv_timeout(PlatSocket s, int ms) { return set_timeout(s, SO_RCVTIMEO, ms); }
 
 bool plat_set_recv_buffer(PlatSocket s, int bytes) {
   return setsockopt(s, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
-bool plat_set_send_timeout(PlatSocket s, int ms) {
-  timeval tv{};
-  tv.tv_sec = ms / 1000;
-  tv.tv_usec = (ms % 1000) * 1000;
-  return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
-}
+bool plat_set_send_timeout(PlatSocket s, int ms) { return set_timeout(s, SO_SNDTIMEO, ms); }
 
 bool plat_bind(PlatSocket s, uint32_t ip, int port) {
   sockaddr_in a = makeAddr(ip, port);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-extern uint32_t g_rng;
 // Puts the bot's random sequence back to its start with the given seed.
 void botReset(uint32_t seed);
 uint16_t botButtons(uint32_t frame);

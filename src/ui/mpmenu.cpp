@@ -20,23 +20,34 @@ bool mp_boxes_enabled = true;
 
 namespace {
 
-mp_choice ch;
-char last_host[64];
-lan_game found[LAN_MAX_GAMES];
-int nfound = 0;
-bool edited = false;
-// The Join list's selection is a game, not a line: a list rebuilt with a
-// game above it keeps that game selected at its new line. One rebuilt
-// without it selects the first line and fills the boxes from it, unless the
-// player has typed in them.
-char pickedAddr[32];
-int pickedPort = 0;  // 0: no game selected
-std::string portShown;  // what the dialog last put into the port box
-// The game the last click on the list hit: a double click joins only when
-// both its clicks hit the same game, not a game that came onto the line
-// between them.
-char clickedAddr[32];
-int clickedPort = 0;  // 0: no click yet
+// The choice the Host or Join dialog edits, and the address the Join dialog
+// starts with (the host joined last).
+struct DialogChoice {
+  mp_choice choice;
+  char lastHost[64];
+};
+DialogChoice g_choice;
+
+// What the Join dialog keeps of its list between the list's updates and the
+// player's clicks.
+struct JoinList {
+  lan_game found[LAN_MAX_GAMES];
+  int count = 0;
+  bool edited = false;  // the player typed an address since the last pick
+  // The selection is a game, not a line: a list rebuilt with a game above
+  // it keeps that game selected at its new line. One rebuilt without it
+  // selects the first line and fills the boxes from it, unless the player
+  // has typed in them.
+  char pickedAddr[32] = "";
+  int pickedPort = 0;     // 0: no game selected
+  std::string portShown;  // what the dialog last put into the port box
+  // The game the last click on the list hit: a double click joins only
+  // when both its clicks hit the same game, not a game that came onto the
+  // line between them.
+  char clickedAddr[32] = "";
+  int clickedPort = 0;  // 0: no click yet
+};
+JoinList g_join;
 
 std::string portRangeText() {
   return "The port must be between " + std::to_string(NET_MIN_PORT) + " and " + std::to_string(NET_MAX_PORT) + ".";
@@ -64,14 +75,14 @@ bool sameGame(const lan_game& g, const char* addr, int port) {
 
 // Selects the game of a line and, with fill, fills the boxes from it.
 void pick(MpDialog* d, int line, bool fill) {
-  const lan_game& g = found[line];
+  const lan_game& g = g_join.found[line];
   d->selection = line;
-  snprintf(pickedAddr, sizeof pickedAddr, "%s", g.addr);
-  pickedPort = g.port;
+  snprintf(g_join.pickedAddr, sizeof g_join.pickedAddr, "%s", g.addr);
+  g_join.pickedPort = g.port;
   if (!fill) return;
   d->box1003 = g.addr;
   d->box1004 = std::to_string(g.port);
-  portShown = d->box1004;
+  g_join.portShown = d->box1004;
 }
 
 bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
@@ -80,6 +91,23 @@ bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
     if (strcmp(a[i].addr, b[i].addr) != 0 || a[i].port != b[i].port || a[i].joined != b[i].joined)
       return false;
   return true;
+}
+
+// The line of the list that holds the picked game, or -1.
+int pickedLine(const JoinList& list) {
+  int line = -1;
+  for (int i = 0; i < list.count; i++)
+    if (sameGame(list.found[i], list.pickedAddr, list.pickedPort)) line = i;
+  return line;
+}
+
+// The list's lines can all be taken by games that are not the player's
+// (strangers can announce as many): the player is told, and the address box
+// still joins any host.
+std::string moreGamesText(int hidden) {
+  return hidden > 0 ? "More games are announced than this list can show (" + std::to_string(hidden) +
+                          " not shown). To join one of them, type its host's address below."
+                    : "";
 }
 
 void endDialog(MpDialog* d, int result) {
@@ -91,44 +119,98 @@ void endDialog(MpDialog* d, int result) {
   d->result = result;
 }
 
-}  // namespace
+// What the Host dialog's boxes ask for.
+struct HostAnswer {
+  bool portRead;
+  int port;
+  int delay;
+};
 
-void mp_dialog_prepare(int port, int delay, const char* lasthost) {
-  memset(&ch, 0, sizeof ch);
-  ch.port = port;
-  ch.delay = delay;
-  snprintf(last_host, sizeof last_host, "%s", lasthost ? lasthost : "");
+HostAnswer hostAnswer(const MpDialog& d) {
+  HostAnswer a{false, 0, 0};
+  a.portRead = net_port_number(d.box1004.c_str(), &a.port);
+  // A delay beyond its range takes the nearer end of it; what is not a
+  // number of 32 bits reads as 0, so no wrap-around makes it one.
+  long delay = 0;
+  numberIn(d.box1005.c_str(), 0, 0xFFFFFFFFL, &delay);
+  a.delay = static_cast<int>(std::clamp(delay, long{NET_MIN_DELAY}, long{NET_MAX_DELAY}));
+  return a;
 }
 
-const mp_choice& mp_dialog_result() { return ch; }
+enum class JoinProblem { NONE, NO_ADDRESS, BAD_PORT };
 
-void mp_dialog_open(MpDialog* d, bool join) {
-  *d = MpDialog{};
-  if (!join) {
-    d->resource = 100;
-    d->title = "Multiplayer - Host a game";
-    char addr[64];
-    int radmin = 0;
-    lan_best_address(addr, sizeof addr, &radmin);
-    d->box1003 = addr;
-    d->note1006 = radmin
-                      ? "Radmin VPN found: your partner will see this game in the Join list."
-                      : "No Radmin VPN found: this is your network address. A partner on another "
-                        "network needs Radmin VPN or a forwarded TCP port.";
-    d->box1004 = std::to_string(static_cast<unsigned>(ch.port));
-    d->box1005 = std::to_string(static_cast<unsigned>(ch.delay));
+// What the Join dialog's boxes ask for, or what is wrong with them (the
+// address first).
+struct JoinAnswer {
+  JoinProblem problem;
+  std::string addr;
+  int port;
+};
+
+JoinAnswer joinAnswer(const MpDialog& d) {
+  JoinAnswer a{JoinProblem::NONE, d.box1003.substr(0, 63), 0};
+  const bool portRead = net_port_number(d.box1004.c_str(), &a.port);
+  if (a.addr.empty() || a.addr.find(' ') != std::string::npos || a.addr.find('"') != std::string::npos)
+    a.problem = JoinProblem::NO_ADDRESS;
+  else if (!portRead)
+    a.problem = JoinProblem::BAD_PORT;
+  return a;
+}
+
+void hostPressed(MpDialog* d) {
+  const HostAnswer a = hostAnswer(*d);
+  if (!a.portRead) {
+    box(d, portRangeText().c_str(), "Host a game");
     return;
   }
+  g_choice.choice.mode = MP_HOST;
+  g_choice.choice.port = a.port;
+  g_choice.choice.delay = a.delay;
+  endDialog(d, 1);
+}
+
+void joinPressed(MpDialog* d) {
+  const JoinAnswer a = joinAnswer(*d);
+  switch (a.problem) {
+    case JoinProblem::NO_ADDRESS:
+      box(d, "Type the host's address, or wait for the game to appear in the list.", "Join a game");
+      return;
+    case JoinProblem::BAD_PORT:
+      box(d, portRangeText().c_str(), "Join a game");
+      return;
+    case JoinProblem::NONE:
+      break;
+  }
+  mp_choice& ch = g_choice.choice;
+  ch.mode = MP_JOIN;
+  ch.port = a.port;
+  snprintf(ch.addr, sizeof ch.addr, "%s", a.addr.c_str());
+  endDialog(d, 1);
+}
+
+void openHost(MpDialog* d) {
+  d->resource = 100;
+  d->title = "Multiplayer - Host a game";
+  char addr[64];
+  int radmin = 0;
+  lan_best_address(addr, sizeof addr, &radmin);
+  d->box1003 = addr;
+  d->note1006 = radmin
+                    ? "Radmin VPN found: your partner will see this game in the Join list."
+                    : "No Radmin VPN found: this is your network address. A partner on another "
+                      "network needs Radmin VPN or a forwarded TCP port.";
+  d->box1004 = std::to_string(static_cast<unsigned>(g_choice.choice.port));
+  d->box1005 = std::to_string(static_cast<unsigned>(g_choice.choice.delay));
+}
+
+void openJoin(MpDialog* d) {
   d->resource = 101;
   d->title = "Multiplayer - Join a game";
   d->text1009 = "Games found on your network and Radmin VPN:";
-  d->box1003 = last_host;
-  d->box1004 = std::to_string(static_cast<unsigned>(ch.port));
-  edited = false;
-  nfound = 0;
-  pickedPort = 0;
-  clickedPort = 0;
-  portShown = d->box1004;
+  d->box1003 = g_choice.lastHost;
+  d->box1004 = std::to_string(static_cast<unsigned>(g_choice.choice.port));
+  g_join = JoinList{};
+  g_join.portShown = d->box1004;
   if (lan_listen() != 0)
     d->text1009 = "Games found: (search not available - another copy is already searching)";
   else
@@ -136,92 +218,73 @@ void mp_dialog_open(MpDialog* d, bool join) {
   d->timer = true;
 }
 
+// A list that differs from the one shown: its lines, and the picked game
+// selected again where it is now.
+void showList(MpDialog* d, const lan_game* games, int n) {
+  d->list1008.clear();
+  for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(games[i]));
+  memcpy(g_join.found, games, sizeof(lan_game) * n);
+  g_join.count = n;
+  d->selection = pickedLine(g_join);
+  if (d->selection >= 0) return;
+  g_join.pickedPort = 0;
+  // The picked game has gone (or none was picked yet): the first line takes
+  // its place, and fills the boxes unless the player has typed in them.
+  bool typed = g_join.edited || d->box1004 != g_join.portShown;
+  if (n > 0) pick(d, 0, !typed);
+}
+
+}  // namespace
+
+void mp_dialog_prepare(int port, int delay, const char* lasthost) {
+  memset(&g_choice.choice, 0, sizeof g_choice.choice);
+  g_choice.choice.port = port;
+  g_choice.choice.delay = delay;
+  snprintf(g_choice.lastHost, sizeof g_choice.lastHost, "%s", lasthost ? lasthost : "");
+}
+
+const mp_choice& mp_dialog_result() { return g_choice.choice; }
+
+void mp_dialog_open(MpDialog* d, bool join) {
+  *d = MpDialog{};
+  if (join) openJoin(d);
+  else openHost(d);
+}
+
 void mp_dialog_timer(MpDialog* d) {
   if (d->resource != 101 || !d->timer) return;
   lan_game g[LAN_MAX_GAMES];
   int n = lan_poll(g, LAN_MAX_GAMES);
-  // The list's lines can all be taken by games that are not the player's
-  // (strangers can announce as many): the player is told, and the address
-  // box still joins any host.
-  int hidden = lan_heard() - n;
-  d->moreGames = hidden > 0 ? "More games are announced than this list can show (" + std::to_string(hidden) +
-                                  " not shown). To join one of them, type its host's address below."
-                            : "";
-  if (sameList(g, n, found, nfound)) return;
-  d->list1008.clear();
-  for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(g[i]));
-  memcpy(found, g, sizeof(lan_game) * n);
-  nfound = n;
-  d->selection = -1;
-  for (int i = 0; i < n; i++)
-    if (sameGame(found[i], pickedAddr, pickedPort)) d->selection = i;
-  if (d->selection >= 0) return;
-  pickedPort = 0;
-  // The picked game has gone (or none was picked yet): the first line takes
-  // its place, and fills the boxes unless the player has typed in them.
-  bool typed = edited || d->box1004 != portShown;
-  if (n > 0) pick(d, 0, !typed);
+  d->moreGames = moreGamesText(lan_heard() - n);
+  if (!sameList(g, n, g_join.found, g_join.count)) showList(d, g, n);
 }
 
 void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
-  if (line < 0 || line >= nfound) return;
-  bool again = sameGame(found[line], clickedAddr, clickedPort);
-  snprintf(clickedAddr, sizeof clickedAddr, "%s", found[line].addr);
-  clickedPort = found[line].port;
+  if (line < 0 || line >= g_join.count) return;
+  bool again = sameGame(g_join.found[line], g_join.clickedAddr, g_join.clickedPort);
+  snprintf(g_join.clickedAddr, sizeof g_join.clickedAddr, "%s", g_join.found[line].addr);
+  g_join.clickedPort = g_join.found[line].port;
   pick(d, line, true);
-  edited = false;
+  g_join.edited = false;
   if (doubleClick && again) mp_dialog_command(d, 1);
 }
 
 void mp_dialog_address_typed(MpDialog* d, const std::string& text) {
   d->box1003 = text.substr(0, 63);
-  edited = true;
+  g_join.edited = true;
 }
 
 void mp_dialog_command(MpDialog* d, int id) {
   if (d->ended) return;
   if (id == 2) {
     endDialog(d, 0);
-    return;
+  } else if (d->resource == 100 && id == 1007) {
+    std::string text = d->box1003.substr(0, 63);
+    SDL_SetClipboardText(text.c_str());  // nothing happens when there is no clipboard
+  } else if (id == 1) {
+    if (d->resource == 100) hostPressed(d);
+    else joinPressed(d);
   }
-  if (d->resource == 100) {
-    if (id == 1007) {
-      std::string text = d->box1003.substr(0, 63);
-      SDL_SetClipboardText(text.c_str());  // nothing happens when there is no clipboard
-      return;
-    }
-    if (id != 1) return;
-    int port = 0;
-    if (!net_port_number(d->box1004.c_str(), &port)) {
-      box(d, portRangeText().c_str(), "Host a game");
-      return;
-    }
-    ch.mode = MP_HOST;
-    ch.port = port;
-    // A delay beyond its range takes the nearer end of it; what is not a
-    // number of 32 bits reads as 0, so no wrap-around makes it one.
-    long delay = 0;
-    numberIn(d->box1005.c_str(), 0, 0xFFFFFFFFL, &delay);
-    ch.delay = static_cast<int>(std::clamp(delay, long{NET_MIN_DELAY}, long{NET_MAX_DELAY}));
-    endDialog(d, 1);
-    return;
-  }
-  if (id != 1) return;
-  std::string addr = d->box1003.substr(0, 63);
-  int port = 0;
-  const bool portRead = net_port_number(d->box1004.c_str(), &port);
-  if (addr.empty() || addr.find(' ') != std::string::npos || addr.find('"') != std::string::npos) {
-    box(d, "Type the host's address, or wait for the game to appear in the list.", "Join a game");
-    return;
-  }
-  if (!portRead) {
-    box(d, portRangeText().c_str(), "Join a game");
-    return;
-  }
-  ch.mode = MP_JOIN;
-  ch.port = port;
-  snprintf(ch.addr, sizeof ch.addr, "%s", addr.c_str());
-  endDialog(d, 1);
 }
 
 void choiceArgs(const mp_choice* c, char* args, size_t size) {
@@ -352,42 +415,49 @@ std::string describe(int p) {
 
 }  // namespace
 
+namespace {
+
+// A player's submenu: automatic, keyboard, and each controller connected or
+// chosen, the player's choice ticked.
+MpMenuItem playerMenu(int p) {
+  const int base = MP_ID_CONTROLLER_BASE + 32 * p;
+  char title[192];
+  snprintf(title, sizeof title, "Player &%d:  %s", p + 1, describe(p).c_str());
+  MpMenuItem sub = item(title, 0);
+  const InputSource& in = g_playerInput[p];
+  MpMenuItem a = item(p == 0 ? "Automatic: keyboard + the first free controller" : "Automatic: the next free controller",
+                      base + 0);
+  a.ticked = in.kind == SRC_AUTO;
+  sub.submenu.push_back(a);
+  MpMenuItem k = item("Keyboard", base + 1);
+  k.ticked = in.kind == SRC_KEYBOARD;
+  sub.submenu.push_back(k);
+  sub.submenu.push_back(separator());
+  bool added = false;
+  for (int slot = 0; slot < 8; slot++) {
+    const char* name = controls_padName(slot);
+    bool chosen = in.kind == SRC_PAD && in.pad == slot;
+    if (!name && !chosen) continue;
+    char text[160];
+    snprintf(text, sizeof text, "Controller %d: %s", slot + 1, name ? name : "(not connected)");
+    MpMenuItem c = item(text, base + 2 + slot);
+    c.ticked = chosen;
+    sub.submenu.push_back(c);
+    added = true;
+  }
+  if (!added) {
+    MpMenuItem none = item("(no controller connected)", 0);
+    none.grey = true;
+    sub.submenu.push_back(none);
+  }
+  return sub;
+}
+
+}  // namespace
+
 std::vector<MpMenuItem> mp_controllers_menu() {
   std::vector<MpMenuItem> menu;
-  for (int p = 0; p < 2; p++) {
-    int base = MP_ID_CONTROLLER_BASE + 32 * p;
-    char title[192];
-    snprintf(title, sizeof title, "Player &%d:  %s", p + 1, describe(p).c_str());
-    MpMenuItem sub = item(title, 0);
-    const InputSource& in = g_playerInput[p];
-    MpMenuItem a = item(p == 0 ? "Automatic: keyboard + the first free controller"
-                               : "Automatic: the next free controller",
-                        base + 0);
-    a.ticked = in.kind == SRC_AUTO;
-    sub.submenu.push_back(a);
-    MpMenuItem k = item("Keyboard", base + 1);
-    k.ticked = in.kind == SRC_KEYBOARD;
-    sub.submenu.push_back(k);
-    sub.submenu.push_back(separator());
-    bool added = false;
-    for (int slot = 0; slot < 8; slot++) {
-      const char* name = controls_padName(slot);
-      bool chosen = in.kind == SRC_PAD && in.pad == slot;
-      if (!name && !chosen) continue;
-      char text[160];
-      snprintf(text, sizeof text, "Controller %d: %s", slot + 1, name ? name : "(not connected)");
-      MpMenuItem c = item(text, base + 2 + slot);
-      c.ticked = chosen;
-      sub.submenu.push_back(c);
-      added = true;
-    }
-    if (!added) {
-      MpMenuItem none = item("(no controller connected)", 0);
-      none.grey = true;
-      sub.submenu.push_back(none);
-    }
-    menu.push_back(sub);
-  }
+  for (int p = 0; p < 2; p++) menu.push_back(playerMenu(p));
   menu.push_back(separator());
   MpMenuItem note = item("Online: both choices control your own player", 0);
   note.grey = true;
@@ -622,6 +692,17 @@ std::string mp_picker_start_folder(const std::string& last) {
 void mp_picker_set_filter(MpPicker* p, int filter) {
   p->filter = filter == 1 ? 1 : 0;
   mp_picker_list(p);
+}
+
+int mp_picker_click(MpPicker* p, size_t index, bool twice) {
+  if (index >= p->entries.size()) return -1;
+  const MpPickerEntry e = p->entries[index];  // entering a folder lists anew
+  if (e.dir) {
+    if (twice) mp_picker_enter(p, e.name);
+    return -1;
+  }
+  p->path = e.name;
+  return twice && mp_picker_open(p) ? 1 : -1;
 }
 
 int mp_picker_open(MpPicker* p) {

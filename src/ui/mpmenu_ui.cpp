@@ -266,66 +266,80 @@ void inputText(const char* id, std::string& value, size_t max, ImGuiInputTextFla
   }
 }
 
-void drawDialog(MpDialog* d) {
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+
+// A UI window that fills the whole SDL window (a dialog, a box, the picker).
+void beginWholeWindow(const char* title, ImGuiWindowFlags flags) {
   ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::Begin(d->title.c_str(), nullptr,
-               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-  if (d->resource == 100) {
-    ImGui::TextWrapped("You are player 1. Your partner joins as player 2 (the game's own 2-player Team mode).");
-    ImGui::Text("Your address (give it to your partner):");
-    inputText("##1003", d->box1003, 63, ImGuiInputTextFlags_ReadOnly);
-    ImGui::SameLine();
-    if (ImGui::Button("Copy")) mp_dialog_command(d, 1007);
-    ImGui::TextWrapped("%s", d->note1006.c_str());
-    ImGui::Text("Port:");
-    ImGui::SameLine();
-    inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
-    ImGui::Text("Input delay (frames):");
-    ImGui::SameLine();
-    inputText("##1005", d->box1005, 5, ImGuiInputTextFlags_CharsDecimal);
-    if (ImGui::Button("Host") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
-      mp_dialog_command(d, 1);
-  } else {
-    ImGui::Text("%s", d->text1009.c_str());
-    if (ImGui::BeginListBox("##1008", ImVec2(-1, 90))) {
-      if (d->list1008.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
-      // The selected game is the brightest line, brighter than the one under
-      // the pointer: a pointer left on the line just clicked must not keep
-      // the look of the pick on a game that moves onto that line.
-      const ImGuiStyle& style = ImGui::GetStyle();
-      const ImVec4 dim = style.Colors[ImGuiCol_Header];
-      const ImVec4 held = style.Colors[ImGuiCol_HeaderHovered];
-      const ImVec4 bright = style.Colors[ImGuiCol_HeaderActive];
-      for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
-        bool selected = i == d->selection;
-        ImGui::PushStyleColor(ImGuiCol_Header, bright);
-        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? bright : dim);
-        ImGui::PushStyleColor(ImGuiCol_HeaderActive, selected ? bright : held);
-        if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
-                              ImGuiSelectableFlags_AllowDoubleClick)) {
-          mp_dialog_select(d, i, ImGui::IsMouseDoubleClicked(0));
-        }
-        ImGui::PopStyleColor(3);
-      }
-      ImGui::EndListBox();
-    }
-    if (!d->moreGames.empty()) ImGui::TextWrapped("%s", d->moreGames.c_str());
-    ImGui::TextWrapped("Host address (filled in when a game is found, you can type another):");
-    bool typed = false;
-    std::string addr = d->box1003;
-    inputText("##1003", addr, 63, 0, &typed);
-    if (typed) mp_dialog_address_typed(d, addr);
-    ImGui::Text("Port:");
-    ImGui::SameLine();
-    inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
-    if (ImGui::Button("Join") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
-      mp_dialog_command(d, 1);
-  }
+  ImGui::Begin(title, nullptr, flags);
+}
+
+bool keyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); }
+
+void drawHostControls(MpDialog* d) {
+  ImGui::TextWrapped("You are player 1. Your partner joins as player 2 (the game's own 2-player Team mode).");
+  ImGui::Text("Your address (give it to your partner):");
+  inputText("##1003", d->box1003, 63, ImGuiInputTextFlags_ReadOnly);
   ImGui::SameLine();
-  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-    mp_dialog_command(d, 2);
+  if (ImGui::Button("Copy")) mp_dialog_command(d, 1007);
+  ImGui::TextWrapped("%s", d->note1006.c_str());
+  ImGui::Text("Port:");
+  ImGui::SameLine();
+  inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+  ImGui::Text("Input delay (frames):");
+  ImGui::SameLine();
+  inputText("##1005", d->box1005, 5, ImGuiInputTextFlags_CharsDecimal);
+  if (ImGui::Button("Host") || keyPressed(ImGuiKey_Enter)) mp_dialog_command(d, 1);
+}
+
+// The Join list's lines; a click selects the game of a line.
+void drawGameList(MpDialog* d) {
+  if (!ImGui::BeginListBox("##1008", ImVec2(-1, 90))) return;
+  if (d->list1008.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
+  // The selected game is the brightest line, brighter than the one under
+  // the pointer: a pointer left on the line just clicked must not keep the
+  // look of the pick on a game that moves onto that line.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec4 dim = style.Colors[ImGuiCol_Header];
+  const ImVec4 held = style.Colors[ImGuiCol_HeaderHovered];
+  const ImVec4 bright = style.Colors[ImGuiCol_HeaderActive];
+  for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
+    bool selected = i == d->selection;
+    ImGui::PushStyleColor(ImGuiCol_Header, bright);
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? bright : dim);
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive, selected ? bright : held);
+    if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
+                          ImGuiSelectableFlags_AllowDoubleClick)) {
+      mp_dialog_select(d, i, ImGui::IsMouseDoubleClicked(0));
+    }
+    ImGui::PopStyleColor(3);
+  }
+  ImGui::EndListBox();
+}
+
+void drawJoinControls(MpDialog* d) {
+  ImGui::Text("%s", d->text1009.c_str());
+  drawGameList(d);
+  if (!d->moreGames.empty()) ImGui::TextWrapped("%s", d->moreGames.c_str());
+  ImGui::TextWrapped("Host address (filled in when a game is found, you can type another):");
+  bool typed = false;
+  std::string addr = d->box1003;
+  inputText("##1003", addr, 63, 0, &typed);
+  if (typed) mp_dialog_address_typed(d, addr);
+  ImGui::Text("Port:");
+  ImGui::SameLine();
+  inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+  if (ImGui::Button("Join") || keyPressed(ImGuiKey_Enter)) mp_dialog_command(d, 1);
+}
+
+void drawDialog(MpDialog* d) {
+  beginWholeWindow(d->title.c_str(), kFixedWindow);
+  if (d->resource == 100) drawHostControls(d);
+  else drawJoinControls(d);
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || keyPressed(ImGuiKey_Escape)) mp_dialog_command(d, 2);
   ImGui::End();
 }
 
@@ -494,8 +508,14 @@ int mp_dialog(SDL_Window* owner, int join, int port, int delay, const char* last
 
 // ---- message boxes ----------------------------------------------------------
 
-int mp_box_window(const char* caption, const char* text, bool cancel) {
-  // The default font is 7 x 13 pixels a character; long lines are wrapped.
+namespace {
+
+struct BoxSize {
+  int width, height;
+};
+
+// The default font is 7 x 13 pixels a character; long lines are wrapped.
+BoxSize boxSize(const char* text) {
   int longest = 0, lines = 1, run = 0;
   for (const char* p = text; *p; p++) {
     if (*p == '\n') {
@@ -509,12 +529,68 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   }
   lines += run / 90;
   longest = std::max(longest, std::min(run, 100));
+  return {std::max(320, 7 * longest + 40), 14 * lines + 56};
+}
+
+// What one event does to the box: its answer (1 OK, 0 Cancel), or -1.
+int boxEvent(MpWindow* w, const SDL_Event& ev, MpBoxKeys* keys, bool cancel, std::vector<SDL_Event>* later) {
+  const Uint32 own = SDL_GetWindowID(w->window);
+  if (closedOwnWindow(w, ev)) return 0;
+  if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+    // The keys answer the box here, not in the UI, which would take a
+    // repeat of a key held since before the box for a press.
+    int key = mp_box_keys_event(keys, ev, own);
+    if (key == MP_BOX_ESC) return cancel ? 0 : 1;
+    return key >= 0 ? 1 : -1;
+  }
+  if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, later)) feed(w, &ev);
+  return -1;
+}
+
+// One frame of the box: its answer when a button was clicked, or -1.
+int drawBox(MpWindow* w, const char* text, bool cancel) {
+  int result = -1;
+  beginFrame(w);
+  beginWholeWindow("##box", ImGuiWindowFlags_NoTitleBar | kFixedWindow);
+  ImGui::TextWrapped("%s", text);
+  ImGui::Spacing();
+  if (ImGui::Button("OK")) result = 1;
+  if (cancel) {
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) result = 0;
+  }
+  ImGui::End();
+  presentModalFrame(w);
+  return result;
+}
+
+// The box's frames until it is answered; the events not its own are kept
+// in later.
+int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* later) {
+  MpBoxKeys keys;
+  mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (result < 0 && SDL_PollEvent(&ev)) result = boxEvent(w, ev, &keys, cancel, later);
+    if (result < 0 && modalQuit(*later)) result = 0;
+    if (result >= 0) break;
+    mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
+    result = drawBox(w, text, cancel);
+  }
+  return result;
+}
+
+}  // namespace
+
+int mp_box_window(const char* caption, const char* text, bool cancel) {
+  const BoxSize size = boxSize(text);
   // A box opened from a dialog (its check of what was typed) comes in the
   // middle of the dialog's frame: the dialog's UI and its keyboard are given
   // back as they were.
   ImGuiContext* previous = ImGui::GetCurrentContext();
   SDL_Window* keyboard = SDL_GetKeyboardFocus();
-  MpWindow* w = tempWindow(caption, std::max(320, 7 * longest + 40), 14 * lines + 56);
+  MpWindow* w = tempWindow(caption, size.width, size.height);
   if (!w) {
     ImGui::SetCurrentContext(previous);
     return -1;
@@ -523,46 +599,8 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   // it, and Return would go nowhere until the box was clicked.
   SDL_RaiseWindow(w->window);
   SDL_SetWindowInputFocus(w->window);
-  const Uint32 own = SDL_GetWindowID(w->window);
-  MpBoxKeys keys;
-  mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
   std::vector<SDL_Event> later;
-  int result = -1;
-  while (result < 0) {
-    SDL_Event ev;
-    while (result < 0 && SDL_PollEvent(&ev)) {
-      if (closedOwnWindow(w, ev)) {
-        result = 0;
-      } else if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
-        // The keys answer the box here, not in the UI, which would take a
-        // repeat of a key held since before the box for a press.
-        int key = mp_box_keys_event(&keys, ev, own);
-        if (key == MP_BOX_ESC) result = cancel ? 0 : 1;
-        else if (key >= 0) result = 1;
-      } else if (ev.type != SDL_TEXTINPUT && !modalPassOn(ev, own, &later)) {
-        feed(w, &ev);
-      }
-    }
-    if (result < 0 && modalQuit(later)) result = 0;
-    if (result >= 0) break;
-    mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
-    beginFrame(w);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("##box", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoCollapse);
-    ImGui::TextWrapped("%s", text);
-    ImGui::Spacing();
-    if (ImGui::Button("OK")) result = 1;
-    if (cancel) {
-      ImGui::SameLine();
-      if (ImGui::Button("Cancel")) result = 0;
-    }
-    ImGui::End();
-    presentModalFrame(w);
-  }
+  const int result = runBox(w, text, cancel, &later);
   mp_detach(w);
   ImGui::SetCurrentContext(previous);
   if (keyboard) SDL_SetWindowInputFocus(keyboard);
@@ -596,39 +634,27 @@ int mp_box_show(const char* caption, const char* text, bool cancel) {
 
 // ---- ROM picker -------------------------------------------------------------
 
-int mp_picker_render(MpWindow* w, MpPicker* p) {
-  MpPicker& picker = *p;
-  int result = -1;
-  beginFrame(w);
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  ImGui::Begin("Pick your Quillmoor 3 (USA) ROM", nullptr,
-               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
-  ImGui::SetNextItemWidth(220);
-  int filter = picker.filter;
-  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
-  ImGui::SameLine();
-  ImGui::TextDisabled("or drop a file on this window");
-  if (ImGui::BeginListBox("##files", ImVec2(-1, io.DisplaySize.y - 140))) {
-    for (const MpPickerEntry& e : picker.entries) {
-      std::string shown = e.dir ? "[" + e.name + "]" : e.name;
-      if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
-        if (e.dir) {
-          if (ImGui::IsMouseDoubleClicked(0)) {
-            std::string name = e.name;  // entering rebuilds the list
-            mp_picker_enter(&picker, name);
-            break;
-          }
-        } else {
-          picker.path = e.name;
-          if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
-        }
-      }
+namespace {
+
+// The folder's entries, and what a click on one of them does once they are
+// all drawn (acting on it may list the folder anew): 1 when a file was
+// chosen, -1 while none is.
+int drawPickerEntries(MpPicker& picker) {
+  int clicked = -1;
+  bool twice = false;
+  for (size_t i = 0; i < picker.entries.size(); i++) {
+    const MpPickerEntry& e = picker.entries[i];
+    std::string shown = e.dir ? "[" + e.name + "]" : e.name;
+    if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
+      clicked = static_cast<int>(i);
+      twice = ImGui::IsMouseDoubleClicked(0);
     }
-    ImGui::EndListBox();
   }
+  return clicked < 0 ? -1 : mp_picker_click(&picker, static_cast<size_t>(clicked), twice);
+}
+
+// The File box and Open: true when what it names was chosen.
+bool drawFileBox(MpPicker& picker) {
   char box[1024];
   snprintf(box, sizeof box, "%s", picker.path.c_str());
   // Typing goes to the File box from the start and after each change of
@@ -639,53 +665,92 @@ int mp_picker_render(MpWindow* w, MpPicker* p) {
   }
   bool enter = ImGui::InputText("File", box, sizeof box, ImGuiInputTextFlags_EnterReturnsTrue);
   picker.path = box;
-  if ((ImGui::Button("Open") || enter) && mp_picker_open(&picker)) result = 1;
+  return (ImGui::Button("Open") || enter) && mp_picker_open(&picker);
+}
+
+}  // namespace
+
+int mp_picker_render(MpWindow* w, MpPicker* p) {
+  MpPicker& picker = *p;
+  int result = -1;
+  beginFrame(w);
+  beginWholeWindow("Pick your Quillmoor 3 (USA) ROM", kFixedWindow);
+  ImGui::TextWrapped("Folder: %s", picker.folder.c_str());
+  ImGui::SetNextItemWidth(220);
+  int filter = picker.filter;
+  if (ImGui::Combo("##filter", &filter, MP_PICKER_FILTERS, 2)) mp_picker_set_filter(&picker, filter);
   ImGui::SameLine();
-  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) result = 0;
+  ImGui::TextDisabled("or drop a file on this window");
+  if (ImGui::BeginListBox("##files", ImVec2(-1, ImGui::GetIO().DisplaySize.y - 140))) {
+    result = drawPickerEntries(picker);
+    ImGui::EndListBox();
+  }
+  if (drawFileBox(picker)) result = 1;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel") || keyPressed(ImGuiKey_Escape)) result = 0;
   ImGui::End();
   endFrame(w);
   return result;
 }
 
-int mp_ask_rom(std::string* path) {
+namespace {
+
+// The introduction box, at the first call only: 1 when the player goes on
+// to pick, 0 when they cancelled, -1 when no box could ask.
+int explainRomOnce() {
   static bool explained = false;
-  if (!explained) {
-    const char* text =
-        "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
-        "It is checked and copied into the game folder.";
-    // Without a box there is no way to ask either: nothing can be picked.
-    int answer = mp_box("Quillmoor 3", text, true);
-    if (answer != 1) return answer < 0 ? -1 : 0;
-    explained = true;
+  if (explained) return 1;
+  const char* text =
+      "Quillmoor 3 needs your own game ROM.\n\nPick your Quillmoor 3 (USA) ROM file (.sfc or .smc).\n"
+      "It is checked and copied into the game folder.";
+  // Without a box there is no way to ask either: nothing can be picked.
+  int answer = mp_box("Quillmoor 3", text, true);
+  if (answer != 1) return answer < 0 ? -1 : 0;
+  explained = true;
+  return 1;
+}
+
+// What one event does to the picker's window: 1 a dropped file was chosen,
+// 0 the window was closed, -1 nothing yet.
+int pickerEvent(MpWindow* w, MpPicker* picker, SDL_Event& ev, std::vector<SDL_Event>* later) {
+  if (closedOwnWindow(w, ev)) return 0;
+  if (ev.type == SDL_DROPFILE) {
+    picker->path = ev.drop.file;
+    SDL_free(ev.drop.file);
+    return mp_picker_open(picker) ? 1 : -1;
   }
+  if (!modalPassOn(ev, SDL_GetWindowID(w->window), later)) feed(w, &ev);
+  return -1;
+}
+
+// The picker's frames until a file is chosen (1) or it is left (0).
+int runPicker(MpWindow* w, MpPicker* picker, std::vector<SDL_Event>* later) {
+  int result = -1;
+  while (result < 0) {
+    SDL_Event ev;
+    while (result < 0 && SDL_PollEvent(&ev)) result = pickerEvent(w, picker, ev, later);
+    if (result < 0 && modalQuit(*later)) result = 0;
+    if (result >= 0) break;
+    clearModalFrame(w);
+    result = mp_picker_render(w, picker);
+    showModalFrame(w);
+  }
+  return result;
+}
+
+}  // namespace
+
+int mp_ask_rom(std::string* path) {
+  const int go = explainRomOnce();
+  if (go != 1) return go;
   path->clear();
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return -1;
   static std::string lastFolder;
   MpPicker picker;
   mp_picker_init(&picker, mp_picker_start_folder(lastFolder));
-  const Uint32 own = SDL_GetWindowID(w->window);
   std::vector<SDL_Event> later;
-  int result = -1;
-  while (result < 0) {
-    SDL_Event ev;
-    while (result < 0 && SDL_PollEvent(&ev)) {
-      if (closedOwnWindow(w, ev)) {
-        result = 0;
-      } else if (ev.type == SDL_DROPFILE) {
-        picker.path = ev.drop.file;
-        SDL_free(ev.drop.file);
-        if (mp_picker_open(&picker)) result = 1;
-      } else if (!modalPassOn(ev, own, &later)) {
-        feed(w, &ev);
-      }
-    }
-    if (result < 0 && modalQuit(later)) result = 0;
-    if (result >= 0) break;
-    clearModalFrame(w);
-    result = mp_picker_render(w, &picker);
-    showModalFrame(w);
-  }
+  const int result = runPicker(w, &picker, &later);
   mp_detach(w);
   keepForLater(&later);
   lastFolder = picker.folder;

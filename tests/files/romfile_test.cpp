@@ -19,52 +19,10 @@
 #include "files.h"
 #include "options.h"
 #include "romfile.h"
+#include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
 namespace {
-
-// Folders of this process, removed when it ends.
-struct TempDirs {
-  std::vector<std::string> dirs;
-  ~TempDirs() {
-    for (const std::string& d : dirs)
-      if (system(("rm -rf '" + d + "'").c_str()) != 0) fprintf(stderr, "could not remove %s\n", d.c_str());
-  }
-};
-
-std::string tempDir() {
-  static TempDirs temps;
-  std::string tmpl = tempTemplate("shell");
-  const char* d = mkdtemp(tmpl.data());
-  if (!d) return std::string();
-  temps.dirs.push_back(d);
-  return std::string(d) + "/";
-}
-
-void setBase(const std::string& dir) { snprintf(g_base, sizeof g_base, "%s", dir.c_str()); }
-
-// Folders at every name a temporary file of path may take: its write fails.
-void blockTemporaryNames(const std::string& path) {
-  for (int i = 0; i < 100; i++) {
-    std::string tmp = path + "." + std::to_string(getpid());
-    if (i) tmp += '.';
-    if (i) tmp += std::to_string(i);
-    tmp += ".tmp";
-    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0) << tmp;
-  }
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
 
 // ---------------------------------------------------------------- ROM files
 

@@ -1199,6 +1199,27 @@ std::thread fakeHost(PlatSocket ls, std::vector<uint8_t> reply) {
   });
 }
 
+// What a guest shows and prints when a fake host answers its hello with
+// reply and the join fails, as it must.
+struct RefusedJoin {
+  std::string status, out;
+};
+RefusedJoin joinRefusedBy(const std::vector<uint8_t>& reply, const char* what) {
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  std::thread fake = fakeHost(ls, reply);
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << what;
+  RefusedJoin r{g->status, testing::internal::GetCapturedStdout()};
+  fake.join();
+  plat_close(ls);
+  delete g;
+  snes_free(guest);
+  return r;
+}
+
 }  // namespace
 
 TEST(NetJoin, AHostAskingForADelayOutside1To30IsRefused) {
@@ -1266,20 +1287,9 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
        "the host answered with something that is not a game of Quillmoor 3"},
   };
   for (const Case& c : cases) {
-    int port = 0;
-    PlatSocket ls = listenAnyPort(&port);
-    std::thread fake = fakeHost(ls, c.reply);
-    Snes* guest = newMachine();
-    Net* g = new Net{};
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << c.what;
-    std::string out = testing::internal::GetCapturedStdout();
-    fake.join();
-    plat_close(ls);
-    EXPECT_NE(out.find(std::string("online: ") + c.said + "\n"), std::string::npos) << c.what << "\n" << out;
-    EXPECT_EQ(std::string(g->status), c.said) << c.what;
-    delete g;
-    snes_free(guest);
+    const RefusedJoin r = joinRefusedBy(c.reply, c.what);
+    EXPECT_NE(r.out.find(std::string("online: ") + c.said + "\n"), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.status, c.said) << c.what;
   }
 }
 
@@ -3515,22 +3525,11 @@ TEST(NetJoin, AGuestShowsItsOwnWordsForWhatTheHostSaid) {
       {"nothing", {}, kNoAnswer},
   };
   for (const Case& c : cases) {
-    int port = 0;
-    PlatSocket ls = listenAnyPort(&port);
-    std::thread fake = fakeHost(ls, c.reply);
-    Snes* guest = newMachine();
-    Net* g = new Net{};
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << c.what;
-    std::string out = testing::internal::GetCapturedStdout();
-    fake.join();
-    plat_close(ls);
-    EXPECT_STREQ(g->status, c.shown) << c.what;
-    EXPECT_NE(out.find(std::string("online: ") + c.shown + "\n"), std::string::npos) << c.what << "\n" << out;
-    EXPECT_EQ(out.find("http"), std::string::npos) << c.what << "\n" << out;
-    EXPECT_EQ(out.find("busy"), std::string::npos) << c.what << "\n" << out;
-    delete g;
-    snes_free(guest);
+    const RefusedJoin r = joinRefusedBy(c.reply, c.what);
+    EXPECT_EQ(r.status, c.shown) << c.what;
+    EXPECT_NE(r.out.find(std::string("online: ") + c.shown + "\n"), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.out.find("http"), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.out.find("busy"), std::string::npos) << c.what << "\n" << r.out;
   }
 }
 
