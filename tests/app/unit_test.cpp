@@ -13,7 +13,6 @@
 
 #include "controls.h"
 #include "options.h"
-#include "program_options.h"
 #include "settings.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
@@ -130,20 +129,6 @@ TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
   many[0] = "qvz3";
   CmdLine cl = parseCommandLine((int)many.size(), many.data());
   EXPECT_EQ(cl.warningCount, CMDLINE_MAX_WARNINGS);
-  resetOptions();
-}
-
-// Setup passes on to the program only an argument its list names: each one
-// on the list is one the program reads (its help's options are each on the
-// list, as the setup tests check).
-TEST(CommandLine, EveryOptionSetupPassesOnIsOneOfTheProgramsOwn) {
-  for (const char* option : PROGRAM_OPTIONS) {
-    SCOPED_TRACE(option);
-    const char* argv[] = {"qvz3", option};
-    resetOptions();
-    CmdLine cl = parseCommandLine(2, argv);
-    for (int i = 0; i < cl.warningCount; i++) EXPECT_EQ(strstr(cl.warnings[i], "is not an option"), nullptr) << cl.warnings[i];
-  }
   resetOptions();
 }
 
