@@ -694,6 +694,17 @@ void mp_picker_set_filter(MpPicker* p, int filter) {
   mp_picker_list(p);
 }
 
+int mp_picker_click(MpPicker* p, size_t index, bool twice) {
+  if (index >= p->entries.size()) return -1;
+  const MpPickerEntry e = p->entries[index];  // entering a folder lists anew
+  if (e.dir) {
+    if (twice) mp_picker_enter(p, e.name);
+    return -1;
+  }
+  p->path = e.name;
+  return twice && mp_picker_open(p) ? 1 : -1;
+}
+
 int mp_picker_open(MpPicker* p) {
   if (p->path.empty()) return 0;
   std::string full = typedPath(*p, p->path);

@@ -185,6 +185,11 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder);
 // Open with the File box: a folder is shown (0); anything else is chosen
 // (1, path = its full path); an empty box does nothing (0).
 int mp_picker_open(MpPicker* p);
+// A click on entry index of the list: a file's name goes to the File box,
+// and a double click (twice) enters a folder or opens the file as Open does,
+// also one that became a folder since it was listed. 1 when a file was
+// chosen, else -1.
+int mp_picker_click(MpPicker* p, size_t index, bool twice);
 // The warning box of online play. Its caller logs the message ("online: "
 // and the text); the box prints only why it could not be shown.
 void mp_message(SDL_Window* owner, const char* text);

@@ -636,25 +636,21 @@ int mp_box_show(const char* caption, const char* text, bool cancel) {
 
 namespace {
 
-// The folder's entries: a click puts a file's name in the File box, a double
-// click enters a folder or chooses a file (1); -1 while nothing is chosen.
+// The folder's entries, and what a click on one of them does once they are
+// all drawn (acting on it may list the folder anew): 1 when a file was
+// chosen, -1 while none is.
 int drawPickerEntries(MpPicker& picker) {
-  int result = -1;
-  for (const MpPickerEntry& e : picker.entries) {
+  int clicked = -1;
+  bool twice = false;
+  for (size_t i = 0; i < picker.entries.size(); i++) {
+    const MpPickerEntry& e = picker.entries[i];
     std::string shown = e.dir ? "[" + e.name + "]" : e.name;
-    if (!ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) continue;
-    if (e.dir) {
-      if (ImGui::IsMouseDoubleClicked(0)) {
-        std::string name = e.name;  // entering rebuilds the list
-        mp_picker_enter(&picker, name);
-        break;
-      }
-    } else {
-      picker.path = e.name;
-      if (ImGui::IsMouseDoubleClicked(0) && mp_picker_open(&picker)) result = 1;
+    if (ImGui::Selectable(shown.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
+      clicked = static_cast<int>(i);
+      twice = ImGui::IsMouseDoubleClicked(0);
     }
   }
-  return result;
+  return clicked < 0 ? -1 : mp_picker_click(&picker, static_cast<size_t>(clicked), twice);
 }
 
 // The File box and Open: true when what it names was chosen.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "files.h"
 
 namespace {
 
@@ -1443,4 +1444,26 @@ TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataF
   EXPECT_TRUE(has(out, "removed the menu entry " + entry + " and its icon\n")) << out;
   EXPECT_FALSE(exists(entry) || exists(icon) || exists(h + ".local/bin/qvz3") || exists(h + "games")) << out;
   EXPECT_FALSE(exists(data)) << "the folders setup made for them stay:\n" << out;
+}
+
+// Setup reads the names of the game's files from the list the program's
+// header is made of: what it reads there is what the program has.
+TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
+  std::string home = tempDir("shared");
+  writeFile(home + "shared.sh",
+            "eval \"$(sed -n '/^read_shared() {/,/^}/p; /^fail() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+            "cd '" QVZ_SOURCE_DIR "' && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$settings_file\" "
+            "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\"\n");
+  int status = -1;
+  std::string out = run("bash '" + home + "shared.sh'", &status);
+  EXPECT_EQ(status, 0) << out;
+  const std::string program[] = {BATTERY_FILE,  std::string(BATTERY_FILE) + ASIDE_SUFFIX,
+                                 SETTINGS_FILE, SETTINGS_HEADER,
+                                 ROM_FILE,      LOG_FILE,
+                                 LOCK_FILE,     SETUP_LOCK_FILE,
+                                 std::to_string(LINK_HOPS_MAX)};
+  std::string expected;
+  for (const std::string& value : program) expected += value + "\n";
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
 }

@@ -409,6 +409,36 @@ TEST(RomPicker, OpenShowsATypedFolderAndChoosesAFile) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
+// A click on a listed entry: once puts a file's name in the File box, twice
+// chooses it or enters a folder, also a file that became a folder after the
+// list was made (the list is then made anew under the click).
+TEST(RomPicker, AClickOnAnEntryChoosesAFileOrEntersAFolder) {
+  std::string dir = pickerFolder();
+  MpPicker p;
+  mp_picker_init(&p, dir);
+  ASSERT_EQ(shown(p), (std::vector<std::string>{"[..]", "[roms]", "B.SMC", "a.sfc"}));
+  EXPECT_EQ(mp_picker_click(&p, 3, false), -1);
+  EXPECT_EQ(p.path, "a.sfc");
+  EXPECT_EQ(mp_picker_click(&p, 3, true), 1);
+  EXPECT_EQ(p.path, dir + "/a.sfc");
+  EXPECT_EQ(mp_picker_click(&p, 4, true), -1) << "past the list";
+  EXPECT_EQ(p.folder, dir);
+
+  ASSERT_EQ(unlink((dir + "/B.SMC").c_str()), 0);
+  ASSERT_EQ(mkdir((dir + "/B.SMC").c_str(), 0755), 0);
+  EXPECT_EQ(mp_picker_click(&p, 2, true), -1);
+  EXPECT_EQ(p.folder, dir + "/B.SMC");
+  EXPECT_EQ(shown(p), (std::vector<std::string>{"[..]"}));
+  EXPECT_EQ(mp_picker_click(&p, 0, true), -1);
+  EXPECT_EQ(p.folder, dir);
+  ASSERT_EQ(shown(p), (std::vector<std::string>{"[..]", "[B.SMC]", "[roms]", "a.sfc"}));
+  EXPECT_EQ(mp_picker_click(&p, 2, false), -1);
+  EXPECT_EQ(p.folder, dir) << "one click on a folder only marks it";
+  EXPECT_EQ(mp_picker_click(&p, 2, true), -1);
+  EXPECT_EQ(p.folder, dir + "/roms");
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
 namespace {
 
 // Types text as a person does: each character a press, its text and a release.
