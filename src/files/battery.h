@@ -17,28 +17,21 @@ struct Snes;
 bool sramPath(char* out, int size);
 
 // ---- the folder's lock ----
-// An advisory lock on "qvz3.lock" beside the executable for the life of the
-// process (taken through a read-only open where the file cannot be written,
-// and never kept by a forked child). False when this copy must not write the
-// battery file: another copy holds the lock, it cannot be taken at all, or
-// this user may not write in the folder (another user's install, whose lock
-// is never taken: its owner's copy needs it); notice then receives what to
-// tell the player ("" when loadSram tells it). sramUnlockFolder lets go
-// (before the program starts itself again, and before the last box).
+// Locks "qvz3.lock" beside the executable for the life of the process (never
+// kept by a forked child). False when this copy must not write the battery
+// file (docs/files.md, "The lock and a second copy"); notice then receives
+// what to tell the player ("" when loadSram tells it). sramUnlockFolder lets
+// go (before a relaunch, and before the last box).
 bool sramLockFolder(char* notice, size_t noticeSize);
 void sramUnlockFolder();
 
 // ---- loading ----
-// Opens the executable's folder and keeps it open: the battery file is read
-// and written through it, also once the folder is renamed. A file of the
-// wrong size is left alone and remembered for saveSram; a path that is no
-// file (a folder, a link to one, a loop of links) is never written. A rescue
-// file of this folder that is newer than its battery file (or, for a user
-// who may not write the folder, the rescue file of that user's own) is what
-// the game plays from.
+// Loads the battery file, or the rescue sramPlanStart chooses, through the
+// folder held open. A file of the wrong size is left alone and remembered
+// for saveSram; a path that is no file is never written.
 void loadSram(Snes* snes);
 // Whether the game plays from the battery file or from a rescue an earlier
-// session left for it: decided by loadSram from what it found.
+// session left for it, by what loadSram found.
 struct SramStartLook {
   bool rescueFound, rescueUsable;  // a rescue of this battery file, of the cartridge RAM's size
   bool notOurs;           // this user may not write the folder: the rescue is this user's own play
@@ -55,8 +48,7 @@ struct SramStartPlan {
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
-// found (one it could not use, a link that leads to no file, a rescue played
-// on from, a folder this user may not write); "" when nothing.
+// found; "" when nothing.
 std::string sramStartNote();
 
 // ---- during play ----
@@ -66,29 +58,21 @@ std::string sramTakePlayNote();
 // A few words for the window's title while the saves do not go where they
 // belong ("" when they do).
 std::string sramTitleNote();
-// Called once a pass of the play loop: looks at the battery RAM every
-// SRAM_LOOK_MS and writes it once the game changed it and then left it alone
-// for SRAM_SETTLE_MS, so a crash or a power cut loses little. A rescue
-// played on from is written to the battery file at the first look.
+// Once a pass of the play loop: looks at the battery RAM every SRAM_LOOK_MS
+// and writes it SRAM_SETTLE_MS after the game last changed it, so that a
+// crash loses little; a rescue played on from is written at the first look.
 constexpr uint32_t SRAM_LOOK_MS = 1000;
 constexpr uint32_t SRAM_SETTLE_MS = 3000;
 void sramTick(Snes* snes, uint32_t nowMs);
-// The machine was put back to an earlier state (a host's join): when the
-// battery file was written after that state was taken, the battery RAM the
-// machine went back to is older than the file and is not written over it
-// until the game changes it again.
+// The machine went back to an earlier state (a host's join): battery RAM
+// older than the file is not written over it until the game changes it.
 void sramRewound(Snes* snes);
 
 // ---- saving ----
-// Moves a file that loadSram could not use aside ("qvz3.srm.bad", never over
-// an earlier one), and so a file whose bytes changed on disk since they were
-// loaded or written, or one older than the rescue the game played on from
-// ("qvz3.srm.older"), then writes the battery RAM; where that cannot be
-// done, to a rescue file in the home folder, which is removed once the
-// battery file holds its saves. note receives what the user must be told
-// (the move, where the saves went, a failure with the path, also those of
-// the periodic saves unless a later save succeeded); empty when nothing.
-// False when the battery RAM could not be written.
+// Writes the battery RAM, first moving aside a file that must not be written
+// over ("qvz3.srm.bad", "qvz3.srm.older"); where the file cannot be written,
+// to a rescue file in the home folder. note receives what the player must be
+// told ("" when nothing). False when the battery RAM could not be written.
 bool saveSram(Snes* snes, char* note, size_t noteSize);
 
 // ---- leftovers of killed copies ----

@@ -15,18 +15,14 @@
 #include "player_copy.h"
 
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
-// (a session journal) or a regular file does; a closed descriptor and a
-// device that is not a terminal (/dev/null, which a desktop entry's start
-// gives) do not.
+// or a regular file does; a closed descriptor and /dev/null do not.
 bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
 // For what is printed: the files themselves are reached through baseFd().
 bool basePath(char* out, size_t size, const char* name);
-// The game's folder (g_base), opened when first asked for (at start) and
-// held from then on: every file of the game is reached from it, never by
-// its path again, so a folder on the way renamed or swapped for a link
-// later changes nothing. -1 when it could not be opened (baseProblem says
-// why).
+// The game's folder (g_base), opened at the first call and held: every file
+// of the game is reached from it, never by its path again. -1 when it could
+// not be opened (baseProblem says why).
 int baseFd();
 const char* baseProblem();
 // Lets go of it (the next baseFd() opens g_base anew).
@@ -96,11 +92,9 @@ constexpr int LINK_UNTRUSTED = ENOLINK;
 // What a failed write or open tells the player: strerror, or for
 // LINK_UNTRUSTED what that means.
 const char* fileProblem(int err);
-// Removes the temporary files "<name>.<pid>.tmp" that writeFileAtomic left
-// beside the named files (file names in the game's folder) in a process that
-// did not end; never one that a running copy may be writing now (its
-// process runs and the file was modified within TEMP_FRESH_SECONDS), never
-// anything but a regular file. Returns how many were removed.
+// Removes the temporary files "<name>.<pid>.tmp" of killed copies beside the
+// named files; never one a running copy may be writing (its process runs and
+// it changed within TEMP_FRESH_SECONDS). Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
 // The same in the folder dirFd holds, named shownDir (with its trailing
