@@ -1,6 +1,6 @@
 #pragma once
-// settings.ini beside the executable: the online port, the input delay and
-// the last host joined.
+// settings.ini beside the executable: the online port, the input delay, the
+// last host joined and each player's input device.
 
 #include "numbers.h"
 

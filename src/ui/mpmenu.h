@@ -1,9 +1,8 @@
 #pragma once
 // Menus and dialogs of the game window: the menu bar (Multiplayer,
-// Controllers), the Host and Join dialogs, the ROM picker, message boxes,
-// relaunching and the console/log set-up. The models here hold every item,
-// id, text, tick and grey state; mpmenu_ui.cpp draws them inside the SDL
-// window and turns clicks into the same command values.
+// Controllers), the Host and Join dialogs, the ROM picker, message boxes and
+// relaunching. The models here hold every item, id, text, tick and grey
+// state; mpmenu_ui.cpp draws them and turns clicks into the same commands.
 
 #include <SDL.h>
 
@@ -53,11 +52,9 @@ void mp_menu_draw(MpWindow* w);
 // A menu of the bar is open: Esc then closes it instead of ending the game.
 bool mp_menu_open(MpWindow* w);
 // The UI library reads each key's state once a frame, so a key pressed and
-// released between two frames would be lost (a quick BackSpace, a Tab).
-// Key and text events are queued and given to it in order: of the events
-// at the head of the queue, the next frame takes this many. A key changes
-// at most once a frame, and text waits for the frame after a key press,
-// since the text of a frame is taken before its keys.
+// released between two frames would be lost: key and text events are queued,
+// and the next frame takes this many from the head (a key changes at most
+// once a frame; text waits for the frame after a key press).
 int mp_input_batch(const SDL_Event* events, int count);
 // Queues a key or text event (false for any other event). A key repeat is
 // queued as a release and a press: keys repeat at the system's rate, the
@@ -131,12 +128,10 @@ int mp_box_show(const char* caption, const char* text, bool cancel);
 // The same box on any video driver (the tests drive it with queued keys).
 int mp_box_window(const char* caption, const char* text, bool cancel);
 
-// The keys that answer a box (Return and keypad Enter: OK; Esc) count only
-// once the box has seen them up: a key held when the box opens (Esc held to
-// quit, Return held at the start) never answers it, nor does its repeat.
-// On X11 a key held since before the box comes to it as a fresh press at its
-// first repeat, so a key not seen released counts as up only after it has
-// been up for MP_BOX_SETTLE_MS (longer than the usual 660 ms repeat delay).
+// The keys that answer a box (Return, keypad Enter, Esc) count only once the
+// box has seen them up. On X11 a key held since before the box comes as a
+// fresh press at its first repeat, so a key not seen released counts as up
+// only after MP_BOX_SETTLE_MS (longer than the usual 660 ms repeat delay).
 enum { MP_BOX_RETURN = 0, MP_BOX_KP_ENTER = 1, MP_BOX_ESC = 2, MP_BOX_KEYS = 3 };
 constexpr uint32_t MP_BOX_SETTLE_MS = 700;
 struct MpBoxKeys {
