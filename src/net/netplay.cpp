@@ -582,27 +582,49 @@ struct Answer {
   NetTold why;  // ANSWER_DROP
 };
 
+// The length an answer has whole, by what of it has come: its first 5 bytes
+// until they are in, then the message they begin; 0 when they begin none a
+// guest sends.
+int answer_length(const uint8_t* a, int len) {
+  if (len < 5) return 5;
+  if (a[0] == MSG_HAVE_STATE && get32(a + 1) == 4) return 9;
+  if (a[0] == MSG_INPUT && get32(a + 1) == 6) return 11;
+  return 0;
+}
+
+// Reads what has arrived of the answer, and nothing after it: TOLD_NOTHING
+// while all is well, else why the guest is dropped.
+NetTold read_answer(NetPending* p) {
+  for (;;) {
+    const int whole = answer_length(p->answer, p->answer_len);
+    if (!whole) return TOLD_NOT_A_GUEST;
+    if (p->answer_len == whole) return TOLD_NOTHING;
+    size_t got = 0;
+    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) return TOLD_NOTHING;
+    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
+    p->answer_len += static_cast<int>(got);
+  }
+}
+
+// What a whole answer in time says: a first input must be for the frame after
+// the delay, a confirmed state must be the one sent.
+Answer judge_whole_answer(const uint8_t* a, int delay, uint32_t sent_hash) {
+  if (a[0] == MSG_INPUT)
+    return get32(a + 5) == static_cast<uint32_t>(delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
+                                                         : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
+  return get32(a + 5) == sent_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
+}
+
 // Reads what has arrived of the guest's answer to the state (while the state
 // is on its way too, so that a guest that hangs up is dropped at once). A
 // guest of the first handshake answers with its first input (for the first
 // frame after the delay), which is read whole and nothing after it: the rest
 // of its inputs are the lockstep's.
 Answer judge_answer(Net* n, NetPending* p) {
-  for (;;) {
-    const uint8_t* a = p->answer;
-    int whole = p->answer_len < 5 ? 5 : a[0] == MSG_HAVE_STATE && get32(a + 1) == 4 ? 9
-                                      : a[0] == MSG_INPUT && get32(a + 1) == 6    ? 11
-                                                                                  : 0;
-    if (!whole) return {ANSWER_DROP, TOLD_NOT_A_GUEST};
-    if (p->answer_len == whole) break;
-    size_t got = 0;
-    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) return {ANSWER_DROP, TOLD_SEND_FAILED};
-    p->answer_len += static_cast<int>(got);
-  }
-  const uint8_t* a = p->answer;
-  const bool complete = p->answer_len == (a[0] == MSG_INPUT ? 11 : 9);
+  const NetTold unread = read_answer(p);
+  if (unread != TOLD_NOTHING) return {ANSWER_DROP, unread};
+  const bool complete = p->answer_len == (p->answer[0] == MSG_INPUT ? 11 : 9);
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return {ANSWER_DROP, TOLD_ANSWERED_EARLY};
   const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
@@ -611,10 +633,7 @@ Answer judge_answer(Net* n, NetPending* p) {
     return !p->delivered || !late ? Answer{ANSWER_WAITING, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_CONFIRMED_LATE};
   }
   if (late) return {ANSWER_DROP, TOLD_CONFIRMED_LATE};
-  if (a[0] == MSG_INPUT)
-    return get32(a + 5) == static_cast<uint32_t>(n->delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
-                                                             : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
-  return get32(a + 5) == p->out_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
+  return judge_whole_answer(p->answer, n->delay, p->out_hash);
 }
 
 int sending_to(const Net* n, uint32_t ip) {
