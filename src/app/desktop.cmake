@@ -1,4 +1,5 @@
-# What starts a player's copy of the program: the launcher bin/qvz3, the
+# A player's copy of the program: what it and scripts/setup both know of
+# it (the list below), and what starts it: the launcher bin/qvz3, the
 # menu entry share/applications/qvz3.desktop and its icon (component
 # desktop). scripts/setup configures with QVZ_GAME_DIR, the folder the
 # program is installed in, and QVZ_MENU_EXEC, the command the menu entry
@@ -10,6 +11,65 @@
 # Run as a script, the file writes the launcher and the entry into
 # QVZ_OUT, without a build: setup's uninstall hands them to another copy so.
 #   cmake -DQVZ_GAME_DIR=DIR -DQVZ_MENU_EXEC=COMMAND -DQVZ_OUT=FOLDER -P desktop.cmake
+#
+# What the program and scripts/setup both know of a player's copy, each
+# fact once: the names of the files the program keeps beside itself, the
+# first line of the settings it writes, how many links one walk follows.
+# Setup reads the lines below from here before anything is built (a first
+# install has no program to ask, and a refusal comes before the build); the
+# build makes the program's header player_copy.h of them (qvz_player_copy
+# below). A line is a name, one blank, and its value up to the line's end.
+#[=[ shared
+BATTERY_FILE qvz3.srm
+ASIDE_SUFFIX .bad
+OLDER_SUFFIX .older
+SETTINGS_FILE settings.ini
+SETTINGS_HEADER ; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)
+ROM_FILE Quillmoor 3 (USA).sfc
+LOG_FILE qvz3.log
+LOCK_FILE qvz3.lock
+SETUP_LOCK_FILE .qvz3-setup.lock
+LINK_HOPS_MAX 40
+]=]
+
+# qvz_player_copy(OUT): the lines above as C++ constants in the header OUT,
+# a value of digits alone as an int; the file is written only when that
+# changes, so that an unchanged list rebuilds nothing.
+function(qvz_player_copy out)
+  file(READ "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" text)
+  string(REGEX MATCH "\n#\\[=\\[ shared\n(.*)\n\\]=\\]\n" block "${text}")
+  if(NOT block)
+    message(FATAL_ERROR "src/app/desktop.cmake holds no list of what the program and setup share")
+  endif()
+  # A list of lines: a ';' of a value must not split it.
+  string(REPLACE ";" "@SEMICOLON@" lines "${CMAKE_MATCH_1}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  string(CONCAT header "// What the program and scripts/setup both know of a player's copy, made by\n"
+                       "// the build from the list in src/app/desktop.cmake (edit it there).\n"
+                       "#pragma once\n\n")
+  foreach(line IN LISTS lines)
+    string(REPLACE "@SEMICOLON@" ";" line "${line}")
+    if(NOT line MATCHES "^([A-Z][A-Z_]*) (.+)$")
+      message(FATAL_ERROR "src/app/desktop.cmake: \"${line}\" is not a name, a blank and a value")
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(value "${CMAKE_MATCH_2}")
+    if(value MATCHES "^[0-9]+$")
+      string(APPEND header "constexpr int ${name} = ${value};\n")
+    else()
+      string(REPLACE "\\" "\\\\" value "${value}")
+      string(REPLACE "\"" "\\\"" value "${value}")
+      string(APPEND header "constexpr char ${name}[] = \"${value}\";\n")
+    endif()
+  endforeach()
+  set(old "")
+  if(EXISTS "${out}")
+    file(READ "${out}" old)
+  endif()
+  if(NOT old STREQUAL header)
+    file(WRITE "${out}" "${header}")
+  endif()
+endfunction()
 
 function(qvz_write_desktop_files out game_dir menu_exec)
   # A shell script that starts the program, the path quoted for sh.

@@ -294,11 +294,11 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
   hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
   hold->notice[0] = 0;
   hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
-  if (isPlayMode(cl.mode) && !hadStdout) openLogFile(baseFd(), "qvz3.log", hold->locked && hold->playing);
+  if (isPlayMode(cl.mode) && !hadStdout) openLogFile(baseFd(), LOG_FILE, hold->locked && hold->playing);
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
   if (hold->locked) {
-    const char* const ownFiles[] = {"qvz3.srm", "settings.ini", kRomName, "qvz3.log"};
+    const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
     removeStaleTemps(ownFiles, 4);
     sramRemoveStaleLinkedTemps();
   }

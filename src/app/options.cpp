@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "controls.h"
 #include "options.h"
+#include "program_options.h"
 
 char g_base[1024];
 const char* g_romArg;
@@ -156,7 +158,7 @@ struct Option {
 };
 
 // Every option, in the order of the help text.
-const Option OPTIONS[] = {
+constexpr Option OPTIONS[] = {
     {"--rom", 1, NEEDS_VALUE, [](const Use& u) { g_romArg = u.cl->romPath = u.next[0]; return 1; }},
     {"--import", 1, NEEDS_VALUE, importRom},
     {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = "interp"; return 0; }},
@@ -184,6 +186,27 @@ const Option OPTIONS[] = {
     {"--mp-selftest", 0, nullptr, [](const Use& u) { u.cl->mode = "mp-selftest"; return 0; }},
     {"--nettest", 3, "command line: %s needs a role, an address and a frame count; ignored", netTest},
 };
+
+// scripts/setup passes on to the program only the options of its list,
+// which program_options.h is made of: the table has those, no more, no fewer.
+constexpr bool sameAsSetupsList() {
+  auto inTable = [](std::string_view name) {
+    for (const Option& o : OPTIONS)
+      if (name == o.name) return true;
+    return false;
+  };
+  auto inList = [](std::string_view name) {
+    for (std::string_view listed : PROGRAM_OPTIONS)
+      if (name == listed) return true;
+    return false;
+  };
+  for (const Option& o : OPTIONS)
+    if (!inList(o.name)) return false;
+  for (std::string_view listed : PROGRAM_OPTIONS)
+    if (!inTable(listed)) return false;
+  return true;
+}
+static_assert(sameAsSetupsList(), "the options of this table and of scripts/setup's program_option differ");
 
 const Option* findOption(const char* name) {
   for (const Option& o : OPTIONS)

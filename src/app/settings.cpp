@@ -113,12 +113,12 @@ constexpr long kMaxRead = 1024 * 1024;
 }  // namespace
 
 // The file as its messages name it.
-static std::string shownPath() { return printable((g_base + std::string("settings.ini")).c_str()); }
+static std::string shownPath() { return printable((g_base + std::string(SETTINGS_FILE)).c_str()); }
 
 void cfgLoad() {
   char why[128];
   const int dir = baseFd();
-  FILE* f = dir >= 0 ? openRegularFileAt(dir, "settings.ini", why, sizeof why) : nullptr;
+  FILE* f = dir >= 0 ? openRegularFileAt(dir, SETTINGS_FILE, why, sizeof why) : nullptr;
   if (!f) return;
   // Lines are read whole, whatever their length, so the tail of a long line
   // is never taken for a line of its own; a line holding a NUL byte is not
@@ -155,19 +155,19 @@ bool cfgSave() {
   snprintf(host, sizeof host, "%.*s", (int)strcspn(g_lastHost, " \t;\r\n"), g_lastHost);
   char text[600];
   int n = snprintf(text, sizeof text,
-                   "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\n"
+                   "%s\n"
                    "net_port = %d    ; TCP port a hosted game listens on\n"
                    "net_delay = %d      ; frames of input delay (2 = same city, 3-4 = far away)\n"
                    "last_host = %s\n"
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
-                   g_cfgPort, g_cfgDelay, host, p1, p2);
+                   SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
   const int dir = baseFd();
   if (dir < 0) {
     printf("can't write %s (%s)\n", shownPath().c_str(), baseProblem());
     return false;
   }
-  if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, "settings.ini", text, (size_t)n)) {
+  if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, SETTINGS_FILE, text, (size_t)n)) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
     printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
     return false;

@@ -31,7 +31,7 @@
 #include "romfile.h"
 #include "snes.h"
 
-bool sramPath(char* out, int size) { return basePath(out, (size_t)size, "qvz3.srm"); }
+bool sramPath(char* out, int size) { return basePath(out, (size_t)size, BATTERY_FILE); }
 
 namespace {
 
@@ -39,8 +39,8 @@ namespace {
 // held open since the start (baseFd): the files are read and written
 // through it, so a folder renamed while the game runs keeps getting its
 // saves, and a removed one is noticed.
-const char* const kBatteryName = "qvz3.srm";
-const char* const kLockName = "qvz3.lock";
+const char* const kBatteryName = BATTERY_FILE;
+const char* const kLockName = LOCK_FILE;
 // This game's cartridge RAM is at most 128 KiB.
 constexpr size_t kBatteryMax = 0x20000;
 
@@ -790,7 +790,7 @@ bool setupInstalls() {
   if (folderFd() < 0) return false;
   // Looked at before it is opened: only a regular file of that name is.
   struct stat st;
-  int fd = openExistingAt(folderFd(), ".qvz3-setup.lock", O_RDONLY, false, &st);
+  int fd = openExistingAt(folderFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
   if (fd < 0) return false;
   bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
@@ -1038,7 +1038,7 @@ bool refuseSave(const SaveLook& l) {
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
-  if (!freeAsideName(real, plan.older ? ".older" : ".bad", bad, badSize)) {
+  if (!freeAsideName(real, plan.older ? OLDER_SUFFIX : ASIDE_SUFFIX, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
@@ -1184,7 +1184,7 @@ void tellFound(Found found, const char* real) {
     g_bat.refused = true;
     printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_bat.why.c_str());
     char bad[1320];
-    std::string aside = freeAsideName(real, ".bad", bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
     g_bat.startNote = "Your saved games in " + path + " could not be loaded (" + g_bat.why +
                       ").\nThe game starts without them. The file is kept: the first save " + aside +
                       " and writes a new " + shown(real) + ".";
@@ -1280,7 +1280,7 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
   std::string aside;
   char name[1320];
   if ((g_bat.olderAside || g_bat.refused) &&
-      freeAsideName(real, g_bat.refused ? ".bad" : ".older", name, sizeof name))
+      freeAsideName(real, g_bat.refused ? ASIDE_SUFFIX : OLDER_SUFFIX, name, sizeof name))
     aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
   g_bat.startNote = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
                     " could not be written then" + (was == Found::Nothing ? "" : "; they are newer than " + file) +

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <string>
 
+// The names of the files beside the executable, and LINK_HOPS_MAX, as
+// scripts/setup knows them too.
+#include "player_copy.h"
+
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
 // (a session journal) or a regular file does; a closed descriptor and a
 // device that is not a terminal (/dev/null, which a desktop entry's start
@@ -80,7 +84,6 @@ bool reachedByName(int fd, std::string* name);
 // LINK_HOPS_MAX on one walk (as the system allows), so a loop of links ends
 // (ELOOP). As root a link is followed only when root owns it and no other
 // user may replace it in its folder (LINK_UNTRUSTED).
-constexpr int LINK_HOPS_MAX = 40;
 struct LinkWalk {
   int hops = 0;
   // target receives what the link at name (relative to at; "" for at

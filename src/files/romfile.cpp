@@ -19,7 +19,7 @@ const uint32_t kRomDigest = QVZ_TEST_DIGEST;
 #else
 const uint32_t kRomDigest = 0x448EEC19;
 #endif
-const char* const kRomName = "Quillmoor 3 (USA).sfc";
+const char* const kRomName = ROM_FILE;
 
 uint8_t* g_rom;
 
