@@ -22,6 +22,7 @@
 #[=[ shared
 BATTERY_FILE qvz3.srm
 ASIDE_SUFFIX .bad
+OLDER_SUFFIX .older
 SETTINGS_FILE settings.ini
 SETTINGS_HEADER ; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)
 ROM_FILE Quillmoor 3 (USA).sfc

@@ -47,22 +47,51 @@ std::string valueAt(const char* start) {
 // characters escaped.
 std::string shownValue(const std::string& value) { return printable(value.substr(0, 40).c_str()); }
 
+// A player's device: what is read of the value is chosen, and what is not is
+// named.
+void setPlayer(int num, const std::string& value) {
+  const size_t used = controls_fromText(num - 1, value.c_str());
+  if (!used) {
+    printf("settings.ini: player%d \"%s\" is not auto, keyboard or controller 1 to %d; ignored\n", num,
+           shownValue(value).c_str(), CONTROLS_SLOTS);
+  } else if (used < value.size()) {
+    char chosen[32];
+    controls_toText(num - 1, chosen, sizeof chosen);
+    printf("settings.ini: player%d \"%s\" is read as %s; \"%s\" after it is ignored\n", num,
+           shownValue(value).c_str(), chosen, shownValue(valueAt(value.c_str() + used)).c_str());
+  }
+}
+
+// The online numbers settings.ini may hold; a line of any other name is
+// passed over without a word.
+enum class NetNumber { None, Port, Delay };
+
+NetNumber netNumberNamed(const char* name) {
+  if (!strcmp(name, "net_port")) return NetNumber::Port;
+  if (!strcmp(name, "net_delay")) return NetNumber::Delay;
+  return NetNumber::None;
+}
+
+void setNetNumber(NetNumber which, const std::string& value) {
+  int n = 0;
+  if (which == NetNumber::Port && net_port_number(value.c_str(), &n)) {
+    g_cfgPort = n;
+  } else if (which == NetNumber::Delay && net_delay_number(value.c_str(), &n)) {
+    g_cfgDelay = n;
+  } else if (which == NetNumber::Port) {
+    printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shownValue(value).c_str(),
+           NET_MIN_PORT, NET_MAX_PORT);
+  } else if (which == NetNumber::Delay) {
+    printf("settings.ini: net_delay \"%s\" is not %d to %d; ignored\n", shownValue(value).c_str(), NET_MIN_DELAY,
+           NET_MAX_DELAY);
+  }
+}
+
 void cfgLine(const char* line) {
   int num = 0, end = -1;
   char text[64];
   if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
-    if (num != 1 && num != 2) return;
-    std::string value = valueAt(line + end);
-    size_t used = controls_fromText(num - 1, value.c_str());
-    if (!used) {
-      printf("settings.ini: player%d \"%s\" is not auto, keyboard or controller 1 to %d; ignored\n", num,
-             shownValue(value).c_str(), CONTROLS_SLOTS);
-    } else if (used < value.size()) {
-      char chosen[32];
-      controls_toText(num - 1, chosen, sizeof chosen);
-      printf("settings.ini: player%d \"%s\" is read as %s; \"%s\" after it is ignored\n", num,
-             shownValue(value).c_str(), chosen, shownValue(valueAt(value.c_str() + used)).c_str());
-    }
+    if (num == 1 || num == 2) setPlayer(num, valueAt(line + end));
     return;
   }
   end = -1;
@@ -71,24 +100,8 @@ void cfgLine(const char* line) {
     return;
   }
   end = -1;
-  if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0) {
-    bool port = !strcmp(text, "net_port"), delay = !strcmp(text, "net_delay");
-    if (!port && !delay) return;
-    std::string value = valueAt(line + end);
-    int n = 0;
-    if (port && net_port_number(value.c_str(), &n)) {
-      g_cfgPort = n;
-    } else if (delay && net_delay_number(value.c_str(), &n)) {
-      g_cfgDelay = n;
-    } else {
-      std::string shown = shownValue(value);
-      if (port)
-        printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shown.c_str(), NET_MIN_PORT,
-               NET_MAX_PORT);
-      else
-        printf("settings.ini: net_delay \"%s\" is not %d to %d; ignored\n", shown.c_str(), NET_MIN_DELAY, NET_MAX_DELAY);
-    }
-  }
+  if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0)
+    setNetNumber(netNumberNamed(text), valueAt(line + end));
 }
 
 // Longer than any line the file can usefully hold; such a line is ignored.

@@ -1038,7 +1038,7 @@ bool refuseSave(const SaveLook& l) {
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
-  if (!freeAsideName(real, plan.older ? ".older" : ASIDE_SUFFIX, bad, badSize)) {
+  if (!freeAsideName(real, plan.older ? OLDER_SUFFIX : ASIDE_SUFFIX, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
@@ -1280,7 +1280,7 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
   std::string aside;
   char name[1320];
   if ((g_bat.olderAside || g_bat.refused) &&
-      freeAsideName(real, g_bat.refused ? ASIDE_SUFFIX : ".older", name, sizeof name))
+      freeAsideName(real, g_bat.refused ? ASIDE_SUFFIX : OLDER_SUFFIX, name, sizeof name))
     aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
   g_bat.startNote = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
                     " could not be written then" + (was == Found::Nothing ? "" : "; they are newer than " + file) +

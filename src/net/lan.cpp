@@ -22,20 +22,13 @@ constexpr uint32_t kLoopback = 0x7F000001;
 // The first 4 bytes of an announcement.
 constexpr char kAnnounceMagic[] = "QVZ3";
 
-PlatSocket as = PLAT_NO_SOCKET;  // announcer
-PlatSocket ls = PLAT_NO_SOCKET;  // listener
-Iface f[16];
-int c = 0;
-char name[32];
-uint32_t last = 0, last_scan = 0;
 // A game heard, its sender's address and since when it has been heard.
 struct Entry {
   lan_game game;
   uint32_t ip;
   uint32_t since;
 };
-Entry games[LAN_MAX_HEARD];
-int ngames = 0;
+
 // What each sender may still send (BUCKET_LAN_SENDER, in thousandths of a
 // datagram), as of the poll that last heard it (the bucket's time, and which
 // poll it was).
@@ -44,17 +37,47 @@ struct Sender {
   uint32_t look;
   Bucket credit;
 };
-Sender senders[LAN_MAX_SENDERS];
-int nsenders = 0;
-// The listener's polls: this one's number, the time of the one before (or of
-// lan_listen), and how long the socket went unread before this one.
-uint32_t looks = 0;
-uint32_t lookedAt = 0;
-uint32_t unread = 0;
-// Senders whose datagrams the listener's socket drops, and since when.
-uint32_t blocked[LAN_MAX_BLOCKED];
-uint32_t blockedSince[LAN_MAX_BLOCKED];
-int nblocked = 0;
+
+// The socket that announces a hosted game, the computer's name it sends and
+// the interfaces it broadcasts on (scanned again every five seconds).
+struct Announcer {
+  PlatSocket socket = PLAT_NO_SOCKET;
+  Iface ifaces[16] = {};
+  int nifaces = 0;
+  char name[32] = {};
+  uint32_t sentAt = 0;
+  uint32_t scannedAt = 0;
+};
+
+// The socket that hears announcements and what it keeps of its senders.
+struct Listener {
+  PlatSocket socket = PLAT_NO_SOCKET;
+  Sender senders[LAN_MAX_SENDERS] = {};
+  int nsenders = 0;
+  // The polls: this one's number, the time of the one before (or of
+  // lan_listen), and how long the socket went unread before this one.
+  uint32_t looks = 0;
+  uint32_t lookedAt = 0;
+  uint32_t unread = 0;
+  // Senders whose datagrams the socket drops, and since when.
+  uint32_t blocked[LAN_MAX_BLOCKED] = {};
+  uint32_t blockedSince[LAN_MAX_BLOCKED] = {};
+  int nblocked = 0;
+};
+
+// The games heard; they outlive the listener's socket until they age out.
+struct Heard {
+  Entry games[LAN_MAX_HEARD] = {};
+  int count = 0;
+};
+
+struct Lan {
+  Announcer announcer;
+  Listener listener;
+  Heard heard;
+};
+
+Lan lan;
 
 uint32_t maskOf(int prefix) {
   if (prefix <= 0) return 0;
@@ -121,36 +144,50 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
   memcpy(out + 8, nm, len);
 }
 
-void lan_announce(int port, int total, int joined) {
-  uint32_t now = plat_ticks();
-  if (as != PLAT_NO_SOCKET && now - last < 500) return;
-  if (as == PLAT_NO_SOCKET) {
-      as = plat_udp_socket();
-    if (as == PLAT_NO_SOCKET) return;
-    plat_set_broadcast(as);
-    plat_set_nonblocking(as, true);
-    plat_computer_name(name, sizeof name);
-    c = ifaces(f, 16);
-    last_scan = now;
-  }
-  last = now;
-  if (now - last_scan > 4999) {
-    c = ifaces(f, 16);
-    last_scan = now;
-  }
-  uint8_t msg[LAN_ANNOUNCE_SIZE];
-  lan_build_announce(msg, port, total, joined, name);
+namespace {
+
+void scanIfaces(Announcer& a, uint32_t now) {
+  a.nifaces = ifaces(a.ifaces, 16);
+  a.scannedAt = now;
+}
+
+bool openAnnouncer(Announcer& a, uint32_t now) {
+  a.socket = plat_udp_socket();
+  if (a.socket == PLAT_NO_SOCKET) return false;
+  plat_set_broadcast(a.socket);
+  plat_set_nonblocking(a.socket, true);
+  plat_computer_name(a.name, sizeof a.name);
+  scanIfaces(a, now);
+  return true;
+}
+
+void sendAnnouncement(const Announcer& a, const uint8_t* msg, size_t len) {
   // With the loopback-only setting nothing leaves the machine.
   if (!lan_loopback_only) {
-    plat_sendto(as, msg, sizeof msg, 0xFFFFFFFFu, lan_port);
-    for (int i = 0; i < c; i++) plat_sendto(as, msg, sizeof msg, f[i].ip | ~f[i].mask, lan_port);
+    plat_sendto(a.socket, msg, len, 0xFFFFFFFFu, lan_port);
+    for (int i = 0; i < a.nifaces; i++)
+      plat_sendto(a.socket, msg, len, a.ifaces[i].ip | ~a.ifaces[i].mask, lan_port);
   }
-  plat_sendto(as, msg, sizeof msg, kLoopback, lan_port);
+  plat_sendto(a.socket, msg, len, kLoopback, lan_port);
+}
+
+}  // namespace
+
+void lan_announce(int port, int total, int joined) {
+  Announcer& a = lan.announcer;
+  const uint32_t now = plat_ticks();
+  if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
+  if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
+  a.sentAt = now;
+  if (now - a.scannedAt > 4999) scanIfaces(a, now);
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, port, total, joined, a.name);
+  sendAnnouncement(a, msg, sizeof msg);
 }
 
 void lan_announce_stop() {
-  plat_close(as);
-  as = PLAT_NO_SOCKET;
+  plat_close(lan.announcer.socket);
+  lan.announcer = Announcer{};
 }
 
 namespace {
@@ -158,56 +195,72 @@ namespace {
 // What no host sends is dropped before it takes room in the listener's
 // queue: a game one cannot join (port 0), player counts out of range, and
 // whatever comes from a sender that floods the port.
-void setFilter() {
+void setFilter(Listener& l) {
   static constexpr PlatField kFields[] = {
       {4, 2, 1, 0xFFFF, -1},           // port (either byte order: not 0)
       {6, 1, 1, LAN_MAX_PLAYERS, -1},  // total
       {7, 1, 0, LAN_MAX_PLAYERS, 6},   // joined, at most total
   };
   PlatDatagramFilter filter{{kAnnounceMagic[0], kAnnounceMagic[1], kAnnounceMagic[2], kAnnounceMagic[3]},
-                            LAN_ANNOUNCE_SIZE, kFields, 3, blocked, nblocked};
-  plat_set_datagram_filter(ls, filter);
+                            LAN_ANNOUNCE_SIZE, kFields, 3, l.blocked, l.nblocked};
+  plat_set_datagram_filter(l.socket, filter);
 }
 
-bool isBlocked(uint32_t ip) {
-  for (int i = 0; i < nblocked; i++)
-    if (blocked[i] == ip) return true;
+bool isBlocked(const Listener& l, uint32_t ip) {
+  for (int i = 0; i < l.nblocked; i++)
+    if (l.blocked[i] == ip) return true;
   return false;
 }
 
 // Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
-void block(uint32_t ip, uint32_t now) {
+void block(Listener& l, uint32_t ip, uint32_t now) {
   int i = 0;
-  if (nblocked < LAN_MAX_BLOCKED) {
-    i = nblocked++;
+  if (l.nblocked < LAN_MAX_BLOCKED) {
+    i = l.nblocked++;
   } else {
-    for (int k = 1; k < nblocked; k++)
-      if (now - blockedSince[k] > now - blockedSince[i]) i = k;
+    for (int k = 1; k < l.nblocked; k++)
+      if (now - l.blockedSince[k] > now - l.blockedSince[i]) i = k;
   }
-  blocked[i] = ip;
-  blockedSince[i] = now;
+  l.blocked[i] = ip;
+  l.blockedSince[i] = now;
+}
+
+// Hears again the senders blocked for LAN_BLOCK_MS; true when any was.
+bool unblockExpired(Listener& l, uint32_t now) {
+  bool changed = false;
+  for (int i = 0; i < l.nblocked;) {
+    if (now - l.blockedSince[i] >= LAN_BLOCK_MS) {
+      l.blocked[i] = l.blocked[--l.nblocked];
+      l.blockedSince[i] = l.blockedSince[l.nblocked];
+      changed = true;
+    } else {
+      i++;
+    }
+  }
+  return changed;
 }
 
 }  // namespace
 
 int lan_listen() {
-  if (ls != PLAT_NO_SOCKET) return 0;
-  ls = plat_udp_socket();
-  if (ls == PLAT_NO_SOCKET) return -1;
-  plat_set_reuse(ls);
-  plat_set_nonblocking(ls, true);
-  plat_set_recv_buffer(ls, LAN_RECV_BUFFER);
-  nblocked = 0;
-  nsenders = 0;
-  lookedAt = lan_clock();
-  setFilter();
-  if (!plat_bind(ls, lan_loopback_only ? kLoopback : 0, lan_port)) {
-    plat_close(ls);
-    ls = PLAT_NO_SOCKET;
+  if (lan.listener.socket != PLAT_NO_SOCKET) return 0;
+  const PlatSocket s = plat_udp_socket();
+  if (s == PLAT_NO_SOCKET) return -1;
+  plat_set_reuse(s);
+  plat_set_nonblocking(s, true);
+  plat_set_recv_buffer(s, LAN_RECV_BUFFER);
+  Listener& l = lan.listener;
+  l = Listener{};
+  l.socket = s;
+  l.lookedAt = lan_clock();
+  setFilter(l);
+  if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
+    plat_close(s);
+    l.socket = PLAT_NO_SOCKET;
     return -1;
   }
-  if (lan_port == 0) lan_port = plat_local_port(ls);
-  ngames = 0;
+  if (lan_port == 0) lan_port = plat_local_port(s);
+  lan.heard = Heard{};
   return 0;
 }
 
@@ -230,34 +283,34 @@ namespace {
 // announcements of several seconds at once, and that is no flood). A sender
 // not followed yet has earned the whole burst before that while, in the
 // record of the one heard from least recently when all are taken.
-bool withinRate(uint32_t ip, uint32_t now) {
-  const int32_t earned = static_cast<int32_t>(unread / BUCKET_LAN_SENDER.every_ms) * BUCKET_LAN_SENDER.gain;
+bool withinRate(Listener& l, uint32_t ip, uint32_t now) {
+  const int32_t earned = static_cast<int32_t>(l.unread / BUCKET_LAN_SENDER.every_ms) * BUCKET_LAN_SENDER.gain;
   Sender* s = nullptr;
-  for (int i = 0; i < nsenders && !s; i++)
-    if (senders[i].ip == ip) s = &senders[i];
+  for (int i = 0; i < l.nsenders && !s; i++)
+    if (l.senders[i].ip == ip) s = &l.senders[i];
   if (!s) {
-    if (nsenders < LAN_MAX_SENDERS) {
-      s = &senders[nsenders++];
+    if (l.nsenders < LAN_MAX_SENDERS) {
+      s = &l.senders[l.nsenders++];
     } else {
-      s = &senders[0];
-      for (int i = 1; i < nsenders; i++)
-        if (now - senders[i].credit.at > now - s->credit.at) s = &senders[i];
+      s = &l.senders[0];
+      for (int i = 1; i < l.nsenders; i++)
+        if (now - l.senders[i].credit.at > now - s->credit.at) s = &l.senders[i];
     }
-    *s = {ip, looks, {BUCKET_LAN_SENDER.cap + earned, now}};
-  } else if (s->look != looks) {
+    *s = {ip, l.looks, {BUCKET_LAN_SENDER.cap + earned, now}};
+  } else if (s->look != l.looks) {
     // What it had by the poll before (heard at or before it), within the
     // burst, and what it may have sent while the socket went unread.
-    bucket_level(&s->credit, BUCKET_LAN_SENDER, lookedAt);
+    bucket_level(&s->credit, BUCKET_LAN_SENDER, l.lookedAt);
     s->credit.level += earned;
     s->credit.at = now;
-    s->look = looks;
+    s->look = l.looks;
   }
   return bucket_take(&s->credit, 1000);
 }
 
-int heldBy(uint32_t ip) {
+int heldBy(const Heard& h, uint32_t ip) {
   int n = 0;
-  for (int i = 0; i < ngames; i++) n += games[i].ip == ip;
+  for (int i = 0; i < h.count; i++) n += h.games[i].ip == ip;
   return n;
 }
 
@@ -266,17 +319,17 @@ int heldBy(uint32_t ip) {
 // because it flooded the port, else the stalest of the sender that holds the
 // most when that is at least two more than this sender holds (among senders
 // that hold as many, the stalest game); null when the new game finds no place.
-Entry* placeFor(uint32_t ip, uint32_t now) {
-  const int own = heldBy(ip);
-  if (own < LAN_MAX_GAMES_PER_SENDER && ngames < LAN_MAX_HEARD) return &games[ngames++];
+Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
+  const int own = heldBy(h, ip);
+  if (own < LAN_MAX_GAMES_PER_SENDER && h.count < LAN_MAX_HEARD) return &h.games[h.count++];
   if (own < LAN_MAX_GAMES_PER_SENDER)
-    for (int i = 0; i < ngames; i++)
-      if (isBlocked(games[i].ip)) return &games[i];
+    for (int i = 0; i < h.count; i++)
+      if (isBlocked(l, h.games[i].ip)) return &h.games[i];
   Entry* pick = nullptr;
   int pickHeld = 0;
-  for (int i = 0; i < ngames; i++) {
-    Entry* e = &games[i];
-    int held = own >= LAN_MAX_GAMES_PER_SENDER ? (e->ip == ip ? 1 : 0) : heldBy(e->ip);
+  for (int i = 0; i < h.count; i++) {
+    Entry* e = &h.games[i];
+    int held = own >= LAN_MAX_GAMES_PER_SENDER ? (e->ip == ip ? 1 : 0) : heldBy(h, e->ip);
     if (held == 0) continue;
     if (pick && (held < pickHeld || (held == pickHeld && now - e->game.seen <= now - pick->game.seen)))
       continue;
@@ -287,27 +340,19 @@ Entry* placeFor(uint32_t ip, uint32_t now) {
   return pickHeld >= own + 2 ? pick : nullptr;
 }
 
-// One datagram read from the socket; true when the list of blocked senders
-// changed.
-bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
-  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(from)) return false;
-  if (!withinRate(from, now)) {
-    block(from, now);
-    return true;
-  }
-  int port = buf[4] | buf[5] << 8;
-  // The magic alone proves nothing: a game no one can join is not listed.
-  if (port == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) return false;
-  Entry* e = nullptr;
-  for (int i = 0; i < ngames && !e; i++)
-    if (games[i].ip == from && games[i].game.port == port) e = &games[i];
-  if (!e) {
-    e = placeFor(from, now);
-    if (!e) return false;
-    e->since = now;
-  }
-  e->ip = from;
-  lan_game* g = &e->game;
+// The magic alone proves nothing: a game no one can join is not listed.
+bool joinable(const uint8_t* buf) {
+  const int port = buf[4] | buf[5] << 8;
+  return port != 0 && buf[6] >= 1 && buf[6] <= LAN_MAX_PLAYERS && buf[7] <= buf[6];
+}
+
+Entry* entryOf(Heard& h, uint32_t ip, int port) {
+  for (int i = 0; i < h.count; i++)
+    if (h.games[i].ip == ip && h.games[i].game.port == port) return &h.games[i];
+  return nullptr;
+}
+
+void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   formatIp(g->addr, sizeof g->addr, from);
   memcpy(g->name, buf + 8, 31);
   g->name[31] = 0;
@@ -315,81 +360,112 @@ bool take(const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
   // forge a line or move the cursor.
   for (char* ch = g->name; *ch; ch++)
     if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
-  g->port = port;
+  g->port = buf[4] | buf[5] << 8;
   g->total = buf[6];
   g->joined = buf[7];
   g->seen = now;
   g->radmin = (from >> 24) == 26;
-  return false;
+}
+
+// What became of one datagram read from the socket.
+enum class Taken { Ignored, Listed, SenderBlocked };
+
+Taken take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
+  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return Taken::Ignored;
+  if (!withinRate(l, from, now)) {
+    block(l, from, now);
+    return Taken::SenderBlocked;
+  }
+  if (!joinable(buf)) return Taken::Ignored;
+  Entry* e = entryOf(h, from, buf[4] | buf[5] << 8);
+  if (!e) {
+    e = placeFor(h, l, from, now);
+    if (!e) return Taken::Ignored;
+    e->since = now;
+  }
+  e->ip = from;
+  describe(&e->game, buf, from, now);
+  return Taken::Listed;
+}
+
+// Reads what the socket holds, after hearing again the senders whose block
+// ran out; the socket's filter follows the list of blocked senders.
+void readQueue(Listener& l, Heard& h, uint32_t now) {
+  // A minute unread earns any sender more than the socket's queue holds.
+  l.unread = std::min<uint32_t>(now - l.lookedAt, 60000);
+  l.looks++;
+  bool changed = unblockExpired(l, now);
+  uint8_t buf[256];
+  size_t got;
+  uint32_t from;
+  for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(l.socket, buf, sizeof buf, &got, &from); k++)
+    changed |= take(l, h, buf, got, from, now) == Taken::SenderBlocked;
+  if (changed) setFilter(l);
+  l.lookedAt = now;
+}
+
+// A game not heard for four seconds has ended or gone out of reach.
+void forgetSilent(Heard& h, uint32_t now) {
+  for (int i = 0; i < h.count;) {
+    if (now - h.games[i].game.seen > 4000) {
+      h.games[i] = h.games[--h.count];
+    } else {
+      i++;
+    }
+  }
+}
+
+// The round in which a short list shows game i: one of each sender's games
+// a round, the sender's game heard longest first, those of senders that
+// flooded the port after all others.
+int roundOf(const Heard& h, const Listener& l, int i, uint32_t now) {
+  const Entry& e = h.games[i];
+  int round = 0;
+  for (int k = 0; k < h.count; k++) {
+    const Entry& o = h.games[k];
+    if (k != i && o.ip == e.ip && (now - o.since > now - e.since || (o.since == e.since && k < i))) round++;
+  }
+  if (isBlocked(l, e.ip)) round += LAN_MAX_HEARD;
+  return round;
+}
+
+// A short list shows the games round by round, and in each round the games
+// heard longest first: a sender shows no more games than others while they
+// have games to show, and a game shown is not pushed off by games heard after
+// it.
+void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, int n) {
+  int order[LAN_MAX_HEARD], round[LAN_MAX_HEARD];
+  for (int i = 0; i < h.count; i++) {
+    order[i] = i;
+    round[i] = roundOf(h, l, i, now);
+  }
+  std::sort(order, order + h.count, [&](int a, int b) {
+    if (round[a] != round[b]) return round[a] < round[b];
+    const uint32_t ageA = now - h.games[a].since, ageB = now - h.games[b].since;
+    return ageA != ageB ? ageA > ageB : a < b;
+  });
+  for (int i = 0; i < n; i++) out[i] = h.games[order[i]].game;
 }
 
 }  // namespace
 
 int lan_poll(lan_game* out, int max) {
-  uint32_t now = lan_clock();
-  if (ls != PLAT_NO_SOCKET) {
-    // A minute unread earns any sender more than the socket's queue holds.
-    unread = std::min<uint32_t>(now - lookedAt, 60000);
-    looks++;
-    bool changed = false;
-    for (int i = 0; i < nblocked;) {
-      if (now - blockedSince[i] >= LAN_BLOCK_MS) {
-        blocked[i] = blocked[--nblocked];
-        blockedSince[i] = blockedSince[nblocked];
-        changed = true;
-      } else {
-        i++;
-      }
-    }
-    uint8_t buf[256];
-    size_t got;
-    uint32_t from;
-    for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(ls, buf, sizeof buf, &got, &from); k++)
-      changed |= take(buf, got, from, now);
-    if (changed) setFilter();
-    lookedAt = now;
-  }
-  for (int i = 0; i < ngames;) {
-    if (now - games[i].game.seen > 4000) {
-      games[i] = games[--ngames];
-    } else {
-      i++;
-    }
-  }
-  int n = std::min(max, ngames);
-  if (n < 0) n = 0;
-  if (n == ngames) {
-    for (int i = 0; i < n; i++) out[i] = games[i].game;
+  const uint32_t now = lan_clock();
+  if (lan.listener.socket != PLAT_NO_SOCKET) readQueue(lan.listener, lan.heard, now);
+  forgetSilent(lan.heard, now);
+  const int n = std::clamp(max, 0, lan.heard.count);
+  if (n == lan.heard.count) {
+    for (int i = 0; i < n; i++) out[i] = lan.heard.games[i].game;
   } else {
-    // A short list shows the games round by round, one of each sender's a
-    // round (the sender's game heard longest first, and in each round the
-    // games heard longest first), those of senders that flooded the port
-    // last: a sender shows no more games than others while they have games
-    // to show, and a game shown is not pushed off by games heard after it.
-    int order[LAN_MAX_HEARD], rank[LAN_MAX_HEARD];
-    for (int i = 0; i < ngames; i++) {
-      order[i] = i;
-      rank[i] = 0;
-      for (int k = 0; k < ngames; k++)
-        if (k != i && games[k].ip == games[i].ip &&
-            (now - games[k].since > now - games[i].since || (games[k].since == games[i].since && k < i)))
-          rank[i]++;
-      if (isBlocked(games[i].ip)) rank[i] += LAN_MAX_HEARD;
-    }
-    std::sort(order, order + ngames, [&](int a, int b) {
-      if (rank[a] != rank[b]) return rank[a] < rank[b];
-      uint32_t ageA = now - games[a].since, ageB = now - games[b].since;
-      return ageA != ageB ? ageA > ageB : a < b;
-    });
-    for (int i = 0; i < n; i++) out[i] = games[order[i]].game;
+    pickShown(lan.heard, lan.listener, now, out, n);
   }
   lan_sort(out, n);
   return n;
 }
 
-int lan_heard() { return ngames; }
+int lan_heard() { return lan.heard.count; }
 
 void lan_listen_stop() {
-  plat_close(ls);
-  ls = PLAT_NO_SOCKET;
+  plat_close(lan.listener.socket);
+  lan.listener.socket = PLAT_NO_SOCKET;
 }

@@ -582,27 +582,49 @@ struct Answer {
   NetTold why;  // ANSWER_DROP
 };
 
+// The length an answer has whole, by what of it has come: its first 5 bytes
+// until they are in, then the message they begin; 0 when they begin none a
+// guest sends.
+int answer_length(const uint8_t* a, int len) {
+  if (len < 5) return 5;
+  if (a[0] == MSG_HAVE_STATE && get32(a + 1) == 4) return 9;
+  if (a[0] == MSG_INPUT && get32(a + 1) == 6) return 11;
+  return 0;
+}
+
+// Reads what has arrived of the answer, and nothing after it: TOLD_NOTHING
+// while all is well, else why the guest is dropped.
+NetTold read_answer(NetPending* p) {
+  for (;;) {
+    const int whole = answer_length(p->answer, p->answer_len);
+    if (!whole) return TOLD_NOT_A_GUEST;
+    if (p->answer_len == whole) return TOLD_NOTHING;
+    size_t got = 0;
+    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
+    if (r == PLAT_IO_WOULD_BLOCK) return TOLD_NOTHING;
+    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
+    p->answer_len += static_cast<int>(got);
+  }
+}
+
+// What a whole answer in time says: a first input must be for the frame after
+// the delay, a confirmed state must be the one sent.
+Answer judge_whole_answer(const uint8_t* a, int delay, uint32_t sent_hash) {
+  if (a[0] == MSG_INPUT)
+    return get32(a + 5) == static_cast<uint32_t>(delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
+                                                         : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
+  return get32(a + 5) == sent_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
+}
+
 // Reads what has arrived of the guest's answer to the state (while the state
 // is on its way too, so that a guest that hangs up is dropped at once). A
 // guest of the first handshake answers with its first input (for the first
 // frame after the delay), which is read whole and nothing after it: the rest
 // of its inputs are the lockstep's.
 Answer judge_answer(Net* n, NetPending* p) {
-  for (;;) {
-    const uint8_t* a = p->answer;
-    int whole = p->answer_len < 5 ? 5 : a[0] == MSG_HAVE_STATE && get32(a + 1) == 4 ? 9
-                                      : a[0] == MSG_INPUT && get32(a + 1) == 6    ? 11
-                                                                                  : 0;
-    if (!whole) return {ANSWER_DROP, TOLD_NOT_A_GUEST};
-    if (p->answer_len == whole) break;
-    size_t got = 0;
-    PlatIo r = plat_recv(p->sock, p->answer + p->answer_len, whole - p->answer_len, &got);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) return {ANSWER_DROP, TOLD_SEND_FAILED};
-    p->answer_len += static_cast<int>(got);
-  }
-  const uint8_t* a = p->answer;
-  const bool complete = p->answer_len == (a[0] == MSG_INPUT ? 11 : 9);
+  const NetTold unread = read_answer(p);
+  if (unread != TOLD_NOTHING) return {ANSWER_DROP, unread};
+  const bool complete = p->answer_len == (p->answer[0] == MSG_INPUT ? 11 : 9);
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return {ANSWER_DROP, TOLD_ANSWERED_EARLY};
   const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
@@ -611,10 +633,7 @@ Answer judge_answer(Net* n, NetPending* p) {
     return !p->delivered || !late ? Answer{ANSWER_WAITING, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_CONFIRMED_LATE};
   }
   if (late) return {ANSWER_DROP, TOLD_CONFIRMED_LATE};
-  if (a[0] == MSG_INPUT)
-    return get32(a + 5) == static_cast<uint32_t>(n->delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
-                                                             : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
-  return get32(a + 5) == p->out_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
+  return judge_whole_answer(p->answer, n->delay, p->out_hash);
 }
 
 int sending_to(const Net* n, uint32_t ip) {
@@ -1209,80 +1228,73 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   return true;
 }
 
-bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
-  if (n->state != NET_PLAYING) return false;
-  // Time this side spent elsewhere between two calls (a dialog, a dragged
-  // window, a busy or suspended machine) is its own: it counts neither in a
-  // wait for the partner's input nor in what the partner's visit cost.
-  uint32_t now = net_clock();
-  if (now - n->last_call_ms > NET_OWN_GAP_MS) {
-    const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
-    n->away_ms += own;
-    if (n->waiting) n->wait_since_ms += own;
-  }
-  linger_poll(n);
-  turn_away(n);
-  pump(n);
-  // After the pump: a partner that dropped this side during a gap of its
-  // own is told with that gap.
-  n->last_call_ms = now;
-  if (n->state != NET_PLAYING) return false;
+// Time this side spent elsewhere between two calls (a dialog, a dragged
+// window, a busy or suspended machine) is its own: it counts neither in a
+// wait for the partner's input nor in what the partner's visit cost.
+static void discount_own_gap(Net* n, uint32_t now) {
+  if (now - n->last_call_ms <= NET_OWN_GAP_MS) return;
+  const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
+  n->away_ms += own;
+  if (n->waiting) n->wait_since_ms += own;
+}
+
+// Sends this side's input for the next frame it has not sent, while the
+// inputs sent run no more than the delay ahead. False when the partner is
+// lost.
+static bool send_local(Net* n, uint16_t local) {
   // Frame numbers wrap after 2^32 frames: only how far the inputs sent run
   // ahead of the frame counts.
-  if (n->sent_upto - n->frame <= static_cast<uint32_t>(n->delay)) {
-    uint32_t f = n->sent_upto++;
-    n->local[f & 255] = local;
-    uint8_t msg[6];
-    put32(msg, f);
-    msg[4] = static_cast<uint8_t>(local);
-    msg[5] = static_cast<uint8_t>(local >> 8);
-    // A partner that keeps sending but stops reading fills our send buffer;
-    // waiting for room is bounded like waiting for its input.
-    if (!send_msg(n->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) {
-      lose(n, "send failed");
-      return false;
-    }
+  if (n->sent_upto - n->frame > static_cast<uint32_t>(n->delay)) return true;
+  uint32_t f = n->sent_upto++;
+  n->local[f & 255] = local;
+  uint8_t msg[6];
+  put32(msg, f);
+  msg[4] = static_cast<uint8_t>(local);
+  msg[5] = static_cast<uint8_t>(local >> 8);
+  // A partner that keeps sending but stops reading fills our send buffer;
+  // waiting for room is bounded like waiting for its input.
+  if (send_msg(n->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
+  lose(n, "send failed");
+  return false;
+}
+
+// The partner's input for this frame has not come: the wait starts, or goes
+// on (said in the status line), or has lasted beyond the partner's bound.
+static void wait_for_partner(Net* n, uint32_t now) {
+  // The wait starts at the first call that finds the input missing.
+  if (!n->waiting) {
+    n->waiting = true;
+    n->wait_since_ms = now;
+    return;
   }
-  int slot = n->frame & 255;
-  exchange_pings(n, now);
-  if (!n->have_remote[slot]) {
-    // The wait starts at the first call that finds the input missing.
-    if (!n->waiting) {
-      n->waiting = true;
-      n->wait_since_ms = now;
-      return false;
-    }
-    // A newcomer's bound grows as the reserve comes back while it plays: a
-    // far friend's resent packet later in its first frames does not end it.
-    if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
-      n->hold_ms = std::max(n->hold_ms, adm_hold_ms(adm_reserve(&n->admit, now)));
-    char why[96];
-    NetDrop kind = NET_DROP_OTHER;
-    NetToldArgs args{0, 0};
-    if (partner_holds(n, now, why, sizeof why, &kind, &args)) {
-      const NetTold told = kind == NET_DROP_SILENT ? TOLD_HOST_SILENT : TOLD_HOST_SLOW;
-      if (kind == NET_DROP_SILENT) args = {(now - n->wait_since_ms) / 1000, 0};
-      net_drop(n, kind, why, net_told_drop(n->is_host, told), args);
-    } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
-      snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
-               n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
-    } else {
-      pace_status(n, now);
-    }
-    return false;
+  // A newcomer's bound grows as the reserve comes back while it plays: a
+  // far friend's resent packet later in its first frames does not end it.
+  if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
+    n->hold_ms = std::max(n->hold_ms, adm_hold_ms(adm_reserve(&n->admit, now)));
+  char why[96];
+  NetDrop kind = NET_DROP_OTHER;
+  NetToldArgs args{0, 0};
+  if (partner_holds(n, now, why, sizeof why, &kind, &args)) {
+    const NetTold told = kind == NET_DROP_SILENT ? TOLD_HOST_SILENT : TOLD_HOST_SLOW;
+    if (kind == NET_DROP_SILENT) args = {(now - n->wait_since_ms) / 1000, 0};
+    net_drop(n, kind, why, net_told_drop(n->is_host, told), args);
+  } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
+    snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
+             n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
+  } else {
+    pace_status(n, now);
   }
+}
+
+// Both inputs of the frame are in: it runs, with the host's as player 1's.
+static void run_frame(Net* n, int slot, uint32_t now, uint16_t* p1, uint16_t* p2) {
   n->ran_at[n->ran_count % NET_RATE_FRAMES] = now;
   n->waited_ms[n->ran_count % NET_RATE_FRAMES] = n->waiting ? now - n->wait_since_ms : 0;
   n->ran_count++;
   n->waiting = false;
   n->have_remote[slot] = false;
-  if (n->is_host) {
-    *p1 = n->local[slot];
-    *p2 = n->remote[slot];
-  } else {
-    *p1 = n->remote[slot];
-    *p2 = n->local[slot];
-  }
+  *p1 = n->is_host ? n->local[slot] : n->remote[slot];
+  *p2 = n->is_host ? n->remote[slot] : n->local[slot];
   n->frame++;
   // The partner has played a while: the full bound.
   if (n->frame == NET_TRUSTED_FRAMES) {
@@ -1290,6 +1302,27 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
     n->hold_ms = NET_SILENCE_MS;
   }
   pace_status(n, now);
+}
+
+bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
+  if (n->state != NET_PLAYING) return false;
+  const uint32_t now = net_clock();
+  discount_own_gap(n, now);
+  linger_poll(n);
+  turn_away(n);
+  pump(n);
+  // After the pump: a partner that dropped this side during a gap of its
+  // own is told with that gap.
+  n->last_call_ms = now;
+  if (n->state != NET_PLAYING) return false;
+  if (!send_local(n, local)) return false;
+  const int slot = n->frame & 255;
+  exchange_pings(n, now);
+  if (!n->have_remote[slot]) {
+    wait_for_partner(n, now);
+    return false;
+  }
+  run_frame(n, slot, now, p1, p2);
   return true;
 }
 

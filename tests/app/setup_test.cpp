@@ -656,7 +656,8 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   int status = -1;
   std::string out = p.setup("", &status);
   ASSERT_EQ(status, 0) << out;
-  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.log"}) writeFile(p.dir + f, f);
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "qvz3.srm.older", "settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.log"})
+    writeFile(p.dir + f, f);
 
   if (system("command -v flock >/dev/null 2>&1") == 0) {
     Holder copy(p.dir + "qvz3.lock");
@@ -672,10 +673,11 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   EXPECT_TRUE(p.buildCall().empty()) << "an uninstall builds nothing";
   for (const std::string& gone : {p.dir + "qvz3", launcher, entry, icon, p.dir + "qvz3.log"})
     EXPECT_FALSE(exists(gone)) << gone << "\n" << out;
-  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "settings.ini", "Quillmoor 3 (USA).sfc"}) EXPECT_EQ(readFile(p.dir + f), f);
+  for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "qvz3.srm.older", "settings.ini", "Quillmoor 3 (USA).sfc"})
+    EXPECT_EQ(readFile(p.dir + f), f);
   EXPECT_TRUE(has(out, "Your saved games, settings and ROM stay in " + dir +
                            " (./scripts/setup --uninstall --purge removes them too):\n  qvz3.srm\n  settings.ini\n"
-                           "  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
+                           "  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n  qvz3.srm.older\n"))
       << out;
 
   // A launcher and an entry that start another copy stay.
@@ -697,7 +699,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "removing your saved games, settings and ROM from " + dir +
-                           ":\n  qvz3.srm\n  settings.ini\n  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n"))
+                           ":\n  qvz3.srm\n  settings.ini\n  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n  qvz3.srm.older\n"))
       << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
@@ -1452,12 +1454,13 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
   std::string home = tempDir("shared");
   writeFile(home + "shared.sh",
             "eval \"$(sed -n '/^read_shared() {/,/^}/p; /^fail() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
-            "cd '" QVZ_SOURCE_DIR "' && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$settings_file\" "
+            "cd '" QVZ_SOURCE_DIR "' && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
             "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\"\n");
   int status = -1;
   std::string out = run("bash '" + home + "shared.sh'", &status);
   EXPECT_EQ(status, 0) << out;
   const std::string program[] = {BATTERY_FILE,  std::string(BATTERY_FILE) + ASIDE_SUFFIX,
+                                 std::string(BATTERY_FILE) + OLDER_SUFFIX,
                                  SETTINGS_FILE, SETTINGS_HEADER,
                                  ROM_FILE,      LOG_FILE,
                                  LOCK_FILE,     SETUP_LOCK_FILE,
