@@ -21,6 +21,20 @@ namespace {
 
 // ---------------------------------------------------------------- command line
 
+// "qvz3 ARGS..." parsed with every option at its default first.
+CmdLine parseAfresh(const std::vector<const char*>& args) {
+  std::vector<const char*> argv = {"qvz3"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  resetOptions();
+  return parseCommandLine((int)argv.size(), argv.data());
+}
+
+std::string joined(const std::vector<const char*>& args) {
+  std::string line;
+  for (const char* a : args) line += std::string(a) + " ";
+  return line;
+}
+
 struct ArgCase {
   std::vector<const char*> args;
   const char* mode;
@@ -57,13 +71,8 @@ TEST(CommandLine, LeftToRightLastWinsUnknownIgnored) {
       {{"--find-hosts", "3", "--test-controls"}, "test-controls", 3, nullptr, nullptr, nullptr, 0, 0, 0, false, false, true, false},
   };
   for (const ArgCase& c : cases) {
-    std::vector<const char*> argv = {"qvz3"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    std::string line;
-    for (const char* a : c.args) line += std::string(a) + " ";
-    SCOPED_TRACE(line);
-    resetOptions();
-    CmdLine cl = parseCommandLine((int)argv.size(), argv.data());
+    SCOPED_TRACE(joined(c.args));
+    CmdLine cl = parseAfresh(c.args);
     EXPECT_STREQ(cl.mode, c.mode);
     EXPECT_EQ(cl.frames, c.frames);
     auto sameText = [](const char* got, const char* want) {
@@ -113,13 +122,8 @@ TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
       {{"--mp", "joins"}, "play", {"command line: --mp \"joins\" is neither host nor join; host is used"}},
   };
   for (const Case& c : cases) {
-    std::vector<const char*> argv = {"qvz3"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    std::string line;
-    for (const char* a : c.args) line += std::string(a) + " ";
-    SCOPED_TRACE(line);
-    resetOptions();
-    CmdLine cl = parseCommandLine((int)argv.size(), argv.data());
+    SCOPED_TRACE(joined(c.args));
+    CmdLine cl = parseAfresh(c.args);
     EXPECT_STREQ(cl.mode, c.mode);
     std::vector<std::string> got(cl.warnings, cl.warnings + cl.warningCount);
     EXPECT_EQ(got, c.warnings);
