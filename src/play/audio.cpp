@@ -36,6 +36,8 @@ static inline double hermite(double y0, double y1, double y2, double y3, double 
   return ((c3 * t + c2) * t + c1) * t + y1;
 }
 
+static inline int16_t clamp16(double v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : (int16_t)v; }
+
 int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, double ratio,
                 int16_t* out, int maxOut) {
   rs->write += (uint16_t)(sampleOffset - rs->lastOffset);
@@ -54,12 +56,7 @@ int rs_pullRing(Resampler* rs, const int16_t* ring, uint16_t sampleOffset, doubl
         uint16_t pos = (uint16_t)(base + j - 1);
         y[j] = rs->console ? filtered(ring, pos, ch) : sampleAt(ring, pos, ch);
       }
-      double v = hermite(y[0], y[1], y[2], y[3], rs->frac);
-      int16_t s;
-      if (v > 32767) s = 32767;
-      else if (v < -32768) s = -32768;
-      else s = (int16_t)v;
-      out[2 * n + ch] = s;
+      out[2 * n + ch] = clamp16(hermite(y[0], y[1], y[2], y[3], rs->frac));
     }
     rs->frac += inc;
     while (rs->frac >= 1) {
@@ -109,8 +106,6 @@ static int bestPeriod(const SoundFill* f) {
   }
   return best;
 }
-
-static int16_t clamp16(double v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : (int16_t)v; }
 
 void sf_frame(SoundFill* f, int16_t* samples, int n) {
   if (f->period) {

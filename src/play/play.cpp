@@ -167,7 +167,8 @@ void startOnline(Loop* l, Video* v) {
   }
   // Saved games that could not be loaded are told now, before a session
   // played without them.
-  if (!l->guest && !l->hidden && !sramStartNote().empty()) showNotice(v->win, sramStartNote().c_str());
+  if (l->guest || l->hidden) return;
+  if (const std::string note = sramStartNote(); !note.empty()) showNotice(v->win, note.c_str());
 }
 
 void startSound(Sound* s, Snes* snes) {
