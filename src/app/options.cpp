@@ -5,22 +5,16 @@
 #include <string_view>
 
 #include "controls.h"
+#include "modes.h"
 #include "options.h"
+#include "play.h"
 #include "program_options.h"
 
-char g_base[1024];
-const char* g_romArg;
 const char* g_netHost;
 const char* g_netJoin;
 int g_netDelay;
 int g_mpStart;
-int g_hiddenTest;
-int g_virtualPads;
-bool g_shots;
-bool g_audioOld;
-bool g_consoleFilter = true;
 bool g_loopback;
-volatile sig_atomic_t g_quitSignal;
 
 void resetOptions() {
   g_romArg = nullptr;

@@ -2,27 +2,19 @@
 // The command line and the process-wide values it sets, which start-up and
 // the modes read.
 
-#include <csignal>
 #include <cstddef>
 
 #include "numbers.h"
 
-// ---- process-wide values (set by start-up, read by the modes) ----
-extern char g_base[1024];        // executable folder with trailing '/', or ""
-extern const char* g_romArg;     // --rom value (points into argv)
+// ---- process-wide values of start-up ----
+// The options set values of the folders that read them as well: the game
+// folder (files.h), the play loop's (play.h), the modes' (modes.h) and the
+// online game's.
 extern const char* g_netHost;    // --host value, "" without one
 extern const char* g_netJoin;    // --join value
 extern int g_netDelay;           // --delay
 extern int g_mpStart;            // --mp: 1 host, 2 join
-extern int g_hiddenTest;         // --hidden-test frames
-extern int g_virtualPads;        // --virtual-pads count
-extern bool g_shots;             // --shots
-extern bool g_audioOld;          // --audio-old
-extern bool g_consoleFilter;     // cleared by --no-console-filter
 extern bool g_loopback;          // --loopback (handed to the online code)
-// The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
-// does; 0 while none came.
-extern volatile sig_atomic_t g_quitSignal;
 
 constexpr int CMDLINE_MAX_WARNINGS = 8;
 struct CmdLine {

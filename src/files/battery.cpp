@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "files.h"
-#include "options.h"
 #include "romfile.h"
 #include "snes.h"
 

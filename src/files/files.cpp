@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "files.h"
-#include "options.h"
+
+char g_base[1024];
 
 bool outputReachesSomeone(int fd) {
   struct stat st;

@@ -14,6 +14,9 @@
 // scripts/setup knows them too.
 #include "player_copy.h"
 
+// The executable's folder with a trailing '/', or "" (set at start).
+extern char g_base[1024];
+
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
 // or a regular file does; a closed descriptor and /dev/null do not.
 bool outputReachesSomeone(int fd);

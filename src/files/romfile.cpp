@@ -8,17 +8,12 @@
 #include <cstring>
 
 #include "files.h"
-#include "options.h"
 #include "romfile.h"
 
-// The standard CRC-32 of the 4 MiB Quillmoor 3 (USA) image without a copier
-// header. The test configuration builds the same program for the synthetic
-// image of tools/mkrom instead.
-#ifdef QVZ_TEST_DIGEST
-const uint32_t kRomDigest = QVZ_TEST_DIGEST;
-#else
-const uint32_t kRomDigest = 0x448EEC19;
-#endif
+static uint32_t g_romDigest = kRomDigest;
+void romExpectDigest(uint32_t digest) { g_romDigest = digest; }
+uint32_t romDigest() { return g_romDigest; }
+
 const char* const kRomName = ROM_FILE;
 
 uint8_t* g_rom;
@@ -99,7 +94,7 @@ void romRefusalReason(char* out, size_t size) {
              ROM_SIZE, ROM_HEADERED);
   } else {
     snprintf(out, size, "Its CRC-32 is 0x%08X%s; the ROM's is 0x%08X.", g_romCrc,
-             g_romGot == ROM_HEADERED ? " (without its 512-byte copier header)" : "", kRomDigest);
+             g_romGot == ROM_HEADERED ? " (without its 512-byte copier header)" : "", g_romDigest);
   }
 }
 
@@ -161,7 +156,7 @@ bool loadRomAt(int dirFd, const char* name, const char* path) {
     return refuse(path);
   }
   g_romCrc = crc32(g_rom, ROM_SIZE);
-  if (g_romCrc != kRomDigest) return refuse(path);
+  if (g_romCrc != g_romDigest) return refuse(path);
   return true;
 }
 

@@ -9,7 +9,14 @@ constexpr size_t ROM_SIZE = 0x400000;
 constexpr size_t ROM_HEADERED = 0x400200;
 constexpr size_t ROM_BUFFER = 0x400201;
 extern uint8_t* g_rom;
-extern const uint32_t kRomDigest;  // CRC-32 the accepted image must have
+// The standard CRC-32 of the 4 MiB Quillmoor 3 (USA) image without a copier
+// header.
+constexpr uint32_t kRomDigest = 0x448EEC19;
+// The CRC-32 the accepted image must have: kRomDigest unless the program
+// expects another image (the test configuration, tools/mkrom's), as it says
+// before anything is loaded.
+void romExpectDigest(uint32_t digest);
+uint32_t romDigest();
 extern const char* const kRomName; // default file name beside the executable
 uint32_t crc32(const uint8_t* data, size_t size);
 bool loadRom(const char* path);

@@ -18,31 +18,18 @@
 #include "files.h"
 #include "frame.h"
 #include "modes.h"
-#include "options.h"
+#include "play.h"
 #include "ppu.h"
 #include "rc_runtime.h"
 #include "snes.h"
+
+bool g_shots;
 
 // Processor seconds since start; never 0, since the run report divides by it
 // (a run of no frames can take less than the clock's resolution).
 static double cpuSeconds(clock_t start) {
   double s = (double)(clock() - start) / CLOCKS_PER_SEC;
   return s > 1e-6 ? s : 1e-6;
-}
-
-bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize) {
-  char name[64];
-  snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
-  snprintf(path, pathSize, "%scoverage/%s", g_base, name);
-  if (baseFd() < 0) {
-    snprintf(why, whySize, "%s", baseProblem());
-    return false;
-  }
-  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
-  if (dir < 0) return false;
-  covWriteAt(dir, name, path);
-  close(dir);
-  return true;
 }
 
 static void writeCoverage(const char* kind) {

@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "frame.h"
 #include "modes.h"
+#include "play.h"
 #include "rc_runtime.h"
 #include "snes.h"
 

@@ -1,10 +1,16 @@
 #pragma once
 // The operating-system services the online and menu code needs: sockets, the
-// local IPv4 interfaces, a millisecond clock, sleeping, the computer name and
-// starting a new copy of this program (platform_posix.cpp).
+// local IPv4 interfaces, a millisecond clock, sleeping, the computer name,
+// starting a new copy of this program and the signal that asked it to end
+// (platform_posix.cpp).
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+
+// The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
+// does, and a box or dialog with it; 0 while none came (start-up catches them).
+extern volatile sig_atomic_t g_quitSignal;
 
 typedef int PlatSocket;
 constexpr PlatSocket PLAT_NO_SOCKET = -1;

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+volatile sig_atomic_t g_quitSignal;
+
 extern char** environ;
 
 static sockaddr_in makeAddr(uint32_t ip, int port) {

@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "apu.h"
 #include "audio.h"
 #include "bot.h"
 #include "dsp.h"
 #include "files.h"
-#include "options.h"
+#include "rc_runtime.h"
 #include "romfile.h"
 #include "snes.h"
 
@@ -136,4 +137,19 @@ void rs_init(Resampler* rs, Snes* snes, int outRate) {
 int rs_pull(Resampler* rs, Snes* snes, double ratio, int16_t* out, int maxOut) {
   const Dsp* dsp = snes->apu->dsp;
   return rs_pullRing(rs, dsp->sampleBuffer, dsp->sampleOffset, ratio, out, maxOut);
+}
+
+bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize) {
+  char name[64];
+  snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
+  snprintf(path, pathSize, "%scoverage/%s", g_base, name);
+  if (baseFd() < 0) {
+    snprintf(why, whySize, "%s", baseProblem());
+    return false;
+  }
+  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
+  if (dir < 0) return false;
+  covWriteAt(dir, name, path);
+  close(dir);
+  return true;
 }

@@ -33,6 +33,11 @@ void applyBot(Snes* snes, uint32_t frame);
 // Tag of the screenshot folder "build/shots_<tag>/".
 extern const char* g_shotTag;
 void saveShot(Snes* snes, uint32_t frame);
+// Writes the coverage list "<kind>_<time>.txt" into coverage/ beside the
+// program, reached from the game's folder held since the start (as root, a
+// link there that another user could have made is not followed). False when
+// the folder cannot be opened: errno and why say why, path names the list.
+bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize);
 
 // ---- the game window ----
 // The picture is 512 x 448 (the visible lines), shown at twice that size

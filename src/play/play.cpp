@@ -14,13 +14,19 @@
 #include "battery.h"
 #include "files.h"
 #include "frame.h"
-#include "modes.h"
 #include "online_glue.h"
-#include "options.h"
+#include "play.h"
+#include "platform.h"
 #include "pacing.h"
 #include "rc_runtime.h"
 #include "settings.h"
 #include "snes.h"
+
+const char* g_romArg;
+int g_hiddenTest;
+int g_virtualPads;
+bool g_audioOld;
+bool g_consoleFilter = true;
 
 namespace {
 

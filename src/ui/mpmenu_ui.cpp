@@ -17,7 +17,6 @@
 #include "controls.h"
 #include "imgui.h"
 #include "mpmenu.h"
-#include "options.h"
 #include "platform.h"
 
 struct MpWindow {

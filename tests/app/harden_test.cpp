@@ -23,6 +23,7 @@
 
 #include "e2e_support.h"
 #include "options.h"
+#include "play.h"
 #include "settings.h"
 #include "files.h"
 #include "../support/temp_dir.h"

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "controls.h"
+#include "modes.h"
 #include "options.h"
+#include "play.h"
 #include "settings.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"

@@ -13,6 +13,7 @@
 #include "cpu.h"
 #include "mkrom.h"
 #include "modes.h"
+#include "files.h"
 #include "options.h"
 #include "rc_runtime.h"
 #include "romfile.h"

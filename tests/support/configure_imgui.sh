@@ -24,6 +24,6 @@ done
 
 cmake -S "$src" -B "$work/b2" -DQVZ_IMGUI_BACKENDS="$work/none" -DQVZ_MENUS=OFF >"$work/off.log" 2>&1 ||
   { say_fail "-DQVZ_MENUS=OFF did not configure"; cat "$work/off.log"; }
-grep -q "qvz3_mpmenu" "$work/b2/CMakeCache.txt" "$work/b2/Makefile" 2>/dev/null && say_fail "-DQVZ_MENUS=OFF still builds the menus"
+grep -q "qvz3_imgui" "$work/b2/CMakeCache.txt" "$work/b2/Makefile" 2>/dev/null && say_fail "-DQVZ_MENUS=OFF still builds the menus"
 [ "$fail" -eq 0 ] && echo "configure without the ImGui backends OK"
 exit "$fail"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "files.h"
 #include "temp_dir.h"
 
 // Folders of this process, removed when it ends.

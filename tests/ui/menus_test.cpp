@@ -16,7 +16,7 @@
 
 #include "controls.h"
 #include "mpmenu.h"
-#include "options.h"
+#include "platform.h"
 #include "files.h"
 #include "../support/temp_dir.h"
 

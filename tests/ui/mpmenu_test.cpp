@@ -10,7 +10,7 @@
 #include "controls.h"
 #include "imgui.h"
 #include "lan.h"
-#include "options.h"
+#include "files.h"
 #include "platform.h"
 #include "settings.h"
 

@@ -9,7 +9,6 @@
 
 #include "controls.h"
 #include "files.h"
-#include "options.h"
 #include "settings.h"
 
 int g_cfgPort = NET_DEFAULT_PORT;

@@ -1,0 +1,405 @@
+// Start-up: the executable's folder, the command line, standard output, the
+// settings, the ROM, the coverage bitmap, and then exactly one mode.
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "battery.h"
+#include "files.h"
+#include "frame.h"
+#include "modes.h"
+#include "online_glue.h"
+#include "options.h"
+#include "platform.h"
+#include "play.h"
+#include "program.h"
+#include "rc_runtime.h"
+#include "romfile.h"
+#include "settings.h"
+#include "version.h"
+
+namespace {
+
+// The exit status of a play mode that ended because the player chose no ROM
+// (cancelled the picker); 1 stays the status of a ROM that was refused.
+constexpr int kExitNoRom = 3;
+
+// The modes chosen by the command line; "play" when none was named.
+struct Mode {
+  const char* name;
+  int (*run)(const CmdLine& cl);
+};
+
+const Mode kModes[] = {
+    {"play", [](const CmdLine&) { return modePlay(false, false); }},
+    {"interp", [](const CmdLine&) { return modePlay(true, false); }},
+    {"bot", [](const CmdLine&) { return modePlay(false, true); }},
+    {"trace", [](const CmdLine& c) { return modeTrace((uint32_t)c.frames); }},
+    {"verify", [](const CmdLine& c) { return modeVerify((uint32_t)c.frames); }},
+    {"bench", [](const CmdLine& c) { return modeBench((uint32_t)c.frames); }},
+    {"wav", [](const CmdLine& c) { return modeWav((uint32_t)c.frames); }},
+    {"sprites", [](const CmdLine& c) { return modeSprites((uint32_t)c.frames); }},
+    {"test-controls", [](const CmdLine&) { return modeTestControls(); }},
+    // g_netJoin holds the role and g_netHost the target of a nettest.
+    {"nettest", [](const CmdLine& c) { return modeNetTest(g_netJoin, g_netHost, c.frames); }},
+};
+
+// The box of a file that loadRom refused, with the reason.
+void showRefusal(const char* path) {
+  char text[1600];
+  romRefusalText(path, text, sizeof text);
+  showNotice(nullptr, text);
+}
+
+// The picker of the play modes, until an accepted file has been copied
+// beside the executable. 1 then, 0 when the player gives up, -1 when the
+// picker could not be shown.
+int pickRom() {
+  for (;;) {
+    std::string picked;
+    if (int asked = askRom(&picked); asked != 1) return asked;
+    if (!loadRom(picked.c_str())) {
+      showRefusal(picked.c_str());
+      continue;
+    }
+    if (importRom()) return 1;
+    // The image is right but the game folder cannot take the copy: asking
+    // for another file would not help. Play from memory this time.
+    char text[1600];
+    snprintf(text, sizeof text,
+             "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
+             "The game runs now; it will ask for the file again next time.",
+             printable(g_base).c_str());
+    showNotice(nullptr, text);
+    return 1;
+  }
+}
+
+// SIGHUP (the terminal closed), SIGTERM and SIGINT end the play loop as Esc
+// does, so the battery RAM is written; a second one of the same kind ends
+// the process at once, in case the first could not.
+void onQuitSignal(int sig) {
+  if (g_quitSignal) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  g_quitSignal = sig;
+}
+
+void catchQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  // One that was ignored when the program started (as nohup ignores SIGHUP)
+  // stays ignored.
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+// Descriptors 0 to 2 that are closed are opened on /dev/null: otherwise the
+// first files and sockets the program (or a library) opens would take their
+// numbers, and output meant for the log would go into them.
+void fillStandardDescriptors() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got >= 0 && got != fd) {
+      dup2(got, fd);
+      close(got);
+    }
+  }
+}
+
+// Without a display SDL still opens its off-screen video driver, and the game
+// would run where no one sees it, for ever. A driver asked for by name (the
+// tests ask for "dummy") is taken as it is.
+bool displayMissing(char* why, size_t size) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(asked && asked[0]) && !(wayland && wayland[0])) {
+    // No Wayland display is set: its probe could only fail, and its library
+    // says so on standard error ("XDG_RUNTIME_DIR is invalid ...") as the
+    // first line a player without a display would read. The other drivers
+    // are tried in their usual order.
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || !strcmp(name, "wayland")) continue;
+      if (!others.empty()) others += ',';
+      others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    snprintf(why, size, "%s", SDL_GetError());
+    return true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool none = !(asked && asked[0]) && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+  if (none) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    snprintf(why, size, "no display was found");
+  }
+  // Otherwise video stays up for the boxes, the dialog and the game: an X
+  // server with no other client (a kiosk session, xinit, xvfb-run) resets
+  // when its last client leaves, and a second connection made then fails.
+  return none;
+}
+
+// This program by its whole path, quoted for a shell where it needs that:
+// "qvz3" alone is on the PATH of the user who installed it at most (not on
+// root's, nor on a fresh login's).
+std::string selfCommand(const char* argv0) {
+  // The file's own name (argv[0] may be a link's, or any text at all).
+  char exe[PATH_MAX];
+  plat_exe_path(exe, sizeof exe);
+  const char* name = exe[0] ? exe : argv0;
+  const char* slash = strrchr(name, '/');
+  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : name)).c_str());
+  if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
+      std::string::npos)
+    return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Says that a display is needed, and how the ROM can be put in place
+// without one when none was found.
+int needDisplay(const char* why, bool haveRom, const char* argv0) {
+  printf("Quillmoor 3 needs a display to show the game, and none could be opened (%s).\n", why);
+  if (!haveRom)
+    printf("To put your ROM beside the game without a display: %s --import PATH (the path of your ROM file).\n",
+           selfCommand(argv0).c_str());
+  return 1;
+}
+
+// The ROM named on the command line, else the one beside the executable,
+// else the one in the folder above it. No file at all in a place is how
+// every install starts, not a fault of a file: such a place is passed over
+// in silence, and *none (no file in either) tells the caller to say so in
+// one plain line. A file that is there and cannot be used says why.
+bool acquireRom(const CmdLine& cl, bool* none) {
+  *none = false;
+  if (cl.romPath) return loadRom(cl.romPath);
+  const std::string parent = std::string("../") + kRomName;
+  bool found = false;
+  for (const char* name : {kRomName, parent.c_str()}) {
+    struct stat st;
+    if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) continue;
+    found = true;
+    if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
+  }
+  *none = !found;
+  return false;
+}
+
+void sayNoRom(bool boxAsks) {
+  printf("No ROM yet: there is no \"%s\" beside the program (in %s) or in the folder above it%s\n", kRomName,
+         printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
+}
+
+// ---- the steps of start-up, in the order main takes them ----
+
+// Closed descriptors 0 to 2 filled, and a write to a closed pipe (the
+// reader of our output went away) no reason to end the game. Whether
+// standard output went somewhere is told before the descriptors are filled.
+bool prepareProcess() {
+  const bool hadStdout = outputReachesSomeone(STDOUT_FILENO);
+  fillStandardDescriptors();
+  signal(SIGPIPE, SIG_IGN);
+  return hadStdout;
+}
+
+// The executable's folder as SDL tells it ("" when it cannot), copied into
+// g_base when it fits.
+std::string findGameFolder() {
+  std::string folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  }
+  if (folder.size() < sizeof g_base) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
+  return folder;
+}
+
+// --help and --version print and end, before any file is looked at.
+int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
+  if (cl.help) {
+    printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
+           folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
+  } else {
+    printf("qvz3 %s (commit %s)\n", kProgramVersion, kBuildCommit);
+  }
+  return fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Why the game cannot keep its files in its folder, "" when it can. A
+// folder cut short would put the ROM, the battery file and the lock in the
+// folder above it, under names run together with the cut one; one not
+// known at all (the system tells no path longer than 4095 bytes) in the
+// current folder. Once the folder is held (baseFd) every file of the game
+// is reached from it, never by its path again; as root a folder reached
+// through a link that another user could have put on the way is not used.
+std::string gameFolderProblem(const std::string& folder) {
+  if (folder.empty())
+    return "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
+           "its files beside itself.\nMove the game to a folder with a shorter path.";
+  if (folder.size() >= sizeof g_base)
+    return "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
+           std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+           "\nMove the game to a folder with a shorter path.";
+  if (baseFd() < 0)
+    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
+           ".\nThe game keeps its files there, so it does not start.";
+  return "";
+}
+
+// There is no log yet to write it to: a play mode shows it in a box (which
+// prints its text too), the other modes print it.
+int refuseGameFolder(const CmdLine& cl, const std::string& text) {
+  if (isPlayMode(cl.mode)) showNotice(nullptr, text.c_str());
+  else printf("%s\n", text.c_str());
+  return 1;
+}
+
+// What the folder's lock decided: whether this copy plays (and saves), and
+// when it does not hold the lock, the notice that says why.
+struct FolderHold {
+  bool playing;
+  bool locked;
+  char notice[1600];
+};
+
+// The folder's lock comes first: only the copy that holds it starts a new
+// log (another copy's lines go after those of the copy that plays) and
+// clears temporary files (none of them is then being written by a copy of
+// the game in this folder). The other modes hold it only for the clearing.
+// Then standard output has its place, and the command line's warnings go
+// there.
+void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
+  hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
+  hold->notice[0] = 0;
+  hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
+  if (isPlayMode(cl.mode) && !hadStdout) openLogFile(baseFd(), LOG_FILE, hold->locked && hold->playing);
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
+  if (hold->locked) {
+    const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
+    removeStaleTemps(ownFiles, 4);
+    sramRemoveStaleLinkedTemps();
+  }
+  sramRemoveStaleRescues();
+  if (!hold->playing) sramUnlockFolder();
+}
+
+// settings.ini, and what start-up derives from it and from the command line
+// and the environment.
+void readSettings(const CmdLine& cl) {
+  cfgLoad();
+  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_cfgDelay;
+  onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
+  // Another discovery port than the usual one, 0 for any free port: copies
+  // of the test suite that run side by side each search on a port of their own.
+  if (const char* p = getenv("QVZ3_DISCOVERY_PORT")) {
+    long port = 0;
+    if (numberIn(p, 0, NET_MAX_PORT, &port)) onlineSetDiscoveryPort((int)port);
+    else printf("QVZ3_DISCOVERY_PORT \"%.20s\" is not a port number (0 to %d); ignored\n", p, NET_MAX_PORT);
+  }
+  if (g_hiddenTest) setMessageBoxes(false);
+}
+
+// The modes that need no ROM; their result ends the process.
+std::optional<int> runModeWithoutRom(const CmdLine& cl) {
+  if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
+  if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
+  if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
+  return std::nullopt;
+}
+
+// An accepted image in g_rom, asked for with the picker in a play mode
+// that has a display; else the status the process ends with. A play mode
+// also needs the display when the image was found at once.
+std::optional<int> obtainRom(const CmdLine& cl, const char* argv0) {
+  char noDisplay[300] = "";
+  bool noRom = false;
+  if (acquireRom(cl, &noRom)) {
+    if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, true, argv0);
+    return std::nullopt;
+  }
+  const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
+  if (noRom) sayNoRom(asks);
+  if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
+  if (!asks) return needDisplay(noDisplay, false, argv0);
+  // The file named on the command line was refused: the box says why
+  // before the picker asks for another.
+  if (cl.romPath) showRefusal(cl.romPath);
+  if (int picked = pickRom(); picked != 1) {
+    if (picked < 0) return 1;
+    // The one line a launcher (scripts/setup) shows, and a status of its
+    // own: the game ended because no ROM was chosen, not because it failed.
+    printf("no ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n");
+    return kExitNoRom;
+  }
+  return std::nullopt;
+}
+
+// What the machines are made with besides the image: its digest for the
+// online handshake, the recompiled bodies that match it, the coverage bitmap.
+bool prepareForImage() {
+  onlineSetRomDigest(romDigest());
+  // Recompiled bodies whose bytes differ from this image stay interpreted.
+  rcGuardImage(rcActiveTables(), g_rom, (uint32_t)ROM_SIZE);
+  if (covAlloc()) return true;
+  puts("out of memory for the coverage bitmap");
+  return false;
+}
+
+int runMode(const CmdLine& cl) {
+  for (const Mode& m : kModes)
+    if (!strcmp(cl.mode, m.name)) return m.run(cl);
+  return modePlay(false, false);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, uint32_t romDigest) {
+  romExpectDigest(romDigest);
+  const bool hadStdout = prepareProcess();
+  const std::string folder = findGameFolder();
+  const CmdLine cl = parseCommandLine(argc, argv);
+  if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
+  if (std::string problem = gameFolderProblem(folder); !problem.empty()) return refuseGameFolder(cl, problem);
+  FolderHold hold;
+  takeFolder(cl, hadStdout, &hold);
+  readSettings(cl);
+  // From here on a quit signal ends the program as Esc does, also from a box,
+  // the picker or the start dialog (the play loop then saves on its way out).
+  if (isPlayMode(cl.mode)) catchQuitSignals();
+  if (auto ended = runModeWithoutRom(cl)) return *ended;
+  if (auto ended = obtainRom(cl, argv[0])) return *ended;
+  if (!prepareForImage()) return 1;
+  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
+  if (isPlayMode(cl.mode)) {
+    if (hold.playing && !hold.locked && hold.notice[0]) showNotice(nullptr, hold.notice);
+    // Asked to end while start-up asked something: nothing was played yet.
+    if (g_quitSignal) return 0;
+  }
+  return runMode(cl);
+}
