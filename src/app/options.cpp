@@ -6,13 +6,11 @@
 
 #include "controls.h"
 #include "modes.h"
+#include "online_glue.h"
 #include "options.h"
 #include "play.h"
 #include "program_options.h"
 
-const char* g_netHost;
-const char* g_netJoin;
-int g_netDelay;
 int g_mpStart;
 bool g_loopback;
 

@@ -7,12 +7,9 @@
 #include "numbers.h"
 
 // ---- process-wide values of start-up ----
-// The options set values of the folders that read them as well: the game
-// folder (files.h), the play loop's (play.h), the modes' (modes.h) and the
-// online game's.
-extern const char* g_netHost;    // --host value, "" without one
-extern const char* g_netJoin;    // --join value
-extern int g_netDelay;           // --delay
+// The options set values of the folders that read them as well: the play
+// loop's (play.h), the modes' (modes.h) and the online game's
+// (online_glue.h).
 extern int g_mpStart;            // --mp: 1 host, 2 join
 extern bool g_loopback;          // --loopback (handed to the online code)
 

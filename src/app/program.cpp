@@ -18,6 +18,7 @@
 #include "battery.h"
 #include "files.h"
 #include "frame.h"
+#include "logfile.h"
 #include "modes.h"
 #include "online_glue.h"
 #include "options.h"
@@ -27,6 +28,7 @@
 #include "rc_runtime.h"
 #include "romfile.h"
 #include "settings.h"
+#include "ui.h"
 #include "version.h"
 
 namespace {
@@ -395,7 +397,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   if (auto ended = runModeWithoutRom(cl)) return *ended;
   if (auto ended = obtainRom(cl, argv[0])) return *ended;
   if (!prepareForImage()) return 1;
-  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog();
+  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog(g_mpStart == 2);
   if (isPlayMode(cl.mode)) {
     if (hold.playing && !hold.locked && hold.notice[0]) showNotice(nullptr, hold.notice);
     // Asked to end while start-up asked something: nothing was played yet.

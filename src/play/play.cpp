@@ -21,6 +21,7 @@
 #include "rc_runtime.h"
 #include "settings.h"
 #include "snes.h"
+#include "ui.h"
 
 const char* g_romArg;
 int g_hiddenTest;

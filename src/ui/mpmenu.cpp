@@ -163,7 +163,7 @@ void hostPressed(MpDialog* d) {
     box(d, portRangeText().c_str(), "Host a game");
     return;
   }
-  g_choice.choice.mode = MP_HOST;
+  g_choice.choice.mode = MENU_HOST;
   g_choice.choice.port = a.port;
   g_choice.choice.delay = a.delay;
   endDialog(d, 1);
@@ -182,7 +182,7 @@ void joinPressed(MpDialog* d) {
       break;
   }
   mp_choice& ch = g_choice.choice;
-  ch.mode = MP_JOIN;
+  ch.mode = MENU_JOIN;
   ch.port = a.port;
   snprintf(ch.addr, sizeof ch.addr, "%s", a.addr.c_str());
   endDialog(d, 1);
@@ -291,11 +291,11 @@ void choiceArgs(const mp_choice* c, char* args, size_t size) {
   size_t cap = size < 200 ? size : 200;  // at most 199 characters
   if (cap == 0) return;
   args[0] = 0;
-  if (c->mode == MP_HOST) {
+  if (c->mode == MENU_HOST) {
     g_cfgPort = c->port;
     g_cfgDelay = c->delay;
     snprintf(args, cap, "--host %d --delay %d", c->port, c->delay);
-  } else if (c->mode == MP_JOIN) {
+  } else if (c->mode == MENU_JOIN) {
     snprintf(g_lastHost, 64, "%s", c->addr);
     if (strchr(c->addr, ':'))
       snprintf(args, cap, "--join %s", c->addr);
@@ -353,7 +353,7 @@ int mp_selftest(int port, int delay) {
   mp_dialog_command(&d, 1);
   const mp_choice& r = mp_dialog_result();
   printf("  Host pressed: mode %d (1 = host), port %d, delay %d\n", r.mode, r.port, r.delay);
-  if (r.mode != MP_HOST || r.port != port || r.delay != delay || d.box1003.empty()) fail = true;
+  if (r.mode != MENU_HOST || r.port != port || r.delay != delay || d.box1003.empty()) fail = true;
 
   mp_dialog_prepare(port, delay, "");
   mp_dialog_open(&d, true);
@@ -368,7 +368,7 @@ int mp_selftest(int port, int delay) {
     mp_dialog_command(&d, 1);
     const mp_choice& j = mp_dialog_result();
     printf("  Join pressed: mode %d (2 = join), address %s, port %d\n", j.mode, j.addr, j.port);
-    if (j.mode != MP_JOIN || !j.addr[0]) fail = true;
+    if (j.mode != MENU_JOIN || !j.addr[0]) fail = true;
   } else {
     mp_dialog_command(&d, 2);
   }
@@ -504,20 +504,20 @@ void mp_post_command(int id, bool fromControl) {
 }
 
 int mp_event_command(const SDL_Event* ev, int* player, int* choice) {
-  if (ev->type != mp_command_event_type() || ev->user.data1 != nullptr) return MP_NONE;
+  if (ev->type != mp_command_event_type() || ev->user.data1 != nullptr) return MENU_NONE;
   int id = ev->user.code & 0xFFFF;
   int rel = id - MP_ID_CONTROLLER_BASE;
   if (rel >= 0 && rel < 64) {
     if (player) *player = rel / 32;
     if (choice) *choice = rel % 32;
-    return MP_CONTROLLER;
+    return MENU_CONTROLLER;
   }
   switch (id) {
-    case MP_ID_HOST: return MP_HOST;
-    case MP_ID_JOIN: return MP_JOIN;
-    case MP_ID_LEAVE: return MP_LEAVE;
-    case MP_ID_TESTCMD: return MP_TESTCMD;
-    default: return MP_NONE;
+    case MP_ID_HOST: return MENU_HOST;
+    case MP_ID_JOIN: return MENU_JOIN;
+    case MP_ID_LEAVE: return MENU_LEAVE;
+    case MP_ID_TESTCMD: return MENU_TESTCMD;
+    default: return MENU_NONE;
   }
 }
 

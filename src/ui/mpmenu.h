@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "lan.h"
-
-enum MpCommand { MP_NONE = 0, MP_HOST = 1, MP_JOIN = 2, MP_LEAVE = 3, MP_CONTROLLER = 4, MP_TESTCMD = 5 };
+#include "ui.h"  // MenuCommand
 
 // Command ids of the menu items.
 constexpr int MP_ID_HOST = 2001;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "online_glue.h"
 #include "options.h"
 #include "play.h"
 #include "settings.h"

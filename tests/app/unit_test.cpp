@@ -13,6 +13,7 @@
 
 #include "controls.h"
 #include "modes.h"
+#include "online_glue.h"
 #include "options.h"
 #include "play.h"
 #include "settings.h"

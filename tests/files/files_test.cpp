@@ -24,7 +24,7 @@
 #include "battery.h"
 #include "frame.h"
 #include "mkrom.h"
-#include "online_glue.h"
+#include "logfile.h"
 #include "rc_runtime.h"
 #include "options.h"
 #include "settings.h"

@@ -48,11 +48,11 @@ TEST_F(MpMenu, DecodesMenuCommandsOnly) {
     bool control;
     int command, player, choice;
   } cases[] = {
-      {2001, false, MP_HOST, -1, -1},       {2002, false, MP_JOIN, -1, -1},
-      {2003, false, MP_LEAVE, -1, -1},      {2999, false, MP_TESTCMD, -1, -1},
-      {2100, false, MP_CONTROLLER, 0, 0},   {2100 + 32 + 3, false, MP_CONTROLLER, 1, 3},
-      {2163, false, MP_CONTROLLER, 1, 31},  {2164, false, MP_NONE, -1, -1},
-      {2099, false, MP_NONE, -1, -1},       {2001, true, MP_NONE, -1, -1},
+      {2001, false, MENU_HOST, -1, -1},       {2002, false, MENU_JOIN, -1, -1},
+      {2003, false, MENU_LEAVE, -1, -1},      {2999, false, MENU_TESTCMD, -1, -1},
+      {2100, false, MENU_CONTROLLER, 0, 0},   {2100 + 32 + 3, false, MENU_CONTROLLER, 1, 3},
+      {2163, false, MENU_CONTROLLER, 1, 31},  {2164, false, MENU_NONE, -1, -1},
+      {2099, false, MENU_NONE, -1, -1},       {2001, true, MENU_NONE, -1, -1},
   };
   for (const Case& c : cases) {
     SDL_Event ev = commandEvent(c.id, c.control);
@@ -63,7 +63,7 @@ TEST_F(MpMenu, DecodesMenuCommandsOnly) {
   }
   SDL_Event other{};
   other.type = SDL_KEYDOWN;
-  EXPECT_EQ(mp_event_command(&other, nullptr, nullptr), MP_NONE);
+  EXPECT_EQ(mp_event_command(&other, nullptr, nullptr), MENU_NONE);
 }
 
 TEST_F(MpMenu, LeaveItemOnlyWhenStartedOnline) {
@@ -116,7 +116,7 @@ TEST_F(MpMenu, HostDialogClampsDelayAndRefusesBadPorts) {
     mp_dialog_command(&d, 1);
     EXPECT_EQ(d.ended, c.ok) << c.port << " " << c.delay;
     if (c.ok) {
-      EXPECT_EQ(mp_dialog_result().mode, MP_HOST);
+      EXPECT_EQ(mp_dialog_result().mode, MENU_HOST);
       EXPECT_EQ(mp_dialog_result().port, c.wantPort);
       EXPECT_EQ(mp_dialog_result().delay, c.wantDelay);
     } else {
@@ -162,7 +162,7 @@ TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
     EXPECT_STREQ(args, c.args);
     EXPECT_STREQ(g_lastHost, c.addr);
   }
-  mp_choice host{MP_HOST, 9001, 5, ""};
+  mp_choice host{MENU_HOST, 9001, 5, ""};
   char args[256];
   choiceArgs(&host, args, sizeof args);
   EXPECT_STREQ(args, "--host 9001 --delay 5");
