@@ -19,6 +19,7 @@
 #include "bot.h"
 #include "dsp.h"
 #include "files.h"
+#include "ppu.h"
 #include "rc_runtime.h"
 #include "romfile.h"
 #include "snes.h"
@@ -93,9 +94,10 @@ WindowBorders placeWindow(SDL_Window* win, int bar) {
 }
 
 void saveShot(Snes* snes, uint32_t frame) {
-  static uint8_t pixels[512 * 480 * 4];
+  static uint8_t pixels[ppu_outputPitch * ppu_outputHeight];
   snes_setPixels(snes, pixels);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 512, 480, 32, 2048, SDL_PIXELFORMAT_RGBX8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, ppu_outputWidth, ppu_outputHeight, 32, ppu_outputPitch,
+                                                      SDL_PIXELFORMAT_RGBX8888);
   if (!s) return;
   char name[32];
   snprintf(name, sizeof name, "f%06u.bmp", frame);

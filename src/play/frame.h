@@ -40,9 +40,11 @@ void saveShot(Snes* snes, uint32_t frame);
 bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize);
 
 // ---- the game window ----
-// The picture is 512 x 448 (the visible lines), shown at twice that size
-// when the display has room; the menu bar sits above it.
+// The picture is 512 x 448 (the visible lines, from PICTURE_TOP of the
+// PPU's 512 x 480 frame), shown at twice that size when the display has
+// room; the menu bar sits above it.
 constexpr int PICTURE_W = 512, PICTURE_H = 448;
+constexpr int PICTURE_TOP = 16;
 struct WindowBorders {
   int top, left, bottom, right;  // the window manager's frame
   bool operator==(const WindowBorders&) const = default;

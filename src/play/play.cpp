@@ -17,6 +17,7 @@
 #include "online_glue.h"
 #include "play.h"
 #include "platform.h"
+#include "ppu.h"
 #include "pacing.h"
 #include "rc_runtime.h"
 #include "settings.h"
@@ -44,6 +45,13 @@ struct Video {
   TitlePace title;
 };
 
+// The audio statistics line's figures.
+struct SoundReport {
+  int minQueued = 0x40000000;
+  uint64_t sent = 0, sent0 = 0, t0 = 0;
+  uint32_t vfs = 0;
+};
+
 // The sound device and the sound of the frames.
 struct Sound {
   SDL_AudioDeviceID dev = 0;
@@ -52,19 +60,10 @@ struct Sound {
   double target = 0;      // the queue's target, output frames
   Resampler rs;
   uint32_t underruns = 0, drops = 0;
+  int16_t samples[4096 * 2];  // stereo output frames of one machine frame (both paths), or of fill
+  SoundFill fill;
+  SoundReport report;
 };
-
-// Stereo output frames of one machine frame (both audio paths), and of fill.
-int16_t g_samples[4096 * 2];
-SoundFill g_fill;
-
-// The audio statistics line's figures: they survive for the process.
-struct SoundReport {
-  int minQueued = 0x40000000;
-  uint64_t sent = 0, sent0 = 0, t0 = 0;
-  uint32_t vfs = 0;
-};
-SoundReport g_report;
 
 // The loop: what it runs, where it stands, and how it ends.
 struct Loop {
@@ -128,8 +127,9 @@ bool openVideo(Video* v, bool interp, bool hidden) {
     SDL_Quit();
     return false;
   }
-  SDL_RenderSetLogicalSize(v->ren, 512, 448);
-  v->tex = SDL_CreateTexture(v->ren, SDL_PIXELFORMAT_RGBX8888, SDL_TEXTUREACCESS_STREAMING, 512, 480);
+  SDL_RenderSetLogicalSize(v->ren, PICTURE_W, PICTURE_H);
+  v->tex = SDL_CreateTexture(v->ren, SDL_PIXELFORMAT_RGBX8888, SDL_TEXTUREACCESS_STREAMING, ppu_outputWidth,
+                             ppu_outputHeight);
   return true;
 }
 
@@ -182,7 +182,7 @@ void startSound(Sound* s, Snes* snes) {
   rs_init(&s->rs, snes, s->rate);
   s->rs.console = g_consoleFilter;
   s->target = s->rate * 0.05;
-  sf_init(&g_fill);
+  sf_init(&s->fill);
 }
 
 void startLoop(Loop* l, const Sound& s) {
@@ -344,25 +344,26 @@ void runOneFrame(Loop* l, uint16_t p1, uint16_t p2) {
 
 // Every 600th frame: the lowest the queue was, and the rates since the line
 // before.
-void reportQueue(const Loop& l, const Sound& s, int queued) {
+void reportQueue(const Loop& l, Sound* s, int queued) {
+  SoundReport& r = s->report;
   // The figures of the first report count from here, not from 0.
-  if (!g_report.t0) {
-    g_report.t0 = SDL_GetPerformanceCounter();
-    g_report.sent0 = g_report.sent;
-    g_report.vfs = l.snes->frames;
+  if (!r.t0) {
+    r.t0 = SDL_GetPerformanceCounter();
+    r.sent0 = r.sent;
+    r.vfs = l.snes->frames;
   }
-  g_report.minQueued = std::min(g_report.minQueued, queued);
+  r.minQueued = std::min(r.minQueued, queued);
   if (l.frame % 600 != 0) return;
   uint64_t t = SDL_GetPerformanceCounter();
-  double secs = g_report.t0 ? (double)(t - g_report.t0) / (double)l.freq : 0;
-  double vfps = secs > 0 ? (l.snes->frames - g_report.vfs) / secs : 0;
-  double sps = secs > 0 ? (double)(g_report.sent - g_report.sent0) / secs : 0;
-  printf("audio queue: lowest %d (%.1f ms), target %.0f | %.3f video fps, %.1f samples/s\n", g_report.minQueued,
-         g_report.minQueued * 1000.0 / s.rate, s.target, vfps, sps);
-  g_report.minQueued = 0x40000000;
-  g_report.t0 = t;
-  g_report.sent0 = g_report.sent;
-  g_report.vfs = l.snes->frames;
+  double secs = r.t0 ? (double)(t - r.t0) / (double)l.freq : 0;
+  double vfps = secs > 0 ? (l.snes->frames - r.vfs) / secs : 0;
+  double sps = secs > 0 ? (double)(r.sent - r.sent0) / secs : 0;
+  printf("audio queue: lowest %d (%.1f ms), target %.0f | %.3f video fps, %.1f samples/s\n", r.minQueued,
+         r.minQueued * 1000.0 / s->rate, s->target, vfps, sps);
+  r.minQueued = 0x40000000;
+  r.t0 = t;
+  r.sent0 = r.sent;
+  r.vfs = l.snes->frames;
 }
 
 // The frame's sound into the queue: the old path's fixed block, or the
@@ -370,26 +371,26 @@ void reportQueue(const Loop& l, const Sound& s, int queued) {
 void queueSound(Loop* l, Sound* s, int queued) {
   if (!s->dev) return;
   if (g_audioOld) {
-    snes_setSamples(l->snes, g_samples, 800);
-    if (queued <= 4800) SDL_QueueAudio(s->dev, g_samples, 3200);
+    snes_setSamples(l->snes, s->samples, 800);
+    if (queued <= 4800) SDL_QueueAudio(s->dev, s->samples, 3200);
     else s->drops++;
     return;
   }
   l->pace.steered = onlineState() == ONLINE_PLAYING;
   pace_soundQueued(&l->pace, queued);
-  int n = rs_pull(&s->rs, l->snes, pace_soundRatio(&l->pace), g_samples, 4096);
-  sf_frame(&g_fill, g_samples, n);
-  SDL_QueueAudio(s->dev, g_samples, (Uint32)n * 4);
-  g_report.sent += (uint64_t)n;
-  if (l->frame > 120) reportQueue(*l, *s, queued);
+  int n = rs_pull(&s->rs, l->snes, pace_soundRatio(&l->pace), s->samples, 4096);
+  sf_frame(&s->fill, s->samples, n);
+  SDL_QueueAudio(s->dev, s->samples, (Uint32)n * 4);
+  s->report.sent += (uint64_t)n;
+  if (l->frame > 120) reportQueue(*l, s, queued);
 }
 
 void copyPicture(const Loop& l, const Video& v) {
   void* pixels;
   int pitch;
   if (SDL_LockTexture(v.tex, nullptr, &pixels, &pitch) != 0) return;
-  // The texture rows are 2,048 bytes, exactly what the PPU writes.
-  if (pitch == 2048) snes_setPixels(l.snes, (uint8_t*)pixels);
+  // The texture rows are exactly what the PPU writes.
+  if (pitch == ppu_outputPitch) snes_setPixels(l.snes, (uint8_t*)pixels);
   SDL_UnlockTexture(v.tex);
 }
 
@@ -464,7 +465,7 @@ void refitWindow(const Loop& l, Video* v) {
 void present(const Loop& l, Video* v) {
   v->redraw = false;
   SDL_RenderClear(v->ren);
-  SDL_Rect src{0, 16, 512, 448};
+  SDL_Rect src{0, PICTURE_TOP, PICTURE_W, PICTURE_H};
   if (int bar = menuHeight(l.menu)) {
     // The menu bar takes the top of the window, as a native menu bar takes
     // it from the client area: the picture is fitted into the rest.
@@ -473,11 +474,11 @@ void present(const Loop& l, Video* v) {
     SDL_GetWindowSize(v->win, &winW, &winH);
     if (winW > 0) bar = bar * ww / winW;  // window points to renderer pixels
     SDL_RenderSetLogicalSize(v->ren, 0, 0);
-    double scale = std::min(ww / 512.0, (wh - bar) / 448.0);
-    int dw = (int)(512 * scale), dh = (int)(448 * scale);
+    double scale = std::min(ww / (double)PICTURE_W, (wh - bar) / (double)PICTURE_H);
+    int dw = (int)(PICTURE_W * scale), dh = (int)(PICTURE_H * scale);
     SDL_Rect dst{(ww - dw) / 2, bar + (wh - bar - dh) / 2, dw, dh};
     SDL_RenderCopy(v->ren, v->tex, &src, &dst);
-    SDL_RenderSetLogicalSize(v->ren, 512, 448);
+    SDL_RenderSetLogicalSize(v->ren, PICTURE_W, PICTURE_H);
   } else {
     SDL_RenderCopy(v->ren, v->tex, &src, nullptr);
   }
@@ -495,8 +496,8 @@ void waitForFrame(Loop* l, Sound* s) {
   if (s->dev && !g_audioOld) {
     const int fill = std::min(pace_fillFrames(&l->pace, queued), 4096);
     if (fill > 0) {
-      sf_fill(&g_fill, g_samples, fill);
-      SDL_QueueAudio(s->dev, g_samples, (Uint32)fill * 4);
+      sf_fill(&s->fill, s->samples, fill);
+      SDL_QueueAudio(s->dev, s->samples, (Uint32)fill * 4);
       queued += fill;
     }
   }
@@ -542,7 +543,7 @@ void endGame(const Loop& l, const Video& v) {
 void reportSound(const Sound& s, uint32_t frames) {
   printf("audio (%s): %s%u underruns, %u dropped blocks in %u frames", g_audioOld ? "old" : "new",
          s.dev ? "" : "no sound played (no sound device), ", s.underruns, s.drops, frames);
-  if (g_fill.filled) printf("; %.1f s of sound filled in while frames waited for the partner", (double)g_fill.filled / s.rate);
+  if (s.fill.filled) printf("; %.1f s of sound filled in while frames waited for the partner", (double)s.fill.filled / s.rate);
   printf("\n");
 }
 
