@@ -131,7 +131,7 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
 // What the other side said in a goodbye, as this side shows it: its own
 // text of the one the words match, or `otherwise`. No byte of the words
 // is shown.
-void heard(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
+void partner_reason_text(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
   NetToldArgs args;
   const NetTold code = net_told_read(p, len, &args);
   if (code == TOLD_NOTHING)
@@ -224,7 +224,7 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 // Why the lockstep ended. left: the partner said goodbye or hung up;
 // otherwise this side dropped it (kind says how). dropped: the partner's
 // goodbye said why, it dropped this side.
-void lose(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
+void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
   char line[240];
@@ -278,7 +278,7 @@ void take_pong(Net* n, const uint8_t* p);
 
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
-bool parse(Net* n) {
+bool take_messages(Net* n) {
   int pos = 0;
   bool playing = true;
   while (playing && n->rx_len - pos >= 5) {
@@ -324,8 +324,8 @@ bool parse(Net* n) {
       // With a reason the partner dropped this side (an earlier build
       // sends none); what it says shows only as this side's own words.
       char why[NET_REASON_MAX + 80];
-      heard(p, len, "partner left", why, sizeof why);
-      lose(n, why, true, NET_DROP_OTHER, len > 0);
+      partner_reason_text(p, len, "partner left", why, sizeof why);
+      end_lockstep(n, why, true, NET_DROP_OTHER, len > 0);
       playing = false;
     }
   }
@@ -334,27 +334,27 @@ bool parse(Net* n) {
   return playing;
 }
 
-void pump(Net* n) {
+void receive_messages(Net* n) {
   // What has arrived is parsed as it comes, so any amount of complete
   // messages fits; only a single message longer than the buffer fills it.
   // What arrived before a close or a reset is parsed first: a partner that
   // says goodbye and closes at once has left, not lost its connection.
   for (;;) {
     if (n->rx_len >= NET_RX_SIZE) {
-      lose(n, "receive buffer full");
+      end_lockstep(n, "receive buffer full");
       return;
     }
     size_t got = 0;
     PlatIo r = plat_recv(n->sock, n->rx + n->rx_len, NET_RX_SIZE - n->rx_len, &got);
     if (r == PLAT_IO_OK) n->rx_len += static_cast<int>(got);
-    if (!parse(n)) return;
+    if (!take_messages(n)) return;
     if (r == PLAT_IO_WOULD_BLOCK) return;
     if (r == PLAT_IO_CLOSED) {
-      lose(n, "partner closed the game");
+      end_lockstep(n, "partner closed the game");
       return;
     }
     if (r == PLAT_IO_ERROR) {
-      lose(n, "network error");
+      end_lockstep(n, "network error");
       return;
     }
   }
@@ -1062,7 +1062,7 @@ static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t 
     uint8_t text[NET_REASON_MAX];
     uint32_t len = get32(first + 1);
     if (recv_all(s, text, len, deadline) == RECV_OK && len)
-      heard(text, len, "the host turned this player away", why, size);
+      partner_reason_text(text, len, "the host turned this player away", why, size);
     return MSG_END_WRONG;
   }
   if (r == RECV_OK && !(first[0] == MSG_INPUT && get32(first + 1) == 6)) return MSG_END_WRONG;
@@ -1131,7 +1131,7 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
   char text[NET_REASON_MAX + 80];
   if (state && type == MSG_BYE) {
     // Turned away: what the host said, in this side's words.
-    heard(state, *len, kNoAnswer, text, sizeof text);
+    partner_reason_text(state, *len, kNoAnswer, text, sizeof text);
     const bool said = *len > 0;
     free(state);
     return join_failed(n, s, said ? text : "the host turned this player away"), nullptr;
@@ -1254,7 +1254,7 @@ static bool send_local(Net* n, uint16_t local) {
   // A partner that keeps sending but stops reading fills our send buffer;
   // waiting for room is bounded like waiting for its input.
   if (send_msg(n->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
-  lose(n, "send failed");
+  end_lockstep(n, "send failed");
   return false;
 }
 
@@ -1310,8 +1310,8 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   discount_own_gap(n, now);
   linger_poll(n);
   turn_away(n);
-  pump(n);
-  // After the pump: a partner that dropped this side during a gap of its
+  receive_messages(n);
+  // After receiving: a partner that dropped this side during a gap of its
   // own is told with that gap.
   n->last_call_ms = now;
   if (n->state != NET_PLAYING) return false;
@@ -1357,7 +1357,7 @@ void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs a
   if (n->state != NET_PLAYING) return;
   end_connection(n, n->sock, told, args);
   n->sock = PLAT_NO_SOCKET;
-  lose(n, why, false, kind);
+  end_lockstep(n, why, false, kind);
 }
 
 void net_close(Net* n) {
