@@ -80,9 +80,9 @@ void pick(MpDialog* d, int line, bool fill) {
   snprintf(g_join.pickedAddr, sizeof g_join.pickedAddr, "%s", g.addr);
   g_join.pickedPort = g.port;
   if (!fill) return;
-  d->box1003 = g.addr;
-  d->box1004 = std::to_string(g.port);
-  g_join.portShown = d->box1004;
+  d->address = g.addr;
+  d->port = std::to_string(g.port);
+  g_join.portShown = d->port;
 }
 
 bool sameList(const lan_game* a, int na, const lan_game* b, int nb) {
@@ -128,11 +128,11 @@ struct HostAnswer {
 
 HostAnswer hostAnswer(const MpDialog& d) {
   HostAnswer a{false, 0, 0};
-  a.portRead = net_port_number(d.box1004.c_str(), &a.port);
+  a.portRead = net_port_number(d.port.c_str(), &a.port);
   // A delay beyond its range takes the nearer end of it; what is not a
   // number of 32 bits reads as 0, so no wrap-around makes it one.
   long delay = 0;
-  numberIn(d.box1005.c_str(), 0, 0xFFFFFFFFL, &delay);
+  numberIn(d.delay.c_str(), 0, 0xFFFFFFFFL, &delay);
   a.delay = static_cast<int>(std::clamp(delay, long{NET_MIN_DELAY}, long{NET_MAX_DELAY}));
   return a;
 }
@@ -148,8 +148,8 @@ struct JoinAnswer {
 };
 
 JoinAnswer joinAnswer(const MpDialog& d) {
-  JoinAnswer a{JoinProblem::NONE, d.box1003.substr(0, 63), 0};
-  const bool portRead = net_port_number(d.box1004.c_str(), &a.port);
+  JoinAnswer a{JoinProblem::NONE, d.address.substr(0, 63), 0};
+  const bool portRead = net_port_number(d.port.c_str(), &a.port);
   if (a.addr.empty() || a.addr.find(' ') != std::string::npos || a.addr.find('"') != std::string::npos)
     a.problem = JoinProblem::NO_ADDRESS;
   else if (!portRead)
@@ -194,25 +194,25 @@ void openHost(MpDialog* d) {
   char addr[64];
   int radmin = 0;
   lan_best_address(addr, sizeof addr, &radmin);
-  d->box1003 = addr;
-  d->note1006 = radmin
+  d->address = addr;
+  d->addressNote = radmin
                     ? "Radmin VPN found: your partner will see this game in the Join list."
                     : "No Radmin VPN found: this is your network address. A partner on another "
                       "network needs Radmin VPN or a forwarded TCP port.";
-  d->box1004 = std::to_string(static_cast<unsigned>(g_choice.choice.port));
-  d->box1005 = std::to_string(static_cast<unsigned>(g_choice.choice.delay));
+  d->port = std::to_string(static_cast<unsigned>(g_choice.choice.port));
+  d->delay = std::to_string(static_cast<unsigned>(g_choice.choice.delay));
 }
 
 void openJoin(MpDialog* d) {
   d->resource = 101;
   d->title = "Multiplayer - Join a game";
-  d->text1009 = "Games found on your network and Radmin VPN:";
-  d->box1003 = g_choice.lastHost;
-  d->box1004 = std::to_string(static_cast<unsigned>(g_choice.choice.port));
+  d->gamesLabel = "Games found on your network and Radmin VPN:";
+  d->address = g_choice.lastHost;
+  d->port = std::to_string(static_cast<unsigned>(g_choice.choice.port));
   g_join = JoinList{};
-  g_join.portShown = d->box1004;
+  g_join.portShown = d->port;
   if (lan_listen() != 0)
-    d->text1009 = "Games found: (search not available - another copy is already searching)";
+    d->gamesLabel = "Games found: (search not available - another copy is already searching)";
   else
     d->listHint = "Looking for games... Games on your local network appear here as they are found.";
   d->timer = true;
@@ -221,8 +221,8 @@ void openJoin(MpDialog* d) {
 // A list that differs from the one shown: its lines, and the picked game
 // selected again where it is now.
 void showList(MpDialog* d, const lan_game* games, int n) {
-  d->list1008.clear();
-  for (int i = 0; i < n; i++) d->list1008.push_back(gameLine(games[i]));
+  d->games.clear();
+  for (int i = 0; i < n; i++) d->games.push_back(gameLine(games[i]));
   memcpy(g_join.found, games, sizeof(lan_game) * n);
   g_join.count = n;
   d->selection = pickedLine(g_join);
@@ -230,7 +230,7 @@ void showList(MpDialog* d, const lan_game* games, int n) {
   g_join.pickedPort = 0;
   // The picked game has gone (or none was picked yet): the first line takes
   // its place, and fills the boxes unless the player has typed in them.
-  bool typed = g_join.edited || d->box1004 != g_join.portShown;
+  bool typed = g_join.edited || d->port != g_join.portShown;
   if (n > 0) pick(d, 0, !typed);
 }
 
@@ -270,7 +270,7 @@ void mp_dialog_select(MpDialog* d, int line, bool doubleClick) {
 }
 
 void mp_dialog_address_typed(MpDialog* d, const std::string& text) {
-  d->box1003 = text.substr(0, 63);
+  d->address = text.substr(0, 63);
   g_join.edited = true;
 }
 
@@ -279,7 +279,7 @@ void mp_dialog_command(MpDialog* d, int id) {
   if (id == 2) {
     endDialog(d, 0);
   } else if (d->resource == 100 && id == 1007) {
-    std::string text = d->box1003.substr(0, 63);
+    std::string text = d->address.substr(0, 63);
     SDL_SetClipboardText(text.c_str());  // nothing happens when there is no clipboard
   } else if (id == 1) {
     if (d->resource == 100) hostPressed(d);
@@ -348,12 +348,12 @@ int mp_selftest(int port, int delay) {
   mp_dialog_prepare(port, delay, "");
   MpDialog d;
   mp_dialog_open(&d, false);
-  printf("host dialog: address %s, port %s, delay %s\n  note: %s\n", d.box1003.c_str(),
-         d.box1004.c_str(), d.box1005.c_str(), d.note1006.c_str());
+  printf("host dialog: address %s, port %s, delay %s\n  note: %s\n", d.address.c_str(),
+         d.port.c_str(), d.delay.c_str(), d.addressNote.c_str());
   mp_dialog_command(&d, 1);
   const mp_choice& r = mp_dialog_result();
   printf("  Host pressed: mode %d (1 = host), port %d, delay %d\n", r.mode, r.port, r.delay);
-  if (r.mode != MENU_HOST || r.port != port || r.delay != delay || d.box1003.empty()) fail = true;
+  if (r.mode != MENU_HOST || r.port != port || r.delay != delay || d.address.empty()) fail = true;
 
   mp_dialog_prepare(port, delay, "");
   mp_dialog_open(&d, true);
@@ -361,10 +361,10 @@ int mp_selftest(int port, int delay) {
     plat_sleep(300);
     mp_dialog_timer(&d);
   }
-  printf("join dialog: %d game(s) in the list\n", static_cast<int>(d.list1008.size()));
-  for (const std::string& line : d.list1008) printf("  %s\n", line.c_str());
-  printf("  address field: \"%s\", port field: %s\n", d.box1003.c_str(), d.box1004.c_str());
-  if (!d.box1003.empty()) {
+  printf("join dialog: %d game(s) in the list\n", static_cast<int>(d.games.size()));
+  for (const std::string& line : d.games) printf("  %s\n", line.c_str());
+  printf("  address field: \"%s\", port field: %s\n", d.address.c_str(), d.port.c_str());
+  if (!d.address.empty()) {
     mp_dialog_command(&d, 1);
     const mp_choice& j = mp_dialog_result();
     printf("  Join pressed: mode %d (2 = join), address %s, port %d\n", j.mode, j.addr, j.port);

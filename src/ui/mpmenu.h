@@ -96,8 +96,11 @@ std::vector<std::string> mp_relaunch_argv(const char* args);
 struct MpDialog {
   int resource;  // 100 host, 101 join
   std::string title;
-  std::string box1003, box1004, box1005, note1006, text1009;
-  std::vector<std::string> list1008;
+  // The address box (the host's own, read only; the address to join), the
+  // port and the delay boxes, the note on the host's address, the label of
+  // the join list and its lines.
+  std::string address, port, delay, addressNote, gamesLabel;
+  std::vector<std::string> games;
   std::string listHint;  // shown in the list while it is empty
   std::string moreGames;  // under the list while more games are heard than it shows
   int selection = -1;

@@ -280,23 +280,23 @@ bool keyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ke
 void drawHostControls(MpDialog* d) {
   ImGui::TextWrapped("You are player 1. Your partner joins as player 2 (the game's own 2-player Team mode).");
   ImGui::Text("Your address (give it to your partner):");
-  inputText("##1003", d->box1003, 63, ImGuiInputTextFlags_ReadOnly);
+  inputText("##1003", d->address, 63, ImGuiInputTextFlags_ReadOnly);
   ImGui::SameLine();
   if (ImGui::Button("Copy")) mp_dialog_command(d, 1007);
-  ImGui::TextWrapped("%s", d->note1006.c_str());
+  ImGui::TextWrapped("%s", d->addressNote.c_str());
   ImGui::Text("Port:");
   ImGui::SameLine();
-  inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+  inputText("##1004", d->port, 5, ImGuiInputTextFlags_CharsDecimal);
   ImGui::Text("Input delay (frames):");
   ImGui::SameLine();
-  inputText("##1005", d->box1005, 5, ImGuiInputTextFlags_CharsDecimal);
+  inputText("##1005", d->delay, 5, ImGuiInputTextFlags_CharsDecimal);
   if (ImGui::Button("Host") || keyPressed(ImGuiKey_Enter)) mp_dialog_command(d, 1);
 }
 
 // The Join list's lines; a click selects the game of a line.
 void drawGameList(MpDialog* d) {
   if (!ImGui::BeginListBox("##1008", ImVec2(-1, 90))) return;
-  if (d->list1008.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
+  if (d->games.empty() && !d->listHint.empty()) ImGui::TextDisabled("%s", d->listHint.c_str());
   // The selected game is the brightest line, brighter than the one under
   // the pointer: a pointer left on the line just clicked must not keep the
   // look of the pick on a game that moves onto that line.
@@ -304,12 +304,12 @@ void drawGameList(MpDialog* d) {
   const ImVec4 dim = style.Colors[ImGuiCol_Header];
   const ImVec4 held = style.Colors[ImGuiCol_HeaderHovered];
   const ImVec4 bright = style.Colors[ImGuiCol_HeaderActive];
-  for (int i = 0; i < static_cast<int>(d->list1008.size()); i++) {
+  for (int i = 0; i < static_cast<int>(d->games.size()); i++) {
     bool selected = i == d->selection;
     ImGui::PushStyleColor(ImGuiCol_Header, bright);
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? bright : dim);
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, selected ? bright : held);
-    if (ImGui::Selectable((d->list1008[i] + "##" + std::to_string(i)).c_str(), selected,
+    if (ImGui::Selectable((d->games[i] + "##" + std::to_string(i)).c_str(), selected,
                           ImGuiSelectableFlags_AllowDoubleClick)) {
       mp_dialog_select(d, i, ImGui::IsMouseDoubleClicked(0));
     }
@@ -319,17 +319,17 @@ void drawGameList(MpDialog* d) {
 }
 
 void drawJoinControls(MpDialog* d) {
-  ImGui::Text("%s", d->text1009.c_str());
+  ImGui::Text("%s", d->gamesLabel.c_str());
   drawGameList(d);
   if (!d->moreGames.empty()) ImGui::TextWrapped("%s", d->moreGames.c_str());
   ImGui::TextWrapped("Host address (filled in when a game is found, you can type another):");
   bool typed = false;
-  std::string addr = d->box1003;
+  std::string addr = d->address;
   inputText("##1003", addr, 63, 0, &typed);
   if (typed) mp_dialog_address_typed(d, addr);
   ImGui::Text("Port:");
   ImGui::SameLine();
-  inputText("##1004", d->box1004, 5, ImGuiInputTextFlags_CharsDecimal);
+  inputText("##1004", d->port, 5, ImGuiInputTextFlags_CharsDecimal);
   if (ImGui::Button("Join") || keyPressed(ImGuiKey_Enter)) mp_dialog_command(d, 1);
 }
 

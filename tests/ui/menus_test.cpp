@@ -146,8 +146,8 @@ TEST(MenuKeys, QuickTypingInAPortBoxLosesNoKey) {
   typeChar(m, SDL_SCANCODE_0, "0");
   typeChar(m, SDL_SCANCODE_1, "1");
   m.frames(40, &d);
-  EXPECT_EQ(d.box1004, "9001");
-  EXPECT_EQ(d.box1005, "3");
+  EXPECT_EQ(d.port, "9001");
+  EXPECT_EQ(d.delay, "3");
   mp_dialog_command(&d, 2);
 }
 
@@ -336,7 +336,7 @@ TEST(JoinDialog, AnEmptyListSaysGamesAppearAsTheyAreFound) {
   mp_dialog_prepare(7845, 3, "");
   MpDialog d;
   mp_dialog_open(&d, true);
-  EXPECT_EQ(d.text1009, "Games found on your network and Radmin VPN:");
+  EXPECT_EQ(d.gamesLabel, "Games found on your network and Radmin VPN:");
   EXPECT_EQ(d.listHint, "Looking for games... Games on your local network appear here as they are found.");
   mp_dialog_command(&d, 2);
   lan_port = port;

@@ -108,11 +108,11 @@ TEST_F(MpMenu, HostDialogClampsDelayAndRefusesBadPorts) {
     mp_dialog_prepare(7845, 3, "");
     MpDialog d;
     mp_dialog_open(&d, false);
-    EXPECT_FALSE(d.box1003.empty());
-    EXPECT_EQ(d.box1004, "7845");
-    EXPECT_EQ(d.box1005, "3");
-    d.box1004 = c.port;
-    d.box1005 = c.delay;
+    EXPECT_FALSE(d.address.empty());
+    EXPECT_EQ(d.port, "7845");
+    EXPECT_EQ(d.delay, "3");
+    d.port = c.port;
+    d.delay = c.delay;
     mp_dialog_command(&d, 1);
     EXPECT_EQ(d.ended, c.ok) << c.port << " " << c.delay;
     if (c.ok) {
@@ -145,9 +145,9 @@ TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
     mp_dialog_prepare(7845, 3, "old.host");
     MpDialog d;
     mp_dialog_open(&d, true);
-    EXPECT_EQ(d.box1003, "old.host");
+    EXPECT_EQ(d.address, "old.host");
     mp_dialog_address_typed(&d, c.addr);
-    d.box1004 = c.port;
+    d.port = c.port;
     mp_dialog_command(&d, 1);
     if (!c.args) {
       EXPECT_FALSE(d.ended) << c.addr;
@@ -174,33 +174,33 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   mp_dialog_prepare(7845, 3, "");
   MpDialog d;
   mp_dialog_open(&d, true);
-  ASSERT_EQ(d.text1009, "Games found on your network and Radmin VPN:");
+  ASSERT_EQ(d.gamesLabel, "Games found on your network and Radmin VPN:");
   ASSERT_NE(lan_port, 0);
   uint8_t msg[LAN_ANNOUNCE_SIZE];
   lan_build_announce(msg, 7860, 2, 1, "box");
   PlatSocket s = plat_udp_socket();
   plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
-  for (int i = 0; i < 50 && d.list1008.empty(); i++) {
+  for (int i = 0; i < 50 && d.games.empty(); i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);
   }
-  ASSERT_EQ(d.list1008.size(), 1u);
+  ASSERT_EQ(d.games.size(), 1u);
   char host[64];
   plat_computer_name(host, sizeof host);
-  EXPECT_EQ(d.box1003, "127.0.0.1");
-  EXPECT_EQ(d.box1004, "7860");
-  EXPECT_NE(d.list1008[0].find("  -  127.0.0.1  -  1 of 2 players"), std::string::npos);
+  EXPECT_EQ(d.address, "127.0.0.1");
+  EXPECT_EQ(d.port, "7860");
+  EXPECT_NE(d.games[0].find("  -  127.0.0.1  -  1 of 2 players"), std::string::npos);
   mp_dialog_address_typed(&d, "typed.host");
   lan_build_announce(msg, 7861, 2, 1, "second");  // a new game rebuilds the list
   plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
-  for (int i = 0; i < 50 && d.list1008.size() < 2; i++) {
+  for (int i = 0; i < 50 && d.games.size() < 2; i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);
   }
-  EXPECT_EQ(d.list1008.size(), 2u);
-  EXPECT_EQ(d.box1003, "typed.host");  // typed text is kept
+  EXPECT_EQ(d.games.size(), 2u);
+  EXPECT_EQ(d.address, "typed.host");  // typed text is kept
   mp_dialog_select(&d, 1, false);     // a click fills it again
-  EXPECT_EQ(d.box1003, "127.0.0.1");
+  EXPECT_EQ(d.address, "127.0.0.1");
   plat_close(s);
   mp_dialog_command(&d, 2);
 }
@@ -221,11 +221,11 @@ struct Announcer {
 
 // Runs the dialog's timer until the list has `lines` lines.
 void timerUntil(MpDialog* d, size_t lines) {
-  for (int i = 0; i < 100 && d->list1008.size() != lines; i++) {
+  for (int i = 0; i < 100 && d->games.size() != lines; i++) {
     plat_sleep(10);
     mp_dialog_timer(d);
   }
-  ASSERT_EQ(d->list1008.size(), lines);
+  ASSERT_EQ(d->games.size(), lines);
 }
 
 }  // namespace
@@ -240,26 +240,26 @@ TEST_F(MpMenu, TheJoinListKeepsTheGameThePlayerPicked) {
   real.announce(7870, "real");
   timerUntil(&d, 1);
   mp_dialog_select(&d, 0, false);
-  ASSERT_EQ(d.box1003, "127.0.0.5");
+  ASSERT_EQ(d.address, "127.0.0.5");
   lure.announce(7870, "lure");  // its address sorts first
   timerUntil(&d, 2);
-  ASSERT_EQ(d.list1008[0].find("lure"), 0u);
+  ASSERT_EQ(d.games[0].find("lure"), 0u);
   EXPECT_EQ(d.selection, 1);
-  EXPECT_EQ(d.box1003, "127.0.0.5");
-  EXPECT_EQ(d.box1004, "7870");
+  EXPECT_EQ(d.address, "127.0.0.5");
+  EXPECT_EQ(d.port, "7870");
   // When the picked game leaves the list the first line is selected and
   // fills the boxes (nothing was typed in them): nothing was selected, and
   // the boxes still showed the game that had gone.
   uint32_t t0 = plat_ticks();
-  while (d.list1008.size() == 2 && plat_ticks() - t0 < 8000) {
+  while (d.games.size() == 2 && plat_ticks() - t0 < 8000) {
     lure.announce(7870, "lure");
     plat_sleep(100);
     mp_dialog_timer(&d);
   }
-  ASSERT_EQ(d.list1008.size(), 1u);
+  ASSERT_EQ(d.games.size(), 1u);
   EXPECT_EQ(d.selection, 0);
-  EXPECT_EQ(d.box1003, "127.0.0.3");
-  EXPECT_EQ(d.box1004, "7870");
+  EXPECT_EQ(d.address, "127.0.0.3");
+  EXPECT_EQ(d.port, "7870");
   mp_dialog_command(&d, 1);
   ASSERT_TRUE(d.ended);
   EXPECT_STREQ(mp_dialog_result().addr, "127.0.0.3");
@@ -270,16 +270,16 @@ TEST_F(MpMenu, TheJoinListNeverChangesABoxThePlayerTypedIn) {
   mp_dialog_prepare(7845, 3, "saved.host");
   MpDialog d;
   mp_dialog_open(&d, true);
-  d.box1004 = "9100";  // typed, as the drawn box writes it
+  d.port = "9100";  // typed, as the drawn box writes it
   Announcer pc(0x7F000004);
   pc.announce(7870, "game");
   timerUntil(&d, 1);
-  EXPECT_EQ(d.box1004, "9100");
-  EXPECT_EQ(d.box1003, "saved.host");
+  EXPECT_EQ(d.port, "9100");
+  EXPECT_EQ(d.address, "saved.host");
   EXPECT_EQ(d.selection, 0) << "the first line is selected all the same";
   mp_dialog_select(&d, 0, false);  // a click fills both
-  EXPECT_EQ(d.box1003, "127.0.0.4");
-  EXPECT_EQ(d.box1004, "7870");
+  EXPECT_EQ(d.address, "127.0.0.4");
+  EXPECT_EQ(d.port, "7870");
   mp_dialog_command(&d, 2);
 }
 
@@ -303,8 +303,8 @@ TEST_F(MpMenu, AFullJoinListSaysMoreGamesAreAnnouncedAndATypedAddressJoins) {
   EXPECT_EQ(d.moreGames,
             "More games are announced than this list can show (1 not shown). To join one of them, type its "
             "host's address below.");
-  ASSERT_EQ(d.list1008.size(), static_cast<size_t>(LAN_MAX_GAMES));
-  for (const std::string& line : d.list1008) EXPECT_EQ(line.find("friend"), std::string::npos) << line;
+  ASSERT_EQ(d.games.size(), static_cast<size_t>(LAN_MAX_GAMES));
+  for (const std::string& line : d.games) EXPECT_EQ(line.find("friend"), std::string::npos) << line;
   mp_dialog_address_typed(&d, "127.0.0.64");
   mp_dialog_command(&d, 1);
   ASSERT_TRUE(d.ended);
@@ -376,10 +376,10 @@ TEST_F(MpMenu, ADoubleClickJoinsOnlyTheGameBothClicksHit) {
   ImGui::GetIO().MouseDoubleClickTime = 60.0f;
   dw.click(&d, x, line0);
   ASSERT_EQ(d.selection, 0);
-  ASSERT_EQ(d.box1003, "127.0.0.5");
+  ASSERT_EQ(d.address, "127.0.0.5");
   lure.announce(7870, "lure");  // its address sorts first: it takes line 0
   timerUntil(&d, 2);
-  ASSERT_EQ(d.list1008[0].find("lure"), 0u);
+  ASSERT_EQ(d.games[0].find("lure"), 0u);
   ASSERT_EQ(d.selection, 1);
   dw.frame(&d, x, line0, false);
   EXPECT_GT(dw.brightness(540, static_cast<int>(line1)), dw.brightness(540, static_cast<int>(line0)))
