@@ -202,8 +202,6 @@ Lock g_lock;
 // is (as root, not through a link another user could have put on the way).
 HeldFolder g_homeHeld;
 
-int folderFd() { return baseFd(); }
-
 // What fd holds, named as given while that name still leads to it, else by
 // the name the system knows it by now (after a rename), with a trailing '/'.
 std::string namedNow(int fd, const std::string& given) {
@@ -247,7 +245,7 @@ bool folderRemovedForGood() {
 // be written by this copy. Not so for a read-only disk, which may be
 // writable again at the next start.
 bool folderNotOurs() {
-  const int fd = folderFd();
+  const int fd = baseFd();
   if (fd < 0 || geteuid() == 0) return false;
   if (faccessat(fd, ".", W_OK, AT_EACCESS) == 0) return false;
   return errno == EACCES || errno == EPERM;
@@ -259,7 +257,7 @@ std::string notOursText() {
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   std::string text = "This copy of Quillmoor 3 may not write in its folder " + folder;
   struct stat st;
-  if (fstat(folderFd(), &st) == 0 && st.st_uid != geteuid()) {
+  if (fstat(baseFd(), &st) == 0 && st.st_uid != geteuid()) {
     const struct passwd* pw = getpwuid(st.st_uid);
     text += " (it is " + (pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid)) + "'s)";
   }
@@ -292,7 +290,7 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
     int n = i == 1 ? snprintf(out, size, "%s%s", path, suffix) : snprintf(out, size, "%s%s%d", path, suffix, i);
     if (n < 0 || (size_t)n >= size) return false;
     struct stat st;
-    if (fstatat(folderFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+    if (fstatat(baseFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
   }
   return false;
 }
@@ -330,7 +328,7 @@ bool holdsWhatWasWritten(const char* name) {
   if (!g_bat.onDisk.present) return false;
   char why[128];
   std::vector<uint8_t> bytes;
-  return readSmallFile(folderFd(), name, g_bat.fileBytes.size(), &bytes, why, sizeof why) &&
+  return readSmallFile(baseFd(), name, g_bat.fileBytes.size(), &bytes, why, sizeof why) &&
          bytes == g_bat.fileBytes;
 }
 
@@ -732,7 +730,7 @@ bool folderOf(const char* name) {
   if (!slash) return true;
   std::string dir(name, (size_t)(slash - name) + 1);
   struct stat st;
-  return fstatat(folderFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  return fstatat(baseFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The file a rescue would take now (the first free name), for the start
@@ -786,10 +784,10 @@ const char* lockProblem(int err) {
 // it installs the game into the folder. Only looked at: never made, never a
 // link followed, never a FIFO or a device opened for use.
 bool setupInstalls() {
-  if (folderFd() < 0) return false;
+  if (baseFd() < 0) return false;
   // Looked at before it is opened: only a regular file of that name is.
   struct stat st;
-  int fd = openExistingAt(folderFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
+  int fd = openExistingAt(baseFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
   if (fd < 0) return false;
   bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
@@ -805,16 +803,16 @@ bool lockStillHeld() {
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
   struct stat held, named, led;
-  if (fstat(g_lock.fd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (fstat(g_lock.fd, &held) == 0 && fstatat(baseFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   // A link put there that leads to the very file held: a copy started now
   // refuses the link and does not write, so this one still holds the folder.
-  if (S_ISLNK(named.st_mode) && fstatat(folderFd(), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
+  if (S_ISLNK(named.st_mode) && fstatat(baseFd(), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
       held.st_ino == led.st_ino)
     return true;
   const std::string path = shown(name);
-  int fd = takeLock(folderFd(), name);
+  int fd = takeLock(baseFd(), name);
   int err = errno;
   if (fd >= 0) {
     close(g_lock.fd);
@@ -869,7 +867,7 @@ std::string clockText(time_t at) {
 bool lockRetried() {
   if (!g_lock.retry) return false;
   const std::string path = shown(kLockName);
-  int fd = folderFd() >= 0 ? takeLock(folderFd(), kLockName) : -1;
+  int fd = baseFd() >= 0 ? takeLock(baseFd(), kLockName) : -1;
   if (fd < 0) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
@@ -881,9 +879,9 @@ bool lockRetried() {
   // A copy that wrote the battery file meanwhile played on from newer saved
   // games than this one loaded: this one stays out of its way for good.
   char real[1300];
-  const bool same = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real) &&
+  const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
                     (g_bat.onDisk.present ? holdsWhatWasWritten(real)
-                                          : !fileIdAt(folderFd(), real, AT_SYMLINK_NOFOLLOW).present);
+                                          : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
   if (!same) {
     close(fd);
     g_lock.retry = false;
@@ -950,13 +948,13 @@ struct SaveLook {
 
 SaveLook lookAtBattery() {
   SaveLook l{};
-  FileId name = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  FileId name = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   if (!g_bat.blocked && name.link) {
-    FileId target = fileIdAt(folderFd(), kBatteryName, 0);
+    FileId target = fileIdAt(baseFd(), kBatteryName, 0);
     const bool swapped = !sameFile(name, g_bat.nameId), noFile = target.present && !target.regular;
     if (swapped || noFile) {
       char to[PATH_MAX];
-      ssize_t n = readlinkat(folderFd(), kBatteryName, to, sizeof to - 1);
+      ssize_t n = readlinkat(baseFd(), kBatteryName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
       l.linkAside = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
                     (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
@@ -968,12 +966,12 @@ SaveLook lookAtBattery() {
     l.resolved = true;
     l.real = kBatteryName;
   } else if (!g_bat.blocked) {
-    l.resolved = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real);
+    l.resolved = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real);
     l.resolveErr = errno;
     if (l.resolved) l.real = real;
   }
   if (l.resolved) {
-    l.present = fileIdAt(folderFd(), l.real.c_str(), 0).present;
+    l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
     l.holdsWritten = l.present && holdsWhatWasWritten(l.real.c_str());
   }
   return l;
@@ -1041,7 +1039,7 @@ bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize
     errno = EEXIST;
     return false;
   }
-  if (renameat(folderFd(), real, folderFd(), bad) != 0) return false;
+  if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   g_bat.fileBytes.clear();
   return true;
@@ -1066,12 +1064,12 @@ bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look
   g_bat.refused = false;
   // At the file the name led to when it was looked at: a link put in its
   // place since is replaced, not followed.
-  bool ok = writeFileAtomicNoFollow(folderFd(), real, ram.data(), ram.size());
+  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size());
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside before).
-  g_bat.onDisk = fileIdAt(folderFd(), real, 0);
-  g_bat.nameId = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  g_bat.onDisk = fileIdAt(baseFd(), real, 0);
+  g_bat.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   char text[4400];
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
@@ -1146,7 +1144,7 @@ enum class Found {
 Found readBatteryFile(Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
-  FILE* f = openRegularFileAt(folderFd(), kBatteryName, why, sizeof why);
+  FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
   if (!f) {
     if (g_bat.onDisk.present) {
       g_bat.why = why;
@@ -1231,12 +1229,12 @@ SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, co
   l.filePresent = found == Found::Loaded || found == Found::Refused;
   std::vector<uint8_t> bytes;
   char why[128];
-  const bool read = l.filePresent && readSmallFile(folderFd(), real, kBatteryMax, &bytes, why, sizeof why);
+  const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
   l.sameBytes = read && bytes == rescue.bytes;
   l.fileAsRecorded = read && rescue.record.held && bytes.size() == rescue.record.heldSize &&
                      crc32(bytes.data(), bytes.size()) == rescue.record.heldCrc;
   struct stat st;
-  l.fileWrittenLater = fstatat(folderFd(), real, &st, 0) == 0 &&
+  l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
                         (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
   return l;
@@ -1324,7 +1322,7 @@ void blockedAtStart() {
 // Why the battery path is no file at all ("" when it is one, or none).
 std::string noFileAt(const char* real) {
   struct stat st;
-  if (fstatat(folderFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and nothing is written.
   const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
@@ -1362,11 +1360,11 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   char path[1200];
   int err = ENAMETOOLONG;
   nlink_t names = 1;
-  if (folderFd() < 0) {
+  if (baseFd() < 0) {
     err = EACCES;
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   } else if (basePath(path, sizeof path, kLockName)) {
-    int fd = takeLock(folderFd(), kLockName, &names);
+    int fd = takeLock(baseFd(), kLockName, &names);
     if (fd >= 0) {
       g_lock.fd = fd;
       return true;
@@ -1414,7 +1412,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
            "from this one.\n"
            "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
-           shownPath.c_str(), folderFd() < 0 ? baseProblem() : lockProblem(err));
+           shownPath.c_str(), baseFd() < 0 ? baseProblem() : lockProblem(err));
   return false;
 }
 
@@ -1431,7 +1429,7 @@ void loadSram(Snes* snes) {
   g_bat = Battery{};
   // The folder held since the start; one that could not be held (as root, a
   // link on the way that another user could have put there) is not used.
-  const int dir = folderFd();
+  const int dir = baseFd();
   if (dir < 0) {
     g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
     blockedAtStart();
@@ -1481,7 +1479,7 @@ void sramRemoveStaleLinkedTemps() {
   // A battery file that is a link: a save killed during its write left its
   // temporary file beside the file the link leads to, which may be in
   // another folder (reached as the link is, by the rules for root's links).
-  const int dir = folderFd();
+  const int dir = baseFd();
   char real[1300];
   if (dir < 0 || !resolveLinksAt(dir, kBatteryName, real, sizeof real) || !strcmp(real, kBatteryName)) return;
   const char* slash = strrchr(real, '/');
