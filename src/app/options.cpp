@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "controls.h"
@@ -28,9 +29,47 @@ void resetOptions() {
   g_loopback = false;
 }
 
-bool isPlayMode(const char* mode) {
-  return !strcmp(mode, "play") || !strcmp(mode, "interp") || !strcmp(mode, "bot");
+namespace {
+
+// Every mode in the order of Mode, with its name and whether it plays.
+struct ModeFacts {
+  Mode mode;
+  const char* name;
+  bool play;
+};
+constexpr ModeFacts MODES[] = {
+    {Mode::Play, "play", true},
+    {Mode::Interp, "interp", true},
+    {Mode::Bot, "bot", true},
+    {Mode::Trace, "trace", false},
+    {Mode::Verify, "verify", false},
+    {Mode::Bench, "bench", false},
+    {Mode::Wav, "wav", false},
+    {Mode::Sprites, "sprites", false},
+    {Mode::TestControls, "test-controls", false},
+    {Mode::NetTest, "nettest", false},
+    {Mode::Import, "import", false},
+    {Mode::FindHosts, "find-hosts", false},
+    {Mode::MpSelftest, "mp-selftest", false},
+};
+constexpr bool inModeOrder() {
+  for (size_t i = 0; i < std::size(MODES); i++)
+    if (static_cast<size_t>(MODES[i].mode) != i) return false;
+  return std::size(MODES) == static_cast<size_t>(Mode::MpSelftest) + 1;
 }
+static_assert(inModeOrder(), "MODES lists every Mode once, in its order");
+
+// The mode a counted option names (--trace: trace).
+Mode modeNamed(const char* name) {
+  for (const ModeFacts& m : MODES)
+    if (!strcmp(name, m.name)) return m.mode;
+  return Mode::Play;
+}
+
+}  // namespace
+
+const char* modeName(Mode mode) { return MODES[static_cast<size_t>(mode)].name; }
+bool isPlayMode(Mode mode) { return MODES[static_cast<size_t>(mode)].play; }
 
 namespace {
 
@@ -58,19 +97,19 @@ struct Use {
 
 // Options that set the mode to their own name and take a frame count.
 int countedMode(const Use& u) {
-  u.cl->mode = u.option + 2;
+  u.cl->mode = modeNamed(u.option + 2);
   u.cl->frames = countArg(u.cl, u.option, u.next[0]);
   return 1;
 }
 
 int importRom(const Use& u) {
-  u.cl->mode = "import";
+  u.cl->mode = Mode::Import;
   u.cl->importPath = u.next[0];
   return 1;
 }
 
 int findHosts(const Use& u) {
-  u.cl->mode = "find-hosts";
+  u.cl->mode = Mode::FindHosts;
   u.cl->frames = countArg(u.cl, u.option, u.next[0]);
   return 1;
 }
@@ -133,7 +172,7 @@ int virtualPads(const Use& u) {
 }
 
 int netTest(const Use& u) {
-  u.cl->mode = "nettest";
+  u.cl->mode = Mode::NetTest;
   g_netJoin = u.next[0];
   g_netHost = u.next[1];
   u.cl->frames = countArg(u.cl, u.option, u.next[2]);
@@ -153,8 +192,8 @@ struct Option {
 constexpr Option OPTIONS[] = {
     {"--rom", 1, NEEDS_VALUE, [](const Use& u) { g_romArg = u.cl->romPath = u.next[0]; return 1; }},
     {"--import", 1, NEEDS_VALUE, importRom},
-    {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = "interp"; return 0; }},
-    {"--bot", 0, nullptr, [](const Use& u) { u.cl->mode = "bot"; return 0; }},
+    {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::Interp; return 0; }},
+    {"--bot", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::Bot; return 0; }},
     {"--audio-old", 0, nullptr, [](const Use&) { g_audioOld = true; return 0; }},
     {"--no-console-filter", 0, nullptr, [](const Use&) { g_consoleFilter = false; return 0; }},
     {"-h", 0, nullptr, [](const Use& u) { u.cl->help = true; return 0; }},
@@ -174,8 +213,8 @@ constexpr Option OPTIONS[] = {
     {"--shots", 0, nullptr, [](const Use&) { g_shots = true; return 0; }},
     {"--hidden-test", 1, NEEDS_VALUE, hiddenTest},
     {"--virtual-pads", 1, NEEDS_VALUE, virtualPads},
-    {"--test-controls", 0, nullptr, [](const Use& u) { u.cl->mode = "test-controls"; return 0; }},
-    {"--mp-selftest", 0, nullptr, [](const Use& u) { u.cl->mode = "mp-selftest"; return 0; }},
+    {"--test-controls", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::TestControls; return 0; }},
+    {"--mp-selftest", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::MpSelftest; return 0; }},
     {"--nettest", 3, "command line: %s needs a role, an address and a frame count; ignored", netTest},
 };
 
@@ -226,7 +265,7 @@ int applyOption(CmdLine* cl, int i, int argc, const char* const* argv) {
 
 CmdLine parseCommandLine(int argc, const char* const* argv) {
   CmdLine cl{};
-  cl.mode = "play";
+  cl.mode = Mode::Play;
   for (int i = 1; i < argc; i++) i += applyOption(&cl, i, argc, argv);
   return cl;
 }

@@ -13,9 +13,18 @@
 extern int g_mpStart;            // --mp: 1 host, 2 join
 extern bool g_loopback;          // --loopback (handed to the online code)
 
+// The modes of the program, one of which the command line chooses: the
+// play modes first.
+enum class Mode { Play, Interp, Bot, Trace, Verify, Bench, Wav, Sprites, TestControls, NetTest, Import, FindHosts,
+                  MpSelftest };
+// The name of a mode: its option without the dashes ("play" for Play).
+const char* modeName(Mode mode);
+// The play modes write their output to the log file beside the executable.
+bool isPlayMode(Mode mode);
+
 constexpr int CMDLINE_MAX_WARNINGS = 8;
 struct CmdLine {
-  const char* mode;        // "play" unless a mode option was given
+  Mode mode;               // Mode::Play unless a mode option was given
   int frames;              // count of the last counted option (never negative)
   const char* romPath;     // --rom value, null without one
   const char* importPath;  // --import value
@@ -33,5 +42,3 @@ void resetOptions();
 CmdLine parseCommandLine(int argc, const char* const* argv);
 // What --help prints: the options and keys in short.
 const char* usageText();
-// The play modes write their output to the log file beside the executable.
-bool isPlayMode(const char* mode);

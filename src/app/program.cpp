@@ -37,26 +37,6 @@ namespace {
 // (cancelled the picker); 1 stays the status of a ROM that was refused.
 constexpr int kExitNoRom = 3;
 
-// The modes chosen by the command line; "play" when none was named.
-struct Mode {
-  const char* name;
-  int (*run)(const CmdLine& cl);
-};
-
-const Mode kModes[] = {
-    {"play", [](const CmdLine&) { return modePlay(false, false); }},
-    {"interp", [](const CmdLine&) { return modePlay(true, false); }},
-    {"bot", [](const CmdLine&) { return modePlay(false, true); }},
-    {"trace", [](const CmdLine& c) { return modeTrace((uint32_t)c.frames); }},
-    {"verify", [](const CmdLine& c) { return modeVerify((uint32_t)c.frames); }},
-    {"bench", [](const CmdLine& c) { return modeBench((uint32_t)c.frames); }},
-    {"wav", [](const CmdLine& c) { return modeWav((uint32_t)c.frames); }},
-    {"sprites", [](const CmdLine& c) { return modeSprites((uint32_t)c.frames); }},
-    {"test-controls", [](const CmdLine&) { return modeTestControls(); }},
-    // g_netJoin holds the role and g_netHost the target of a nettest.
-    {"nettest", [](const CmdLine& c) { return modeNetTest(g_netJoin, g_netHost, c.frames); }},
-};
-
 // The box of a file that loadRom refused, with the reason.
 void showRefusal(const char* path) {
   char text[1600];
@@ -316,7 +296,7 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
 void readSettings(const CmdLine& cl) {
   cfgLoad();
   if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_cfgDelay;
-  onlineSetLoopback(g_loopback || g_hiddenTest != 0 || !strcmp(cl.mode, "nettest"));
+  onlineSetLoopback(g_loopback || g_hiddenTest != 0 || cl.mode == Mode::NetTest);
   // Another discovery port than the usual one, 0 for any free port: copies
   // of the test suite that run side by side each search on a port of their own.
   if (const char* p = getenv("QVZ3_DISCOVERY_PORT")) {
@@ -329,10 +309,12 @@ void readSettings(const CmdLine& cl) {
 
 // The modes that need no ROM; their result ends the process.
 std::optional<int> runModeWithoutRom(const CmdLine& cl) {
-  if (!strcmp(cl.mode, "find-hosts")) return modeFindHosts(cl.frames);
-  if (!strcmp(cl.mode, "mp-selftest")) return modeMpSelftest(g_cfgPort, g_cfgDelay);
-  if (!strcmp(cl.mode, "import")) return loadRom(cl.importPath) && importRom() ? 0 : 1;
-  return std::nullopt;
+  switch (cl.mode) {
+    case Mode::FindHosts: return modeFindHosts(cl.frames);
+    case Mode::MpSelftest: return modeMpSelftest(g_cfgPort, g_cfgDelay);
+    case Mode::Import: return loadRom(cl.importPath) && importRom() ? 0 : 1;
+    default: return std::nullopt;
+  }
 }
 
 // An accepted image in g_rom, asked for with the picker in a play mode
@@ -373,9 +355,25 @@ bool prepareForImage() {
   return false;
 }
 
+// The modes that need the image; the others ended before it was looked for.
 int runMode(const CmdLine& cl) {
-  for (const Mode& m : kModes)
-    if (!strcmp(cl.mode, m.name)) return m.run(cl);
+  const uint32_t frames = (uint32_t)cl.frames;
+  switch (cl.mode) {
+    case Mode::Play: return modePlay(false, false);
+    case Mode::Interp: return modePlay(true, false);
+    case Mode::Bot: return modePlay(false, true);
+    case Mode::Trace: return modeTrace(frames);
+    case Mode::Verify: return modeVerify(frames);
+    case Mode::Bench: return modeBench(frames);
+    case Mode::Wav: return modeWav(frames);
+    case Mode::Sprites: return modeSprites(frames);
+    case Mode::TestControls: return modeTestControls();
+    // g_netJoin holds the role and g_netHost the target of a nettest.
+    case Mode::NetTest: return modeNetTest(g_netJoin, g_netHost, cl.frames);
+    case Mode::Import:
+    case Mode::FindHosts:
+    case Mode::MpSelftest: break;
+  }
   return modePlay(false, false);
 }
 
@@ -397,7 +395,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   if (auto ended = runModeWithoutRom(cl)) return *ended;
   if (auto ended = obtainRom(cl, argv[0])) return *ended;
   if (!prepareForImage()) return 1;
-  if (g_mpStart && !g_netHost && !g_netJoin && !strcmp(cl.mode, "play")) startDialog(g_mpStart == 2);
+  if (g_mpStart && !g_netHost && !g_netJoin && cl.mode == Mode::Play) startDialog(g_mpStart == 2);
   if (isPlayMode(cl.mode)) {
     if (hold.playing && !hold.locked && hold.notice[0]) showNotice(nullptr, hold.notice);
     // Asked to end while start-up asked something: nothing was played yet.

@@ -76,7 +76,7 @@ TEST(CommandLine, LeftToRightLastWinsUnknownIgnored) {
   for (const ArgCase& c : cases) {
     SCOPED_TRACE(joined(c.args));
     CmdLine cl = parseAfresh(c.args);
-    EXPECT_STREQ(cl.mode, c.mode);
+    EXPECT_STREQ(modeName(cl.mode), c.mode);
     EXPECT_EQ(cl.frames, c.frames);
     auto sameText = [](const char* got, const char* want) {
       return want ? got && !strcmp(got, want) : got == nullptr;
@@ -127,7 +127,7 @@ TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.args));
     CmdLine cl = parseAfresh(c.args);
-    EXPECT_STREQ(cl.mode, c.mode);
+    EXPECT_STREQ(modeName(cl.mode), c.mode);
     std::vector<std::string> got(cl.warnings, cl.warnings + cl.warningCount);
     EXPECT_EQ(got, c.warnings);
   }
