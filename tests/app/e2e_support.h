@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mkrom.h"
+#include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
 namespace {
@@ -22,20 +23,6 @@ namespace {
 inline const std::vector<uint8_t>& image() {
   static const std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
   return rom;
-}
-
-inline bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
 const char* const kRomFile = "Quillmoor 3 (USA).sfc";

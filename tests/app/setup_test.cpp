@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 #include "files.h"
 
@@ -27,20 +28,6 @@ std::string tempDir(const char* tag) {
   std::string tmpl = tempTemplate(tag);
   return std::string(mkdtemp(tmpl.data())) + "/";
 }
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 
 std::string run(const std::string& cmd, int* status) {
   std::string out;

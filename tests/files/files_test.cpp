@@ -31,21 +31,10 @@
 #include "files.h"
 #include "romfile.h"
 #include "snes.h"
+#include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
 
 std::string tempDir(const char* tag) {
   std::string tmpl = tempTemplate(tag);
@@ -133,7 +122,7 @@ const Kind kKinds[] = {
        if (!cfgSave()) return std::string("not saved");
        struct stat st;
        return lstat((p.dir + "settings.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                      fileText(p.dir + "settings.ini").find("net_port") != std::string::npos
+                      readFile(p.dir + "settings.ini").find("net_port") != std::string::npos
                   ? ""
                   : "settings.ini is not the settings";
      },
@@ -159,7 +148,7 @@ const Kind kKinds[] = {
        fflush(stdout);
        struct stat st;
        return lstat((p.dir + "qvz3.log").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                      fileText(p.dir + "qvz3.log") == "a line of the log\n"
+                      readFile(p.dir + "qvz3.log") == "a line of the log\n"
                   ? ""
                   : "the log is not where it belongs";
      },
@@ -190,7 +179,7 @@ const Kind kKinds[] = {
        covWrite((p.dir + "coverage.txt").c_str());
        struct stat st;
        if (lstat((p.dir + "coverage.txt").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-           fileText(p.dir + "coverage.txt") == "008000 0\n")
+           readFile(p.dir + "coverage.txt") == "008000 0\n")
          return "";
        return "not written";
      },
@@ -248,7 +237,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       Place p{base + "game/", base + "home/", 0};
       const std::string victim = base + "elsewhere/victim";
       ASSERT_EQ(system(("mkdir -p '" + p.dir + "' '" + p.home + "' '" + base + "elsewhere'").c_str()), 0);
-      writeText(victim, victimText);
+      writeFile(victim, victimText);
       for (const std::string& path : {base, p.dir, p.home, base + "elsewhere/", victim}) user.own(path);
       int go[2], said[2];
       ASSERT_EQ(pipe(go), 0);
@@ -297,7 +286,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       while ((n = read(said[0], buf, sizeof buf)) > 0) result.append(buf, (size_t)n);
       close(said[0]);
       EXPECT_TRUE(ended) << "the write hung";
-      EXPECT_EQ(fileText(victim), victimText) << "the other file was written";
+      EXPECT_EQ(readFile(victim), victimText) << "the other file was written";
       struct stat vs;
       EXPECT_TRUE(lstat(victim.c_str(), &vs) == 0 && S_ISREG(vs.st_mode)) << "the other file was moved";
       if (ended) {
@@ -339,7 +328,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
     SCOPED_TRACE(c.name);
     const std::string dir = tempDir("root");
     const std::string victim = tempDir("rootelse") + "root-only";
-    writeText(victim, "root's\n");
+    writeFile(victim, "root's\n");
     ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
     ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
     if (c.folderOfNobody) nobody.own(dir);
@@ -361,7 +350,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
                 "can't write " + linkPath + " (a link that another user could have put or changed there, which a "
                 "copy run as root never follows)\n");
       g_base[0] = 0;
-      EXPECT_EQ(fileText(victim), "root's\n") << "the root-only file was written";
+      EXPECT_EQ(readFile(victim), "root's\n") << "the root-only file was written";
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);
   }
@@ -376,7 +365,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   const User nobody;
   const std::string dir = tempDir("rootsrm"), elsewhere = tempDir("rootelse");
   const std::string victim = elsewhere + "root-only";
-  writeText(victim, std::string(MKROM_SRAM_SIZE, 'r'));
+  writeFile(victim, std::string(MKROM_SRAM_SIZE, 'r'));
   ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   nobody.own(dir);
@@ -388,7 +377,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   std::string failed = saveBattery(false, p);
   const std::string note = sramStartNote();
   std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(fileText(victim), std::string(MKROM_SRAM_SIZE, 'r')) << said;
+  EXPECT_EQ(readFile(victim), std::string(MKROM_SRAM_SIZE, 'r')) << said;
   struct stat st;
   EXPECT_EQ(lstat((victim + ".bad").c_str(), &st), -1) << "the root-only file was renamed";
   EXPECT_TRUE(lstat((dir + "qvz3.srm").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link was replaced";
@@ -453,7 +442,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
     EXPECT_EQ(lstat((other + "qvz3/" + name).c_str(), &st), -1) << "written into the folder the link leads to";
     EXPECT_TRUE(lstat((moved + "qvz3/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "not in the held folder";
   }
-  EXPECT_EQ(fileText(moved + "qvz3/qvz3.log"), "a line of the log\n");
+  EXPECT_EQ(readFile(moved + "qvz3/qvz3.log"), "a line of the log\n");
   baseRelease();
   g_base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
