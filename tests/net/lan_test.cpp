@@ -486,7 +486,7 @@ TEST_P(LanAttack, TheRealHostIsListedInNineOfTenPolls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Attacks, LanAttack,
+    Lan, LanAttack,
     ::testing::Values(Attack{"FourAddressesSixteenGamesEach_FindHosts", 4, 16, 320, false, 100},
                       Attack{"FourAddressesSixteenGamesEach_JoinDialog", 4, 16, 320, false, 300},
                       Attack{"FourAddressesFourGamesEachUnderTheRate", 4, 4, 40, false, 100},
@@ -558,7 +558,7 @@ TEST_P(LanPause, APausedListenerKeepsTheHostAndStillRefusesAFlood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pauses, LanPause,
+    Lan, LanPause,
     ::testing::Values(Pause{"SevenSecondsOneNetwork", 2, 7000, 0, 0, 0},
                       Pause{"HalfAMinuteThreeNetworks", 4, 30000, 0, 0, 0},
                       // Sent while the listener did not look: 70 a second

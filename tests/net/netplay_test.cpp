@@ -2364,7 +2364,7 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
   EXPECT_LE(lines, 400) << out.substr(0, 4000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacks, AttackTable, ::testing::ValuesIn(kAttacks),
+INSTANTIATE_TEST_SUITE_P(Netplay, AttackTable, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
 
 // ---- the guest of the first handshake: hello, state, lockstep -------------
@@ -2597,7 +2597,7 @@ TEST_P(PartnerPace, TheTitleSaysWhoHoldsTheGameAndTooSlowMeansBelowFourFor20s) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, PartnerPace, ::testing::ValuesIn(kPaces),
+INSTANTIATE_TEST_SUITE_P(Netplay, PartnerPace, ::testing::ValuesIn(kPaces),
                          [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -2858,7 +2858,7 @@ TEST_P(PartnerLink, AnHonestPartnerPlaysOnAndTheTitleSaysWhatHoldsTheGame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PartnerLink, ::testing::ValuesIn(kLinks),
+INSTANTIATE_TEST_SUITE_P(Netplay, PartnerLink, ::testing::ValuesIn(kLinks),
                          [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // The delay the title names is one that brings the game to full pace: the
@@ -3121,7 +3121,7 @@ TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
   EXPECT_LE(took, 10000u) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Honest, HonestFirst, ::testing::ValuesIn(kHonest),
+INSTANTIATE_TEST_SUITE_P(Netplay, HonestFirst, ::testing::ValuesIn(kHonest),
                          [](const ::testing::TestParamInfo<HonestCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
@@ -3426,7 +3426,7 @@ TEST_P(FriendReturns, AndGetsBackInAtOnce) {
   EXPECT_EQ(out.find("rejected a connection"), std::string::npos) << out.substr(0, 4000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Honest, FriendReturns, ::testing::ValuesIn(kReturns),
+INSTANTIATE_TEST_SUITE_P(Netplay, FriendReturns, ::testing::ValuesIn(kReturns),
                          [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSaysSo) {

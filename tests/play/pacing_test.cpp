@@ -171,7 +171,7 @@ const PaceCase kPaceCases[] = {
     {"AudioExposed", true, 0, 0, 0, 0.2503},
 };
 
-INSTANTIATE_TEST_SUITE_P(Loop, Pacing, testing::ValuesIn(kPaceCases),
+INSTANTIATE_TEST_SUITE_P(Pacing, Pacing, testing::ValuesIn(kPaceCases),
                          [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 // ---- two sides in lockstep, each paced by its own sound device ------------
@@ -315,7 +315,7 @@ const LockstepCase kLockstepCases[] = {
     {"TheGuestsClock1000ppmFaster", 1.001, 0.02},
 };
 
-INSTANTIATE_TEST_SUITE_P(Clocks, LockstepSound, testing::ValuesIn(kLockstepCases),
+INSTANTIATE_TEST_SUITE_P(Pacing, LockstepSound, testing::ValuesIn(kLockstepCases),
                          [](const testing::TestParamInfo<LockstepCase>& info) { return std::string(info.param.name); });
 
 // ---- a game held below full pace by the partner ----------------------------
