@@ -15,7 +15,8 @@ Prints, for src/ of the checkout SOURCE (default: this one):
 src/ here is the front end: snes/ and gen/ are left out, being their own.
 Without a build only the first list is printed. With --check it prints
 only what is wrong and fails when a pair of folders is used both ways, or
-(with a build) a source of src/ is compiled more than once.
+(with a build) two libraries use each other's symbols or a source of src/
+is compiled more than once.
 """
 import argparse
 import collections
@@ -162,6 +163,36 @@ def print_state(objects, sources, files):
         print(f"  {name}: {n}")
 
 
+def symbol_uses(build, checkout):
+    """(A, B) -> the symbols library A's objects take from library B's, as
+    the linker sees them: a declaration written outside the headers counts
+    too."""
+    by_target, _, objects, _ = compiled(build, checkout)
+    target_of_object = {}
+    for obj in objects:
+        target_of_object[obj] = target_of(obj)
+    defined, wanted = {}, collections.defaultdict(set)
+    for obj, target in target_of_object.items():
+        if not os.path.exists(obj):
+            continue
+        for line in subprocess.run(["nm", "--defined-only", "-g", obj], capture_output=True, text=True).stdout.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[1] not in "wWvVu":
+                defined[parts[2]] = target
+        for line in subprocess.run(["nm", "-u", obj], capture_output=True, text=True).stdout.splitlines():
+            wanted[target].add(line.split()[-1])
+    uses = collections.defaultdict(set)
+    for target, symbols in wanted.items():
+        for symbol in symbols:
+            if symbol in defined and defined[symbol] != target:
+                uses[(target, defined[symbol])].add(symbol)
+    return uses
+
+
+def demangled(symbol):
+    return subprocess.run(["c++filt", symbol], capture_output=True, text=True).stdout.strip() or symbol
+
+
 def check(uses, build, checkout):
     wrong = 0
     for a, b in both_ways(uses):
@@ -169,6 +200,11 @@ def check(uses, build, checkout):
               f" {b} includes {', '.join(sorted(uses[(b, a)]))}")
         wrong += 1
     if build:
+        linked = symbol_uses(build, checkout)
+        for a, b in both_ways(linked):
+            print(f"the libraries {a} and {b} use each other's symbols: {a} {demangled(min(linked[(a, b)]))},"
+                  f" {b} {demangled(min(linked[(b, a)]))}")
+            wrong += 1
         for source, targets in sorted(compiled(build, checkout)[1].items()):
             if len(targets) > 1:
                 print(f"src/{source} is compiled by {' and '.join(sorted(targets))}")
