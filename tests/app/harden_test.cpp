@@ -1,7 +1,9 @@
 // The program against what a careless or hostile user does to it: signals, a
 // closed terminal or pipe, a second copy in the same folder, battery files
 // that are links, loops or changed behind its back, stale temporary files,
-// missing descriptors, devices and displays, and odd option values.
+// missing descriptors, devices and displays, and odd option values. Each
+// suite is one subject (QuitSignals, LogFile, GameFolder ...); Harden holds
+// the battery file's cases.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -108,7 +110,7 @@ double secondsOf(const std::function<void()>& f) {
 
 // ---------------------------------------------------------------- signals
 
-TEST(Harden, HangUpTerminateAndInterruptEndTheGameAsEscDoes) {
+TEST(QuitSignals, HangUpTerminateAndInterruptEndTheGameAsEscDoes) {
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
     Folder f;
@@ -129,7 +131,7 @@ TEST(Harden, HangUpTerminateAndInterruptEndTheGameAsEscDoes) {
   }
 }
 
-TEST(Harden, AReaderThatGoesAwayIsNoReasonToQuit) {
+TEST(QuitSignals, AReaderThatGoesAwayIsNoReasonToQuit) {
   // As "qvz3 | head -1": the pipe's reader leaves after the first lines.
   Folder f;
   f.rom(f.dir + kRomFile);
@@ -396,7 +398,7 @@ TEST(Harden, AStaleTemporaryFileBesideALinkedBatteryFileIsRemovedAtStart) {
   EXPECT_TRUE(exists(other)) << "a file of another battery file was removed";
 }
 
-TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
+TEST(LogFile, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
   ASSERT_EQ(mkfifo((f.dir + "qvz3.log").c_str(), 0644), 0);
@@ -420,7 +422,7 @@ TEST(Harden, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
 
 // A desktop entry starts the game with its output on /dev/null: that output
 // reaches no one, so the log takes it; a pipe or a file keeps it.
-TEST(Harden, OutputThatReachesNoOneGoesToTheLog) {
+TEST(LogFile, OutputThatReachesNoOneGoesToTheLog) {
   struct {
     const char* name;
     const char* redirect;
@@ -449,7 +451,7 @@ TEST(Harden, OutputThatReachesNoOneGoesToTheLog) {
   }
 }
 
-TEST(Harden, ManyVirtualPadsAreClampedToTheControllerSlots) {
+TEST(OptionValues, ManyVirtualPadsAreClampedToTheControllerSlots) {
   Folder f;
   f.rom(f.dir + kRomFile);
   Result r;
@@ -462,7 +464,7 @@ TEST(Harden, ManyVirtualPadsAreClampedToTheControllerSlots) {
   EXPECT_FALSE(has(r.out, "controller 9 connected")) << r.out;
 }
 
-TEST(Harden, OptionValuesAreUsedWholeOrIgnoredAsTheWarningSays) {
+TEST(OptionValues, OptionValuesAreUsedWholeOrIgnoredAsTheWarningSays) {
   struct Case {
     std::vector<const char*> args;
     int hidden, delay, pads;
@@ -497,7 +499,7 @@ TEST(Harden, OptionValuesAreUsedWholeOrIgnoredAsTheWarningSays) {
 
 // ---------------------------------------------------------------- devices
 
-TEST(Harden, AnAudioDriverThatCannotStartPlaysSilentlyByTheClock) {
+TEST(MissingDevices, AnAudioDriverThatCannotStartPlaysSilentlyByTheClock) {
   Folder f;
   f.rom(f.dir + kRomFile);
   pid_t pid = startGame(f, {"--hidden-test", "120"}, "run.txt", {"SDL_AUDIODRIVER=nosuchdriver"});
@@ -513,7 +515,7 @@ TEST(Harden, AnAudioDriverThatCannotStartPlaysSilentlyByTheClock) {
   EXPECT_GT(s, 1.5) << "120 frames take 2 s at the console's pace";
 }
 
-TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
+TEST(MissingDevices, WithoutADisplayTheGameSaysSoAndEnds) {
   struct Case {
     const char* name;
     bool rom;
@@ -547,7 +549,7 @@ TEST(Harden, WithoutADisplayTheGameSaysSoAndEnds) {
 
 // ---------------------------------------------------------------- small things
 
-TEST(Harden, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
+TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   std::string tmpl = tempTemplate("set");
   std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
   snprintf(g_base, sizeof g_base, "%s", dir.c_str());
@@ -566,7 +568,7 @@ TEST(Harden, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
+TEST(EscapedNames, RomNamesWithControlCharactersArePrintedEscaped) {
   Folder f;
   writeBytes(f.dir + "short\nname.sfc", {1, 2, 3});
   struct Case {
@@ -589,7 +591,7 @@ TEST(Harden, RomNamesWithControlCharactersArePrintedEscaped) {
   }
 }
 
-TEST(Harden, AFolderPathTooLongForTheProgramIsRefusedBeforeAnyFileIsWritten) {
+TEST(GameFolder, AFolderPathTooLongForTheProgramIsRefusedBeforeAnyFileIsWritten) {
   Folder f;
   std::string deep = f.parent;
   while (deep.size() < 1100) deep += std::string(200, 'd') + "/";
@@ -620,7 +622,7 @@ TEST(Harden, AFolderPathTooLongForTheProgramIsRefusedBeforeAnyFileIsWritten) {
   }
 }
 
-TEST(Harden, FolderNamesWithControlCharactersArePrintedEscaped) {
+TEST(EscapedNames, FolderNamesWithControlCharactersArePrintedEscaped) {
   struct Case {
     const char* raw;
     const char* shown;
@@ -657,7 +659,7 @@ TEST(Harden, FolderNamesWithControlCharactersArePrintedEscaped) {
   }
 }
 
-TEST(Harden, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
+TEST(CoverageList, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
   if (geteuid() != 0) {
     printf("only a copy run as root refuses links; skipped as another user\n");
     return;
@@ -695,7 +697,7 @@ TEST(Harden, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
 
 // ---------------------------------------------------------------- discovery
 
-TEST(Harden, FindHostsUnderAFloodEndsOnTime) {
+TEST(FindHosts, FindHostsUnderAFloodEndsOnTime) {
   Folder f;
   pid_t pid = startGame(f, {"--loopback", "--find-hosts", "2"}, "run.txt", {"QVZ3_DISCOVERY_PORT=0"});
   ASSERT_TRUE(waitForText(f.dir + "run.txt", "listening for games on UDP port ", 5000)) << readFile(f.dir + "run.txt");
@@ -813,7 +815,7 @@ TEST(Harden, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
   EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 42) << "the owner's copy did not save\n" << owners;
 }
 
-TEST(Harden, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
+TEST(LogFile, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
   Folder f;
   f.rom(f.dir + kRomFile);
   int null = open("/dev/null", O_WRONLY);
@@ -848,7 +850,7 @@ TEST(Harden, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
   EXPECT_EQ(waitEnd(next).code, 0);
 }
 
-TEST(Harden, AFolderPathLongerThanTheSystemTellsIsRefused) {
+TEST(GameFolder, AFolderPathLongerThanTheSystemTellsIsRefused) {
   Folder f;
   const std::vector<uint8_t> program = [&] {
     std::string bytes = readFile(f.dir + "qvz3");
