@@ -147,13 +147,11 @@ bool displayMissing(char* why, size_t size) {
 // This program by its whole path, quoted for a shell where it needs that:
 // "qvz3" alone is on the PATH of the user who installed it at most (not on
 // root's, nor on a fresh login's).
-std::string selfCommand(const char* argv0) {
-  // The file's own name (argv[0] may be a link's, or any text at all).
-  char exe[PATH_MAX];
-  plat_exe_path(exe, sizeof exe);
-  const char* name = exe[0] ? exe : argv0;
-  const char* slash = strrchr(name, '/');
-  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : name)).c_str());
+// self: the program's own path (argv[0] only when the system does not tell
+// it: argv[0] may be a link's name, or any text at all).
+std::string selfCommand(const char* self) {
+  const char* slash = strrchr(self, '/');
+  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : self)).c_str());
   if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
       std::string::npos)
     return path;
@@ -164,11 +162,11 @@ std::string selfCommand(const char* argv0) {
 
 // Says that a display is needed, and how the ROM can be put in place
 // without one when none was found.
-int needDisplay(const char* why, bool haveRom, const char* argv0) {
+int needDisplay(const char* why, bool haveRom, const char* self) {
   printf("Quillmoor 3 needs a display to show the game, and none could be opened (%s).\n", why);
   if (!haveRom)
     printf("To put your ROM beside the game without a display: %s --import PATH (the path of your ROM file).\n",
-           selfCommand(argv0).c_str());
+           selfCommand(self).c_str());
   return 1;
 }
 
@@ -209,14 +207,19 @@ bool prepareProcess() {
   return hadStdout;
 }
 
-// The executable's folder as SDL tells it ("" when it cannot), copied into
-// g_base when it fits.
-std::string findGameFolder() {
-  std::string folder;
-  if (char* base = SDL_GetBasePath()) {
-    folder = base;
-    SDL_free(base);
-  }
+// The executable's path as the system tells it, read once ("" when it
+// cannot: a path longer than 4095 bytes it does not tell).
+std::string programPath() {
+  char exe[PATH_MAX];
+  plat_exe_path(exe, sizeof exe);
+  return exe;
+}
+
+// The folder of the executable at exe with its trailing '/' ("" when exe is
+// not known), copied into g_base when it fits.
+std::string findGameFolder(const std::string& exe) {
+  const size_t slash = exe.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
   if (folder.size() < sizeof g_base) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
   return folder;
 }
@@ -320,17 +323,17 @@ std::optional<int> runModeWithoutRom(const CmdLine& cl) {
 // An accepted image in g_rom, asked for with the picker in a play mode
 // that has a display; else the status the process ends with. A play mode
 // also needs the display when the image was found at once.
-std::optional<int> obtainRom(const CmdLine& cl, const char* argv0) {
+std::optional<int> obtainRom(const CmdLine& cl, const char* self) {
   char noDisplay[300] = "";
   bool noRom = false;
   if (acquireRom(cl, &noRom)) {
-    if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, true, argv0);
+    if (isPlayMode(cl.mode) && displayMissing(noDisplay, sizeof noDisplay)) return needDisplay(noDisplay, true, self);
     return std::nullopt;
   }
   const bool asks = isPlayMode(cl.mode) && !g_hiddenTest && !displayMissing(noDisplay, sizeof noDisplay);
   if (noRom) sayNoRom(asks);
   if (!isPlayMode(cl.mode) || g_hiddenTest) return 1;
-  if (!asks) return needDisplay(noDisplay, false, argv0);
+  if (!asks) return needDisplay(noDisplay, false, self);
   // The file named on the command line was refused: the box says why
   // before the picker asks for another.
   if (cl.romPath) showRefusal(cl.romPath);
@@ -382,7 +385,9 @@ int runMode(const CmdLine& cl) {
 int runProgram(int argc, char** argv, uint32_t romDigest) {
   romExpectDigest(romDigest);
   const bool hadStdout = prepareProcess();
-  const std::string folder = findGameFolder();
+  const std::string exe = programPath();
+  const std::string folder = findGameFolder(exe);
+  const char* self = !exe.empty() ? exe.c_str() : argc > 0 && argv[0] ? argv[0] : "qvz3";
   const CmdLine cl = parseCommandLine(argc, argv);
   if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
   if (std::string problem = gameFolderProblem(folder); !problem.empty()) return refuseGameFolder(cl, problem);
@@ -393,7 +398,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   // the picker or the start dialog (the play loop then saves on its way out).
   if (isPlayMode(cl.mode)) catchQuitSignals();
   if (auto ended = runModeWithoutRom(cl)) return *ended;
-  if (auto ended = obtainRom(cl, argv[0])) return *ended;
+  if (auto ended = obtainRom(cl, self)) return *ended;
   if (!prepareForImage()) return 1;
   if (g_mpStart && !g_netHost && !g_netJoin && cl.mode == Mode::Play) startDialog(g_mpStart == 2);
   if (isPlayMode(cl.mode)) {
