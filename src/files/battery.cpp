@@ -101,8 +101,9 @@ struct Battery {
   // the player's saved games as far as we know, so it is moved aside before
   // the first write instead of being replaced.
   bool refused;
-  // A battery path that is no file at all (a folder, a link to one, a FIFO,
-  // a loop of links): nothing is ever renamed or written there.
+  // A battery path that was no file at all at start (a folder, a link to
+  // one, a FIFO, a loop of links): nothing there is ever renamed or
+  // written, and the saves go to a rescue file while it is so.
   bool blocked;
   std::string why;  // why it was refused or blocked
   // This user may not write in the game's folder (another user's install):
@@ -243,28 +244,48 @@ bool folderRemovedForGood() {
   return baseFd() >= 0 && (fstat(baseFd(), &st) != 0 || st.st_nlink == 0);
 }
 
-// This user may not make files in the game's folder (another user's
-// install, or one no user but root may change): the battery file can never
-// be written by this copy. Not so for a read-only disk, which may be
-// writable again at the next start.
+// The game's folder is another user's (writable by this one or not), or
+// this user may not make files in it (one no user but root may change): the
+// battery file there is its owner's, and this copy never writes it nor
+// moves it. Not so for a read-only disk, which may be writable again at the
+// next start, nor for root.
 bool folderNotOurs() {
   const int fd = folderFd();
   if (fd < 0 || geteuid() == 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_uid != geteuid()) return true;
   if (faccessat(fd, ".", W_OK, AT_EACCESS) == 0) return false;
   return errno == EACCES || errno == EPERM;
 }
 
-// "This copy of Quillmoor 3 may not write in its folder D (it is U's)".
+// The game's folder is on a disk that is read-only now.
+bool folderReadOnly() {
+  const int fd = folderFd();
+  return fd >= 0 && faccessat(fd, ".", W_OK, AT_EACCESS) != 0 && errno == EROFS;
+}
+
+// "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
+// "does not" for a folder of another user's that it could write.
 std::string notOursText() {
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  std::string text = "This copy of Quillmoor 3 may not write in its folder " + folder;
+  // A folder this user could write is still its owner's: this copy keeps
+  // out of it all the same.
+  const bool writable = faccessat(folderFd(), ".", W_OK, AT_EACCESS) == 0;
+  std::string text = std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " +
+                     folder;
   struct stat st;
   if (fstat(folderFd(), &st) == 0 && st.st_uid != geteuid()) {
     const struct passwd* pw = getpwuid(st.st_uid);
     text += " (it is " + (pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid)) + "'s)";
   }
   return text;
+}
+
+// The same for the log.
+std::string notOursWhy() {
+  return faccessat(folderFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
+                                                           : "not writable by this user";
 }
 
 void addNote(bool failure, const char* text) {
@@ -295,13 +316,104 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
     struct stat st;
     if (fstatat(folderFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
   }
+  // Every numbered name taken: one made of the time and this process, so
+  // that no set of names there keeps a file from being set aside.
+  for (int i = 0; i < 100; i++) {
+    int n = snprintf(out, size, "%s%s-%lld-%d-%d", path, suffix, (long long)time(nullptr), (int)getpid(), i);
+    if (n < 0 || (size_t)n >= size) return false;
+    struct stat st;
+    if (fstatat(folderFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+  }
   return false;
+}
+
+// The older battery files kept aside are at most two, the newest: a third
+// takes the name of the older of the two ("<path>.older", "<path>.older2"),
+// and any other "<path>.olderN" an earlier version kept goes once a newer
+// one is set aside.
+constexpr int kOlderKept = 2;
+constexpr int kOlderNames = 999;
+std::string olderName(const char* path, int i) {
+  return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The name the older battery file takes: a free one of the two names kept,
+// else the one of them that holds the older file (it is replaced). False
+// when neither is free nor a file (a folder, a link: never replaced).
+bool olderAsideName(const char* path, char* out, size_t size) {
+  int pick = -1;
+  struct timespec pickTime {};
+  for (int i = 1; i <= kOlderKept; i++) {
+    const std::string name = olderName(path, i);
+    struct stat st;
+    if (fstatat(folderFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) continue;
+      pick = i;
+      break;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    if (pick < 0 || earlier(st.st_mtim, pickTime)) {
+      pick = i;
+      pickTime = st.st_mtim;
+    }
+  }
+  if (pick < 0) return false;
+  const std::string name = olderName(path, pick);
+  if (name.size() >= size) return false;
+  snprintf(out, size, "%s", name.c_str());
+  return true;
+}
+
+// Once the file at kept was set aside as older saves: of the other older
+// files beside it (regular files only), the newest stays, and the rest go.
+void keepNewestOlder(const char* path, const char* kept) {
+  struct Older {
+    std::string name;
+    struct timespec written;
+  };
+  std::vector<Older> others;
+  for (int i = 1; i <= kOlderNames; i++) {
+    const std::string name = olderName(path, i);
+    struct stat st;
+    if (name == kept || fstatat(folderFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    others.push_back({name, st.st_mtim});
+  }
+  if ((int)others.size() < kOlderKept) return;
+  size_t newest = 0;
+  for (size_t i = 1; i < others.size(); i++)
+    if (earlier(others[newest].written, others[i].written)) newest = i;
+  for (size_t i = 0; i < others.size(); i++) {
+    if (i == newest || unlinkat(folderFd(), others[i].name.c_str(), 0) != 0) continue;
+    printf("%s: removed, older than the two older battery files kept\n", shown(others[i].name.c_str()).c_str());
+  }
+}
+
+// Where a battery file is moved aside: as older saves, or as a file that
+// could not be used (the first free "<path>.bad", "<path>.bad2", ...).
+bool asideName(const char* path, bool older, char* out, size_t size) {
+  return older ? olderAsideName(path, out, size) : freeAsideName(path, ASIDE_SUFFIX, out, size);
 }
 
 const char* linkProblem(int err) {
   if (err == ELOOP) return "a loop of links";
   if (err == ENAMETOOLONG) return "the path is too long";
   return fileProblem(err);
+}
+
+// Why the battery path is no file at all ("" when it is one, or none).
+std::string noFileAt(const char* real) {
+  struct stat st;
+  if (fstatat(folderFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and nothing is written.
+  if (g_bat.nameId.link)
+    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
+  return std::string(noFileKind(st.st_mode)) + ", not a file";
 }
 
 std::vector<uint8_t> batteryRam(Snes* snes) {
@@ -590,7 +702,7 @@ RescueWhy placeMissing(const char* real) {
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
 RescueWhy notOurs(const char* real) {
-  return {notOursText(), printable(folderNow().c_str()) + ": not writable by this user",
+  return {notOursText(), printable(folderNow().c_str()) + ": " + notOursWhy(),
           "this copy plays on from them at its next start.", "", batteryFor(real)};
 }
 
@@ -777,6 +889,27 @@ int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
   return -1;
 }
 
+// A folder on a read-only disk that has no lock file cannot be given one:
+// the folder itself is locked instead, so that copies of the game there
+// still tell each other apart (none of them can write the battery file, and
+// each one's saves go to a rescue file of its own).
+int takeFolderLock(int dirFd, nlink_t* names = nullptr) {
+  int fd = takeLock(dirFd, kLockName, names);
+  if (fd >= 0 || errno != EROFS) return fd;
+  fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+// The lock held is the folder's own (takeFolderLock on a read-only disk).
+bool lockIsTheFolder(int fd) {
+  struct stat held;
+  return fd >= 0 && fstat(fd, &held) == 0 && S_ISDIR(held.st_mode);
+}
+
 const char* lockProblem(int err) {
   if (err == ELOOP) return "it is a link; the game locks only a file of its own";
   if (err == ENODEV) return "it is a device; the game locks only a file of its own";
@@ -805,7 +938,7 @@ bool lockStillHeld() {
   if (g_lock.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
-  struct stat held, named, led;
+  struct stat held {}, named {}, led {};
   if (fstat(g_lock.fd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
@@ -815,8 +948,12 @@ bool lockStillHeld() {
       held.st_ino == led.st_ino)
     return true;
   const std::string path = shown(name);
+  const bool folderHeld = lockIsTheFolder(g_lock.fd);
   int fd = takeLock(folderFd(), name);
   int err = errno;
+  // The folder itself is held while its disk is read-only and no lock file
+  // can be made.
+  if (fd < 0 && err == EROFS && folderHeld) return true;
   if (fd >= 0) {
     close(g_lock.fd);
     g_lock.fd = fd;
@@ -870,7 +1007,7 @@ std::string clockText(time_t at) {
 bool lockRetried() {
   if (!g_lock.retry) return false;
   const std::string path = shown(kLockName);
-  int fd = folderFd() >= 0 ? takeLock(folderFd(), kLockName) : -1;
+  int fd = folderFd() >= 0 ? takeFolderLock(folderFd()) : -1;
   if (fd < 0) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
@@ -942,20 +1079,22 @@ struct SaveLook {
   // link itself is set aside, and what it points to is never renamed or
   // written. Why, "" when it is no such link.
   std::string linkAside;
-  bool resolved;      // the name leads to a file (or to where one can be made)
-  int resolveErr;     // why not
-  std::string real;   // the file it leads to, relative to the folder
-  bool present;       // a file is there
-  bool holdsWritten;  // it holds what this copy last read or wrote there
+  std::string real;    // the file it leads to, relative to the folder
+  // Why the name leads to no file, nor to where one can be made (a folder, a
+  // FIFO, a loop of links): "" when it does.
+  std::string noFile;
+  bool present;        // a file is there
+  bool holdsWritten;   // it holds what this copy last read or wrote there
 };
 
 SaveLook lookAtBattery() {
   SaveLook l{};
   FileId name = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
-  if (!g_bat.blocked && name.link) {
+  if (name.link) {
     FileId target = fileIdAt(folderFd(), kBatteryName, 0);
     const bool swapped = !sameFile(name, g_bat.nameId), noFile = target.present && !target.regular;
-    if (swapped || noFile) {
+    // The link that was there at start is the player's: left as it is.
+    if (swapped || (noFile && !g_bat.blocked)) {
       char to[PATH_MAX];
       ssize_t n = readlinkat(folderFd(), kBatteryName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
@@ -965,24 +1104,26 @@ SaveLook lookAtBattery() {
     }
   }
   char real[1300];
-  if (!l.linkAside.empty()) {
-    l.resolved = true;
-    l.real = kBatteryName;
-  } else if (!g_bat.blocked) {
-    l.resolved = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real);
-    l.resolveErr = errno;
-    if (l.resolved) l.real = real;
+  l.real = kBatteryName;
+  if (folderFd() < 0) {
+    l.noFile = g_bat.why.empty() ? std::string("in a folder that cannot be used") : g_bat.why;
+    return l;
   }
-  if (l.resolved) {
-    l.present = fileIdAt(folderFd(), l.real.c_str(), 0).present;
-    l.holdsWritten = l.present && holdsWhatWasWritten(l.real.c_str());
+  if (l.linkAside.empty()) {
+    if (!resolveLinksAt(folderFd(), kBatteryName, real, sizeof real)) {
+      l.noFile = linkProblem(errno);
+      return l;
+    }
+    l.real = real;
+    l.noFile = noFileAt(real);
   }
+  l.present = fileIdAt(folderFd(), l.real.c_str(), 0).present;
+  l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(l.real.c_str());
   return l;
 }
 
 enum class SaveStep {
-  Rescue,  // the battery file's place cannot be written by this copy: to the home folder
-  Refuse,  // the battery path is no file: nothing is written
+  Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
   Write,   // written there, the file there moved aside first when aside says why
 };
 struct SavePlan {
@@ -995,7 +1136,9 @@ struct SavePlan {
 // and the lock are looked at before).
 SavePlan planSave(const SaveLook& l, const Battery& b) {
   if (!l.linkAside.empty()) return {SaveStep::Write, l.linkAside.c_str()};
-  if (b.blocked || !l.resolved) return {SaveStep::Refuse};
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and the saves are kept elsewhere.
+  if (!l.noFile.empty()) return {SaveStep::Rescue};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
@@ -1024,26 +1167,26 @@ bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   return true;
 }
 
-bool refuseSave(const SaveLook& l) {
-  if (!g_bat.blocked) g_bat.why = linkProblem(l.resolveErr);
+// The battery path holds no file (l.noFile says what it is): nothing there
+// is renamed or written.
+RescueWhy placeIsNoFile(const SaveLook& l) {
   const std::string path = shown(kBatteryName);
-  char text[4400];
-  snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
-           path.c_str(), g_bat.why.c_str());
-  addNote(true, text);
-  printf("can't write %s (%s)\n", path.c_str(), g_bat.why.c_str());
-  return false;
+  return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
+          "the game plays on from them at its next start, and writes them to " + path +
+              " once it is a file again; nothing there was renamed or replaced.",
+          "", batteryFor(l.real.c_str())};
 }
 
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
-  if (!freeAsideName(real, plan.older ? OLDER_SUFFIX : ASIDE_SUFFIX, bad, badSize)) {
+  if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
   if (renameat(folderFd(), real, folderFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
+  if (plan.older) keepNewestOlder(real, bad);
   g_bat.fileBytes.clear();
   return true;
 }
@@ -1116,10 +1259,23 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   if (!lockStillHeld()) return false;
   const SaveLook look = lookAtBattery();
   const SavePlan plan = planSave(look, g_bat);
-  if (plan.step == SaveStep::Refuse) return refuseSave(look);
+  if (plan.step == SaveStep::Rescue) return rescued(ram, placeIsNoFile(look));
   char bad[1320] = "";
-  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad))
-    return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
+  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad)) {
+    // Older saves than those played on from, with no name to keep them
+    // under: the newer play still goes to the battery file.
+    if (!plan.older || errno != EEXIST) return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
+    const std::string realShown = shown(look.real.c_str());
+    const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
+                      two = shown(olderName(look.real.c_str(), 2).c_str());
+    printf("%s: no name to keep it aside under (%s and %s are no files); written over\n", realShown.c_str(),
+           one.c_str(), two.c_str());
+    addNote(false, ("The older saved games in " + realShown + " could not be kept aside: " + one + " and " + two +
+                    " are no files. " + realShown + " holds the newer saved games the game played on from.")
+                       .c_str());
+    g_bat.olderAside = false;
+    return writeHere(snes, ram, look, SavePlan{SaveStep::Write}, bad);
+  }
   return writeHere(snes, ram, look, plan, bad);
 }
 
@@ -1140,6 +1296,7 @@ enum class Found {
   LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
   LinkToNoFile,     // a link to where there is no file
   Refused,          // a file that cannot be used (g_bat.why says why)
+  NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
   Loaded,           // loaded into the machine
 };
 
@@ -1177,6 +1334,20 @@ Found readBatteryFile(Snes* snes, const char* real) {
   return Found::Refused;
 }
 
+// Where the saves of this session go while (whileText) the battery file
+// cannot take them, as the start tells it: promised only when the home
+// folder can take a file.
+std::string savesMeanwhile(const std::string& whileText) {
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  if (!to.empty())
+    return "While " + whileText + ", the saves of this session are written to " + printable(to.c_str()) + " instead.";
+  return "The saves of this session cannot be written while " + whileText + ": " +
+         (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
+                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
+                                     cannot + ").");
+}
+
 // What the start tells of what was found (before any rescue is looked at).
 void tellFound(Found found, const char* real) {
   const std::string path = shown(kBatteryName), target = shown(real);
@@ -1190,19 +1361,20 @@ void tellFound(Found found, const char* real) {
                       " and writes a new " + shown(real) + ".";
   } else if (found == Found::LinkToNoFolder) {
     // Not a file that is yet to be made: the disk it is on is not there.
-    std::string cannot;
-    const std::string to = nextRescuePath(&cannot);
-    const std::string home = printable(homeNow().c_str());
     printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
     g_bat.startNote =
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
-        (to.empty() ? "The saves of this session cannot be written while that folder is not there: " +
-                          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
-                                                : "the home folder " + home + " cannot keep them instead (" + cannot +
-                                                      ").")
-                    : "While that folder is not there, the saves of this session are written to " +
-                          printable(to.c_str()) + " instead.");
+        savesMeanwhile("that folder is not there");
+  } else if (found == Found::NoFile) {
+    // Renaming it would move a folder (or a device) that may not even be
+    // the game's: it is left as it is, and the saves go elsewhere.
+    g_bat.blocked = true;
+    printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
+           g_bat.why.c_str());
+    g_bat.startNote = "Your saved games could not be loaded: " + path + " is " + g_bat.why +
+                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. " +
+                      savesMeanwhile(path + " is no file");
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
     g_bat.startNote = path + " is a link to " + target +
@@ -1215,7 +1387,9 @@ void tellFound(Found found, const char* real) {
 
 SramStartPlan sramPlanStart(const SramStartLook& l) {
   if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
-  if (l.notOurs || !l.filePresent || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
+  // A file that cannot be a save (empty, the wrong size, unreadable) holds
+  // no play to weigh against the rescue's; it is kept aside as it is.
+  if (l.notOurs || !l.filePresent || !l.fileUsable || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
   // Played on elsewhere since (by another copy, or put there by the player)
   // after the rescue's last save: the newer play is the file's.
   if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
@@ -1230,6 +1404,7 @@ SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, co
   l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
   l.notOurs = g_bat.foreign;
   l.filePresent = found == Found::Loaded || found == Found::Refused;
+  l.fileUsable = found == Found::Loaded;
   std::vector<uint8_t> bytes;
   char why[128];
   const bool read = l.filePresent && readSmallFile(folderFd(), real, kBatteryMax, &bytes, why, sizeof why);
@@ -1261,6 +1436,18 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
                       " stay as they are.";
     return;
   }
+  if (was == Found::NoFile) {
+    // Nothing there is written while it is no file: the saves go on to the
+    // same rescue file, and the first save that finds a file's place there
+    // ends it.
+    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
+           path.c_str());
+    g_bat.rescueTold = found.path;
+    g_bat.startNote = path + " is " + g_bat.why + ", so your saved games are kept in " + rescueShown +
+                      ", by an earlier session.\nThe game plays on from them and saves there while " + path +
+                      " is no file; nothing there is renamed or replaced.";
+    return;
+  }
   if (was == Found::LinkToNoFolder) {
     // Nothing to write to until that folder is back: the saves go on to the
     // same rescue file, and the first save that reaches the folder ends it.
@@ -1279,13 +1466,73 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
   g_bat.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;
   char name[1320];
-  if ((g_bat.olderAside || g_bat.refused) &&
-      freeAsideName(real, g_bat.refused ? ASIDE_SUFFIX : OLDER_SUFFIX, name, sizeof name))
+  if ((g_bat.olderAside || g_bat.refused) && asideName(real, !g_bat.refused, name, sizeof name))
     aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
-  g_bat.startNote = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-                    " could not be written then" + (was == Found::Nothing ? "" : "; they are newer than " + file) +
-                    ".\nThe game plays on from them and writes them to " + file + " at its first save" + aside +
+  const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+                           " could not be written then" +
+                           (was == Found::Nothing ? "" : "; they are newer than " + file) + ".\n";
+  if (folderReadOnly()) {
+    // Nothing can be written there now: one promise, the one that holds.
+    g_bat.rescueTold = found.path;
+    g_bat.startNote = kept + "The game's folder is read-only now: the game plays on from them and saves there, and " +
+                      "once it can write " + file + " it writes them to it" + aside + ", and removes " + rescueShown +
+                      " then.";
+    return;
+  }
+  g_bat.startNote = kept + "The game plays on from them and writes them to " + file + " at its first save" + aside +
                     ", and removes " + rescueShown + " then.";
+}
+
+// A paragraph more for the box at the start.
+void addStartNote(const std::string& text) {
+  g_bat.startNote = g_bat.startNote.empty() ? text : g_bat.startNote + "\n\n" + text;
+}
+
+// A rescue of this folder that is not played on from: kept as it is, and
+// told with what to do to play on from it after all.
+void tellRescueKept(const FoundRescue& rescue, const char* real, const std::string& why) {
+  const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
+  printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
+  addStartNote("Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+               " could not be written then. The game does not play on from them, as " + why +
+               ".\nThey are kept as they are: to play on from them, end the game, move " + file +
+               " elsewhere and copy " + rescueShown + " to " + file + ".");
+}
+
+// Rescue files an earlier version left, without a record of the folder they
+// stand in for: never played on from (they may be another folder's), never
+// removed, and named at each start with what to do to play on from them.
+void tellUnrecordedRescues(const char* real, size_t ramSize) {
+  const int home = homeFd();
+  if (home < 0 || ramSize == 0) return;
+  const std::string file = shown(real);
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i);
+    struct stat st, record;
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        (size_t)st.st_size != ramSize ||
+        !(fstatat(home, recordName(name).c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
+      continue;
+    const std::string path = printable((homeNow() + name).c_str());
+    printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
+    addStartNote("Your home folder holds saved games in " + path +
+                 " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
+                 "of. The game does not play on from them, and keeps them as they are.\nIf they are this folder's, "
+                 "end the game, move " + file + " elsewhere and copy " + path + " to " + file +
+                 " to play on from them.");
+  }
+}
+
+// The game's folder is read-only now (and no rescue of it is played on
+// from): where this session's saves go.
+void tellReadOnly(const char* real) {
+  std::string folder = printable(folderNow().c_str());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  printf("%s: read-only; the battery RAM is kept in the home folder while it is so\n", folder.c_str());
+  std::string cannot;
+  g_bat.rescueTold = nextRescuePath(&cannot);
+  addStartNote("The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
+               ". " + savesMeanwhile("it is read-only"));
 }
 
 // A user who may not write the folder and has no saves of it yet: told
@@ -1294,8 +1541,8 @@ void tellNotOurs(Found found) {
   const std::string file = shown(g_bat.realAtStart.c_str());
   std::string cannot;
   const std::string to = nextRescuePath(&cannot);
-  printf("%s: this user may not write there; the battery RAM is kept in the home folder\n",
-         printable(folderNow().c_str()).c_str());
+  printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
+         notOursWhy().c_str());
   if (to.empty()) {
     g_bat.startNote = notOursText() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
@@ -1312,28 +1559,7 @@ void tellNotOurs(Found found) {
                     " stay as they are.";
 }
 
-// A battery path that is no file (or a folder that cannot be used): told,
-// and nothing is ever written there.
-void blockedAtStart() {
-  const std::string path = shown(kBatteryName);
-  g_bat.blocked = true;
-  printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_bat.why.c_str());
-  g_bat.startNote = "Your saved games could not be loaded: " + path + " is " + g_bat.why +
-                    ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
-}
 
-// Why the battery path is no file at all ("" when it is one, or none).
-std::string noFileAt(const char* real) {
-  struct stat st;
-  if (fstatat(folderFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
-  // Renaming it would move a folder (or a device) that may not even be the
-  // game's: it is left as it is, and nothing is written.
-  const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-  if (g_bat.nameId.link)
-    return std::string("a link to ") + (S_ISDIR(st.st_mode) ? "a folder" : "something that is not a file") + " (" +
-           shown(real).substr(0, 150) + ")";
-  return std::string(what) + ", not a file";
-}
 
 // A look writes the battery RAM at once, changed or not: when the battery
 // file went with the folder (the battery RAM is the only copy of the saved
@@ -1367,7 +1593,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     err = EACCES;
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   } else if (basePath(path, sizeof path, kLockName)) {
-    int fd = takeLock(folderFd(), kLockName, &names);
+    int fd = takeFolderLock(folderFd(), &names);
     if (fd >= 0) {
       g_lock.fd = fd;
       return true;
@@ -1433,39 +1659,40 @@ void loadSram(Snes* snes) {
   // The folder held since the start; one that could not be held (as root, a
   // link on the way that another user could have put there) is not used.
   const int dir = folderFd();
-  if (dir < 0) {
-    g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
-    blockedAtStart();
-    return;
-  }
   g_bat.foreign = folderNotOurs();
   g_bat.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
   // Saved games that are there but cannot be loaded are told when the game
   // starts, not only in the box at its end, after a session without saves.
   char real[1300];
-  if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
+  Found found = Found::NoFile;
+  if (dir < 0) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
+    g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+  } else if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
     g_bat.why = linkProblem(errno);
-    blockedAtStart();
-    return;
+  } else {
+    g_bat.why = noFileAt(real);
+    if (g_bat.why.empty()) {
+      g_bat.onDisk = fileIdAt(dir, real, 0);
+      found = readBatteryFile(snes, real);
+    }
   }
   g_bat.realAtStart = real;
-  g_bat.why = noFileAt(real);
-  if (!g_bat.why.empty()) {
-    blockedAtStart();
-    return;
-  }
-  g_bat.onDisk = fileIdAt(dir, real, 0);
-  const Found found = readBatteryFile(snes, real);
   tellFound(found, real);
   const FoundRescue rescue = findRescue(batteryFor(real));
   const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
-  if (rescue.found && !rescue.problem.empty())
-    printf("%s: %s; not played on from, and kept\n", printable(rescue.path.c_str()).c_str(), rescue.problem.c_str());
-  if (plan.rescueOlderKept)
-    printf("%s: older than %s, which was saved since; kept as it is\n", printable(rescue.path.c_str()).c_str(),
-           shown(real).c_str());
   if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
   else if (g_bat.foreign) tellNotOurs(found);
+  else if (found != Found::NoFile && !g_lock.shared && folderReadOnly()) tellReadOnly(real);
+  const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
+  if (rescue.found && !rescue.problem.empty())
+    tellRescueKept(rescue, real, "they cannot be read (" + rescue.problem + ")");
+  else if (rescue.found && rescue.bytes.size() != ramSize)
+    tellRescueKept(rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
+                                     " bytes, not the size of this game's battery RAM");
+  if (plan.rescueOlderKept) tellRescueKept(rescue, real, shown(real) + " was changed since");
+  tellUnrecordedRescues(real, ramSize);
 }
 
 std::string sramStartNote() { return g_bat.startNote; }
@@ -1537,7 +1764,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   g_bat.lastCycles = snes->cycles;
   if (g_bat.looked && nowMs - g_bat.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (g_lock.shared && !g_lock.retry) || g_bat.blocked) return;
+  if (n <= 0 || (g_lock.shared && !g_lock.retry)) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   g_bat.lookedMs = nowMs;
   if (dueAtOnce()) {

@@ -33,18 +33,20 @@ void loadSram(Snes* snes);
 // Whether the game plays from the battery file or from a rescue an earlier
 // session left for it, by what loadSram found.
 struct SramStartLook {
-  bool rescueFound, rescueUsable;  // a rescue of this battery file, of the cartridge RAM's size
-  bool notOurs;           // this user may not write the folder: the rescue is this user's own play
-  bool filePresent;       // a battery file is there (usable or not)
-  bool sameBytes;         // it holds what the rescue does
-  bool fileAsRecorded;    // it holds what the rescue's record says it held when the rescue began
-  bool fileWrittenLater;  // it was changed after the rescue's last write
+  bool rescueFound = false;       // a rescue of this battery file
+  bool rescueUsable = false;      // ... of the cartridge RAM's size
+  bool notOurs = false;           // this user may not write the folder: the rescue is this user's own play
+  bool filePresent = false;       // a battery file is there (usable or not)
+  bool fileUsable = false;        // ... and it was loaded (not empty, of the right size, readable)
+  bool sameBytes = false;         // it holds what the rescue does
+  bool fileAsRecorded = false;    // it holds what the rescue's record says it held when the rescue began
+  bool fileWrittenLater = false;  // it was changed after the rescue's last write (by its time)
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
-  SramStartFrom from;
-  bool fileAside;        // the battery file there, older, is moved aside at the first save
-  bool rescueOlderKept;  // the battery file is newer than the rescue, which is left as it is
+  SramStartFrom from = SramStartFrom::TheFile;
+  bool fileAside = false;        // the battery file there, older, is moved aside at the first save
+  bool rescueOlderKept = false;  // the battery file is newer than the rescue, which is left as it is
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram

@@ -33,6 +33,15 @@ bool basePath(char* out, size_t size, const char* name) {
   return n >= 0 && (size_t)n < size;
 }
 
+const char* noFileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a link";
+  return "something else";
+}
+
 FILE* openRegularFileAt(int dirFd, const char* name, char* why, size_t whySize) {
   // Opened without waiting, so a FIFO or a device cannot hold the program up
   // before it is seen for what it is.
@@ -566,7 +575,8 @@ namespace {
 // The length of the well-formed UTF-8 sequence at c and its code point; 0
 // when it is none (a stray byte, an overlong or cut-off sequence).
 int utf8At(const unsigned char* c, uint32_t* cp) {
-  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  // F5 to FF begin no sequence at all (they would lead past U+10FFFF).
+  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 && c[0] <= 0xEF ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
   if (!len) return 0;
   uint32_t v = c[0] & (0x7F >> len);
   for (int i = 1; i < len; i++) {

@@ -110,6 +110,9 @@ bool resolveLinks(const char* path, char* out, size_t size);
 // The same for a path relative to the folder dirFd; out is relative to it
 // too unless a link pointed to an absolute path.
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size);
+// What a name holds that is no regular file, as the player is told it ("a
+// folder", "a FIFO", "a device", ...).
+const char* noFileKind(mode_t mode);
 // Opens a regular file for reading; anything else (a folder, a FIFO, a
 // device) is refused without waiting on it. On failure why receives the
 // reason.

@@ -1195,28 +1195,49 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
   using F = SramStartFrom;
   const struct {
     const char* name;
-    SramStartLook look;  // rescueFound, rescueUsable, notOurs, filePresent, sameBytes, fileAsRecorded, fileWrittenLater
-    SramStartPlan plan;  // from, fileAside, rescueOlderKept
+    SramStartLook look;
+    SramStartPlan plan;
   } cases[] = {
-      {"no rescue", {false, false, false, true, false, false, false}, {F::TheFile, false, false}},
-      {"a rescue that is not this game's battery RAM", {true, false, false, true, false, true, false},
-       {F::TheFile, false, false}},
-      {"the folder set up again without saves", {true, true, false, false, false, false, false},
-       {F::TheRescue, false, false}},
-      {"the file as the rescue left it", {true, true, false, true, false, true, false}, {F::TheRescue, true, false}},
-      {"the file as the rescue left it, touched since", {true, true, false, true, false, true, true},
-       {F::TheRescue, true, false}},
-      {"the file holds the rescue's bytes", {true, true, false, true, true, false, true}, {F::TheRescue, false, false}},
-      {"the file saved by another play after the rescue", {true, true, false, true, false, false, true},
-       {F::TheFile, false, true}},
-      {"the file changed, but before the rescue's last save", {true, true, false, true, false, false, false},
-       {F::TheRescue, true, false}},
+      {"no rescue", {.filePresent = true, .fileUsable = true}, {.from = F::TheFile}},
+      {"a rescue that is not this game's battery RAM",
+       {.rescueFound = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true},
+       {.from = F::TheFile}},
+      {"the folder set up again without saves", {.rescueFound = true, .rescueUsable = true}, {.from = F::TheRescue}},
+      {"the file as the rescue left it",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      // A backup copied back (cp gives it a new time) that holds what the
+      // record says: its bytes tell it was not played on since.
+      {"the file as the rescue left it, touched or copied back since",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      {"the file holds the rescue's bytes",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .sameBytes = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"the file changed by another play after the rescue",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileWrittenLater = true},
+       {.from = F::TheFile, .rescueOlderKept = true}},
+      {"the file changed, but before the rescue's last save",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      // A file that cannot be a save (empty, the wrong size, unreadable)
+      // holds no play, however new it is: the rescue's play goes on.
+      {"an empty or wrong-sized file written after the rescue",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"an unusable file as the record says",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileAsRecorded = true},
+       {.from = F::TheRescue}},
       // Another user's install: the owner's saves are the owner's, whatever
       // their age, and are never moved.
-      {"another user's install, the owner played since", {true, true, true, true, false, false, true},
-       {F::TheRescue, false, false}},
-      {"another user's install, no rescue yet", {false, false, true, true, false, false, false},
-       {F::TheFile, false, false}},
+      {"another user's install, the owner played since",
+       {.rescueFound = true, .rescueUsable = true, .notOurs = true, .filePresent = true, .fileUsable = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"another user's install, no rescue yet", {.notOurs = true, .filePresent = true, .fileUsable = true},
+       {.from = F::TheFile}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1226,7 +1247,6 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
     EXPECT_EQ(got.rescueOlderKept, c.plan.rescueOlderKept);
   }
 }
-
 
 TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   // The folder was removed in play (a cleaned checkout) and set up again:
@@ -1298,7 +1318,16 @@ TEST_F(PeriodicSave, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept
   gameWrites(5, 0);
   loadSram(snes);
   EXPECT_EQ(ram()[5], 9) << out();
-  EXPECT_EQ(sramStartNote(), "");
+  // The rescue set aside is told in the box, with what to do that loses
+  // nothing, and by what is known: the file changed, not that it was saved.
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"), std::string::npos)
+      << start;
+  EXPECT_NE(start.find("as " + at + "qvz3.srm was changed since"), std::string::npos) << start;
+  EXPECT_NE(start.find("move " + at + "qvz3.srm elsewhere and copy " + rescued + " to " + at + "qvz3.srm"),
+            std::string::npos)
+      << start;
+  EXPECT_EQ(start.find("saved since"), std::string::npos) << start;
   sramTick(snes, t += SRAM_LOOK_MS);
   gameSaves(5, 10);
   EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 10);
