@@ -342,8 +342,9 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 }
 
 // The name the older battery file takes: a free one of the two names kept,
-// else the one of them that holds the older file (it is replaced). False
-// when neither is free nor a file (a folder, a link: never replaced).
+// else the one of them that holds the older file (it is replaced); where
+// neither is free nor a file (a folder, a link: never replaced), the first
+// free name after them.
 bool olderAsideName(const char* path, char* out, size_t size) {
   int pick = -1;
   struct timespec pickTime {};
@@ -361,7 +362,7 @@ bool olderAsideName(const char* path, char* out, size_t size) {
       pickTime = st.st_mtim;
     }
   }
-  if (pick < 0) return false;
+  if (pick < 0) return freeAsideName(path, OLDER_SUFFIX, out, size);
   const std::string name = olderName(path, pick);
   if (name.size() >= size) return false;
   snprintf(out, size, "%s", name.c_str());
@@ -1168,13 +1169,14 @@ bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
 }
 
 // The battery path holds no file (l.noFile says what it is): nothing there
-// is renamed or written.
+// is renamed or written. The rescue stands in for the name itself, which
+// takes the saves back once it is free.
 RescueWhy placeIsNoFile(const SaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
               " once it is a file again; nothing there was renamed or replaced.",
-          "", batteryFor(l.real.c_str())};
+          "", batteryFor(kBatteryName)};
 }
 
 // Moves the file at real aside as plan says; bad receives its new name.
@@ -1680,7 +1682,7 @@ void loadSram(Snes* snes) {
   }
   g_bat.realAtStart = real;
   tellFound(found, real);
-  const FoundRescue rescue = findRescue(batteryFor(real));
+  const FoundRescue rescue = findRescue(batteryFor(found == Found::NoFile ? kBatteryName : real));
   const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
   if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
   else if (g_bat.foreign) tellNotOurs(found);

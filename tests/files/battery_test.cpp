@@ -1500,3 +1500,328 @@ TEST_F(PeriodicSave, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rescue of the battery file in folder at, as an earlier session leaves
+// one: its bytes (byte 5 = value) and its record, which says the battery
+// file held held when the rescue began ("" for nothing).
+void leaveRescue(const std::string& home, const std::string& at, uint8_t value, const std::string& held,
+                 const std::string& name = "qvz3-rescued.srm") {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  writeBytes(home + name, bytes);
+  char heldText[64] = "nothing";
+  if (!held.empty())
+    snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", held.size(),
+             (unsigned)crc32((const uint8_t*)held.data(), held.size()));
+  std::ofstream(home + name + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at
+                                        << "\nbattery file: " << at << "qvz3.srm\nwhich held: " << heldText << "\n";
+}
+
+std::vector<uint8_t> saveWith(uint8_t value) {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(PeriodicSave, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    bool isFolder;       // what is there is a folder (with a file of the player's in it)
+    const char* told;    // what the start calls it
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, false, "a FIFO, not a file"},
+      {"a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+         std::ofstream(srm + "/notes.txt") << "mine";
+       },
+       true, "a folder, not a file"},
+      {"a link to a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir((srm + "-saves").c_str(), 0755), 0);
+         std::ofstream(srm + "-saves/notes.txt") << "mine";
+         ASSERT_EQ(symlink((srm + "-saves").c_str(), srm.c_str()), 0);
+       },
+       true, "a link to a folder"},
+      {"a loop of links", [](const std::string& srm) { ASSERT_EQ(symlink(srm.c_str(), srm.c_str()), 0); }, false,
+       "a loop of links"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", name = at + "qvz3.srm",
+                      rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    c.make(name);
+    struct stat before;
+    ASSERT_EQ(lstat(name.c_str(), &before), 0);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(name + " is " + c.told), std::string::npos) << start;
+    EXPECT_NE(start.find("the saves of this session are written to " + rescued + " instead"), std::string::npos)
+        << start;
+    EXPECT_EQ(start.find("not a regular file"), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    gameWrites(5, 2);
+    const std::string end = exitNote();
+    EXPECT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << "the play is lost\n" << out();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    EXPECT_NE(end.find("They were written to " + rescued + " instead"), std::string::npos) << end;
+    EXPECT_EQ(end.find("changed by another program"), std::string::npos) << end;
+    // Left as it is: the same thing at the name, nothing renamed.
+    struct stat after;
+    ASSERT_EQ(lstat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_FALSE(exists(name + ".bad"));
+    if (c.isFolder) {
+      EXPECT_EQ(fileText(name + "/notes.txt"), "mine");
+    }
+    // The next start plays on from the rescue and keeps saving to it; once
+    // the name is free again the play goes back to the battery file.
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 2) << "the next start did not play on\n" << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 3);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3) << out();
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm")) << "a new rescue file each start";
+    exitNote();
+    ASSERT_EQ(system(("rm -rf '" + name + "'").c_str()), 0);
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 3) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(name)[5], 3) << out();
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+  } cases[] = {
+      {"an empty file", [](const std::string& srm) { writeBytes(srm, {}); }},
+      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "unusable" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    leaveRescue(scoped.dir, at, 7, "");
+    // Made after the rescue's last save: its time says newer, its bytes
+    // say it holds no play.
+    c.make(at + "qvz3.srm");
+    struct timespec past[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, rescued.c_str(), past, 0), 0);
+    const std::string unusable = fileText(at + "qvz3.srm");
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 7) << "a new game in place of the rescue's\n" << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 7) << out();
+    EXPECT_EQ(fileText(at + "qvz3.srm.bad"), unusable) << "the unusable file was not kept as it was";
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
+TEST_F(PeriodicSave, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& at)> take;
+    int olderAfter;       // older files beside the battery file after the save
+    bool newestKept;      // the newest older file there before is one of them
+  } cases[] = {
+      {"every name up to older999 taken by older files",
+       [](const std::string& at) {
+         for (int i = 1; i <= 999; i++) {
+           const std::string name = at + "qvz3.srm.older" + (i == 1 ? std::string() : std::to_string(i));
+           writeBytes(name, saveWith((uint8_t)(i % 200)));
+           // older500 is the newest of them.
+           struct timespec when[2] = {{1000000 + (i == 500 ? 5000 : i), 0}, {1000000 + (i == 500 ? 5000 : i), 0}};
+           ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), when, 0), 0);
+         }
+       },
+       2, true},
+      {"the two names taken by folders",
+       [](const std::string& at) {
+         ASSERT_EQ(mkdir((at + "qvz3.srm.older").c_str(), 0755), 0);
+         ASSERT_EQ(mkdir((at + "qvz3.srm.older2").c_str(), 0755), 0);
+       },
+       1, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "older" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    const std::vector<uint8_t> older = saveWith(4);
+    writeBytes(at + "qvz3.srm", older);
+    leaveRescue(scoped.dir, at, 8, std::string(older.begin(), older.end()));
+    c.take(at);
+    const std::string newestBefore = fileText(at + "qvz3.srm.older500");
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 8) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    // The saves came back to the folder, whatever names were taken.
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 8) << out();
+    EXPECT_FALSE(exists(rescued)) << out();
+    int files = 0;
+    bool keptThis = false, keptNewest = false;
+    for (int i = 1; i <= 999; i++) {
+      const std::string name = at + "qvz3.srm.older" + (i == 1 ? std::string() : std::to_string(i));
+      struct stat st;
+      if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      files++;
+      const std::string held = fileText(name);
+      keptThis |= held == std::string(older.begin(), older.end());
+      keptNewest |= !newestBefore.empty() && held == newestBefore;
+    }
+    EXPECT_EQ(files, c.olderAfter) << out();
+    EXPECT_EQ(keptThis, c.olderAfter > 0) << "the file set aside is not among those kept";
+    EXPECT_EQ(keptNewest, c.newestKept);
+    const std::string end = exitNote();
+    EXPECT_EQ(end.find("could not be moved aside"), std::string::npos) << end;
+    struct stat st;
+    if (c.olderAfter == 1) {
+      EXPECT_TRUE(stat((at + "qvz3.srm.older").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "a folder was moved";
+    }
+  }
+}
+
+TEST_F(PeriodicSave, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKept) {
+  ScopedHome scoped;
+  const std::string at = dir + "norecord/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  writeBytes(rescued, saveWith(6));
+  writeBytes(at + "qvz3.srm", saveWith(2));
+  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  baseRelease();
+  gameWrites(5, 0);
+  loadSram(snes);
+  // Not played on from: it may be another folder's.
+  EXPECT_EQ(ram()[5], 2) << out();
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find(rescued), std::string::npos) << start;
+  EXPECT_NE(start.find("move " + at + "qvz3.srm elsewhere and copy " + rescued + " to " + at + "qvz3.srm"),
+            std::string::npos)
+      << start;
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 3);
+  exitNote();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 6) << "the earlier version's rescue was changed or removed";
+  EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3);
+}
+
+TEST_F(PeriodicSave, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWriteIt) {
+  // The owner (root, where the suite runs as root) made the install
+  // writable for others; "nobody" plays from it with a rescue of its own.
+  if (geteuid() != 0) {
+    printf("skipped, this needs root to play as another user in root's folder\n");
+    return;
+  }
+  ScopedHome scoped;
+  const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+  const std::vector<uint8_t> owners = saveWith(0x41);
+  writeBytes(srm, owners);
+  leaveRescue(scoped.dir, dir, 0x51, std::string(owners.begin(), owners.end()));
+  ASSERT_EQ(system(("chown -R nobody '" + scoped.dir + "'").c_str()), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(srm.c_str(), 0666), 0);
+  const std::string said = inChild(true, [&] {
+    char notice[1600] = "";
+    const bool locked = sramLockFolder(notice, sizeof notice);
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    const int loaded = ram()[5];
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x52);
+    gameWrites(5, 0x53);
+    exitNote();
+    sramUnlockFolder();
+    return std::string(locked ? "locked" : "not locked") + "\nloaded " + std::to_string(loaded) + "\n" + start;
+  });
+  EXPECT_EQ(said.rfind("not locked\nloaded 81\n", 0), 0u) << said;
+  EXPECT_NE(said.find("does not write in its folder " + dir.substr(0, dir.size() - 1) + " (it is root's)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x53) << said;
+  EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's file was written";
+  EXPECT_FALSE(exists(srm + ".older")) << "the owner's file was moved aside";
+  EXPECT_FALSE(exists(dir + "qvz3.lock")) << "the other user locked the owner's folder";
+  chmod(dir.c_str(), 0700);
+}
+
+TEST_F(PeriodicSave, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
+  ScopedHome scoped;
+  const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
+  Disk disk(at);
+  if (!disk.mounted) {
+    printf("a read-only folder: skipped, %s\n", disk.why.c_str());
+    return;
+  }
+  struct {
+    const char* name;
+    bool rescue;  // an earlier session left a rescue of the folder
+  } cases[] = {{"no rescue yet", false}, {"a rescue of the folder", true}};
+  ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0);
+  const std::vector<uint8_t> older = saveWith(4);
+  writeBytes(at + "qvz3.srm", older);
+  disk.readOnly();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rescue) leaveRescue(scoped.dir, at, 9, std::string(older.begin(), older.end()));
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    char notice[1600] = "";
+    const bool locked = sramLockFolder(notice, sizeof notice);
+    EXPECT_TRUE(locked) << notice;
+    EXPECT_STREQ(notice, "");
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], c.rescue ? 9 : 4) << out();
+    const std::string start = sramStartNote();
+    EXPECT_EQ(start.find("does not save"), std::string::npos) << start;
+    EXPECT_EQ(start.find("at its first save"), std::string::npos) << start;
+    EXPECT_NE(start.find("read-only"), std::string::npos) << start;
+    EXPECT_NE(start.find(rescued), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x20);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x20) << out();
+    // Told once, at the start: no second box in play.
+    EXPECT_EQ(sramTakePlayNote(), "");
+    exitNote();
+    sramUnlockFolder();
+    // A second copy there is told apart from this one.
+    ASSERT_TRUE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(inChild(false, [&] {
+                char second[1600] = "";
+                return std::string(sramLockFolder(second, sizeof second) ? "locked" : second);
+              }).find("Another copy of Quillmoor 3 is running from this folder"),
+              0u);
+    sramUnlockFolder();
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm"));
+  }
+}
