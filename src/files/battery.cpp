@@ -1578,6 +1578,13 @@ bool dueAtOnce() {
 
 }  // namespace
 
+bool sramKeptInHome(std::string* home, std::string* owner) {
+  if (!folderNotOurs()) return false;
+  *owner = folderOwnerOther(folderFd());
+  *home = printable(homeFolder().c_str());
+  return true;
+}
+
 bool sramLockFolder(char* notice, size_t noticeSize) {
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;

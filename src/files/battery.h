@@ -16,6 +16,12 @@ struct Snes;
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);
 
+// Whether this user's saved games are kept in the home folder rather than
+// beside the executable: the game's folder is another user's (owner
+// receives whose), or one this user may not write. home receives the home
+// folder ("" when none is known).
+bool sramKeptInHome(std::string* home, std::string* owner);
+
 // ---- the folder's lock ----
 // Locks "qvz3.lock" beside the executable for the life of the process (never
 // kept by a forked child). False when this copy must not write the battery

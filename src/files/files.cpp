@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,6 +337,13 @@ const char* baseProblem() {
 }
 
 void baseRelease() { releaseFolder(&g_baseHeld); }
+
+std::string folderOwnerOther(int fd) {
+  struct stat st;
+  if (fd < 0 || geteuid() == 0 || fstat(fd, &st) != 0 || st.st_uid == geteuid()) return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+}
 
 bool baseFolderUnreachable() {
   int fd = baseFd();

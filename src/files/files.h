@@ -27,6 +27,10 @@ int baseFd();
 const char* baseProblem();
 // Lets go of it (the next baseFd() opens g_base anew).
 void baseRelease();
+// Whose the folder fd holds is when it is not this user's (as a player is
+// told it: the user's name, else "user N"); "" when it is this user's, or
+// when this user is root.
+std::string folderOwnerOther(int fd);
 // The folder held is removed, or no longer reached by any name (its disk
 // was unmounted while the game held it): what is written there is lost.
 bool baseFolderUnreachable();

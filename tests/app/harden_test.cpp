@@ -255,10 +255,15 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
       ASSERT_EQ(symlink("qvz3.srm", (f.dir + "other.srm").c_str()), 0);
     }
     ASSERT_EQ(symlink(c.target, (f.dir + "qvz3.srm").c_str()), 0);
-    Result r = playAndQuit(f, 0.5);
+    const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    Result r = playAndQuit(f, 0.5, "HOME='" + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, std::string("qvz3.srm: ") + c.said + "")) << r.out;
     EXPECT_TRUE(has(r.out, "Your saved games could not be written: " + f.dir + "qvz3.srm is " + c.said)) << r.out;
+    // The play is not lost for all that: it is kept in the home folder.
+    EXPECT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << r.out;
+    EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead")) << r.out;
     EXPECT_FALSE(has(r.out, "too long")) << r.out;
     struct stat st;
     ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
@@ -325,7 +330,12 @@ TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
     Folder f;
     f.rom(f.dir + kRomFile);
     c.make(f);
-    Result r = playAndQuit(f, 0.5, c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "");
+    const std::string home = f.parent + "home/";
+    ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+    Result r = playAndQuit(f, 0.5,
+                           (c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "") +
+                               std::string("HOME='") + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string told = c.told(f);
     size_t at = r.out.find(told);
