@@ -1073,23 +1073,11 @@ std::string notSavedNote(bool changed) {
 
 // ---------------------------------------------------------------- a save
 
-// What the battery file's place looks like when a save is due.
-struct SaveLook {
-  // A link put in place of the battery file while the game ran, or one that
-  // no longer leads to a file, may point anywhere (a folder, /dev/null): the
-  // link itself is set aside, and what it points to is never renamed or
-  // written. Why, "" when it is no such link.
-  std::string linkAside;
-  std::string real;    // the file it leads to, relative to the folder
-  // Why the name leads to no file, nor to where one can be made (a folder, a
-  // FIFO, a loop of links): "" when it does.
-  std::string noFile;
-  bool present;        // a file is there
-  bool holdsWritten;   // it holds what this copy last read or wrote there
-};
-
-SaveLook lookAtBattery() {
-  SaveLook l{};
+SramSaveLook lookAtBattery() {
+  SramSaveLook l{};
+  l.refused = g_bat.refused;
+  l.refusedWhy = g_bat.why;
+  l.olderAside = g_bat.olderAside;
   FileId name = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   if (name.link) {
     FileId target = fileIdAt(folderFd(), kBatteryName, 0);
@@ -1123,44 +1111,31 @@ SaveLook lookAtBattery() {
   return l;
 }
 
-enum class SaveStep {
-  Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
-  Write,   // written there, the file there moved aside first when aside says why
-};
-struct SavePlan {
-  SaveStep step;
-  const char* aside = nullptr;  // why the file there is moved aside (null: it is not)
-  bool older = false;           // it is moved aside as older saves ("qvz3.srm.older"), not as bad ones
-};
+}  // namespace
 
-// What a save does, by what the folder looks like (the folder's removal
-// and the lock are looked at before).
-SavePlan planSave(const SaveLook& l, const Battery& b) {
-  if (!l.linkAside.empty()) return {SaveStep::Write, l.linkAside.c_str()};
+SramSavePlan sramPlanSave(const SramSaveLook& l) {
+  using S = SramSaveStep;
+  if (!l.linkAside.empty()) return {S::Write, l.linkAside.c_str()};
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and the saves are kept elsewhere.
-  if (!l.noFile.empty()) return {SaveStep::Rescue};
+  if (!l.noFile.empty()) return {S::Rescue};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
-  if (b.refused && l.present) return {SaveStep::Write, b.why.c_str()};
-  if (l.present && !l.holdsWritten) return {SaveStep::Write, "it was changed by another program since the game read it"};
-  if (l.present && b.olderAside) return {SaveStep::Write, "it holds older saved games than those the game played on from", true};
-  return {SaveStep::Write};
+  if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
+  if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
+  if (l.present && l.olderAside) return {S::Write, "it holds older saved games than those the game played on from", true};
+  return {S::Write};
 }
 
-enum class AfterFailure {
-  RescueMissing,  // where the battery file belongs is not there (a link to a disk that is not mounted)
-  RescueRefused,  // its own place refused the write (a read-only or full disk, an error)
-  Fail,           // a link was set aside: nothing is rescued, the failure is told
-};
-
-AfterFailure planAfterFailure(int err, bool linkAside, bool folderThere) {
-  if (linkAside) return AfterFailure::Fail;
-  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return AfterFailure::RescueMissing;
-  return AfterFailure::RescueRefused;
+SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere) {
+  if (linkAside) return SramAfterFailure::Fail;
+  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return SramAfterFailure::RescueMissing;
+  return SramAfterFailure::RescueRefused;
 }
+
+namespace {
 
 bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   if (!rescue(ram, why)) return false;
@@ -1171,7 +1146,7 @@ bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
 // The battery path holds no file (l.noFile says what it is): nothing there
 // is renamed or written. The rescue stands in for the name itself, which
 // takes the saves back once it is free.
-RescueWhy placeIsNoFile(const SaveLook& l) {
+RescueWhy placeIsNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
@@ -1181,7 +1156,7 @@ RescueWhy placeIsNoFile(const SaveLook& l) {
 
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
-bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
+bool moveAside(const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
@@ -1205,7 +1180,7 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look, const SavePlan& plan,
+bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look, const SramSavePlan& plan,
                const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
@@ -1229,10 +1204,10 @@ bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look
   }
   if (plan.older) g_bat.olderAside = false;
   if (!ok) {
-    switch (planAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
-      case AfterFailure::RescueMissing: return rescued(ram, placeMissing(real));
-      case AfterFailure::RescueRefused: return rescued(ram, placeRefused(real, err));
-      case AfterFailure::Fail: break;
+    switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
+      case SramAfterFailure::RescueMissing: return rescued(ram, placeMissing(real));
+      case SramAfterFailure::RescueRefused: return rescued(ram, placeRefused(real, err));
+      case SramAfterFailure::Fail: break;
     }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
     addNote(true, text);
@@ -1259,9 +1234,9 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
   if (folderGone()) return rescued(ram, folderRemoved());
   if (g_bat.foreign) return rescued(ram, notOurs(g_bat.realAtStart.c_str()));
   if (!lockStillHeld()) return false;
-  const SaveLook look = lookAtBattery();
-  const SavePlan plan = planSave(look, g_bat);
-  if (plan.step == SaveStep::Rescue) return rescued(ram, placeIsNoFile(look));
+  const SramSaveLook look = lookAtBattery();
+  const SramSavePlan plan = sramPlanSave(look);
+  if (plan.step == SramSaveStep::Rescue) return rescued(ram, placeIsNoFile(look));
   char bad[1320] = "";
   if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
@@ -1276,7 +1251,7 @@ bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
                     " are no files. " + realShown + " holds the newer saved games the game played on from.")
                        .c_str());
     g_bat.olderAside = false;
-    return writeHere(snes, ram, look, SavePlan{SaveStep::Write}, bad);
+    return writeHere(snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
   return writeHere(snes, ram, look, plan, bad);
 }

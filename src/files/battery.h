@@ -77,6 +77,45 @@ void sramTick(Snes* snes, uint32_t nowMs);
 void sramRewound(Snes* snes);
 
 // ---- saving ----
+// What the battery file's place looks like when a save is due, and what
+// this copy knows of the file there.
+struct SramSaveLook {
+  // A link put in place of the battery file while the game ran, or one that
+  // no longer leads to a file, may point anywhere (a folder, /dev/null): the
+  // link itself is set aside, and what it points to is never renamed or
+  // written. Why, "" when it is no such link.
+  std::string linkAside{};
+  std::string real{};  // the file it leads to, relative to the folder
+  // Why the name leads to no file, nor to where one can be made (a folder, a
+  // FIFO, a loop of links): "" when it does.
+  std::string noFile{};
+  bool present = false;       // a file is there
+  bool holdsWritten = false;  // it holds what this copy last read or wrote there
+  bool refused = false;       // the file there at start could not be used ...
+  std::string refusedWhy{};   // ... for this reason
+  bool olderAside = false;    // it holds older saves than the rescue the game played on from
+};
+enum class SramSaveStep {
+  Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
+  Write,   // written there, the file there moved aside first when aside says why
+};
+struct SramSavePlan {
+  SramSaveStep step = SramSaveStep::Write;
+  const char* aside = nullptr;  // why the file there is moved aside (null: it is not); points into the look
+  bool older = false;           // it is moved aside as older saves ("qvz3.srm.older"), not as bad ones
+};
+// What a save does, by what the battery file's place looks like (the
+// folder's removal, another user's folder and the lock are looked at
+// before).
+SramSavePlan sramPlanSave(const SramSaveLook& look);
+// Where the saves go when the write to the battery file failed (err).
+enum class SramAfterFailure {
+  RescueMissing,  // where the battery file belongs is not there (a link to a disk that is not mounted)
+  RescueRefused,  // its own place refused the write (a read-only or full disk, an error)
+  Fail,           // a link was set aside: nothing is rescued, the failure is told
+};
+SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere);
+
 // Writes the battery RAM, first moving aside a file that must not be written
 // over ("qvz3.srm.bad", "qvz3.srm.older"); where the file cannot be written,
 // to a rescue file in the home folder. note receives what the player must be

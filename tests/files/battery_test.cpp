@@ -1248,6 +1248,64 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
   }
 }
 
+TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
+  using S = SramSaveStep;
+  const std::string changed = "it was changed by another program since the game read it",
+                    older = "it holds older saved games than those the game played on from";
+  const struct {
+    const char* name;
+    SramSaveLook look;
+    S step;
+    std::string aside;  // why the file there is moved aside, "" when it is not
+    bool older;
+  } cases[] = {
+      {"nothing there yet", {}, S::Write, "", false},
+      {"the file as this copy wrote it", {.present = true, .holdsWritten = true}, S::Write, "", false},
+      {"the file changed by another program", {.present = true}, S::Write, changed, false},
+      {"the unusable file found at start", {.present = true, .refused = true, .refusedWhy = "3 bytes"}, S::Write,
+       "3 bytes", false},
+      {"the unusable file gone since", {.refused = true, .refusedWhy = "3 bytes"}, S::Write, "", false},
+      {"the older file beside a rescue played on from", {.present = true, .holdsWritten = true, .olderAside = true},
+       S::Write, older, true},
+      {"a link put there in play", {.linkAside = "it became a link", .present = true, .holdsWritten = true}, S::Write,
+       "it became a link", false},
+      // Whatever else is at the name stays as it is: the play goes home.
+      {"a FIFO", {.noFile = "a FIFO, not a file", .present = true}, S::Rescue, "", false},
+      {"a folder that was a refused file", {.noFile = "a folder, not a file", .present = true, .refused = true},
+       S::Rescue, "", false},
+      {"a loop of links", {.noFile = "a loop of links"}, S::Rescue, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SramSavePlan got = sramPlanSave(c.look);
+    EXPECT_EQ((int)got.step, (int)c.step);
+    EXPECT_EQ(got.aside ? std::string(got.aside) : std::string(), c.aside);
+    EXPECT_EQ(got.older, c.older);
+  }
+}
+
+TEST(SavePlan, AFailedWriteGoesHomeUnlessALinkWasSetAside) {
+  using A = SramAfterFailure;
+  const struct {
+    const char* name;
+    int err;
+    bool linkAside, folderThere;
+    A then;
+  } cases[] = {
+      {"a read-only disk", EROFS, false, true, A::RescueRefused},
+      {"a full disk", ENOSPC, false, true, A::RescueRefused},
+      {"a link into a folder that is not there", ENOENT, false, false, A::RescueMissing},
+      {"a link through a file where a folder belongs", ENOTDIR, false, false, A::RescueMissing},
+      {"no such file, its folder there", ENOENT, false, true, A::RescueRefused},
+      {"a link set aside, then the write failed", EROFS, true, true, A::Fail},
+      {"a link set aside, its folder not there", ENOENT, true, false, A::Fail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((int)sramPlanAfterFailure(c.err, c.linkAside, c.folderThere), (int)c.then);
+  }
+}
+
 TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   // The folder was removed in play (a cleaned checkout) and set up again:
   // the next start from it plays on from the rescue, writes it to the
