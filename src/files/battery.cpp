@@ -198,6 +198,8 @@ struct Lock {
   time_t tookOverAt = 0;
 };
 
+// The one battery file and lock of the process: only the functions of
+// battery.h reach them, and hand them on to the rest.
 Battery g_bat;
 Lock g_lock;
 // The home folder held open once it was first needed, as the game's folder
@@ -288,23 +290,23 @@ std::string notOursWhy() {
                                                            : "not writable by this user";
 }
 
-void addNote(bool failure, const char* text) {
+void addNote(Battery& b, bool failure, const char* text) {
   // The same failure again is told once.
-  for (const Note& n : g_bat.notes)
+  for (const Note& n : b.notes)
     if (n.failure == failure && n.text == text) return;
-  g_bat.notes.push_back({failure, text});
+  b.notes.push_back({failure, text});
 }
 
-void dropFailures() {
-  std::erase_if(g_bat.notes, [](const Note& n) { return n.failure; });
+void dropFailures(Battery& b) {
+  std::erase_if(b.notes, [](const Note& n) { return n.failure; });
 }
 
 // The saves' note is told during play, not only in the box at the end: a
 // player who keeps playing on saves that are not kept loses the session.
-void tellDuringPlay(const std::string& text) {
-  if (g_bat.toldInPlay.count(text)) return;
-  g_bat.toldInPlay.insert(text);
-  g_bat.playNote = g_bat.playNote.empty() ? text : g_bat.playNote + "\n\n" + text;
+void tellDuringPlay(Battery& b, const std::string& text) {
+  if (b.toldInPlay.count(text)) return;
+  b.toldInPlay.insert(text);
+  b.playNote = b.playNote.empty() ? text : b.playNote + "\n\n" + text;
 }
 
 // The first of "<path><suffix>", "<path><suffix>2", ... that does not
@@ -407,12 +409,12 @@ const char* linkProblem(int err) {
 }
 
 // Why the battery path is no file at all ("" when it is one, or none).
-std::string noFileAt(const char* real) {
+std::string noFileAt(const Battery& b, const char* real) {
   struct stat st;
   if (fstatat(folderFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and nothing is written.
-  if (g_bat.nameId.link)
+  if (b.nameId.link)
     return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
   return std::string(noFileKind(st.st_mode)) + ", not a file";
 }
@@ -440,12 +442,12 @@ bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>
 // The file at name (relative to the folder) holds what the game last read
 // or wrote there: a program that only touched it (its time) or wrote the
 // same bytes again has not changed the saved games.
-bool holdsWhatWasWritten(const char* name) {
-  if (!g_bat.onDisk.present) return false;
+bool holdsWhatWasWritten(const Battery& b, const char* name) {
+  if (!b.onDisk.present) return false;
   char why[128];
   std::vector<uint8_t> bytes;
-  return readSmallFile(folderFd(), name, g_bat.fileBytes.size(), &bytes, why, sizeof why) &&
-         bytes == g_bat.fileBytes;
+  return readSmallFile(folderFd(), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
+         bytes == b.fileBytes;
 }
 
 // ---------------------------------------------------------------- the home folder
@@ -573,40 +575,40 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
 // The rescue file is still the regular file this process made, wrote or
 // loaded last: anything else at its name (a link put there, another
 // program's file) is never written over.
-bool rescueStillOurs() {
-  if (homeFd() < 0 || g_bat.rescue.name.empty()) return false;
-  FileId now = fileIdAt(homeFd(), g_bat.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
-  return now.present && now.regular && sameFile(now, g_bat.rescue.id);
+bool rescueStillOurs(const Battery& b) {
+  if (homeFd() < 0 || b.rescue.name.empty()) return false;
+  FileId now = fileIdAt(homeFd(), b.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  return now.present && now.regular && sameFile(now, b.rescue.id);
 }
 
 // What the rescue that is being made stands in for: the battery file at
 // real, which held fileBytes as far as this copy knows.
-RescueRecord recordFor(const std::string& battery) {
-  RescueRecord r{printable(g_base), printable(battery.c_str()), g_bat.onDisk.present && !g_bat.fileBytes.empty(), 0,
+RescueRecord recordFor(const Battery& b, const std::string& battery) {
+  RescueRecord r{printable(g_base), printable(battery.c_str()), b.onDisk.present && !b.fileBytes.empty(), 0,
                  0};
   if (r.held) {
-    r.heldSize = g_bat.fileBytes.size();
-    r.heldCrc = crc32(g_bat.fileBytes.data(), g_bat.fileBytes.size());
+    r.heldSize = b.fileBytes.size();
+    r.heldCrc = crc32(b.fileBytes.data(), b.fileBytes.size());
   }
   return r;
 }
 
 // The battery file holds the rescue's saves now: the rescue file and its
 // record go (only the file this copy knows: another put at its name stays).
-void retireRescue(const char* batteryShown) {
-  Rescue& r = g_bat.rescue;
+void retireRescue(Battery& b, const char* batteryShown) {
+  Rescue& r = b.rescue;
   if (r.name.empty()) return;
-  if (rescueStillOurs()) {
+  if (rescueStillOurs(b)) {
     unlinkat(homeFd(), r.name.c_str(), 0);
     unlinkat(homeFd(), recordName(r.name).c_str(), 0);
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
   }
-  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
-  g_bat.rescue = Rescue{};
-  g_bat.rescueTold.clear();
-  g_bat.titleNote.clear();
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
+  b.rescue = Rescue{};
+  b.rescueTold.clear();
+  b.titleNote.clear();
 }
 
 // A rescue file of an earlier session that stands in for the battery file
@@ -708,10 +710,10 @@ RescueWhy notOurs(const char* real) {
 }
 
 // A rescue failed: what the player is told (at once and at the end).
-bool rescueFailed(const char* text) {
-  addNote(true, text);
-  tellDuringPlay(text);
-  g_bat.titleNote = "saved games NOT saved";
+bool rescueFailed(Battery& b, const char* text) {
+  addNote(b, true, text);
+  tellDuringPlay(b, text);
+  b.titleNote = "saved games NOT saved";
   return false;
 }
 
@@ -719,14 +721,14 @@ bool rescueFailed(const char* text) {
 // (O_EXCL: a name that is taken, by a file or a link, is passed over).
 // False with failure or err set when none could be made; tried is the last
 // name tried.
-bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
+bool makeRescueFile(Battery& b, std::string* tried, std::string* failure, int* err) {
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
     int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
     if (fd >= 0) {
       close(fd);
-      g_bat.rescue = {home + rescueName(i), rescueName(i),
+      b.rescue = {home + rescueName(i), rescueName(i),
                       fileIdAt(homeFd(), rescueName(i).c_str(), AT_SYMLINK_NOFOLLOW), true};
       return true;
     }
@@ -741,14 +743,14 @@ bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
 
 // Tells, when a first rescue cannot even be tried, why not: no home folder
 // is known, or it cannot take a file now. True when so.
-bool homeCannotTake(size_t bytes, const RescueWhy& why) {
+bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   char text[4400];
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
              "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
              why.because.c_str());
     printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
-    return !rescueFailed(text);
+    return !rescueFailed(b, text);
   }
   const std::string refused = homeRefuses(bytes);
   if (refused.empty()) return false;
@@ -758,11 +760,11 @@ bool homeCannotTake(size_t bytes, const RescueWhy& why) {
            why.because.c_str(), homeShown.c_str(), refused.c_str());
   printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
          refused.c_str());
-  return !rescueFailed(text);
+  return !rescueFailed(b, text);
 }
 
 // The rescue write to tried failed (err), or no name was free (failure).
-bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
+bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
   char text[4400];
   const std::string triedShown = printable(tried.c_str());
   if (failure.empty()) {
@@ -777,33 +779,33 @@ bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std
              why.because.c_str(), failure.c_str());
     printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
   }
-  return rescueFailed(text);
+  return rescueFailed(b, text);
 }
 
 // The saves were written to the rescue file: told when the player has not
 // been told of that file yet, and only where they are now (a box naming a
 // file the saves no longer go to would send the player to the wrong one).
-void tellRescued(const RescueWhy& why) {
-  const Rescue& r = g_bat.rescue;
-  g_bat.titleNote = "saved games kept in " + printable(r.path.c_str());
-  if (g_bat.rescueTold == r.path) return;
-  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
+void tellRescued(Battery& b, const RescueWhy& why) {
+  const Rescue& r = b.rescue;
+  b.titleNote = "saved games kept in " + printable(r.path.c_str());
+  if (b.rescueTold == r.path) return;
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
   const std::string shownPath = printable(r.path.c_str());
   char text[4400];
   snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
            shownPath.c_str(), why.after.c_str());
-  addNote(false, text);
-  tellDuringPlay(text);
-  g_bat.rescueNote = text;
+  addNote(b, false, text);
+  tellDuringPlay(b, text);
+  b.rescueNote = text;
   printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), shownPath.c_str());
-  g_bat.rescueTold = r.path;
+  b.rescueTold = r.path;
 }
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
-bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  Rescue& r = g_bat.rescue;
-  if (!r.name.empty() && !rescueStillOurs()) {
+bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  Rescue& r = b.rescue;
+  if (!r.name.empty() && !rescueStillOurs(b)) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
            printable(r.path.c_str()).c_str());
     r = Rescue{};
@@ -813,8 +815,8 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   int err = 0;
   std::string failure, tried = r.path;
   if (r.name.empty()) {
-    if (homeCannotTake(ram.size(), why)) return false;
-    makeRescueFile(&tried, &failure, &err);
+    if (homeCannotTake(b, ram.size(), why)) return false;
+    makeRescueFile(b, &tried, &failure, &err);
   }
   const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
   if (!r.name.empty()) err = errno;
@@ -822,21 +824,21 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
     if (r.empty && !r.name.empty()) {
-      if (rescueStillOurs()) unlinkat(homeFd(), r.name.c_str(), 0);
+      if (rescueStillOurs(b)) unlinkat(homeFd(), r.name.c_str(), 0);
       r = Rescue{};
     }
-    return rescueWriteFailed(why, tried, failure, err);
+    return rescueWriteFailed(b, why, tried, failure, err);
   }
   if (r.empty) {
     // What it stands in for, so that a later start finds it again.
-    const std::string record = recordText(recordFor(why.battery));
+    const std::string record = recordText(recordFor(b, why.battery));
     if (!writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size()))
       printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
              printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  tellRescued(why);
+  tellRescued(b, why);
   return true;
 }
 
@@ -935,12 +937,12 @@ bool setupInstalls() {
 // started after that locks a new one: at each save the file at the name is
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
-bool lockStillHeld() {
-  if (g_lock.fd < 0) return true;  // never locked (a hidden test)
+bool lockStillHeld(Battery& b, Lock& k) {
+  if (k.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
   struct stat held {}, named {}, led {};
-  if (fstat(g_lock.fd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (fstat(k.fd, &held) == 0 && fstatat(folderFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   // A link put there that leads to the very file held: a copy started now
@@ -949,45 +951,45 @@ bool lockStillHeld() {
       held.st_ino == led.st_ino)
     return true;
   const std::string path = shown(name);
-  const bool folderHeld = lockIsTheFolder(g_lock.fd);
+  const bool folderHeld = lockIsTheFolder(k.fd);
   int fd = takeLock(folderFd(), name);
   int err = errno;
   // The folder itself is held while its disk is read-only and no lock file
   // can be made.
   if (fd < 0 && err == EROFS && folderHeld) return true;
   if (fd >= 0) {
-    close(g_lock.fd);
-    g_lock.fd = fd;
+    close(k.fd);
+    k.fd = fd;
     printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
     return true;
   }
-  g_lock.shared = true;
+  k.shared = true;
   char text[4400];
   if (err == EWOULDBLOCK && setupInstalls()) {
-    g_lock.why = Kept::LostToSetup;
+    k.why = Kept::LostToSetup;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
              "leaves them.",
              path.c_str());
   } else if (err == EWOULDBLOCK) {
-    g_lock.why = Kept::LostToOther;
+    k.why = Kept::LostToOther;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
              "copy writes them.",
              path.c_str());
   } else {
-    g_lock.why = Kept::LostLock;
+    k.why = Kept::LostLock;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
              "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
              "the saved games stay as they are.",
              path.c_str(), lockProblem(err));
   }
-  addNote(false, text);
-  g_bat.playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(g_lock.why));
+  addNote(b, false, text);
+  b.playNote = text;
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(k.why));
   return false;
 }
 
@@ -1005,85 +1007,85 @@ std::string clockText(time_t at) {
 // few seconds). It takes over only when that loses nothing: when the
 // battery file still holds what this copy loaded. True when this copy holds
 // the folder now.
-bool lockRetried() {
-  if (!g_lock.retry) return false;
+bool lockRetried(Battery& b, Lock& k) {
+  if (!k.retry) return false;
   const std::string path = shown(kLockName);
   int fd = folderFd() >= 0 ? takeFolderLock(folderFd()) : -1;
   if (fd < 0) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
     const bool busy = errno == EWOULDBLOCK;
-    if (busy && (g_lock.why == Kept::Other || g_lock.why == Kept::Setup))
-      g_lock.why = setupInstalls() ? Kept::Setup : Kept::Other;
+    if (busy && (k.why == Kept::Other || k.why == Kept::Setup))
+      k.why = setupInstalls() ? Kept::Setup : Kept::Other;
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
   // games than this one loaded: this one stays out of its way for good.
   char real[1300];
   const bool same = resolveLinksAt(folderFd(), kBatteryName, real, sizeof real) &&
-                    (g_bat.onDisk.present ? holdsWhatWasWritten(real)
+                    (b.onDisk.present ? holdsWhatWasWritten(b, real)
                                           : !fileIdAt(folderFd(), real, AT_SYMLINK_NOFOLLOW).present);
   if (!same) {
     close(fd);
-    g_lock.retry = false;
+    k.retry = false;
     // Setup's install puts the saved games of an older place here.
-    g_lock.why = g_lock.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
+    k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
     printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
            path.c_str());
     return false;
   }
-  g_lock.retry = false;
-  g_lock.fd = fd;
-  g_lock.shared = g_lock.sharedAtStart = false;
-  g_lock.tookOverAt = time(nullptr);
+  k.retry = false;
+  k.fd = fd;
+  k.shared = k.sharedAtStart = false;
+  k.tookOverAt = time(nullptr);
   printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
   // The one that held the folder last: a copy that waited for setup saw
   // no other copy of the game.
   char text[1400];
   snprintf(text, sizeof text,
-           g_lock.why == Kept::Setup
+           k.why == Kept::Setup
                ? "Setup had finished installing Quillmoor 3 in this folder by %s, so this copy saved the battery RAM "
                  "from then on, with all of its play."
                : "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM "
                  "from then on, with all of its play.",
-           clockText(g_lock.tookOverAt).c_str());
-  addNote(false, text);
+           clockText(k.tookOverAt).c_str());
+  addNote(b, false, text);
   return true;
 }
 
 // What the box at the end tells a copy that never saved.
-std::string notSavedNote(bool changed) {
+std::string notSavedNote(const Lock& k, bool changed) {
   std::string why;
-  if (g_lock.why == Kept::Setup)
+  if (k.why == Kept::Setup)
     why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
           "battery RAM";
-  else if (g_lock.why == Kept::Other)
+  else if (k.why == Kept::Other)
     why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
           "battery RAM: the saved games are as that copy wrote them";
-  else if (g_lock.why == Kept::SetupChanged)
+  else if (k.why == Kept::SetupChanged)
     why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
           "older saved games, did not save the battery RAM: it would have written over them";
-  else if (g_lock.why == Kept::OtherSaved)
+  else if (k.why == Kept::OtherSaved)
     why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
           "started from the older saved games, did not save the battery RAM: it would have written over those saves";
   else
-    why = std::string("This copy did not save the battery RAM: ") + keptWhy(g_lock.why);
+    why = std::string("This copy did not save the battery RAM: ") + keptWhy(k.why);
   return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
 }
 
 // ---------------------------------------------------------------- a save
 
-SramSaveLook lookAtBattery() {
+SramSaveLook lookAtBattery(const Battery& b) {
   SramSaveLook l{};
-  l.refused = g_bat.refused;
-  l.refusedWhy = g_bat.why;
-  l.olderAside = g_bat.olderAside;
+  l.refused = b.refused;
+  l.refusedWhy = b.why;
+  l.olderAside = b.olderAside;
   FileId name = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   if (name.link) {
     FileId target = fileIdAt(folderFd(), kBatteryName, 0);
-    const bool swapped = !sameFile(name, g_bat.nameId), noFile = target.present && !target.regular;
+    const bool swapped = !sameFile(name, b.nameId), noFile = target.present && !target.regular;
     // The link that was there at start is the player's: left as it is.
-    if (swapped || (noFile && !g_bat.blocked)) {
+    if (swapped || (noFile && !b.blocked)) {
       char to[PATH_MAX];
       ssize_t n = readlinkat(folderFd(), kBatteryName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
@@ -1095,7 +1097,7 @@ SramSaveLook lookAtBattery() {
   char real[1300];
   l.real = kBatteryName;
   if (folderFd() < 0) {
-    l.noFile = g_bat.why.empty() ? std::string("in a folder that cannot be used") : g_bat.why;
+    l.noFile = b.why.empty() ? std::string("in a folder that cannot be used") : b.why;
     return l;
   }
   if (l.linkAside.empty()) {
@@ -1104,10 +1106,10 @@ SramSaveLook lookAtBattery() {
       return l;
     }
     l.real = real;
-    l.noFile = noFileAt(real);
+    l.noFile = noFileAt(b, real);
   }
   l.present = fileIdAt(folderFd(), l.real.c_str(), 0).present;
-  l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(l.real.c_str());
+  l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
   return l;
 }
 
@@ -1137,9 +1139,9 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 
 namespace {
 
-bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  if (!rescue(ram, why)) return false;
-  dropFailures();
+bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!rescue(b, ram, why)) return false;
+  dropFailures(b);
   return true;
 }
 
@@ -1156,7 +1158,7 @@ RescueWhy placeIsNoFile(const SramSaveLook& l) {
 
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
-bool moveAside(const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
+bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
@@ -1164,7 +1166,7 @@ bool moveAside(const char* real, const SramSavePlan& plan, char* bad, size_t bad
   if (renameat(folderFd(), real, folderFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   if (plan.older) keepNewestOlder(real, bad);
-  g_bat.fileBytes.clear();
+  b.fileBytes.clear();
   return true;
 }
 
@@ -1180,19 +1182,19 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look, const SramSavePlan& plan,
+bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look, const SramSavePlan& plan,
                const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
-  g_bat.refused = false;
+  b.refused = false;
   // At the file the name led to when it was looked at: a link put in its
   // place since is replaced, not followed.
   bool ok = writeFileAtomicNoFollow(folderFd(), real, ram.data(), ram.size());
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside before).
-  g_bat.onDisk = fileIdAt(folderFd(), real, 0);
-  g_bat.nameId = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  b.onDisk = fileIdAt(folderFd(), real, 0);
+  b.nameId = fileIdAt(folderFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   char text[4400];
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
@@ -1200,60 +1202,60 @@ bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& 
     snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s",
              realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
              ok ? " was written." : "");
-    addNote(false, text);
+    addNote(b, false, text);
   }
-  if (plan.older) g_bat.olderAside = false;
+  if (plan.older) b.olderAside = false;
   if (!ok) {
     switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
-      case SramAfterFailure::RescueMissing: return rescued(ram, placeMissing(real));
-      case SramAfterFailure::RescueRefused: return rescued(ram, placeRefused(real, err));
+      case SramAfterFailure::RescueMissing: return rescued(b, ram, placeMissing(real));
+      case SramAfterFailure::RescueRefused: return rescued(b, ram, placeRefused(real, err));
       case SramAfterFailure::Fail: break;
     }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
-    addNote(true, text);
-    tellDuringPlay(text);
+    addNote(b, true, text);
+    tellDuringPlay(b, text);
     printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
     return false;
   }
-  g_bat.fileBytes = ram;
-  g_bat.fileCycles = snes->cycles;
-  g_bat.carry = false;
-  dropFailures();
-  g_bat.titleNote.clear();
+  b.fileBytes = ram;
+  b.fileCycles = snes->cycles;
+  b.carry = false;
+  dropFailures(b);
+  b.titleNote.clear();
   // Its place is back (the disk was mounted, or made writable): the saves
   // are where they belong again, and the rescue that stood in for them goes.
-  if (!g_bat.rescue.name.empty() || !g_bat.rescueTold.empty()) retireRescue(realShown.c_str());
+  if (!b.rescue.name.empty() || !b.rescueTold.empty()) retireRescue(b, realShown.c_str());
   return true;
 }
 
 // Writes ram as the battery file, moving a file that is not the game's aside
 // first; what the player must be told goes to the notes. False when the
 // battery RAM was not written.
-bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
-  g_bat.heldBack.clear();
-  if (folderGone()) return rescued(ram, folderRemoved());
-  if (g_bat.foreign) return rescued(ram, notOurs(g_bat.realAtStart.c_str()));
-  if (!lockStillHeld()) return false;
-  const SramSaveLook look = lookAtBattery();
+bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
+  b.heldBack.clear();
+  if (folderGone()) return rescued(b, ram, folderRemoved());
+  if (b.foreign) return rescued(b, ram, notOurs(b.realAtStart.c_str()));
+  if (!lockStillHeld(b, k)) return false;
+  const SramSaveLook look = lookAtBattery(b);
   const SramSavePlan plan = sramPlanSave(look);
-  if (plan.step == SramSaveStep::Rescue) return rescued(ram, placeIsNoFile(look));
+  if (plan.step == SramSaveStep::Rescue) return rescued(b, ram, placeIsNoFile(look));
   char bad[1320] = "";
-  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad)) {
+  if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
     // under: the newer play still goes to the battery file.
-    if (!plan.older || errno != EEXIST) return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
+    if (!plan.older || errno != EEXIST) return rescued(b, ram, asideRefused(look.real.c_str(), plan.aside, errno));
     const std::string realShown = shown(look.real.c_str());
     const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
                       two = shown(olderName(look.real.c_str(), 2).c_str());
     printf("%s: no name to keep it aside under (%s and %s are no files); written over\n", realShown.c_str(),
            one.c_str(), two.c_str());
-    addNote(false, ("The older saved games in " + realShown + " could not be kept aside: " + one + " and " + two +
+    addNote(b, false, ("The older saved games in " + realShown + " could not be kept aside: " + one + " and " + two +
                     " are no files. " + realShown + " holds the newer saved games the game played on from.")
                        .c_str());
-    g_bat.olderAside = false;
-    return writeHere(snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+    b.olderAside = false;
+    return writeHere(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
-  return writeHere(snes, ram, look, plan, bad);
+  return writeHere(b, snes, ram, look, plan, bad);
 }
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
@@ -1278,16 +1280,16 @@ enum class Found {
 };
 
 // Reads the battery file at real into the machine.
-Found readBatteryFile(Snes* snes, const char* real) {
+Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
   FILE* f = openRegularFileAt(folderFd(), kBatteryName, why, sizeof why);
   if (!f) {
-    if (g_bat.onDisk.present) {
-      g_bat.why = why;
+    if (b.onDisk.present) {
+      b.why = why;
       return Found::Refused;
     }
-    if (!g_bat.nameId.link) return Found::Nothing;
+    if (!b.nameId.link) return Found::Nothing;
     // A link whose file is gone (moved, or on a disk that is not there):
     // the saved games may well be elsewhere.
     return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
@@ -1298,14 +1300,14 @@ Found readBatteryFile(Snes* snes, const char* real) {
   bool readError = ferror(f) != 0;
   fclose(f);
   if (readError) {
-    g_bat.why = "it could not be read";
+    b.why = "it could not be read";
   } else if (n > kBatteryMax) {
-    g_bat.why = "more than 131072 bytes, not the size of this game's battery RAM";
+    b.why = "more than 131072 bytes, not the size of this game's battery RAM";
   } else if (!snes_loadBattery(snes, bytes.data(), (int)n)) {
-    g_bat.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
+    b.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
   } else {
-    g_bat.written.assign(bytes.begin(), bytes.begin() + (long)n);
-    g_bat.fileBytes = g_bat.written;
+    b.written.assign(bytes.begin(), bytes.begin() + (long)n);
+    b.fileBytes = b.written;
     return Found::Loaded;
   }
   return Found::Refused;
@@ -1326,35 +1328,35 @@ std::string savesMeanwhile(const std::string& whileText) {
 }
 
 // What the start tells of what was found (before any rescue is looked at).
-void tellFound(Found found, const char* real) {
+void tellFound(Battery& b, Found found, const char* real) {
   const std::string path = shown(kBatteryName), target = shown(real);
   if (found == Found::Refused) {
-    g_bat.refused = true;
-    printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_bat.why.c_str());
+    b.refused = true;
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
     char bad[1320];
     std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
-    g_bat.startNote = "Your saved games in " + path + " could not be loaded (" + g_bat.why +
+    b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
                       ").\nThe game starts without them. The file is kept: the first save " + aside +
                       " and writes a new " + shown(real) + ".";
   } else if (found == Found::LinkToNoFolder) {
     // Not a file that is yet to be made: the disk it is on is not there.
     printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    g_bat.startNote =
+    b.startNote =
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
         savesMeanwhile("that folder is not there");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
-    g_bat.blocked = true;
+    b.blocked = true;
     printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
-           g_bat.why.c_str());
-    g_bat.startNote = "Your saved games could not be loaded: " + path + " is " + g_bat.why +
+           b.why.c_str());
+    b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
                       ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. " +
                       savesMeanwhile(path + " is no file");
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    g_bat.startNote = path + " is a link to " + target +
+    b.startNote = path + " is a link to " + target +
                       ", where there is no file: the game starts without saved games.\nThe saves of this session "
                       "are written there.";
   }
@@ -1375,11 +1377,11 @@ SramStartPlan sramPlanStart(const SramStartLook& l) {
 
 namespace {
 
-SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
   SramStartLook l{};
   l.rescueFound = rescue.found;
   l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
-  l.notOurs = g_bat.foreign;
+  l.notOurs = b.foreign;
   l.filePresent = found == Found::Loaded || found == Found::Refused;
   l.fileUsable = found == Found::Loaded;
   std::vector<uint8_t> bytes;
@@ -1399,16 +1401,16 @@ SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, co
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
+void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
-  g_bat.written = found.bytes;
-  g_bat.rescue = {found.path, found.name, found.id, false};
-  g_bat.titleNote = "saved games kept in " + printable(found.path.c_str());
+  b.written = found.bytes;
+  b.rescue = {found.path, found.name, found.id, false};
+  b.titleNote = "saved games kept in " + printable(found.path.c_str());
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
-  if (g_bat.foreign) {
+  if (b.foreign) {
     printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+    b.rescueTold = found.path;
+    b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
                       ".\nThe game plays on from them, and saves there; the saved games in " + file +
                       " stay as they are.";
     return;
@@ -1419,8 +1421,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
     // ends it.
     printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
            path.c_str());
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = path + " is " + g_bat.why + ", so your saved games are kept in " + rescueShown +
+    b.rescueTold = found.path;
+    b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
                       ", by an earlier session.\nThe game plays on from them and saves there while " + path +
                       " is no file; nothing there is renamed or replaced.";
     return;
@@ -1430,8 +1432,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
     // same rescue file, and the first save that reaches the folder ends it.
     printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
            rescueShown.c_str(), file.c_str());
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = path + " is a link to " + file +
+    b.rescueTold = found.path;
+    b.startNote = path + " is a link to " + file +
                       ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
                       "saved games in " + rescueShown + ", kept there by an earlier session, and saves there until "
                       "that folder is back.";
@@ -1439,38 +1441,38 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
   }
   printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
          file.c_str());
-  g_bat.carry = true;
-  g_bat.olderAside = plan.fileAside && was == Found::Loaded;
+  b.carry = true;
+  b.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;
   char name[1320];
-  if ((g_bat.olderAside || g_bat.refused) && asideName(real, !g_bat.refused, name, sizeof name))
-    aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
+  if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
+    aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
   const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
                            " could not be written then" +
                            (was == Found::Nothing ? "" : "; they are newer than " + file) + ".\n";
   if (folderReadOnly()) {
     // Nothing can be written there now: one promise, the one that holds.
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = kept + "The game's folder is read-only now: the game plays on from them and saves there, and " +
+    b.rescueTold = found.path;
+    b.startNote = kept + "The game's folder is read-only now: the game plays on from them and saves there, and " +
                       "once it can write " + file + " it writes them to it" + aside + ", and removes " + rescueShown +
                       " then.";
     return;
   }
-  g_bat.startNote = kept + "The game plays on from them and writes them to " + file + " at its first save" + aside +
+  b.startNote = kept + "The game plays on from them and writes them to " + file + " at its first save" + aside +
                     ", and removes " + rescueShown + " then.";
 }
 
 // A paragraph more for the box at the start.
-void addStartNote(const std::string& text) {
-  g_bat.startNote = g_bat.startNote.empty() ? text : g_bat.startNote + "\n\n" + text;
+void addStartNote(Battery& b, const std::string& text) {
+  b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
 }
 
 // A rescue of this folder that is not played on from: kept as it is, and
 // told with what to do to play on from it after all.
-void tellRescueKept(const FoundRescue& rescue, const char* real, const std::string& why) {
+void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
   const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
   printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
-  addStartNote("Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
                " could not be written then. The game does not play on from them, as " + why +
                ".\nThey are kept as they are: to play on from them, end the game, move " + file +
                " elsewhere and copy " + rescueShown + " to " + file + ".");
@@ -1479,7 +1481,7 @@ void tellRescueKept(const FoundRescue& rescue, const char* real, const std::stri
 // Rescue files an earlier version left, without a record of the folder they
 // stand in for: never played on from (they may be another folder's), never
 // removed, and named at each start with what to do to play on from them.
-void tellUnrecordedRescues(const char* real, size_t ramSize) {
+void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
   const int home = homeFd();
   if (home < 0 || ramSize == 0) return;
   const std::string file = shown(real);
@@ -1492,7 +1494,7 @@ void tellUnrecordedRescues(const char* real, size_t ramSize) {
       continue;
     const std::string path = printable((homeNow() + name).c_str());
     printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
-    addStartNote("Your home folder holds saved games in " + path +
+    addStartNote(b, "Your home folder holds saved games in " + path +
                  " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
                  "of. The game does not play on from them, and keeps them as they are.\nIf they are this folder's, "
                  "end the game, move " + file + " elsewhere and copy " + path + " to " + file +
@@ -1502,34 +1504,34 @@ void tellUnrecordedRescues(const char* real, size_t ramSize) {
 
 // The game's folder is read-only now (and no rescue of it is played on
 // from): where this session's saves go.
-void tellReadOnly(const char* real) {
+void tellReadOnly(Battery& b, const char* real) {
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   printf("%s: read-only; the battery RAM is kept in the home folder while it is so\n", folder.c_str());
   std::string cannot;
-  g_bat.rescueTold = nextRescuePath(&cannot);
-  addStartNote("The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
+  b.rescueTold = nextRescuePath(&cannot);
+  addStartNote(b, "The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
                ". " + savesMeanwhile("it is read-only"));
 }
 
 // A user who may not write the folder and has no saves of it yet: told
 // where this play is kept.
-void tellNotOurs(Found found) {
-  const std::string file = shown(g_bat.realAtStart.c_str());
+void tellNotOurs(Battery& b, Found found) {
+  const std::string file = shown(b.realAtStart.c_str());
   std::string cannot;
   const std::string to = nextRescuePath(&cannot);
   printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
          notOursWhy().c_str());
   if (to.empty()) {
-    g_bat.startNote = notOursText() + ", and " +
+    b.startNote = notOursText() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
                                             : "the home folder " + printable(homeNow().c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
                       ".\nThe game plays, but it does not save.";
     return;
   }
-  g_bat.rescueTold = to;
-  g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+  b.rescueTold = to;
+  b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
                     ".\nThe game starts " +
                     (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
                     "; from your next start on, it plays on from yours. The saved games in " + file +
@@ -1542,10 +1544,10 @@ void tellNotOurs(Found found) {
 // file went with the folder (the battery RAM is the only copy of the saved
 // games now, so it is kept elsewhere), and when the game plays on from a
 // rescue (the battery file gets its saves).
-bool dueAtOnce() {
-  if (!g_lock.shared && !g_bat.goneSeen && folderGone()) return g_bat.goneSeen = true;
-  if (g_bat.carry && (!g_lock.shared || lockRetried())) {
-    g_bat.carry = false;
+bool dueAtOnce(Battery& b, Lock& k) {
+  if (!k.shared && !b.goneSeen && folderGone()) return b.goneSeen = true;
+  if (b.carry && (!k.shared || lockRetried(b, k))) {
+    b.carry = false;
     return true;
   }
   return false;
@@ -1561,11 +1563,12 @@ bool sramKeptInHome(std::string* home, std::string* owner) {
 }
 
 bool sramLockFolder(char* notice, size_t noticeSize) {
+  Lock& k = g_lock;
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;
-  const int held = g_lock.fd;
-  g_lock = Lock{};
-  g_lock.fd = held;
+  const int held = k.fd;
+  k = Lock{};
+  k.fd = held;
   if (noticeSize) notice[0] = 0;
   // Another user's install: its lock is its owner's copy's, and this copy
   // never writes there (loadSram tells the player where its saves go).
@@ -1579,7 +1582,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   } else if (basePath(path, sizeof path, kLockName)) {
     int fd = takeFolderLock(folderFd(), &names);
     if (fd >= 0) {
-      g_lock.fd = fd;
+      k.fd = fd;
       return true;
     }
     err = errno;
@@ -1587,10 +1590,10 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    g_lock.shared = g_lock.retry = g_lock.sharedAtStart = true;
-    g_lock.why = Kept::Other;
+    k.shared = k.retry = k.sharedAtStart = true;
+    k.why = Kept::Other;
     if (setupInstalls()) {
-      g_lock.why = Kept::Setup;
+      k.why = Kept::Setup;
       snprintf(notice, noticeSize,
                "Setup is installing Quillmoor 3 in this folder right now.\n"
                "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
@@ -1600,7 +1603,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     if (names > 1) {
       // One lock file under two names: the copy that holds it may run from
       // the other folder just as well.
-      g_lock.why = Kept::SharedLockFile;
+      k.why = Kept::SharedLockFile;
       snprintf(notice, noticeSize,
                "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
                "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
@@ -1618,8 +1621,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.
-  g_lock.shared = g_lock.sharedAtStart = true;
-  g_lock.why = Kept::Unlockable;
+  k.shared = k.sharedAtStart = true;
+  k.why = Kept::Unlockable;
   std::string shownPath = printable(path);
   snprintf(notice, noticeSize,
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
@@ -1630,53 +1633,56 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
 }
 
 void sramUnlockFolder() {
-  if (g_lock.fd >= 0) {
-    flock(g_lock.fd, LOCK_UN);
-    close(g_lock.fd);
+  Lock& k = g_lock;
+  if (k.fd >= 0) {
+    flock(k.fd, LOCK_UN);
+    close(k.fd);
   }
-  g_lock.fd = -1;
-  g_lock.shared = false;
+  k.fd = -1;
+  k.shared = false;
 }
 
 void loadSram(Snes* snes) {
-  g_bat = Battery{};
+  Battery& b = g_bat;
+  Lock& k = g_lock;
+  b = Battery{};
   // The folder held since the start; one that could not be held (as root, a
   // link on the way that another user could have put there) is not used.
   const int dir = folderFd();
-  g_bat.foreign = folderNotOurs();
-  g_bat.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
+  b.foreign = folderNotOurs();
+  b.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
   // Saved games that are there but cannot be loaded are told when the game
   // starts, not only in the box at its end, after a session without saves.
   char real[1300];
   Found found = Found::NoFile;
   if (dir < 0) {
     snprintf(real, sizeof real, "%s", kBatteryName);
-    g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+    b.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
   } else if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
     snprintf(real, sizeof real, "%s", kBatteryName);
-    g_bat.why = linkProblem(errno);
+    b.why = linkProblem(errno);
   } else {
-    g_bat.why = noFileAt(real);
-    if (g_bat.why.empty()) {
-      g_bat.onDisk = fileIdAt(dir, real, 0);
-      found = readBatteryFile(snes, real);
+    b.why = noFileAt(b, real);
+    if (b.why.empty()) {
+      b.onDisk = fileIdAt(dir, real, 0);
+      found = readBatteryFile(b, snes, real);
     }
   }
-  g_bat.realAtStart = real;
-  tellFound(found, real);
+  b.realAtStart = real;
+  tellFound(b, found, real);
   const FoundRescue rescue = findRescue(batteryFor(found == Found::NoFile ? kBatteryName : real));
-  const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
-  else if (g_bat.foreign) tellNotOurs(found);
-  else if (found != Found::NoFile && !g_lock.shared && folderReadOnly()) tellReadOnly(real);
+  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, rescue, found, real));
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, rescue, plan, found, real);
+  else if (b.foreign) tellNotOurs(b, found);
+  else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
   if (rescue.found && !rescue.problem.empty())
-    tellRescueKept(rescue, real, "they cannot be read (" + rescue.problem + ")");
+    tellRescueKept(b, rescue, real, "they cannot be read (" + rescue.problem + ")");
   else if (rescue.found && rescue.bytes.size() != ramSize)
-    tellRescueKept(rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
+    tellRescueKept(b, rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
                                      " bytes, not the size of this game's battery RAM");
-  if (plan.rescueOlderKept) tellRescueKept(rescue, real, shown(real) + " was changed since");
-  tellUnrecordedRescues(real, ramSize);
+  if (plan.rescueOlderKept) tellRescueKept(b, rescue, real, shown(real) + " was changed since");
+  tellUnrecordedRescues(b, real, ramSize);
 }
 
 std::string sramStartNote() { return g_bat.startNote; }
@@ -1684,8 +1690,9 @@ std::string sramStartNote() { return g_bat.startNote; }
 std::string sramTitleNote() { return g_bat.titleNote; }
 
 std::string sramTakePlayNote() {
+  Battery& b = g_bat;
   std::string note;
-  note.swap(g_bat.playNote);
+  note.swap(b.playNote);
   return note;
 }
 
@@ -1720,68 +1727,73 @@ void sramRemoveStaleRescues() {
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
+  Battery& b = g_bat;
+  Lock& k = g_lock;
   bool ok = true;
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
-    if (g_lock.shared && !lockRetried()) {
-      printf("battery RAM not saved: %s\n", keptWhy(g_lock.why));
+    if (k.shared && !lockRetried(b, k)) {
+      printf("battery RAM not saved: %s\n", keptWhy(k.why));
       // The start box said this copy might save; the end says whether it did.
-      if (g_lock.sharedAtStart) addNote(false, notSavedNote(ram != g_bat.written).c_str());
-    } else if (!g_bat.heldBack.empty() && ram == g_bat.heldBack) {
+      if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
+    } else if (!b.heldBack.empty() && ram == b.heldBack) {
       puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
     } else {
-      ok = writeBattery(snes, ram);
-      if (ok) g_bat.written = ram;
+      ok = writeBattery(b, k, snes, ram);
+      if (ok) b.written = ram;
     }
   }
   std::string all;
-  for (const Note& n : g_bat.notes) all += (all.empty() ? "" : "\n\n") + n.text;
-  g_bat.notes.clear();
+  for (const Note& n : b.notes) all += (all.empty() ? "" : "\n\n") + n.text;
+  b.notes.clear();
   if (noteSize) snprintf(note, noteSize, "%s", all.c_str());
   return ok;
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
+  Battery& b = g_bat;
+  Lock& k = g_lock;
   // A reset sets the machine's clock back: whatever the file holds was
   // written before anything the machine does from now on.
-  if (snes->cycles < g_bat.lastCycles) g_bat.fileCycles = 0;
-  g_bat.lastCycles = snes->cycles;
-  if (g_bat.looked && nowMs - g_bat.lookedMs < SRAM_LOOK_MS) return;
+  if (snes->cycles < b.lastCycles) b.fileCycles = 0;
+  b.lastCycles = snes->cycles;
+  if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (g_lock.shared && !g_lock.retry)) return;
+  if (n <= 0 || (k.shared && !k.retry)) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  g_bat.lookedMs = nowMs;
-  if (dueAtOnce()) {
-    if (writeBattery(snes, ram)) g_bat.written = ram;
+  b.lookedMs = nowMs;
+  if (dueAtOnce(b, k)) {
+    if (writeBattery(b, k, snes, ram)) b.written = ram;
   }
-  if (!g_bat.looked || ram != g_bat.seen) {
-    if (!g_bat.looked && g_bat.written.empty()) g_bat.written = ram;  // as the machine began
-    g_bat.seen.swap(ram);
-    g_bat.changedMs = nowMs;
-    g_bat.looked = true;
+  if (!b.looked || ram != b.seen) {
+    if (!b.looked && b.written.empty()) b.written = ram;  // as the machine began
+    b.seen.swap(ram);
+    b.changedMs = nowMs;
+    b.looked = true;
     return;
   }
-  if (g_bat.seen == g_bat.written || nowMs - g_bat.changedMs < SRAM_SETTLE_MS) return;
-  if (g_lock.shared && !lockRetried()) return;
-  if (writeBattery(snes, g_bat.seen)) printf("battery RAM saved (the game changed it)\n");
+  if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
+  if (k.shared && !lockRetried(b, k)) return;
+  if (writeBattery(b, k, snes, b.seen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.
-  g_bat.written = g_bat.seen;
+  b.written = b.seen;
 }
 
 void sramRewound(Snes* snes) {
-  g_bat.lastCycles = snes->cycles;
+  Battery& b = g_bat;
+  b.lastCycles = snes->cycles;
   // A state from after the file's last write holds all that the file does.
-  if (snes->cycles >= g_bat.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
+  if (snes->cycles >= b.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  if (g_bat.onDisk.present && ram == g_bat.fileBytes) return;
+  if (b.onDisk.present && ram == b.fileBytes) return;
   // The file holds what the game saved after this state was taken: the
   // battery RAM the machine went back to is older and does not replace it,
   // until the game changes it again.
   printf("battery RAM: the game went back to a state older than the battery file; the file is kept until the game "
          "saves again\n");
-  g_bat.heldBack = ram;
-  g_bat.written = ram;
-  g_bat.seen = ram;
-  g_bat.looked = true;
+  b.heldBack = ram;
+  b.written = ram;
+  b.seen = ram;
+  b.looked = true;
 }
