@@ -1883,3 +1883,43 @@ TEST_F(PeriodicSave, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
     EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm"));
   }
 }
+
+TEST_F(PeriodicSave, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    const char* told;
+  } cases[] = {
+      {"a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+         std::ofstream(srm + "/notes.txt") << "mine";
+       },
+       "is a folder, not a file"},
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, "is a FIFO, not a file"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "replaced" + std::to_string(++n) + "/", name = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    ASSERT_EQ((uint8_t)fileText(name)[5], 1) << out();
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    c.make(name);
+    gameSaves(5, 2);
+    const std::string end = exitNote();
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 2) << "the play is lost\n" << out();
+    EXPECT_NE(end.find(name + " " + c.told), std::string::npos) << end;
+    EXPECT_EQ(end.find("changed by another program"), std::string::npos) << end;
+    EXPECT_FALSE(exists(name + ".bad")) << "it was renamed";
+    struct stat st;
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
+  }
+}
