@@ -277,6 +277,38 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
   }
 }
 
+TEST(Harden, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    const char* said;
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, "a FIFO, not a file"},
+      {"a folder", [](const std::string& srm) { ASSERT_EQ(mkdir(srm.c_str(), 0755), 0); }, "a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    c.make(f.dir + "qvz3.srm");
+    const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    Result first = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(has(first.out, f.dir + "qvz3.srm is " + c.said)) << first.out;
+    EXPECT_FALSE(has(first.out, "not a regular file")) << first.out;
+    ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << "the play is lost\n" << first.out;
+    const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
+    Result second = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << second.out;
+    EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << second.out;
+    struct stat st;
+    ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
+    EXPECT_FALSE(exists(f.dir + "qvz3.srm.bad"));
+  }
+}
+
 TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
   const bool root = geteuid() == 0;
   struct Case {
