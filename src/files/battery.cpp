@@ -274,8 +274,8 @@ std::string notOursText() {
   // A folder this user could write is still its owner's: this copy keeps
   // out of it all the same.
   const bool writable = faccessat(folderFd(), ".", W_OK, AT_EACCESS) == 0;
-  std::string text = std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " +
-                     folder;
+  std::string text =
+      std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " + folder;
   struct stat st;
   if (fstat(folderFd(), &st) == 0 && st.st_uid != geteuid()) {
     const struct passwd* pw = getpwuid(st.st_uid);
@@ -764,7 +764,8 @@ bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
 }
 
 // The rescue write to tried failed (err), or no name was free (failure).
-bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
+bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure,
+                       int err) {
   char text[4400];
   const std::string triedShown = printable(tried.c_str());
   if (failure.empty()) {
@@ -1127,7 +1128,8 @@ SramSavePlan sramPlanSave(const SramSaveLook& l) {
   // times: an editor or rsync can put those back.
   if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
   if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
-  if (l.present && l.olderAside) return {S::Write, "it holds older saved games than those the game played on from", true};
+  if (l.present && l.olderAside)
+    return {S::Write, "it holds older saved games than those the game played on from", true};
   return {S::Write};
 }
 
@@ -1182,8 +1184,8 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look, const SramSavePlan& plan,
-               const char* bad) {
+bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+               const SramSavePlan& plan, const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
   b.refused = false;
@@ -1401,7 +1403,8 @@ SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescu
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
+void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
+                    const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false};
