@@ -35,7 +35,7 @@ ICON_PLACE icons/hicolor/scalable/apps
 RESCUE_STEM qvz3-rescued
 RESCUE_RECORD_SUFFIX .where
 RESCUE_RECORD_HEAD Quillmoor 3 saved games kept here for
-RESCUE_RECORD_FOLDER folder: 
+RESCUE_RECORD_FOLDER folder:
 ]=]
 
 # qvz_player_copy(OUT): the lines above as C++ constants in the header OUT,
@@ -75,4 +75,33 @@ function(qvz_player_copy out)
   if(NOT old STREQUAL header)
     file(WRITE "${out}" "${header}")
   endif()
+endfunction()
+
+# qvz_program_options(SETUP OUT): the program's options as scripts/setup
+# lists them in program_option (it passes on to the game only an argument
+# that is one of them, and needs them before anything is built), as the
+# header OUT, which the program holds its table of options to. Every word of
+# the list must be an option: "-" or "--", then letters, digits and dashes;
+# anything else stops the configure, naming what it found.
+function(qvz_program_options setup out)
+  file(READ "${setup}" text)
+  if(NOT text MATCHES "\nprogram_option\\(\\) {\n  local o options=\\(\n([^)]*)\n  \\)\n")
+    message(FATAL_ERROR "${setup} holds no list of the program's options in program_option (local o options=( ... ))")
+  endif()
+  string(REGEX MATCHALL "[^ \n]+" options "${CMAKE_MATCH_1}")
+  foreach(option IN LISTS options)
+    if(NOT option MATCHES "^--?[A-Za-z0-9][-A-Za-z0-9]*$")
+      message(FATAL_ERROR "${setup}: program_option lists \"${option}\", which is no option of the program's (a - or --, then letters, digits and dashes)")
+    endif()
+  endforeach()
+  list(JOIN options "\",\n    \"" options)
+  file(CONFIGURE OUTPUT "${out}" @ONLY CONTENT
+"// The program's options as scripts/setup lists them, made by the build (edit
+// the list there, in program_option).
+#pragma once
+
+constexpr const char* PROGRAM_OPTIONS[] = {
+    \"${options}\",
+};
+")
 endfunction()

@@ -1650,7 +1650,7 @@ TEST(Setup, AFullDiskStopsItBeforeAnythingIsMoved) {
 TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
-  const std::string head = RESCUE_RECORD_HEAD, folderKey = RESCUE_RECORD_FOLDER;
+  const std::string head = RESCUE_RECORD_HEAD, folderKey = RESCUE_RECORD_FOLDER + std::string(" ");
   struct {
     const char* name;
     const char* args;
@@ -1680,5 +1680,39 @@ TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
     EXPECT_FALSE(has(out, theirs)) << out;
     EXPECT_EQ(readFile(theirs), "other play");
     ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + mine + "' '" + mine + RESCUE_RECORD_SUFFIX + "'").c_str()), 0);
+  }
+}
+
+// The build reads the program's options from setup's list: every option the
+// program may have (digits and capitals too) is taken, and a word that is no
+// option stops the configure, naming it.
+TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
+  struct {
+    const char* name;
+    const char* list;
+    bool configures;
+    const char* says;  // in the header, or in the configure's error
+  } cases[] = {
+      {"letters, digits and capitals", "    --rom -h --x2\n    --Big-Mode", true, "\"--rom\",\n    \"-h\",\n    \"--x2\",\n    \"--Big-Mode\",\n"},
+      {"a word that is no option", "    --rom --a,b", false, "program_option lists \"--a,b\""},
+      {"no list", "", false, "holds no list of the program's options"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tempDir("options");
+    writeFile(dir + "CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(options NONE)\n"
+                                      "include(\"" QVZ_SOURCE_DIR "/src/app/desktop.cmake\")\n"
+                                      "qvz_program_options(${CMAKE_SOURCE_DIR}/setup ${CMAKE_BINARY_DIR}/options.h)\n");
+    writeFile(dir + "setup", std::string("#!/bin/bash\n") +
+                                 (c.list[0] ? std::string("program_option() {\n  local o options=(\n") + c.list + "\n  )\n}\n" : ""));
+    int status = -1;
+    std::string out = run("cmake -S '" + dir + "' -B '" + dir + "b'", &status);
+    EXPECT_EQ(status == 0, c.configures) << out;
+    if (c.configures) {
+      EXPECT_TRUE(has(readFile(dir + "b/options.h"), c.says)) << readFile(dir + "b/options.h");
+    } else {
+      EXPECT_TRUE(has(out, c.says)) << out;
+    }
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
 }
