@@ -1716,3 +1716,64 @@ TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
 }
+
+// An uninstall killed at any point is finished by the next one: nothing of
+// the game's is left, and the rerun never takes the folder for one that was
+// there before setup. Each removal and rename is a point to be killed at
+// (before it is made).
+TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string count = p.home + "kill-count";
+  for (const char* tool : {"rm", "rmdir", "mv"}) {
+    int status = -1;
+    std::string real = run(std::string("command -v ") + tool, &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    // Setup is killed just before the call, which is then not made.
+    writeFile(p.home + "bin/" + tool, "#!/bin/sh\n"
+                                      "if [ -n \"${QVZ_KILL_AT-}\" ]; then\n"
+                                      "  n=$(($(cat '" + count + "' 2>/dev/null || echo 0) + 1)); echo $n >'" + count + "'\n"
+                                      "  [ $n != \"$QVZ_KILL_AT\" ] || { kill -KILL $PPID; exit 1; }\nfi\n"
+                                      "exec '" + real + "' \"$@\"\n");
+    ASSERT_EQ(chmod((p.home + "bin/" + tool).c_str(), 0755), 0);
+  }
+  struct {
+    const char* name;
+    const char* args;
+    bool folderGoes;
+  } cases[] = {
+      {"--purge", "--uninstall --purge", true},
+      {"the player's files kept", "--uninstall", false},
+  };
+  for (const auto& c : cases) {
+    bool killedOnce = false;
+    for (int at = 1; at < 60; at++) {
+      SCOPED_TRACE(std::string(c.name) + ", killed at call " + std::to_string(at));
+      int status = -1;
+      std::string out = p.setup("", &status);
+      ASSERT_EQ(status, 0) << out;
+      writeFile(p.dir + "qvz3.srm", "saved games");
+      remove(count.c_str());
+      out = p.setup(c.args, &status, "QVZ_KILL_AT=" + std::to_string(at) + " ");
+      if (status == 0) break;  // past the last point
+      ASSERT_EQ(status, 128 + SIGKILL) << out;
+      killedOnce = true;
+      out = p.setup(c.args, &status);
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_FALSE(has(out, "was there before") || has(out, "not installed there")) << out;
+      EXPECT_FALSE(exists(p.home + ".local/bin/qvz3") || exists(p.home + ".local/share/applications/qvz3.desktop") ||
+                   exists(p.home + ".local/share/icons/hicolor/scalable/apps/qvz3.svg"))
+          << out;
+      EXPECT_FALSE(exists(p.dir + "qvz3")) << out;
+      if (c.folderGoes) {
+        EXPECT_FALSE(exists(p.home + ".local")) << out << run("find '" + p.home + ".local'", &status);
+      } else {
+        EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games") << out;
+        ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+      }
+      EXPECT_EQ(run("find '" + p.home + "' -name '.qvz3-setup*' | wc -l", &status), "0\n");
+    }
+    EXPECT_TRUE(killedOnce) << c.name;
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+  }
+}
