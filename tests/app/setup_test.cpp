@@ -94,6 +94,8 @@ std::string makeCheckout() {
             "  printf(\"started %s with\", exe);\n"
             "  for (int i = 1; i < argc; i++) printf(\" %s\", argv[i]);\n"
             "  printf(\"\\n\");\n"
+            // QVZ_STUB_RUN is a command it runs while it plays.
+            "  if (getenv(\"QVZ_STUB_RUN\")) { fflush(stdout); if (system(getenv(\"QVZ_STUB_RUN\"))) {} }\n"
             // Where it runs, an --import FILE is read.
             "  if (argc > 2 && !strcmp(argv[1], \"--import\")) printf(fopen(argv[2], \"r\") ? \"read %s\\n\" : \"can't open %s\\n\", argv[2]);\n"
             // QVZ_STUB_STATUS=3 ends it as a picker closed without a ROM does.
@@ -1605,6 +1607,14 @@ TEST(Setup, ASecondSetupInTheSameCheckoutStopsBeforeItBuilds) {
       EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
     }
   }
+  // The game a setup started does not hold the checkout: a second setup
+  // runs while it plays.
+  int status = -1;
+  std::string out = p.setup("", &status,
+                            "QVZ_STUB_RUN=\"env -u QVZ_STUB_RUN '" + p.co + "scripts/setup' --prefix '" + p.home + "second'\" ");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + p.home + "second/qvz3 with\n")) << out;
+  EXPECT_FALSE(has(out, "Another ./scripts/setup is running")) << out;
 }
 
 // The game is started where setup was, so that a FILE named relative to
