@@ -1787,3 +1787,49 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
     ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
   }
 }
+
+// How an uninstall tells the player to remove the packages fits the user:
+// root needs no sudo, a user who may use sudo is told to, anyone else that
+// only root can; each says what apt-get remove takes with a package.
+TEST(Setup, ThePackageAdviceFitsTheUser) {
+  std::string dir = tempDir("advice");
+  mkdir((dir + "bin").c_str(), 0755);
+  int status = -1;
+  for (const char* tool : {"tr", "grep"}) {
+    std::string real = run(std::string("command -v ") + tool, &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    ASSERT_EQ(symlink(real.c_str(), (dir + "bin/" + tool).c_str()), 0);
+  }
+  struct {
+    const char* name;
+    const char* uid;
+    const char* groups;  // what id -nG says
+    bool sudo;           // sudo is installed
+    const char* says;
+  } cases[] = {
+      {"root", "0", "root", true, "apt-get remove PACKAGE... removes"},
+      {"a user of the group sudo", "1000", "player sudo", true, "sudo apt-get remove PACKAGE... removes"},
+      {"a user not allowed sudo", "1000", "player audio", true, "Only root can remove them: apt-get remove PACKAGE..., run as root,"},
+      {"a user where sudo is not installed", "1000", "player sudo", false, "Only root can remove them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir + "bin/id", std::string("#!/bin/sh\necho '") + c.groups + "'\n");
+    chmod((dir + "bin/id").c_str(), 0755);
+    remove((dir + "bin/sudo").c_str());
+    if (c.sudo) {
+      writeFile(dir + "bin/sudo", "#!/bin/sh\nexit 1\n");
+      chmod((dir + "bin/sudo").c_str(), 0755);
+    }
+    writeFile(dir + "advice.sh", "eval \"$(sed -n '/^remove_advice() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+                                 "PATH='" + dir + "bin' uid=" + c.uid + " remove_advice\n");
+    std::string out = run("bash '" + dir + "advice.sh'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
+    EXPECT_TRUE(has(out, "every installed package that depends on it")) << out;
+    if (std::string(c.says).rfind("sudo", 0) != 0) {
+      EXPECT_FALSE(has(out, "sudo")) << out;
+    }
+  }
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
