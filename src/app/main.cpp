@@ -30,7 +30,7 @@ namespace {
 
 // The exit status of a play mode that ended because the player chose no ROM
 // (cancelled the picker); 1 stays the status of a ROM that was refused.
-constexpr int kExitNoRom = 3;
+constexpr int kExitNoRom = NO_ROM_STATUS;
 
 // The modes chosen by the command line; "play" when none was named.
 struct Mode {
