@@ -520,7 +520,7 @@ std::string homeRefuses(size_t bytes) {
 // The names a rescue file takes in the home folder, the first free one.
 constexpr int kRescueNames = 99;
 std::string rescueName(int i) {
-  return i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm";
+  return std::string(RESCUE_STEM) + (i == 1 ? "" : std::to_string(i)) + ".srm";
 }
 
 // Beside each rescue file, a few lines of text that say what it stands in
@@ -528,7 +528,7 @@ std::string rescueName(int i) {
 // their control characters escaped), and what that file held when the game
 // last read or wrote it (its size and CRC-32, or "nothing"). The rescue file
 // itself holds the battery RAM only, as the battery file does.
-std::string recordName(const std::string& rescue) { return rescue + ".where"; }
+std::string recordName(const std::string& rescue) { return rescue + RESCUE_RECORD_SUFFIX; }
 
 struct RescueRecord {
   std::string folder, battery;
@@ -537,12 +537,13 @@ struct RescueRecord {
   uint32_t heldCrc;
 };
 
-const char* const kRecordHead = "Quillmoor 3 saved games kept here for";
+const char* const kRecordHead = RESCUE_RECORD_HEAD;
+const std::string kRecordFolder = std::string(RESCUE_RECORD_FOLDER) + " ";
 
 std::string recordText(const RescueRecord& r) {
   char held[64] = "nothing";
   if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
-  return std::string(kRecordHead) + "\nfolder: " + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
+  return std::string(kRecordHead) + "\n" + kRecordFolder + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
          "\n";
 }
 
@@ -561,7 +562,7 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
     return true;
   };
   std::string held;
-  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, "folder: ", &r->folder) ||
+  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, kRecordFolder.c_str(), &r->folder) ||
       !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
     return false;
   r->held = held != "nothing";
