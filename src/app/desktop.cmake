@@ -1,24 +1,18 @@
-# A player's copy of the program: what it and scripts/setup both know of
-# it (the list below), and what starts it: the launcher bin/qvz3, the
-# menu entry share/applications/qvz3.desktop and its icon (component
-# desktop). scripts/setup configures with QVZ_GAME_DIR, the folder the
-# program is installed in, and QVZ_MENU_EXEC, the command the menu entry
-# starts (the launcher, or the program when the launcher is not setup's);
-# it installs the component into a folder of its own and puts each file of
-# the install's manifest in its place: bin/ in ~/.local/bin, share/ in the
-# data folder.
-#
-# Run as a script, the file writes the launcher and the entry into
-# QVZ_OUT, without a build: setup's uninstall hands them to another copy so.
-#   cmake -DQVZ_GAME_DIR=DIR -DQVZ_MENU_EXEC=COMMAND -DQVZ_OUT=FOLDER -P desktop.cmake
-#
-# What the program and scripts/setup both know of a player's copy, each
-# fact once: the names of the files the program keeps beside itself, the
-# first line of the settings it writes, how many links one walk follows.
-# Setup reads the lines below from here before anything is built (a first
-# install has no program to ask, and a refusal comes before the build); the
-# build makes the program's header player_copy.h of them (qvz_player_copy
-# below). A line is a name, one blank, and its value up to the line's end.
+# What the program, the build and scripts/setup all know of a player's copy,
+# each fact once: the names of the files the program keeps beside itself,
+# the first line of the settings it writes, how many links one walk follows,
+# the names of the rescue files kept in the home folder while the battery
+# file cannot take the saves (STEM.srm, STEM2.srm, ..., each with a record
+# named by the suffix, whose first line is the head and whose next one names
+# the game's folder), the exit status of a start that ended without a ROM,
+# and what marks the
+# launcher, the menu entry and the record setup writes, with the places it
+# writes them (the launcher's below the home folder, the menu entry's and
+# the icon's below the data folder). Setup reads the lines below from here
+# before anything is built (a first install has no program to ask, a refusal
+# comes before the build, and an uninstall builds nothing); the build makes
+# the program's header player_copy.h of them (qvz_player_copy below). A line
+# is a name, one blank, and its value up to the line's end.
 #[=[ shared
 BATTERY_FILE qvz3.srm
 ASIDE_SUFFIX .bad
@@ -30,6 +24,18 @@ LOG_FILE qvz3.log
 LOCK_FILE qvz3.lock
 SETUP_LOCK_FILE .qvz3-setup.lock
 LINK_HOPS_MAX 40
+NO_ROM_STATUS 3
+RECORD_FILE qvz3.installed
+RECORD_MARKER # Quillmoor 3, installed in this folder by scripts/setup
+LAUNCHER_PLACE .local/bin
+LAUNCHER_MARKER # Quillmoor 3 launcher, written by scripts/setup
+ENTRY_PLACE applications
+ENTRY_MARKER X-Qvz3-Written-By=scripts/setup
+ICON_PLACE icons/hicolor/scalable/apps
+RESCUE_STEM qvz3-rescued
+RESCUE_RECORD_SUFFIX .where
+RESCUE_RECORD_HEAD Quillmoor 3 saved games kept here for
+RESCUE_RECORD_FOLDER folder:
 ]=]
 
 # qvz_player_copy(OUT): the lines above as C++ constants in the header OUT,
@@ -71,43 +77,31 @@ function(qvz_player_copy out)
   endif()
 endfunction()
 
-function(qvz_write_desktop_files out game_dir menu_exec)
-  # A shell script that starts the program, the path quoted for sh.
-  string(REPLACE "'" "'\\''" program "${game_dir}/qvz3")
-  file(WRITE "${out}/qvz3" "#!/bin/sh\n# Quillmoor 3 launcher, written by scripts/setup\nexec '${program}' \"\$@\"\n")
-  file(CHMOD "${out}/qvz3" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  # Exec quoted as desktop entries quote: in a quoted argument \ " ` and $
-  # take a backslash, then every backslash is doubled for the value's own
-  # escapes, and a % is doubled as no field code.
-  set(exec "${menu_exec}")
-  string(REPLACE "\\" "\\\\" exec "${exec}")
-  string(REPLACE "\"" "\\\"" exec "${exec}")
-  string(REPLACE "`" "\\`" exec "${exec}")
-  string(REPLACE "\$" "\\\$" exec "${exec}")
-  string(REPLACE "\\" "\\\\" exec "${exec}")
-  string(REPLACE "%" "%%" exec "${exec}")
-  file(WRITE "${out}/qvz3.desktop"
-       "[Desktop Entry]\n"
-       "Type=Application\n"
-       "Name=Quillmoor 3\n"
-       "Comment=Plays Quillmoor 3 (USA) from your own ROM, alone or online in co-op\n"
-       "Exec=\"${exec}\"\n"
-       "Icon=qvz3\n"
-       "Terminal=false\n"
-       "Categories=Game;\n"
-       "X-Qvz3-Written-By=scripts/setup\n")
+# qvz_program_options(SETUP OUT): the program's options as scripts/setup
+# lists them in program_option (it passes on to the game only an argument
+# that is one of them, and needs them before anything is built), as the
+# header OUT, which the program holds its table of options to. Every word of
+# the list must be an option: "-" or "--", then letters, digits and dashes;
+# anything else stops the configure, naming what it found.
+function(qvz_program_options setup out)
+  file(READ "${setup}" text)
+  if(NOT text MATCHES "\nprogram_option\\(\\) {\n  local o options=\\(\n([^)]*)\n  \\)\n")
+    message(FATAL_ERROR "${setup} holds no list of the program's options in program_option (local o options=( ... ))")
+  endif()
+  string(REGEX MATCHALL "[^ \n]+" options "${CMAKE_MATCH_1}")
+  foreach(option IN LISTS options)
+    if(NOT option MATCHES "^--?[A-Za-z0-9][-A-Za-z0-9]*$")
+      message(FATAL_ERROR "${setup}: program_option lists \"${option}\", which is no option of the program's (a - or --, then letters, digits and dashes)")
+    endif()
+  endforeach()
+  list(JOIN options "\",\n    \"" options)
+  file(CONFIGURE OUTPUT "${out}" @ONLY CONTENT
+"// The program's options as scripts/setup lists them, made by the build (edit
+// the list there, in program_option).
+#pragma once
+
+constexpr const char* PROGRAM_OPTIONS[] = {
+    \"${options}\",
+};
+")
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE)
-  qvz_write_desktop_files("${QVZ_OUT}" "${QVZ_GAME_DIR}" "${QVZ_MENU_EXEC}")
-  return()
-endif()
-
-set(QVZ_GAME_DIR "" CACHE STRING "folder of the player's copy that the launcher starts (set by scripts/setup)")
-set(QVZ_MENU_EXEC "" CACHE STRING "command the menu entry starts (set by scripts/setup)")
-if(QVZ_GAME_DIR)
-  qvz_write_desktop_files("${CMAKE_CURRENT_BINARY_DIR}/desktop" "${QVZ_GAME_DIR}" "${QVZ_MENU_EXEC}")
-  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/desktop/qvz3 DESTINATION bin COMPONENT desktop)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/desktop/qvz3.desktop DESTINATION share/applications COMPONENT desktop)
-  install(FILES ${CMAKE_SOURCE_DIR}/scripts/qvz3.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT desktop)
-endif()

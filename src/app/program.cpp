@@ -35,7 +35,7 @@ namespace {
 
 // The exit status of a play mode that ended because the player chose no ROM
 // (cancelled the picker); 1 stays the status of a ROM that was refused.
-constexpr int kExitNoRom = 3;
+constexpr int kExitNoRom = NO_ROM_STATUS;
 
 // The box of a file that loadRom refused, with the reason.
 void showRefusal(const char* path) {
@@ -171,10 +171,9 @@ int needDisplay(const char* why, bool haveRom, const char* self) {
 }
 
 // The ROM named on the command line, else the one beside the executable,
-// else the one in the folder above it. No file at all in a place is how
-// every install starts, not a fault of a file: such a place is passed over
-// in silence, and *none (no file in either) tells the caller to say so in
-// one plain line. A file that is there and cannot be used says why.
+// else the one in the folder above it. Each place tried that cannot be
+// opened says so in its line; *none (no file in either, as every install
+// starts) tells the caller to add the plain line that there is none yet.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
   if (cl.romPath) return loadRom(cl.romPath);
@@ -182,8 +181,7 @@ bool acquireRom(const CmdLine& cl, bool* none) {
   bool found = false;
   for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) continue;
-    found = true;
+    if (!(fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
     if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
   }
   *none = !found;
@@ -226,7 +224,16 @@ std::string findGameFolder(const std::string& exe) {
 
 // --help and --version print and end, before any file is looked at.
 int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
-  if (cl.help) {
+  std::string home, owner;
+  if (cl.help && !folder.empty() && folder.size() < sizeof g_base && sramKeptInHome(&home, &owner)) {
+    // Another user's install: this user's saves are this user's own.
+    std::string shownFolder = printable(folder.c_str());
+    if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
+    printf("%s\nThe settings and the imported ROM are kept beside the program, in\n%s%s.\n%s\n", usageText(),
+           shownFolder.c_str(), owner.empty() ? "" : (", " + owner + "'s folder").c_str(),
+           home.empty() ? "Your saved games are not kept: no home folder is known to keep them in."
+                        : ("Your saved games are kept in your home folder,\n" + home).c_str());
+  } else if (cl.help) {
     printf("%s\nThe saved games, the settings and the imported ROM are kept beside the\nprogram, in %s\n", usageText(),
            folder.empty() ? "the folder of the program" : printable(folder.c_str()).c_str());
   } else {

@@ -100,8 +100,9 @@ struct Battery {
   // the player's saved games as far as we know, so it is moved aside before
   // the first write instead of being replaced.
   bool refused;
-  // A battery path that is no file at all (a folder, a link to one, a FIFO,
-  // a loop of links): nothing is ever renamed or written there.
+  // A battery path that was no file at all at start (a folder, a link to
+  // one, a FIFO, a loop of links): nothing there is ever renamed or
+  // written, and the saves go to a rescue file while it is so.
   bool blocked;
   std::string why;  // why it was refused or blocked
   // This user may not write in the game's folder (another user's install):
@@ -196,6 +197,8 @@ struct Lock {
   time_t tookOverAt = 0;
 };
 
+// The one battery file and lock of the process: only the functions of
+// battery.h reach them, and hand them on to the rest.
 Battery g_bat;
 Lock g_lock;
 // The home folder held open once it was first needed, as the game's folder
@@ -240,22 +243,36 @@ bool folderRemovedForGood() {
   return baseFd() >= 0 && (fstat(baseFd(), &st) != 0 || st.st_nlink == 0);
 }
 
-// This user may not make files in the game's folder (another user's
-// install, or one no user but root may change): the battery file can never
-// be written by this copy. Not so for a read-only disk, which may be
-// writable again at the next start.
+// The game's folder is another user's (writable by this one or not), or
+// this user may not make files in it (one no user but root may change): the
+// battery file there is its owner's, and this copy never writes it nor
+// moves it. Not so for a read-only disk, which may be writable again at the
+// next start, nor for root.
 bool folderNotOurs() {
   const int fd = baseFd();
   if (fd < 0 || geteuid() == 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_uid != geteuid()) return true;
   if (faccessat(fd, ".", W_OK, AT_EACCESS) == 0) return false;
   return errno == EACCES || errno == EPERM;
 }
 
-// "This copy of Quillmoor 3 may not write in its folder D (it is U's)".
+// The game's folder is on a disk that is read-only now.
+bool folderReadOnly() {
+  const int fd = baseFd();
+  return fd >= 0 && faccessat(fd, ".", W_OK, AT_EACCESS) != 0 && errno == EROFS;
+}
+
+// "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
+// "does not" for a folder of another user's that it could write.
 std::string notOursText() {
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  std::string text = "This copy of Quillmoor 3 may not write in its folder " + folder;
+  // A folder this user could write is still its owner's: this copy keeps
+  // out of it all the same.
+  const bool writable = faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0;
+  std::string text =
+      std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " + folder;
   struct stat st;
   if (fstat(baseFd(), &st) == 0 && st.st_uid != geteuid()) {
     const struct passwd* pw = getpwuid(st.st_uid);
@@ -264,23 +281,29 @@ std::string notOursText() {
   return text;
 }
 
-void addNote(bool failure, const char* text) {
-  // The same failure again is told once.
-  for (const Note& n : g_bat.notes)
-    if (n.failure == failure && n.text == text) return;
-  g_bat.notes.push_back({failure, text});
+// The same for the log.
+std::string notOursWhy() {
+  return faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
+                                                           : "not writable by this user";
 }
 
-void dropFailures() {
-  std::erase_if(g_bat.notes, [](const Note& n) { return n.failure; });
+void addNote(Battery& b, bool failure, const char* text) {
+  // The same failure again is told once.
+  for (const Note& n : b.notes)
+    if (n.failure == failure && n.text == text) return;
+  b.notes.push_back({failure, text});
+}
+
+void dropFailures(Battery& b) {
+  std::erase_if(b.notes, [](const Note& n) { return n.failure; });
 }
 
 // The saves' note is told during play, not only in the box at the end: a
 // player who keeps playing on saves that are not kept loses the session.
-void tellDuringPlay(const std::string& text) {
-  if (g_bat.toldInPlay.count(text)) return;
-  g_bat.toldInPlay.insert(text);
-  g_bat.playNote = g_bat.playNote.empty() ? text : g_bat.playNote + "\n\n" + text;
+void tellDuringPlay(Battery& b, const std::string& text) {
+  if (b.toldInPlay.count(text)) return;
+  b.toldInPlay.insert(text);
+  b.playNote = b.playNote.empty() ? text : b.playNote + "\n\n" + text;
 }
 
 // The first of "<path><suffix>", "<path><suffix>2", ... that does not
@@ -292,13 +315,105 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
     struct stat st;
     if (fstatat(baseFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
   }
+  // Every numbered name taken: one made of the time and this process, so
+  // that no set of names there keeps a file from being set aside.
+  for (int i = 0; i < 100; i++) {
+    int n = snprintf(out, size, "%s%s-%lld-%d-%d", path, suffix, (long long)time(nullptr), (int)getpid(), i);
+    if (n < 0 || (size_t)n >= size) return false;
+    struct stat st;
+    if (fstatat(baseFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+  }
   return false;
+}
+
+// The older battery files kept aside are at most two, the newest: a third
+// takes the name of the older of the two ("<path>.older", "<path>.older2"),
+// and any other "<path>.olderN" an earlier version kept goes once a newer
+// one is set aside.
+constexpr int kOlderKept = 2;
+constexpr int kOlderNames = 999;
+std::string olderName(const char* path, int i) {
+  return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The name the older battery file takes: a free one of the two names kept,
+// else the one of them that holds the older file (it is replaced); where
+// neither is free nor a file (a folder, a link: never replaced), the first
+// free name after them.
+bool olderAsideName(const char* path, char* out, size_t size) {
+  int pick = -1;
+  struct timespec pickTime {};
+  for (int i = 1; i <= kOlderKept; i++) {
+    const std::string name = olderName(path, i);
+    struct stat st;
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) continue;
+      pick = i;
+      break;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    if (pick < 0 || earlier(st.st_mtim, pickTime)) {
+      pick = i;
+      pickTime = st.st_mtim;
+    }
+  }
+  if (pick < 0) return freeAsideName(path, OLDER_SUFFIX, out, size);
+  const std::string name = olderName(path, pick);
+  if (name.size() >= size) return false;
+  snprintf(out, size, "%s", name.c_str());
+  return true;
+}
+
+// Once the file at kept was set aside as older saves: of the other older
+// files beside it (regular files only), the newest stays, and the rest go.
+void keepNewestOlder(const char* path, const char* kept) {
+  struct Older {
+    std::string name;
+    struct timespec written;
+  };
+  std::vector<Older> others;
+  for (int i = 1; i <= kOlderNames; i++) {
+    const std::string name = olderName(path, i);
+    struct stat st;
+    if (name == kept || fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    others.push_back({name, st.st_mtim});
+  }
+  if ((int)others.size() < kOlderKept) return;
+  size_t newest = 0;
+  for (size_t i = 1; i < others.size(); i++)
+    if (earlier(others[newest].written, others[i].written)) newest = i;
+  for (size_t i = 0; i < others.size(); i++) {
+    if (i == newest || unlinkat(baseFd(), others[i].name.c_str(), 0) != 0) continue;
+    printf("%s: removed, older than the two older battery files kept\n", shown(others[i].name.c_str()).c_str());
+  }
+}
+
+// Where a battery file is moved aside: as older saves, or as a file that
+// could not be used (the first free "<path>.bad", "<path>.bad2", ...).
+bool asideName(const char* path, bool older, char* out, size_t size) {
+  return older ? olderAsideName(path, out, size) : freeAsideName(path, ASIDE_SUFFIX, out, size);
 }
 
 const char* linkProblem(int err) {
   if (err == ELOOP) return "a loop of links";
   if (err == ENAMETOOLONG) return "the path is too long";
   return fileProblem(err);
+}
+
+// Why the battery path is no file at all ("" when it is one, or none).
+std::string noFileAt(const Battery& b, const char* real) {
+  struct stat st;
+  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and nothing is written.
+  if (b.nameId.link)
+    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
+  return std::string(noFileKind(st.st_mode)) + ", not a file";
 }
 
 std::vector<uint8_t> batteryRam(Snes* snes) {
@@ -324,12 +439,12 @@ bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>
 // The file at name (relative to the folder) holds what the game last read
 // or wrote there: a program that only touched it (its time) or wrote the
 // same bytes again has not changed the saved games.
-bool holdsWhatWasWritten(const char* name) {
-  if (!g_bat.onDisk.present) return false;
+bool holdsWhatWasWritten(const Battery& b, const char* name) {
+  if (!b.onDisk.present) return false;
   char why[128];
   std::vector<uint8_t> bytes;
-  return readSmallFile(baseFd(), name, g_bat.fileBytes.size(), &bytes, why, sizeof why) &&
-         bytes == g_bat.fileBytes;
+  return readSmallFile(baseFd(), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
+         bytes == b.fileBytes;
 }
 
 // ---------------------------------------------------------------- the home folder
@@ -402,7 +517,7 @@ std::string homeRefuses(size_t bytes) {
 // The names a rescue file takes in the home folder, the first free one.
 constexpr int kRescueNames = 99;
 std::string rescueName(int i) {
-  return i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm";
+  return std::string(RESCUE_STEM) + (i == 1 ? "" : std::to_string(i)) + ".srm";
 }
 
 // Beside each rescue file, a few lines of text that say what it stands in
@@ -410,7 +525,7 @@ std::string rescueName(int i) {
 // their control characters escaped), and what that file held when the game
 // last read or wrote it (its size and CRC-32, or "nothing"). The rescue file
 // itself holds the battery RAM only, as the battery file does.
-std::string recordName(const std::string& rescue) { return rescue + ".where"; }
+std::string recordName(const std::string& rescue) { return rescue + RESCUE_RECORD_SUFFIX; }
 
 struct RescueRecord {
   std::string folder, battery;
@@ -419,12 +534,13 @@ struct RescueRecord {
   uint32_t heldCrc;
 };
 
-const char* const kRecordHead = "Quillmoor 3 saved games kept here for";
+const char* const kRecordHead = RESCUE_RECORD_HEAD;
+const std::string kRecordFolder = std::string(RESCUE_RECORD_FOLDER) + " ";
 
 std::string recordText(const RescueRecord& r) {
   char held[64] = "nothing";
   if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
-  return std::string(kRecordHead) + "\nfolder: " + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
+  return std::string(kRecordHead) + "\n" + kRecordFolder + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
          "\n";
 }
 
@@ -443,7 +559,7 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
     return true;
   };
   std::string held;
-  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, "folder: ", &r->folder) ||
+  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, kRecordFolder.c_str(), &r->folder) ||
       !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
     return false;
   r->held = held != "nothing";
@@ -457,40 +573,40 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
 // The rescue file is still the regular file this process made, wrote or
 // loaded last: anything else at its name (a link put there, another
 // program's file) is never written over.
-bool rescueStillOurs() {
-  if (homeFd() < 0 || g_bat.rescue.name.empty()) return false;
-  FileId now = fileIdAt(homeFd(), g_bat.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
-  return now.present && now.regular && sameFile(now, g_bat.rescue.id);
+bool rescueStillOurs(const Battery& b) {
+  if (homeFd() < 0 || b.rescue.name.empty()) return false;
+  FileId now = fileIdAt(homeFd(), b.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  return now.present && now.regular && sameFile(now, b.rescue.id);
 }
 
 // What the rescue that is being made stands in for: the battery file at
 // real, which held fileBytes as far as this copy knows.
-RescueRecord recordFor(const std::string& battery) {
-  RescueRecord r{printable(g_base), printable(battery.c_str()), g_bat.onDisk.present && !g_bat.fileBytes.empty(), 0,
+RescueRecord recordFor(const Battery& b, const std::string& battery) {
+  RescueRecord r{printable(g_base), printable(battery.c_str()), b.onDisk.present && !b.fileBytes.empty(), 0,
                  0};
   if (r.held) {
-    r.heldSize = g_bat.fileBytes.size();
-    r.heldCrc = crc32(g_bat.fileBytes.data(), g_bat.fileBytes.size());
+    r.heldSize = b.fileBytes.size();
+    r.heldCrc = crc32(b.fileBytes.data(), b.fileBytes.size());
   }
   return r;
 }
 
 // The battery file holds the rescue's saves now: the rescue file and its
 // record go (only the file this copy knows: another put at its name stays).
-void retireRescue(const char* batteryShown) {
-  Rescue& r = g_bat.rescue;
+void retireRescue(Battery& b, const char* batteryShown) {
+  Rescue& r = b.rescue;
   if (r.name.empty()) return;
-  if (rescueStillOurs()) {
+  if (rescueStillOurs(b)) {
     unlinkat(homeFd(), r.name.c_str(), 0);
     unlinkat(homeFd(), recordName(r.name).c_str(), 0);
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
   }
-  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
-  g_bat.rescue = Rescue{};
-  g_bat.rescueTold.clear();
-  g_bat.titleNote.clear();
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
+  b.rescue = Rescue{};
+  b.rescueTold.clear();
+  b.titleNote.clear();
 }
 
 // A rescue file of an earlier session that stands in for the battery file
@@ -587,15 +703,15 @@ RescueWhy placeMissing(const char* real) {
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
 RescueWhy notOurs(const char* real) {
-  return {notOursText(), printable(folderNow().c_str()) + ": not writable by this user",
+  return {notOursText(), printable(folderNow().c_str()) + ": " + notOursWhy(),
           "this copy plays on from them at its next start.", "", batteryFor(real)};
 }
 
 // A rescue failed: what the player is told (at once and at the end).
-bool rescueFailed(const char* text) {
-  addNote(true, text);
-  tellDuringPlay(text);
-  g_bat.titleNote = "saved games NOT saved";
+bool rescueFailed(Battery& b, const char* text) {
+  addNote(b, true, text);
+  tellDuringPlay(b, text);
+  b.titleNote = "saved games NOT saved";
   return false;
 }
 
@@ -603,14 +719,14 @@ bool rescueFailed(const char* text) {
 // (O_EXCL: a name that is taken, by a file or a link, is passed over).
 // False with failure or err set when none could be made; tried is the last
 // name tried.
-bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
+bool makeRescueFile(Battery& b, std::string* tried, std::string* failure, int* err) {
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
     int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
     if (fd >= 0) {
       close(fd);
-      g_bat.rescue = {home + rescueName(i), rescueName(i),
+      b.rescue = {home + rescueName(i), rescueName(i),
                       fileIdAt(homeFd(), rescueName(i).c_str(), AT_SYMLINK_NOFOLLOW), true};
       return true;
     }
@@ -625,14 +741,14 @@ bool makeRescueFile(std::string* tried, std::string* failure, int* err) {
 
 // Tells, when a first rescue cannot even be tried, why not: no home folder
 // is known, or it cannot take a file now. True when so.
-bool homeCannotTake(size_t bytes, const RescueWhy& why) {
+bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   char text[4400];
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
              "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
              why.because.c_str());
     printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
-    return !rescueFailed(text);
+    return !rescueFailed(b, text);
   }
   const std::string refused = homeRefuses(bytes);
   if (refused.empty()) return false;
@@ -642,11 +758,12 @@ bool homeCannotTake(size_t bytes, const RescueWhy& why) {
            why.because.c_str(), homeShown.c_str(), refused.c_str());
   printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
          refused.c_str());
-  return !rescueFailed(text);
+  return !rescueFailed(b, text);
 }
 
 // The rescue write to tried failed (err), or no name was free (failure).
-bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std::string& failure, int err) {
+bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure,
+                       int err) {
   char text[4400];
   const std::string triedShown = printable(tried.c_str());
   if (failure.empty()) {
@@ -661,33 +778,33 @@ bool rescueWriteFailed(const RescueWhy& why, const std::string& tried, const std
              why.because.c_str(), failure.c_str());
     printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
   }
-  return rescueFailed(text);
+  return rescueFailed(b, text);
 }
 
 // The saves were written to the rescue file: told when the player has not
 // been told of that file yet, and only where they are now (a box naming a
 // file the saves no longer go to would send the player to the wrong one).
-void tellRescued(const RescueWhy& why) {
-  const Rescue& r = g_bat.rescue;
-  g_bat.titleNote = "saved games kept in " + printable(r.path.c_str());
-  if (g_bat.rescueTold == r.path) return;
-  std::erase_if(g_bat.notes, [](const Note& n) { return !n.failure && n.text == g_bat.rescueNote; });
+void tellRescued(Battery& b, const RescueWhy& why) {
+  const Rescue& r = b.rescue;
+  b.titleNote = "saved games kept in " + printable(r.path.c_str());
+  if (b.rescueTold == r.path) return;
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
   const std::string shownPath = printable(r.path.c_str());
   char text[4400];
   snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
            shownPath.c_str(), why.after.c_str());
-  addNote(false, text);
-  tellDuringPlay(text);
-  g_bat.rescueNote = text;
+  addNote(b, false, text);
+  tellDuringPlay(b, text);
+  b.rescueNote = text;
   printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), shownPath.c_str());
-  g_bat.rescueTold = r.path;
+  b.rescueTold = r.path;
 }
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
-bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  Rescue& r = g_bat.rescue;
-  if (!r.name.empty() && !rescueStillOurs()) {
+bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  Rescue& r = b.rescue;
+  if (!r.name.empty() && !rescueStillOurs(b)) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
            printable(r.path.c_str()).c_str());
     r = Rescue{};
@@ -697,8 +814,8 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
   int err = 0;
   std::string failure, tried = r.path;
   if (r.name.empty()) {
-    if (homeCannotTake(ram.size(), why)) return false;
-    makeRescueFile(&tried, &failure, &err);
+    if (homeCannotTake(b, ram.size(), why)) return false;
+    makeRescueFile(b, &tried, &failure, &err);
   }
   const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
   if (!r.name.empty()) err = errno;
@@ -706,21 +823,21 @@ bool rescue(const std::vector<uint8_t>& ram, const RescueWhy& why) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
     if (r.empty && !r.name.empty()) {
-      if (rescueStillOurs()) unlinkat(homeFd(), r.name.c_str(), 0);
+      if (rescueStillOurs(b)) unlinkat(homeFd(), r.name.c_str(), 0);
       r = Rescue{};
     }
-    return rescueWriteFailed(why, tried, failure, err);
+    return rescueWriteFailed(b, why, tried, failure, err);
   }
   if (r.empty) {
     // What it stands in for, so that a later start finds it again.
-    const std::string record = recordText(recordFor(why.battery));
+    const std::string record = recordText(recordFor(b, why.battery));
     if (!writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size()))
       printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
              printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  tellRescued(why);
+  tellRescued(b, why);
   return true;
 }
 
@@ -774,6 +891,27 @@ int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
   return -1;
 }
 
+// A folder on a read-only disk that has no lock file cannot be given one:
+// the folder itself is locked instead, so that copies of the game there
+// still tell each other apart (none of them can write the battery file, and
+// each one's saves go to a rescue file of its own).
+int takeFolderLock(int dirFd, nlink_t* names = nullptr) {
+  int fd = takeLock(dirFd, kLockName, names);
+  if (fd >= 0 || errno != EROFS) return fd;
+  fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+// The lock held is the folder's own (takeFolderLock on a read-only disk).
+bool lockIsTheFolder(int fd) {
+  struct stat held;
+  return fd >= 0 && fstat(fd, &held) == 0 && S_ISDIR(held.st_mode);
+}
+
 const char* lockProblem(int err) {
   if (err == ELOOP) return "it is a link; the game locks only a file of its own";
   if (err == ENODEV) return "it is a device; the game locks only a file of its own";
@@ -798,12 +936,12 @@ bool setupInstalls() {
 // started after that locks a new one: at each save the file at the name is
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
-bool lockStillHeld() {
-  if (g_lock.fd < 0) return true;  // never locked (a hidden test)
+bool lockStillHeld(Battery& b, Lock& k) {
+  if (k.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
-  struct stat held, named, led;
-  if (fstat(g_lock.fd, &held) == 0 && fstatat(baseFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  struct stat held {}, named {}, led {};
+  if (fstat(k.fd, &held) == 0 && fstatat(baseFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   // A link put there that leads to the very file held: a copy started now
@@ -812,41 +950,45 @@ bool lockStillHeld() {
       held.st_ino == led.st_ino)
     return true;
   const std::string path = shown(name);
+  const bool folderHeld = lockIsTheFolder(k.fd);
   int fd = takeLock(baseFd(), name);
   int err = errno;
+  // The folder itself is held while its disk is read-only and no lock file
+  // can be made.
+  if (fd < 0 && err == EROFS && folderHeld) return true;
   if (fd >= 0) {
-    close(g_lock.fd);
-    g_lock.fd = fd;
+    close(k.fd);
+    k.fd = fd;
     printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
     return true;
   }
-  g_lock.shared = true;
+  k.shared = true;
   char text[4400];
   if (err == EWOULDBLOCK && setupInstalls()) {
-    g_lock.why = Kept::LostToSetup;
+    k.why = Kept::LostToSetup;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
              "leaves them.",
              path.c_str());
   } else if (err == EWOULDBLOCK) {
-    g_lock.why = Kept::LostToOther;
+    k.why = Kept::LostToOther;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
              "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
              "copy writes them.",
              path.c_str());
   } else {
-    g_lock.why = Kept::LostLock;
+    k.why = Kept::LostLock;
     snprintf(text, sizeof text,
              "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
              "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
              "the saved games stay as they are.",
              path.c_str(), lockProblem(err));
   }
-  addNote(false, text);
-  g_bat.playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(g_lock.why));
+  addNote(b, false, text);
+  b.playNote = text;
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(k.why));
   return false;
 }
 
@@ -864,95 +1006,85 @@ std::string clockText(time_t at) {
 // few seconds). It takes over only when that loses nothing: when the
 // battery file still holds what this copy loaded. True when this copy holds
 // the folder now.
-bool lockRetried() {
-  if (!g_lock.retry) return false;
+bool lockRetried(Battery& b, Lock& k) {
+  if (!k.retry) return false;
   const std::string path = shown(kLockName);
-  int fd = baseFd() >= 0 ? takeLock(baseFd(), kLockName) : -1;
+  int fd = baseFd() >= 0 ? takeFolderLock(baseFd()) : -1;
   if (fd < 0) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
     const bool busy = errno == EWOULDBLOCK;
-    if (busy && (g_lock.why == Kept::Other || g_lock.why == Kept::Setup))
-      g_lock.why = setupInstalls() ? Kept::Setup : Kept::Other;
+    if (busy && (k.why == Kept::Other || k.why == Kept::Setup))
+      k.why = setupInstalls() ? Kept::Setup : Kept::Other;
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
   // games than this one loaded: this one stays out of its way for good.
   char real[1300];
   const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
-                    (g_bat.onDisk.present ? holdsWhatWasWritten(real)
+                    (b.onDisk.present ? holdsWhatWasWritten(b, real)
                                           : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
   if (!same) {
     close(fd);
-    g_lock.retry = false;
+    k.retry = false;
     // Setup's install puts the saved games of an older place here.
-    g_lock.why = g_lock.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
+    k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
     printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
            path.c_str());
     return false;
   }
-  g_lock.retry = false;
-  g_lock.fd = fd;
-  g_lock.shared = g_lock.sharedAtStart = false;
-  g_lock.tookOverAt = time(nullptr);
+  k.retry = false;
+  k.fd = fd;
+  k.shared = k.sharedAtStart = false;
+  k.tookOverAt = time(nullptr);
   printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
   // The one that held the folder last: a copy that waited for setup saw
   // no other copy of the game.
   char text[1400];
   snprintf(text, sizeof text,
-           g_lock.why == Kept::Setup
+           k.why == Kept::Setup
                ? "Setup had finished installing Quillmoor 3 in this folder by %s, so this copy saved the battery RAM "
                  "from then on, with all of its play."
                : "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM "
                  "from then on, with all of its play.",
-           clockText(g_lock.tookOverAt).c_str());
-  addNote(false, text);
+           clockText(k.tookOverAt).c_str());
+  addNote(b, false, text);
   return true;
 }
 
 // What the box at the end tells a copy that never saved.
-std::string notSavedNote(bool changed) {
+std::string notSavedNote(const Lock& k, bool changed) {
   std::string why;
-  if (g_lock.why == Kept::Setup)
+  if (k.why == Kept::Setup)
     why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
           "battery RAM";
-  else if (g_lock.why == Kept::Other)
+  else if (k.why == Kept::Other)
     why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
           "battery RAM: the saved games are as that copy wrote them";
-  else if (g_lock.why == Kept::SetupChanged)
+  else if (k.why == Kept::SetupChanged)
     why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
           "older saved games, did not save the battery RAM: it would have written over them";
-  else if (g_lock.why == Kept::OtherSaved)
+  else if (k.why == Kept::OtherSaved)
     why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
           "started from the older saved games, did not save the battery RAM: it would have written over those saves";
   else
-    why = std::string("This copy did not save the battery RAM: ") + keptWhy(g_lock.why);
+    why = std::string("This copy did not save the battery RAM: ") + keptWhy(k.why);
   return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
 }
 
 // ---------------------------------------------------------------- a save
 
-// What the battery file's place looks like when a save is due.
-struct SaveLook {
-  // A link put in place of the battery file while the game ran, or one that
-  // no longer leads to a file, may point anywhere (a folder, /dev/null): the
-  // link itself is set aside, and what it points to is never renamed or
-  // written. Why, "" when it is no such link.
-  std::string linkAside;
-  bool resolved;      // the name leads to a file (or to where one can be made)
-  int resolveErr;     // why not
-  std::string real;   // the file it leads to, relative to the folder
-  bool present;       // a file is there
-  bool holdsWritten;  // it holds what this copy last read or wrote there
-};
-
-SaveLook lookAtBattery() {
-  SaveLook l{};
+SramSaveLook lookAtBattery(const Battery& b) {
+  SramSaveLook l{};
+  l.refused = b.refused;
+  l.refusedWhy = b.why;
+  l.olderAside = b.olderAside;
   FileId name = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
-  if (!g_bat.blocked && name.link) {
+  if (name.link) {
     FileId target = fileIdAt(baseFd(), kBatteryName, 0);
-    const bool swapped = !sameFile(name, g_bat.nameId), noFile = target.present && !target.regular;
-    if (swapped || noFile) {
+    const bool swapped = !sameFile(name, b.nameId), noFile = target.present && !target.regular;
+    // The link that was there at start is the player's: left as it is.
+    if (swapped || (noFile && !b.blocked)) {
       char to[PATH_MAX];
       ssize_t n = readlinkat(baseFd(), kBatteryName, to, sizeof to - 1);
       to[n > 0 ? n : 0] = 0;
@@ -962,86 +1094,79 @@ SaveLook lookAtBattery() {
     }
   }
   char real[1300];
-  if (!l.linkAside.empty()) {
-    l.resolved = true;
-    l.real = kBatteryName;
-  } else if (!g_bat.blocked) {
-    l.resolved = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real);
-    l.resolveErr = errno;
-    if (l.resolved) l.real = real;
+  l.real = kBatteryName;
+  if (baseFd() < 0) {
+    l.noFile = b.why.empty() ? std::string("in a folder that cannot be used") : b.why;
+    return l;
   }
-  if (l.resolved) {
-    l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
-    l.holdsWritten = l.present && holdsWhatWasWritten(l.real.c_str());
+  if (l.linkAside.empty()) {
+    if (!resolveLinksAt(baseFd(), kBatteryName, real, sizeof real)) {
+      l.noFile = linkProblem(errno);
+      return l;
+    }
+    l.real = real;
+    l.noFile = noFileAt(b, real);
   }
+  l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
+  l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
   return l;
 }
 
-enum class SaveStep {
-  Rescue,  // the battery file's place cannot be written by this copy: to the home folder
-  Refuse,  // the battery path is no file: nothing is written
-  Write,   // written there, the file there moved aside first when aside says why
-};
-struct SavePlan {
-  SaveStep step;
-  const char* aside = nullptr;  // why the file there is moved aside (null: it is not)
-  bool older = false;           // it is moved aside as older saves ("qvz3.srm.older"), not as bad ones
-};
+}  // namespace
 
-// What a save does, by what the folder looks like (the folder's removal
-// and the lock are looked at before).
-SavePlan planSave(const SaveLook& l, const Battery& b) {
-  if (!l.linkAside.empty()) return {SaveStep::Write, l.linkAside.c_str()};
-  if (b.blocked || !l.resolved) return {SaveStep::Refuse};
+SramSavePlan sramPlanSave(const SramSaveLook& l) {
+  using S = SramSaveStep;
+  if (!l.linkAside.empty()) return {S::Write, l.linkAside.c_str()};
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and the saves are kept elsewhere.
+  if (!l.noFile.empty()) return {S::Rescue};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
-  if (b.refused && l.present) return {SaveStep::Write, b.why.c_str()};
-  if (l.present && !l.holdsWritten) return {SaveStep::Write, "it was changed by another program since the game read it"};
-  if (l.present && b.olderAside) return {SaveStep::Write, "it holds older saved games than those the game played on from", true};
-  return {SaveStep::Write};
+  if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
+  if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
+  if (l.present && l.olderAside)
+    return {S::Write, "it holds older saved games than those the game played on from", true};
+  return {S::Write};
 }
 
-enum class AfterFailure {
-  RescueMissing,  // where the battery file belongs is not there (a link to a disk that is not mounted)
-  RescueRefused,  // its own place refused the write (a read-only or full disk, an error)
-  Fail,           // a link was set aside: nothing is rescued, the failure is told
-};
-
-AfterFailure planAfterFailure(int err, bool linkAside, bool folderThere) {
-  if (linkAside) return AfterFailure::Fail;
-  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return AfterFailure::RescueMissing;
-  return AfterFailure::RescueRefused;
+SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere) {
+  if (linkAside) return SramAfterFailure::Fail;
+  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return SramAfterFailure::RescueMissing;
+  return SramAfterFailure::RescueRefused;
 }
 
-bool rescued(const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  if (!rescue(ram, why)) return false;
-  dropFailures();
+namespace {
+
+bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!rescue(b, ram, why)) return false;
+  dropFailures(b);
   return true;
 }
 
-bool refuseSave(const SaveLook& l) {
-  if (!g_bat.blocked) g_bat.why = linkProblem(l.resolveErr);
+// The battery path holds no file (l.noFile says what it is): nothing there
+// is renamed or written. The rescue stands in for the name itself, which
+// takes the saves back once it is free.
+RescueWhy placeIsNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
-  char text[4400];
-  snprintf(text, sizeof text, "Your saved games could not be written: %s is %s.\nNothing was renamed or replaced.",
-           path.c_str(), g_bat.why.c_str());
-  addNote(true, text);
-  printf("can't write %s (%s)\n", path.c_str(), g_bat.why.c_str());
-  return false;
+  return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
+          "the game plays on from them at its next start, and writes them to " + path +
+              " once it is a file again; nothing there was renamed or replaced.",
+          "", batteryFor(kBatteryName)};
 }
 
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
-bool moveAside(const char* real, const SavePlan& plan, char* bad, size_t badSize) {
-  if (!freeAsideName(real, plan.older ? OLDER_SUFFIX : ASIDE_SUFFIX, bad, badSize)) {
+bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
+  if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
   if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
-  g_bat.fileBytes.clear();
+  if (plan.older) keepNewestOlder(real, bad);
+  b.fileBytes.clear();
   return true;
 }
 
@@ -1057,19 +1182,19 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look, const SavePlan& plan,
-               const char* bad) {
+bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+               const SramSavePlan& plan, const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
-  g_bat.refused = false;
+  b.refused = false;
   // At the file the name led to when it was looked at: a link put in its
   // place since is replaced, not followed.
   bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size());
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside before).
-  g_bat.onDisk = fileIdAt(baseFd(), real, 0);
-  g_bat.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  b.onDisk = fileIdAt(baseFd(), real, 0);
+  b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   char text[4400];
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
@@ -1077,47 +1202,60 @@ bool writeHere(Snes* snes, const std::vector<uint8_t>& ram, const SaveLook& look
     snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s",
              realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
              ok ? " was written." : "");
-    addNote(false, text);
+    addNote(b, false, text);
   }
-  if (plan.older) g_bat.olderAside = false;
+  if (plan.older) b.olderAside = false;
   if (!ok) {
-    switch (planAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
-      case AfterFailure::RescueMissing: return rescued(ram, placeMissing(real));
-      case AfterFailure::RescueRefused: return rescued(ram, placeRefused(real, err));
-      case AfterFailure::Fail: break;
+    switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
+      case SramAfterFailure::RescueMissing: return rescued(b, ram, placeMissing(real));
+      case SramAfterFailure::RescueRefused: return rescued(b, ram, placeRefused(real, err));
+      case SramAfterFailure::Fail: break;
     }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
-    addNote(true, text);
-    tellDuringPlay(text);
+    addNote(b, true, text);
+    tellDuringPlay(b, text);
     printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
     return false;
   }
-  g_bat.fileBytes = ram;
-  g_bat.fileCycles = snes->cycles;
-  g_bat.carry = false;
-  dropFailures();
-  g_bat.titleNote.clear();
+  b.fileBytes = ram;
+  b.fileCycles = snes->cycles;
+  b.carry = false;
+  dropFailures(b);
+  b.titleNote.clear();
   // Its place is back (the disk was mounted, or made writable): the saves
   // are where they belong again, and the rescue that stood in for them goes.
-  if (!g_bat.rescue.name.empty() || !g_bat.rescueTold.empty()) retireRescue(realShown.c_str());
+  if (!b.rescue.name.empty() || !b.rescueTold.empty()) retireRescue(b, realShown.c_str());
   return true;
 }
 
 // Writes ram as the battery file, moving a file that is not the game's aside
 // first; what the player must be told goes to the notes. False when the
 // battery RAM was not written.
-bool writeBattery(Snes* snes, const std::vector<uint8_t>& ram) {
-  g_bat.heldBack.clear();
-  if (folderGone()) return rescued(ram, folderRemoved());
-  if (g_bat.foreign) return rescued(ram, notOurs(g_bat.realAtStart.c_str()));
-  if (!lockStillHeld()) return false;
-  const SaveLook look = lookAtBattery();
-  const SavePlan plan = planSave(look, g_bat);
-  if (plan.step == SaveStep::Refuse) return refuseSave(look);
+bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
+  b.heldBack.clear();
+  if (folderGone()) return rescued(b, ram, folderRemoved());
+  if (b.foreign) return rescued(b, ram, notOurs(b.realAtStart.c_str()));
+  if (!lockStillHeld(b, k)) return false;
+  const SramSaveLook look = lookAtBattery(b);
+  const SramSavePlan plan = sramPlanSave(look);
+  if (plan.step == SramSaveStep::Rescue) return rescued(b, ram, placeIsNoFile(look));
   char bad[1320] = "";
-  if (plan.aside && !moveAside(look.real.c_str(), plan, bad, sizeof bad))
-    return rescued(ram, asideRefused(look.real.c_str(), plan.aside, errno));
-  return writeHere(snes, ram, look, plan, bad);
+  if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
+    // Older saves than those played on from, with no name to keep them
+    // under: the newer play still goes to the battery file.
+    if (!plan.older || errno != EEXIST) return rescued(b, ram, asideRefused(look.real.c_str(), plan.aside, errno));
+    const std::string realShown = shown(look.real.c_str());
+    const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
+                      two = shown(olderName(look.real.c_str(), 2).c_str());
+    printf("%s: no name to keep it aside under (%s and %s are no files); written over\n", realShown.c_str(),
+           one.c_str(), two.c_str());
+    addNote(b, false, ("The older saved games in " + realShown + " could not be kept aside: " + one + " and " + two +
+                    " are no files. " + realShown + " holds the newer saved games the game played on from.")
+                       .c_str());
+    b.olderAside = false;
+    return writeHere(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+  }
+  return writeHere(b, snes, ram, look, plan, bad);
 }
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
@@ -1137,20 +1275,21 @@ enum class Found {
   LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
   LinkToNoFile,     // a link to where there is no file
   Refused,          // a file that cannot be used (g_bat.why says why)
+  NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
   Loaded,           // loaded into the machine
 };
 
 // Reads the battery file at real into the machine.
-Found readBatteryFile(Snes* snes, const char* real) {
+Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
   FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
   if (!f) {
-    if (g_bat.onDisk.present) {
-      g_bat.why = why;
+    if (b.onDisk.present) {
+      b.why = why;
       return Found::Refused;
     }
-    if (!g_bat.nameId.link) return Found::Nothing;
+    if (!b.nameId.link) return Found::Nothing;
     // A link whose file is gone (moved, or on a disk that is not there):
     // the saved games may well be elsewhere.
     return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
@@ -1161,48 +1300,63 @@ Found readBatteryFile(Snes* snes, const char* real) {
   bool readError = ferror(f) != 0;
   fclose(f);
   if (readError) {
-    g_bat.why = "it could not be read";
+    b.why = "it could not be read";
   } else if (n > kBatteryMax) {
-    g_bat.why = "more than 131072 bytes, not the size of this game's battery RAM";
+    b.why = "more than 131072 bytes, not the size of this game's battery RAM";
   } else if (!snes_loadBattery(snes, bytes.data(), (int)n)) {
-    g_bat.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
+    b.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
   } else {
-    g_bat.written.assign(bytes.begin(), bytes.begin() + (long)n);
-    g_bat.fileBytes = g_bat.written;
+    b.written.assign(bytes.begin(), bytes.begin() + (long)n);
+    b.fileBytes = b.written;
     return Found::Loaded;
   }
   return Found::Refused;
 }
 
+// Where the saves of this session go while (whileText) the battery file
+// cannot take them, as the start tells it: promised only when the home
+// folder can take a file.
+std::string savesMeanwhile(const std::string& whileText) {
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  if (!to.empty())
+    return "While " + whileText + ", the saves of this session are written to " + printable(to.c_str()) + " instead.";
+  return "The saves of this session cannot be written while " + whileText + ": " +
+         (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
+                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
+                                     cannot + ").");
+}
+
 // What the start tells of what was found (before any rescue is looked at).
-void tellFound(Found found, const char* real) {
+void tellFound(Battery& b, Found found, const char* real) {
   const std::string path = shown(kBatteryName), target = shown(real);
   if (found == Found::Refused) {
-    g_bat.refused = true;
-    printf("%s: %s; the file is not used and is kept\n", path.c_str(), g_bat.why.c_str());
+    b.refused = true;
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
     char bad[1320];
     std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
-    g_bat.startNote = "Your saved games in " + path + " could not be loaded (" + g_bat.why +
+    b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
                       ").\nThe game starts without them. The file is kept: the first save " + aside +
                       " and writes a new " + shown(real) + ".";
   } else if (found == Found::LinkToNoFolder) {
     // Not a file that is yet to be made: the disk it is on is not there.
-    std::string cannot;
-    const std::string to = nextRescuePath(&cannot);
-    const std::string home = printable(homeNow().c_str());
     printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    g_bat.startNote =
+    b.startNote =
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
-        (to.empty() ? "The saves of this session cannot be written while that folder is not there: " +
-                          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
-                                                : "the home folder " + home + " cannot keep them instead (" + cannot +
-                                                      ").")
-                    : "While that folder is not there, the saves of this session are written to " +
-                          printable(to.c_str()) + " instead.");
+        savesMeanwhile("that folder is not there");
+  } else if (found == Found::NoFile) {
+    // Renaming it would move a folder (or a device) that may not even be
+    // the game's: it is left as it is, and the saves go elsewhere.
+    b.blocked = true;
+    printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
+           b.why.c_str());
+    b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
+                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. " +
+                      savesMeanwhile(path + " is no file");
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    g_bat.startNote = path + " is a link to " + target +
+    b.startNote = path + " is a link to " + target +
                       ", where there is no file: the game starts without saved games.\nThe saves of this session "
                       "are written there.";
   }
@@ -1212,7 +1366,9 @@ void tellFound(Found found, const char* real) {
 
 SramStartPlan sramPlanStart(const SramStartLook& l) {
   if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
-  if (l.notOurs || !l.filePresent || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
+  // A file that cannot be a save (empty, the wrong size, unreadable) holds
+  // no play to weigh against the rescue's; it is kept aside as it is.
+  if (l.notOurs || !l.filePresent || !l.fileUsable || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
   // Played on elsewhere since (by another copy, or put there by the player)
   // after the rescue's last save: the newer play is the file's.
   if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
@@ -1221,12 +1377,13 @@ SramStartPlan sramPlanStart(const SramStartLook& l) {
 
 namespace {
 
-SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
   SramStartLook l{};
   l.rescueFound = rescue.found;
   l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
-  l.notOurs = g_bat.foreign;
+  l.notOurs = b.foreign;
   l.filePresent = found == Found::Loaded || found == Found::Refused;
+  l.fileUsable = found == Found::Loaded;
   std::vector<uint8_t> bytes;
   char why[128];
   const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
@@ -1244,18 +1401,31 @@ SramStartLook lookAtStart(Snes* snes, const FoundRescue& rescue, Found found, co
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, const char* real) {
+void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
+                    const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
-  g_bat.written = found.bytes;
-  g_bat.rescue = {found.path, found.name, found.id, false};
-  g_bat.titleNote = "saved games kept in " + printable(found.path.c_str());
+  b.written = found.bytes;
+  b.rescue = {found.path, found.name, found.id, false};
+  b.titleNote = "saved games kept in " + printable(found.path.c_str());
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
-  if (g_bat.foreign) {
+  if (b.foreign) {
     printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+    b.rescueTold = found.path;
+    b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
                       ".\nThe game plays on from them, and saves there; the saved games in " + file +
                       " stay as they are.";
+    return;
+  }
+  if (was == Found::NoFile) {
+    // Nothing there is written while it is no file: the saves go on to the
+    // same rescue file, and the first save that finds a file's place there
+    // ends it.
+    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
+           path.c_str());
+    b.rescueTold = found.path;
+    b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
+                      ", by an earlier session.\nThe game plays on from them and saves there while " + path +
+                      " is no file; nothing there is renamed or replaced.";
     return;
   }
   if (was == Found::LinkToNoFolder) {
@@ -1263,8 +1433,8 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
     // same rescue file, and the first save that reaches the folder ends it.
     printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
            rescueShown.c_str(), file.c_str());
-    g_bat.rescueTold = found.path;
-    g_bat.startNote = path + " is a link to " + file +
+    b.rescueTold = found.path;
+    b.startNote = path + " is a link to " + file +
                       ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
                       "saved games in " + rescueShown + ", kept there by an earlier session, and saves there until "
                       "that folder is back.";
@@ -1272,74 +1442,113 @@ void playFromRescue(Snes* snes, const FoundRescue& found, const SramStartPlan& p
   }
   printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
          file.c_str());
-  g_bat.carry = true;
-  g_bat.olderAside = plan.fileAside && was == Found::Loaded;
+  b.carry = true;
+  b.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;
   char name[1320];
-  if ((g_bat.olderAside || g_bat.refused) &&
-      freeAsideName(real, g_bat.refused ? ASIDE_SUFFIX : OLDER_SUFFIX, name, sizeof name))
-    aside = ", keeping the " + std::string(g_bat.refused ? "unusable " : "older ") + file + " as " + shown(name);
-  g_bat.startNote = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-                    " could not be written then" + (was == Found::Nothing ? "" : "; they are newer than " + file) +
-                    ".\nThe game plays on from them and writes them to " + file + " at its first save" + aside +
+  if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
+    aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
+  const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+                           " could not be written then" +
+                           (was == Found::Nothing ? "" : "; they are newer than " + file) + ".\n";
+  if (folderReadOnly()) {
+    // Nothing can be written there now: one promise, the one that holds.
+    b.rescueTold = found.path;
+    b.startNote = kept + "The game's folder is read-only now: the game plays on from them and saves there, and " +
+                      "once it can write " + file + " it writes them to it" + aside + ", and removes " + rescueShown +
+                      " then.";
+    return;
+  }
+  b.startNote = kept + "The game plays on from them and writes them to " + file + " at its first save" + aside +
                     ", and removes " + rescueShown + " then.";
+}
+
+// A paragraph more for the box at the start.
+void addStartNote(Battery& b, const std::string& text) {
+  b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
+}
+
+// A rescue of this folder that is not played on from: kept as it is, and
+// told with what to do to play on from it after all.
+void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
+  const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
+  printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
+  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+               " could not be written then. The game does not play on from them, as " + why +
+               ".\nThey are kept as they are: to play on from them, end the game, move " + file +
+               " elsewhere and copy " + rescueShown + " to " + file + ".");
+}
+
+// Rescue files an earlier version left, without a record of the folder they
+// stand in for: never played on from (they may be another folder's), never
+// removed, and named at each start with what to do to play on from them.
+void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
+  const int home = homeFd();
+  if (home < 0 || ramSize == 0) return;
+  const std::string file = shown(real);
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i);
+    struct stat st, record;
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        (size_t)st.st_size != ramSize ||
+        !(fstatat(home, recordName(name).c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
+      continue;
+    const std::string path = printable((homeNow() + name).c_str());
+    printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
+    addStartNote(b, "Your home folder holds saved games in " + path +
+                 " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
+                 "of. The game does not play on from them, and keeps them as they are.\nIf they are this folder's, "
+                 "end the game, move " + file + " elsewhere and copy " + path + " to " + file +
+                 " to play on from them.");
+  }
+}
+
+// The game's folder is read-only now (and no rescue of it is played on
+// from): where this session's saves go.
+void tellReadOnly(Battery& b, const char* real) {
+  std::string folder = printable(folderNow().c_str());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  printf("%s: read-only; the battery RAM is kept in the home folder while it is so\n", folder.c_str());
+  std::string cannot;
+  b.rescueTold = nextRescuePath(&cannot);
+  addStartNote(b, "The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
+               ". " + savesMeanwhile("it is read-only"));
 }
 
 // A user who may not write the folder and has no saves of it yet: told
 // where this play is kept.
-void tellNotOurs(Found found) {
-  const std::string file = shown(g_bat.realAtStart.c_str());
+void tellNotOurs(Battery& b, Found found) {
+  const std::string file = shown(b.realAtStart.c_str());
   std::string cannot;
   const std::string to = nextRescuePath(&cannot);
-  printf("%s: this user may not write there; the battery RAM is kept in the home folder\n",
-         printable(folderNow().c_str()).c_str());
+  printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
+         notOursWhy().c_str());
   if (to.empty()) {
-    g_bat.startNote = notOursText() + ", and " +
+    b.startNote = notOursText() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
                                             : "the home folder " + printable(homeNow().c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
                       ".\nThe game plays, but it does not save.";
     return;
   }
-  g_bat.rescueTold = to;
-  g_bat.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+  b.rescueTold = to;
+  b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
                     ".\nThe game starts " +
                     (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
                     "; from your next start on, it plays on from yours. The saved games in " + file +
                     " stay as they are.";
 }
 
-// A battery path that is no file (or a folder that cannot be used): told,
-// and nothing is ever written there.
-void blockedAtStart() {
-  const std::string path = shown(kBatteryName);
-  g_bat.blocked = true;
-  printf("%s: %s; the battery RAM is not loaded, and it will not be saved there\n", path.c_str(), g_bat.why.c_str());
-  g_bat.startNote = "Your saved games could not be loaded: " + path + " is " + g_bat.why +
-                    ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced.";
-}
 
-// Why the battery path is no file at all ("" when it is one, or none).
-std::string noFileAt(const char* real) {
-  struct stat st;
-  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
-  // Renaming it would move a folder (or a device) that may not even be the
-  // game's: it is left as it is, and nothing is written.
-  const char* what = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-  if (g_bat.nameId.link)
-    return std::string("a link to ") + (S_ISDIR(st.st_mode) ? "a folder" : "something that is not a file") + " (" +
-           shown(real).substr(0, 150) + ")";
-  return std::string(what) + ", not a file";
-}
 
 // A look writes the battery RAM at once, changed or not: when the battery
 // file went with the folder (the battery RAM is the only copy of the saved
 // games now, so it is kept elsewhere), and when the game plays on from a
 // rescue (the battery file gets its saves).
-bool dueAtOnce() {
-  if (!g_lock.shared && !g_bat.goneSeen && folderGone()) return g_bat.goneSeen = true;
-  if (g_bat.carry && (!g_lock.shared || lockRetried())) {
-    g_bat.carry = false;
+bool dueAtOnce(Battery& b, Lock& k) {
+  if (!k.shared && !b.goneSeen && folderGone()) return b.goneSeen = true;
+  if (b.carry && (!k.shared || lockRetried(b, k))) {
+    b.carry = false;
     return true;
   }
   return false;
@@ -1347,12 +1556,20 @@ bool dueAtOnce() {
 
 }  // namespace
 
+bool sramKeptInHome(std::string* home, std::string* owner) {
+  if (!folderNotOurs()) return false;
+  *owner = folderOwnerOther(baseFd());
+  *home = printable(homeFolder().c_str());
+  return true;
+}
+
 bool sramLockFolder(char* notice, size_t noticeSize) {
+  Lock& k = g_lock;
   static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
   (void)childHandler;
-  const int held = g_lock.fd;
-  g_lock = Lock{};
-  g_lock.fd = held;
+  const int held = k.fd;
+  k = Lock{};
+  k.fd = held;
   if (noticeSize) notice[0] = 0;
   // Another user's install: its lock is its owner's copy's, and this copy
   // never writes there (loadSram tells the player where its saves go).
@@ -1364,9 +1581,9 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     err = EACCES;
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   } else if (basePath(path, sizeof path, kLockName)) {
-    int fd = takeLock(baseFd(), kLockName, &names);
+    int fd = takeFolderLock(baseFd(), &names);
     if (fd >= 0) {
-      g_lock.fd = fd;
+      k.fd = fd;
       return true;
     }
     err = errno;
@@ -1374,10 +1591,10 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    g_lock.shared = g_lock.retry = g_lock.sharedAtStart = true;
-    g_lock.why = Kept::Other;
+    k.shared = k.retry = k.sharedAtStart = true;
+    k.why = Kept::Other;
     if (setupInstalls()) {
-      g_lock.why = Kept::Setup;
+      k.why = Kept::Setup;
       snprintf(notice, noticeSize,
                "Setup is installing Quillmoor 3 in this folder right now.\n"
                "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
@@ -1387,7 +1604,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     if (names > 1) {
       // One lock file under two names: the copy that holds it may run from
       // the other folder just as well.
-      g_lock.why = Kept::SharedLockFile;
+      k.why = Kept::SharedLockFile;
       snprintf(notice, noticeSize,
                "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
                "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
@@ -1405,8 +1622,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   // Unlocked, a second copy could not be told from this one: both would
   // write the battery file and set each other's aside.
-  g_lock.shared = g_lock.sharedAtStart = true;
-  g_lock.why = Kept::Unlockable;
+  k.shared = k.sharedAtStart = true;
+  k.why = Kept::Unlockable;
   std::string shownPath = printable(path);
   snprintf(notice, noticeSize,
            "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
@@ -1417,52 +1634,56 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
 }
 
 void sramUnlockFolder() {
-  if (g_lock.fd >= 0) {
-    flock(g_lock.fd, LOCK_UN);
-    close(g_lock.fd);
+  Lock& k = g_lock;
+  if (k.fd >= 0) {
+    flock(k.fd, LOCK_UN);
+    close(k.fd);
   }
-  g_lock.fd = -1;
-  g_lock.shared = false;
+  k.fd = -1;
+  k.shared = false;
 }
 
 void loadSram(Snes* snes) {
-  g_bat = Battery{};
+  Battery& b = g_bat;
+  Lock& k = g_lock;
+  b = Battery{};
   // The folder held since the start; one that could not be held (as root, a
   // link on the way that another user could have put there) is not used.
   const int dir = baseFd();
-  if (dir < 0) {
-    g_bat.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
-    blockedAtStart();
-    return;
-  }
-  g_bat.foreign = folderNotOurs();
-  g_bat.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
+  b.foreign = folderNotOurs();
+  b.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
   // Saved games that are there but cannot be loaded are told when the game
   // starts, not only in the box at its end, after a session without saves.
   char real[1300];
-  if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
-    g_bat.why = linkProblem(errno);
-    blockedAtStart();
-    return;
+  Found found = Found::NoFile;
+  if (dir < 0) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
+    b.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+  } else if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
+    b.why = linkProblem(errno);
+  } else {
+    b.why = noFileAt(b, real);
+    if (b.why.empty()) {
+      b.onDisk = fileIdAt(dir, real, 0);
+      found = readBatteryFile(b, snes, real);
+    }
   }
-  g_bat.realAtStart = real;
-  g_bat.why = noFileAt(real);
-  if (!g_bat.why.empty()) {
-    blockedAtStart();
-    return;
-  }
-  g_bat.onDisk = fileIdAt(dir, real, 0);
-  const Found found = readBatteryFile(snes, real);
-  tellFound(found, real);
-  const FoundRescue rescue = findRescue(batteryFor(real));
-  const SramStartPlan plan = sramPlanStart(lookAtStart(snes, rescue, found, real));
+  b.realAtStart = real;
+  tellFound(b, found, real);
+  const FoundRescue rescue = findRescue(batteryFor(found == Found::NoFile ? kBatteryName : real));
+  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, rescue, found, real));
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, rescue, plan, found, real);
+  else if (b.foreign) tellNotOurs(b, found);
+  else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
+  const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
   if (rescue.found && !rescue.problem.empty())
-    printf("%s: %s; not played on from, and kept\n", printable(rescue.path.c_str()).c_str(), rescue.problem.c_str());
-  if (plan.rescueOlderKept)
-    printf("%s: older than %s, which was saved since; kept as it is\n", printable(rescue.path.c_str()).c_str(),
-           shown(real).c_str());
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(snes, rescue, plan, found, real);
-  else if (g_bat.foreign) tellNotOurs(found);
+    tellRescueKept(b, rescue, real, "they cannot be read (" + rescue.problem + ")");
+  else if (rescue.found && rescue.bytes.size() != ramSize)
+    tellRescueKept(b, rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
+                                     " bytes, not the size of this game's battery RAM");
+  if (plan.rescueOlderKept) tellRescueKept(b, rescue, real, shown(real) + " was changed since");
+  tellUnrecordedRescues(b, real, ramSize);
 }
 
 std::string sramStartNote() { return g_bat.startNote; }
@@ -1470,8 +1691,9 @@ std::string sramStartNote() { return g_bat.startNote; }
 std::string sramTitleNote() { return g_bat.titleNote; }
 
 std::string sramTakePlayNote() {
+  Battery& b = g_bat;
   std::string note;
-  note.swap(g_bat.playNote);
+  note.swap(b.playNote);
   return note;
 }
 
@@ -1506,68 +1728,73 @@ void sramRemoveStaleRescues() {
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
+  Battery& b = g_bat;
+  Lock& k = g_lock;
   bool ok = true;
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
-    if (g_lock.shared && !lockRetried()) {
-      printf("battery RAM not saved: %s\n", keptWhy(g_lock.why));
+    if (k.shared && !lockRetried(b, k)) {
+      printf("battery RAM not saved: %s\n", keptWhy(k.why));
       // The start box said this copy might save; the end says whether it did.
-      if (g_lock.sharedAtStart) addNote(false, notSavedNote(ram != g_bat.written).c_str());
-    } else if (!g_bat.heldBack.empty() && ram == g_bat.heldBack) {
+      if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
+    } else if (!b.heldBack.empty() && ram == b.heldBack) {
       puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
     } else {
-      ok = writeBattery(snes, ram);
-      if (ok) g_bat.written = ram;
+      ok = writeBattery(b, k, snes, ram);
+      if (ok) b.written = ram;
     }
   }
   std::string all;
-  for (const Note& n : g_bat.notes) all += (all.empty() ? "" : "\n\n") + n.text;
-  g_bat.notes.clear();
+  for (const Note& n : b.notes) all += (all.empty() ? "" : "\n\n") + n.text;
+  b.notes.clear();
   if (noteSize) snprintf(note, noteSize, "%s", all.c_str());
   return ok;
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
+  Battery& b = g_bat;
+  Lock& k = g_lock;
   // A reset sets the machine's clock back: whatever the file holds was
   // written before anything the machine does from now on.
-  if (snes->cycles < g_bat.lastCycles) g_bat.fileCycles = 0;
-  g_bat.lastCycles = snes->cycles;
-  if (g_bat.looked && nowMs - g_bat.lookedMs < SRAM_LOOK_MS) return;
+  if (snes->cycles < b.lastCycles) b.fileCycles = 0;
+  b.lastCycles = snes->cycles;
+  if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (g_lock.shared && !g_lock.retry) || g_bat.blocked) return;
+  if (n <= 0 || (k.shared && !k.retry)) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  g_bat.lookedMs = nowMs;
-  if (dueAtOnce()) {
-    if (writeBattery(snes, ram)) g_bat.written = ram;
+  b.lookedMs = nowMs;
+  if (dueAtOnce(b, k)) {
+    if (writeBattery(b, k, snes, ram)) b.written = ram;
   }
-  if (!g_bat.looked || ram != g_bat.seen) {
-    if (!g_bat.looked && g_bat.written.empty()) g_bat.written = ram;  // as the machine began
-    g_bat.seen.swap(ram);
-    g_bat.changedMs = nowMs;
-    g_bat.looked = true;
+  if (!b.looked || ram != b.seen) {
+    if (!b.looked && b.written.empty()) b.written = ram;  // as the machine began
+    b.seen.swap(ram);
+    b.changedMs = nowMs;
+    b.looked = true;
     return;
   }
-  if (g_bat.seen == g_bat.written || nowMs - g_bat.changedMs < SRAM_SETTLE_MS) return;
-  if (g_lock.shared && !lockRetried()) return;
-  if (writeBattery(snes, g_bat.seen)) printf("battery RAM saved (the game changed it)\n");
+  if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
+  if (k.shared && !lockRetried(b, k)) return;
+  if (writeBattery(b, k, snes, b.seen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.
-  g_bat.written = g_bat.seen;
+  b.written = b.seen;
 }
 
 void sramRewound(Snes* snes) {
-  g_bat.lastCycles = snes->cycles;
+  Battery& b = g_bat;
+  b.lastCycles = snes->cycles;
   // A state from after the file's last write holds all that the file does.
-  if (snes->cycles >= g_bat.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
+  if (snes->cycles >= b.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
   std::vector<uint8_t> ram = batteryRam(snes);
-  if (g_bat.onDisk.present && ram == g_bat.fileBytes) return;
+  if (b.onDisk.present && ram == b.fileBytes) return;
   // The file holds what the game saved after this state was taken: the
   // battery RAM the machine went back to is older and does not replace it,
   // until the game changes it again.
   printf("battery RAM: the game went back to a state older than the battery file; the file is kept until the game "
          "saves again\n");
-  g_bat.heldBack = ram;
-  g_bat.written = ram;
-  g_bat.seen = ram;
-  g_bat.looked = true;
+  b.heldBack = ram;
+  b.written = ram;
+  b.seen = ram;
+  b.looked = true;
 }

@@ -16,6 +16,12 @@ struct Snes;
 // "qvz3.srm" beside the executable.
 bool sramPath(char* out, int size);
 
+// Whether this user's saved games are kept in the home folder rather than
+// beside the executable: the game's folder is another user's (owner
+// receives whose), or one this user may not write. home receives the home
+// folder ("" when none is known).
+bool sramKeptInHome(std::string* home, std::string* owner);
+
 // ---- the folder's lock ----
 // Locks "qvz3.lock" beside the executable for the life of the process (never
 // kept by a forked child). False when this copy must not write the battery
@@ -33,18 +39,20 @@ void loadSram(Snes* snes);
 // Whether the game plays from the battery file or from a rescue an earlier
 // session left for it, by what loadSram found.
 struct SramStartLook {
-  bool rescueFound, rescueUsable;  // a rescue of this battery file, of the cartridge RAM's size
-  bool notOurs;           // this user may not write the folder: the rescue is this user's own play
-  bool filePresent;       // a battery file is there (usable or not)
-  bool sameBytes;         // it holds what the rescue does
-  bool fileAsRecorded;    // it holds what the rescue's record says it held when the rescue began
-  bool fileWrittenLater;  // it was changed after the rescue's last write
+  bool rescueFound = false;       // a rescue of this battery file
+  bool rescueUsable = false;      // ... of the cartridge RAM's size
+  bool notOurs = false;           // this user may not write the folder: the rescue is this user's own play
+  bool filePresent = false;       // a battery file is there (usable or not)
+  bool fileUsable = false;        // ... and it was loaded (not empty, of the right size, readable)
+  bool sameBytes = false;         // it holds what the rescue does
+  bool fileAsRecorded = false;    // it holds what the rescue's record says it held when the rescue began
+  bool fileWrittenLater = false;  // it was changed after the rescue's last write (by its time)
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
-  SramStartFrom from;
-  bool fileAside;        // the battery file there, older, is moved aside at the first save
-  bool rescueOlderKept;  // the battery file is newer than the rescue, which is left as it is
+  SramStartFrom from = SramStartFrom::TheFile;
+  bool fileAside = false;        // the battery file there, older, is moved aside at the first save
+  bool rescueOlderKept = false;  // the battery file is newer than the rescue, which is left as it is
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
@@ -69,6 +77,45 @@ void sramTick(Snes* snes, uint32_t nowMs);
 void sramRewound(Snes* snes);
 
 // ---- saving ----
+// What the battery file's place looks like when a save is due, and what
+// this copy knows of the file there.
+struct SramSaveLook {
+  // A link put in place of the battery file while the game ran, or one that
+  // no longer leads to a file, may point anywhere (a folder, /dev/null): the
+  // link itself is set aside, and what it points to is never renamed or
+  // written. Why, "" when it is no such link.
+  std::string linkAside{};
+  std::string real{};  // the file it leads to, relative to the folder
+  // Why the name leads to no file, nor to where one can be made (a folder, a
+  // FIFO, a loop of links): "" when it does.
+  std::string noFile{};
+  bool present = false;       // a file is there
+  bool holdsWritten = false;  // it holds what this copy last read or wrote there
+  bool refused = false;       // the file there at start could not be used ...
+  std::string refusedWhy{};   // ... for this reason
+  bool olderAside = false;    // it holds older saves than the rescue the game played on from
+};
+enum class SramSaveStep {
+  Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
+  Write,   // written there, the file there moved aside first when aside says why
+};
+struct SramSavePlan {
+  SramSaveStep step = SramSaveStep::Write;
+  const char* aside = nullptr;  // why the file there is moved aside (null: it is not); points into the look
+  bool older = false;           // it is moved aside as older saves ("qvz3.srm.older"), not as bad ones
+};
+// What a save does, by what the battery file's place looks like (the
+// folder's removal, another user's folder and the lock are looked at
+// before).
+SramSavePlan sramPlanSave(const SramSaveLook& look);
+// Where the saves go when the write to the battery file failed (err).
+enum class SramAfterFailure {
+  RescueMissing,  // where the battery file belongs is not there (a link to a disk that is not mounted)
+  RescueRefused,  // its own place refused the write (a read-only or full disk, an error)
+  Fail,           // a link was set aside: nothing is rescued, the failure is told
+};
+SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere);
+
 // Writes the battery RAM, first moving aside a file that must not be written
 // over ("qvz3.srm.bad", "qvz3.srm.older"); where the file cannot be written,
 // to a rescue file in the home folder. note receives what the player must be

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,15 @@ bool outputReachesSomeone(int fd) {
 bool basePath(char* out, size_t size, const char* name) {
   int n = snprintf(out, size, "%s%s", g_base, name);
   return n >= 0 && (size_t)n < size;
+}
+
+const char* noFileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a link";
+  return "something else";
 }
 
 FILE* openRegularFileAt(int dirFd, const char* name, char* why, size_t whySize) {
@@ -329,6 +339,13 @@ const char* baseProblem() {
 
 void baseRelease() { releaseFolder(&g_baseHeld); }
 
+std::string folderOwnerOther(int fd) {
+  struct stat st;
+  if (fd < 0 || geteuid() == 0 || fstat(fd, &st) != 0 || st.st_uid == geteuid()) return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+}
+
 bool baseFolderUnreachable() {
   int fd = baseFd();
   if (fd < 0) return false;
@@ -567,7 +584,8 @@ namespace {
 // The length of the well-formed UTF-8 sequence at c and its code point; 0
 // when it is none (a stray byte, an overlong or cut-off sequence).
 int utf8At(const unsigned char* c, uint32_t* cp) {
-  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  // F5 to FF begin no sequence at all (they would lead past U+10FFFF).
+  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 && c[0] <= 0xEF ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
   if (!len) return 0;
   uint32_t v = c[0] & (0x7F >> len);
   for (int i = 1; i < len; i++) {

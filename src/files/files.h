@@ -30,6 +30,10 @@ int baseFd();
 const char* baseProblem();
 // Lets go of it (the next baseFd() opens g_base anew).
 void baseRelease();
+// Whose the folder fd holds is when it is not this user's (as a player is
+// told it: the user's name, else "user N"); "" when it is this user's, or
+// when this user is root.
+std::string folderOwnerOther(int fd);
 // The folder held is removed, or no longer reached by any name (its disk
 // was unmounted while the game held it): what is written there is lost.
 bool baseFolderUnreachable();
@@ -113,6 +117,9 @@ bool resolveLinks(const char* path, char* out, size_t size);
 // The same for a path relative to the folder dirFd; out is relative to it
 // too unless a link pointed to an absolute path.
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size);
+// What a name holds that is no regular file, as the player is told it ("a
+// folder", "a FIFO", "a device", ...).
+const char* noFileKind(mode_t mode);
 // Opens a regular file for reading; anything else (a folder, a FIFO, a
 // device) is refused without waiting on it. On failure why receives the
 // reason.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "files.h"
 #include "romfile.h"
@@ -160,6 +162,36 @@ bool loadRomAt(int dirFd, const char* name, const char* path) {
   return true;
 }
 
+namespace {
+
+// The file at the default name in the folder dirFd is the accepted image;
+// nothing is printed.
+bool romInPlace(int dirFd) {
+  char why[128];
+  FILE* f = openRegularFileAt(dirFd, kRomName, why, sizeof why);
+  if (!f) return false;
+  std::vector<uint8_t> bytes(ROM_BUFFER);
+  const size_t got = fread(bytes.data(), 1, bytes.size(), f);
+  const bool read = !ferror(f);
+  fclose(f);
+  if (!read || (got != ROM_SIZE && got != ROM_HEADERED)) return false;
+  return crc32(bytes.data() + (got - ROM_SIZE), ROM_SIZE) == g_romDigest;
+}
+
+// What a refused copy into another user's folder adds: whose it is, and
+// whether the game there has its ROM all the same ("" for this user's).
+std::string notYours(int dirFd) {
+  const std::string owner = folderOwnerOther(dirFd);
+  if (owner.empty()) return "";
+  std::string folder = printable(g_base);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return ": the game's folder " + folder + " is " + owner + "'s, not yours" +
+         (romInPlace(dirFd) ? "; it has the ROM already, so the game starts from it as it is"
+                            : "; it has no ROM yet, which " + owner + " can import there");
+}
+
+}  // namespace
+
 bool importRom() {
   const std::string path = printable((g_base + std::string(kRomName)).c_str());
   // At the name itself: a link there is replaced, never followed to a file
@@ -171,7 +203,8 @@ bool importRom() {
   }
   if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
     int err = errno;
-    printf("can't write %s (%s)\n", path.c_str(), strerror(err));
+    printf("can't write %s (%s)%s\n", path.c_str(), strerror(err),
+           err == EACCES || err == EPERM ? notYours(dir).c_str() : "");
     return false;
   }
   printf("ROM copied to %s\n", path.c_str());

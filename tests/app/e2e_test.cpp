@@ -39,9 +39,9 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
   std::vector<uint8_t> headered(512 + image().size(), 0);
   memcpy(headered.data() + 512, image().data(), image().size());
   enum Where { NONE, BESIDE, PARENT, ELSEWHERE, WRONG_BESIDE, HEADERED_BESIDE, FOLDER_BESIDE };
-  // A place with no file at all is passed over in silence (every install
-  // starts so); a file that is there and cannot be used says why. With no
-  // file in either place, one line says that there is none yet.
+  // Each place tried that cannot be opened has its line, a file that is
+  // there and cannot be used says why; with no file in either place, one
+  // line more says that there is none yet.
   const std::string noRom =
       "No ROM yet: there is no \"Quillmoor 3 (USA).sfc\" beside the program (in @game/) or in the folder above it.\n";
   struct { const char* name; Where where; const char* args; int status; std::vector<std::string> out; } cases[] = {
@@ -74,10 +74,20 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
     }
     // A file found and refused is no missing ROM.
     EXPECT_EQ(has(r.out, "No ROM yet"), c.where == NONE) << r.out;
-    // Only a file that is there, or one named on the command line, is one
-    // that cannot be opened.
-    if (!strstr(c.args, "--rom") && c.where != FOLDER_BESIDE) {
-      EXPECT_FALSE(has(r.out, "can't open ROM")) << r.out;
+    // Without --rom the place beside the program is tried first, the one
+    // above it only when that gave no accepted image; each that holds no
+    // file says so, before the line that there is none yet.
+    if (!strstr(c.args, "--rom")) {
+      const std::string beside = "can't open ROM: " + f.dir + kRomFile + " (No such file or directory)\n",
+                        above = "can't open ROM: " + f.dir + "../" + kRomFile + " (No such file or directory)\n";
+      const bool besideTried = c.where == NONE || c.where == PARENT;
+      const bool aboveTried = c.where == NONE || c.where == WRONG_BESIDE || c.where == FOLDER_BESIDE;
+      EXPECT_EQ(has(r.out, beside), besideTried) << r.out;
+      EXPECT_EQ(has(r.out, above), aboveTried) << r.out;
+      if (c.where == NONE) {
+        EXPECT_LT(r.out.find(beside), r.out.find(above)) << r.out;
+        EXPECT_LT(r.out.find(above), r.out.find("No ROM yet")) << r.out;
+      }
     }
   }
 }
@@ -172,6 +182,65 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
   }
   Result listing = run(f, "--version >/dev/null; ls -A", "");
   EXPECT_EQ(listing.out, std::string(kRomFile) + "\nqvz3\n");
+}
+
+// Another user's install, as that user sees it: --help names the home
+// folder where this user's saves are kept, and a refused --import says whose
+// the folder is and whether the game there has its ROM.
+TEST(Program, AnotherUsersInstallIsToldAsThatUsersToOthers) {
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
+    printf("skipped, this needs root and setpriv to run as another user\n");
+    return;
+  }
+  struct {
+    const char* name;
+    bool romThere;  // the owner imported the ROM already
+    const char* said;
+  } cases[] = {
+      {"the ROM in place", true, "; it has the ROM already, so the game starts from it as it is\n"},
+      {"no ROM yet", false, "; it has no ROM yet, which root can import there\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    if (c.romThere) f.rom(f.dir + kRomFile);
+    f.rom(f.parent + "mine.sfc");
+    const std::string home = f.parent + "home/";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(system(("chown nobody '" + home + "' && chmod 755 '" + f.parent + "' && chmod 644 '" + f.parent +
+                      "mine.sfc'").c_str()),
+              0);
+    const std::string as = "cd '" + f.dir + "' && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME='" +
+                           home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 ";
+    Result help{-1, ""};
+    {
+      FILE* p = popen((as + "--help 2>&1").c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      char buf[4096];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) help.out.append(buf, n);
+      help.status = pclose(p);
+    }
+    EXPECT_EQ(help.status, 0) << help.out;
+    const std::string folder = f.dir.substr(0, f.dir.size() - 1);
+    EXPECT_TRUE(has(help.out, "kept beside the program, in\n" + folder + ", root's folder.\n")) << help.out;
+    const std::string last = "Your saved games are kept in your home folder,\n" + home + "\n";
+    EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), last.size())), last) << help.out;
+    std::string imported;
+    {
+      FILE* p = popen((as + "--import ../mine.sfc 2>&1").c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      char buf[4096];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) imported.append(buf, n);
+      EXPECT_NE(pclose(p), 0) << imported;
+    }
+    EXPECT_TRUE(has(imported, "can't write " + f.dir + kRomFile + " (Permission denied): the game's folder " + folder +
+                                  " is root's, not yours" + c.said))
+        << imported;
+  }
+  // The owner's own --help is as it was.
+  Folder f;
+  Result own = run(f, "--help");
+  EXPECT_TRUE(has(own.out, "kept beside the\nprogram, in " + f.dir + "\n")) << own.out;
 }
 
 // The version script takes the commit from the checkout that holds the

@@ -259,10 +259,15 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
       ASSERT_EQ(symlink("qvz3.srm", (f.dir + "other.srm").c_str()), 0);
     }
     ASSERT_EQ(symlink(c.target, (f.dir + "qvz3.srm").c_str()), 0);
-    Result r = playAndQuit(f, 0.5);
+    const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    Result r = playAndQuit(f, 0.5, "HOME='" + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, std::string("qvz3.srm: ") + c.said + "")) << r.out;
     EXPECT_TRUE(has(r.out, "Your saved games could not be written: " + f.dir + "qvz3.srm is " + c.said)) << r.out;
+    // The play is not lost for all that: it is kept in the home folder.
+    EXPECT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << r.out;
+    EXPECT_TRUE(has(r.out, "They were written to " + rescued + " instead")) << r.out;
     EXPECT_FALSE(has(r.out, "too long")) << r.out;
     struct stat st;
     ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
@@ -273,6 +278,38 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
       EXPECT_TRUE(S_ISDIR(st.st_mode));
       EXPECT_FALSE(exists(f.parent + "saves.bad"));
     }
+  }
+}
+
+TEST(Harden, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    const char* said;
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, "a FIFO, not a file"},
+      {"a folder", [](const std::string& srm) { ASSERT_EQ(mkdir(srm.c_str(), 0755), 0); }, "a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    c.make(f.dir + "qvz3.srm");
+    const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    Result first = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(has(first.out, f.dir + "qvz3.srm is " + c.said)) << first.out;
+    EXPECT_FALSE(has(first.out, "not a regular file")) << first.out;
+    ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << "the play is lost\n" << first.out;
+    const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
+    Result second = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << second.out;
+    EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << second.out;
+    struct stat st;
+    ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
+    EXPECT_FALSE(exists(f.dir + "qvz3.srm.bad"));
   }
 }
 
@@ -329,7 +366,12 @@ TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
     Folder f;
     f.rom(f.dir + kRomFile);
     c.make(f);
-    Result r = playAndQuit(f, 0.5, c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "");
+    const std::string home = f.parent + "home/";
+    ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+    Result r = playAndQuit(f, 0.5,
+                           (c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "") +
+                               std::string("HOME='") + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string told = c.told(f);
     size_t at = r.out.find(told);

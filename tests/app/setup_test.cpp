@@ -74,13 +74,17 @@ std::string makeCheckout() {
             "include(app/desktop.cmake)\n"
             "add_executable(tests broken.c)\n");
   writeFile(co + "src/main.c",
-            "#include <stdio.h>\n#include <stdlib.h>\n"
+            "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n"
             "#ifdef FAIL_BUILD\n#error \"the build broke here\"\n#endif\n"
             "int main(int argc, char** argv) {\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
             "  printf(\"started %s with\", exe);\n"
             "  for (int i = 1; i < argc; i++) printf(\" %s\", argv[i]);\n"
             "  printf(\"\\n\");\n"
+            // QVZ_STUB_RUN is a command it runs while it plays.
+            "  if (getenv(\"QVZ_STUB_RUN\")) { fflush(stdout); if (system(getenv(\"QVZ_STUB_RUN\"))) {} }\n"
+            // Where it runs, an --import FILE is read.
+            "  if (argc > 2 && !strcmp(argv[1], \"--import\")) printf(fopen(argv[2], \"r\") ? \"read %s\\n\" : \"can't open %s\\n\", argv[2]);\n"
             // QVZ_STUB_STATUS=3 ends it as a picker closed without a ROM does.
             "  const char* st = getenv(\"QVZ_STUB_STATUS\");\n"
             "  if (st && atoi(st) == 3) printf(\"no ROM chosen: start the game again to pick one\\n\");\n"
@@ -992,7 +996,9 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
         << out;
     // Before the build: what it builds, and about how long it takes.
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_TRUE(has(out, "The first build takes about 20 minutes of processor time")) << out;
+    EXPECT_TRUE(has(out, "How long the first build takes is in " + p.co.substr(0, p.co.size() - 1) +
+                             "/docs/developers.md (Build time)"))
+        << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
@@ -1287,18 +1293,59 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
   }
 }
 
+// A folder is taken back as an earlier setup's only when everything in it
+// is the game's, and the home folder never is.
+TEST(Setup, ADirectoryWithAnythingElseInItOrTheHomeFolderIsNotTakenBack) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct {
+    const char* name;
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> files;
+  } cases[] = {
+      {"a battery file beside a file of the player's", p.home + "games/", {{"qvz3.srm", "saved"}, {"notes.txt", "mine"}}},
+      {"the home folder with a battery file", p.home, {{"qvz3.srm", "saved"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("mkdir -p '" + c.folder + "'").c_str()), 0);
+    for (const auto& [name, text] : c.files) writeFile(c.folder + name, text);
+    int status = -1;
+    std::string out = p.setup("--prefix '" + c.folder + "'", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, "that setup did not put there")) << out;
+    EXPECT_FALSE(has(out, "an earlier setup left there") || has(out, "started ")) << out;
+    EXPECT_FALSE(exists(c.folder + "qvz3.installed")) << out;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(c.folder + name), text) << name;
+  }
+}
+
 TEST(Setup, TheRecordNamesEachFolderAsItIsAndIsThereBeforeTheFolder) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
   const std::string h = p.home;
   int status = -1;
 
-  // Folders whose names end in blanks are removed as they were made.
-  std::string out = p.setup("--prefix 'my games /q3 '", &status);
-  ASSERT_EQ(status, 0) << out;
-  out = p.setup("--uninstall --prefix 'my games /q3 '", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_FALSE(exists(h + "my games /q3 ") || exists(h + "my games ")) << out;
+  // Folders whose names begin or end in blanks are started from and
+  // removed as they were made, with what starts them.
+  const std::string launcher = h + ".local/bin/qvz3", entry = h + ".local/share/applications/qvz3.desktop",
+                    icon = h + ".local/share/icons/hicolor/scalable/apps/qvz3.svg";
+  std::string out;
+  for (const char* prefix : {"my games /q3 ", " q3", "  q3 "}) {
+    SCOPED_TRACE(prefix);
+    const std::string dir = h + prefix;
+    std::string quoted = "'";
+    quoted.append(prefix).append("'");
+    out = p.setup("--prefix " + quoted, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "started " + dir + "/qvz3 with\n")) << out;
+    EXPECT_EQ(run("cd / && '" + launcher + "'", &status), "started " + dir + "/qvz3 with\n");
+    EXPECT_EQ(execArgument(readFile(entry)), launcher);
+    out = p.setup("--uninstall --prefix " + quoted, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(exists(dir) || exists(h + "my games ")) << out;
+    EXPECT_FALSE(exists(launcher) || exists(entry) || exists(icon)) << out;
+  }
 
   // A line of the record edited by hand names no folder of the player's
   // but the one it names, blanks and all.
@@ -1343,6 +1390,9 @@ TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
   ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
   ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
   std::string as, says;
+  // The owner's folder, as the owner made it, or open to every user: the
+  // other user removes nothing from it either way.
+  mode_t modes[] = {0755, 0777};
   if (root) {
     mkdir((p.home + "nobody").c_str(), 0755);
     ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
@@ -1350,16 +1400,20 @@ TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
     says = "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
            "nothing was removed.";
   } else {
-    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    modes[0] = modes[1] = 0555;
     says = "Setup cannot remove files from " + dir + ": the folder is not writable";
   }
-  out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --prefix '" + dir + "'", &status);
-  chmod(dir.c_str(), 0755);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_TRUE(has(out, says)) << out;
-  EXPECT_FALSE(has(out, "rm:") || has(out, "Permission denied")) << out;
-  EXPECT_TRUE(exists(dir + "/qvz3") && exists(dir + "/qvz3.installed")) << out;
-  EXPECT_EQ(run("'" + p.home + ".local/bin/qvz3'", &status), "started " + dir + "/qvz3 with\n");
+  for (mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(dir.c_str(), mode), 0);
+    out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --purge --prefix '" + dir + "'", &status);
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, says)) << out;
+    EXPECT_FALSE(has(out, "rm:") || has(out, "Permission denied") || has(out, "removed the") || has(out, "removing")) << out;
+    EXPECT_TRUE(exists(dir + "/qvz3") && exists(dir + "/qvz3.installed")) << out;
+    EXPECT_EQ(run("'" + p.home + ".local/bin/qvz3'", &status), "started " + dir + "/qvz3 with\n");
+  }
 }
 
 TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) {
@@ -1400,9 +1454,21 @@ TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) 
                              ", with the copy installed there: start that one with " + first + "/qvz3"))
         << out;
 
-    out = p.setup("--uninstall --prefix 'Spiele/Quill moor'", &status);
+    // With no cmake to be had: the uninstall builds nothing and writes what
+    // it hands over itself.
+    out = p.setup("--uninstall --prefix 'Spiele/Quill moor'", &status, "QVZ_NO_CMAKE=1 ");
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, c.handed)) << out;
+    EXPECT_FALSE(exists(p.calls)) << readFile(p.calls);
+    // Words about the packages that fit the user: root needs no sudo, and
+    // apt-get remove takes what depends on a package too.
+    const char* advice = geteuid() == 0 ? ". apt-get remove PACKAGE... removes each PACKAGE named and every installed package that depends on it"
+                                        : "apt-get remove PACKAGE...";
+    EXPECT_TRUE(has(out, advice)) << out;
+    EXPECT_FALSE(has(out, "nothing else needs")) << out;
+    if (geteuid() == 0 || system("command -v sudo >/dev/null 2>&1") != 0) {
+      EXPECT_FALSE(has(out, "sudo")) << out;
+    }
     EXPECT_FALSE(exists(second)) << out;
     if (c.foreignLauncher) {
       EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n");
@@ -1441,8 +1507,10 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
   std::string home = tempDir("shared");
   writeFile(home + "shared.sh",
             "eval \"$(sed -n '/^read_shared() {/,/^}/p; /^fail() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
-            "cd '" QVZ_SOURCE_DIR "' && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
-            "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\"\n");
+            "checkout='" QVZ_SOURCE_DIR "' && cd / && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
+            "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\" "
+            "\"$no_rom_status\" \"$record_name\" \"$record_marker\" \"$launcher_place\" \"$launcher_marker\" \"$entry_place\" "
+            "\"$entry_marker\" \"$icon_place\"\n");
   int status = -1;
   std::string out = run("bash '" + home + "shared.sh'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1451,9 +1519,304 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
                                  SETTINGS_FILE, SETTINGS_HEADER,
                                  ROM_FILE,      LOG_FILE,
                                  LOCK_FILE,     SETUP_LOCK_FILE,
-                                 std::to_string(LINK_HOPS_MAX)};
+                                 std::to_string(LINK_HOPS_MAX),
+                                 std::to_string(NO_ROM_STATUS),
+                                 RECORD_FILE,   RECORD_MARKER,
+                                 LAUNCHER_PLACE, LAUNCHER_MARKER,
+                                 ENTRY_PLACE,   ENTRY_MARKER,
+                                 ICON_PLACE};
   std::string expected;
   for (const std::string& value : program) expected += value + "\n";
   EXPECT_EQ(out, expected);
   EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
+}
+
+// A name holding a line break or bytes that are not text is one name: the
+// purge removes that file and no other whose name is a piece of it, and the
+// name is printed escaped, so that no piece forges a line of its own.
+TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  struct {
+    const char* name;
+    const char* args;
+    bool removed;  // the odd names are gone
+  } cases[] = {
+      {"kept", "--uninstall", false},
+      {"purged", "--uninstall --purge", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(p.dir + "qvz3.srm.older\nnotes.txt", "older");
+    writeFile(p.dir + "qvz3.srm.older\xff", "oldest");
+    writeFile(p.dir + "notes.txt", "the player's own");
+    out = p.setup(c.args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
+    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
+    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
+    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\nnotes.txt'\n")) << out;
+    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\377'\n")) << out;
+    EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  }
+}
+
+// One setup at a time builds in a checkout; a lock that no setup holds any
+// more (its setup was killed) stops nothing.
+TEST(Setup, ASecondSetupInTheSameCheckoutStopsBeforeItBuilds) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  mkdir((p.co + "build").c_str(), 0755);
+  const std::string lock = p.co + "build/setup.lock";
+  struct {
+    const char* name;
+    bool held;
+    int status;
+  } cases[] = {
+      {"another setup runs", true, 1},
+      {"a setup that was killed left its lock", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(lock, "");
+    Holder holder(lock, c.held);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_EQ(has(out, "Another ./scripts/setup is running in this checkout"), c.held) << out;
+    EXPECT_EQ(has(out, "started "), !c.held) << out;
+    if (c.held) {
+      EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+    }
+  }
+  // The game a setup started does not hold the checkout: a second setup
+  // runs while it plays.
+  int status = -1;
+  std::string out = p.setup("", &status,
+                            "QVZ_STUB_RUN=\"env -u QVZ_STUB_RUN '" + p.co + "scripts/setup' --prefix '" + p.home + "second'\" ");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + p.home + "second/qvz3 with\n")) << out;
+  EXPECT_FALSE(has(out, "Another ./scripts/setup is running")) << out;
+}
+
+// The game is started where setup was, so that a FILE named relative to
+// there is read from there.
+TEST(Setup, ReadsAFileItIsGivenWhereSetupWasStarted) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  mkdir((p.home + "roms").c_str(), 0755);
+  writeFile(p.home + "roms/mine.sfc", "rom");
+  int status = -1;
+  std::string out = run("cd '" + p.home + "roms' && " + p.env + "'" + p.co + "scripts/setup' --import mine.sfc", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import mine.sfc\nread mine.sfc\n")) << out;
+}
+
+// On a full disk setup stops with its own words before it installs or
+// moves anything: the saves of an earlier folder stay where they are.
+TEST(Setup, AFullDiskStopsItBeforeAnythingIsMoved) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts the small disk";
+  Player p;
+  const std::string disk = p.home + "disk";
+  mkdir(disk.c_str(), 0755);
+  if (system(("mount -t tmpfs -o size=256k tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  mkdir((p.co + "game").c_str(), 0755);
+  writeFile(p.co + "game/qvz3.srm", "saved games");
+  // Filled up but for a few bytes, as a disk the player filled.
+  system(("head -c 1M /dev/zero >'" + disk + "/fill' 2>/dev/null").c_str());
+  int status = -1;
+  std::string out = p.setup("--prefix '" + disk + "/q3'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "Nothing was installed or moved; make room, then run ./scripts/setup again.")) << out;
+  EXPECT_FALSE(has(out, "write error") || has(out, "moved ")) << out;
+  EXPECT_FALSE(exists(disk + "/q3")) << out;
+  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved games");
+  EXPECT_EQ(system(("umount '" + disk + "'").c_str()), 0);
+}
+
+// The saved games the game kept in the home folder for the uninstalled
+// folder, while it could not save there, are named; a purge removes them,
+// and never one kept for another folder.
+TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string head = RESCUE_RECORD_HEAD, folderKey = RESCUE_RECORD_FOLDER + std::string(" ");
+  struct {
+    const char* name;
+    const char* args;
+    bool removed;
+  } cases[] = {
+      {"kept", "--uninstall", false},
+      {"purged", "--uninstall --purge", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string mine = p.home + RESCUE_STEM + ".srm", theirs = p.home + RESCUE_STEM + "2.srm";
+    writeFile(mine, "play");
+    writeFile(mine + RESCUE_RECORD_SUFFIX, head + "\n" + folderKey + p.dir + "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
+    writeFile(theirs, "other play");
+    writeFile(theirs + RESCUE_RECORD_SUFFIX, head + "\n" + folderKey + p.home + "elsewhere/\nbattery file: x\nwhich held: nothing\n");
+    out = p.setup(c.args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, "  " + mine + "\n  " + mine + RESCUE_RECORD_SUFFIX + "\n")) << out;
+    EXPECT_TRUE(has(out, c.removed ? "removing the saved games the game kept in your home folder"
+                                   : "./scripts/setup --uninstall --purge removes them"))
+        << out;
+    EXPECT_EQ(exists(mine), !c.removed) << out;
+    EXPECT_EQ(exists(mine + RESCUE_RECORD_SUFFIX), !c.removed) << out;
+    EXPECT_FALSE(has(out, theirs)) << out;
+    EXPECT_EQ(readFile(theirs), "other play");
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + mine + "' '" + mine + RESCUE_RECORD_SUFFIX + "'").c_str()), 0);
+  }
+}
+
+// The build reads the program's options from setup's list: every option the
+// program may have (digits and capitals too) is taken, and a word that is no
+// option stops the configure, naming it.
+TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
+  struct {
+    const char* name;
+    const char* list;
+    bool configures;
+    const char* says;  // in the header, or in the configure's error
+  } cases[] = {
+      {"letters, digits and capitals", "    --rom -h --x2\n    --Big-Mode", true, "\"--rom\",\n    \"-h\",\n    \"--x2\",\n    \"--Big-Mode\",\n"},
+      {"a word that is no option", "    --rom --a,b", false, "program_option lists \"--a,b\""},
+      {"no list", "", false, "holds no list of the program's options"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tempDir("options");
+    writeFile(dir + "CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(options NONE)\n"
+                                      "include(\"" QVZ_SOURCE_DIR "/src/app/desktop.cmake\")\n"
+                                      "qvz_program_options(${CMAKE_SOURCE_DIR}/setup ${CMAKE_BINARY_DIR}/options.h)\n");
+    writeFile(dir + "setup", std::string("#!/bin/bash\n") +
+                                 (c.list[0] ? std::string("program_option() {\n  local o options=(\n") + c.list + "\n  )\n}\n" : ""));
+    int status = -1;
+    std::string out = run("cmake -S '" + dir + "' -B '" + dir + "b'", &status);
+    EXPECT_EQ(status == 0, c.configures) << out;
+    if (c.configures) {
+      EXPECT_TRUE(has(readFile(dir + "b/options.h"), c.says)) << readFile(dir + "b/options.h");
+    } else {
+      EXPECT_TRUE(has(out, c.says)) << out;
+    }
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+}
+
+// An uninstall killed at any point is finished by the next one: nothing of
+// the game's is left, and the rerun never takes the folder for one that was
+// there before setup. Each removal and rename is a point to be killed at
+// (before it is made).
+TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string count = p.home + "kill-count";
+  for (const char* tool : {"rm", "rmdir", "mv"}) {
+    int status = -1;
+    std::string real = run(std::string("command -v ") + tool, &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    // Setup is killed just before the call, which is then not made.
+    writeFile(p.home + "bin/" + tool, "#!/bin/sh\n"
+                                      "if [ -n \"${QVZ_KILL_AT-}\" ]; then\n"
+                                      "  n=$(($(cat '" + count + "' 2>/dev/null || echo 0) + 1)); echo $n >'" + count + "'\n"
+                                      "  [ $n != \"$QVZ_KILL_AT\" ] || { kill -KILL $PPID; exit 1; }\nfi\n"
+                                      "exec '" + real + "' \"$@\"\n");
+    ASSERT_EQ(chmod((p.home + "bin/" + tool).c_str(), 0755), 0);
+  }
+  struct {
+    const char* name;
+    const char* args;
+    bool folderGoes;
+  } cases[] = {
+      {"--purge", "--uninstall --purge", true},
+      {"the player's files kept", "--uninstall", false},
+  };
+  for (const auto& c : cases) {
+    bool killedOnce = false;
+    for (int at = 1; at < 60; at++) {
+      SCOPED_TRACE(std::string(c.name) + ", killed at call " + std::to_string(at));
+      int status = -1;
+      std::string out = p.setup("", &status);
+      ASSERT_EQ(status, 0) << out;
+      writeFile(p.dir + "qvz3.srm", "saved games");
+      remove(count.c_str());
+      out = p.setup(c.args, &status, "QVZ_KILL_AT=" + std::to_string(at) + " ");
+      if (status == 0) break;  // past the last point
+      ASSERT_EQ(status, 128 + SIGKILL) << out;
+      killedOnce = true;
+      out = p.setup(c.args, &status);
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_FALSE(has(out, "was there before") || has(out, "not installed there")) << out;
+      EXPECT_FALSE(exists(p.home + ".local/bin/qvz3") || exists(p.home + ".local/share/applications/qvz3.desktop") ||
+                   exists(p.home + ".local/share/icons/hicolor/scalable/apps/qvz3.svg"))
+          << out;
+      EXPECT_FALSE(exists(p.dir + "qvz3")) << out;
+      if (c.folderGoes) {
+        EXPECT_FALSE(exists(p.home + ".local")) << out << run("find '" + p.home + ".local'", &status);
+      } else {
+        EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games") << out;
+        ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+      }
+      EXPECT_EQ(run("find '" + p.home + "' -name '.qvz3-setup*' | wc -l", &status), "0\n");
+    }
+    EXPECT_TRUE(killedOnce) << c.name;
+    ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+  }
+}
+
+// How an uninstall tells the player to remove the packages fits the user:
+// root needs no sudo, a user who may use sudo is told to, anyone else that
+// only root can; each says what apt-get remove takes with a package.
+TEST(Setup, ThePackageAdviceFitsTheUser) {
+  std::string dir = tempDir("advice");
+  mkdir((dir + "bin").c_str(), 0755);
+  int status = -1;
+  for (const char* tool : {"tr", "grep"}) {
+    std::string real = run(std::string("command -v ") + tool, &status);
+    real.erase(real.find_last_not_of('\n') + 1);
+    ASSERT_EQ(symlink(real.c_str(), (dir + "bin/" + tool).c_str()), 0);
+  }
+  struct {
+    const char* name;
+    const char* uid;
+    const char* groups;  // what id -nG says
+    bool sudo;           // sudo is installed
+    const char* says;
+  } cases[] = {
+      {"root", "0", "root", true, "apt-get remove PACKAGE... removes"},
+      {"a user of the group sudo", "1000", "player sudo", true, "sudo apt-get remove PACKAGE... removes"},
+      {"a user not allowed sudo", "1000", "player audio", true, "Only root can remove them: apt-get remove PACKAGE..., run as root,"},
+      {"a user where sudo is not installed", "1000", "player sudo", false, "Only root can remove them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir + "bin/id", std::string("#!/bin/sh\necho '") + c.groups + "'\n");
+    chmod((dir + "bin/id").c_str(), 0755);
+    remove((dir + "bin/sudo").c_str());
+    if (c.sudo) {
+      writeFile(dir + "bin/sudo", "#!/bin/sh\nexit 1\n");
+      chmod((dir + "bin/sudo").c_str(), 0755);
+    }
+    writeFile(dir + "advice.sh", "eval \"$(sed -n '/^remove_advice() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+                                 "PATH='" + dir + "bin' uid=" + c.uid + " remove_advice\n");
+    std::string out = run("bash '" + dir + "advice.sh'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
+    EXPECT_TRUE(has(out, "every installed package that depends on it")) << out;
+    if (std::string(c.says).rfind("sudo", 0) != 0) {
+      EXPECT_FALSE(has(out, "sudo")) << out;
+    }
+  }
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }

@@ -1195,28 +1195,49 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
   using F = SramStartFrom;
   const struct {
     const char* name;
-    SramStartLook look;  // rescueFound, rescueUsable, notOurs, filePresent, sameBytes, fileAsRecorded, fileWrittenLater
-    SramStartPlan plan;  // from, fileAside, rescueOlderKept
+    SramStartLook look;
+    SramStartPlan plan;
   } cases[] = {
-      {"no rescue", {false, false, false, true, false, false, false}, {F::TheFile, false, false}},
-      {"a rescue that is not this game's battery RAM", {true, false, false, true, false, true, false},
-       {F::TheFile, false, false}},
-      {"the folder set up again without saves", {true, true, false, false, false, false, false},
-       {F::TheRescue, false, false}},
-      {"the file as the rescue left it", {true, true, false, true, false, true, false}, {F::TheRescue, true, false}},
-      {"the file as the rescue left it, touched since", {true, true, false, true, false, true, true},
-       {F::TheRescue, true, false}},
-      {"the file holds the rescue's bytes", {true, true, false, true, true, false, true}, {F::TheRescue, false, false}},
-      {"the file saved by another play after the rescue", {true, true, false, true, false, false, true},
-       {F::TheFile, false, true}},
-      {"the file changed, but before the rescue's last save", {true, true, false, true, false, false, false},
-       {F::TheRescue, true, false}},
+      {"no rescue", {.filePresent = true, .fileUsable = true}, {.from = F::TheFile}},
+      {"a rescue that is not this game's battery RAM",
+       {.rescueFound = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true},
+       {.from = F::TheFile}},
+      {"the folder set up again without saves", {.rescueFound = true, .rescueUsable = true}, {.from = F::TheRescue}},
+      {"the file as the rescue left it",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      // A backup copied back (cp gives it a new time) that holds what the
+      // record says: its bytes tell it was not played on since.
+      {"the file as the rescue left it, touched or copied back since",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileAsRecorded = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      {"the file holds the rescue's bytes",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .sameBytes = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"the file changed by another play after the rescue",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileWrittenLater = true},
+       {.from = F::TheFile, .rescueOlderKept = true}},
+      {"the file changed, but before the rescue's last save",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true},
+       {.from = F::TheRescue, .fileAside = true}},
+      // A file that cannot be a save (empty, the wrong size, unreadable)
+      // holds no play, however new it is: the rescue's play goes on.
+      {"an empty or wrong-sized file written after the rescue",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"an unusable file as the record says",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileAsRecorded = true},
+       {.from = F::TheRescue}},
       // Another user's install: the owner's saves are the owner's, whatever
       // their age, and are never moved.
-      {"another user's install, the owner played since", {true, true, true, true, false, false, true},
-       {F::TheRescue, false, false}},
-      {"another user's install, no rescue yet", {false, false, true, true, false, false, false},
-       {F::TheFile, false, false}},
+      {"another user's install, the owner played since",
+       {.rescueFound = true, .rescueUsable = true, .notOurs = true, .filePresent = true, .fileUsable = true,
+        .fileWrittenLater = true},
+       {.from = F::TheRescue}},
+      {"another user's install, no rescue yet", {.notOurs = true, .filePresent = true, .fileUsable = true},
+       {.from = F::TheFile}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1227,6 +1248,63 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
   }
 }
 
+TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
+  using S = SramSaveStep;
+  const std::string changed = "it was changed by another program since the game read it",
+                    older = "it holds older saved games than those the game played on from";
+  const struct {
+    const char* name;
+    SramSaveLook look;
+    S step;
+    std::string aside;  // why the file there is moved aside, "" when it is not
+    bool older;
+  } cases[] = {
+      {"nothing there yet", {}, S::Write, "", false},
+      {"the file as this copy wrote it", {.present = true, .holdsWritten = true}, S::Write, "", false},
+      {"the file changed by another program", {.present = true}, S::Write, changed, false},
+      {"the unusable file found at start", {.present = true, .refused = true, .refusedWhy = "3 bytes"}, S::Write,
+       "3 bytes", false},
+      {"the unusable file gone since", {.refused = true, .refusedWhy = "3 bytes"}, S::Write, "", false},
+      {"the older file beside a rescue played on from", {.present = true, .holdsWritten = true, .olderAside = true},
+       S::Write, older, true},
+      {"a link put there in play", {.linkAside = "it became a link", .present = true, .holdsWritten = true}, S::Write,
+       "it became a link", false},
+      // Whatever else is at the name stays as it is: the play goes home.
+      {"a FIFO", {.noFile = "a FIFO, not a file", .present = true}, S::Rescue, "", false},
+      {"a folder that was a refused file", {.noFile = "a folder, not a file", .present = true, .refused = true},
+       S::Rescue, "", false},
+      {"a loop of links", {.noFile = "a loop of links"}, S::Rescue, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SramSavePlan got = sramPlanSave(c.look);
+    EXPECT_EQ((int)got.step, (int)c.step);
+    EXPECT_EQ(got.aside ? std::string(got.aside) : std::string(), c.aside);
+    EXPECT_EQ(got.older, c.older);
+  }
+}
+
+TEST(SavePlan, AFailedWriteGoesHomeUnlessALinkWasSetAside) {
+  using A = SramAfterFailure;
+  const struct {
+    const char* name;
+    int err;
+    bool linkAside, folderThere;
+    A then;
+  } cases[] = {
+      {"a read-only disk", EROFS, false, true, A::RescueRefused},
+      {"a full disk", ENOSPC, false, true, A::RescueRefused},
+      {"a link into a folder that is not there", ENOENT, false, false, A::RescueMissing},
+      {"a link through a file where a folder belongs", ENOTDIR, false, false, A::RescueMissing},
+      {"no such file, its folder there", ENOENT, false, true, A::RescueRefused},
+      {"a link set aside, then the write failed", EROFS, true, true, A::Fail},
+      {"a link set aside, its folder not there", ENOENT, true, false, A::Fail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((int)sramPlanAfterFailure(c.err, c.linkAside, c.folderThere), (int)c.then);
+  }
+}
 
 TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   // The folder was removed in play (a cleaned checkout) and set up again:
@@ -1298,7 +1376,16 @@ TEST_F(PeriodicSave, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept
   gameWrites(5, 0);
   loadSram(snes);
   EXPECT_EQ(ram()[5], 9) << out();
-  EXPECT_EQ(sramStartNote(), "");
+  // The rescue set aside is told in the box, with what to do that loses
+  // nothing, and by what is known: the file changed, not that it was saved.
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"), std::string::npos)
+      << start;
+  EXPECT_NE(start.find("as " + at + "qvz3.srm was changed since"), std::string::npos) << start;
+  EXPECT_NE(start.find("move " + at + "qvz3.srm elsewhere and copy " + rescued + " to " + at + "qvz3.srm"),
+            std::string::npos)
+      << start;
+  EXPECT_EQ(start.find("saved since"), std::string::npos) << start;
   sramTick(snes, t += SRAM_LOOK_MS);
   gameSaves(5, 10);
   EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 10);
@@ -1471,3 +1558,368 @@ TEST_F(PeriodicSave, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rescue of the battery file in folder at, as an earlier session leaves
+// one: its bytes (byte 5 = value) and its record, which says the battery
+// file held held when the rescue began ("" for nothing).
+void leaveRescue(const std::string& home, const std::string& at, uint8_t value, const std::string& held,
+                 const std::string& name = "qvz3-rescued.srm") {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  writeBytes(home + name, bytes);
+  char heldText[64] = "nothing";
+  if (!held.empty())
+    snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", held.size(),
+             (unsigned)crc32((const uint8_t*)held.data(), held.size()));
+  std::ofstream(home + name + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at
+                                        << "\nbattery file: " << at << "qvz3.srm\nwhich held: " << heldText << "\n";
+}
+
+std::vector<uint8_t> saveWith(uint8_t value) {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(PeriodicSave, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    bool isFolder;       // what is there is a folder (with a file of the player's in it)
+    const char* told;    // what the start calls it
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, false, "a FIFO, not a file"},
+      {"a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+         std::ofstream(srm + "/notes.txt") << "mine";
+       },
+       true, "a folder, not a file"},
+      {"a link to a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir((srm + "-saves").c_str(), 0755), 0);
+         std::ofstream(srm + "-saves/notes.txt") << "mine";
+         ASSERT_EQ(symlink((srm + "-saves").c_str(), srm.c_str()), 0);
+       },
+       true, "a link to a folder"},
+      {"a loop of links", [](const std::string& srm) { ASSERT_EQ(symlink(srm.c_str(), srm.c_str()), 0); }, false,
+       "a loop of links"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", name = at + "qvz3.srm",
+                      rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    c.make(name);
+    struct stat before;
+    ASSERT_EQ(lstat(name.c_str(), &before), 0);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(name + " is " + c.told), std::string::npos) << start;
+    EXPECT_NE(start.find("the saves of this session are written to " + rescued + " instead"), std::string::npos)
+        << start;
+    EXPECT_EQ(start.find("not a regular file"), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    gameWrites(5, 2);
+    const std::string end = exitNote();
+    EXPECT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << "the play is lost\n" << out();
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    EXPECT_NE(end.find("They were written to " + rescued + " instead"), std::string::npos) << end;
+    EXPECT_EQ(end.find("changed by another program"), std::string::npos) << end;
+    // Left as it is: the same thing at the name, nothing renamed.
+    struct stat after;
+    ASSERT_EQ(lstat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_FALSE(exists(name + ".bad"));
+    if (c.isFolder) {
+      EXPECT_EQ(fileText(name + "/notes.txt"), "mine");
+    }
+    // The next start plays on from the rescue and keeps saving to it; once
+    // the name is free again the play goes back to the battery file.
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 2) << "the next start did not play on\n" << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 3);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3) << out();
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm")) << "a new rescue file each start";
+    exitNote();
+    ASSERT_EQ(system(("rm -rf '" + name + "'").c_str()), 0);
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 3) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(name)[5], 3) << out();
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+  } cases[] = {
+      {"an empty file", [](const std::string& srm) { writeBytes(srm, {}); }},
+      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "unusable" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    leaveRescue(scoped.dir, at, 7, "");
+    // Made after the rescue's last save: its time says newer, its bytes
+    // say it holds no play.
+    c.make(at + "qvz3.srm");
+    struct timespec past[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, rescued.c_str(), past, 0), 0);
+    const std::string unusable = fileText(at + "qvz3.srm");
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 7) << "a new game in place of the rescue's\n" << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 7) << out();
+    EXPECT_EQ(fileText(at + "qvz3.srm.bad"), unusable) << "the unusable file was not kept as it was";
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
+TEST_F(PeriodicSave, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& at)> take;
+    int olderAfter;       // older files beside the battery file after the save
+    bool newestKept;      // the newest older file there before is one of them
+  } cases[] = {
+      {"every name up to older999 taken by older files",
+       [](const std::string& at) {
+         for (int i = 1; i <= 999; i++) {
+           const std::string name = at + "qvz3.srm.older" + (i == 1 ? std::string() : std::to_string(i));
+           writeBytes(name, saveWith((uint8_t)(i % 200)));
+           // older500 is the newest of them.
+           struct timespec when[2] = {{1000000 + (i == 500 ? 5000 : i), 0}, {1000000 + (i == 500 ? 5000 : i), 0}};
+           ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), when, 0), 0);
+         }
+       },
+       2, true},
+      {"the two names taken by folders",
+       [](const std::string& at) {
+         ASSERT_EQ(mkdir((at + "qvz3.srm.older").c_str(), 0755), 0);
+         ASSERT_EQ(mkdir((at + "qvz3.srm.older2").c_str(), 0755), 0);
+       },
+       1, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "older" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    const std::vector<uint8_t> older = saveWith(4);
+    writeBytes(at + "qvz3.srm", older);
+    leaveRescue(scoped.dir, at, 8, std::string(older.begin(), older.end()));
+    c.take(at);
+    const std::string newestBefore = fileText(at + "qvz3.srm.older500");
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 8) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    // The saves came back to the folder, whatever names were taken.
+    EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 8) << out();
+    EXPECT_FALSE(exists(rescued)) << out();
+    int files = 0;
+    bool keptThis = false, keptNewest = false;
+    for (int i = 1; i <= 999; i++) {
+      const std::string name = at + "qvz3.srm.older" + (i == 1 ? std::string() : std::to_string(i));
+      struct stat st;
+      if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      files++;
+      const std::string held = fileText(name);
+      keptThis |= held == std::string(older.begin(), older.end());
+      keptNewest |= !newestBefore.empty() && held == newestBefore;
+    }
+    EXPECT_EQ(files, c.olderAfter) << out();
+    EXPECT_EQ(keptThis, c.olderAfter > 0) << "the file set aside is not among those kept";
+    EXPECT_EQ(keptNewest, c.newestKept);
+    const std::string end = exitNote();
+    EXPECT_EQ(end.find("could not be moved aside"), std::string::npos) << end;
+    struct stat st;
+    if (c.olderAfter == 1) {
+      EXPECT_TRUE(stat((at + "qvz3.srm.older").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "a folder was moved";
+    }
+  }
+}
+
+TEST_F(PeriodicSave, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKept) {
+  ScopedHome scoped;
+  const std::string at = dir + "norecord/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  writeBytes(rescued, saveWith(6));
+  writeBytes(at + "qvz3.srm", saveWith(2));
+  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  baseRelease();
+  gameWrites(5, 0);
+  loadSram(snes);
+  // Not played on from: it may be another folder's.
+  EXPECT_EQ(ram()[5], 2) << out();
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find(rescued), std::string::npos) << start;
+  EXPECT_NE(start.find("move " + at + "qvz3.srm elsewhere and copy " + rescued + " to " + at + "qvz3.srm"),
+            std::string::npos)
+      << start;
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 3);
+  exitNote();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 6) << "the earlier version's rescue was changed or removed";
+  EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3);
+}
+
+TEST_F(PeriodicSave, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWriteIt) {
+  // The owner (root, where the suite runs as root) made the install
+  // writable for others; "nobody" plays from it with a rescue of its own.
+  if (geteuid() != 0) {
+    printf("skipped, this needs root to play as another user in root's folder\n");
+    return;
+  }
+  ScopedHome scoped;
+  const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+  const std::vector<uint8_t> owners = saveWith(0x41);
+  writeBytes(srm, owners);
+  leaveRescue(scoped.dir, dir, 0x51, std::string(owners.begin(), owners.end()));
+  ASSERT_EQ(system(("chown -R nobody '" + scoped.dir + "'").c_str()), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(srm.c_str(), 0666), 0);
+  const std::string said = inChild(true, [&] {
+    char notice[1600] = "";
+    const bool locked = sramLockFolder(notice, sizeof notice);
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    const int loaded = ram()[5];
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x52);
+    gameWrites(5, 0x53);
+    exitNote();
+    sramUnlockFolder();
+    return std::string(locked ? "locked" : "not locked") + "\nloaded " + std::to_string(loaded) + "\n" + start;
+  });
+  EXPECT_EQ(said.rfind("not locked\nloaded 81\n", 0), 0u) << said;
+  EXPECT_NE(said.find("does not write in its folder " + dir.substr(0, dir.size() - 1) + " (it is root's)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x53) << said;
+  EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's file was written";
+  EXPECT_FALSE(exists(srm + ".older")) << "the owner's file was moved aside";
+  EXPECT_FALSE(exists(dir + "qvz3.lock")) << "the other user locked the owner's folder";
+  chmod(dir.c_str(), 0700);
+}
+
+TEST_F(PeriodicSave, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
+  ScopedHome scoped;
+  const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
+  Disk disk(at);
+  if (!disk.mounted) {
+    printf("a read-only folder: skipped, %s\n", disk.why.c_str());
+    return;
+  }
+  struct {
+    const char* name;
+    bool rescue;  // an earlier session left a rescue of the folder
+  } cases[] = {{"no rescue yet", false}, {"a rescue of the folder", true}};
+  ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0);
+  const std::vector<uint8_t> older = saveWith(4);
+  writeBytes(at + "qvz3.srm", older);
+  disk.readOnly();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rescue) leaveRescue(scoped.dir, at, 9, std::string(older.begin(), older.end()));
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    char notice[1600] = "";
+    const bool locked = sramLockFolder(notice, sizeof notice);
+    EXPECT_TRUE(locked) << notice;
+    EXPECT_STREQ(notice, "");
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], c.rescue ? 9 : 4) << out();
+    const std::string start = sramStartNote();
+    EXPECT_EQ(start.find("does not save"), std::string::npos) << start;
+    EXPECT_EQ(start.find("at its first save"), std::string::npos) << start;
+    EXPECT_NE(start.find("read-only"), std::string::npos) << start;
+    EXPECT_NE(start.find(rescued), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x20);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x20) << out();
+    // Told once, at the start: no second box in play.
+    EXPECT_EQ(sramTakePlayNote(), "");
+    exitNote();
+    sramUnlockFolder();
+    // A second copy there is told apart from this one.
+    ASSERT_TRUE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(inChild(false, [&] {
+                char second[1600] = "";
+                return std::string(sramLockFolder(second, sizeof second) ? "locked" : second);
+              }).find("Another copy of Quillmoor 3 is running from this folder"),
+              0u);
+    sramUnlockFolder();
+    EXPECT_FALSE(exists(scoped.dir + "qvz3-rescued2.srm"));
+  }
+}
+
+TEST_F(PeriodicSave, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    const char* told;
+  } cases[] = {
+      {"a folder",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+         std::ofstream(srm + "/notes.txt") << "mine";
+       },
+       "is a folder, not a file"},
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, "is a FIFO, not a file"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "replaced" + std::to_string(++n) + "/", name = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    ASSERT_EQ((uint8_t)fileText(name)[5], 1) << out();
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    c.make(name);
+    gameSaves(5, 2);
+    const std::string end = exitNote();
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 2) << "the play is lost\n" << out();
+    EXPECT_NE(end.find(name + " " + c.told), std::string::npos) << end;
+    EXPECT_EQ(end.find("changed by another program"), std::string::npos) << end;
+    EXPECT_FALSE(exists(name + ".bad")) << "it was renamed";
+    struct stat st;
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
+  }
+}

@@ -363,8 +363,11 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   }
   // The folder's owner put a link at qvz3.srm before a copy started as root.
   const User nobody;
-  const std::string dir = tempDir("rootsrm"), elsewhere = tempDir("rootelse");
+  const std::string dir = tempDir("rootsrm"), elsewhere = tempDir("rootelse"), home = tempDir("roothome");
   const std::string victim = elsewhere + "root-only";
+  const char* homeBefore = getenv("HOME");
+  const std::string keptHome = homeBefore ? homeBefore : "";
+  setenv("HOME", home.c_str(), 1);
   writeFile(victim, std::string(MKROM_SRAM_SIZE, 'r'));
   ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
@@ -385,9 +388,16 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
                       "follows"),
             std::string::npos)
       << note;
-  EXPECT_NE(failed, "") << said;
+  // The play is not lost: it goes to a rescue in the home folder.
+  EXPECT_EQ(failed, "") << said;
+  std::string rescued = readFile(home + "qvz3-rescued.srm");
+  ASSERT_EQ(rescued.size(), MKROM_SRAM_SIZE) << said;
+  EXPECT_EQ(rescued[5], 0x5A);
+  EXPECT_NE(readFile(home + "qvz3-rescued.srm.where").find("battery file: " + dir + "qvz3.srm\n"), std::string::npos);
+  if (homeBefore) setenv("HOME", keptHome.c_str(), 1);
+  else unsetenv("HOME");
   g_base[0] = 0;
-  EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "'").c_str()), 0);
+  EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "' '" + home + "'").c_str()), 0);
 }
 
 // ---------------------------------------------------------------- one way in
@@ -535,6 +545,11 @@ TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {
       {"iso\xe2\x81\xa6late\xe2\x81\xa9", "iso\\u2066late\\u2069"},
       {"cut\xe2\x80", "cut\\xe2\\x80"},
       {"over\xc0\xaflong", "over\\xc0\\xaflong"},
+      // Lead bytes F5 to FF begin no sequence: each is a byte of its own.
+      {"f5\xf5\x80\x80", "f5\\xf5\\x80\\x80"},
+      {"ff\xff\xbf\xbf" "end", "ff\\xff\\xbf\\xbfend"},
+      {"f8\xf8\x88\x80\x80\x80", "f8\\xf8\\x88\\x80\\x80\\x80"},
+      {"tab\tdel\x7f", "tab\\tdel\\x7f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
