@@ -348,7 +348,7 @@ std::optional<int> obtainRom(const CmdLine& cl, const char* self) {
     if (picked < 0) return 1;
     // The one line a launcher (scripts/setup) shows, and a status of its
     // own: the game ended because no ROM was chosen, not because it failed.
-    printf("no ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n");
+    printf("no ROM chosen: start the game again to pick one, or run %s --import FILE\n", selfCommand(self).c_str());
     return kExitNoRom;
   }
   return std::nullopt;

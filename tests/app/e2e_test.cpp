@@ -862,7 +862,9 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   b.close(picker);
   EXPECT_EQ(b.exitStatus(), 3) << readFile(b.f.dir + "run.txt");
   out = readFile(b.f.dir + "run.txt");
-  EXPECT_TRUE(has(out, "\nno ROM chosen: start the game again to pick one, or run qvz3 --import FILE\n")) << out;
+  // By its whole path: "qvz3" alone is on no PATH here.
+  EXPECT_TRUE(has(out, "\nno ROM chosen: start the game again to pick one, or run " + b.f.dir + "qvz3 --import FILE\n"))
+      << out;
   EXPECT_FALSE(exists(b.f.dir + kRomFile));
 }
 
