@@ -2,8 +2,8 @@
 // closed terminal or pipe, a second copy in the same folder, battery files
 // that are links, loops or changed behind its back, stale temporary files,
 // missing descriptors, devices and displays, and odd option values. Each
-// suite is one subject (QuitSignals, LogFile, GameFolder ...); Harden holds
-// the battery file's cases.
+// suite is one subject (QuitSignals, LogFile, GameFolder ...); BatteryFileRuns
+// holds the battery file's, the whole program run on it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(QuitSignals, AReaderThatGoesAwayIsNoReasonToQuit) {
 
 // ---------------------------------------------------------------- two copies
 
-TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
+TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   Folder f;
   f.rom(f.dir + kRomFile);
   writeBytes(f.dir + "qvz3.srm", battery(41));
@@ -199,7 +199,7 @@ TEST(Harden, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 43);
 }
 
-TEST(Harden, TemporaryFilesOfOtherWritersAreNeverTouched) {
+TEST(BatteryFileRuns, TemporaryFilesOfOtherWritersAreNeverTouched) {
   // Another copy's temporary file (of this version or an earlier one) beside
   // the file: a write of ours takes a name of its own.
   std::string tmpl = tempTemplate("tmp");
@@ -215,7 +215,7 @@ TEST(Harden, TemporaryFilesOfOtherWritersAreNeverTouched) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-TEST(Harden, ABatteryFileChangedOnDiskSinceItWasLoadedIsKeptAside) {
+TEST(BatteryFileRuns, ABatteryFileChangedOnDiskSinceItWasLoadedIsKeptAside) {
   Folder f;
   f.rom(f.dir + kRomFile);
   std::string srm = f.dir + "qvz3.srm";
@@ -239,7 +239,7 @@ TEST(Harden, ABatteryFileChangedOnDiskSinceItWasLoadedIsKeptAside) {
 
 // ---------------------------------------------------------------- odd paths
 
-TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
+TEST(BatteryFileRuns, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
   struct Case {
     const char* name;
     const char* target;  // of the link qvz3.srm
@@ -281,7 +281,7 @@ TEST(Harden, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
   }
 }
 
-TEST(Harden, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFolder) {
+TEST(BatteryFileRuns, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFolder) {
   struct Case {
     const char* name;
     std::function<void(const std::string& srm)> make;
@@ -313,7 +313,7 @@ TEST(Harden, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFolder) {
   }
 }
 
-TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
+TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
   const bool root = geteuid() == 0;
   struct Case {
     const char* name;
@@ -381,7 +381,7 @@ TEST(Harden, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
   }
 }
 
-TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
+TEST(BatteryFileRuns, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
   pid_t dead = fork();
@@ -417,7 +417,7 @@ TEST(Harden, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
   EXPECT_TRUE(has(r.out, "removed " + f.dir + deadTmp + ", left by a copy of the game that did not end\n")) << r.out;
 }
 
-TEST(Harden, AStaleTemporaryFileBesideALinkedBatteryFileIsRemovedAtStart) {
+TEST(BatteryFileRuns, AStaleTemporaryFileBesideALinkedBatteryFileIsRemovedAtStart) {
   // The battery file is a link into a folder of saves: a save killed there
   // left its temporary file beside the file the link leads to.
   Folder f;
@@ -779,7 +779,7 @@ std::string asPlayer(const Folder& f) {
   return "setpriv --reuid=nobody --regid=nogroup --clear-groups env ";
 }
 
-TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
+TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
   if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0) {
     printf("skipped, setpriv is needed to play as another user than root\n");
     return;
@@ -816,7 +816,7 @@ TEST(Harden, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
   EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << "a new rescue file each start";
 }
 
-TEST(Harden, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
+TEST(BatteryFileRuns, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
   // The owner's install (root's folder where the suite runs as root) started
   // by "nobody", twice, the second time while the owner plays too.
   if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
@@ -947,7 +947,7 @@ TEST(GameFolder, AFolderPathLongerThanTheSystemTellsIsRefused) {
   close(fd);
 }
 
-TEST(Harden, WhatAKilledRescueWriteLeftInTheHomeFolderIsRemovedAtStart) {
+TEST(BatteryFileRuns, WhatAKilledRescueWriteLeftInTheHomeFolderIsRemovedAtStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
   const std::string home = f.parent + "home/";

@@ -1,8 +1,12 @@
-// The battery-RAM file: the periodic save (written once the game has changed
-// its battery RAM and then left it alone, never while it keeps changing, and
-// not again for the same bytes), the folder lock against a second copy, a
-// folder renamed or removed while the game runs, files other programs touch,
-// what the last box tells, and a host's join that takes the machine back.
+// The battery-RAM file, one suite a subject: PeriodicSave (written once the
+// game has changed its battery RAM and then left it alone, never while it
+// keeps changing, not again for the same bytes; what the last box tells; a
+// host's join that takes the machine back), RescueFile (saves the folder
+// cannot take kept in the home folder and brought back), BatteryFileName
+// (links, non-files and files other programs touch at the file's name, and
+// the older files kept aside), FolderLock and FolderLockInPlay (the lock
+// against a second copy), OtherUsersFolder (whose saves go where), StartPlan
+// and SavePlan (the decisions alone, as tables).
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -181,6 +185,12 @@ class PeriodicSave : public ::testing::Test {
   }
 };
 
+// The subjects below share the game and its folder with the periodic save.
+class RescueFile : public PeriodicSave {};
+class BatteryFileName : public PeriodicSave {};
+class FolderLockInPlay : public PeriodicSave {};
+class OtherUsersFolder : public PeriodicSave {};
+
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
@@ -269,7 +279,7 @@ struct ScopedHome {
   }
 };
 
-TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
+TEST_F(RescueFile, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
   ScopedHome scoped;
   const std::string& home = scoped.dir;
   writeBytes(home + "qvz3-rescued.srm", {1, 2, 3});  // of an earlier session: kept
@@ -296,7 +306,7 @@ TEST_F(PeriodicSave, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) 
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
 }
 
-TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
+TEST_F(RescueFile, EveryRescueWriteGoesToAFileOfItsOwn) {
   // After the first rescue, something else is put at the rescue file's name:
   // the next saves neither follow it nor write over it.
   ScopedHome scoped;
@@ -353,7 +363,7 @@ TEST_F(PeriodicSave, EveryRescueWriteGoesToAFileOfItsOwn) {
   }
 }
 
-TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
+TEST_F(RescueFile, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
   // Every name its temporary file could take is taken by a folder, as a
@@ -376,7 +386,7 @@ TEST_F(PeriodicSave, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
       << note;
 }
 
-TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
   std::string tmpl = tempTemplate("else");
   const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
   const std::string target = elsewhere + "target";
@@ -449,7 +459,7 @@ TEST_F(PeriodicSave, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItL
   EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
 }
 
-TEST_F(PeriodicSave, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
+TEST_F(BatteryFileName, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
   struct Case {
     const char* name;
     std::function<void(const std::string&)> change;
@@ -687,7 +697,7 @@ struct Disk {
   void unmountLazily() const { ASSERT_EQ(system(("umount -l '" + at + "'").c_str()), 0); }
 };
 
-TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
+TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
   struct {
     const char* name;
     void (Disk::*refuse)() const;
@@ -742,7 +752,7 @@ TEST_F(PeriodicSave, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
   }
 }
 
-TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
   // The battery file is a link to a disk that is not there: the start note
   // says where the saves go meanwhile, and only when they can go there.
   struct {
@@ -794,7 +804,7 @@ TEST_F(PeriodicSave, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
   }
 }
 
-TEST_F(PeriodicSave, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
+TEST_F(BatteryFileName, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
   // A link to a file whose name is as long as the system allows: its
   // temporary file's name is cut to fit, and the reason of a failure is
   // never the temporary name's.
@@ -980,7 +990,7 @@ TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
-TEST_F(PeriodicSave, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) {
+TEST_F(FolderLockInPlay, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSave) {
   ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
   const std::string lock = dir + "qvz3.lock";
   // Removed, and no copy came meanwhile: the save locks the folder again.
@@ -1026,7 +1036,7 @@ struct SetupHolds {
   }
 };
 
-TEST_F(PeriodicSave, AFolderLockedAtStartIsTriedAgainAtEachSave) {
+TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
   // Another copy (or setup) held the folder when this one started, and at
   // its first save: a later save takes the folder over once the other is
   // gone, unless it wrote the battery file meanwhile (it then played on
@@ -1125,7 +1135,7 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
-TEST_F(PeriodicSave, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsToldDuringPlay) {
+TEST_F(FolderLockInPlay, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsToldDuringPlay) {
   ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
   const std::string lock = dir + "qvz3.lock";
   // Every copy started now refuses the link: this one still holds the folder.
@@ -1146,7 +1156,7 @@ TEST_F(PeriodicSave, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopIsTol
   EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
 }
 
-TEST_F(PeriodicSave, EveryRescueNameTakenIsSaidSo) {
+TEST_F(RescueFile, EveryRescueNameTakenIsSaidSo) {
   ScopedHome scoped;
   for (int i = 1; i <= 99; i++)
     writeBytes(scoped.dir + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm"),
@@ -1163,7 +1173,7 @@ TEST_F(PeriodicSave, EveryRescueNameTakenIsSaidSo) {
   EXPECT_EQ(note.find("File exists"), std::string::npos) << note;
 }
 
-TEST_F(PeriodicSave, SavesForAMissingDiskGoHomeUntilItIsBack) {
+TEST_F(RescueFile, SavesForAMissingDiskGoHomeUntilItIsBack) {
   ScopedHome scoped;
   const std::string disk = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
   ASSERT_EQ(symlink((disk + "qvz3.srm").c_str(), srm.c_str()), 0);
@@ -1306,7 +1316,7 @@ TEST(SavePlan, AFailedWriteGoesHomeUnlessALinkWasSetAside) {
   }
 }
 
-TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
+TEST_F(RescueFile, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   // The folder was removed in play (a cleaned checkout) and set up again:
   // the next start from it plays on from the rescue, writes it to the
   // battery file at its first look and removes it. A battery file found
@@ -1360,7 +1370,7 @@ TEST_F(PeriodicSave, TheNextStartPlaysOnFromARescueAndPutsItBack) {
   }
 }
 
-TEST_F(PeriodicSave, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept) {
+TEST_F(RescueFile, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept) {
   ScopedHome scoped;
   const std::string at = dir + "game/", rescued = scoped.dir + "qvz3-rescued.srm";
   ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
@@ -1393,7 +1403,7 @@ TEST_F(PeriodicSave, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept
   EXPECT_FALSE(exists(at + "qvz3.srm.older"));
 }
 
-TEST_F(PeriodicSave, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
+TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   ScopedHome scoped;
   const std::string at = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
@@ -1445,7 +1455,7 @@ TEST_F(PeriodicSave, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   EXPECT_FALSE(exists(rescued));
 }
 
-TEST_F(PeriodicSave, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
+TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
   // The home folder held since the start changes in play, then the game's
   // folder is removed: the rescue is written where the home folder's path
   // leads after the game, or, renamed, where it is now, by that name.
@@ -1503,7 +1513,7 @@ TEST_F(PeriodicSave, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
   else unsetenv("HOME");
 }
 
-TEST_F(PeriodicSave, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
+TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
   // Another user's install: where the suite runs as root the sessions run
   // as "nobody" in root's folder; otherwise the folder is made one this user
   // may not write.
@@ -1585,7 +1595,7 @@ std::vector<uint8_t> saveWith(uint8_t value) {
 
 }  // namespace
 
-TEST_F(PeriodicSave, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
+TEST_F(BatteryFileName, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
   struct {
     const char* name;
     std::function<void(const std::string& srm)> make;
@@ -1666,7 +1676,7 @@ TEST_F(PeriodicSave, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheT
   }
 }
 
-TEST_F(PeriodicSave, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
+TEST_F(RescueFile, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
   struct {
     const char* name;
     std::function<void(const std::string& srm)> make;
@@ -1700,7 +1710,7 @@ TEST_F(PeriodicSave, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
   }
 }
 
-TEST_F(PeriodicSave, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken) {
+TEST_F(BatteryFileName, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken) {
   struct {
     const char* name;
     std::function<void(const std::string& at)> take;
@@ -1768,7 +1778,7 @@ TEST_F(PeriodicSave, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken) {
   }
 }
 
-TEST_F(PeriodicSave, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKept) {
+TEST_F(RescueFile, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKept) {
   ScopedHome scoped;
   const std::string at = dir + "norecord/", rescued = scoped.dir + "qvz3-rescued.srm";
   ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
@@ -1792,7 +1802,7 @@ TEST_F(PeriodicSave, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKep
   EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3);
 }
 
-TEST_F(PeriodicSave, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWriteIt) {
+TEST_F(OtherUsersFolder, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWriteIt) {
   // The owner (root, where the suite runs as root) made the install
   // writable for others; "nobody" plays from it with a rescue of its own.
   if (geteuid() != 0) {
@@ -1832,7 +1842,7 @@ TEST_F(PeriodicSave, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWriteIt
   chmod(dir.c_str(), 0700);
 }
 
-TEST_F(PeriodicSave, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
+TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   ScopedHome scoped;
   const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
@@ -1884,7 +1894,7 @@ TEST_F(PeriodicSave, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   }
 }
 
-TEST_F(PeriodicSave, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) {
+TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) {
   struct {
     const char* name;
     std::function<void(const std::string& srm)> make;
