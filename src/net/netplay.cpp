@@ -904,10 +904,12 @@ void exchange_pings(Net* n, uint32_t now) {
 }
 
 // The partner's answer to one of this side's pings: a token this side sent
-// lately, else nothing is taken from it.
+// lately, else nothing is taken from it. A round trip over which this side
+// itself stopped is that stop's, not the link's.
 void take_pong(Net* n, const uint8_t* p) {
   const uint32_t now = net_clock(), token = get32(p), sent = now - token;
   if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
+  if (n->own_gap_ms && now - n->own_gap_ms < sent) return;
   n->rtt_at[n->rtt_count % NET_PINGS] = now;
   n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
   n->rtt_count++;
@@ -992,6 +994,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
   n->ping_asked = false;
   n->rtt_count = 0;
+  n->own_gap_ms = 0;
   n->partner_waited = -1;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
@@ -1151,14 +1154,15 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
   if (end == MSG_END_CLOSED_AT_ONCE) why = kNoAnswer;
   if (end == MSG_END_CUT_OFF) why = "the connection was cut off before the whole game had arrived";
   if (end == MSG_END_WRONG) why = "the host answered with something that is not a game of Quillmoor 3";
+  // The seconds this side really waited, however its wait ended.
+  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
   if (end == MSG_END_TIMEOUT) {
-    snprintf(text, sizeof text, "the host did not send the whole game within %d seconds", NET_STATE_WAIT_MS / 1000);
+    snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
     why = text;
   }
   // A good part of the state came (not a few bytes dribbled), at a pace
   // that would not bring it all within this side's wait: the line is too
   // slow for it, whichever side gave up.
-  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
   if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= *len / 8 &&
       uint64_t(took) * *len > uint64_t(got) * NET_STATE_WAIT_MS) {
     snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
@@ -1185,12 +1189,14 @@ static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t dea
   if (end == MSG_END_OK) return true;
   char text[120];
   if (end == MSG_END_TIMEOUT) {
+    // The seconds this side really waited.
+    const uint32_t now = plat_ticks();
     if (cut)
-      snprintf(text, sizeof text, "the host did not send the game and start it within %d seconds",
-               NET_STATE_WAIT_MS / 1000);
+      snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
+               (now - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
     else
-      snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
-               NET_JOINED_WAIT_MS / 1000);
+      snprintf(text, sizeof text, "the host did not start the game within %u seconds of sending it",
+               (now - sentAt + 500) / 1000);
     return join_failed(n, s, text);
   }
   if (said[0]) return join_failed(n, s, said);
@@ -1256,6 +1262,7 @@ static void discount_own_gap(Net* n, uint32_t now) {
   if (now - n->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
   n->away_ms += own;
+  n->own_gap_ms = now;
   if (n->waiting) n->wait_since_ms += own;
 }
 

@@ -155,6 +155,7 @@ struct Net {
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
+  uint32_t own_gap_ms;     // when this side's last own gap (beyond NET_OWN_GAP_MS) ended
   uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came

@@ -3020,6 +3020,47 @@ TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaid
   }
 }
 
+TEST(Netplay, ARoundTripOverWhichThisSideStoppedIsNotTheLinks) {
+  // A ping goes out, and its answer comes 200 ms later; this side reads it
+  // only when it asks for a frame again. Read after a stop of its own of
+  // 5 s, the answer tells nothing of the link; read as it plays on, it does.
+  for (uint32_t stop : {0u, 5000u}) {
+    SCOPED_TRACE(stop);
+    FakeClock clock;
+    RawPeer r(true, 2);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    // The ping among what this side sent.
+    std::vector<uint8_t> got(4096);
+    size_t len = 0;
+    ASSERT_EQ(plat_recv(r.peer, got.data(), got.size(), &len), PLAT_IO_OK);
+    uint32_t token = 0;
+    bool pinged = false;
+    auto word = [&](size_t at) { return got[at] | got[at + 1] << 8 | got[at + 2] << 16 | uint32_t(got[at + 3]) << 24; };
+    for (size_t at = 0; at + 5 <= len; at += 5 + word(at + 1))
+      if (got[at] == MSG_PING) {
+        token = word(at + 5);
+        pinged = true;
+      }
+    ASSERT_TRUE(pinged);
+    // This side asks for frames every 20 ms, or stops.
+    for (uint32_t t = 0; t < (stop ? stop : 200); t += 20) {
+      FakeClock::now += 20;
+      if (!stop) net_next_frame(r.n, 0, &p1, &p2);
+      if (t + 20 != 200) continue;
+      std::vector<uint8_t> pong(8);
+      put32(pong.data(), token);
+      sendBytes(r.peer, message(MSG_PONG, pong));
+      plat_sleep(5);
+    }
+    net_next_frame(r.n, 0, &p1, &p2);
+    EXPECT_EQ(r.n->rtt_count, stop ? 0u : 1u);
+    if (!stop) {
+      EXPECT_EQ(r.n->rtt_ms[0], 200u);
+    }
+  }
+}
+
 // ---- the guest's whole wait ------------------------------------------------
 
 TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
