@@ -6,17 +6,20 @@
 
 namespace {
 
-bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - t < span; }
+// Times are kept odd so that 0 means never: t may stand 1 ms past now.
+bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - (t & ~1u) < span; }
 
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-void charge(NetAdmit* a, uint32_t ip, uint32_t ms, uint32_t now) {
+// One act no honest guest does, against its address: its next turns wait
+// NET_ACT_WAIT_MS for each act in the memory.
+void charge(NetAdmit* a, uint32_t ip, uint32_t now) {
   NetPeer* p = adm_peer(a, ip, now, true);
   if (!p) return;
-  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->cost_sum = 0;
-  p->cost_sum = std::min(p->cost_sum + ms, NET_MEMORY_MS / NET_RESERVE_RATE);
+  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->acts = 0;
+  p->acts = std::min(p->acts + 1, NET_MAX_ACTS);
   p->cost_ms = now | 1;
-  p->wait_until = now + p->cost_sum * NET_RESERVE_RATE;
+  p->wait_until = now + p->acts * NET_ACT_WAIT_MS;
   p->told = false;
 }
 
@@ -144,18 +147,18 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now) {
   if (peer && adm_standing(peer, now) != NET_PEER_COST) peer->waited_ms = now | 1;
 }
 
-void adm_unconfirmed(NetAdmit* a, uint32_t ip, uint32_t now) { charge(a, ip, 0, now); }
+void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) { charge(a, ip, now); }
 
 void adm_places_full(NetAdmit* a, uint32_t now) {
   a->full_ms = now | 1;
   a->full_count++;
 }
 
-NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc) {
+NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
   if (len >= 5 && (h[0] != 1 || get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
-  if (len < 17) return ended ? HELLO_NOT_THIS_GAME : HELLO_INCOMPLETE;
-  if (memcmp(h + 5, kMagic, 8) != 0) return HELLO_NOT_THIS_GAME;
+  if (len > 5 && memcmp(h + 5, kMagic, std::min(len - 5, 8)) != 0) return HELLO_NOT_THIS_GAME;
+  if (len < 17) return ended ? HELLO_NOT_THIS_GAME : late ? HELLO_LATE : HELLO_INCOMPLETE;
   return get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
 }
 
@@ -186,7 +189,7 @@ NetTold net_told_drop(bool by_host, NetTold host_kind) {
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   NetPeer* peer = adm_peer(a, w.ip, now);
   if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
-    const char* logged = peer->told ? nullptr : "its guests cost the host too much lately";
+    const char* logged = peer->told ? nullptr : "its guests did what no guest of the game does";
     peer->told = true;
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
   }
@@ -194,36 +197,31 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now);
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
-  if (w.standing <= w.best) {
-    if (reserve >= static_cast<int32_t>(NET_TURN_MS)) return {TURN_GO, TOLD_NOTHING, 0, nullptr};
-    // Its wait is over: what a stranger before it spent is no reason to let
-    // its own time run out. Only a debt holds it back.
-    if (waitedOut && reserve >= 0) return {TURN_GO, TOLD_NOTHING, 0, nullptr};
+  // Its wait is over: what a stranger before it spent is no reason to let
+  // its own time run out. Only a debt holds it back.
+  if (w.standing <= w.best && (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
+    a->short_told = false;
+    return {TURN_GO, TOLD_NOTHING, 0, nullptr};
   }
   if (!waitedOut) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
   const uint32_t seconds = (static_cast<uint32_t>(static_cast<int32_t>(NET_TURN_MS) - reserve) * NET_RESERVE_RATE + 999) / 1000;
-  return {TURN_REFUSE, TOLD_SHORT_OF_TIME, seconds, "the host is short of time for new guests"};
+  // Said once in the log for each time the reserve runs short.
+  const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
+  a->short_told = true;
+  return {TURN_REFUSE, TOLD_SHORT_OF_TIME, seconds, logged};
 }
 
-AdmBounds adm_bounds(uint32_t came_ms, uint32_t out_ms, bool strict) {
-  if (strict) return {out_ms + NET_SUSPECT_WINDOW_MS, out_ms + NET_SUSPECT_WINDOW_MS};
-  const uint32_t confirm_by = came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
-  return {confirm_by - NET_CONFIRM_MS, confirm_by};
-}
-
-uint32_t adm_confirm_by(const AdmBounds& b, uint32_t out_ms, uint32_t len, uint32_t delivered_ms, bool strict) {
-  const uint32_t relayed = out_ms + static_cast<uint32_t>(uint64_t(len) * 1000 / NET_RELAY_PACE);
-  uint32_t by = delivered_ms + NET_CONFIRM_MS;
-  if (!strict && static_cast<int32_t>(relayed + NET_CONFIRM_MS - by) > 0) by = relayed + NET_CONFIRM_MS;
-  return static_cast<int32_t>(by - b.confirm_by) > 0 ? b.confirm_by : by;
+AdmBounds adm_bounds(uint32_t came_ms) {
+  const uint32_t by = came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
+  return {by, by};
 }
 
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now) {
   if (acked >= len) return true;
   // Its side stopped taking it.
   if (now - acked_ms >= NET_STALLED_MS) return false;
-  const uint32_t deliver_by = adm_bounds(came_ms, out_ms, false).deliver_by;
+  const uint32_t deliver_by = adm_bounds(came_ms).deliver_by;
   const uint32_t window = deliver_by - out_ms, age = now - out_ms;
   // Too early to tell.
   if (static_cast<int32_t>(window) <= 0) return false;
@@ -283,48 +281,45 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 }
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  AdmSettled r{0, 0, false, false};
+  AdmSettled r{0, false, false};
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT;
-  // A first drop for silence is a laptop's lid or a lost link, not a cost
-  // of the address; a second within the memory is.
+  // A first drop for silence is a laptop's lid or a lost link; a second
+  // within the memory is the address's doing. So is an input for a frame
+  // no guest sends, and inputs dripped so that the game was dropped before
+  // it had played its first NET_PLAYED_FRAMES. Nothing else in a game that
+  // began counts against an address: not how long or how fast it played,
+  // nor whether it left.
   bool again = false;
   if (silent && peer) {
     again = within(now, peer->silent_ms, NET_MEMORY_MS);
     peer->silent_ms = now | 1;
   }
-  if (v.frames >= NET_TRUSTED_FRAMES) {
-    if (again) {
-      charge(a, v.ip, 0, now);
-      r.charged = true;
-    } else if (peer) {
+  r.charged = silent ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
+  if (r.charged) charge(a, v.ip, now);
+  if (v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) {
+    if (!r.charged && peer) {
       peer->played_ms = now | 1;
       r.played = true;
     }
     return r;
   }
-  // The game the partner held (the frame that does not run as it ends
-  // included), and the time its game went back; of these, the guest could
-  // have saved what it held and, when it left before it had really played,
-  // the time it took to confirm a state its side had. The state's own time
-  // on the way is the link's, and the host's own gaps are not in game_ms.
+  // What the host's game lost for a guest that did not play: the time it
+  // went back for it and the game it held (the frame that does not run as
+  // it ends included), less the host's own gaps. This is the host's reserve,
+  // shared by all newcomers, never a charge of the address.
   const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
   const double kept = v.frames * FRAME_MS, took = game + FRAME_MS;
   const uint32_t held = took > kept ? static_cast<uint32_t>(took - kept) : 0;
   r.loss = static_cast<uint32_t>(v.rewound * FRAME_MS) + held;
-  r.cost = held + (v.frames < NET_PLAYED_FRAMES ? v.confirm_ms : 0);
-  // The reserve pays what the host lost, into a debt of at most what a
-  // turn needs: turns that waited their time wait for it to be paid.
+  // Into a debt: turns that waited their time wait for it to be paid. The
+  // time the game went back may make it as deep as a full reserve; the game
+  // held, which the slow and silence bounds end, no deeper than a turn needs.
   adm_reserve(a, now);
-  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS * 2)),
-                              -static_cast<int32_t>(NET_TURN_MS));
-  if ((v.left && r.cost >= 1000) || (!v.left && (!silent || again))) {
-    charge(a, v.ip, r.cost, now);
-    r.charged = true;
-  } else if (v.left && v.frames >= NET_PLAYED_FRAMES && peer) {
-    peer->played_ms = now | 1;
-    r.played = true;
-  }
+  const int32_t back = static_cast<int32_t>(std::min(static_cast<uint32_t>(v.rewound * FRAME_MS), NET_RESERVE_MS));
+  a->reserve.level = std::max(a->reserve.level - back, -static_cast<int32_t>(NET_RESERVE_MS));
+  const int32_t floor = std::min(a->reserve.level, -static_cast<int32_t>(NET_TURN_MS));
+  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(held, NET_RESERVE_MS)), floor);
   return r;
 }
 

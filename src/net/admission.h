@@ -18,16 +18,22 @@ constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
 // A guest waits NET_STATE_WAIT_MS in all once connected, of which
-// NET_JOINED_WAIT_MS for the host's word once it has the state. Its
-// confirmation comes NET_CONFIRM_MS after it can have the state at most, and
-// the host's word back takes up to NET_JOINED_MARGIN_MS of the rest.
+// NET_JOINED_WAIT_MS for the host's word once it has the state. The state
+// may take all of that on its way and the confirmation may come as late,
+// but for NET_JOINED_MARGIN_MS that the host's word back takes. A guest of
+// this build confirms within NET_CONFIRM_MS of having the whole state.
 constexpr int NET_STATE_WAIT_MS = 15000;
 constexpr int NET_JOINED_WAIT_MS = 5000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-// The short bound: state and confirmation of an address whose last try cost
-// the host, and the slow rule's window for a partner that joined short.
+// The slow rule's window for a partner that joined while the reserve was
+// short.
 constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
+// What an act no honest guest does costs its address: no turn for
+// NET_ACT_WAIT_MS for each such act within NET_MEMORY_MS, at most
+// NET_MAX_ACTS of them.
+constexpr uint32_t NET_ACT_WAIT_MS = 60000;
+constexpr uint32_t NET_MAX_ACTS = 5;
 constexpr uint32_t NET_HELLO_GIVE_UP_MS = 2000;
 constexpr int NET_SENDS_PER_ADDR = 2;
 constexpr int NET_PEERS = 64;
@@ -40,8 +46,8 @@ struct NetPeer {
   uint32_t ip;
   uint32_t seen_ms;    // its last hello; 0: the entry is free
   uint32_t played_ms;  // when its guest last played; 0: never
-  uint32_t cost_ms;    // when its last try cost the host; 0: never
-  uint32_t cost_sum;   // what its guests cost since NET_MEMORY_MS before cost_ms
+  uint32_t cost_ms;    // when its guests last did what no honest guest does; 0: never
+  uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
   uint32_t wait_until; // no turn before this (with cost_ms)
@@ -55,6 +61,7 @@ struct NetAdmit {
   // could not be taken because every place was held by others.
   uint32_t full_ms;
   uint32_t full_count;
+  bool short_told;  // the log has said the reserve is short since the last turn
 };
 
 void adm_begin(NetAdmit* a, uint32_t now);
@@ -67,17 +74,20 @@ int32_t adm_reserve(NetAdmit* a, uint32_t now);
 uint32_t adm_hold_ms(int32_t reserve);
 // A guest with a good hello turned away at no cost.
 void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
-// A state that went out and was never confirmed.
-void adm_unconfirmed(NetAdmit* a, uint32_t ip, uint32_t now);
+// An act of a guest on its way in that no honest guest does: a state taken
+// and not confirmed within what the guest itself waits, an answer no guest
+// sends.
+void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
 
 // ---- a hello
 
-enum NetHello : uint8_t { HELLO_INCOMPLETE, HELLO_GOOD, HELLO_NOT_THIS_GAME, HELLO_DIFFERENT_ROM };
+enum NetHello : uint8_t { HELLO_INCOMPLETE, HELLO_GOOD, HELLO_NOT_THIS_GAME, HELLO_DIFFERENT_ROM, HELLO_LATE };
 // The first `len` bytes of a hello (at most 17); ended: the connection closed
-// or failed, or its deadline passed.
-NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc);
+// or failed; late: its deadline passed (a hello right so far is then late,
+// not another game's).
+NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late = false);
 
 // ---- what a guest is told
 
@@ -144,18 +154,14 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 
 // ---- the state's bounds
 
-// A state that goes out at out_ms to a guest whose connection came at
-// came_ms must be delivered (its last byte acknowledged) by deliver_by and
-// confirmed by confirm_by; strict: both within NET_SUSPECT_WINDOW_MS.
+// A state that goes out to a guest whose connection came at came_ms must be
+// delivered (its last byte acknowledged) by deliver_by and confirmed by
+// confirm_by: both what the guest itself waits, whatever the line, a relay
+// on the way or what its address did before.
 struct AdmBounds {
   uint32_t deliver_by, confirm_by;
 };
-AdmBounds adm_bounds(uint32_t came_ms, uint32_t out_ms, bool strict);
-// The guest's side may be a relay passing the state on: once it is delivered
-// (at delivered_ms) the guest may confirm until NET_CONFIRM_MS after it could
-// have passed at NET_RELAY_PACE bytes a second, or after the delivery if later.
-constexpr uint32_t NET_RELAY_PACE = 64 * 1024;
-uint32_t adm_confirm_by(const AdmBounds& b, uint32_t out_ms, uint32_t len, uint32_t delivered_ms, bool strict);
+AdmBounds adm_bounds(uint32_t came_ms);
 // Whether, at the pace of its acknowledged bytes so far, the state reaches
 // the guest in time; a side that acknowledged nothing for NET_STALLED_MS has
 // stopped taking it.
@@ -193,11 +199,9 @@ struct AdmVisit {
   uint32_t rewound;    // frames the host's game went back for it
   uint32_t game_ms;    // from the join to its end
   uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
-  uint32_t confirm_ms; // from the state's delivery to its confirmation
 };
 struct AdmSettled {
   uint32_t loss;  // game time the host lost (the reserve pays it)
-  uint32_t cost;  // of that, the time the guest could have saved
   bool charged;   // its address goes last and waits
   bool played;    // its address goes first
 };

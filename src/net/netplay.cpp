@@ -217,7 +217,7 @@ void log_line(NetLog* log, const char* text) {
 // What the host's partner cost, as its visit ends: see adm_settle.
 void settle_stay(Net* n, bool left, NetDrop kind) {
   const uint32_t now = net_clock();
-  const AdmVisit v{n->peer_ip, left, kind, n->frame, n->rewound_frames, now - n->joined_ms, n->away_ms, n->confirm_ms};
+  const AdmVisit v{n->peer_ip, left, kind, n->frame, n->rewound_frames, now - n->joined_ms, n->away_ms};
   adm_settle(&n->admit, v, now);
 }
 
@@ -252,19 +252,14 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     // The time since this side last asked for a frame: a machine that was
     // away (suspended, swapping) is the likely reason its guest gave up.
     const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+    // Any loss reads as the partner having left, as the log says why; only
+    // the guest's own words that it dropped this side, in a text this build
+    // knows, name that.
     if (dropped && away)
       snprintf(n->status, sizeof n->status, "player 2 dropped the game (this PC was away %u s) - %.70s", away,
                n->wait_status);
     else if (dropped)
       snprintf(n->status, sizeof n->status, "player 2 dropped the game - %.70s", n->wait_status);
-    else if (wentBack)
-      snprintf(n->status, sizeof n->status, "partner left, the game went back %u s for it - %.70s", wentBack,
-               n->wait_status);
-    else if (!left) {
-      char title[400];
-      snprintf(title, sizeof title, "dropped player 2 (%s) - %s", why, n->wait_status);
-      snprintf(n->status, sizeof n->status, "%.127s", title);
-    }
     else
       snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
@@ -322,10 +317,13 @@ bool take_messages(Net* n) {
       take_pong(n, p);
     } else if (m[0] == MSG_BYE) {
       // With a reason the partner dropped this side (an earlier build
-      // sends none); what it says shows only as this side's own words.
+      // sends none); what it says shows only as this side's own words, and
+      // only words this build knows for a drop say it dropped this side.
       char why[NET_REASON_MAX + 80];
       partner_reason_text(p, len, "partner left", why, sizeof why);
-      end_lockstep(n, why, true, NET_DROP_OTHER, len > 0);
+      NetToldArgs args;
+      const NetTold code = net_told_read(p, len, &args);
+      end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT);
       playing = false;
     }
   }
@@ -382,17 +380,17 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   }
 }
 
-// How a place on the way in ends, by what differs: a guest that hung up;
-// one turned away at no cost (with a good hello its address goes before
-// the unknown next time, as a player trying again); one that took a state
-// and did not confirm it (its address goes last, on the short bounds).
-enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_UNCONFIRMED };
+// How a place on the way in ends, by what differs: a guest that hung up or
+// whose place went to another; one turned away at no cost (with a good
+// hello its address goes before the unknown next time, as a player trying
+// again); one that did what no honest guest does (its address waits).
+enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
   if (how == PLACE_TURNED_AWAY && p.hello_done) adm_waited(&n->admit, p.ip, now);
-  if (how == PLACE_UNCONFIRMED) adm_unconfirmed(&n->admit, p.ip, now);
+  if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
   // It may hear why before its state or once the whole state has gone, not
   // in the middle of it.
   const bool mayTell = !p.out || p.out_done == p.out_len;
@@ -435,7 +433,7 @@ void accept_new(Net* n) {
         end_connection(n, c, TOLD_PLACES_HELD);
         continue;
       }
-      end_place(n, victim, n->pend[victim].out ? PLACE_UNCONFIRMED : PLACE_GONE,
+      end_place(n, victim, PLACE_GONE,
                 n->pend[victim].hello_done || n->pend[victim].out ? TOLD_PLACES_HELD : TOLD_NOTHING);
       before--;
     }
@@ -460,8 +458,8 @@ NetHello read_hello(const Net* n, NetPending* p) {
     ended = r != PLAT_IO_OK;
     if (!ended) p->len += static_cast<int>(got);
   }
-  ended = ended || static_cast<int32_t>(p->deadline - net_clock()) <= 0;
-  return adm_hello(p->hello, p->len, ended, n->rom_crc);
+  const bool late = static_cast<int32_t>(p->deadline - net_clock()) <= 0;
+  return adm_hello(p->hello, p->len, ended, n->rom_crc, late);
 }
 
 // Every pending hello as far as it has come: refused, still on its way, or
@@ -479,8 +477,9 @@ void read_hellos(Net* n) {
       continue;
     }
     if (h != HELLO_GOOD) {
+      static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
       const bool rom = h == HELLO_DIFFERENT_ROM;
-      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
+      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : h == HELLO_LATE ? "its hello did not come within 5 s" : "not this game");
       end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
       continue;
     }
@@ -529,8 +528,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_hash = fnv1a32(msg + 5, len);
   p->out_frames = snes->frames;
   p->out_ms = p->acked_ms = net_clock();
-  p->strict = p->standing == NET_PEER_COST;
-  p->bounds = adm_bounds(p->came_ms, p->out_ms, p->strict);
+  p->bounds = adm_bounds(p->came_ms);
   return true;
 }
 
@@ -540,7 +538,6 @@ bool check_delivered(NetPending* p) {
   if (p->out_done < p->out_len || plat_send_unacked(p->sock) != 0) return false;
   p->delivered = true;
   p->delivered_ms = net_clock();
-  p->bounds.confirm_by = adm_confirm_by(p->bounds, p->out_ms, p->out_len, p->delivered_ms, p->strict);
   return true;
 }
 
@@ -636,6 +633,15 @@ Answer judge_answer(Net* n, NetPending* p) {
   return judge_whole_answer(p->answer, n->delay, p->out_hash);
 }
 
+// Whether a guest dropped on its way in did what no honest guest does: a
+// state not confirmed (nor taken) within what the guest itself waits, an
+// answer no guest sends. A guest that hung up, or whose line brings the
+// state too slowly for its own wait, did nothing of the kind.
+bool misdone(NetTold why) {
+  return why == TOLD_NOT_TAKEN || why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_CONFIRMED_LATE ||
+         why == TOLD_WRONG_GAME;
+}
+
 int sending_to(const Net* n, uint32_t ip) {
   int sending = 0;
   for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
@@ -701,7 +707,7 @@ int serve_good_hellos(Net* n, Snes* snes) {
     if (answer.kind == ANSWER_CONFIRMED) return i;
     if (answer.kind == ANSWER_DROP) {
       log_refused(n, REFUSED_DROPPED, net_told_reason(answer.why));
-      end_place(n, i, PLACE_UNCONFIRMED, answer.why);
+      end_place(n, i, misdone(answer.why) ? PLACE_MISDONE : PLACE_GONE, answer.why);
       continue;
     }
     i++;
@@ -718,7 +724,6 @@ void take_in(Net* n, Snes* snes, int joined) {
   snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
   PlatSocket c = p->sock;
   const uint32_t ip = p->ip;
-  const uint32_t confirmMs = p->delivered ? now - p->delivered_ms : 0;
   // A guest of the first handshake confirmed with its first input, which
   // is the lockstep's first message.
   uint8_t first[11];
@@ -734,7 +739,6 @@ void take_in(Net* n, Snes* snes, int joined) {
   n->rx_len = firstLen;
   n->peer_ip = ip;
   n->joined_ms = now;
-  n->confirm_ms = confirmMs;
   n->away_ms = 0;
   // Until it has played a while, it may hold the game as long as the
   // reserve holds.
@@ -900,10 +904,12 @@ void exchange_pings(Net* n, uint32_t now) {
 }
 
 // The partner's answer to one of this side's pings: a token this side sent
-// lately, else nothing is taken from it.
+// lately, else nothing is taken from it. A round trip over which this side
+// itself stopped is that stop's, not the link's.
 void take_pong(Net* n, const uint8_t* p) {
   const uint32_t now = net_clock(), token = get32(p), sent = now - token;
   if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
+  if (n->own_gap_ms && now - n->own_gap_ms < sent) return;
   n->rtt_at[n->rtt_count % NET_PINGS] = now;
   n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
   n->rtt_count++;
@@ -988,6 +994,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
   n->ping_asked = false;
   n->rtt_count = 0;
+  n->own_gap_ms = 0;
   n->partner_waited = -1;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
@@ -1074,9 +1081,11 @@ static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t 
 
 // The reason a join failed: printed, and kept in the status line for the
 // caller's message box.
-static bool join_failed(Net* n, PlatSocket s, const char* text) {
+// unanswered: the host did not answer, or it runs a different ROM.
+static bool join_failed(Net* n, PlatSocket s, const char* text, bool unanswered = false) {
   printf("online: %s\n", text);
   snprintf(n->status, sizeof n->status, "%.127s", text);
+  n->join_unanswered = unanswered;
   plat_close(s);
   return false;
 }
@@ -1113,7 +1122,7 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
     snprintf(text, sizeof text, "no answer from %s:%s", host, port);
   else
     snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", host, port, strerror(err));
-  return join_failed(n, s, text), PLAT_NO_SOCKET;
+  return join_failed(n, s, text, err == ECONNREFUSED || err == ETIMEDOUT || err == 0), PLAT_NO_SOCKET;
 }
 
 // Says hello and receives the host's state message (payload: the delay byte,
@@ -1133,29 +1142,34 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
     // Turned away: what the host said, in this side's words.
     partner_reason_text(state, *len, kNoAnswer, text, sizeof text);
     const bool said = *len > 0;
+    NetToldArgs args;
+    const NetTold code = net_told_read(state, *len, &args);
     free(state);
-    return join_failed(n, s, said ? text : "the host turned this player away"), nullptr;
+    return join_failed(n, s, said ? text : "the host turned this player away",
+                       code == TOLD_DIFFERENT_ROM || (said && code == TOLD_NOTHING)),
+           nullptr;
   }
   if (state) return state;
   const char* why = "out of memory for the host's game";
   if (end == MSG_END_CLOSED_AT_ONCE) why = kNoAnswer;
   if (end == MSG_END_CUT_OFF) why = "the connection was cut off before the whole game had arrived";
   if (end == MSG_END_WRONG) why = "the host answered with something that is not a game of Quillmoor 3";
+  // The seconds this side really waited, however its wait ended.
+  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
   if (end == MSG_END_TIMEOUT) {
-    snprintf(text, sizeof text, "the host did not send the whole game within %d seconds", NET_STATE_WAIT_MS / 1000);
+    snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
     why = text;
   }
   // A good part of the state came (not a few bytes dribbled), at a pace
   // that would not bring it all within this side's wait: the line is too
   // slow for it, whichever side gave up.
-  const uint32_t took = plat_ticks() - (deadline - NET_STATE_WAIT_MS);
   if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= *len / 8 &&
       uint64_t(took) * *len > uint64_t(got) * NET_STATE_WAIT_MS) {
     snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
              static_cast<unsigned>(got / 1024), static_cast<unsigned>(*len / 1024), (took + 500) / 1000);
     why = text;
   }
-  return join_failed(n, s, why), nullptr;
+  return join_failed(n, s, why, why == kNoAnswer), nullptr;
 }
 
 // Confirms the loaded state and waits for the host to take this side in (a
@@ -1175,18 +1189,31 @@ static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t dea
   if (end == MSG_END_OK) return true;
   char text[120];
   if (end == MSG_END_TIMEOUT) {
+    // The seconds this side really waited.
+    const uint32_t now = plat_ticks();
     if (cut)
-      snprintf(text, sizeof text, "the host did not send the game and start it within %d seconds",
-               NET_STATE_WAIT_MS / 1000);
+      snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
+               (now - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
     else
-      snprintf(text, sizeof text, "the host did not start the game within %d seconds of sending it",
-               NET_JOINED_WAIT_MS / 1000);
+      snprintf(text, sizeof text, "the host did not start the game within %u seconds of sending it",
+               (now - sentAt + 500) / 1000);
     return join_failed(n, s, text);
   }
   if (said[0]) return join_failed(n, s, said);
   return join_failed(n, s,
                      end == MSG_END_WRONG ? "the host answered with something that is not a game of Quillmoor 3"
                                           : "the host closed the connection before it took this player into the game");
+}
+
+void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
+  if (n->join_unanswered)
+    snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\nPlaying offline.",
+             address);
+  else
+    snprintf(out, size,
+             "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\nPlaying offline.\n"
+             "(%.127s)",
+             address, n->status);
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
@@ -1235,6 +1262,7 @@ static void discount_own_gap(Net* n, uint32_t now) {
   if (now - n->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
   n->away_ms += own;
+  n->own_gap_ms = now;
   if (n->waiting) n->wait_since_ms += own;
 }
 

@@ -102,7 +102,6 @@ struct NetPending {
   AdmBounds bounds;       // for the state and the confirmation
   bool delivered;         // the guest's side has acknowledged the whole state
   uint32_t delivered_ms;  // when
-  bool strict;            // on the short bound (its address's last try cost the host)
   bool hello_done;        // the hello was whole and good
   uint32_t hello_ms;      // when
   uint8_t standing;       // its address's NetStanding
@@ -134,6 +133,7 @@ struct Net {
   uint32_t desyncs;
   uint32_t hash_frame;
   char status[128];
+  bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
   PlatSocket listen_sock, sock;
@@ -155,13 +155,13 @@ struct Net {
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
+  uint32_t own_gap_ms;     // when this side's last own gap (beyond NET_OWN_GAP_MS) ended
   uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
   uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)
   uint32_t peer_ip;     // the host's partner
   uint32_t joined_ms;   // when it joined
-  uint32_t confirm_ms;  // from its state's delivery to its confirmation
   uint32_t away_ms;     // this side's own gaps between calls since the join
   // Frames the host's game went back when this guest joined.
   uint32_t rewound_frames;
@@ -191,6 +191,10 @@ extern int (*net_round_trip)(PlatSocket);
 bool net_host_listen(Net* n, int port, int delay);
 bool net_host_poll(Net* n, Snes* snes);
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
+// The player's text for a join that failed: the plain one for no answer or
+// a different ROM, with the reason (the status line) as a line of its own
+// for any other.
+void net_join_failure_text(const Net* n, const char* address, char* out, size_t size);
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2);
 // Whether a connection found every place held in the last NET_FULL_SHOWN_MS
 // (the host's title says so).

@@ -55,9 +55,7 @@ static void hostGame(char* fail, size_t failSize) {
 static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
   if (!net_join(&g_net, g_netJoin, snes, 10000)) {
-    // The status line holds the reason (no answer, busy host, bad port ...).
-    snprintf(fail, failSize, "Could not join the game at %.64s:\n%.200s.\nPlaying offline.", g_netJoin,
-             g_net.status);
+    net_join_failure_text(&g_net, g_netJoin, fail, failSize);
     return;
   }
   if (hidden) return;

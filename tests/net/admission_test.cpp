@@ -32,30 +32,43 @@ const VisitCase kVisits[] = {
     // ~1 Mbit/s, 50 ms each way: the state takes 2.8 s; the friend plays 6 s
     // (or 90 frames), leaves and tries again 0.3 s later.
     {"AFriendBackAtOnceAfterSixSecondsOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(6000), framesIn(msAt(100000)), 6000, 0, 100}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, framesIn(6000), framesIn(msAt(100000)), 6000, 0}, 300, false, TURN_GO, 0},
     {"AFriendBackAtOnceAfterNinetyFramesOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, 90, framesIn(msAt(100000)), framesIn(90) * 17, 0, 100}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, 90, framesIn(msAt(100000)), framesIn(90) * 17, 0}, 300, false, TURN_GO, 0},
+    // A far link (200 ms) at the default delay: the game runs 38 frames a
+    // second; the friend plays 6 s and leaves.
+    {"AFarFriendWhoseGameRanBelowFullPace", kFriend,
+     {kFriend, true, NET_DROP_OTHER, framesIn(6000) * 38 / 60, 12, 6000, 0}, 300, false, TURN_GO, 0},
     // The host's machine stops 5 s while the friend plays; it leaves 3 s after.
-    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 10, 12000, 4900, 50}, 300,
+    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 10, 12000, 4900}, 300,
      false, TURN_GO, 0},
+    // The same after play below full pace on a far link: the host's own
+    // time was never the guest's.
+    {"AHostsStallAfterPlayBelowFullPace", kFriend,
+     {kFriend, true, NET_DROP_OTHER, framesIn(4000) * 38 / 60, 12, 9000, 0}, 300, false, TURN_GO, 0},
     // Stopped 12 s, so that the friend dropped it; a minute, likewise.
     {"AHostsTwelveSecondStallTheFriendDropped", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 16000, 11900, 50}, 1000, false, TURN_GO, 0},
-    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 64000, 59900, 50}, 1000,
+     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 16000, 11900}, 1000, false, TURN_GO, 0},
+    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 64000, 59900}, 1000,
      false, TURN_GO, 0},
     // A stranger's guest takes the game and goes silent for all the reserve:
     // the friend after it waits its turn, at most NET_TURN_WAIT_MS.
-    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, 2, NET_RESERVE_MS, 0, 30}, 0,
+    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, 2, NET_RESERVE_MS, 0}, 0,
      false, TURN_WAIT, NET_TURN_WAIT_MS},
     // A lid closed for 12 s: a first drop for silence costs the address nothing.
-    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 2, 15000, 0, 30}, 1000, false,
+    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 2, 15000, 0}, 1000, false,
      TURN_WAIT, NET_TURN_WAIT_MS},
-    // What a guest could have saved counts against its address.
-    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0, 1900}, 300,
-     true, TURN_REFUSE, 0},
-    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 2, 20000, 0, 30}, 300, true, TURN_REFUSE, 0},
-    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2, 2500, 0, 30}, 300, true,
-     TURN_REFUSE, 0},
+    // A guest that confirmed the game is not charged for how it played:
+    // late or briefly. What its game cost is the reserve's.
+    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0}, 300,
+     false, TURN_GO, 0},
+    // Dropped for dripped inputs before it played its first frames.
+    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 2, 20000, 0}, 300, true, TURN_REFUSE, 0},
+    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2, 2500, 0}, 300, false,
+     TURN_GO, 0},
+    // An input for a frame no guest sends is the address's doing.
+    {"SendsTheInputOfAWrongFrame", kFriend, {kFriend, false, NET_DROP_OTHER, 30, 2, 600, 0}, 300, true, TURN_REFUSE,
+     0},
 };
 
 void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }
@@ -72,7 +85,7 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   adm_peer(&a, c.ip, now, true);
   now += 20000;
   const AdmSettled s = adm_settle(&a, c.visit, now);
-  EXPECT_EQ(s.charged, c.charged) << "loss " << s.loss << " ms, cost " << s.cost << " ms";
+  EXPECT_EQ(s.charged, c.charged) << "loss " << s.loss << " ms";
   now += c.retryMs;
   adm_peer(&a, kFriend, now, true);
   const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
@@ -90,11 +103,9 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   EXPECT_EQ(t.kind, TURN_GO) << now - hello << " ms after its hello";
   // Its turn and the state's way at the slowest accepted line fit in what
   // the guest waits.
-  const AdmBounds b = adm_bounds(hello, now, standing == NET_PEER_COST);
+  const AdmBounds b = adm_bounds(hello);
   EXPECT_LE(b.confirm_by - hello + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
-  if (standing != NET_PEER_COST) {
-    EXPECT_GE(b.deliver_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) / 2);
-  }
+  EXPECT_GE(b.deliver_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Admission, Visits, ::testing::ValuesIn(kVisits),
@@ -104,7 +115,7 @@ TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 2, 3000, 0, 30};
+  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 2, 3000, 0};
   EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
   EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
@@ -122,7 +133,7 @@ TEST(Admission, TheReserveLimitsTurnsToASeventhOfTheTimeWhateverTheAddresses) {
   while (now - start < 600000) {
     const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0}, now);
     if (t.kind == TURN_GO) {
-      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0, 1900};
+      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0};
       lost += adm_settle(&a, v, now += 2000).loss;
       hello = now;
       ip++;
@@ -148,7 +159,7 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
   for (const Line& l : lines) {
     SCOPED_TRACE(l.what);
     const uint32_t came = 1000, out = came + (strstr(l.what, "after a turn") ? NET_TURN_WAIT_MS : 0);
-    const AdmBounds b = adm_bounds(came, out, false);
+    const AdmBounds b = adm_bounds(came);
     const uint32_t took = msAt(l.bytesPerSecond) + 50;
     EXPECT_EQ(static_cast<int32_t>(b.deliver_by - (out + took)) >= 0, l.onPace);
     // On its way, it is judged by its pace.
@@ -165,28 +176,51 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
   EXPECT_FALSE(adm_on_pace(0, 0, 4096, 10, kStateBytes, 10 + NET_STALLED_MS));
 }
 
-TEST(Admission, TheConfirmationWindowStartsWhenTheGuestCanHaveTheWholeState) {
-  const uint32_t came = 1000, out = 1000;
-  const AdmBounds b = adm_bounds(came, out, false);
+TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDidBefore) {
+  // A first try cut off while the game was on its way on 1 Mbit/s and on
+  // 256 kbit/s, the guest then at once again; a relay that takes the game at
+  // once and passes it on at 32 kB/s. None is an act against the address,
+  // and the next try's bounds are the first's.
   struct Case {
     const char* what;
-    uint32_t deliveredAfter, confirmedAfter;
-    bool inTime;
+    uint32_t bytesPerSecond;  // how the game reaches the guest itself
   } cases[] = {
-      // A relay takes the host's bytes at once and passes them on at 100 kB/s.
-      {"a buffering relay", 100, msAt(100000) + 150, true},
-      {"a direct line, a round trip after", msAt(48000), msAt(48000) + 100, true},
-      {"a direct line, late", msAt(48000), msAt(48000) + NET_CONFIRM_MS + 100, false},
-      {"far past what a relay needs", 100, msAt(NET_RELAY_PACE) + NET_CONFIRM_MS + 100, false},
+      {"1 Mbit/s", 125000},
+      {"256 kbit/s", 32000},
+      {"a relay passing it on at 32 kB/s", 32000},
   };
   for (const Case& c : cases) {
-    const uint32_t by = adm_confirm_by(b, out, kStateBytes, out + c.deliveredAfter, false);
-    EXPECT_EQ(static_cast<int32_t>(by - (out + c.confirmedAfter)) >= 0, c.inTime) << c.what;
-    EXPECT_LE(static_cast<int32_t>(by - b.confirm_by), 0) << c.what;
+    SCOPED_TRACE(c.what);
+    NetAdmit a;
+    uint32_t now = 50000;
+    adm_begin(&a, now);
+    adm_peer(&a, kFriend, now, true);
+    const AdmBounds first = adm_bounds(now);
+    EXPECT_GE(static_cast<int32_t>(first.confirm_by - (now + msAt(c.bytesPerSecond) + 200)), 0);
+    // Cut off 1.5 s in: nothing was done against the host.
+    now += 1500;
+    EXPECT_NE(adm_standing(adm_peer(&a, kFriend, now), now), NET_PEER_COST);
+    const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
+    EXPECT_EQ(adm_turn(&a, {kFriend, standing, standing, now, 0}, now).kind, TURN_GO);
+    const AdmBounds next = adm_bounds(now);
+    EXPECT_EQ(next.deliver_by - now, first.deliver_by - (now - 1500));
+    EXPECT_EQ(next.confirm_by - now, first.confirm_by - (now - 1500));
   }
-  // On the short bound the relay's allowance is not given.
-  const AdmBounds strict = adm_bounds(came, out, true);
-  EXPECT_EQ(adm_confirm_by(strict, out, kStateBytes, out + 100, true), out + NET_SUSPECT_WINDOW_MS);
+  // A state taken and never confirmed within the guest's own wait is an act:
+  // the address waits, and its next bounds are still the guest's wait.
+  NetAdmit a;
+  uint32_t now = 50000;
+  adm_begin(&a, now);
+  adm_misdone(&a, kStranger, now += NET_STATE_WAIT_MS);
+  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now), now), NET_PEER_COST);
+  const AdmTurn t = adm_turn(&a, {kStranger, NET_PEER_COST, NET_PEER_COST, now, 0}, now);
+  EXPECT_EQ(t.kind, TURN_REFUSE);
+  EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
+  EXPECT_EQ(t.seconds, NET_ACT_WAIT_MS / 1000);
+  EXPECT_EQ(adm_bounds(now).confirm_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) - NET_JOINED_MARGIN_MS);
+  // Each act in the memory makes the wait longer.
+  adm_misdone(&a, kStranger, now += 1000);
+  EXPECT_EQ(adm_turn(&a, {kStranger, NET_PEER_COST, NET_PEER_COST, now, 0}, now).seconds, 2 * NET_ACT_WAIT_MS / 1000);
 }
 
 TEST(Admission, WhichPlaceANewConnectionTakes) {

@@ -603,7 +603,7 @@ TEST_F(Hosting, SilentAndDribblingClientsAreRefusedAtTheDeadlineWithoutStallingA
     t.join();
     plat_close(s);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(out, "online: rejected a connection (not this game)\n") << dribble;
+    EXPECT_EQ(out, "online: rejected a connection (its hello did not come within 5 s)\n") << dribble;
     EXPECT_LE(longest, 50u) << dribble;
     // Refused at the first poll after the deadline, however late a busy
     // machine made that poll.
@@ -823,9 +823,9 @@ struct NonReader {
 TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   // The state goes out a piece per poll: the host's frames keep their pace
   // while a guest that reads nothing holds it, and that guest is dropped
-  // once the send bound has passed.
+  // once the guest's own wait has passed.
   for (int i = 0; i < 5; i++) snes_runFrame(snes);
-  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
   uint32_t longest = 0;
   testing::internal::CaptureStdout();
   const uint32_t quiet = hostedRun(n, snes, 600, &longest);
@@ -857,9 +857,9 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_LE(lastQuiet, bound + 100);  // at the first poll after the bound
   EXPECT_GE(ms, bound - 100);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
-  // Short of the 15 s the guest waits, by the time its confirmation and the
-  // host's word back take.
-  EXPECT_LE(bound + NET_CONFIRM_MS + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
+  // Short of the 15 s the guest waits, by the time the host's word back
+  // takes.
+  EXPECT_LE(bound + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
 }
 
 TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSent) {
@@ -1203,6 +1203,7 @@ std::thread fakeHost(PlatSocket ls, std::vector<uint8_t> reply) {
 // reply and the join fails, as it must.
 struct RefusedJoin {
   std::string status, out;
+  std::string text;  // the player's text, for the address 192.0.2.7:7845
 };
 RefusedJoin joinRefusedBy(const std::vector<uint8_t>& reply, const char* what) {
   int port = 0;
@@ -1212,7 +1213,10 @@ RefusedJoin joinRefusedBy(const std::vector<uint8_t>& reply, const char* what) {
   Net* g = new Net{};
   testing::internal::CaptureStdout();
   EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000)) << what;
-  RefusedJoin r{g->status, testing::internal::GetCapturedStdout()};
+  RefusedJoin r{g->status, testing::internal::GetCapturedStdout(), ""};
+  char text[400];
+  net_join_failure_text(g, "192.0.2.7:7845", text, sizeof text);
+  r.text = text;
   fake.join();
   plat_close(ls);
   delete g;
@@ -1291,6 +1295,46 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
     EXPECT_NE(r.out.find(std::string("online: ") + c.said + "\n"), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_EQ(r.status, c.said) << c.what;
   }
+}
+
+TEST(NetJoin, AFailedJoinIsToldInThePlainTextAndAnyOtherReasonBesideIt) {
+  const std::string plain =
+      "Could not join the game at 192.0.2.7:7845.\nNo answer from the host, or it runs a different ROM.\nPlaying "
+      "offline.";
+  auto bye = [](const char* words) { return message(MSG_BYE, std::vector<uint8_t>(words, words + strlen(words))); };
+  std::vector<uint8_t> cutOff = message(MSG_STATE, std::vector<uint8_t>(100, 3));
+  put32(cutOff.data() + 1, 100000);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> reply;
+    const char* besides;  // the line added (null: none)
+  } cases[] = {
+      {"closed at once", {}, nullptr},
+      {"a different ROM", bye("the host runs a different ROM"), nullptr},
+      {"words this build does not know", bye("go away"), nullptr},
+      {"in a game with another", bye("the host is in a game with another player"),
+       "(the host is in a game with another player)"},
+      {"cut off", cutOff, "(the connection was cut off before the whole game had arrived)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefusedJoin r = joinRefusedBy(c.reply, c.what);
+    EXPECT_EQ(r.text, c.besides ? plain + "\n" + c.besides : plain);
+  }
+  // Nothing listens on the port.
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  plat_close(ls);
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  testing::internal::GetCapturedStdout();
+  char text[400];
+  net_join_failure_text(g, "192.0.2.7:7845", text, sizeof text);
+  EXPECT_EQ(text, plain);
+  delete g;
+  snes_free(guest);
 }
 
 TEST(Netplay, InputsAreMatchedOnTheWholeFrameNumber) {
@@ -1512,7 +1556,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
 }
 
 TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn) {
-  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS - NET_CONFIRM_MS;
+  const uint32_t bound = NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
   testing::internal::CaptureStdout();
   const Passes quiet = playFor(n, snes, 1000);
   testing::internal::GetCapturedStdout();
@@ -1529,11 +1573,12 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   std::string out = testing::internal::GetCapturedStdout();
   silent.hangUp();
   reader.hangUp();
-  // The one that read the state had it delivered at once and did not confirm
-  // it; the one that read nothing did not take it.
+  // The one that read nothing did not take the state; the one that read it
+  // had it delivered at once and did not confirm it. Both within what a
+  // guest waits, the first to come first.
   EXPECT_EQ(out,
-            "online: dropped a connection (it did not confirm the game in time)\n"
-            "online: dropped a connection (it did not take the game in time)\n");
+            "online: dropped a connection (it did not take the game in time)\n"
+            "online: dropped a connection (it did not confirm the game in time)\n");
   EXPECT_EQ(pending.joinedAt, 0u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   EXPECT_GE(pending.ms, bound - 100);
@@ -1824,6 +1869,8 @@ struct RawGuest {
   bool reconnect = true;  // comes again whenever the host closed it
   uint32_t retryMs = 0;   // after this long
   uint32_t reopenMs = 0;  // hangs up and comes again after this long on a connection (0: never)
+  uint32_t cutFirstMs = 0;    // hangs up this long into its first connection, to come again as it does (0: never)
+  uint32_t playFps = 0;       // PLAY: inputs at most at this pace (a game below full pace; 0: one a pass)
   bool noHello = false;       // opens its connections and sends nothing on them
   bool neverConfirm = false;  // reads the state and never answers it
   int maxConnections = 0;     // comes at most this many times (0: no limit)
@@ -1890,6 +1937,10 @@ struct RawGuest {
     if (reopenMs && FakeClock::now - openedAt >= reopenMs) {
       close();
       open(port);
+      return;
+    }
+    if (cutFirstMs && connections == 1 && !sawJoined && FakeClock::now - openedAt >= cutFirstMs) {
+      close();
       return;
     }
     if (oldInput || readPerPass == 0 || noHello) {
@@ -1959,6 +2010,7 @@ struct RawGuest {
         close();
         return;
       }
+      if (playFps && uint64_t(sent) * 1000 >= uint64_t(FakeClock::now - stateAt) * playFps) return;
       sendInput();
     }
     if (then == DRIP && FakeClock::now - lastInputAt >= dripMs) {
@@ -2048,7 +2100,7 @@ TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHol
   // address, the second is, and its address then waits five times what its
   // guests cost, longer each time.
   EXPECT_LE(ghost.confirmed, 4);
-  EXPECT_NE(out.find("online: rejected a connection (its guests cost the host too much lately)"), std::string::npos)
+  EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
       << out;
   EXPECT_LE(b.longestHold, passesIn(NET_RESERVE_MS) + 2);
   EXPECT_LE(b.held, passesIn(NET_RESERVE_MS + 60000 / (NET_RESERVE_RATE + 1)) + 2 * b.joins) << b.joins << " joins";
@@ -2094,16 +2146,17 @@ TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   storm.then = RawGuest::LEAVE;
   bool titleSaidSo = false;
   const HostRun b = hostPasses(n, snes, passes, {&storm}, kPort, [&] {
-    titleSaidSo = titleSaidSo || strstr(n->status, "partner left, the game went back 2 s for it - hosting at ");
+    titleSaidSo = titleSaidSo || strstr(n->status, "partner left - hosting at ");
   });
   std::string stormOut = testing::internal::GetCapturedStdout();
   printf("host progress (frames of game kept) in 60 s: quiet %u, late confirmations %u, join-and-leave storm %u (%d "
          "connections, %u joins, %zd log lines)\n",
          quiet.progress, a.progress, b.progress, storm.connections, b.joins,
          std::count(stormOut.begin(), stormOut.end(), '\n'));
-  EXPECT_EQ(a.joins, 0u) << lateOut;
-  EXPECT_GE(a.progress, quiet.progress * 9 / 10) << lateOut;
-  EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)"), std::string::npos);
+  // A confirmation within what the guest waits may be a relay's: it is let
+  // in, and the host's reserve bounds what the game goes back for it.
+  EXPECT_GE(a.joins, 1u) << lateOut;
+  EXPECT_GE(a.progress * 1000.0 / 60000, 40.0) << lateOut;
   EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
   EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
@@ -2452,8 +2505,6 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   // As the hash does: after the whole state is acknowledged and within
   // NET_CONFIRM_MS of the time it could have it through a relay; one sent
   // with the hello is refused.
-  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
-  const uint32_t relayBound = static_cast<uint32_t>(uint64_t(stateBytes) * 1000 / NET_RELAY_PACE) + NET_CONFIRM_MS;
   struct Case {
     const char* what;
     bool withHello;
@@ -2463,7 +2514,7 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
   } cases[] = {
       {"at once", false, 0, true, "online: connected, playing as player 1"},
       {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
-      {"past the bound", false, relayBound + 200, false, "(it did not confirm the game in time)"},
+      {"past the guest's own wait", false, NET_STATE_WAIT_MS, false, "(it did not confirm the game in time)"},
       {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
   };
   uint32_t from = 0x7F000300;
@@ -2925,6 +2976,91 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
   }
 }
 
+TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaidItDroppedIt) {
+  constexpr const char* kLeft = "partner left - hosting at 1.2.3.4:7845 - waiting for player 2";
+  struct Case {
+    const char* what;
+    const char* bye;      // the guest's goodbye (null: it falls silent; "": a goodbye without words)
+    bool hangUp;          // it hangs up without a goodbye
+    const char* status;
+  } cases[] = {
+      {"a goodbye without words", "", false, kLeft},
+      {"a goodbye whose words this build does not know", "player 2 got bored", false, kLeft},
+      {"words of a drop with a byte too many", "player 2 dropped the game: no input came from it for 10 s.", false,
+       kLeft},
+      {"a hang-up", nullptr, true, kLeft},
+      {"silence the host drops it for", nullptr, false, kLeft},
+      {"a drop this build knows", "player 2 dropped the game: partner too slow: 3 frames in the last 20 s", false,
+       "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    RawPeer r(true, 2);
+    r.n->listen_sock = plat_tcp_socket();
+    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    if (c.bye) sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.bye, c.bye + strlen(c.bye))));
+    if (c.hangUp) {
+      plat_close(r.peer);
+      r.peer = PLAT_NO_SOCKET;
+    }
+    plat_sleep(5);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2000 && r.n->state == NET_PLAYING; i++) {
+      FakeClock::now += 16;
+      net_next_frame(r.n, 0, &p1, &p2);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_HOST_WAITING);
+    EXPECT_STREQ(r.n->status, c.status);
+    plat_close(r.n->listen_sock);
+    r.n->listen_sock = PLAT_NO_SOCKET;
+  }
+}
+
+TEST(Netplay, ARoundTripOverWhichThisSideStoppedIsNotTheLinks) {
+  // A ping goes out, and its answer comes 200 ms later; this side reads it
+  // only when it asks for a frame again. Read after a stop of its own of
+  // 5 s, the answer tells nothing of the link; read as it plays on, it does.
+  for (uint32_t stop : {0u, 5000u}) {
+    SCOPED_TRACE(stop);
+    FakeClock clock;
+    RawPeer r(true, 2);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    // The ping among what this side sent.
+    std::vector<uint8_t> got(4096);
+    size_t len = 0;
+    ASSERT_EQ(plat_recv(r.peer, got.data(), got.size(), &len), PLAT_IO_OK);
+    uint32_t token = 0;
+    bool pinged = false;
+    auto word = [&](size_t at) { return got[at] | got[at + 1] << 8 | got[at + 2] << 16 | uint32_t(got[at + 3]) << 24; };
+    for (size_t at = 0; at + 5 <= len; at += 5 + word(at + 1))
+      if (got[at] == MSG_PING) {
+        token = word(at + 5);
+        pinged = true;
+      }
+    ASSERT_TRUE(pinged);
+    // This side asks for frames every 20 ms, or stops.
+    for (uint32_t t = 0; t < (stop ? stop : 200); t += 20) {
+      FakeClock::now += 20;
+      if (!stop) net_next_frame(r.n, 0, &p1, &p2);
+      if (t + 20 != 200) continue;
+      std::vector<uint8_t> pong(8);
+      put32(pong.data(), token);
+      sendBytes(r.peer, message(MSG_PONG, pong));
+      plat_sleep(5);
+    }
+    net_next_frame(r.n, 0, &p1, &p2);
+    EXPECT_EQ(r.n->rtt_count, stop ? 0u : 1u);
+    if (!stop) {
+      EXPECT_EQ(r.n->rtt_ms[0], 200u);
+    }
+  }
+}
+
 // ---- the guest's whole wait ------------------------------------------------
 
 TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
@@ -3032,8 +3168,24 @@ struct HonestCase {
   std::function<void(std::vector<RawGuest>& strangers)> make;
   uint32_t aloneMs;        // the strangers act alone this long
   bool strangersStop;      // and then stop (else they go on while the friend tries)
-  std::function<void(RawGuest& friendly)> friendIs = nullptr;
+  std::function<void(RawGuest& friendly, uint32_t stateBytes)> friendIs = nullptr;
+  // The host's machine stops stallMs this far into the strangers' time (0: never).
+  uint32_t stallAtMs = 0, stallMs = 0;
+  int tries = 0;  // the friend is in at this try (0: any)
+  std::function<uint32_t(uint32_t stateBytes)> withinMs = nullptr;  // of its first try (null: 10 s)
 };
+
+// A guest from the friend's own address that plays at 38 frames a second (a
+// far link at the default delay) for `frames` frames and leaves: the
+// friend's visit before.
+void playedBelowFullPace(std::vector<RawGuest>& a, uint32_t frames) {
+  a.resize(1);
+  a[0].from = 0x7F000001;
+  a[0].then = RawGuest::PLAY;
+  a[0].playFps = 38;
+  a[0].playFrames = frames;
+  a[0].reconnect = false;
+}
 
 const HonestCase kHonest[] = {
     {"FortyAddressesJoinAndLeaveAtOnceThreeTimesEach",
@@ -3076,13 +3228,42 @@ const HonestCase kHonest[] = {
        a[0].fromCount = 40;
      },
      20000, true,
-     [](RawGuest& f) {
+     [](RawGuest& f, uint32_t) {
        // 150 ms each way: the state at a slow link's pace into a small
        // buffer, the confirmation two round trips after it has all arrived.
        f.readPerPass = kSlowLink * kPassMs / 1000;
        f.receiveBuffer = 4096;
        f.confirmAfterMs = 600;
      }},
+    // It played 6 s at 38 frames a second and left; back 0.3 s after.
+    {"AFarFriendBackAfterPlayBelowFullPace", [](std::vector<RawGuest>& a) { playedBelowFullPace(a, 228); }, 6500,
+     false, nullptr, 0, 0, 1},
+    // Likewise, the host's machine stopped 5 s while it played; it left 3 s
+    // after.
+    {"AFarFriendBackAfterTheHostStalledDuringPlayBelowFullPace",
+     [](std::vector<RawGuest>& a) { playedBelowFullPace(a, 266); }, 12000, false, nullptr, 4000, 5000, 1},
+    // Its first try cut off 1.5 s into the game's way, on 1 Mbit/s and on
+    // 256 kbit/s, and again a second later: in at that try, as soon as the
+    // game has come on its line.
+    {"AFriendWhoseFirstTryIsCutOffOnAOneMegabitLine", [](std::vector<RawGuest>& a) { a.clear(); }, 0, false,
+     [](RawGuest& f, uint32_t) {
+       f.readPerPass = 125000 * kPassMs / 1000;
+       f.receiveBuffer = 4096;
+       f.cutFirstMs = 1500;
+     },
+     0, 0, 2, [](uint32_t bytes) { return 2500 + bytes * 1000 / 125000 + 1000; }},
+    {"AFriendWhoseFirstTryIsCutOffOnA256KilobitLine", [](std::vector<RawGuest>& a) { a.clear(); }, 0, false,
+     [](RawGuest& f, uint32_t) {
+       f.readPerPass = 32000 * kPassMs / 1000;
+       f.receiveBuffer = 4096;
+       f.cutFirstMs = 1500;
+     },
+     0, 0, 2, [](uint32_t bytes) { return 2500 + bytes * 1000 / 32000 + 1000; }},
+    // A relay beside the host takes the game at once and passes it on at
+    // 32 kB/s: the friend confirms as soon as it has it.
+    {"AFriendBehindABufferingRelayAt32kBps", [](std::vector<RawGuest>& a) { a.clear(); }, 0, false,
+     [](RawGuest& f, uint32_t bytes) { f.confirmAfterMs = bytes * 1000 / 32000; }, 0, 0, 1,
+     [](uint32_t bytes) { return bytes * 1000 / 32000 + 1000; }},
 };
 
 void PrintTo(const HonestCase& c, std::ostream* os) { *os << c.name; }
@@ -3101,14 +3282,19 @@ TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
   std::vector<RawGuest*> all;
   for (RawGuest& g : strangers) all.push_back(&g);
   testing::internal::CaptureStdout();
-  hostPasses(n, snes, passesIn(c.aloneMs), all, kPort);
+  if (c.stallMs) {
+    hostPasses(n, snes, passesIn(c.stallAtMs), all, kPort);
+    FakeClock::now += c.stallMs;
+  }
+  hostPasses(n, snes, passesIn(c.aloneMs - c.stallAtMs), all, kPort);
   if (c.strangersStop) {
     stopAll(strangers);
     // Until a game the strangers were in has ended.
     hostPasses(n, snes, passesIn(NET_SILENCE_MS + 1000), all, kPort);
   }
   RawGuest friendly = friendGuest();
-  if (c.friendIs) c.friendIs(friendly);
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  if (c.friendIs) c.friendIs(friendly, stateBytes);
   // The strangers act first in each pass: when a place comes free, theirs
   // is the connection that comes first.
   all.push_back(&friendly);
@@ -3118,7 +3304,14 @@ TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
   printf("%s: the friend joined %s %.1f s after its first try (%d tries)\n", c.name,
          friendly.joined ? "" : "not even", (friendly.joined ? took : 120000) / 1000.0, friendly.connections);
   ASSERT_EQ(friendly.joined, 1) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-  EXPECT_LE(took, 10000u) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_LE(took, c.withinMs ? c.withinMs(stateBytes) : 10000u) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  if (c.tries) {
+    EXPECT_EQ(friendly.connections, c.tries) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  }
+  if (c.strangersStop || strangers.empty() || strangers[0].from != friendly.from) return;
+  // The visit before was the friend's own, and it played.
+  EXPECT_EQ(strangers[0].joined, 1) << out.substr(0, 4000);
+  EXPECT_EQ(strangers[0].s, PLAT_NO_SOCKET) << out.substr(0, 4000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Netplay, HonestFirst, ::testing::ValuesIn(kHonest),
