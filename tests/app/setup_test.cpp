@@ -1708,7 +1708,17 @@ TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
     if (c.configures) {
       EXPECT_TRUE(has(readFile(dir + "b/options.h"), c.says)) << readFile(dir + "b/options.h");
     } else {
-      EXPECT_TRUE(has(out, c.says)) << out;
+      // CMake wraps an error's words to its width, at blanks that depend
+      // on the length of the folder's name.
+      auto words = [](const std::string& text) {
+        std::string one;
+        for (char ch : text) {
+          const bool blank = ch == ' ' || ch == '\n';
+          if (!blank || (!one.empty() && one.back() != ' ')) one += blank ? ' ' : ch;
+        }
+        return one;
+      };
+      EXPECT_TRUE(has(words(out), words(c.says))) << out;
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
