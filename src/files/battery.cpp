@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -610,7 +611,7 @@ void retireRescue(Battery& b, const char* batteryShown) {
 }
 
 // A rescue file of an earlier session that stands in for the battery file
-// at battery: the newest one whose record says so.
+// at battery, as its record says.
 struct FoundRescue {
   bool found = false;
   std::string name, path;
@@ -621,10 +622,13 @@ struct FoundRescue {
   std::string problem;  // why it cannot be played on from ("" when it can)
 };
 
-FoundRescue findRescue(const std::string& battery) {
-  FoundRescue best;
+// Every rescue file that stands in for the battery file at battery, the
+// newest first: the newest is the one weighed against the battery file,
+// and the others are each told at start.
+std::vector<FoundRescue> findRescues(const std::string& battery) {
+  std::vector<FoundRescue> all;
   const int home = homeFd();
-  if (home < 0) return best;
+  if (home < 0) return all;
   const std::string folder = printable(g_base), file = printable(battery.c_str());
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
@@ -637,19 +641,20 @@ FoundRescue findRescue(const std::string& battery) {
       continue;
     struct stat st;
     if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (best.found && (st.st_mtim.tv_sec < best.written.tv_sec ||
-                       (st.st_mtim.tv_sec == best.written.tv_sec && st.st_mtim.tv_nsec <= best.written.tv_nsec)))
-      continue;
-    best = FoundRescue{};
-    best.found = true;
-    best.name = name;
-    best.path = homeNow() + name;
-    best.record = record;
-    best.written = st.st_mtim;
-    best.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    if (!readSmallFile(home, name.c_str(), kBatteryMax, &best.bytes, why, sizeof why)) best.problem = why;
+    FoundRescue r;
+    r.found = true;
+    r.name = name;
+    r.path = homeNow() + name;
+    r.record = record;
+    r.written = st.st_mtim;
+    r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
+    all.push_back(std::move(r));
   }
-  return best;
+  // Of two written at the same time, the first name stays first.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const FoundRescue& a, const FoundRescue& b) { return earlier(b.written, a.written); });
+  return all;
 }
 
 // Why the saves cannot go where they belong, as the box and the output say.
@@ -1468,15 +1473,34 @@ void addStartNote(Battery& b, const std::string& text) {
   b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
 }
 
+// Where this user's saves of the game belong, as the player finds it: the
+// battery file, or for a user who may not write the game's folder, that
+// user's own rescue file ("" while none can be made).
+std::string ownSavePlace(const Battery& b, const char* real) {
+  if (!b.foreign) return shown(real);
+  return printable((b.rescue.path.empty() ? b.rescueTold : b.rescue.path).c_str());
+}
+
+// What the player does, once the game has ended, to play on from the saved
+// games at path after all and lose nothing: the file this user's saves go
+// to is moved elsewhere first, then path copied there. "" when this user's
+// saves have no place.
+std::string playOnFromAdvice(const Battery& b, const char* real, const std::string& path) {
+  const std::string own = ownSavePlace(b, real);
+  if (own.empty()) return "";
+  return "end the game, move " + own + " elsewhere and copy " + path + " to " + own;
+}
+
 // A rescue of this folder that is not played on from: kept as it is, and
 // told with what to do to play on from it after all.
 void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
   const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
+  const std::string advice = playOnFromAdvice(b, real, rescueShown);
   printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
-  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-               " could not be written then. The game does not play on from them, as " + why +
-               ".\nThey are kept as they are: to play on from them, end the game, move " + file +
-               " elsewhere and copy " + rescueShown + " to " + file + ".");
+  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session" +
+               (b.foreign ? std::string(" of yours") : ", as " + file + " could not be written then") +
+               ". The game does not play on from them, as " + why + ".\nThey are kept as they are" +
+               (advice.empty() ? "." : ": to play on from them, " + advice + "."));
 }
 
 // Rescue files an earlier version left, without a record of the folder they
@@ -1485,7 +1509,6 @@ void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, con
 void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
   const int home = homeFd();
   if (home < 0 || ramSize == 0) return;
-  const std::string file = shown(real);
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
     struct stat st, record;
@@ -1494,12 +1517,12 @@ void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
         !(fstatat(home, recordName(name).c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
       continue;
     const std::string path = printable((homeNow() + name).c_str());
+    const std::string advice = playOnFromAdvice(b, real, path);
     printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
     addStartNote(b, "Your home folder holds saved games in " + path +
                  " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
-                 "of. The game does not play on from them, and keeps them as they are.\nIf they are this folder's, "
-                 "end the game, move " + file + " elsewhere and copy " + path + " to " + file +
-                 " to play on from them.");
+                 "of. The game does not play on from them, and keeps them as they are." +
+                 (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
   }
 }
 
@@ -1671,7 +1694,10 @@ void loadSram(Snes* snes) {
   }
   b.realAtStart = real;
   tellFound(b, found, real);
-  const FoundRescue rescue = findRescue(batteryFor(found == Found::NoFile ? kBatteryName : real));
+  // The newest rescue of this battery file is weighed against it; every
+  // other one is kept as it is and told, so that none is left unsaid.
+  const std::vector<FoundRescue> rescues = findRescues(batteryFor(found == Found::NoFile ? kBatteryName : real));
+  const FoundRescue rescue = rescues.empty() ? FoundRescue{} : rescues.front();
   const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, rescue, found, real));
   if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, rescue, plan, found, real);
   else if (b.foreign) tellNotOurs(b, found);
@@ -1683,6 +1709,8 @@ void loadSram(Snes* snes) {
     tellRescueKept(b, rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
                                      " bytes, not the size of this game's battery RAM");
   if (plan.rescueOlderKept) tellRescueKept(b, rescue, real, shown(real) + " was changed since");
+  for (size_t i = 1; i < rescues.size(); i++)
+    tellRescueKept(b, rescues[i], real, "they are older than those in " + printable(rescue.path.c_str()));
   tellUnrecordedRescues(b, real, ramSize);
 }
 

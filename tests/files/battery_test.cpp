@@ -1933,3 +1933,139 @@ TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) 
     EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
   }
 }
+
+namespace {
+
+void setWritten(const std::string& path, time_t when) {
+  struct timespec at[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), at, 0), 0);
+}
+
+}  // namespace
+
+TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
+  // Two rescues of one folder (two sessions lost it in turn): the newer is
+  // weighed against the battery file, the older is named in the box and the
+  // log with a step that keeps every play; taking that step plays it.
+  struct {
+    const char* name;
+    bool fileChangedSince;  // the battery file changed after both rescues
+    uint8_t plays;          // what the start plays on from
+  } cases[] = {{"the newer rescue wins", false, 8}, {"the battery file wins", true, 4}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "several" + std::to_string(++n) + "/", file = at + "qvz3.srm",
+                      newer = scoped.dir + "qvz3-rescued.srm", older = scoped.dir + "qvz3-rescued2.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    const std::vector<uint8_t> before = saveWith(4);
+    writeBytes(file, before);
+    const std::string held = c.fileChangedSince ? std::string("other bytes") : std::string(before.begin(), before.end());
+    leaveRescue(scoped.dir, at, 8, held, "qvz3-rescued.srm");
+    leaveRescue(scoped.dir, at, 6, held, "qvz3-rescued2.srm");
+    setWritten(newer, 2000000);
+    setWritten(older, 1000000);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], c.plays) << out();
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_NE(start.find("Your saved games in " + older + " were kept there by an earlier session, as " + file +
+                         " could not be written then. The game does not play on from them, as they are older than "
+                         "those in " + newer + ".\nThey are kept as they are: to play on from them, end the game, "
+                         "move " + file + " elsewhere and copy " + older + " to " + file + "."),
+              std::string::npos)
+        << start;
+    EXPECT_NE(said.find(older + ": not played on from, as they are older than those in " + newer + "; kept as it is"),
+              std::string::npos)
+        << said;
+    // The newer one is told too where it is not played on from.
+    EXPECT_EQ(start.find("copy " + newer + " to " + file) != std::string::npos, c.fileChangedSince) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, (uint8_t)(c.plays + 1));
+    exitNote();
+    const std::string olderBytes = fileText(older);
+    const std::vector<uint8_t> six = saveWith(6);
+    EXPECT_TRUE(olderBytes == std::string(six.begin(), six.end())) << "the older rescue was changed or removed";
+    EXPECT_EQ(exists(newer), c.fileChangedSince) << "a rescue that was played on from stayed, or one not played went";
+    // The step the box names: nothing of this session's play is lost, and
+    // the next start plays on from the older rescue.
+    ASSERT_EQ(rename(file.c_str(), (at + "mine.srm").c_str()), 0);
+    writeBytes(file, std::vector<uint8_t>(olderBytes.begin(), olderBytes.end()));
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 6) << out();
+    EXPECT_EQ((uint8_t)fileText(at + "mine.srm")[5], c.plays + 1);
+    exitNote();
+  }
+}
+
+TEST_F(OtherUsersFolder, SavesNotPlayedOnFromAreToldWithAStepIntoThisUsersOwnFile) {
+  // Another user's install: the saved games this user is told of are put in
+  // place in this user's own rescue file, never in the owner's battery file.
+  struct {
+    const char* name;
+    bool recorded;     // the kept saves are an older rescue of this folder (else an earlier version's)
+    const char* kept;  // the file holding the saves not played on from
+    const char* own;   // this user's own file
+    int firstLoads;    // what the first session plays
+  } cases[] = {
+      {"saves an earlier version kept without a record", false, "qvz3-rescued.srm", "qvz3-rescued2.srm", 0x41},
+      {"an older rescue beside the newer one", true, "qvz3-rescued2.srm", "qvz3-rescued.srm", 0x44},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string kept = scoped.dir + c.kept, own = scoped.dir + c.own;
+    const std::vector<uint8_t> owners = saveWith(0x41);
+    chmod(dir.c_str(), 0755);
+    writeBytes(srm, owners);
+    if (c.recorded) {
+      leaveRescue(scoped.dir, dir, 0x44, std::string(owners.begin(), owners.end()), c.own);
+      leaveRescue(scoped.dir, dir, 0x33, std::string(owners.begin(), owners.end()), c.kept);
+      setWritten(own, 2000000);
+      setWritten(kept, 1000000);
+    } else {
+      writeBytes(kept, saveWith(0x33));
+    }
+    auto asThePlayer = [&] {
+      if (geteuid() == 0) {
+        ASSERT_EQ(system(("chown -R nobody '" + scoped.dir + "'").c_str()), 0);
+      }
+      ASSERT_EQ(chmod(dir.c_str(), geteuid() == 0 ? 0755 : 0555), 0);
+    };
+    asThePlayer();
+    auto session = [&](uint8_t saves) {
+      return inChild(true, [&] {
+        gameWrites(5, 0);
+        loadSram(snes);
+        const std::string start = sramStartNote();
+        const int loaded = ram()[5];
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, saves);
+        exitNote();
+        return "loaded " + std::to_string(loaded) + "\n" + start;
+      });
+    };
+    const std::string first = session(0x51);
+    EXPECT_EQ(first.rfind("loaded " + std::to_string(c.firstLoads) + "\n", 0), 0u) << first;
+    EXPECT_NE(first.find("end the game, move " + own + " elsewhere and copy " + kept + " to " + own), std::string::npos)
+        << first;
+    EXPECT_EQ(first.find("to " + srm), std::string::npos) << "a step into the owner's file\n" << first;
+    EXPECT_EQ((uint8_t)fileText(own)[5], 0x51) << first;
+    // The step as told: this session's play is kept, the next start plays
+    // on from the saves that were not played on from.
+    ASSERT_EQ(rename(own.c_str(), (scoped.dir + "mine.srm").c_str()), 0);
+    const std::string keptBytes = fileText(kept);
+    writeBytes(own, std::vector<uint8_t>(keptBytes.begin(), keptBytes.end()));
+    asThePlayer();
+    const std::string second = session(0x61);
+    EXPECT_EQ(second.rfind("loaded 51\n", 0), 0u) << second;
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "mine.srm")[5], 0x51);
+    EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's saves were written";
+    chmod(dir.c_str(), 0755);
+  }
+}
