@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1130,6 +1131,11 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
     EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
     EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock is also another folder's"), std::string::npos)
         << second.notice;
+    EXPECT_EQ(second.notice,
+              "The lock file " + dirs[1] + "qvz3.lock is also another folder's (a copy of the folder made with hard "
+              "links shares it), and another copy of Quillmoor 3 holds it: one in this folder or in that one.\nThis "
+              "copy plays, but it does not save the battery RAM unless that copy ends before the first save. Remove " +
+                  dirs[1] + "qvz3.lock to give this folder a lock of its own.");
   }
   g_base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
@@ -2067,5 +2073,176 @@ TEST_F(OtherUsersFolder, SavesNotPlayedOnFromAreToldWithAStepIntoThisUsersOwnFil
     EXPECT_EQ((uint8_t)fileText(scoped.dir + "mine.srm")[5], 0x51);
     EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's saves were written";
     chmod(dir.c_str(), 0755);
+  }
+}
+
+TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
+  // What a copy that may not write is told, at start, in play, in the log
+  // and at the end, for each reason, whole.
+  const std::string lock = dir + "qvz3.lock";
+  const std::string other = "Another copy of Quillmoor 3 is running from this folder.\nThis copy plays, but it does "
+                            "not save the battery RAM: the saved games stay as the other copy writes them. Should "
+                            "that copy end while this one plays without having saved meanwhile, this one saves from "
+                            "its next save on.";
+  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy plays, but it "
+                                "does not save the battery RAM while setup runs. Once setup is done, this copy saves "
+                                "from its next save on, unless the saved games changed meanwhile.";
+  const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
+                                 "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
+                                 "this one.\nThis copy plays, but it does not save the battery RAM: the saved games "
+                                 "stay as they are.";
+  struct {
+    const char* name;
+    bool setup;           // setup holds the folder, else another copy, else (neither) a link at the lock's name
+    bool otherWrites;     // the other one changes the battery file, then ends
+    std::string notice;   // at the start
+    std::string log;      // why a save was not written
+    std::string end;      // the box at the end
+  } atStart[] = {
+      {"another copy runs to the end", false, false, other, "another copy of the game runs from this folder",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+      {"setup runs to the end", true, false, setupRuns, "setup is installing the game in this folder",
+       "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
+       "battery RAM.\nWhat was played in this copy is not saved."},
+      {"the other copy saved meanwhile", false, true, other,
+       "the other copy of the game saved the battery file while this one played, from older saved games",
+       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+       "started from the older saved games, did not save the battery RAM: it would have written over those "
+       "saves.\nWhat was played in this copy is not saved."},
+      {"setup changed the saved games", true, true, setupRuns,
+       "setup changed the battery file while this copy played, from older saved games",
+       "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
+       "older saved games, did not save the battery RAM: it would have written over them.\nWhat was played in this "
+       "copy is not saved."},
+  };
+  for (const auto& c : atStart) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else copy = std::make_unique<Copy>(false);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(std::string(notice), c.notice);
+    gameSaves(5, 0x44);
+    if (c.otherWrites) {
+      writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+      copy.reset();
+      setup.reset();
+      gameSaves(5, 0x45);
+    }
+    out();
+    gameWrites(5, 0x47);
+    EXPECT_EQ(exitNote(), c.end);
+    EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    copy.reset();
+    setup.reset();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+  {
+    SCOPED_TRACE("a link at the lock file's name");
+    remove(lock.c_str());
+    ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(std::string(notice), unlockable);
+    loadSram(snes);
+    out();
+    gameWrites(5, 0x48);
+    EXPECT_EQ(exitNote(), "This copy did not save the battery RAM: the folder could not be locked against a second "
+                          "copy.\nWhat was played in this copy is not saved.");
+    EXPECT_EQ(out(), "battery RAM not saved: the folder could not be locked against a second copy\n");
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+  }
+  // The lock file removed in play, and then locked by another, or no longer
+  // to be had: told in play and at the end.
+  struct {
+    const char* name;
+    bool setup, link;  // setup locks a new one; else a link is put at its name, else another copy locks it
+    std::string told, log;
+  } inPlay[] = {
+      {"another copy took it", false, false,
+       "The lock file " + lock + " was removed while the game ran, and another copy of Quillmoor 3 in this folder "
+       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
+       "copy writes them.",
+       "another copy of the game took the folder after its lock file was removed"},
+      {"setup took it", true, false,
+       "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
+       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup leaves "
+       "them.",
+       "setup took the folder after its lock file was removed"},
+      {"a link put in its place", false, true,
+       "The lock file " + lock + " was removed while the game ran and cannot be used again (it is a link; the game "
+       "locks only a file of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
+       "one.\nThis copy stopped saving the battery RAM: the saved games stay as they are.",
+       "the folder could not be locked again after its lock file was removed"},
+  };
+  for (const auto& c : inPlay) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else if (c.link) {
+      ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    } else {
+      copy = std::make_unique<Copy>(false);
+    }
+    out();
+    gameSaves(5, 2);
+    EXPECT_EQ(sramTakePlayNote(), c.told);
+    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; battery RAM not saved: " + c.log + "\n");
+    EXPECT_EQ(exitNote(), c.told);
+    copy.reset();
+    setup.reset();
+    sramUnlockFolder();
+    held = false;
+    remove(lock.c_str());
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+  // Another copy or setup held the folder at start and let go before a
+  // later save: this copy took over.
+  struct {
+    const char* name;
+    bool setup;
+    const char* end;  // the box at the end, around the time it took over
+  } tookOver[] = {
+      {"the other copy ended", false,
+       "The other copy of Quillmoor 3 in this folder had ended by [0-9][0-9]:[0-9][0-9]:[0-9][0-9], so this copy "
+       "saved the battery RAM from then on, with all of its play\\."},
+      {"setup finished", true,
+       "Setup had finished installing Quillmoor 3 in this folder by [0-9][0-9]:[0-9][0-9]:[0-9][0-9], so this copy "
+       "saved the battery RAM from then on, with all of its play\\."},
+  };
+  for (const auto& c : tookOver) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else copy = std::make_unique<Copy>(false);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    copy.reset();
+    setup.reset();
+    gameSaves(5, 0x49);
+    const std::string end = exitNote();
+    EXPECT_TRUE(std::regex_match(end, std::regex(c.end))) << end;
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
   }
 }
