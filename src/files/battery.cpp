@@ -162,22 +162,108 @@ enum class Kept {
   LostLock,        // ... and it cannot be locked again
 };
 
-// For the log.
-const char* keptWhy(Kept k) {
-  switch (k) {
-    case Kept::Other: return "another copy of the game runs from this folder";
-    case Kept::Setup: return "setup is installing the game in this folder";
-    case Kept::OtherSaved:
-      return "the other copy of the game saved the battery file while this one played, from older saved games";
-    case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
-    case Kept::SharedLockFile: return "another copy of the game holds the lock file, which is also another folder's";
-    case Kept::Unlockable: return "the folder could not be locked against a second copy";
-    case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
-    case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
-    case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+// What the player is told of the folder's lock: every text of it is built
+// by lockText alone.
+enum class LockSays {
+  Why,       // the output's few words for why this copy does not write
+  Found,     // the box when this copy finds it may not write: at start, or when its lock file was removed in play
+  NotSaved,  // the box at the end of a copy that never saved
+  TookOver,  // the box at the end of a copy that took the folder over
+};
+struct LockTextOf {
+  LockSays what;
+  Kept why;
+  std::string path{};     // the lock file, as shown (Found)
+  std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
+  std::string at{};       // the clock when this copy took over (TookOver)
+  bool changed = false;   // this copy's play changed the saved games (NotSaved)
+};
+
+std::string lockText(const LockTextOf& t) {
+  const std::string plays = "This copy plays, but it does not save the battery RAM";
+  const std::string stopped = "This copy stopped saving the battery RAM: the saved games stay as ";
+  const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
+  const std::string removed = "The lock file " + t.path + " was removed while the game ran";
+  switch (t.what) {
+    case LockSays::Why:
+      switch (t.why) {
+        case Kept::Other: return "another copy of the game runs from this folder";
+        case Kept::Setup: return "setup is installing the game in this folder";
+        case Kept::OtherSaved:
+          return "the other copy of the game saved the battery file while this one played, from older saved games";
+        case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
+        case Kept::SharedLockFile: return "another copy of the game holds the lock file, which is also another folder's";
+        case Kept::Unlockable: return "the folder could not be locked against a second copy";
+        case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+        case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
+        case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+      }
+      return "";
+    case LockSays::Found:
+      switch (t.why) {
+        case Kept::Other:
+          return "Another copy of Quillmoor 3 is running from this folder.\n" + plays +
+                 ": the saved games stay as the other copy writes them. Should that copy end while this one plays "
+                 "without having saved meanwhile, this one saves from its next save on.";
+        case Kept::Setup:
+          return "Setup is installing Quillmoor 3 in this folder right now.\n" + plays +
+                 " while setup runs. Once setup is done, this copy saves from its next save on, unless the saved "
+                 "games changed meanwhile.";
+        case Kept::SharedLockFile:
+          // One lock file under two names: the copy that holds it may run
+          // from the other folder just as well.
+          return "The lock file " + t.path +
+                 " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
+                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + plays +
+                 " unless that copy ends before the first save. Remove " + t.path +
+                 " to give this folder a lock of its own.";
+        case Kept::Unlockable:
+          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold + plays +
+                 ": the saved games stay as they are.";
+        case Kept::LostToSetup:
+          return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
+                 stopped + "setup leaves them.";
+        case Kept::LostToOther:
+          return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
+                 stopped + "the other copy writes them.";
+        case Kept::LostLock:
+          return removed + " and cannot be used again (" + t.problem + ")" + untold + stopped + "they are.";
+        case Kept::OtherSaved:
+        case Kept::SetupChanged: break;  // found later, at a save: told at the end
+      }
+      return "";
+    case LockSays::NotSaved: {
+      std::string why;
+      if (t.why == Kept::Setup)
+        why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
+              "the battery RAM";
+      else if (t.why == Kept::Other)
+        why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
+              "the battery RAM: the saved games are as that copy wrote them";
+      else if (t.why == Kept::SetupChanged)
+        why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
+              "the older saved games, did not save the battery RAM: it would have written over them";
+      else if (t.why == Kept::OtherSaved)
+        why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+              "started from the older saved games, did not save the battery RAM: it would have written over those "
+              "saves";
+      else
+        why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
+      return why + (t.changed ? ".\nWhat was played in this copy is not saved."
+                              : ".\nIts play had not changed the saved games.");
+    }
+    case LockSays::TookOver:
+      // The one that held the folder last: a copy that waited for setup saw
+      // no other copy of the game.
+      return (t.why == Kept::Setup ? "Setup had finished installing Quillmoor 3 in this folder by "
+                                   : "The other copy of Quillmoor 3 in this folder had ended by ") +
+             t.at + ", so this copy saved the battery RAM from then on, with all of its play.";
   }
   return "";
 }
+
+// For the log.
+std::string keptWhy(Kept k) { return lockText({.what = LockSays::Why, .why = k}); }
 
 // The folder's lock as this copy holds it (or does not), made anew by each
 // sramLockFolder.
@@ -968,32 +1054,13 @@ bool lockStillHeld(Battery& b, Lock& k) {
     return true;
   }
   k.shared = true;
-  char text[4400];
-  if (err == EWOULDBLOCK && setupInstalls()) {
-    k.why = Kept::LostToSetup;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
-             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
-             "leaves them.",
-             path.c_str());
-  } else if (err == EWOULDBLOCK) {
-    k.why = Kept::LostToOther;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
-             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
-             "copy writes them.",
-             path.c_str());
-  } else {
-    k.why = Kept::LostLock;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
-             "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
-             "the saved games stay as they are.",
-             path.c_str(), lockProblem(err));
-  }
-  addNote(b, false, text);
+  k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockProblem(err)});
+  addNote(b, false, text.c_str());
   b.playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(k.why));
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(),
+         keptWhy(k.why).c_str());
   return false;
 }
 
@@ -1043,38 +1110,14 @@ bool lockRetried(Battery& b, Lock& k) {
   k.shared = k.sharedAtStart = false;
   k.tookOverAt = time(nullptr);
   printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
-  // The one that held the folder last: a copy that waited for setup saw
-  // no other copy of the game.
-  char text[1400];
-  snprintf(text, sizeof text,
-           k.why == Kept::Setup
-               ? "Setup had finished installing Quillmoor 3 in this folder by %s, so this copy saved the battery RAM "
-                 "from then on, with all of its play."
-               : "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM "
-                 "from then on, with all of its play.",
-           clockText(k.tookOverAt).c_str());
-  addNote(b, false, text);
+  addNote(b, false,
+          lockText({.what = LockSays::TookOver, .why = k.why, .at = clockText(k.tookOverAt)}).c_str());
   return true;
 }
 
 // What the box at the end tells a copy that never saved.
 std::string notSavedNote(const Lock& k, bool changed) {
-  std::string why;
-  if (k.why == Kept::Setup)
-    why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
-          "battery RAM";
-  else if (k.why == Kept::Other)
-    why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
-          "battery RAM: the saved games are as that copy wrote them";
-  else if (k.why == Kept::SetupChanged)
-    why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
-          "older saved games, did not save the battery RAM: it would have written over them";
-  else if (k.why == Kept::OtherSaved)
-    why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-          "started from the older saved games, did not save the battery RAM: it would have written over those saves";
-  else
-    why = std::string("This copy did not save the battery RAM: ") + keptWhy(k.why);
-  return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
+  return lockText({.what = LockSays::NotSaved, .why = k.why, .changed = changed});
 }
 
 // ---------------------------------------------------------------- a save
@@ -1615,44 +1658,17 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   if (err == EWOULDBLOCK) {
     k.shared = k.retry = k.sharedAtStart = true;
-    k.why = Kept::Other;
-    if (setupInstalls()) {
-      k.why = Kept::Setup;
-      snprintf(notice, noticeSize,
-               "Setup is installing Quillmoor 3 in this folder right now.\n"
-               "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
-               "copy saves from its next save on, unless the saved games changed meanwhile.");
-      return false;
-    }
-    if (names > 1) {
-      // One lock file under two names: the copy that holds it may run from
-      // the other folder just as well.
-      k.why = Kept::SharedLockFile;
-      snprintf(notice, noticeSize,
-               "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
-               "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
-               "This copy plays, but it does not save the battery RAM unless that copy ends before the first save. "
-               "Remove %s to give this folder a lock of its own.",
-               printable(path).c_str(), printable(path).c_str());
-      return false;
-    }
-    snprintf(notice, noticeSize,
-             "Another copy of Quillmoor 3 is running from this folder.\n"
-             "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-             "them. Should that copy end while this one plays without having saved meanwhile, this one saves from "
-             "its next save on.");
-    return false;
+    k.why = setupInstalls() ? Kept::Setup : names > 1 ? Kept::SharedLockFile : Kept::Other;
+  } else {
+    // Unlocked, a second copy could not be told from this one: both would
+    // write the battery file and set each other's aside.
+    k.shared = k.sharedAtStart = true;
+    k.why = Kept::Unlockable;
   }
-  // Unlocked, a second copy could not be told from this one: both would
-  // write the battery file and set each other's aside.
-  k.shared = k.sharedAtStart = true;
-  k.why = Kept::Unlockable;
-  std::string shownPath = printable(path);
-  snprintf(notice, noticeSize,
-           "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
-           "from this one.\n"
-           "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
-           shownPath.c_str(), baseFd() < 0 ? baseProblem() : lockProblem(err));
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
+                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err)});
+  snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }
 
@@ -1762,7 +1778,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
     if (k.shared && !lockRetried(b, k)) {
-      printf("battery RAM not saved: %s\n", keptWhy(k.why));
+      printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
       // The start box said this copy might save; the end says whether it did.
       if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
     } else if (!b.heldBack.empty() && ram == b.heldBack) {
