@@ -352,7 +352,7 @@ bool folderReadOnly() {
 
 // "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
 // "does not" for a folder of another user's that it could write.
-std::string notOursText() {
+std::string notOursSentence() {
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   // A folder this user could write is still its owner's: this copy keeps
@@ -369,7 +369,7 @@ std::string notOursText() {
 }
 
 // The same for the log.
-std::string notOursWhy() {
+std::string notOursForLog() {
   return faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
                                                            : "not writable by this user";
 }
@@ -755,7 +755,7 @@ struct RescueWhy {
 
 // The folder was removed (and the battery file with it), or its disk was
 // unmounted while the game held it: the box says which.
-RescueWhy folderRemoved() {
+RescueWhy becauseFolderRemoved() {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   const std::string battery = batteryFor(kBatteryName);
@@ -773,7 +773,7 @@ RescueWhy folderRemoved() {
 
 // The battery file's own place refused the write (a read-only or full disk,
 // an error): err is why.
-RescueWhy placeRefused(const char* real, int err) {
+RescueWhy becausePlaceRefused(const char* real, int err) {
   const std::string realShown = shown(real);
   return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
@@ -782,7 +782,7 @@ RescueWhy placeRefused(const char* real, int err) {
 }
 
 // The battery file is a link into a folder that is not there.
-RescueWhy placeMissing(const char* real) {
+RescueWhy becausePlaceMissing(const char* real) {
   const std::string link = shown(kBatteryName), target = shown(real);
   return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
           "mounted?)",
@@ -793,8 +793,8 @@ RescueWhy placeMissing(const char* real) {
 
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
-RescueWhy notOurs(const char* real) {
-  return {notOursText(), printable(folderNow().c_str()) + ": " + notOursWhy(),
+RescueWhy becauseNotOurs(const char* real) {
+  return {notOursSentence(), printable(folderNow().c_str()) + ": " + notOursForLog(),
           "this copy plays on from them at its next start.", "", batteryFor(real)};
 }
 
@@ -875,7 +875,7 @@ bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& trie
 // The saves were written to the rescue file: told when the player has not
 // been told of that file yet, and only where they are now (a box naming a
 // file the saves no longer go to would send the player to the wrong one).
-void tellRescued(Battery& b, const RescueWhy& why) {
+void tellSavedInRescue(Battery& b, const RescueWhy& why) {
   const Rescue& r = b.rescue;
   b.titleNote = "saved games kept in " + printable(r.path.c_str());
   if (b.rescueTold == r.path) return;
@@ -893,7 +893,7 @@ void tellRescued(Battery& b, const RescueWhy& why) {
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
-bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   Rescue& r = b.rescue;
   if (!r.name.empty() && !rescueStillOurs(b)) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
@@ -928,7 +928,7 @@ bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  tellRescued(b, why);
+  tellSavedInRescue(b, why);
   return true;
 }
 
@@ -1122,7 +1122,7 @@ std::string notSavedNote(const Lock& k, bool changed) {
 
 // ---------------------------------------------------------------- a save
 
-SramSaveLook lookAtBattery(const Battery& b) {
+SramSaveLook lookBeforeSave(const Battery& b) {
   SramSaveLook l{};
   l.refused = b.refused;
   l.refusedWhy = b.why;
@@ -1187,8 +1187,10 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 
 namespace {
 
-bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  if (!rescue(b, ram, why)) return false;
+// A save that goes to the rescue file: once written there, the failures of
+// earlier saves are made good.
+bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!writeRescueFile(b, ram, why)) return false;
   dropFailures(b);
   return true;
 }
@@ -1196,7 +1198,7 @@ bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) 
 // The battery path holds no file (l.noFile says what it is): nothing there
 // is renamed or written. The rescue stands in for the name itself, which
 // takes the saves back once it is free.
-RescueWhy placeIsNoFile(const SramSaveLook& l) {
+RescueWhy becauseNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
@@ -1220,7 +1222,7 @@ bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad
 
 // The file at real was to be moved aside (why) and could not be (err): it
 // stays as it is, and the saves are kept in the home folder.
-RescueWhy asideRefused(const char* real, const char* why, int err) {
+RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
   const std::string realShown = shown(real);
   return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
               strerror(err) + ")",
@@ -1230,7 +1232,7 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
                const SramSavePlan& plan, const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
@@ -1255,8 +1257,8 @@ bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const Sr
   if (plan.older) b.olderAside = false;
   if (!ok) {
     switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
-      case SramAfterFailure::RescueMissing: return rescued(b, ram, placeMissing(real));
-      case SramAfterFailure::RescueRefused: return rescued(b, ram, placeRefused(real, err));
+      case SramAfterFailure::RescueMissing: return saveToRescue(b, ram, becausePlaceMissing(real));
+      case SramAfterFailure::RescueRefused: return saveToRescue(b, ram, becausePlaceRefused(real, err));
       case SramAfterFailure::Fail: break;
     }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
@@ -1281,17 +1283,17 @@ bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const Sr
 // battery RAM was not written.
 bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
   b.heldBack.clear();
-  if (folderGone()) return rescued(b, ram, folderRemoved());
-  if (b.foreign) return rescued(b, ram, notOurs(b.realAtStart.c_str()));
+  if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
+  if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
   if (!lockStillHeld(b, k)) return false;
-  const SramSaveLook look = lookAtBattery(b);
+  const SramSaveLook look = lookBeforeSave(b);
   const SramSavePlan plan = sramPlanSave(look);
-  if (plan.step == SramSaveStep::Rescue) return rescued(b, ram, placeIsNoFile(look));
+  if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
   char bad[1320] = "";
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
     // under: the newer play still goes to the battery file.
-    if (!plan.older || errno != EEXIST) return rescued(b, ram, asideRefused(look.real.c_str(), plan.aside, errno));
+    if (!plan.older || errno != EEXIST) return saveToRescue(b, ram, becauseAsideRefused(look.real.c_str(), plan.aside, errno));
     const std::string realShown = shown(look.real.c_str());
     const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
                       two = shown(olderName(look.real.c_str(), 2).c_str());
@@ -1301,9 +1303,9 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
                     " are no files. " + realShown + " holds the newer saved games the game played on from.")
                        .c_str());
     b.olderAside = false;
-    return writeHere(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+    return writeInPlace(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
-  return writeHere(b, snes, ram, look, plan, bad);
+  return writeInPlace(b, snes, ram, look, plan, bad);
 }
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
@@ -1459,7 +1461,7 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
   if (b.foreign) {
     printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
     b.rescueTold = found.path;
-    b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+    b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + rescueShown +
                       ".\nThe game plays on from them, and saves there; the saved games in " + file +
                       " stay as they are.";
     return;
@@ -1588,9 +1590,9 @@ void tellNotOurs(Battery& b, Found found) {
   std::string cannot;
   const std::string to = nextRescuePath(&cannot);
   printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
-         notOursWhy().c_str());
+         notOursForLog().c_str());
   if (to.empty()) {
-    b.startNote = notOursText() + ", and " +
+    b.startNote = notOursSentence() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
                                             : "the home folder " + printable(homeNow().c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
@@ -1598,7 +1600,7 @@ void tellNotOurs(Battery& b, Found found) {
     return;
   }
   b.rescueTold = to;
-  b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+  b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
                     ".\nThe game starts " +
                     (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
                     "; from your next start on, it plays on from yours. The saved games in " + file +
@@ -1713,20 +1715,20 @@ void loadSram(Snes* snes) {
   // The newest rescue of this battery file is weighed against it; every
   // other one is kept as it is and told, so that none is left unsaid.
   const std::vector<FoundRescue> rescues = findRescues(batteryFor(found == Found::NoFile ? kBatteryName : real));
-  const FoundRescue rescue = rescues.empty() ? FoundRescue{} : rescues.front();
-  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, rescue, found, real));
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, rescue, plan, found, real);
+  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, newest, found, real));
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
-  if (rescue.found && !rescue.problem.empty())
-    tellRescueKept(b, rescue, real, "they cannot be read (" + rescue.problem + ")");
-  else if (rescue.found && rescue.bytes.size() != ramSize)
-    tellRescueKept(b, rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
+  if (newest.found && !newest.problem.empty())
+    tellRescueKept(b, newest, real, "they cannot be read (" + newest.problem + ")");
+  else if (newest.found && newest.bytes.size() != ramSize)
+    tellRescueKept(b, newest, real, "they are " + std::to_string(newest.bytes.size()) +
                                      " bytes, not the size of this game's battery RAM");
-  if (plan.rescueOlderKept) tellRescueKept(b, rescue, real, shown(real) + " was changed since");
+  if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
   for (size_t i = 1; i < rescues.size(); i++)
-    tellRescueKept(b, rescues[i], real, "they are older than those in " + printable(rescue.path.c_str()));
+    tellRescueKept(b, rescues[i], real, "they are older than those in " + printable(newest.path.c_str()));
   tellUnrecordedRescues(b, real, ramSize);
 }
 
