@@ -1451,7 +1451,7 @@ SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescu
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
+void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
                     const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
@@ -1498,9 +1498,14 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
   char name[1320];
   if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
     aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
+  // What is known of the battery file beside them: its bytes say more
+  // than its time.
+  std::string beside;
+  if (was == Found::Refused) beside = "; " + file + " cannot be used (" + b.why + ")";
+  else if (was == Found::Loaded)
+    beside = same ? "; " + file + " holds the same saved games" : "; they are newer than " + file;
   const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-                           " could not be written then" +
-                           (was == Found::Nothing ? "" : "; they are newer than " + file) + ".\n";
+                           " could not be written then" + beside + ".\n";
   if (folderReadOnly()) {
     // Nothing can be written there now: one promise, the one that holds.
     b.rescueTold = found.path;
@@ -1716,8 +1721,9 @@ void loadSram(Snes* snes) {
   // other one is kept as it is and told, so that none is left unsaid.
   const std::vector<FoundRescue> rescues = findRescues(batteryFor(found == Found::NoFile ? kBatteryName : real));
   const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
-  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, newest, found, real));
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, real);
+  const SramStartLook look = lookAtStart(b, snes, newest, found, real);
+  const SramStartPlan plan = sramPlanStart(look);
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, look.sameBytes, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);

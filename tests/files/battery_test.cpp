@@ -2246,3 +2246,38 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     remove((dir + ".qvz3-setup.lock").c_str());
   }
 }
+
+TEST_F(RescueFile, TheStartSaysWhatTheBatteryFileBesideARescueHolds) {
+  // Told by its bytes, not its time: the file beside the rescue played on
+  // from is older saves, holds none the game can use, or holds the same.
+  const std::vector<uint8_t> before = saveWith(4);
+  struct {
+    const char* name;
+    std::vector<uint8_t> file;  // the battery file there at start
+    const char* said;           // what the box says of it, after the folder's path
+  } cases[] = {
+      {"the older saves the rescue began from", before, "; they are newer than "},
+      {"an empty file", {}, "; {file} cannot be used (0 bytes, not the size of this game's battery RAM)"},
+      {"the rescue's own saves", saveWith(7), "; {file} holds the same saved games"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "beside" + std::to_string(++n) + "/", file = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    leaveRescue(scoped.dir, at, 7, std::string(before.begin(), before.end()));
+    writeBytes(file, c.file);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 7) << out();
+    std::string said = c.said;
+    if (said.find("{file}") != std::string::npos) said.replace(said.find("{file}"), 6, file);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(" could not be written then" + said), std::string::npos) << start;
+    EXPECT_EQ(start.find("newer than") != std::string::npos, c.file == before) << start;
+    exitNote();
+  }
+}
