@@ -110,8 +110,11 @@ struct Battery {
   // every save goes to this user's own rescue file.
   bool foreign;
   // The file the battery file's name led to at start, relative to the
-  // folder (what a rescue stands in for).
+  // folder; the battery file a rescue stands in for, by its whole path, and
+  // the rescues of it there were at start.
   std::string realAtStart;
+  std::string rescuesFor;
+  std::vector<FileId> rescuesAtStart;
   // The game plays on from a rescue file an earlier session left: it is
   // written to the battery file at the first look, and the file there,
   // which holds older saves, is moved aside first (olderAside).
@@ -1073,6 +1076,18 @@ std::string clockText(time_t at) {
   return text;
 }
 
+// A rescue of this battery file that another copy made or wrote since this
+// one started (as this copy's own are none while it does not save), by the
+// name it is told by; "" when there is none.
+std::string rescueWrittenSinceStart(const Battery& b) {
+  for (const FoundRescue& r : findRescues(b.rescuesFor)) {
+    bool known = false;
+    for (const FileId& id : b.rescuesAtStart) known |= sameFile(id, r.id);
+    if (!known) return printable(r.path.c_str());
+  }
+  return "";
+}
+
 // A copy that found the folder locked at start tries again at each save:
 // the other copy may have ended since (or have been setup's install of a
 // few seconds). It takes over only when that loses nothing: when the
@@ -1096,13 +1111,20 @@ bool lockRetried(Battery& b, Lock& k) {
   const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
                     (b.onDisk.present ? holdsWhatWasWritten(b, real)
                                           : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
-  if (!same) {
+  // Its saves may have gone to a rescue file instead (the battery file's
+  // disk not mounted, or read-only): saved just as well.
+  const std::string savedAside = same ? rescueWrittenSinceStart(b) : "";
+  if (!same || !savedAside.empty()) {
     close(fd);
     k.retry = false;
     // Setup's install puts the saved games of an older place here.
     k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
-    printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
-           path.c_str());
+    if (!same)
+      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
+             path.c_str());
+    else
+      printf("%s: free now, but %s was written since this copy started; this copy does not save\n", path.c_str(),
+             savedAside.c_str());
     return false;
   }
   k.retry = false;
@@ -1378,7 +1400,9 @@ std::string savesMeanwhile(const std::string& whileText) {
 }
 
 // What the start tells of what was found (before any rescue is looked at).
-void tellFound(Battery& b, Found found, const char* real) {
+// A second copy (saves false) does not save at all while the other one
+// runs: it is promised nothing of where its saves go.
+void tellFound(Battery& b, Found found, const char* real, bool saves) {
   const std::string path = shown(kBatteryName), target = shown(real);
   if (found == Found::Refused) {
     b.refused = true;
@@ -1386,15 +1410,15 @@ void tellFound(Battery& b, Found found, const char* real) {
     char bad[1320];
     std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
     b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
-                      ").\nThe game starts without them. The file is kept: the first save " + aside +
-                      " and writes a new " + shown(real) + ".";
+                  ").\nThe game starts without them. The file is kept" +
+                  (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
   } else if (found == Found::LinkToNoFolder) {
     // Not a file that is yet to be made: the disk it is on is not there.
     printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
     b.startNote =
         path + " is a link to " + target +
-        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
-        savesMeanwhile("that folder is not there");
+        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
+        (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
@@ -1402,13 +1426,12 @@ void tellFound(Battery& b, Found found, const char* real) {
     printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
            b.why.c_str());
     b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
-                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. " +
-                      savesMeanwhile(path + " is no file");
+                  ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
+                  (saves ? " " + savesMeanwhile(path + " is no file") : "");
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    b.startNote = path + " is a link to " + target +
-                      ", where there is no file: the game starts without saved games.\nThe saves of this session "
-                      "are written there.";
+    b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
+                  (saves ? "\nThe saves of this session are written there." : "");
   }
 }
 
@@ -1716,10 +1739,12 @@ void loadSram(Snes* snes) {
     }
   }
   b.realAtStart = real;
-  tellFound(b, found, real);
+  tellFound(b, found, real, !k.shared);
   // The newest rescue of this battery file is weighed against it; every
   // other one is kept as it is and told, so that none is left unsaid.
-  const std::vector<FoundRescue> rescues = findRescues(batteryFor(found == Found::NoFile ? kBatteryName : real));
+  b.rescuesFor = batteryFor(found == Found::NoFile ? kBatteryName : real);
+  const std::vector<FoundRescue> rescues = findRescues(b.rescuesFor);
+  for (const FoundRescue& r : rescues) b.rescuesAtStart.push_back(r.id);
   const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);

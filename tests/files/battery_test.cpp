@@ -2281,3 +2281,84 @@ TEST_F(RescueFile, TheStartSaysWhatTheBatteryFileBesideARescueHolds) {
     exitNote();
   }
 }
+
+TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) {
+  // The other copy's saves went to a rescue file (its battery file's disk
+  // not mounted): it saved all the same, so this copy, which started from
+  // older saved games, never writes over them.
+  struct {
+    const char* name;
+    bool thisFolders;  // the rescue made meanwhile stands in for this folder's battery file
+    bool takesOver;
+  } cases[] = {{"a rescue of this folder made meanwhile", true, false},
+               {"a rescue of another folder made meanwhile", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    auto other = std::make_unique<Copy>(false);
+    ASSERT_TRUE(other->locked) << other->notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    gameSaves(5, 0x44);
+    leaveRescue(scoped.dir, c.thisFolders ? dir : dir + "elsewhere/", 0x55, "");
+    other.reset();
+    out();
+    gameSaves(5, 0x46);
+    gameWrites(5, 0x47);
+    const std::string end = exitNote(), said = out();
+    EXPECT_EQ(written(), c.takesOver) << said << end;
+    if (!c.takesOver) {
+      EXPECT_NE(end.find("The other copy of Quillmoor 3 in this folder saved the game while this one played"),
+                std::string::npos)
+          << end;
+      EXPECT_NE(said.find("free now, but " + scoped.dir + "qvz3-rescued.srm was written since this copy started"),
+                std::string::npos)
+          << said;
+    }
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 0x55) << "the other copy's saves were written over";
+    sramUnlockFolder();
+  }
+}
+
+TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
+  // It does not save while the other copy runs: the start says what it
+  // found, and no place its saves would go to.
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    const char* told;
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, " is a FIFO, not a file"},
+      {"a link into a folder that is not there",
+       [](const std::string& srm) { ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0); },
+       ", in a folder that is not there"},
+      {"a link to no file",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir((srm + "-disk").c_str(), 0755), 0);
+         ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0);
+       },
+       ", where there is no file"},
+      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }, "could not be loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    ASSERT_EQ(system(("rm -rf '" + srm + "' '" + srm + "-disk'").c_str()), 0);
+    c.make(srm);
+    Copy other(false);
+    ASSERT_TRUE(other.locked) << other.notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(c.told), std::string::npos) << start;
+    EXPECT_EQ(start.find("written"), std::string::npos) << start;
+    EXPECT_EQ(start.find("first save"), std::string::npos) << start;
+    sramUnlockFolder();
+  }
+}
