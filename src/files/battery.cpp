@@ -1474,8 +1474,10 @@ SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescu
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
+// saves is false for a second copy, which does not save while the other
+// copy runs: it is promised nothing of where its saves go.
 void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
-                    const char* real) {
+                    bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false};
@@ -1497,8 +1499,9 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
            path.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
-                      ", by an earlier session.\nThe game plays on from them and saves there while " + path +
-                      " is no file; nothing there is renamed or replaced.";
+                  ", by an earlier session.\nThe game plays on from them" +
+                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                         : ".");
     return;
   }
   if (was == Found::LinkToNoFolder) {
@@ -1508,27 +1511,37 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
            rescueShown.c_str(), file.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is a link to " + file +
-                      ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
-                      "saved games in " + rescueShown + ", kept there by an earlier session, and saves there until "
-                      "that folder is back.";
+                  ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
+                  "saved games in " + rescueShown + ", kept there by an earlier session" +
+                  (saves ? ", and saves there until that folder is back." : ".");
     return;
   }
-  printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
-         file.c_str());
+  // What is known of the battery file beside them: its bytes say more
+  // than its time.
+  std::string beside, besideLog;
+  if (was == Found::Refused) {
+    beside = "; " + file + " cannot be used (" + b.why + ")";
+    besideLog = ", beside the unusable " + file;
+  } else if (was == Found::Loaded && same) {
+    beside = "; " + file + " holds the same saved games";
+    besideLog = ", the same as " + file;
+  } else if (was == Found::Loaded) {
+    beside = "; they are newer than " + file;
+    besideLog = ", newer than " + file;
+  }
+  printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
   b.carry = true;
   b.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;
   char name[1320];
   if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
     aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
-  // What is known of the battery file beside them: its bytes say more
-  // than its time.
-  std::string beside;
-  if (was == Found::Refused) beside = "; " + file + " cannot be used (" + b.why + ")";
-  else if (was == Found::Loaded)
-    beside = same ? "; " + file + " holds the same saved games" : "; they are newer than " + file;
   const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
                            " could not be written then" + beside + ".\n";
+  if (!saves) {
+    b.startNote = kept + "The game plays on from them.";
+    return;
+  }
   if (folderReadOnly()) {
     // Nothing can be written there now: one promise, the one that holds.
     b.rescueTold = found.path;
@@ -1748,7 +1761,7 @@ void loadSram(Snes* snes) {
   const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, look.sameBytes, real);
+  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);

@@ -2330,35 +2330,45 @@ TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
   struct {
     const char* name;
     std::function<void(const std::string& srm)> make;
+    bool rescue;  // an earlier session left a rescue of the folder
     const char* told;
   } cases[] = {
-      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, " is a FIFO, not a file"},
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, false,
+       " is a FIFO, not a file"},
       {"a link into a folder that is not there",
-       [](const std::string& srm) { ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0); },
+       [](const std::string& srm) { ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0); }, false,
        ", in a folder that is not there"},
       {"a link to no file",
        [](const std::string& srm) {
          ASSERT_EQ(mkdir((srm + "-disk").c_str(), 0755), 0);
          ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0);
        },
-       ", where there is no file"},
-      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }, "could not be loaded"},
+       false, ", where there is no file"},
+      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }, false,
+       "could not be loaded"},
+      {"a rescue of the folder, no battery file", [](const std::string&) {}, true,
+       " were kept there by an earlier session"},
+      {"a rescue of the folder, a FIFO at the name",
+       [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, true,
+       ", so your saved games are kept in "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedHome scoped;
     ASSERT_EQ(system(("rm -rf '" + srm + "' '" + srm + "-disk'").c_str()), 0);
     c.make(srm);
+    if (c.rescue) leaveRescue(scoped.dir, dir, 7, "");
     Copy other(false);
     ASSERT_TRUE(other.locked) << other.notice;
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
     gameWrites(5, 0);
     loadSram(snes);
+    EXPECT_EQ(ram()[5], c.rescue ? 7 : 0) << out();
     const std::string start = sramStartNote();
     EXPECT_NE(start.find(c.told), std::string::npos) << start;
-    EXPECT_EQ(start.find("written"), std::string::npos) << start;
-    EXPECT_EQ(start.find("first save"), std::string::npos) << start;
+    for (const char* promise : {"written to", "writes them", "first save", "saves there"})
+      EXPECT_EQ(start.find(promise), std::string::npos) << promise << "\n" << start;
     sramUnlockFolder();
   }
 }
