@@ -1577,6 +1577,15 @@ std::string playOnFromAdvice(const Battery& b, const char* real, const std::stri
   return "end the game, move " + own + " elsewhere and copy " + path + " to " + own;
 }
 
+// Why the saves in a rescue cannot be played on from at all ("" when they
+// can): unreadable, or not of the cartridge RAM's size.
+std::string unusableWhy(const FoundRescue& r, size_t ramSize) {
+  if (!r.problem.empty()) return "they cannot be read (" + r.problem + ")";
+  if (r.bytes.size() != ramSize)
+    return "they are " + std::to_string(r.bytes.size()) + " bytes, not the size of this game's battery RAM";
+  return "";
+}
+
 // A rescue of this folder that is not played on from: kept as it is, and
 // told with what to do to play on from it after all.
 void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
@@ -1765,14 +1774,14 @@ void loadSram(Snes* snes) {
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
-  if (newest.found && !newest.problem.empty())
-    tellRescueKept(b, newest, real, "they cannot be read (" + newest.problem + ")");
-  else if (newest.found && newest.bytes.size() != ramSize)
-    tellRescueKept(b, newest, real, "they are " + std::to_string(newest.bytes.size()) +
-                                     " bytes, not the size of this game's battery RAM");
+  if (newest.found && !unusableWhy(newest, ramSize).empty())
+    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize));
   if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
-  for (size_t i = 1; i < rescues.size(); i++)
-    tellRescueKept(b, rescues[i], real, "they are older than those in " + printable(newest.path.c_str()));
+  for (size_t i = 1; i < rescues.size(); i++) {
+    const std::string unusable = unusableWhy(rescues[i], ramSize);
+    tellRescueKept(b, rescues[i], real,
+                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable);
+  }
   tellUnrecordedRescues(b, real, ramSize);
 }
 

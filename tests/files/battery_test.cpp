@@ -2372,3 +2372,29 @@ TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
     sramUnlockFolder();
   }
 }
+
+TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
+  ScopedHome scoped;
+  const std::string at = dir + "unplayable/", newer = scoped.dir + "qvz3-rescued.srm",
+                    older = scoped.dir + "qvz3-rescued2.srm";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  leaveRescue(scoped.dir, at, 8, "", "qvz3-rescued.srm");
+  leaveRescue(scoped.dir, at, 6, "", "qvz3-rescued2.srm");
+  writeBytes(older, {1, 2, 3});
+  setWritten(newer, 2000000);
+  setWritten(older, 1000000);
+  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  baseRelease();
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 8) << out();
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find("Your saved games in " + older + " were kept there by an earlier session, as " + at +
+                       "qvz3.srm could not be written then. The game does not play on from them, as they are 3 bytes, "
+                       "not the size of this game's battery RAM."),
+            std::string::npos)
+      << start;
+  EXPECT_EQ(start.find("older than those in"), std::string::npos) << start;
+  exitNote();
+  EXPECT_EQ(fileText(older), std::string("\x01\x02\x03")) << "the unusable rescue was changed or removed";
+}
