@@ -195,7 +195,8 @@ std::string lockText(const LockTextOf& t) {
         case Kept::OtherSaved:
           return "the other copy of the game saved the battery file while this one played, from older saved games";
         case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
-        case Kept::SharedLockFile: return "another copy of the game holds the lock file, which is also another folder's";
+        case Kept::SharedLockFile:
+          return "another copy of the game holds the lock file, which is also another folder's";
         case Kept::Unlockable: return "the folder could not be locked against a second copy";
         case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
         case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
@@ -1315,7 +1316,8 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
     // under: the newer play still goes to the battery file.
-    if (!plan.older || errno != EEXIST) return saveToRescue(b, ram, becauseAsideRefused(look.real.c_str(), plan.aside, errno));
+    if (!plan.older || errno != EEXIST)
+      return saveToRescue(b, ram, becauseAsideRefused(look.real.c_str(), plan.aside, errno));
     const std::string realShown = shown(look.real.c_str());
     const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
                       two = shown(olderName(look.real.c_str(), 2).c_str());
@@ -1408,7 +1410,8 @@ void tellFound(Battery& b, Found found, const char* real, bool saves) {
     b.refused = true;
     printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
     char bad[1320];
-    std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    const std::string aside =
+        freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
     b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
                   ").\nThe game starts without them. The file is kept" +
                   (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
@@ -1770,7 +1773,8 @@ void loadSram(Snes* snes) {
   const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
+  if (plan.from == SramStartFrom::TheRescue)
+    playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);

@@ -1967,7 +1967,8 @@ TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     const std::vector<uint8_t> before = saveWith(4);
     writeBytes(file, before);
-    const std::string held = c.fileChangedSince ? std::string("other bytes") : std::string(before.begin(), before.end());
+    const std::string held =
+        c.fileChangedSince ? std::string("other bytes") : std::string(before.begin(), before.end());
     leaveRescue(scoped.dir, at, 8, held, "qvz3-rescued.srm");
     leaveRescue(scoped.dir, at, 6, held, "qvz3-rescued2.srm");
     setWritten(newer, 2000000);
@@ -2319,7 +2320,8 @@ TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) 
                 std::string::npos)
           << said;
     }
-    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 0x55) << "the other copy's saves were written over";
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 0x55)
+        << "the other copy's saves were written over";
     sramUnlockFolder();
   }
 }
