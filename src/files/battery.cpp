@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,8 +110,11 @@ struct Battery {
   // every save goes to this user's own rescue file.
   bool foreign;
   // The file the battery file's name led to at start, relative to the
-  // folder (what a rescue stands in for).
+  // folder; the battery file a rescue stands in for, by its whole path, and
+  // the rescues of it there were at start.
   std::string realAtStart;
+  std::string rescuesFor;
+  std::vector<FileId> rescuesAtStart;
   // The game plays on from a rescue file an earlier session left: it is
   // written to the battery file at the first look, and the file there,
   // which holds older saves, is moved aside first (olderAside).
@@ -161,22 +165,109 @@ enum class Kept {
   LostLock,        // ... and it cannot be locked again
 };
 
-// For the log.
-const char* keptWhy(Kept k) {
-  switch (k) {
-    case Kept::Other: return "another copy of the game runs from this folder";
-    case Kept::Setup: return "setup is installing the game in this folder";
-    case Kept::OtherSaved:
-      return "the other copy of the game saved the battery file while this one played, from older saved games";
-    case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
-    case Kept::SharedLockFile: return "another copy of the game holds the lock file, which is also another folder's";
-    case Kept::Unlockable: return "the folder could not be locked against a second copy";
-    case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
-    case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
-    case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+// What the player is told of the folder's lock: every text of it is built
+// by lockText alone.
+enum class LockSays {
+  Why,       // the output's few words for why this copy does not write
+  Found,     // the box when this copy finds it may not write: at start, or when its lock file was removed in play
+  NotSaved,  // the box at the end of a copy that never saved
+  TookOver,  // the box at the end of a copy that took the folder over
+};
+struct LockTextOf {
+  LockSays what;
+  Kept why;
+  std::string path{};     // the lock file, as shown (Found)
+  std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
+  std::string at{};       // the clock when this copy took over (TookOver)
+  bool changed = false;   // this copy's play changed the saved games (NotSaved)
+};
+
+std::string lockText(const LockTextOf& t) {
+  const std::string plays = "This copy plays, but it does not save the battery RAM";
+  const std::string stopped = "This copy stopped saving the battery RAM: the saved games stay as ";
+  const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
+  const std::string removed = "The lock file " + t.path + " was removed while the game ran";
+  switch (t.what) {
+    case LockSays::Why:
+      switch (t.why) {
+        case Kept::Other: return "another copy of the game runs from this folder";
+        case Kept::Setup: return "setup is installing the game in this folder";
+        case Kept::OtherSaved:
+          return "the other copy of the game saved the battery file while this one played, from older saved games";
+        case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
+        case Kept::SharedLockFile:
+          return "another copy of the game holds the lock file, which is also another folder's";
+        case Kept::Unlockable: return "the folder could not be locked against a second copy";
+        case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+        case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
+        case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+      }
+      return "";
+    case LockSays::Found:
+      switch (t.why) {
+        case Kept::Other:
+          return "Another copy of Quillmoor 3 is running from this folder.\n" + plays +
+                 ": the saved games stay as the other copy writes them. Should that copy end while this one plays "
+                 "without having saved meanwhile, this one saves from its next save on.";
+        case Kept::Setup:
+          return "Setup is installing Quillmoor 3 in this folder right now.\n" + plays +
+                 " while setup runs. Once setup is done, this copy saves from its next save on, unless the saved "
+                 "games changed meanwhile.";
+        case Kept::SharedLockFile:
+          // One lock file under two names: the copy that holds it may run
+          // from the other folder just as well.
+          return "The lock file " + t.path +
+                 " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
+                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + plays +
+                 " unless that copy ends before the first save. Remove " + t.path +
+                 " to give this folder a lock of its own.";
+        case Kept::Unlockable:
+          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold + plays +
+                 ": the saved games stay as they are.";
+        case Kept::LostToSetup:
+          return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
+                 stopped + "setup leaves them.";
+        case Kept::LostToOther:
+          return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
+                 stopped + "the other copy writes them.";
+        case Kept::LostLock:
+          return removed + " and cannot be used again (" + t.problem + ")" + untold + stopped + "they are.";
+        case Kept::OtherSaved:
+        case Kept::SetupChanged: break;  // found later, at a save: told at the end
+      }
+      return "";
+    case LockSays::NotSaved: {
+      std::string why;
+      if (t.why == Kept::Setup)
+        why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
+              "the battery RAM";
+      else if (t.why == Kept::Other)
+        why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
+              "the battery RAM: the saved games are as that copy wrote them";
+      else if (t.why == Kept::SetupChanged)
+        why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
+              "the older saved games, did not save the battery RAM: it would have written over them";
+      else if (t.why == Kept::OtherSaved)
+        why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+              "started from the older saved games, did not save the battery RAM: it would have written over those "
+              "saves";
+      else
+        why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
+      return why + (t.changed ? ".\nWhat was played in this copy is not saved."
+                              : ".\nIts play had not changed the saved games.");
+    }
+    case LockSays::TookOver:
+      // The one that held the folder last: a copy that waited for setup saw
+      // no other copy of the game.
+      return (t.why == Kept::Setup ? "Setup had finished installing Quillmoor 3 in this folder by "
+                                   : "The other copy of Quillmoor 3 in this folder had ended by ") +
+             t.at + ", so this copy saved the battery RAM from then on, with all of its play.";
   }
   return "";
 }
+
+// For the log.
+std::string keptWhy(Kept k) { return lockText({.what = LockSays::Why, .why = k}); }
 
 // The folder's lock as this copy holds it (or does not), made anew by each
 // sramLockFolder.
@@ -265,7 +356,7 @@ bool folderReadOnly() {
 
 // "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
 // "does not" for a folder of another user's that it could write.
-std::string notOursText() {
+std::string notOursSentence() {
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   // A folder this user could write is still its owner's: this copy keeps
@@ -282,7 +373,7 @@ std::string notOursText() {
 }
 
 // The same for the log.
-std::string notOursWhy() {
+std::string notOursForLog() {
   return faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
                                                            : "not writable by this user";
 }
@@ -610,7 +701,7 @@ void retireRescue(Battery& b, const char* batteryShown) {
 }
 
 // A rescue file of an earlier session that stands in for the battery file
-// at battery: the newest one whose record says so.
+// at battery, as its record says.
 struct FoundRescue {
   bool found = false;
   std::string name, path;
@@ -621,10 +712,13 @@ struct FoundRescue {
   std::string problem;  // why it cannot be played on from ("" when it can)
 };
 
-FoundRescue findRescue(const std::string& battery) {
-  FoundRescue best;
+// Every rescue file that stands in for the battery file at battery, the
+// newest first: the newest is the one weighed against the battery file,
+// and the others are each told at start.
+std::vector<FoundRescue> findRescues(const std::string& battery) {
+  std::vector<FoundRescue> all;
   const int home = homeFd();
-  if (home < 0) return best;
+  if (home < 0) return all;
   const std::string folder = printable(g_base), file = printable(battery.c_str());
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
@@ -637,19 +731,20 @@ FoundRescue findRescue(const std::string& battery) {
       continue;
     struct stat st;
     if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (best.found && (st.st_mtim.tv_sec < best.written.tv_sec ||
-                       (st.st_mtim.tv_sec == best.written.tv_sec && st.st_mtim.tv_nsec <= best.written.tv_nsec)))
-      continue;
-    best = FoundRescue{};
-    best.found = true;
-    best.name = name;
-    best.path = homeNow() + name;
-    best.record = record;
-    best.written = st.st_mtim;
-    best.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    if (!readSmallFile(home, name.c_str(), kBatteryMax, &best.bytes, why, sizeof why)) best.problem = why;
+    FoundRescue r;
+    r.found = true;
+    r.name = name;
+    r.path = homeNow() + name;
+    r.record = record;
+    r.written = st.st_mtim;
+    r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
+    all.push_back(std::move(r));
   }
-  return best;
+  // Of two written at the same time, the first name stays first.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const FoundRescue& a, const FoundRescue& b) { return earlier(b.written, a.written); });
+  return all;
 }
 
 // Why the saves cannot go where they belong, as the box and the output say.
@@ -664,7 +759,7 @@ struct RescueWhy {
 
 // The folder was removed (and the battery file with it), or its disk was
 // unmounted while the game held it: the box says which.
-RescueWhy folderRemoved() {
+RescueWhy becauseFolderRemoved() {
   std::string folder = folderNow();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   const std::string battery = batteryFor(kBatteryName);
@@ -682,7 +777,7 @@ RescueWhy folderRemoved() {
 
 // The battery file's own place refused the write (a read-only or full disk,
 // an error): err is why.
-RescueWhy placeRefused(const char* real, int err) {
+RescueWhy becausePlaceRefused(const char* real, int err) {
   const std::string realShown = shown(real);
   return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
@@ -691,7 +786,7 @@ RescueWhy placeRefused(const char* real, int err) {
 }
 
 // The battery file is a link into a folder that is not there.
-RescueWhy placeMissing(const char* real) {
+RescueWhy becausePlaceMissing(const char* real) {
   const std::string link = shown(kBatteryName), target = shown(real);
   return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
           "mounted?)",
@@ -702,8 +797,8 @@ RescueWhy placeMissing(const char* real) {
 
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
-RescueWhy notOurs(const char* real) {
-  return {notOursText(), printable(folderNow().c_str()) + ": " + notOursWhy(),
+RescueWhy becauseNotOurs(const char* real) {
+  return {notOursSentence(), printable(folderNow().c_str()) + ": " + notOursForLog(),
           "this copy plays on from them at its next start.", "", batteryFor(real)};
 }
 
@@ -784,7 +879,7 @@ bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& trie
 // The saves were written to the rescue file: told when the player has not
 // been told of that file yet, and only where they are now (a box naming a
 // file the saves no longer go to would send the player to the wrong one).
-void tellRescued(Battery& b, const RescueWhy& why) {
+void tellSavedInRescue(Battery& b, const RescueWhy& why) {
   const Rescue& r = b.rescue;
   b.titleNote = "saved games kept in " + printable(r.path.c_str());
   if (b.rescueTold == r.path) return;
@@ -802,7 +897,7 @@ void tellRescued(Battery& b, const RescueWhy& why) {
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
-bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   Rescue& r = b.rescue;
   if (!r.name.empty() && !rescueStillOurs(b)) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
@@ -837,7 +932,7 @@ bool rescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  tellRescued(b, why);
+  tellSavedInRescue(b, why);
   return true;
 }
 
@@ -963,32 +1058,13 @@ bool lockStillHeld(Battery& b, Lock& k) {
     return true;
   }
   k.shared = true;
-  char text[4400];
-  if (err == EWOULDBLOCK && setupInstalls()) {
-    k.why = Kept::LostToSetup;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran, and setup, installing the game in this folder, has "
-             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup "
-             "leaves them.",
-             path.c_str());
-  } else if (err == EWOULDBLOCK) {
-    k.why = Kept::LostToOther;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran, and another copy of Quillmoor 3 in this folder has "
-             "locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
-             "copy writes them.",
-             path.c_str());
-  } else {
-    k.why = Kept::LostLock;
-    snprintf(text, sizeof text,
-             "The lock file %s was removed while the game ran and cannot be used again (%s), so a second copy of "
-             "Quillmoor 3 in this folder could not be told from this one.\nThis copy stopped saving the battery RAM: "
-             "the saved games stay as they are.",
-             path.c_str(), lockProblem(err));
-  }
-  addNote(b, false, text);
+  k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockProblem(err)});
+  addNote(b, false, text.c_str());
   b.playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(), keptWhy(k.why));
+  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(),
+         keptWhy(k.why).c_str());
   return false;
 }
 
@@ -999,6 +1075,18 @@ std::string clockText(time_t at) {
   localtime_r(&at, &local);
   strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
+}
+
+// A rescue of this battery file that another copy made or wrote since this
+// one started (as this copy's own are none while it does not save), by the
+// name it is told by; "" when there is none.
+std::string rescueWrittenSinceStart(const Battery& b) {
+  for (const FoundRescue& r : findRescues(b.rescuesFor)) {
+    bool known = false;
+    for (const FileId& id : b.rescuesAtStart) known |= sameFile(id, r.id);
+    if (!known) return printable(r.path.c_str());
+  }
+  return "";
 }
 
 // A copy that found the folder locked at start tries again at each save:
@@ -1024,13 +1112,20 @@ bool lockRetried(Battery& b, Lock& k) {
   const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
                     (b.onDisk.present ? holdsWhatWasWritten(b, real)
                                           : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
-  if (!same) {
+  // Its saves may have gone to a rescue file instead (the battery file's
+  // disk not mounted, or read-only): saved just as well.
+  const std::string savedAside = same ? rescueWrittenSinceStart(b) : "";
+  if (!same || !savedAside.empty()) {
     close(fd);
     k.retry = false;
     // Setup's install puts the saved games of an older place here.
     k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
-    printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
-           path.c_str());
+    if (!same)
+      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
+             path.c_str());
+    else
+      printf("%s: free now, but %s was written since this copy started; this copy does not save\n", path.c_str(),
+             savedAside.c_str());
     return false;
   }
   k.retry = false;
@@ -1038,43 +1133,19 @@ bool lockRetried(Battery& b, Lock& k) {
   k.shared = k.sharedAtStart = false;
   k.tookOverAt = time(nullptr);
   printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
-  // The one that held the folder last: a copy that waited for setup saw
-  // no other copy of the game.
-  char text[1400];
-  snprintf(text, sizeof text,
-           k.why == Kept::Setup
-               ? "Setup had finished installing Quillmoor 3 in this folder by %s, so this copy saved the battery RAM "
-                 "from then on, with all of its play."
-               : "The other copy of Quillmoor 3 in this folder had ended by %s, so this copy saved the battery RAM "
-                 "from then on, with all of its play.",
-           clockText(k.tookOverAt).c_str());
-  addNote(b, false, text);
+  addNote(b, false,
+          lockText({.what = LockSays::TookOver, .why = k.why, .at = clockText(k.tookOverAt)}).c_str());
   return true;
 }
 
 // What the box at the end tells a copy that never saved.
 std::string notSavedNote(const Lock& k, bool changed) {
-  std::string why;
-  if (k.why == Kept::Setup)
-    why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
-          "battery RAM";
-  else if (k.why == Kept::Other)
-    why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
-          "battery RAM: the saved games are as that copy wrote them";
-  else if (k.why == Kept::SetupChanged)
-    why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
-          "older saved games, did not save the battery RAM: it would have written over them";
-  else if (k.why == Kept::OtherSaved)
-    why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-          "started from the older saved games, did not save the battery RAM: it would have written over those saves";
-  else
-    why = std::string("This copy did not save the battery RAM: ") + keptWhy(k.why);
-  return why + (changed ? ".\nWhat was played in this copy is not saved." : ".\nIts play had not changed the saved games.");
+  return lockText({.what = LockSays::NotSaved, .why = k.why, .changed = changed});
 }
 
 // ---------------------------------------------------------------- a save
 
-SramSaveLook lookAtBattery(const Battery& b) {
+SramSaveLook lookBeforeSave(const Battery& b) {
   SramSaveLook l{};
   l.refused = b.refused;
   l.refusedWhy = b.why;
@@ -1139,8 +1210,10 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 
 namespace {
 
-bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
-  if (!rescue(b, ram, why)) return false;
+// A save that goes to the rescue file: once written there, the failures of
+// earlier saves are made good.
+bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!writeRescueFile(b, ram, why)) return false;
   dropFailures(b);
   return true;
 }
@@ -1148,7 +1221,7 @@ bool rescued(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) 
 // The battery path holds no file (l.noFile says what it is): nothing there
 // is renamed or written. The rescue stands in for the name itself, which
 // takes the saves back once it is free.
-RescueWhy placeIsNoFile(const SramSaveLook& l) {
+RescueWhy becauseNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
@@ -1172,7 +1245,7 @@ bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad
 
 // The file at real was to be moved aside (why) and could not be (err): it
 // stays as it is, and the saves are kept in the home folder.
-RescueWhy asideRefused(const char* real, const char* why, int err) {
+RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
   const std::string realShown = shown(real);
   return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
               strerror(err) + ")",
@@ -1182,7 +1255,7 @@ RescueWhy asideRefused(const char* real, const char* why, int err) {
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
                const SramSavePlan& plan, const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
@@ -1207,8 +1280,8 @@ bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const Sr
   if (plan.older) b.olderAside = false;
   if (!ok) {
     switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
-      case SramAfterFailure::RescueMissing: return rescued(b, ram, placeMissing(real));
-      case SramAfterFailure::RescueRefused: return rescued(b, ram, placeRefused(real, err));
+      case SramAfterFailure::RescueMissing: return saveToRescue(b, ram, becausePlaceMissing(real));
+      case SramAfterFailure::RescueRefused: return saveToRescue(b, ram, becausePlaceRefused(real, err));
       case SramAfterFailure::Fail: break;
     }
     snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
@@ -1233,17 +1306,18 @@ bool writeHere(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const Sr
 // battery RAM was not written.
 bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
   b.heldBack.clear();
-  if (folderGone()) return rescued(b, ram, folderRemoved());
-  if (b.foreign) return rescued(b, ram, notOurs(b.realAtStart.c_str()));
+  if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
+  if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
   if (!lockStillHeld(b, k)) return false;
-  const SramSaveLook look = lookAtBattery(b);
+  const SramSaveLook look = lookBeforeSave(b);
   const SramSavePlan plan = sramPlanSave(look);
-  if (plan.step == SramSaveStep::Rescue) return rescued(b, ram, placeIsNoFile(look));
+  if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
   char bad[1320] = "";
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
     // under: the newer play still goes to the battery file.
-    if (!plan.older || errno != EEXIST) return rescued(b, ram, asideRefused(look.real.c_str(), plan.aside, errno));
+    if (!plan.older || errno != EEXIST)
+      return saveToRescue(b, ram, becauseAsideRefused(look.real.c_str(), plan.aside, errno));
     const std::string realShown = shown(look.real.c_str());
     const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
                       two = shown(olderName(look.real.c_str(), 2).c_str());
@@ -1253,9 +1327,9 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
                     " are no files. " + realShown + " holds the newer saved games the game played on from.")
                        .c_str());
     b.olderAside = false;
-    return writeHere(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+    return writeInPlace(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
-  return writeHere(b, snes, ram, look, plan, bad);
+  return writeInPlace(b, snes, ram, look, plan, bad);
 }
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
@@ -1328,23 +1402,26 @@ std::string savesMeanwhile(const std::string& whileText) {
 }
 
 // What the start tells of what was found (before any rescue is looked at).
-void tellFound(Battery& b, Found found, const char* real) {
+// A second copy (saves false) does not save at all while the other one
+// runs: it is promised nothing of where its saves go.
+void tellFound(Battery& b, Found found, const char* real, bool saves) {
   const std::string path = shown(kBatteryName), target = shown(real);
   if (found == Found::Refused) {
     b.refused = true;
     printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
     char bad[1320];
-    std::string aside = freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    const std::string aside =
+        freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
     b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
-                      ").\nThe game starts without them. The file is kept: the first save " + aside +
-                      " and writes a new " + shown(real) + ".";
+                  ").\nThe game starts without them. The file is kept" +
+                  (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
   } else if (found == Found::LinkToNoFolder) {
     // Not a file that is yet to be made: the disk it is on is not there.
     printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
     b.startNote =
         path + " is a link to " + target +
-        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games.\n" +
-        savesMeanwhile("that folder is not there");
+        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
+        (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
@@ -1352,13 +1429,12 @@ void tellFound(Battery& b, Found found, const char* real) {
     printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
            b.why.c_str());
     b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
-                      ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. " +
-                      savesMeanwhile(path + " is no file");
+                  ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
+                  (saves ? " " + savesMeanwhile(path + " is no file") : "");
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    b.startNote = path + " is a link to " + target +
-                      ", where there is no file: the game starts without saved games.\nThe saves of this session "
-                      "are written there.";
+    b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
+                  (saves ? "\nThe saves of this session are written there." : "");
   }
 }
 
@@ -1401,8 +1477,10 @@ SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescu
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
 // writes to the battery file.
-void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
-                    const char* real) {
+// saves is false for a second copy, which does not save while the other
+// copy runs: it is promised nothing of where its saves go.
+void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
+                    bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false};
@@ -1411,7 +1489,7 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
   if (b.foreign) {
     printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
     b.rescueTold = found.path;
-    b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+    b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + rescueShown +
                       ".\nThe game plays on from them, and saves there; the saved games in " + file +
                       " stay as they are.";
     return;
@@ -1424,8 +1502,9 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
            path.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
-                      ", by an earlier session.\nThe game plays on from them and saves there while " + path +
-                      " is no file; nothing there is renamed or replaced.";
+                  ", by an earlier session.\nThe game plays on from them" +
+                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                         : ".");
     return;
   }
   if (was == Found::LinkToNoFolder) {
@@ -1435,13 +1514,25 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
            rescueShown.c_str(), file.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is a link to " + file +
-                      ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
-                      "saved games in " + rescueShown + ", kept there by an earlier session, and saves there until "
-                      "that folder is back.";
+                  ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
+                  "saved games in " + rescueShown + ", kept there by an earlier session" +
+                  (saves ? ", and saves there until that folder is back." : ".");
     return;
   }
-  printf("%s: saved games of this folder, newer than %s; the game plays on from them\n", rescueShown.c_str(),
-         file.c_str());
+  // What is known of the battery file beside them: its bytes say more
+  // than its time.
+  std::string beside, besideLog;
+  if (was == Found::Refused) {
+    beside = "; " + file + " cannot be used (" + b.why + ")";
+    besideLog = ", beside the unusable " + file;
+  } else if (was == Found::Loaded && same) {
+    beside = "; " + file + " holds the same saved games";
+    besideLog = ", the same as " + file;
+  } else if (was == Found::Loaded) {
+    beside = "; they are newer than " + file;
+    besideLog = ", newer than " + file;
+  }
+  printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
   b.carry = true;
   b.olderAside = plan.fileAside && was == Found::Loaded;
   std::string aside;
@@ -1449,8 +1540,11 @@ void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const Sram
   if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
     aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
   const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-                           " could not be written then" +
-                           (was == Found::Nothing ? "" : "; they are newer than " + file) + ".\n";
+                           " could not be written then" + beside + ".\n";
+  if (!saves) {
+    b.startNote = kept + "The game plays on from them.";
+    return;
+  }
   if (folderReadOnly()) {
     // Nothing can be written there now: one promise, the one that holds.
     b.rescueTold = found.path;
@@ -1468,15 +1562,43 @@ void addStartNote(Battery& b, const std::string& text) {
   b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
 }
 
+// Where this user's saves of the game belong, as the player finds it: the
+// battery file, or for a user who may not write the game's folder, that
+// user's own rescue file ("" while none can be made).
+std::string ownSavePlace(const Battery& b, const char* real) {
+  if (!b.foreign) return shown(real);
+  return printable((b.rescue.path.empty() ? b.rescueTold : b.rescue.path).c_str());
+}
+
+// What the player does, once the game has ended, to play on from the saved
+// games at path after all and lose nothing: the file this user's saves go
+// to is moved elsewhere first, then path copied there. "" when this user's
+// saves have no place.
+std::string playOnFromAdvice(const Battery& b, const char* real, const std::string& path) {
+  const std::string own = ownSavePlace(b, real);
+  if (own.empty()) return "";
+  return "end the game, move " + own + " elsewhere and copy " + path + " to " + own;
+}
+
+// Why the saves in a rescue cannot be played on from at all ("" when they
+// can): unreadable, or not of the cartridge RAM's size.
+std::string unusableWhy(const FoundRescue& r, size_t ramSize) {
+  if (!r.problem.empty()) return "they cannot be read (" + r.problem + ")";
+  if (r.bytes.size() != ramSize)
+    return "they are " + std::to_string(r.bytes.size()) + " bytes, not the size of this game's battery RAM";
+  return "";
+}
+
 // A rescue of this folder that is not played on from: kept as it is, and
 // told with what to do to play on from it after all.
 void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
   const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
+  const std::string advice = playOnFromAdvice(b, real, rescueShown);
   printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
-  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
-               " could not be written then. The game does not play on from them, as " + why +
-               ".\nThey are kept as they are: to play on from them, end the game, move " + file +
-               " elsewhere and copy " + rescueShown + " to " + file + ".");
+  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session" +
+               (b.foreign ? std::string(" of yours") : ", as " + file + " could not be written then") +
+               ". The game does not play on from them, as " + why + ".\nThey are kept as they are" +
+               (advice.empty() ? "." : ": to play on from them, " + advice + "."));
 }
 
 // Rescue files an earlier version left, without a record of the folder they
@@ -1485,7 +1607,6 @@ void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, con
 void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
   const int home = homeFd();
   if (home < 0 || ramSize == 0) return;
-  const std::string file = shown(real);
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
     struct stat st, record;
@@ -1494,12 +1615,12 @@ void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
         !(fstatat(home, recordName(name).c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
       continue;
     const std::string path = printable((homeNow() + name).c_str());
+    const std::string advice = playOnFromAdvice(b, real, path);
     printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
     addStartNote(b, "Your home folder holds saved games in " + path +
                  " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
-                 "of. The game does not play on from them, and keeps them as they are.\nIf they are this folder's, "
-                 "end the game, move " + file + " elsewhere and copy " + path + " to " + file +
-                 " to play on from them.");
+                 "of. The game does not play on from them, and keeps them as they are." +
+                 (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
   }
 }
 
@@ -1522,9 +1643,9 @@ void tellNotOurs(Battery& b, Found found) {
   std::string cannot;
   const std::string to = nextRescuePath(&cannot);
   printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
-         notOursWhy().c_str());
+         notOursForLog().c_str());
   if (to.empty()) {
-    b.startNote = notOursText() + ", and " +
+    b.startNote = notOursSentence() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
                                             : "the home folder " + printable(homeNow().c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
@@ -1532,7 +1653,7 @@ void tellNotOurs(Battery& b, Found found) {
     return;
   }
   b.rescueTold = to;
-  b.startNote = notOursText() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+  b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
                     ".\nThe game starts " +
                     (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
                     "; from your next start on, it plays on from yours. The saved games in " + file +
@@ -1592,44 +1713,17 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   if (err == EWOULDBLOCK) {
     k.shared = k.retry = k.sharedAtStart = true;
-    k.why = Kept::Other;
-    if (setupInstalls()) {
-      k.why = Kept::Setup;
-      snprintf(notice, noticeSize,
-               "Setup is installing Quillmoor 3 in this folder right now.\n"
-               "This copy plays, but it does not save the battery RAM while setup runs. Once setup is done, this "
-               "copy saves from its next save on, unless the saved games changed meanwhile.");
-      return false;
-    }
-    if (names > 1) {
-      // One lock file under two names: the copy that holds it may run from
-      // the other folder just as well.
-      k.why = Kept::SharedLockFile;
-      snprintf(notice, noticeSize,
-               "The lock file %s is also another folder's (a copy of the folder made with hard links shares it), "
-               "and another copy of Quillmoor 3 holds it: one in this folder or in that one.\n"
-               "This copy plays, but it does not save the battery RAM unless that copy ends before the first save. "
-               "Remove %s to give this folder a lock of its own.",
-               printable(path).c_str(), printable(path).c_str());
-      return false;
-    }
-    snprintf(notice, noticeSize,
-             "Another copy of Quillmoor 3 is running from this folder.\n"
-             "This copy plays, but it does not save the battery RAM: the saved games stay as the other copy writes "
-             "them. Should that copy end while this one plays without having saved meanwhile, this one saves from "
-             "its next save on.");
-    return false;
+    k.why = setupInstalls() ? Kept::Setup : names > 1 ? Kept::SharedLockFile : Kept::Other;
+  } else {
+    // Unlocked, a second copy could not be told from this one: both would
+    // write the battery file and set each other's aside.
+    k.shared = k.sharedAtStart = true;
+    k.why = Kept::Unlockable;
   }
-  // Unlocked, a second copy could not be told from this one: both would
-  // write the battery file and set each other's aside.
-  k.shared = k.sharedAtStart = true;
-  k.why = Kept::Unlockable;
-  std::string shownPath = printable(path);
-  snprintf(notice, noticeSize,
-           "The lock file %s cannot be used (%s), so a second copy of Quillmoor 3 in this folder could not be told "
-           "from this one.\n"
-           "This copy plays, but it does not save the battery RAM: the saved games stay as they are.",
-           shownPath.c_str(), baseFd() < 0 ? baseProblem() : lockProblem(err));
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
+                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err)});
+  snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }
 
@@ -1670,19 +1764,28 @@ void loadSram(Snes* snes) {
     }
   }
   b.realAtStart = real;
-  tellFound(b, found, real);
-  const FoundRescue rescue = findRescue(batteryFor(found == Found::NoFile ? kBatteryName : real));
-  const SramStartPlan plan = sramPlanStart(lookAtStart(b, snes, rescue, found, real));
-  if (plan.from == SramStartFrom::TheRescue) playFromRescue(b, snes, rescue, plan, found, real);
+  tellFound(b, found, real, !k.shared);
+  // The newest rescue of this battery file is weighed against it; every
+  // other one is kept as it is and told, so that none is left unsaid.
+  b.rescuesFor = batteryFor(found == Found::NoFile ? kBatteryName : real);
+  const std::vector<FoundRescue> rescues = findRescues(b.rescuesFor);
+  for (const FoundRescue& r : rescues) b.rescuesAtStart.push_back(r.id);
+  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const SramStartLook look = lookAtStart(b, snes, newest, found, real);
+  const SramStartPlan plan = sramPlanStart(look);
+  if (plan.from == SramStartFrom::TheRescue)
+    playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
-  if (rescue.found && !rescue.problem.empty())
-    tellRescueKept(b, rescue, real, "they cannot be read (" + rescue.problem + ")");
-  else if (rescue.found && rescue.bytes.size() != ramSize)
-    tellRescueKept(b, rescue, real, "they are " + std::to_string(rescue.bytes.size()) +
-                                     " bytes, not the size of this game's battery RAM");
-  if (plan.rescueOlderKept) tellRescueKept(b, rescue, real, shown(real) + " was changed since");
+  if (newest.found && !unusableWhy(newest, ramSize).empty())
+    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize));
+  if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
+  for (size_t i = 1; i < rescues.size(); i++) {
+    const std::string unusable = unusableWhy(rescues[i], ramSize);
+    tellRescueKept(b, rescues[i], real,
+                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable);
+  }
   tellUnrecordedRescues(b, real, ramSize);
 }
 
@@ -1734,7 +1837,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
     if (k.shared && !lockRetried(b, k)) {
-      printf("battery RAM not saved: %s\n", keptWhy(k.why));
+      printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
       // The start box said this copy might save; the end says whether it did.
       if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
     } else if (!b.heldBack.empty() && ram == b.heldBack) {

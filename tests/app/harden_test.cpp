@@ -199,6 +199,38 @@ TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 43);
 }
 
+TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
+  // The battery file leads to a disk that is not mounted: the first copy's
+  // saves go to a rescue file. The second, which started from the same
+  // older saves, stays out of the way after the first ends, so that the
+  // next start plays on from the first copy's play with no other beside it.
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(symlink((f.parent + "disk/qvz3.srm").c_str(), (f.dir + "qvz3.srm").c_str()), 0);
+  const std::vector<std::string> env = {"HOME=" + home};
+  pid_t first = startGame(f, {"--bot"}, "first.txt", env);
+  ASSERT_TRUE(waitForText(f.dir + "first.txt", "Loaded "));
+  pid_t second = startGame(f, {"--bot"}, "second.txt", env);
+  // The second has looked at the battery file and the rescues before the
+  // first one's last save.
+  ASSERT_TRUE(waitForText(f.dir + "second.txt", "whose folder is not there"));
+  kill(first, SIGTERM);
+  ASSERT_EQ(waitEnd(first).code, 0);
+  ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << readFile(f.dir + "first.txt");
+  const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
+  kill(second, SIGTERM);
+  ASSERT_EQ(waitEnd(second).code, 0);
+  const std::string out2 = readFile(f.dir + "second.txt");
+  EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << out2;
+  EXPECT_FALSE(has(out2, "the saves of this session are written to")) << "a promise to a copy that does not save\n"
+                                                                       << out2;
+  EXPECT_TRUE(has(out2, "The other copy of Quillmoor 3 in this folder saved the game while this one played")) << out2;
+  Result third = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << third.out;
+}
+
 TEST(BatteryFileRuns, TemporaryFilesOfOtherWritersAreNeverTouched) {
   // Another copy's temporary file (of this version or an earlier one) beside
   // the file: a write of ours takes a name of its own.

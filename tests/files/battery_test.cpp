@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1130,6 +1131,11 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
     EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
     EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock is also another folder's"), std::string::npos)
         << second.notice;
+    EXPECT_EQ(second.notice,
+              "The lock file " + dirs[1] + "qvz3.lock is also another folder's (a copy of the folder made with hard "
+              "links shares it), and another copy of Quillmoor 3 holds it: one in this folder or in that one.\nThis "
+              "copy plays, but it does not save the battery RAM unless that copy ends before the first save. Remove " +
+                  dirs[1] + "qvz3.lock to give this folder a lock of its own.");
   }
   g_base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
@@ -1932,4 +1938,465 @@ TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) 
     ASSERT_EQ(lstat(name.c_str(), &st), 0);
     EXPECT_FALSE(S_ISREG(st.st_mode)) << "it was replaced";
   }
+}
+
+namespace {
+
+void setWritten(const std::string& path, time_t when) {
+  struct timespec at[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), at, 0), 0);
+}
+
+}  // namespace
+
+TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
+  // Two rescues of one folder (two sessions lost it in turn): the newer is
+  // weighed against the battery file, the older is named in the box and the
+  // log with a step that keeps every play; taking that step plays it.
+  struct {
+    const char* name;
+    bool fileChangedSince;  // the battery file changed after both rescues
+    uint8_t plays;          // what the start plays on from
+  } cases[] = {{"the newer rescue wins", false, 8}, {"the battery file wins", true, 4}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "several" + std::to_string(++n) + "/", file = at + "qvz3.srm",
+                      newer = scoped.dir + "qvz3-rescued.srm", older = scoped.dir + "qvz3-rescued2.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    const std::vector<uint8_t> before = saveWith(4);
+    writeBytes(file, before);
+    const std::string held =
+        c.fileChangedSince ? std::string("other bytes") : std::string(before.begin(), before.end());
+    leaveRescue(scoped.dir, at, 8, held, "qvz3-rescued.srm");
+    leaveRescue(scoped.dir, at, 6, held, "qvz3-rescued2.srm");
+    setWritten(newer, 2000000);
+    setWritten(older, 1000000);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], c.plays) << out();
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_NE(start.find("Your saved games in " + older + " were kept there by an earlier session, as " + file +
+                         " could not be written then. The game does not play on from them, as they are older than "
+                         "those in " + newer + ".\nThey are kept as they are: to play on from them, end the game, "
+                         "move " + file + " elsewhere and copy " + older + " to " + file + "."),
+              std::string::npos)
+        << start;
+    EXPECT_NE(said.find(older + ": not played on from, as they are older than those in " + newer + "; kept as it is"),
+              std::string::npos)
+        << said;
+    // The newer one is told too where it is not played on from.
+    EXPECT_EQ(start.find("copy " + newer + " to " + file) != std::string::npos, c.fileChangedSince) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, (uint8_t)(c.plays + 1));
+    exitNote();
+    const std::string olderBytes = fileText(older);
+    const std::vector<uint8_t> six = saveWith(6);
+    EXPECT_TRUE(olderBytes == std::string(six.begin(), six.end())) << "the older rescue was changed or removed";
+    EXPECT_EQ(exists(newer), c.fileChangedSince) << "a rescue that was played on from stayed, or one not played went";
+    // The step the box names: nothing of this session's play is lost, and
+    // the next start plays on from the older rescue.
+    ASSERT_EQ(rename(file.c_str(), (at + "mine.srm").c_str()), 0);
+    writeBytes(file, std::vector<uint8_t>(olderBytes.begin(), olderBytes.end()));
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 6) << out();
+    EXPECT_EQ((uint8_t)fileText(at + "mine.srm")[5], c.plays + 1);
+    exitNote();
+  }
+}
+
+TEST_F(OtherUsersFolder, SavesNotPlayedOnFromAreToldWithAStepIntoThisUsersOwnFile) {
+  // Another user's install: the saved games this user is told of are put in
+  // place in this user's own rescue file, never in the owner's battery file.
+  struct {
+    const char* name;
+    bool recorded;     // the kept saves are an older rescue of this folder (else an earlier version's)
+    const char* kept;  // the file holding the saves not played on from
+    const char* own;   // this user's own file
+    int firstLoads;    // what the first session plays
+  } cases[] = {
+      {"saves an earlier version kept without a record", false, "qvz3-rescued.srm", "qvz3-rescued2.srm", 0x41},
+      {"an older rescue beside the newer one", true, "qvz3-rescued2.srm", "qvz3-rescued.srm", 0x44},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string kept = scoped.dir + c.kept, own = scoped.dir + c.own;
+    const std::vector<uint8_t> owners = saveWith(0x41);
+    chmod(dir.c_str(), 0755);
+    writeBytes(srm, owners);
+    if (c.recorded) {
+      leaveRescue(scoped.dir, dir, 0x44, std::string(owners.begin(), owners.end()), c.own);
+      leaveRescue(scoped.dir, dir, 0x33, std::string(owners.begin(), owners.end()), c.kept);
+      setWritten(own, 2000000);
+      setWritten(kept, 1000000);
+    } else {
+      writeBytes(kept, saveWith(0x33));
+    }
+    auto asThePlayer = [&] {
+      if (geteuid() == 0) {
+        ASSERT_EQ(system(("chown -R nobody '" + scoped.dir + "'").c_str()), 0);
+      }
+      ASSERT_EQ(chmod(dir.c_str(), geteuid() == 0 ? 0755 : 0555), 0);
+    };
+    asThePlayer();
+    auto session = [&](uint8_t saves) {
+      return inChild(true, [&] {
+        gameWrites(5, 0);
+        loadSram(snes);
+        const std::string start = sramStartNote();
+        const int loaded = ram()[5];
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, saves);
+        exitNote();
+        return "loaded " + std::to_string(loaded) + "\n" + start;
+      });
+    };
+    const std::string first = session(0x51);
+    EXPECT_EQ(first.rfind("loaded " + std::to_string(c.firstLoads) + "\n", 0), 0u) << first;
+    EXPECT_NE(first.find("end the game, move " + own + " elsewhere and copy " + kept + " to " + own), std::string::npos)
+        << first;
+    EXPECT_EQ(first.find("to " + srm), std::string::npos) << "a step into the owner's file\n" << first;
+    EXPECT_EQ((uint8_t)fileText(own)[5], 0x51) << first;
+    // The step as told: this session's play is kept, the next start plays
+    // on from the saves that were not played on from.
+    ASSERT_EQ(rename(own.c_str(), (scoped.dir + "mine.srm").c_str()), 0);
+    const std::string keptBytes = fileText(kept);
+    writeBytes(own, std::vector<uint8_t>(keptBytes.begin(), keptBytes.end()));
+    asThePlayer();
+    const std::string second = session(0x61);
+    EXPECT_EQ(second.rfind("loaded 51\n", 0), 0u) << second;
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "mine.srm")[5], 0x51);
+    EXPECT_EQ(fileText(srm), std::string(owners.begin(), owners.end())) << "the owner's saves were written";
+    chmod(dir.c_str(), 0755);
+  }
+}
+
+TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
+  // What a copy that may not write is told, at start, in play, in the log
+  // and at the end, for each reason, whole.
+  const std::string lock = dir + "qvz3.lock";
+  const std::string other = "Another copy of Quillmoor 3 is running from this folder.\nThis copy plays, but it does "
+                            "not save the battery RAM: the saved games stay as the other copy writes them. Should "
+                            "that copy end while this one plays without having saved meanwhile, this one saves from "
+                            "its next save on.";
+  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy plays, but it "
+                                "does not save the battery RAM while setup runs. Once setup is done, this copy saves "
+                                "from its next save on, unless the saved games changed meanwhile.";
+  const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
+                                 "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
+                                 "this one.\nThis copy plays, but it does not save the battery RAM: the saved games "
+                                 "stay as they are.";
+  struct {
+    const char* name;
+    bool setup;           // setup holds the folder, else another copy, else (neither) a link at the lock's name
+    bool otherWrites;     // the other one changes the battery file, then ends
+    std::string notice;   // at the start
+    std::string log;      // why a save was not written
+    std::string end;      // the box at the end
+  } atStart[] = {
+      {"another copy runs to the end", false, false, other, "another copy of the game runs from this folder",
+       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
+       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+      {"setup runs to the end", true, false, setupRuns, "setup is installing the game in this folder",
+       "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
+       "battery RAM.\nWhat was played in this copy is not saved."},
+      {"the other copy saved meanwhile", false, true, other,
+       "the other copy of the game saved the battery file while this one played, from older saved games",
+       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+       "started from the older saved games, did not save the battery RAM: it would have written over those "
+       "saves.\nWhat was played in this copy is not saved."},
+      {"setup changed the saved games", true, true, setupRuns,
+       "setup changed the battery file while this copy played, from older saved games",
+       "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
+       "older saved games, did not save the battery RAM: it would have written over them.\nWhat was played in this "
+       "copy is not saved."},
+  };
+  for (const auto& c : atStart) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else copy = std::make_unique<Copy>(false);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(std::string(notice), c.notice);
+    gameSaves(5, 0x44);
+    if (c.otherWrites) {
+      writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
+      copy.reset();
+      setup.reset();
+      gameSaves(5, 0x45);
+    }
+    out();
+    gameWrites(5, 0x47);
+    EXPECT_EQ(exitNote(), c.end);
+    EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    copy.reset();
+    setup.reset();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+  {
+    SCOPED_TRACE("a link at the lock file's name");
+    remove(lock.c_str());
+    ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_EQ(std::string(notice), unlockable);
+    loadSram(snes);
+    out();
+    gameWrites(5, 0x48);
+    EXPECT_EQ(exitNote(), "This copy did not save the battery RAM: the folder could not be locked against a second "
+                          "copy.\nWhat was played in this copy is not saved.");
+    EXPECT_EQ(out(), "battery RAM not saved: the folder could not be locked against a second copy\n");
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+  }
+  // The lock file removed in play, and then locked by another, or no longer
+  // to be had: told in play and at the end.
+  struct {
+    const char* name;
+    bool setup, link;  // setup locks a new one; else a link is put at its name, else another copy locks it
+    std::string told, log;
+  } inPlay[] = {
+      {"another copy took it", false, false,
+       "The lock file " + lock + " was removed while the game ran, and another copy of Quillmoor 3 in this folder "
+       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
+       "copy writes them.",
+       "another copy of the game took the folder after its lock file was removed"},
+      {"setup took it", true, false,
+       "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
+       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup leaves "
+       "them.",
+       "setup took the folder after its lock file was removed"},
+      {"a link put in its place", false, true,
+       "The lock file " + lock + " was removed while the game ran and cannot be used again (it is a link; the game "
+       "locks only a file of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
+       "one.\nThis copy stopped saving the battery RAM: the saved games stay as they are.",
+       "the folder could not be locked again after its lock file was removed"},
+  };
+  for (const auto& c : inPlay) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else if (c.link) {
+      ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    } else {
+      copy = std::make_unique<Copy>(false);
+    }
+    out();
+    gameSaves(5, 2);
+    EXPECT_EQ(sramTakePlayNote(), c.told);
+    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; battery RAM not saved: " + c.log + "\n");
+    EXPECT_EQ(exitNote(), c.told);
+    copy.reset();
+    setup.reset();
+    sramUnlockFolder();
+    held = false;
+    remove(lock.c_str());
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+  // Another copy or setup held the folder at start and let go before a
+  // later save: this copy took over.
+  struct {
+    const char* name;
+    bool setup;
+    const char* end;  // the box at the end, around the time it took over
+  } tookOver[] = {
+      {"the other copy ended", false,
+       "The other copy of Quillmoor 3 in this folder had ended by [0-9][0-9]:[0-9][0-9]:[0-9][0-9], so this copy "
+       "saved the battery RAM from then on, with all of its play\\."},
+      {"setup finished", true,
+       "Setup had finished installing Quillmoor 3 in this folder by [0-9][0-9]:[0-9][0-9]:[0-9][0-9], so this copy "
+       "saved the battery RAM from then on, with all of its play\\."},
+  };
+  for (const auto& c : tookOver) {
+    SCOPED_TRACE(c.name);
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    std::unique_ptr<Copy> copy;
+    std::unique_ptr<SetupHolds> setup;
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    else copy = std::make_unique<Copy>(false);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    copy.reset();
+    setup.reset();
+    gameSaves(5, 0x49);
+    const std::string end = exitNote();
+    EXPECT_TRUE(std::regex_match(end, std::regex(c.end))) << end;
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+}
+
+TEST_F(RescueFile, TheStartSaysWhatTheBatteryFileBesideARescueHolds) {
+  // Told by its bytes, not its time: the file beside the rescue played on
+  // from is older saves, holds none the game can use, or holds the same.
+  const std::vector<uint8_t> before = saveWith(4);
+  struct {
+    const char* name;
+    std::vector<uint8_t> file;  // the battery file there at start
+    const char* said;           // what the box says of it, after the folder's path
+  } cases[] = {
+      {"the older saves the rescue began from", before, "; they are newer than "},
+      {"an empty file", {}, "; {file} cannot be used (0 bytes, not the size of this game's battery RAM)"},
+      {"the rescue's own saves", saveWith(7), "; {file} holds the same saved games"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "beside" + std::to_string(++n) + "/", file = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    leaveRescue(scoped.dir, at, 7, std::string(before.begin(), before.end()));
+    writeBytes(file, c.file);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 7) << out();
+    std::string said = c.said;
+    if (said.find("{file}") != std::string::npos) said.replace(said.find("{file}"), 6, file);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(" could not be written then" + said), std::string::npos) << start;
+    EXPECT_EQ(start.find("newer than") != std::string::npos, c.file == before) << start;
+    exitNote();
+  }
+}
+
+TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) {
+  // The other copy's saves went to a rescue file (its battery file's disk
+  // not mounted): it saved all the same, so this copy, which started from
+  // older saved games, never writes over them.
+  struct {
+    const char* name;
+    bool thisFolders;  // the rescue made meanwhile stands in for this folder's battery file
+    bool takesOver;
+  } cases[] = {{"a rescue of this folder made meanwhile", true, false},
+               {"a rescue of another folder made meanwhile", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    auto other = std::make_unique<Copy>(false);
+    ASSERT_TRUE(other->locked) << other->notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    gameSaves(5, 0x44);
+    leaveRescue(scoped.dir, c.thisFolders ? dir : dir + "elsewhere/", 0x55, "");
+    other.reset();
+    out();
+    gameSaves(5, 0x46);
+    gameWrites(5, 0x47);
+    const std::string end = exitNote(), said = out();
+    EXPECT_EQ(written(), c.takesOver) << said << end;
+    if (!c.takesOver) {
+      EXPECT_NE(end.find("The other copy of Quillmoor 3 in this folder saved the game while this one played"),
+                std::string::npos)
+          << end;
+      EXPECT_NE(said.find("free now, but " + scoped.dir + "qvz3-rescued.srm was written since this copy started"),
+                std::string::npos)
+          << said;
+    }
+    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 0x55)
+        << "the other copy's saves were written over";
+    sramUnlockFolder();
+  }
+}
+
+TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
+  // It does not save while the other copy runs: the start says what it
+  // found, and no place its saves would go to.
+  struct {
+    const char* name;
+    std::function<void(const std::string& srm)> make;
+    bool rescue;  // an earlier session left a rescue of the folder
+    const char* told;
+  } cases[] = {
+      {"a FIFO", [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, false,
+       " is a FIFO, not a file"},
+      {"a link into a folder that is not there",
+       [](const std::string& srm) { ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0); }, false,
+       ", in a folder that is not there"},
+      {"a link to no file",
+       [](const std::string& srm) {
+         ASSERT_EQ(mkdir((srm + "-disk").c_str(), 0755), 0);
+         ASSERT_EQ(symlink((srm + "-disk/qvz3.srm").c_str(), srm.c_str()), 0);
+       },
+       false, ", where there is no file"},
+      {"a file of the wrong size", [](const std::string& srm) { writeBytes(srm, {1, 2, 3}); }, false,
+       "could not be loaded"},
+      {"a rescue of the folder, no battery file", [](const std::string&) {}, true,
+       " were kept there by an earlier session"},
+      {"a rescue of the folder, a FIFO at the name",
+       [](const std::string& srm) { ASSERT_EQ(mkfifo(srm.c_str(), 0644), 0); }, true,
+       ", so your saved games are kept in "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    ASSERT_EQ(system(("rm -rf '" + srm + "' '" + srm + "-disk'").c_str()), 0);
+    c.make(srm);
+    if (c.rescue) leaveRescue(scoped.dir, dir, 7, "");
+    Copy other(false);
+    ASSERT_TRUE(other.locked) << other.notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], c.rescue ? 7 : 0) << out();
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find(c.told), std::string::npos) << start;
+    for (const char* promise : {"written to", "writes them", "first save", "saves there"})
+      EXPECT_EQ(start.find(promise), std::string::npos) << promise << "\n" << start;
+    sramUnlockFolder();
+  }
+}
+
+TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
+  ScopedHome scoped;
+  const std::string at = dir + "unplayable/", newer = scoped.dir + "qvz3-rescued.srm",
+                    older = scoped.dir + "qvz3-rescued2.srm";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  leaveRescue(scoped.dir, at, 8, "", "qvz3-rescued.srm");
+  leaveRescue(scoped.dir, at, 6, "", "qvz3-rescued2.srm");
+  writeBytes(older, {1, 2, 3});
+  setWritten(newer, 2000000);
+  setWritten(older, 1000000);
+  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  baseRelease();
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 8) << out();
+  const std::string start = sramStartNote();
+  EXPECT_NE(start.find("Your saved games in " + older + " were kept there by an earlier session, as " + at +
+                       "qvz3.srm could not be written then. The game does not play on from them, as they are 3 bytes, "
+                       "not the size of this game's battery RAM."),
+            std::string::npos)
+      << start;
+  EXPECT_EQ(start.find("older than those in"), std::string::npos) << start;
+  exitNote();
+  EXPECT_EQ(fileText(older), std::string("\x01\x02\x03")) << "the unusable rescue was changed or removed";
 }
