@@ -626,12 +626,13 @@ struct RescueRecord {
 };
 
 const char* const kRecordHead = RESCUE_RECORD_HEAD;
-const std::string kRecordFolder = std::string(RESCUE_RECORD_FOLDER) + " ";
+// The record's second line: the folder's key, a blank, its path.
+std::string recordFolderKey() { return std::string(RESCUE_RECORD_FOLDER) + " "; }
 
 std::string recordText(const RescueRecord& r) {
   char held[64] = "nothing";
   if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
-  return std::string(kRecordHead) + "\n" + kRecordFolder + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
+  return std::string(kRecordHead) + "\n" + recordFolderKey() + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
          "\n";
 }
 
@@ -650,7 +651,7 @@ bool parseRecord(const std::string& text, RescueRecord* r) {
     return true;
   };
   std::string held;
-  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, kRecordFolder.c_str(), &r->folder) ||
+  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, recordFolderKey().c_str(), &r->folder) ||
       !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
     return false;
   r->held = held != "nothing";
