@@ -925,8 +925,10 @@ NetPace net_pace(const NetPaceFigures& f) {
   NetPace p{NET_PACE_FULL, 0, 0};
   // The time this side was there to play: its own pauses hold nobody.
   const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-  if (f.window < NET_PACE_WINDOW_MS / 2 || there < f.window / 2) return p;
-  const double fps = f.frames * 1000.0 / there, lost = there - f.frames * FRAME_MS;
+  if (f.window < NET_PACE_WINDOW_MS || there < f.window / 2) return p;
+  // The rate as the line shows it, with one decimal, is the one compared:
+  // a figure shown never reads as being on the other side of a bound.
+  const double fps = std::round(f.frames * 10000.0 / there) / 10, lost = there - f.frames * FRAME_MS;
   // Two sound clocks that make the faster side wait a few milliseconds a
   // frame are no hold, nor a pace this side kept below full by itself.
   if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return p;
@@ -1309,9 +1311,10 @@ static void wait_for_partner(Net* n, uint32_t now) {
   } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
     snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
              n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
-  } else {
-    pace_status(n, now);
   }
+  // Before that the line stays as the last frame left it: the pace is
+  // measured as frames run, and a partner that has stopped outright holds
+  // no pace, it is waited for.
 }
 
 // Both inputs of the frame are in: it runs, with the host's as player 1's.

@@ -56,13 +56,14 @@ constexpr uint32_t NET_OWN_GAP_MS = 100;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
 // stays named until NET_CLEAR_FPS, so that the line does not flicker; the
-// first NET_SETTLE_MS are the join itself and not looked at; the delay it
-// names covers the longest round trip of NET_LINK_MEMORY_MS.
+// first NET_SETTLE_MS are the join itself (both windows opening, both sound
+// devices starting) and not looked at, and a hold is named only over a
+// whole window after them.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
-constexpr uint32_t NET_SETTLE_MS = 1500;
+constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 constexpr int NET_PINGS = 128;

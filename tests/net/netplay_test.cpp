@@ -2677,6 +2677,7 @@ struct FarPartner {
   uint32_t lossPercent = 0;
   uint32_t seed = 12345;
   uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
+  uint32_t stallAt = 0, stallMs = 0;  // from stallAt after its start it stops this long (reads nothing, runs nothing)
   bool answersPings = false;
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
@@ -2699,6 +2700,7 @@ struct FarPartner {
   void tick(uint32_t now) {
     uint8_t buf[4096];
     size_t got = 0;
+    if (stallMs && now >= startAt + stallAt && now - (startAt + stallAt) < stallMs) return;
     while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
     while (in.size() >= 5) {
       const uint32_t len = in[1] | in[2] << 8;
@@ -2762,6 +2764,8 @@ struct LinkCase {
   int tcpRoundTrip = -1;        // what TCP knows of the round trip (-1: the link's; a relay's own is short)
   uint32_t startAfterMs = 0;    // the partner's loop starts this late
   double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
+  uint32_t stallAtMs = 0, stallMs = 0;  // the partner stops this long from stallAtMs into its loop
+  uint32_t seed = 12345;                // its line's losses
 };
 
 uint32_t g_roundTrip = 0;
@@ -2831,6 +2835,7 @@ class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
 // naming a hold or back.
 struct LinkRun {
   std::string title, out;
+  std::vector<std::pair<uint32_t, std::string>> titles;  // each line the status showed, from when
   std::vector<uint32_t> ranAt;  // when each frame ran
   NetState state;
   uint32_t pausedAt = 0;
@@ -2853,6 +2858,9 @@ LinkRun runLink(const LinkCase& c, int delay) {
   partner.oneWayMs = c.oneWayMs;
   partner.lossPercent = c.lossPercent;
   partner.answersPings = c.pings;
+  partner.stallAt = c.stallAtMs;
+  partner.stallMs = c.stallMs;
+  partner.seed = c.seed;
   const uint32_t start = FakeClock::now;
   partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
@@ -2872,6 +2880,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
       }
     }
     if (t == c.titleAtMs) run.title = r.n->status;
+    if (run.titles.empty() || run.titles.back().second != r.n->status) run.titles.push_back({t, r.n->status});
     const bool holds = strstr(r.n->status, " holds the game to ") != nullptr;
     run.switches += holds != held;
     held = holds;
@@ -2944,6 +2953,78 @@ TEST(PartnerLinkAdvice, APaceAboutTheBoundDoesNotMakeTheLineGoBackAndForth) {
     const LinkRun run = runLink(c, c.delay);
     EXPECT_NE(run.title.find("player 2 holds the game to 5"), std::string::npos) << run.title;
     EXPECT_LE(run.switches, 2) << (thisBuild ? "a partner of this build" : "a partner of an earlier build");
+  }
+}
+
+// A holder is named only on a settled measure: never over the join's first
+// seconds (a partner whose window or sound takes a while to start), and
+// never in the second before a partner that stopped outright is told as
+// waited for.
+TEST(PartnerLinkTitle, AHolderIsNamedOnlyOnASettledMeasure) {
+  struct Case {
+    const char* what;
+    bool host;
+    uint32_t stallAtMs, stallMs;
+    const char* waiting;  // the line a second into the stop ("": none)
+  } cases[] = {
+      {"the guest stops 0.6 s in its first seconds", true, 1600, 600, ""},
+      {"the host stops 0.6 s in its first seconds", false, 1600, 600, ""},
+      {"the guest stops 0.8 s, 2.2 s in", true, 2200, 800, ""},
+      {"the guest stops outright 20 s in", true, 20000, 60000,
+       "online host - player 1 - waiting for player 2's input (1 s), Esc quits"},
+      {"the host stops outright 20 s in", false, 20000, 60000,
+       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool pings : {false, true}) {
+      SCOPED_TRACE(pings ? "a partner of this build" : "a partner of an earlier build");
+      LinkCase c{"", k.host, 60.0988, 2, 0, 0, 0, 0, "", 0, "", 3, pings};
+      c.stallAtMs = k.stallAtMs;
+      c.stallMs = k.stallMs;
+      const LinkRun run = runLink(c, c.delay);
+      for (const auto& [at, line] : run.titles)
+        EXPECT_EQ(line.find(" holds the game to "), std::string::npos) << "at " << at << " ms: " << line;
+      if (k.waiting[0]) {
+        const auto shown = std::find_if(run.titles.begin(), run.titles.end(),
+                                        [&](const auto& t) { return t.second == k.waiting; });
+        ASSERT_NE(shown, run.titles.end()) << run.titles.back().second;
+        EXPECT_NEAR(shown->first, k.stallAtMs + NET_HOLD_SHOWN_MS, 100.0);
+      }
+    }
+  }
+}
+
+// The rate the line names is the one compared with the bounds, as shown:
+// 53.96 frames a second reads "54.0" and is not below 54; 56.96 reads
+// "57.0" and ends a hold named.
+TEST(PartnerLinkTitle, TheRateShownIsTheOneCompared) {
+  struct Case {
+    uint32_t frames, away;
+    bool held;
+    NetPaceCause cause;
+    double fps;
+  } cases[] = {
+      {269, 0, false, NET_PACE_PARTNER, 53.8},  // 53.80
+      {269, 15, false, NET_PACE_FULL, 0},       // 53.96
+      {270, 0, false, NET_PACE_FULL, 0},        // 54.00
+      {284, 9, true, NET_PACE_PARTNER, 56.9},   // 56.90
+      {284, 15, true, NET_PACE_FULL, 0},        // 56.97
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.away << " ms away" << (c.held ? ", held" : ""));
+    NetPaceFigures f{};
+    f.window = NET_PACE_WINDOW_MS;
+    f.frames = c.frames;
+    f.waited = 600;
+    f.away = c.away;
+    f.rtt = 2;
+    f.partner_waited = -1;
+    f.delay = 3;
+    f.held = c.held;
+    const NetPace p = net_pace(f);
+    EXPECT_EQ(p.cause, c.cause);
+    EXPECT_DOUBLE_EQ(p.fps, c.fps);
   }
 }
 
