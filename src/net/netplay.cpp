@@ -799,19 +799,28 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
 }
 
 // The round trips the partner's answers took: the shortest of the pace
-// window (the link's own) and the longest of NET_LINK_MEMORY_MS; -1 for
-// each when no answer came in it.
-void round_trips(const Net* n, uint32_t now, int* usual, int* high) {
-  *usual = *high = -1;
+// window (the link's own; -1 when no answer came in it), and whether
+// NET_LATE_ANSWERS of NET_LINK_MEMORY_MS came a resend late beside it.
+void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
+  *usual = -1;
+  *resends = false;
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (n->rtt_count - k) % NET_PINGS;
     const uint32_t age = now - n->rtt_at[i];
-    if (age > NET_LINK_MEMORY_MS) break;
+    if (age > NET_PACE_WINDOW_MS) break;
     const int rtt = static_cast<int>(n->rtt_ms[i]);
-    if (age <= NET_PACE_WINDOW_MS && (*usual < 0 || rtt < *usual)) *usual = rtt;
-    *high = std::max(*high, rtt);
+    if (*usual < 0 || rtt < *usual) *usual = rtt;
   }
+  if (*usual < 0) return;
+  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
+  int late = 0;
+  for (uint32_t k = 1; k <= kept; k++) {
+    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
+    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
+    late += static_cast<int>(n->rtt_ms[i]) >= *usual + lateBy;
+  }
+  *resends = late >= NET_LATE_ANSWERS;
 }
 
 // The window of the pace: up to NET_PACE_WINDOW_MS, from NET_SETTLE_MS into
@@ -841,10 +850,11 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
     f.waited = r.waited;
     f.away = r.away;
   }
-  round_trips(n, now, &f.rtt, &f.rtt_high);
+  round_trips(n, now, &f.rtt, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
-  // what this side's own TCP connection knows (to the next relay at most).
-  if (f.rtt < 0) f.rtt = f.rtt_high = net_round_trip(n->sock);
+  // what this side's own TCP connection knows (to the next relay at most),
+  // and its resends are not seen.
+  if (f.rtt < 0) f.rtt = net_round_trip(n->sock);
   f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
   f.delay = n->delay;
   f.held = n->pace_held;
@@ -853,9 +863,11 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace.
-void pace_status(Net* n, uint32_t now) {
+// pace window and at what pace. Unless mayName, a hold not named yet is
+// not named now (the line stays as it was).
+void pace_status(Net* n, uint32_t now, bool mayName = true) {
   const NetPace p = net_pace(pace_figures(n, now));
+  if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL) {
     memcpy(n->status, n->play_status, sizeof n->status);
@@ -947,10 +959,10 @@ NetPace net_pace(const NetPaceFigures& f) {
     p.cause = NET_PACE_PARTNER;
     return p;
   }
-  // The delay that covers the longest round trip seen, a resend's too.
+  // The delay that covers the usual round trip, or with resends one with a
+  // packet resent.
   p.cause = NET_PACE_LINK;
-  const int high = std::max(f.rtt, f.rtt_high);
-  const int need = high > 0 ? net_delay_for(high) : 0;
+  const int need = f.rtt <= 0 ? 0 : f.resends ? net_delay_for(2 * f.rtt + NET_RESEND_MS) : net_delay_for(f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
 }
@@ -1311,10 +1323,11 @@ static void wait_for_partner(Net* n, uint32_t now) {
   } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
     snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
              n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
+  } else {
+    // A hold named goes on being measured; none is newly named in a wait: a
+    // partner that has stopped outright holds no pace, it is waited for.
+    pace_status(n, now, false);
   }
-  // Before that the line stays as the last frame left it: the pace is
-  // measured as frames run, and a partner that has stopped outright holds
-  // no pace, it is waited for.
 }
 
 // Both inputs of the frame are in: it runs, with the host's as player 1's.

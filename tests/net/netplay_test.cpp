@@ -2807,7 +2807,8 @@ const LinkCase kLinks[] = {
     // link hold the game: both sides wait for each other, and the delay
     // named covers a resend's round trip too.
     {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 50, "; no input delay brings it to full pace", 8, true},
+     "online host - player 1 - the link holds the game to ", 50, "; input delay 20 would help (Host dialog, --delay)", 8,
+     true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
      "online host - player 1 - the link holds the game to ", 55, "", 14, true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheGuest", false, 60.0988, 100, 2, 0, 0, 30000,
@@ -2953,6 +2954,52 @@ TEST(PartnerLinkAdvice, APaceAboutTheBoundDoesNotMakeTheLineGoBackAndForth) {
     const LinkRun run = runLink(c, c.delay);
     EXPECT_NE(run.title.find("player 2 holds the game to 5"), std::string::npos) << run.title;
     EXPECT_LE(run.switches, 2) << (thisBuild ? "a partner of this build" : "a partner of an earlier build");
+  }
+}
+
+// The delay a line names: the number, NET_MAX_DELAY + 1 for "no input
+// delay brings it to full pace", 0 where the link is named without one, -1
+// where the link is not named.
+int delayNamed(const std::string& title) {
+  if (title.find("the link holds the game to ") == std::string::npos) return -1;
+  if (title.find("no input delay brings it to full pace") != std::string::npos) return NET_MAX_DELAY + 1;
+  const size_t at = title.find("input delay ");
+  return at == std::string::npos ? 0 : atoi(title.c_str() + at + strlen("input delay "));
+}
+
+// Both sides of one link name the same delay at the same moment: each
+// side's pings meet other resends, but the delay named stands on what both
+// measure alike (the link's usual round trip, the game's pace, the delay),
+// not on the longest answer one side happened to get.
+TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
+  struct Link {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+    int named;  // what both sides name (0: no delay, whether the link is named or not)
+  } links[] = {
+      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 20},
+      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 20},
+      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 20},
+      {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
+      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 11},
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, 26},
+      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
+      {"200 ms round trip, 3% loss, delay 20", 100, 3, 20, 0},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.what);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      LinkCase host{"", true, 60.0988, l.oneWayMs, l.lossPercent, 0, 0, 30000, "", 0, "", l.delay, true};
+      LinkCase guest = host;
+      guest.host = false;
+      host.seed = seed * 7919;
+      guest.seed = seed * 104729 + 1;
+      const LinkRun h = runLink(host, l.delay), g = runLink(guest, l.delay);
+      EXPECT_EQ(std::max(delayNamed(h.title), 0), l.named) << h.title;
+      EXPECT_EQ(std::max(delayNamed(g.title), 0), l.named) << g.title;
+    }
   }
 }
 
