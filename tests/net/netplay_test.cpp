@@ -2219,17 +2219,17 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   uint16_t p1, p2;
   ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));  // frame 0 needs nothing from the partner
   uint32_t held = 0;
-  while (held < passesIn(4500)) {
+  while (held < passesIn(8500)) {
     FakeClock::now += kPassMs;
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
     held++;
   }
-  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
+  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (8 s), Esc quits");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
   // The wait is over, and the title says who held the game most of the time:
-  // one frame in the 3 s since the lockstep settled.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.3 frames a second, Esc quits");
+  // one frame in the whole 5 s window after the lockstep settled.
+  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
