@@ -227,11 +227,17 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
-  char line[240];
+  // The time since this side last asked for a frame: a machine that was
+  // away (suspended, swapping) is the likely reason its partner gave up, and
+  // a silence the partner counted over it was this side's own stop.
+  const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+  char line[320];
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
-    snprintf(line, sizeof line, "connection lost (%s) - continuing single-player%s", why,
+    char awayNote[40] = "";
+    if (dropped && away) snprintf(awayNote, sizeof awayNote, "; this PC was away %u s", away);
+    snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     log_line(&n->joins, line);
     if (host) {
@@ -249,9 +255,6 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
   n->sock = PLAT_NO_SOCKET;
   if (host) {
     n->state = NET_HOST_WAITING;
-    // The time since this side last asked for a frame: a machine that was
-    // away (suspended, swapping) is the likely reason its guest gave up.
-    const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
     // Any loss reads as the partner having left, as the log says why; only
     // the guest's own words that it dropped this side, in a text this build
     // knows, name that.

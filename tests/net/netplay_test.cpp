@@ -3092,7 +3092,9 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
     testing::internal::CaptureStdout();
     net_next_frame(r.n, 0, &p1, &p2);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+    EXPECT_NE(out.find(stall ? "online: connection lost (player 2 dropped the game: no input came from it for 10 s; "
+                               "this PC was away 30 s)"
+                             : "online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
@@ -3101,6 +3103,49 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
                                     : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->listen_sock);
     r.n->listen_sock = PLAT_NO_SOCKET;
+  }
+}
+
+// One side stops 60 s (a suspended machine, a debugger) while its partner
+// plays on: the partner, which went on asking, drops it after 10 s of its
+// own; the side that stopped counts none of its stop as the partner's
+// silence, and its log tells the partner's drop as what came of its stop.
+TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
+  struct Case {
+    bool hostStops;
+    const char* runningLog;  // what the side that went on logs
+    const char* stoppedLog;  // what the side that stopped logs
+  } cases[] = {
+      {true, "online: connection lost (partner not responding) - continuing single-player; this play is not saved",
+       "online: connection lost (player 2 dropped the game: no input came from it for 10 s; this PC was away 60 s) - "
+       "continuing single-player\n"},
+      {false, "online: connection lost (partner not responding) - continuing single-player\n",
+       "online: connection lost (the host dropped this player: no input came from it for 10 s; this PC was away 60 s) "
+       "- continuing single-player; this play is not saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostStops ? "the host stops" : "the guest stops");
+    FakeClock clock;
+    Pair p(3);
+    Net* stopping = c.hostStops ? p.host : p.guest;
+    Net* running = c.hostStops ? p.guest : p.host;
+    testing::internal::CaptureStdout();
+    const uint32_t start = FakeClock::now;
+    uint32_t runningLost = 0;
+    for (uint32_t t = 0; t < 90000; t += 16) {
+      FakeClock::now = start + t;
+      uint16_t a, b;
+      if (t < 20000 || t >= 80000) net_next_frame(stopping, 0, &a, &b);
+      net_next_frame(running, 0, &a, &b);
+      if (!runningLost && running->state != NET_PLAYING) runningLost = t;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.runningLog), std::string::npos) << out;
+    EXPECT_NE(out.find(c.stoppedLog), std::string::npos) << out;
+    // The side that went on waited its own 10 s; the one that stopped
+    // dropped nobody.
+    EXPECT_NEAR(runningLost, 20000 + NET_SILENCE_MS, 200.0);
+    EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
   }
 }
 
