@@ -227,11 +227,17 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
-  char line[240];
+  // The time since this side last asked for a frame: a machine that was
+  // away (suspended, swapping) is the likely reason its partner gave up, and
+  // a silence the partner counted over it was this side's own stop.
+  const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+  char line[320];
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
-    snprintf(line, sizeof line, "connection lost (%s) - continuing single-player%s", why,
+    char awayNote[40] = "";
+    if (dropped && away) snprintf(awayNote, sizeof awayNote, "; this PC was away %u s", away);
+    snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     log_line(&n->joins, line);
     if (host) {
@@ -249,9 +255,6 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
   n->sock = PLAT_NO_SOCKET;
   if (host) {
     n->state = NET_HOST_WAITING;
-    // The time since this side last asked for a frame: a machine that was
-    // away (suspended, swapping) is the likely reason its guest gave up.
-    const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
     // Any loss reads as the partner having left, as the log says why; only
     // the guest's own words that it dropped this side, in a text this build
     // knows, name that.
@@ -799,19 +802,28 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
 }
 
 // The round trips the partner's answers took: the shortest of the pace
-// window (the link's own) and the longest of NET_LINK_MEMORY_MS; -1 for
-// each when no answer came in it.
-void round_trips(const Net* n, uint32_t now, int* usual, int* high) {
-  *usual = *high = -1;
+// window (the link's own; -1 when no answer came in it), and whether
+// NET_LATE_ANSWERS of NET_LINK_MEMORY_MS came a resend late beside it.
+void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
+  *usual = -1;
+  *resends = false;
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (n->rtt_count - k) % NET_PINGS;
     const uint32_t age = now - n->rtt_at[i];
-    if (age > NET_LINK_MEMORY_MS) break;
+    if (age > NET_PACE_WINDOW_MS) break;
     const int rtt = static_cast<int>(n->rtt_ms[i]);
-    if (age <= NET_PACE_WINDOW_MS && (*usual < 0 || rtt < *usual)) *usual = rtt;
-    *high = std::max(*high, rtt);
+    if (*usual < 0 || rtt < *usual) *usual = rtt;
   }
+  if (*usual < 0) return;
+  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
+  int late = 0;
+  for (uint32_t k = 1; k <= kept; k++) {
+    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
+    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
+    late += static_cast<int>(n->rtt_ms[i]) >= *usual + lateBy;
+  }
+  *resends = late >= NET_LATE_ANSWERS;
 }
 
 // The window of the pace: up to NET_PACE_WINDOW_MS, from NET_SETTLE_MS into
@@ -841,10 +853,11 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
     f.waited = r.waited;
     f.away = r.away;
   }
-  round_trips(n, now, &f.rtt, &f.rtt_high);
+  round_trips(n, now, &f.rtt, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
-  // what this side's own TCP connection knows (to the next relay at most).
-  if (f.rtt < 0) f.rtt = f.rtt_high = net_round_trip(n->sock);
+  // what this side's own TCP connection knows (to the next relay at most),
+  // and its resends are not seen.
+  if (f.rtt < 0) f.rtt = net_round_trip(n->sock);
   f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
   f.delay = n->delay;
   f.held = n->pace_held;
@@ -853,9 +866,11 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace.
-void pace_status(Net* n, uint32_t now) {
+// pace window and at what pace. Unless mayName, a hold not named yet is
+// not named now (the line stays as it was).
+void pace_status(Net* n, uint32_t now, bool mayName = true) {
   const NetPace p = net_pace(pace_figures(n, now));
+  if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL) {
     memcpy(n->status, n->play_status, sizeof n->status);
@@ -925,8 +940,10 @@ NetPace net_pace(const NetPaceFigures& f) {
   NetPace p{NET_PACE_FULL, 0, 0};
   // The time this side was there to play: its own pauses hold nobody.
   const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-  if (f.window < NET_PACE_WINDOW_MS / 2 || there < f.window / 2) return p;
-  const double fps = f.frames * 1000.0 / there, lost = there - f.frames * FRAME_MS;
+  if (f.window < NET_PACE_WINDOW_MS || there < f.window / 2) return p;
+  // The rate as the line shows it, with one decimal, is the one compared:
+  // a figure shown never reads as being on the other side of a bound.
+  const double fps = std::round(f.frames * 10000.0 / there) / 10, lost = there - f.frames * FRAME_MS;
   // Two sound clocks that make the faster side wait a few milliseconds a
   // frame are no hold, nor a pace this side kept below full by itself.
   if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return p;
@@ -945,10 +962,10 @@ NetPace net_pace(const NetPaceFigures& f) {
     p.cause = NET_PACE_PARTNER;
     return p;
   }
-  // The delay that covers the longest round trip seen, a resend's too.
+  // The delay that covers the usual round trip, or with resends one with a
+  // packet resent.
   p.cause = NET_PACE_LINK;
-  const int high = std::max(f.rtt, f.rtt_high);
-  const int need = high > 0 ? net_delay_for(high) : 0;
+  const int need = f.rtt <= 0 ? 0 : f.resends ? net_delay_for(2 * f.rtt + NET_RESEND_MS) : net_delay_for(f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
 }
@@ -1310,7 +1327,9 @@ static void wait_for_partner(Net* n, uint32_t now) {
     snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
              n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
   } else {
-    pace_status(n, now);
+    // A hold named goes on being measured; none is newly named in a wait: a
+    // partner that has stopped outright holds no pace, it is waited for.
+    pace_status(n, now, false);
   }
 }
 

@@ -56,13 +56,14 @@ constexpr uint32_t NET_OWN_GAP_MS = 100;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
 // stays named until NET_CLEAR_FPS, so that the line does not flicker; the
-// first NET_SETTLE_MS are the join itself and not looked at; the delay it
-// names covers the longest round trip of NET_LINK_MEMORY_MS.
+// first NET_SETTLE_MS are the join itself (both windows opening, both sound
+// devices starting) and not looked at, and a hold is named only over a
+// whole window after them.
 constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
-constexpr uint32_t NET_SETTLE_MS = 1500;
+constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 constexpr int NET_PINGS = 128;
@@ -218,7 +219,7 @@ struct NetPaceFigures {
   uint32_t waited;      // the ms spent waiting for the partner's input
   uint32_t away;        // the ms this side itself was away
   int rtt;              // the link's usual round trip in ms (-1: unknown)
-  int rtt_high;         // its longest of late, resends included (-1: unknown)
+  bool resends;         // the link resends: answers came a resend late (see NET_LATE_ANSWERS)
   int partner_waited;   // thousandths of its time the partner waited for this side (-1: it does not say)
   int delay;            // the input delay
   bool held;            // a hold is named now
@@ -227,10 +228,22 @@ struct NetPace {
   NetPaceCause cause;
   double fps;  // the frames a second, where a hold is named
   // The input delay that would bring the game to full pace on this link: 0
-  // when none is named (the delay covers what the link was seen to take),
-  // NET_MAX_DELAY + 1 when none would.
+  // when none is named (the delay covers what the link takes), NET_MAX_DELAY
+  // + 1 when none would.
   int delay;
 };
+// The advice stands on what both sides of a link measure alike: the usual
+// round trip (the shortest of the pace window, the same both ways), the
+// delay, and whether the link resends at all; never on the longest answer
+// one side happened to get, which differs from side to side and from one
+// half minute to the next. A link resends when NET_LATE_ANSWERS of the
+// answers of NET_LINK_MEMORY_MS came later than the usual round trip by half
+// of it and at least NET_LATE_MS; the delay named then covers a round trip
+// with one packet resent, which comes a round trip and TCP's least
+// retransmission timeout (NET_RESEND_MS) late.
+constexpr int NET_LATE_ANSWERS = 3;
+constexpr int NET_LATE_MS = 100;
+constexpr int NET_RESEND_MS = 200;
 NetPace net_pace(const NetPaceFigures& f);
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
 // spare: each side runs at most `delay` frames past the last input it has,

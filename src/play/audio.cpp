@@ -1,6 +1,7 @@
 // Resampler and WAV header (the parts that need no machine).
 #include "audio.h"
 
+#include <cstdio>
 #include <cstring>
 
 // Symmetric 7-tap approximation of the console's DAC output filter; the taps
@@ -161,4 +162,14 @@ void wavHeaderRate(uint8_t out[44], uint32_t frames, uint32_t rate) {
   put16(out + 34, 16);
   memcpy(out + 36, "data", 4);
   put32(out + 40, bytes);
+}
+
+void audio_queueLine(const QueueSpan& s, char* out, size_t size) {
+  const double secs = s.seconds > 0 ? s.seconds : 0;
+  const double vfps = secs > 0 ? s.played / secs : 0, sps = secs > 0 ? s.sent / secs : 0;
+  const int n = snprintf(out, size, "audio queue: lowest %d (%.1f ms), target %.0f | %.3f video fps, %.1f samples/s",
+                         s.lowest, s.lowest * 1000.0 / s.rate, s.target, vfps, sps);
+  const int64_t back = static_cast<int64_t>(s.played) - s.moved;
+  if (back > 0 && n >= 0 && static_cast<size_t>(n) < size)
+    snprintf(out + n, size - n, "; the game went back %lld frames", static_cast<long long>(back));
 }

@@ -3,6 +3,7 @@
 // device rate (4-point cubic Hermite, optionally through an approximation of
 // the console's DAC output filter) and the WAV header of the captures.
 
+#include <cstddef>
 #include <cstdint>
 
 struct Snes;
@@ -58,3 +59,19 @@ void sf_fill(SoundFill* f, int16_t* out, int count);
 
 // 44-byte RIFF header of 16-bit stereo PCM with the given frame count.
 void wavHeaderRate(uint8_t out[44], uint32_t frames, uint32_t rate);
+
+// The audio queue's line over one span of play: the lowest the queue was,
+// its target, and the rates of the span. The machine ran `played` frames in
+// it; its frame count moved `moved` (less, when the game went back to an
+// earlier state, as a host's does when a guest joins): the video rate counts
+// the frames played, and a going back is named by its frames.
+struct QueueSpan {
+  int lowest;       // output frames
+  int rate;         // output frames a second
+  double target;    // output frames
+  double seconds;
+  uint64_t played;  // machine frames run
+  int64_t moved;    // how far the machine's frame count moved
+  uint64_t sent;    // output frames queued
+};
+void audio_queueLine(const QueueSpan& s, char* out, size_t size);

@@ -49,7 +49,8 @@ struct Video {
 struct SoundReport {
   int minQueued = 0x40000000;
   uint64_t sent = 0, sent0 = 0, t0 = 0;
-  uint32_t vfs = 0;
+  uint32_t vfs = 0;       // the machine's frame count at the span's start
+  uint64_t played0 = 0;   // the machine frames played before it
 };
 
 // The sound device and the sound of the frames.
@@ -75,6 +76,7 @@ struct Loop {
   uint64_t freq = 0, last = 0;  // the performance counter's rate, and its value at the last pass
   Pace pace{};
   uint32_t frame = 0;  // frames run by this loop (not the machine's own count)
+  uint64_t played = 0;  // the machine's frames those runs took it on (a run may take more than one)
   bool running = true, relaunch = false, testPosted = false;
   char relaunchArgs[192] = "";
 };
@@ -339,6 +341,7 @@ void runOneFrame(Loop* l, uint16_t p1, uint16_t p2) {
   runFrame(l->snes, l->hook);
   onlineAfterFrame(l->snes);
   pace_ranFrames(&l->pace, l->snes->frames - before);
+  l->played += l->snes->frames - before;
   l->frame++;
 }
 
@@ -351,19 +354,21 @@ void reportQueue(const Loop& l, Sound* s, int queued) {
     r.t0 = SDL_GetPerformanceCounter();
     r.sent0 = r.sent;
     r.vfs = l.snes->frames;
+    r.played0 = l.played;
   }
   r.minQueued = std::min(r.minQueued, queued);
   if (l.frame % 600 != 0) return;
   uint64_t t = SDL_GetPerformanceCounter();
-  double secs = r.t0 ? (double)(t - r.t0) / (double)l.freq : 0;
-  double vfps = secs > 0 ? (l.snes->frames - r.vfs) / secs : 0;
-  double sps = secs > 0 ? (double)(r.sent - r.sent0) / secs : 0;
-  printf("audio queue: lowest %d (%.1f ms), target %.0f | %.3f video fps, %.1f samples/s\n", r.minQueued,
-         r.minQueued * 1000.0 / s->rate, s->target, vfps, sps);
+  const QueueSpan span{r.minQueued, s->rate, s->target, (double)(t - r.t0) / (double)l.freq, l.played - r.played0,
+                       (int32_t)(l.snes->frames - r.vfs), r.sent - r.sent0};
+  char line[200];
+  audio_queueLine(span, line, sizeof line);
+  puts(line);
   r.minQueued = 0x40000000;
   r.t0 = t;
   r.sent0 = r.sent;
   r.vfs = l.snes->frames;
+  r.played0 = l.played;
 }
 
 // The frame's sound into the queue: the old path's fixed block, or the

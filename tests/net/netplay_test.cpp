@@ -2219,17 +2219,17 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   uint16_t p1, p2;
   ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));  // frame 0 needs nothing from the partner
   uint32_t held = 0;
-  while (held < passesIn(4500)) {
+  while (held < passesIn(8500)) {
     FakeClock::now += kPassMs;
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
     held++;
   }
-  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (4 s), Esc quits");
+  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (8 s), Esc quits");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
   // The wait is over, and the title says who held the game most of the time:
-  // one frame in the 3 s since the lockstep settled.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.3 frames a second, Esc quits");
+  // one frame in the whole 5 s window after the lockstep settled.
+  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2677,6 +2677,7 @@ struct FarPartner {
   uint32_t lossPercent = 0;
   uint32_t seed = 12345;
   uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
+  uint32_t stallAt = 0, stallMs = 0;  // from stallAt after its start it stops this long (reads nothing, runs nothing)
   bool answersPings = false;
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
@@ -2699,6 +2700,7 @@ struct FarPartner {
   void tick(uint32_t now) {
     uint8_t buf[4096];
     size_t got = 0;
+    if (stallMs && now >= startAt + stallAt && now - (startAt + stallAt) < stallMs) return;
     while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
     while (in.size() >= 5) {
       const uint32_t len = in[1] | in[2] << 8;
@@ -2762,6 +2764,8 @@ struct LinkCase {
   int tcpRoundTrip = -1;        // what TCP knows of the round trip (-1: the link's; a relay's own is short)
   uint32_t startAfterMs = 0;    // the partner's loop starts this late
   double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
+  uint32_t stallAtMs = 0, stallMs = 0;  // the partner stops this long from stallAtMs into its loop
+  uint32_t seed = 12345;                // its line's losses
 };
 
 uint32_t g_roundTrip = 0;
@@ -2803,7 +2807,8 @@ const LinkCase kLinks[] = {
     // link hold the game: both sides wait for each other, and the delay
     // named covers a resend's round trip too.
     {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 50, "; no input delay brings it to full pace", 8, true},
+     "online host - player 1 - the link holds the game to ", 50, "; input delay 20 would help (Host dialog, --delay)", 8,
+     true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
      "online host - player 1 - the link holds the game to ", 55, "", 14, true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheGuest", false, 60.0988, 100, 2, 0, 0, 30000,
@@ -2831,6 +2836,7 @@ class PartnerLink : public ::testing::TestWithParam<LinkCase> {};
 // naming a hold or back.
 struct LinkRun {
   std::string title, out;
+  std::vector<std::pair<uint32_t, std::string>> titles;  // each line the status showed, from when
   std::vector<uint32_t> ranAt;  // when each frame ran
   NetState state;
   uint32_t pausedAt = 0;
@@ -2853,6 +2859,9 @@ LinkRun runLink(const LinkCase& c, int delay) {
   partner.oneWayMs = c.oneWayMs;
   partner.lossPercent = c.lossPercent;
   partner.answersPings = c.pings;
+  partner.stallAt = c.stallAtMs;
+  partner.stallMs = c.stallMs;
+  partner.seed = c.seed;
   const uint32_t start = FakeClock::now;
   partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
@@ -2872,6 +2881,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
       }
     }
     if (t == c.titleAtMs) run.title = r.n->status;
+    if (run.titles.empty() || run.titles.back().second != r.n->status) run.titles.push_back({t, r.n->status});
     const bool holds = strstr(r.n->status, " holds the game to ") != nullptr;
     run.switches += holds != held;
     held = holds;
@@ -2947,6 +2957,124 @@ TEST(PartnerLinkAdvice, APaceAboutTheBoundDoesNotMakeTheLineGoBackAndForth) {
   }
 }
 
+// The delay a line names: the number, NET_MAX_DELAY + 1 for "no input
+// delay brings it to full pace", 0 where the link is named without one, -1
+// where the link is not named.
+int delayNamed(const std::string& title) {
+  if (title.find("the link holds the game to ") == std::string::npos) return -1;
+  if (title.find("no input delay brings it to full pace") != std::string::npos) return NET_MAX_DELAY + 1;
+  const size_t at = title.find("input delay ");
+  return at == std::string::npos ? 0 : atoi(title.c_str() + at + strlen("input delay "));
+}
+
+// Both sides of one link name the same delay at the same moment: each
+// side's pings meet other resends, but the delay named stands on what both
+// measure alike (the link's usual round trip, the game's pace, the delay),
+// not on the longest answer one side happened to get.
+TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
+  struct Link {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+    int named;  // what both sides name (0: no delay, whether the link is named or not)
+  } links[] = {
+      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 20},
+      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 20},
+      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 20},
+      {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
+      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 11},
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, 26},
+      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
+      {"200 ms round trip, 3% loss, delay 20", 100, 3, 20, 0},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.what);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      LinkCase host{"", true, 60.0988, l.oneWayMs, l.lossPercent, 0, 0, 30000, "", 0, "", l.delay, true};
+      LinkCase guest = host;
+      guest.host = false;
+      host.seed = seed * 7919;
+      guest.seed = seed * 104729 + 1;
+      const LinkRun h = runLink(host, l.delay), g = runLink(guest, l.delay);
+      EXPECT_EQ(std::max(delayNamed(h.title), 0), l.named) << h.title;
+      EXPECT_EQ(std::max(delayNamed(g.title), 0), l.named) << g.title;
+    }
+  }
+}
+
+// A holder is named only on a settled measure: never over the join's first
+// seconds (a partner whose window or sound takes a while to start), and
+// never in the second before a partner that stopped outright is told as
+// waited for.
+TEST(PartnerLinkTitle, AHolderIsNamedOnlyOnASettledMeasure) {
+  struct Case {
+    const char* what;
+    bool host;
+    uint32_t stallAtMs, stallMs;
+    const char* waiting;  // the line a second into the stop ("": none)
+  } cases[] = {
+      {"the guest stops 0.6 s in its first seconds", true, 1600, 600, ""},
+      {"the host stops 0.6 s in its first seconds", false, 1600, 600, ""},
+      {"the guest stops 0.8 s, 2.2 s in", true, 2200, 800, ""},
+      {"the guest stops outright 20 s in", true, 20000, 60000,
+       "online host - player 1 - waiting for player 2's input (1 s), Esc quits"},
+      {"the host stops outright 20 s in", false, 20000, 60000,
+       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool pings : {false, true}) {
+      SCOPED_TRACE(pings ? "a partner of this build" : "a partner of an earlier build");
+      LinkCase c{"", k.host, 60.0988, 2, 0, 0, 0, 0, "", 0, "", 3, pings};
+      c.stallAtMs = k.stallAtMs;
+      c.stallMs = k.stallMs;
+      const LinkRun run = runLink(c, c.delay);
+      for (const auto& [at, line] : run.titles)
+        EXPECT_EQ(line.find(" holds the game to "), std::string::npos) << "at " << at << " ms: " << line;
+      if (k.waiting[0]) {
+        const auto shown = std::find_if(run.titles.begin(), run.titles.end(),
+                                        [&](const auto& t) { return t.second == k.waiting; });
+        ASSERT_NE(shown, run.titles.end()) << run.titles.back().second;
+        EXPECT_NEAR(shown->first, k.stallAtMs + NET_HOLD_SHOWN_MS, 100.0);
+      }
+    }
+  }
+}
+
+// The rate the line names is the one compared with the bounds, as shown:
+// 53.96 frames a second reads "54.0" and is not below 54; 56.96 reads
+// "57.0" and ends a hold named.
+TEST(PartnerLinkTitle, TheRateShownIsTheOneCompared) {
+  struct Case {
+    uint32_t frames, away;
+    bool held;
+    NetPaceCause cause;
+    double fps;
+  } cases[] = {
+      {269, 0, false, NET_PACE_PARTNER, 53.8},  // 53.80
+      {269, 15, false, NET_PACE_FULL, 0},       // 53.96
+      {270, 0, false, NET_PACE_FULL, 0},        // 54.00
+      {284, 9, true, NET_PACE_PARTNER, 56.9},   // 56.90
+      {284, 15, true, NET_PACE_FULL, 0},        // 56.97
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.away << " ms away" << (c.held ? ", held" : ""));
+    NetPaceFigures f{};
+    f.window = NET_PACE_WINDOW_MS;
+    f.frames = c.frames;
+    f.waited = 600;
+    f.away = c.away;
+    f.rtt = 2;
+    f.partner_waited = -1;
+    f.delay = 3;
+    f.held = c.held;
+    const NetPace p = net_pace(f);
+    EXPECT_EQ(p.cause, c.cause);
+    EXPECT_DOUBLE_EQ(p.fps, c.fps);
+  }
+}
+
 // A host whose machine stopped 30 s, so that its guest dropped it: the title
 // says that the guest dropped the game, and why it likely did.
 TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
@@ -2964,7 +3092,9 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
     testing::internal::CaptureStdout();
     net_next_frame(r.n, 0, &p1, &p2);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+    EXPECT_NE(out.find(stall ? "online: connection lost (player 2 dropped the game: no input came from it for 10 s; "
+                               "this PC was away 30 s)"
+                             : "online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
@@ -2973,6 +3103,49 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
                                     : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->listen_sock);
     r.n->listen_sock = PLAT_NO_SOCKET;
+  }
+}
+
+// One side stops 60 s (a suspended machine, a debugger) while its partner
+// plays on: the partner, which went on asking, drops it after 10 s of its
+// own; the side that stopped counts none of its stop as the partner's
+// silence, and its log tells the partner's drop as what came of its stop.
+TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
+  struct Case {
+    bool hostStops;
+    const char* runningLog;  // what the side that went on logs
+    const char* stoppedLog;  // what the side that stopped logs
+  } cases[] = {
+      {true, "online: connection lost (partner not responding) - continuing single-player; this play is not saved",
+       "online: connection lost (player 2 dropped the game: no input came from it for 10 s; this PC was away 60 s) - "
+       "continuing single-player\n"},
+      {false, "online: connection lost (partner not responding) - continuing single-player\n",
+       "online: connection lost (the host dropped this player: no input came from it for 10 s; this PC was away 60 s) "
+       "- continuing single-player; this play is not saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostStops ? "the host stops" : "the guest stops");
+    FakeClock clock;
+    Pair p(3);
+    Net* stopping = c.hostStops ? p.host : p.guest;
+    Net* running = c.hostStops ? p.guest : p.host;
+    testing::internal::CaptureStdout();
+    const uint32_t start = FakeClock::now;
+    uint32_t runningLost = 0;
+    for (uint32_t t = 0; t < 90000; t += 16) {
+      FakeClock::now = start + t;
+      uint16_t a, b;
+      if (t < 20000 || t >= 80000) net_next_frame(stopping, 0, &a, &b);
+      net_next_frame(running, 0, &a, &b);
+      if (!runningLost && running->state != NET_PLAYING) runningLost = t;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.runningLog), std::string::npos) << out;
+    EXPECT_NE(out.find(c.stoppedLog), std::string::npos) << out;
+    // The side that went on waited its own 10 s; the one that stopped
+    // dropped nobody.
+    EXPECT_NEAR(runningLost, 20000 + NET_SILENCE_MS, 200.0);
+    EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
   }
 }
 

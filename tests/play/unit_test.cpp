@@ -259,6 +259,43 @@ TEST(SoundFill, TheGamesOwnSoundPassesUnchanged) {
 
 // ---------------------------------------------------------------- WAV header
 
+// The audio queue's line: the video rate counts the frames really played
+// in the span, and a going back of the game (the host's, when a guest
+// joins) is named by its frames, never folded into the rate.
+TEST(QueueLine, TheVideoRateCountsFramesPlayedAndAGoingBackIsNamed) {
+  struct Case {
+    const char* what;
+    double seconds;
+    uint64_t played;
+    int64_t moved;
+    const char* line;
+  } cases[] = {
+      {"a plain span", 10, 601, 601,
+       "audio queue: lowest 480 (10.0 ms), target 2400 | 60.100 video fps, 48000.0 samples/s"},
+      {"runs that took the machine two frames each", 10, 1202, 1202,
+       "audio queue: lowest 480 (10.0 ms), target 2400 | 120.200 video fps, 48000.0 samples/s"},
+      {"the game went back 524 frames in it", 10, 601, 77,
+       "audio queue: lowest 480 (10.0 ms), target 2400 | 60.100 video fps, 48000.0 samples/s; the game went back 524 "
+       "frames"},
+      {"it went back further than it played", 10, 601, -3000,
+       "audio queue: lowest 480 (10.0 ms), target 2400 | 60.100 video fps, 48000.0 samples/s; the game went back "
+       "3601 frames"},
+      {"no time", 0, 0, 0, "audio queue: lowest 480 (10.0 ms), target 2400 | 0.000 video fps, 0.0 samples/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QueueSpan span{480, 48000, 2400, c.seconds, c.played, c.moved, static_cast<uint64_t>(48000 * c.seconds)};
+    char line[200];
+    audio_queueLine(span, line, sizeof line);
+    EXPECT_STREQ(line, c.line);
+  }
+  // A short buffer cuts the line, never past its end.
+  const QueueSpan span{480, 48000, 2400, 10, 601, 77, 480000};
+  char small[40];
+  audio_queueLine(span, small, sizeof small);
+  EXPECT_EQ(strlen(small), sizeof small - 1);
+}
+
 TEST(Wav, HeaderBytes) {
   uint8_t h[44];
   wavHeaderRate(h, 800, 48000);
