@@ -1037,6 +1037,20 @@ struct SetupHolds {
   }
 };
 
+// The folder held by another copy of the game, or by setup, until reset.
+struct Holder {
+  std::unique_ptr<Copy> copy;
+  std::unique_ptr<SetupHolds> setup;
+  Holder(bool bySetup, const std::string& dir) {
+    if (bySetup) setup = std::make_unique<SetupHolds>(dir);
+    else copy = std::make_unique<Copy>(false);
+  }
+  void reset() {
+    copy.reset();
+    setup.reset();
+  }
+};
+
 TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
   // Another copy (or setup) held the folder when this one started, and at
   // its first save: a later save takes the folder over once the other is
@@ -2123,26 +2137,21 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
-    std::unique_ptr<Copy> copy;
-    std::unique_ptr<SetupHolds> setup;
-    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
-    else copy = std::make_unique<Copy>(false);
+    Holder holder(c.setup, dir);
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
     EXPECT_EQ(std::string(notice), c.notice);
     gameSaves(5, 0x44);
     if (c.otherWrites) {
       writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x33));
-      copy.reset();
-      setup.reset();
+      holder.reset();
       gameSaves(5, 0x45);
     }
     out();
     gameWrites(5, 0x47);
     EXPECT_EQ(exitNote(), c.end);
     EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
-    copy.reset();
-    setup.reset();
+    holder.reset();
     sramUnlockFolder();
     remove((dir + ".qvz3-setup.lock").c_str());
   }
@@ -2232,14 +2241,10 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
-    std::unique_ptr<Copy> copy;
-    std::unique_ptr<SetupHolds> setup;
-    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
-    else copy = std::make_unique<Copy>(false);
+    Holder holder(c.setup, dir);
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    copy.reset();
-    setup.reset();
+    holder.reset();
     gameSaves(5, 0x49);
     const std::string end = exitNote();
     EXPECT_TRUE(std::regex_match(end, std::regex(c.end))) << end;
