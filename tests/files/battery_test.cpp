@@ -142,6 +142,13 @@ class PeriodicSave : public ::testing::Test {
   }
   // The game changes one byte and leaves it alone: a periodic save is due.
   uint32_t t = 100000;
+  // A start without a battery file, the game's first change seen at a look.
+  void startWithoutBatteryFile() {
+    remove(srm.c_str());
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+  }
   void gameSaves(size_t at, uint8_t value) {
     gameWrites(at, value);
     for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
@@ -1085,10 +1092,7 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    remove(srm.c_str());
-    gameWrites(5, 0);
-    loadSram(snes);
-    sramTick(snes, t += SRAM_LOOK_MS);
+    startWithoutBatteryFile();
     std::unique_ptr<Copy> other;
     std::unique_ptr<SetupHolds> setup;
     if (c.setup) setup = std::make_unique<SetupHolds>(dir);
@@ -2133,10 +2137,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
   };
   for (const auto& c : atStart) {
     SCOPED_TRACE(c.name);
-    remove(srm.c_str());
-    gameWrites(5, 0);
-    loadSram(snes);
-    sramTick(snes, t += SRAM_LOOK_MS);
+    startWithoutBatteryFile();
     Holder holder(c.setup, dir);
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
@@ -2237,10 +2238,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
   };
   for (const auto& c : tookOver) {
     SCOPED_TRACE(c.name);
-    remove(srm.c_str());
-    gameWrites(5, 0);
-    loadSram(snes);
-    sramTick(snes, t += SRAM_LOOK_MS);
+    startWithoutBatteryFile();
     Holder holder(c.setup, dir);
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
@@ -2301,10 +2299,7 @@ TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedHome scoped;
-    remove(srm.c_str());
-    gameWrites(5, 0);
-    loadSram(snes);
-    sramTick(snes, t += SRAM_LOOK_MS);
+    startWithoutBatteryFile();
     auto other = std::make_unique<Copy>(false);
     ASSERT_TRUE(other->locked) << other->notice;
     char notice[1600] = "";
