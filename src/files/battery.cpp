@@ -364,11 +364,7 @@ std::string notOursSentence() {
   const bool writable = faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0;
   std::string text =
       std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " + folder;
-  struct stat st;
-  if (fstat(baseFd(), &st) == 0 && st.st_uid != geteuid()) {
-    const struct passwd* pw = getpwuid(st.st_uid);
-    text += " (it is " + (pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid)) + "'s)";
-  }
+  if (const std::string owner = folderOwnerOther(baseFd()); !owner.empty()) text += " (it is " + owner + "'s)";
   return text;
 }
 

@@ -127,17 +127,17 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   return payload;
 }
 
-// A reason from the other side, as this side shows it: printable ASCII only.
 // What the other side said in a goodbye, as this side shows it: its own
 // text of the one the words match, or `otherwise`. No byte of the words
-// is shown.
-void partner_reason_text(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
+// is shown. Returns which text the words match (TOLD_NOTHING: none).
+NetTold partner_reason_text(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
   NetToldArgs args;
   const NetTold code = net_told_read(p, len, &args);
   if (code == TOLD_NOTHING)
     snprintf(out, size, "%s", otherwise);
   else
     net_told_text(code, args, out, size);
+  return code;
 }
 
 // A goodbye with a reason, sent only as far as the socket takes it now.
@@ -323,9 +323,7 @@ bool take_messages(Net* n) {
       // sends none); what it says shows only as this side's own words, and
       // only words this build knows for a drop say it dropped this side.
       char why[NET_REASON_MAX + 80];
-      partner_reason_text(p, len, "partner left", why, sizeof why);
-      NetToldArgs args;
-      const NetTold code = net_told_read(p, len, &args);
+      const NetTold code = partner_reason_text(p, len, "partner left", why, sizeof why);
       end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT);
       playing = false;
     }
@@ -1157,10 +1155,8 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
   char text[NET_REASON_MAX + 80];
   if (state && type == MSG_BYE) {
     // Turned away: what the host said, in this side's words.
-    partner_reason_text(state, *len, kNoAnswer, text, sizeof text);
+    const NetTold code = partner_reason_text(state, *len, kNoAnswer, text, sizeof text);
     const bool said = *len > 0;
-    NetToldArgs args;
-    const NetTold code = net_told_read(state, *len, &args);
     free(state);
     return join_failed(n, s, said ? text : "the host turned this player away",
                        code == TOLD_DIFFERENT_ROM || (said && code == TOLD_NOTHING)),
@@ -1223,14 +1219,12 @@ static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t dea
 }
 
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
-  if (n->join_unanswered)
-    snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\nPlaying offline.",
-             address);
-  else
-    snprintf(out, size,
-             "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\nPlaying offline.\n"
-             "(%.127s)",
-             address, n->status);
+  const int plain = snprintf(out, size,
+                             "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
+                             "Playing offline.",
+                             address);
+  if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)
+    snprintf(out + plain, size - plain, "\n(%.127s)", n->status);
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
