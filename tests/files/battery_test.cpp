@@ -142,6 +142,13 @@ class PeriodicSave : public ::testing::Test {
   }
   // The game changes one byte and leaves it alone: a periodic save is due.
   uint32_t t = 100000;
+  // A start of the game in the folder at (its path with a trailing '/').
+  void startIn(const std::string& at) {
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+  }
   // A start without a battery file, the game's first change seen at a look.
   void startWithoutBatteryFile() {
     remove(srm.c_str());
@@ -1653,10 +1660,7 @@ TEST_F(BatteryFileName, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndT
     c.make(name);
     struct stat before;
     ASSERT_EQ(lstat(name.c_str(), &before), 0);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
-    gameWrites(5, 0);
-    loadSram(snes);
+    startIn(at);
     const std::string start = sramStartNote();
     EXPECT_NE(start.find(name + " is " + c.told), std::string::npos) << start;
     EXPECT_NE(start.find("the saves of this session are written to " + rescued + " instead"), std::string::npos)
@@ -1721,10 +1725,7 @@ TEST_F(RescueFile, ABatteryFileThatCannotBeASaveNeverWinsOverARescue) {
     struct timespec past[2] = {{1000000, 0}, {1000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, rescued.c_str(), past, 0), 0);
     const std::string unusable = fileText(at + "qvz3.srm");
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
-    gameWrites(5, 0);
-    loadSram(snes);
+    startIn(at);
     EXPECT_EQ(ram()[5], 7) << "a new game in place of the rescue's\n" << out();
     sramTick(snes, t += SRAM_LOOK_MS);
     EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 7) << out();
@@ -1770,10 +1771,7 @@ TEST_F(BatteryFileName, OlderFilesKeptAsideAreTheNewestTwoWhateverNamesAreTaken)
     leaveRescue(scoped.dir, at, 8, std::string(older.begin(), older.end()));
     c.take(at);
     const std::string newestBefore = fileText(at + "qvz3.srm.older500");
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
-    gameWrites(5, 0);
-    loadSram(snes);
+    startIn(at);
     EXPECT_EQ(ram()[5], 8) << out();
     sramTick(snes, t += SRAM_LOOK_MS);
     // The saves came back to the folder, whatever names were taken.
@@ -1808,10 +1806,7 @@ TEST_F(RescueFile, ARescueOfAnEarlierVersionWithoutARecordIsNamedAtStartAndKept)
   ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
   writeBytes(rescued, saveWith(6));
   writeBytes(at + "qvz3.srm", saveWith(2));
-  snprintf(g_base, sizeof g_base, "%s", at.c_str());
-  baseRelease();
-  gameWrites(5, 0);
-  loadSram(snes);
+  startIn(at);
   // Not played on from: it may be another folder's.
   EXPECT_EQ(ram()[5], 2) << out();
   const std::string start = sramStartNote();
@@ -2272,10 +2267,7 @@ TEST_F(RescueFile, TheStartSaysWhatTheBatteryFileBesideARescueHolds) {
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     leaveRescue(scoped.dir, at, 7, std::string(before.begin(), before.end()));
     writeBytes(file, c.file);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
-    gameWrites(5, 0);
-    loadSram(snes);
+    startIn(at);
     EXPECT_EQ(ram()[5], 7) << out();
     std::string said = c.said;
     if (said.find("{file}") != std::string::npos) said.replace(said.find("{file}"), 6, file);
@@ -2385,10 +2377,7 @@ TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
   writeBytes(older, {1, 2, 3});
   setWritten(newer, 2000000);
   setWritten(older, 1000000);
-  snprintf(g_base, sizeof g_base, "%s", at.c_str());
-  baseRelease();
-  gameWrites(5, 0);
-  loadSram(snes);
+  startIn(at);
   EXPECT_EQ(ram()[5], 8) << out();
   const std::string start = sramStartNote();
   EXPECT_NE(start.find("Your saved games in " + older + " were kept there by an earlier session, as " + at +
