@@ -31,11 +31,16 @@ int modeNetTest(const char* role, const char* where, int frames) {
     }
     if (!net_host_listen(&net, static_cast<int>(port), g_netDelay)) return 1;
     for (uint32_t f = 0; !net_host_poll(&net, snes); f++) {
+      // At the console's pace, so that a guest can catch up; at the state's
+      // frame while a guest takes it.
+      plat_sleep(16);
+      if (net_host_holds(&net)) continue;
       applyBot(snes, f);
       runFrame(snes, hookRecomp);
     }
   } else {
     botReset(777);  // the guest's random input differs from the host's
+    net_frame_hook = hookRecomp;
     if (!net_join(&net, where, snes, 10000)) return 1;
   }
   uint32_t local = 600;

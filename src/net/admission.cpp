@@ -98,6 +98,7 @@ bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs*
 void adm_begin(NetAdmit* a, uint32_t now) {
   *a = NetAdmit{};
   a->reserve = bucket_full(BUCKET_RESERVE, now);
+  a->waits = bucket_full(BUCKET_WAITS, now);
 }
 
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
@@ -137,6 +138,7 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
 }
 
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
+int32_t adm_waits(NetAdmit* a, uint32_t now) { return bucket_level(&a->waits, BUCKET_WAITS, now); }
 
 uint32_t adm_hold_ms(int32_t reserve) {
   return std::clamp(static_cast<uint32_t>(std::max(reserve, 0)), NET_TURN_MS, NET_RESERVE_MS);
@@ -195,17 +197,22 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   }
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
-  const int32_t reserve = adm_reserve(a, now);
+  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? adm_waits(a, now) : NET_TURN_MS;
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
   // Its wait is over: what a stranger before it spent is no reason to let
-  // its own time run out. Only a debt holds it back.
-  if (w.standing <= w.best && (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
+  // its own time run out. Only a debt holds it back. A guest that does not
+  // catch up needs the time the game waits for it too.
+  if (w.standing <= w.best && waits >= static_cast<int32_t>(NET_TURN_MS) &&
+      (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
     a->short_told = false;
     return {TURN_GO, TOLD_NOTHING, 0, nullptr};
   }
   if (!waitedOut) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
-  const uint32_t seconds = (static_cast<uint32_t>(static_cast<int32_t>(NET_TURN_MS) - reserve) * NET_RESERVE_RATE + 999) / 1000;
+  const int32_t turn = static_cast<int32_t>(NET_TURN_MS);
+  const uint32_t seconds = (std::max(static_cast<uint32_t>(std::max(turn - reserve, 0)) * NET_RESERVE_RATE,
+                                     static_cast<uint32_t>(std::max(turn - waits, 0)) * BUCKET_WAITS.every_ms) +
+                            999) / 1000;
   // Said once in the log for each time the reserve runs short.
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
   a->short_told = true;
@@ -234,7 +241,8 @@ NetTold adm_late_state(uint32_t acked_ms, uint32_t now) {
   return now - acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
 }
 
-int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now) {
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
+               bool catches_up) {
   const int upto = std::min(before, count);
   auto held = [&](uint32_t from) {
     int k = 0;
@@ -256,6 +264,10 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   // round trip).
   for (int i = 0; i < upto; i++)
     if (!places[i].hello_done && now - places[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
+  // A guest that catches up costs the game nothing: the oldest that would
+  // hold it, and has not had the whole state, makes room for it.
+  for (int i = 0; i < upto && catches_up; i++)
+    if (!places[i].catch_up && !places[i].delivered) return i;
   // An address that stands worse than the newcomer's.
   uint8_t worst = mine;
   for (int i = 0; i < upto; i++)
@@ -283,19 +295,20 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   AdmSettled r{0, false, false};
   NetPeer* peer = adm_peer(a, v.ip, now, true);
-  const bool silent = !v.left && v.kind == NET_DROP_SILENT;
-  // A first drop for silence is a laptop's lid or a lost link; a second
-  // within the memory is the address's doing. So is an input for a frame
-  // no guest sends, and inputs dripped so that the game was dropped before
-  // it had played its first NET_PLAYED_FRAMES. Nothing else in a game that
-  // began counts against an address: not how long or how fast it played,
-  // nor whether it left.
+  const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
+  // A first drop for silence is a laptop's lid or a lost link, a first
+  // leave before NET_PLAYED_FRAMES a guest that changed its mind; a second
+  // of either within the memory is the address's doing. So is an input for
+  // a frame no guest sends, and inputs dripped so that the game was dropped
+  // before it had played its first NET_PLAYED_FRAMES. Nothing else in a
+  // game that began counts against an address: not how long or how fast it
+  // played.
   bool again = false;
-  if (silent && peer) {
+  if ((silent || brief) && peer) {
     again = within(now, peer->silent_ms, NET_MEMORY_MS);
     peer->silent_ms = now | 1;
   }
-  r.charged = silent ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
+  r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
   if (r.charged) charge(a, v.ip, now);
   if (v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) {
     if (!r.charged && peer) {
@@ -304,22 +317,17 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
     }
     return r;
   }
-  // What the host's game lost for a guest that did not play: the time it
-  // went back for it and the game it held (the frame that does not run as
-  // it ends included), less the host's own gaps. This is the host's reserve,
-  // shared by all newcomers, never a charge of the address.
+  // What the host's game lost for a guest that did not play: the game it
+  // held (the frame that does not run as it ends included), less the host's
+  // own gaps. This is the host's reserve, shared by all newcomers, never a
+  // charge of the address; into a debt no deeper than a turn needs, as the
+  // slow and silence bounds end the hold.
   const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
   const double kept = v.frames * FRAME_MS, took = game + FRAME_MS;
-  const uint32_t held = took > kept ? static_cast<uint32_t>(took - kept) : 0;
-  r.loss = static_cast<uint32_t>(v.rewound * FRAME_MS) + held;
-  // Into a debt: turns that waited their time wait for it to be paid. The
-  // time the game went back may make it as deep as a full reserve; the game
-  // held, which the slow and silence bounds end, no deeper than a turn needs.
+  r.loss = took > kept ? static_cast<uint32_t>(took - kept) : 0;
   adm_reserve(a, now);
-  const int32_t back = static_cast<int32_t>(std::min(static_cast<uint32_t>(v.rewound * FRAME_MS), NET_RESERVE_MS));
-  a->reserve.level = std::max(a->reserve.level - back, -static_cast<int32_t>(NET_RESERVE_MS));
   const int32_t floor = std::min(a->reserve.level, -static_cast<int32_t>(NET_TURN_MS));
-  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(held, NET_RESERVE_MS)), floor);
+  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS)), floor);
   return r;
 }
 

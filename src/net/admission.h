@@ -17,13 +17,12 @@ constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // a good hello's turn comes by the
 constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
-// A guest waits NET_STATE_WAIT_MS in all once connected, of which
-// NET_JOINED_WAIT_MS for the host's word once it has the state. The state
-// may take all of that on its way and the confirmation may come as late,
-// but for NET_JOINED_MARGIN_MS that the host's word back takes. A guest of
-// this build confirms within NET_CONFIRM_MS of having the whole state.
+// A guest waits NET_STATE_WAIT_MS in all once connected, for the state and
+// the host's word that it has the game. The state may take all of that on
+// its way and the confirmation may come as late, but for
+// NET_JOINED_MARGIN_MS that the host's word back takes. A guest of this
+// build confirms within NET_CONFIRM_MS of having the whole state.
 constexpr int NET_STATE_WAIT_MS = 15000;
-constexpr int NET_JOINED_WAIT_MS = 5000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
 // The slow rule's window for a partner that joined while the reserve was
@@ -48,7 +47,7 @@ struct NetPeer {
   uint32_t played_ms;  // when its guest last played; 0: never
   uint32_t cost_ms;    // when its guests last did what no honest guest does; 0: never
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
-  uint32_t silent_ms;  // when its guest was last dropped for silence; 0: never
+  uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
@@ -57,6 +56,7 @@ struct NetPeer {
 struct NetAdmit {
   NetPeer peers[NET_PEERS];
   Bucket reserve;  // ms of game time
+  Bucket waits;    // ms the game may wait at a state's frame (BUCKET_WAITS)
   // The last time, and how many times since hosting began, a connection
   // could not be taken because every place was held by others.
   uint32_t full_ms;
@@ -69,6 +69,7 @@ void adm_begin(NetAdmit* a, uint32_t now);
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello = false);
 NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
+int32_t adm_waits(NetAdmit* a, uint32_t now);
 // What a newcomer may hold the game for one input until it has played
 // NET_TRUSTED_FRAMES frames.
 uint32_t adm_hold_ms(int32_t reserve);
@@ -136,12 +137,16 @@ NetTold net_told_drop(bool by_host, NetTold host_kind);
 
 // ---- whose turn
 
+// Turns come in the order of the good hellos, the best standing first:
+// each waits until the host has the time, and an earlier hello's wait is
+// over first.
 struct AdmWaiting {
   uint32_t ip;
   uint8_t standing;      // its address's, as the hello came
   uint8_t best;          // the best standing among the good hellos waiting
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
+  bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {
@@ -182,11 +187,14 @@ struct AdmPlace {
   uint8_t standing;
   bool sending;       // its state is on its way
   bool delivered;
+  bool catch_up;      // it catches up: the game does not wait for it
   uint32_t came_ms, out_ms, out_len, acked, acked_ms;
 };
 // The place a new connection from `ip` takes when all are held: -1 when
-// it is refused. Places below `before` came in the same moment and stay.
-int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now);
+// it is refused. Places below `before` came in the same moment and stay. A
+// newcomer that catches up takes one of a guest the game would wait for.
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
+               bool catches_up = false);
 
 // ---- what a visit cost
 
@@ -196,7 +204,6 @@ struct AdmVisit {
   bool left;           // it said goodbye or hung up; otherwise it was dropped
   NetDrop kind;        // how it was dropped
   uint32_t frames;     // lockstep frames it played
-  uint32_t rewound;    // frames the host's game went back for it
   uint32_t game_ms;    // from the join to its end
   uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fnv.h"
+#include "input.h"
 #include "lan.h"
 #include "snes.h"
 
@@ -17,10 +18,21 @@ uint32_t net_rom_crc = 0;
 bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
 int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
+CpuExecHook net_frame_hook = nullptr;
+static void run_host_frame(Snes* snes, uint16_t p1, uint16_t p2) {
+  for (int b = 0; b < 12; b++) {
+    snes_setButtonState(snes, 1, b, (p1 >> b) & 1);
+    snes_setButtonState(snes, 2, b, (p2 >> b) & 1);
+  }
+  cpu_execHook = net_frame_hook;
+  snes_runFrame(snes);
+  cpu_execHook = nullptr;
+}
 
 namespace {
 
 constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 void put32(uint8_t* p, uint32_t v) {
@@ -217,7 +229,7 @@ void log_line(NetLog* log, const char* text) {
 // What the host's partner cost, as its visit ends: see adm_settle.
 void settle_stay(Net* n, bool left, NetDrop kind) {
   const uint32_t now = net_clock();
-  const AdmVisit v{n->peer_ip, left, kind, n->frame, n->rewound_frames, now - n->joined_ms, n->away_ms};
+  const AdmVisit v{n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms};
   adm_settle(&n->admit, v, now);
 }
 
@@ -226,7 +238,6 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 // goodbye said why, it dropped this side.
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
-  uint32_t wentBack = 0;  // seconds the host's game lost for this guest
   // The time since this side last asked for a frame: a machine that was
   // away (suspended, swapping) is the likely reason its partner gave up, and
   // a silence the partner counted over it was this side's own stop.
@@ -240,16 +251,7 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     log_line(&n->joins, line);
-    if (host) {
-      // The host's player lost what the game went back for this guest when
-      // the guest did not stay long enough to make up for it.
-      if (n->frame < n->rewound_frames) wentBack = (n->rewound_frames + 30) / 60;
-      if (wentBack) {
-        snprintf(line, sizeof line, "the game went back %u s for a guest who then left", wentBack);
-        log_line(&n->joins, line);
-      }
-      settle_stay(n, left, kind);
-    }
+    if (host) settle_stay(n, left, kind);
   }
   plat_close(n->sock);
   n->sock = PLAT_NO_SOCKET;
@@ -359,24 +361,24 @@ void receive_messages(Net* n) {
   }
 }
 
-// One line per refused connection, at the rate of NET_LOG_BURST and
-
 // ---- the host's connections on their way in
 
 // How a refused or dropped connection shows in the log and the title.
-enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED };
+// A guest that hung up itself is not one the host dropped.
+enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED, REFUSED_LEFT };
 
 // One line per refused connection, at the log's rate; the host's title shows
 // each as it happens.
 void log_refused(Net* n, RefusalKind kind, const char* why) {
-  static constexpr const char* kLog[] = {"rejected", "turned away", "dropped"};
-  static constexpr const char* kTitle[] = {"turned away", "turned away", "dropped"};
+  static constexpr const char* kLog[] = {"rejected", "turned away", "dropped", "dropped"};
+  static constexpr const char* kTitle[] = {"turned away a player", "turned away a player", "dropped a player",
+                                           "a player hung up"};
   char text[200];
   snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
   log_line(&n->refusals, text);
   if (n->state == NET_HOST_WAITING) {
     char title[300];
-    snprintf(title, sizeof title, "%s - %s a player (%s)", n->wait_status, kTitle[kind], why);
+    snprintf(title, sizeof title, "%s - %s (%s)", n->wait_status, kTitle[kind], why);
     snprintf(n->status, sizeof n->status, "%.127s", title);
   }
 }
@@ -410,7 +412,45 @@ void end_all_places(Net* n, NetTold told = TOLD_NOTHING) {
 }
 
 AdmPlace place_of(const NetPending& p) {
-  return {p.ip, p.hello_done, p.hello_ms, p.standing, p.out != nullptr, p.delivered, p.came_ms, p.out_ms, p.out_len, p.acked, p.acked_ms};
+  return {p.ip,      p.hello_done, p.hello_ms, p.standing, p.out != nullptr, p.delivered,
+          p.catch_up, p.came_ms,   p.out_ms,   p.out_len,  p.acked,          p.acked_ms};
+}
+
+// Whether an address asked to be caught up in the last NET_ASKED_MS (its
+// question then counts for this connection only).
+bool asked(Net* n, uint32_t ip, uint32_t now) {
+  for (int i = 0; i < NET_MAX_PENDING; i++)
+    if (n->asked_ms[i] && n->asked_ip[i] == ip && now - (n->asked_ms[i] & ~1u) < NET_ASKED_MS) {
+      n->asked_ms[i] = 0;
+      return true;
+    }
+  return false;
+}
+
+// The questions on the game's port: a good one is answered (no larger than
+// it came) and its address remembered for the connection that follows.
+void read_questions(Net* n) {
+  uint8_t q[32];
+  size_t got = 0;
+  uint32_t from = 0;
+  while (n->asking && plat_recvfrom(n->ask_sock, q, sizeof q, &got, &from)) {
+    if (got != 14 || memcmp(q, kAsk, 8) != 0 || get32(q + 8) != n->rom_crc) continue;
+    const uint32_t now = net_clock();
+    // The entry of this guest (its address and port: it asks again until
+    // it hears), else the stalest.
+    const uint16_t back = static_cast<uint16_t>(q[12] | q[13] << 8);
+    int k = 0;
+    for (int i = 0; i < NET_MAX_PENDING; i++) {
+      if (n->asked_ip[i] == from && n->asked_port[i] == back) k = i;
+      if (n->asked_ip[i] == from && n->asked_port[i] == back) break;
+      if (now - n->asked_ms[i] > now - n->asked_ms[k]) k = i;
+    }
+    n->asked_ip[k] = from;
+    n->asked_port[k] = back;
+    n->asked_ms[k] = now | 1;
+    q[7] = '!';
+    plat_sendto(n->ask_sock, q, 12, from, back);
+  }
 }
 
 // Takes the connections that are waiting in the listen queue; when every
@@ -422,11 +462,12 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
+    const bool catches = asked(n, ip, now);
     if (n->pend_count == NET_MAX_PENDING) {
       AdmPlace places[NET_MAX_PENDING];
       for (int i = 0; i < n->pend_count; i++) places[i] = place_of(n->pend[i]);
       const int victim = adm_victim(places, n->pend_count, before, ip,
-                                    adm_standing(adm_peer(&n->admit, ip, now), now), now);
+                                    adm_standing(adm_peer(&n->admit, ip, now), now), now, catches);
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
         // Told, though its hello is not read; the host's player sees it.
@@ -445,6 +486,7 @@ void accept_new(Net* n) {
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
     p.standing = adm_standing(adm_peer(&n->admit, ip, now), now);
+    p.catch_up = catches;
   }
 }
 
@@ -480,7 +522,8 @@ void read_hellos(Net* n) {
     if (h != HELLO_GOOD) {
       static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
       const bool rom = h == HELLO_DIFFERENT_ROM;
-      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : h == HELLO_LATE ? "its hello did not come within 5 s" : "not this game");
+      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
+      if (h == HELLO_LATE) log_line(&n->refusals, "its hello did not come within 5 s");
       end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
       continue;
     }
@@ -499,6 +542,7 @@ void read_hellos(Net* n) {
 // could take the reason with it.
 void turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
+  read_questions(n);
   for (int i = 0; i < 8; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
@@ -527,7 +571,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_len = len + 5;
   p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len);
-  p->out_frames = snes->frames;
+  p->out_solo = n->solo_count;
   p->out_ms = p->acked_ms = net_clock();
   p->bounds = adm_bounds(p->came_ms);
   return true;
@@ -666,7 +710,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
     end_place(n, i, PLACE_GONE);
     return false;
   }
-  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending_to(n, p->ip)};
+  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending_to(n, p->ip), !p->catch_up};
   const AdmTurn turn = adm_turn(&n->admit, w, net_clock());
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
@@ -681,9 +725,38 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   return true;
 }
 
+// Whether place a comes before place b: its address stands better, or as
+// well and its hello came first.
+bool hello_before(const Net* n, int a, int b) {
+  const NetPending &p = n->pend[a], &q = n->pend[b];
+  const int32_t d = static_cast<int32_t>(p.hello_ms - q.hello_ms);
+  return p.standing != q.standing ? p.standing < q.standing : d < 0 || (d == 0 && a < b);
+}
+
+// The game goes in the order of the good hellos: to the first that has
+// confirmed its state, unless one before it may still confirm its own (its
+// state on its way at a pace that brings it in time, or whole for less than
+// a guest of this build takes to confirm it). The place, or -1.
+int next_in_turn(const Net* n) {
+  const uint32_t now = net_clock();
+  int pick = -1;
+  for (int i = 0; i < n->pend_count; i++) {
+    if (!n->pend[i].confirmed || (pick >= 0 && hello_before(n, pick, i))) continue;
+    bool ahead = false;
+    for (int j = 0; j < n->pend_count && !ahead; j++) {
+      const NetPending& q = n->pend[j];
+      ahead = q.out && !q.confirmed && hello_before(n, j, i) &&
+              (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
+                           : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now));
+    }
+    if (!ahead) pick = i;
+  }
+  return pick;
+}
+
 // Every good hello waiting for its turn, every state on its way and every
-// answer to a state that has gone: the place of the first guest that has
-// confirmed its state, or -1.
+// answer to a state that has gone: the place whose guest gets the game now,
+// or -1.
 int serve_good_hellos(Net* n, Snes* snes) {
   // The best standing among the good hellos: the others wait.
   uint8_t best = NET_PEER_COST;
@@ -691,7 +764,7 @@ int serve_good_hellos(Net* n, Snes* snes) {
     if (n->pend[i].hello_done) best = std::min(best, n->pend[i].standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
-    if (!p->hello_done) {
+    if (!p->hello_done || p->confirmed) {
       i++;
       continue;
     }
@@ -705,24 +778,28 @@ int serve_good_hellos(Net* n, Snes* snes) {
     NetTold why = continue_state_send(p);
     Answer answer{ANSWER_DROP, why};
     if (why == TOLD_NOTHING) answer = judge_answer(n, p);
-    if (answer.kind == ANSWER_CONFIRMED) return i;
+    p->confirmed = answer.kind == ANSWER_CONFIRMED;
     if (answer.kind == ANSWER_DROP) {
-      log_refused(n, REFUSED_DROPPED, net_told_reason(answer.why));
+      log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(answer.why));
       end_place(n, i, misdone(answer.why) ? PLACE_MISDONE : PLACE_GONE, answer.why);
       continue;
     }
     i++;
   }
-  return -1;
+  return next_in_turn(n);
 }
 
-// The guest has confirmed the whole state: the host's machine goes back to
-// it (it ran on while the state was on its way and the guest loaded it),
-// so both start from one state, and the others are told another joined.
-void take_in(Net* n, Snes* snes, int joined) {
-  NetPending* p = &n->pend[joined];
-  const uint32_t rewound = snes->frames - p->out_frames, now = net_clock();
-  snes_loadState(snes, p->out + 6, static_cast<int>(p->out_len - 6));
+void send_start(PlatSocket s, uint32_t k) {
+  uint8_t m[4];
+  put32(m, k);
+  send_msg(s, MSG_START, m, 4, plat_ticks() + 1000);
+}
+
+// The guest at place 0 has the game: the lockstep begins at the frame the
+// host is at.
+void take_in(Net* n) {
+  NetPending* p = &n->pend[0];
+  const uint32_t now = net_clock();
   PlatSocket c = p->sock;
   const uint32_t ip = p->ip;
   // A guest of the first handshake confirmed with its first input, which
@@ -731,11 +808,9 @@ void take_in(Net* n, Snes* snes, int joined) {
   const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
   memcpy(first, p->answer, sizeof first);
   p->sock = PLAT_NO_SOCKET;
-  end_all_places(n, TOLD_ANOTHER_JOINED);
-  // The guest plays once it hears this (one of the first handshake skips
-  // it); when it does not arrive, the lockstep finds the connection gone.
-  send_msg(c, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
+  end_all_places(n);
   net_begin_lockstep(n, c, true, n->delay);
+  n->holding = false;
   memcpy(n->rx, first, firstLen);
   n->rx_len = firstLen;
   n->peer_ip = ip;
@@ -745,7 +820,93 @@ void take_in(Net* n, Snes* snes, int joined) {
   // reserve holds.
   n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
   n->suspect = n->hold_ms < NET_RESERVE_MS;
-  n->rewound_frames = rewound;
+}
+
+// The game goes to the guest at place i, and the others are told another
+// joined. It plays once it hears so (one of the first handshake skips it;
+// when it does not arrive, the lockstep finds the connection gone): at
+// once when the host's game waited for it, else once it has caught up.
+// True when the lockstep begins.
+bool give_game(Net* n, int i) {
+  NetPending keep = n->pend[i];
+  n->pend[i].sock = PLAT_NO_SOCKET;
+  n->pend[i].out = nullptr;
+  n->pend[i].hello_done = false;
+  end_all_places(n, TOLD_ANOTHER_JOINED);
+  n->pend[0] = keep;
+  n->pend_count = 1;
+  send_msg(keep.sock, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
+  if (n->solo_count != keep.out_solo) {
+    n->pend[0].taken = true;
+    n->pend[0].taken_ms = net_clock();
+    n->pend[0].answer_len = 0;
+    return false;
+  }
+  send_start(keep.sock, 0);
+  take_in(n);
+  return true;
+}
+
+// A guest catching up: each frame the host has run since its state, a
+// message each, until it says it has run all it got; then the lockstep
+// begins at the frame the host is at. True then.
+bool serve_taken(Net* n) {
+  NetPending* p = &n->pend[0];
+  const uint32_t upto = n->solo_count - p->out_solo;
+  NetTold why = upto > NET_SOLO_FRAMES || net_clock() - p->taken_ms > NET_CATCH_UP_MS ? TOLD_NOT_TAKEN : TOLD_NOTHING;
+  // As much as the socket takes now; a message begun goes out whole.
+  for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
+    uint8_t m[17] = {MSG_CATCH_UP, 12};
+    put32(m + 5, p->sent_k);
+    put32(m + 9, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES]);
+    put32(m + 13, upto);
+    size_t done = 0;
+    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK || !send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) why = TOLD_SEND_FAILED;
+  }
+  size_t got = 0;
+  PlatIo r = why == TOLD_NOTHING ? plat_recv(p->sock, p->answer + p->answer_len, 9 - p->answer_len, &got) : PLAT_IO_OK;
+  if (r == PLAT_IO_OK) p->answer_len += static_cast<int>(got);
+  if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
+  if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4)) why = TOLD_NOT_A_GUEST;
+  if (why != TOLD_NOTHING) {
+    log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
+    end_place(n, 0, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE, why);
+    return false;
+  }
+  if (p->answer_len < 9) return false;
+  send_start(p->sock, p->sent_k);
+  take_in(n);
+  return true;
+}
+
+// While a guest that does not catch up has its state, the host's game
+// waits at the state's frame, for as long as the time for such waits lasts;
+// then their states are given up.
+void hold_for_states(Net* n) {
+  bool hold = false;
+  for (int i = 0; i < n->pend_count; i++) hold = hold || (n->pend[i].out && !n->pend[i].catch_up);
+  const uint32_t now = net_clock();
+  adm_waits(&n->admit, now);
+  // A gap of this side's own is not the guest's.
+  if (hold) n->admit.waits.level -= static_cast<int32_t>(std::min(now - n->held_ms, NET_OWN_GAP_MS));
+  if (!n->holding) n->hold_since_ms = now;
+  n->held_ms = now;
+  for (int i = n->pend_count - 1; hold && n->admit.waits.level <= 0 && i >= 0; i--) {
+    const NetPending& p = n->pend[i];
+    if (!p.out || p.catch_up) continue;
+    const NetTold why = p.delivered ? TOLD_CONFIRMED_LATE : adm_late_state(p.acked_ms, now);
+    log_refused(n, REFUSED_DROPPED, net_told_reason(why));
+    end_place(n, i, misdone(why) ? PLACE_MISDONE : PLACE_GONE, why);
+  }
+  if (n->admit.waits.level <= 0) hold = false;
+  if (hold)
+    snprintf(n->status, sizeof n->status, "%.70s - the game waits while player 2 takes it (%u s)", n->wait_status,
+             (now - n->hold_since_ms) / 1000);
+  else if (n->holding && strstr(n->status, "the game waits while"))
+    snprintf(n->status, sizeof n->status, "%s", n->wait_status);
+  n->holding = hold;
 }
 
 // What the lockstep did in the last `window` ms: the frames it ran, the part
@@ -1003,7 +1164,6 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->lock_since_ms = n->last_call_ms = net_clock();
   n->ran_count = 0;
   n->suspect = false;
-  n->rewound_frames = 0;
   n->hold_ms = NET_SILENCE_MS;
   n->pace_held = false;
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
@@ -1028,16 +1188,25 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
-  PlatSocket s = plat_tcp_socket();
-  if (s == PLAT_NO_SOCKET) return false;
-  plat_set_reuse(s);
-  if (!plat_bind(s, net_loopback_only ? 0x7F000001 : 0, port) || !plat_listen(s, NET_LISTEN_BACKLOG)) {
-    printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
+  const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
+  PlatSocket s = PLAT_NO_SOCKET;
+  // Port 0 takes any free port, the same for the questions of guests that
+  // catch up (datagrams on the game's port) where one is free for both.
+  for (int tries = 0; !n->asking && tries < (port ? 1 : 8); tries++) {
     plat_close(s);
-    return false;
+    if ((s = plat_tcp_socket()) == PLAT_NO_SOCKET) return false;
+    plat_set_reuse(s);
+    if (!plat_bind(s, at, port) || !plat_listen(s, NET_LISTEN_BACKLOG)) {
+      printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
+      plat_close(s);
+      return false;
+    }
+    n->port = plat_local_port(s);
+    n->ask_sock = plat_udp_socket();
+    n->asking = plat_bind(n->ask_sock, at, n->port) && plat_set_nonblocking(n->ask_sock, true);
+    if (!n->asking) plat_close(n->ask_sock);
   }
-  // Port 0 takes any free port; the one the system gave is the one shown.
-  if (port == 0) n->port = port = plat_local_port(s);
+  port = n->port;
   plat_set_nonblocking(s, true);
   n->listen_sock = s;
   n->state = NET_HOST_WAITING;
@@ -1054,15 +1223,29 @@ bool net_host_listen(Net* n, int port, int delay) {
 bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
+  // The buttons of the frame run since the last poll, when it let one run.
+  if (n->solo_ran && snes->frames != n->solo_at)
+    n->solo[n->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
+  n->solo_at = snes->frames;
   lan_announce(n->port, 2, 1);
   linger_poll(n);
-  accept_new(n);
-  read_hellos(n);
-  const int joined = serve_good_hellos(n, snes);
-  if (joined < 0) return false;
-  take_in(n, snes, joined);
-  return true;
+  read_questions(n);
+  bool playing = false;
+  if (n->pend_count && n->pend[0].taken) {
+    turn_away(n);
+    playing = serve_taken(n);
+  } else {
+    accept_new(n);
+    read_hellos(n);
+    const int next = serve_good_hellos(n, snes);
+    playing = next >= 0 && give_game(n, next);
+  }
+  if (!playing) hold_for_states(n);
+  n->solo_ran = !playing && !n->holding;
+  return playing;
 }
+
+bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
 
 bool net_places_were_full(const Net* n) {
   return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS;
@@ -1105,6 +1288,32 @@ static bool join_failed(Net* n, PlatSocket s, const char* text, bool unanswered 
   return false;
 }
 
+// Asks the host at ip:port whether it catches this side up, before the
+// connection, so that nothing on the connection says so (a host of an
+// earlier build drops a guest that sends anything but its hello before the
+// state). The answer says the host has heard it; without one in
+// NET_ASK_WAIT_MS, this side is simply waited for.
+static void ask_catch_up(uint32_t ip, int port, int waitMs) {
+  PlatSocket u = plat_udp_socket();
+  uint8_t q[14], a[32];
+  memcpy(q, kAsk, 8);
+  put32(q + 8, net_rom_crc);
+  if (u != PLAT_NO_SOCKET && plat_bind(u, 0, 0) && plat_set_nonblocking(u, true)) {
+    const int mine = plat_local_port(u);
+    q[12] = static_cast<uint8_t>(mine);
+    q[13] = static_cast<uint8_t>(mine >> 8);
+    bool answered = false;
+    for (uint32_t t0 = plat_ticks(), at = t0 - 1000; !answered && plat_ticks() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
+      if (plat_ticks() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = plat_ticks();
+      size_t got = 0;
+      uint32_t from = 0;
+      while (!answered && plat_recvfrom(u, a, sizeof a, &got, &from))
+        answered = from == ip && got == 12 && memcmp(a, kAsk, 7) == 0 && a[7] == '!' && get32(a + 8) == net_rom_crc;
+    }
+  }
+  plat_close(u);
+}
+
 // Resolves and connects to "host[:port]": the connected socket, or
 // PLAT_NO_SOCKET when the join has failed (said).
 static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
@@ -1127,9 +1336,12 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
     snprintf(text, sizeof text, "cannot find %s", host);
     return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
   }
+  // The question is part of the time to connect.
+  const uint32_t asked = plat_ticks();
+  ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
-  if (s != PLAT_NO_SOCKET && plat_connect(s, ip, portNum, timeout_ms)) return s;
+  if (s != PLAT_NO_SOCKET && plat_connect(s, ip, portNum, timeout_ms - static_cast<int>(plat_ticks() - asked))) return s;
   int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
   if (err == ECONNREFUSED)
     snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
@@ -1190,32 +1402,66 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
 // first). False when the join has failed (said).
 static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t deadline, uint8_t* first,
                          int* firstLen) {
+  // The host may give the game to a guest whose hello came before this
+  // one's: the word may come as late as the whole wait allows.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
-  const uint32_t sentAt = plat_ticks();
-  uint32_t joinedBy = sentAt + NET_JOINED_WAIT_MS;
-  const bool cut = static_cast<int32_t>(joinedBy - deadline) > 0;
-  if (cut) joinedBy = deadline;
-  uint32_t sendBy = sentAt + 1000;
-  if (static_cast<int32_t>(sendBy - joinedBy) > 0) sendBy = joinedBy;
+  uint32_t sendBy = plat_ticks() + 1000;
+  if (static_cast<int32_t>(sendBy - deadline) > 0) sendBy = deadline;
   char said[NET_REASON_MAX + 80] = "";
-  if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy)) end = recv_joined(s, first, firstLen, joinedBy, said, sizeof said);
+  if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy)) end = recv_joined(s, first, firstLen, deadline, said, sizeof said);
   if (end == MSG_END_OK) return true;
   char text[120];
   if (end == MSG_END_TIMEOUT) {
     // The seconds this side really waited.
-    const uint32_t now = plat_ticks();
-    if (cut)
-      snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
-               (now - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
-    else
-      snprintf(text, sizeof text, "the host did not start the game within %u seconds of sending it",
-               (now - sentAt + 500) / 1000);
+    snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
+             (plat_ticks() - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
     return join_failed(n, s, text);
   }
   if (said[0]) return join_failed(n, s, said);
   return join_failed(n, s,
                      end == MSG_END_WRONG ? "the host answered with something that is not a game of Quillmoor 3"
                                           : "the host closed the connection before it took this player into the game");
+}
+
+// Once the host took this side in: a host of this build sends the frames it
+// ran since the state, which this side runs as fast as it can, and then
+// the frame the lockstep begins at (0 when it waited); one of an earlier
+// build begins it at once, its first message kept in first (32 bytes).
+// False when the join failed (said).
+static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int* firstLen) {
+  const uint32_t deadline = plat_ticks() + NET_CATCH_UP_MS;
+  uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
+  bool said = false;
+  for (;;) {
+    // All that came has run: the host hears so, once.
+    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) {
+      uint8_t m[4];
+      put32(m, ran);
+      said = send_msg(s, MSG_CAUGHT_UP, m, 4, deadline);
+    }
+    uint8_t* m = first;
+    const RecvEnd r = recv_all(s, m, 5, deadline);
+    const uint32_t len = get32(m + 1);
+    if (r != RECV_OK || len > 27 || recv_all(s, m + 5, len, deadline) != RECV_OK)
+      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? "the host did not start the game in time"
+                                                                 : "the host closed the connection before the game began");
+    if (m[0] == MSG_CATCH_UP && len == 12 && get32(m + 5) == ran) {
+      run_host_frame(snes, static_cast<uint16_t>(m[9] | m[10] << 8), static_cast<uint16_t>(m[11] | m[12] << 8));
+      ran++;
+      sent = get32(m + 13);
+    } else if (m[0] == MSG_START && len == 4 && get32(m + 5) == ran) {
+      return true;
+    } else if (m[0] == MSG_BYE) {
+      char why[NET_REASON_MAX + 80];
+      partner_reason_text(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
+      return join_failed(n, s, why);
+    } else if (ran || m[0] == MSG_CATCH_UP || m[0] == MSG_START) {
+      return join_failed(n, s, "the host answered with something that is not a game of Quillmoor 3");
+    } else {
+      *firstLen = static_cast<int>(5 + len);
+      return true;
+    }
+  }
 }
 
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
@@ -1254,9 +1500,10 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   put32(have, fnv1a32(state, len));
   free(state);
   if (!loaded) return join_failed(n, s, "could not load the host's game state");
-  uint8_t first[11];
+  uint8_t first[32];
   int firstLen = 0;
-  if (!join_confirm(n, s, have, deadline, first, &firstLen)) {
+  if (!join_confirm(n, s, have, deadline, first, &firstLen) ||
+      (!firstLen && !join_catch_up(n, s, snes, first, &firstLen))) {
     snes_loadState(snes, own.data(), static_cast<int>(own.size()));
     return false;
   }
@@ -1416,6 +1663,8 @@ void net_close(Net* n) {
   for (int i = 0; i < n->linger_count; i++) plat_close(n->linger[i]);
   n->linger_count = 0;
   plat_close(n->listen_sock);
+  if (n->asking) plat_close(n->ask_sock);
+  n->asking = false;
   n->state = NET_OFF;
   n->sock = n->listen_sock = PLAT_NO_SOCKET;
   lan_announce_stop();

@@ -2,12 +2,15 @@
 // Online co-op: two PCs run the same machine in lockstep over TCP. The host
 // sends its running machine as a save state and the guest confirms it; then
 // both sides exchange their buttons a few frames ahead and compare a work-RAM
-// hash every 120 frames.
+// hash every 120 frames. A guest that asked first (a datagram on the game's
+// port, see MSG_CATCH_UP) catches up with the host's game; any other guest
+// is waited for while the state goes out.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "admission.h"
+#include "cpu.h"
 #include "numbers.h"
 #include "platform.h"
 
@@ -30,8 +33,25 @@ enum NetMsg : uint8_t {
   MSG_HAVE_STATE = 6,
   MSG_JOINED = 7,
   MSG_PING = 8,
-  MSG_PONG = 9
+  MSG_PONG = 9,
+  MSG_CATCH_UP = 10,
+  MSG_CAUGHT_UP = 11,
+  MSG_START = 12
 };
+// A guest asks whether the host catches it up with a datagram on the game's
+// port ("QVZ3CAN?" and the ROM digest) before it connects; a host of this
+// build answers "QVZ3CAN!" and the digest, and plays on while the state goes
+// out. After MSG_JOINED it sends MSG_CATCH_UP (12 bytes: u32 frame k after
+// the state, u16 player 1's and u16 player 2's buttons of it, u32 the frames
+// sent so far) for each frame it has run since the state; the guest runs
+// them and says MSG_CAUGHT_UP (4 bytes: the frames it ran) once it has run
+// all it got; MSG_START (4 bytes: k) then says the lockstep's frame 0 is
+// frame k after the state. A guest that did not ask gets MSG_START 0: the
+// host waited at the state's frame. Earlier builds skip all three.
+constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
+constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
+constexpr int NET_ASK_WAIT_MS = 1000;    // the guest waits this long for an answer
+constexpr int NET_CATCH_UP_MS = 10000;   // and the host this long for it to catch up
 // In the lockstep each side sends MSG_PING (4 bytes: a token) every
 // NET_PING_MS and answers its partner's with MSG_PONG (8 bytes: the token,
 // then the thousandths of the last NET_PACE_WINDOW_MS it waited for this
@@ -96,7 +116,7 @@ struct NetPending {
   uint8_t* out;       // the whole state message once its turn came
   uint32_t out_len, out_done;
   uint32_t out_hash;      // FNV-1a of the state message's payload
-  uint32_t out_frames;    // the machine's frame count in the state
+  uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
   uint32_t out_ms;        // when the state went out
   uint32_t acked;         // of it, the bytes the guest's side has acknowledged
   uint32_t acked_ms;      // when that last grew
@@ -106,8 +126,13 @@ struct NetPending {
   bool hello_done;        // the hello was whole and good
   uint32_t hello_ms;      // when
   uint8_t standing;       // its address's NetStanding
-  uint8_t answer[11];     // the guest's MSG_HAVE_STATE, or its first input
+  uint8_t answer[11];     // the guest's MSG_HAVE_STATE or its first input, then its MSG_CAUGHT_UP
   int answer_len;
+  bool catch_up;   // its address asked to be caught up
+  bool confirmed;  // it has the state sent: the game is its in the order of the hellos
+  bool taken;      // the game is its: it is catching up
+  uint32_t sent_k;     // of the frames since the state, those sent to it
+  uint32_t taken_ms;   // when it was taken
 };
 
 // Lines of one kind, at the rate of BUCKET_LOG_LINES.
@@ -164,13 +189,25 @@ struct Net {
   uint32_t peer_ip;     // the host's partner
   uint32_t joined_ms;   // when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
-  // Frames the host's game went back when this guest joined.
-  uint32_t rewound_frames;
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
   // The host's connections whose hello is being read or whose state is on
   // its way, oldest first.
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
+  // The questions of guests that catch up (on ask_sock, the game's port).
+  PlatSocket ask_sock;
+  uint32_t asked_ip[NET_MAX_PENDING], asked_ms[NET_MAX_PENDING];
+  uint16_t asked_port[NET_MAX_PENDING];
+  // The buttons of the host's frames while it waits for a guest (player 1's
+  // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
+  uint32_t solo[NET_SOLO_FRAMES];
+  uint32_t solo_count;
+  uint32_t solo_at;  // the machine's frame count at the last poll
+  bool solo_ran;
+  bool holding;     // the host's game waits at a state's frame for a guest
+  uint32_t held_ms; // the last poll that held it
+  uint32_t hold_since_ms;
+  bool asking;      // ask_sock is open
   NetAdmit admit;
   PlatSocket linger[NET_LINGER];     // told why, closing
   uint32_t linger_until[NET_LINGER];
@@ -191,6 +228,9 @@ extern int (*net_round_trip)(PlatSocket);
 // Port 0 listens on any free port, which n->port then holds.
 bool net_host_listen(Net* n, int port, int delay);
 bool net_host_poll(Net* n, Snes* snes);
+// Whether the host's frame waits while a state goes out (a guest that does
+// not catch up starts from the state's frame).
+bool net_host_holds(const Net* n);
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
 // The player's text for a join that failed: the plain one for no answer or
 // a different ROM, with the reason (the status line) as a line of its own
@@ -249,6 +289,10 @@ NetPace net_pace(const NetPaceFigures& f);
 // spare: each side runs at most `delay` frames past the last input it has,
 // so in one round trip the two sides together move 2 * delay frames on.
 int net_delay_for(int rtt);
+
+// The hook the frames a guest catches up with run under (null: the
+// interpreter alone).
+extern CpuExecHook net_frame_hook;
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);

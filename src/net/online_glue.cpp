@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battery.h"
 #include "lan.h"
 #include "netplay.h"
 #include "settings.h"
@@ -30,6 +29,8 @@ void onlineSetRomDigest(uint32_t d) {
 void onlineSetDiscoveryPort(int port) {
   lan_port = port;
 }
+
+void onlineSetFrameHook(CpuExecHook h) { net_frame_hook = h; }
 
 // ---------------------------------------------------------------- online game
 
@@ -80,10 +81,9 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
 
 OnlineState onlineState() { return (OnlineState)g_net.state; }
 bool onlineIsHost() { return g_host; }
-void onlineHostPoll(Snes* snes) {
-  // A guest that joins puts the host's machine back to the state it was
-  // sent, which may be older than a battery file written meanwhile.
-  if (net_host_poll(&g_net, snes)) sramRewound(snes);
+bool onlineHostPoll(Snes* snes) {
+  net_host_poll(&g_net, snes);
+  return net_host_holds(&g_net);
 }
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpu.h"
+
 struct Snes;
 struct SDL_Window;
 
@@ -17,6 +19,7 @@ extern int g_netDelay;           // --delay
 void onlineSetLoopback(bool on);       // net_loopback_only, lan_loopback_only
 void onlineSetRomDigest(uint32_t d);   // net_rom_crc (the handshake's ROM check)
 void onlineSetDiscoveryPort(int port); // lan_port (0: any free port)
+void onlineSetFrameHook(CpuExecHook h);  // what a guest's catching up runs under
 
 // ---- the online game of the play loop ----
 enum OnlineState { ONLINE_OFF = 0, ONLINE_WAITING = 1, ONLINE_PLAYING = 2, ONLINE_LOST = 3 };
@@ -25,7 +28,8 @@ enum OnlineState { ONLINE_OFF = 0, ONLINE_WAITING = 1, ONLINE_PLAYING = 2, ONLIN
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize);
 OnlineState onlineState();
 bool onlineIsHost();
-void onlineHostPoll(Snes* snes);
+// True when the host's frame waits while a guest takes the game.
+bool onlineHostPoll(Snes* snes);
 // False when the frame must wait for the partner's input.
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2);
 void onlineAfterFrame(Snes* snes);

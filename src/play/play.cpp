@@ -163,6 +163,7 @@ void openControls(bool hidden) {
 // what start-up has to tell.
 void startOnline(Loop* l, Video* v) {
   char fail[400] = "";
+  onlineSetFrameHook(l->interp ? hookTrace : hookRecomp);
   l->guest = onlineStart(l->snes, v->win, l->hidden, fail, sizeof fail);
   l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF);
   // The bar is added to the window's height, so that the picture keeps its
@@ -326,8 +327,9 @@ FrameGo nextFrame(Loop* l, int queued, uint16_t* p1, uint16_t* p2) {
                                                            : controls_player(0);
   *p1 = local;
   *p2 = controls_player(1);
-  if (onlineIsHost() && onlineState() == ONLINE_WAITING) onlineHostPoll(l->snes);
-  if (onlineState() == ONLINE_PLAYING && !onlineNextFrame(local, p1, p2)) {
+  // A host's game waits at the state's frame while a guest takes it.
+  const bool held = onlineIsHost() && onlineState() == ONLINE_WAITING && onlineHostPoll(l->snes);
+  if (held || (onlineState() == ONLINE_PLAYING && !onlineNextFrame(local, p1, p2))) {
     pace_giveBack(&l->pace);
     return FRAME_HELD;
   }

@@ -32,42 +32,42 @@ const VisitCase kVisits[] = {
     // ~1 Mbit/s, 50 ms each way: the state takes 2.8 s; the friend plays 6 s
     // (or 90 frames), leaves and tries again 0.3 s later.
     {"AFriendBackAtOnceAfterSixSecondsOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(6000), framesIn(msAt(100000)), 6000, 0}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, framesIn(6000), 6000, 0}, 300, false, TURN_GO, 0},
     {"AFriendBackAtOnceAfterNinetyFramesOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, 90, framesIn(msAt(100000)), framesIn(90) * 17, 0}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, 90, framesIn(90) * 17, 0}, 300, false, TURN_GO, 0},
     // A far link (200 ms) at the default delay: the game runs 38 frames a
     // second; the friend plays 6 s and leaves.
     {"AFarFriendWhoseGameRanBelowFullPace", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(6000) * 38 / 60, 12, 6000, 0}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, framesIn(6000) * 38 / 60, 6000, 0}, 300, false, TURN_GO, 0},
     // The host's machine stops 5 s while the friend plays; it leaves 3 s after.
-    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 10, 12000, 4900}, 300,
+    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 12000, 4900}, 300,
      false, TURN_GO, 0},
     // The same after play below full pace on a far link: the host's own
     // time was never the guest's.
     {"AHostsStallAfterPlayBelowFullPace", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(4000) * 38 / 60, 12, 9000, 0}, 300, false, TURN_GO, 0},
+     {kFriend, true, NET_DROP_OTHER, framesIn(4000) * 38 / 60, 9000, 0}, 300, false, TURN_GO, 0},
     // Stopped 12 s, so that the friend dropped it; a minute, likewise.
     {"AHostsTwelveSecondStallTheFriendDropped", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 16000, 11900}, 1000, false, TURN_GO, 0},
-    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 10, 64000, 59900}, 1000,
+     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 16000, 11900}, 1000, false, TURN_GO, 0},
+    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 64000, 59900}, 1000,
      false, TURN_GO, 0},
     // A stranger's guest takes the game and goes silent for all the reserve:
     // the friend after it waits its turn, at most NET_TURN_WAIT_MS.
-    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, 2, NET_RESERVE_MS, 0}, 0,
+    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, NET_RESERVE_MS, 0}, 0,
      false, TURN_WAIT, NET_TURN_WAIT_MS},
     // A lid closed for 12 s: a first drop for silence costs the address nothing.
-    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 2, 15000, 0}, 1000, false,
+    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 15000, 0}, 1000, false,
      TURN_WAIT, NET_TURN_WAIT_MS},
     // A guest that confirmed the game is not charged for how it played:
     // late or briefly. What its game cost is the reserve's.
-    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0}, 300,
+    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, 20, 0}, 300,
      false, TURN_GO, 0},
     // Dropped for dripped inputs before it played its first frames.
-    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 2, 20000, 0}, 300, true, TURN_REFUSE, 0},
-    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2, 2500, 0}, 300, false,
+    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 20000, 0}, 300, true, TURN_REFUSE, 0},
+    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2500, 0}, 300, false,
      TURN_GO, 0},
     // An input for a frame no guest sends is the address's doing.
-    {"SendsTheInputOfAWrongFrame", kFriend, {kFriend, false, NET_DROP_OTHER, 30, 2, 600, 0}, 300, true, TURN_REFUSE,
+    {"SendsTheInputOfAWrongFrame", kFriend, {kFriend, false, NET_DROP_OTHER, 30, 600, 0}, 300, true, TURN_REFUSE,
      0},
 };
 
@@ -115,7 +115,7 @@ TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 2, 3000, 0};
+  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 3000, 0};
   EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
   EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
@@ -133,7 +133,7 @@ TEST(Admission, TheReserveLimitsTurnsToASeventhOfTheTimeWhateverTheAddresses) {
   while (now - start < 600000) {
     const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0}, now);
     if (t.kind == TURN_GO) {
-      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, framesIn(1950), 20, 0};
+      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, 20, 0};
       lost += adm_settle(&a, v, now += 2000).loss;
       hello = now;
       ip++;
@@ -226,7 +226,7 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
 TEST(Admission, WhichPlaceANewConnectionTakes) {
   const uint32_t now = 100000;
   auto hello = [&](uint32_t ip, uint8_t standing) {
-    return AdmPlace{ip, true, now - 500, standing, false, false, now - 600, 0, 0, 0, 0};
+    return AdmPlace{ip, true, now - 500, standing, false, false, false, now - 600, 0, 0, 0, 0};
   };
   AdmPlace full[NET_PEERS];
   // Every place held by strangers' good hellos waiting their turn: a friend

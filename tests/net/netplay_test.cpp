@@ -541,6 +541,20 @@ std::vector<uint8_t> hello(const char* magic, uint32_t crc) {
   return message(MSG_HELLO, p);
 }
 
+// A guest of this build asks to be caught up, from the address of the
+// connection it then opens; the host reads the question before it takes the
+// connection.
+void askToCatchUp(uint32_t from, int port) {
+  PlatSocket u = plat_udp_socket();
+  EXPECT_TRUE(plat_bind(u, from, 0));
+  uint8_t q[14] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
+  put32(q + 8, 0x12345678);
+  q[12] = static_cast<uint8_t>(plat_local_port(u));
+  q[13] = static_cast<uint8_t>(plat_local_port(u) >> 8);
+  EXPECT_TRUE(plat_sendto(u, q, sizeof q, 0x7F000001, port));
+  plat_close(u);
+}
+
 }  // namespace
 
 TEST_F(Hosting, RejectsHostilePeersWithinTheDeadline) {
@@ -603,7 +617,9 @@ TEST_F(Hosting, SilentAndDribblingClientsAreRefusedAtTheDeadlineWithoutStallingA
     t.join();
     plat_close(s);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(out, "online: rejected a connection (its hello did not come within 5 s)\n") << dribble;
+    // The handshake's own words, and a line beside them that says more.
+    EXPECT_EQ(out, "online: rejected a connection (not this game)\nonline: its hello did not come within 5 s\n")
+        << dribble;
     EXPECT_LE(longest, 50u) << dribble;
     // Refused at the first poll after the deadline, however late a busy
     // machine made that poll.
@@ -624,7 +640,7 @@ uint32_t hostedRun(Net* n, Snes* snes, int frames, uint32_t* longest) {
     OwnClock poll;
     net_host_poll(n, snes);
     *longest = std::max(*longest, poll.ms());
-    snes_runFrame(snes);
+    if (!net_host_holds(n)) snes_runFrame(snes);
     plat_sleep(2);
   }
   return run.ms();
@@ -797,9 +813,11 @@ namespace {
 // from: the loopback address it connects from.
 struct NonReader {
   PlatSocket s = PLAT_NO_SOCKET;
-  bool connect(Net* n, int port, uint32_t from = 0x7F000001) {
+  // A guest of this build unless asks is false.
+  bool connect(Net* n, int port, uint32_t from = 0x7F000001, bool asks = true) {
     s = plat_tcp_socket();
     if (!plat_bind(s, from, 0)) return false;
+    if (asks) askToCatchUp(from, port);
     int small = 2048;
     setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     // The accepted connection takes its send buffer size from the listener.
@@ -862,13 +880,17 @@ TEST_F(Hosting, GuestThatNeverReadsTheStateCannotStallTheHost) {
   EXPECT_LE(bound + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
 }
 
-TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSent) {
-  // A guest that reads slowly: the host runs frames while the state is on its
-  // way, then goes back to the state the guest got.
+TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt) {
+  // A guest of this build that reads slowly: the host runs frames with both
+  // players' buttons while the state is on its way and after; the guest runs
+  // them from the state, says so, and the lockstep begins where the host
+  // is. The host never goes back.
   for (int i = 0; i < 3; i++) snes_runFrame(snes);
   snes->ram[0x200] = 0x11;
+  const uint32_t atState = snes->frames;
   Snes* guestMachine = newMachine();
   std::atomic<bool> joined{false};
+  std::atomic<uint32_t> caughtUp{0};
   NonReader slow;
   ASSERT_TRUE(slow.connect(n, kPort));
   testing::internal::CaptureStdout();
@@ -877,45 +899,89 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndBothStartFromTheStateSe
     plat_sleep(1);
   }
   ASSERT_EQ(n->pend_count, 1);
-  const NetPending& p = n->pend[0];
-  ASSERT_NE(p.out, nullptr) << "the state is not on its way";
-  ASSERT_LT(p.out_done, p.out_len) << "the state fit into the socket buffers";
-  std::vector<uint8_t> sent(p.out + 6, p.out + p.out_len);
-  uint32_t longest = 0;
-  hostedRun(n, snes, 5, &longest);
-  snes->ram[0x200] = 0x22;  // the host's game moved on meanwhile
+  ASSERT_NE(n->pend[0].out, nullptr) << "the state is not on its way";
+  ASSERT_LT(n->pend[0].out_done, n->pend[0].out_len) << "the state fit into the socket buffers";
+  uint32_t hostFrames = 0;
+  auto hostFrame = [&] {
+    // Both ports, different each frame: the guest must run them as they were.
+    const uint16_t p1 = static_cast<uint16_t>(hostFrames * 37 & 0xFFF), p2 = static_cast<uint16_t>(hostFrames * 91 & 0xFFF);
+    for (int b = 0; b < 12; b++) {
+      snes_setButtonState(snes, 1, b, (p1 >> b) & 1);
+      snes_setButtonState(snes, 2, b, (p2 >> b) & 1);
+    }
+    snes_runFrame(snes);
+    hostFrames++;
+  };
+  for (int i = 0; i < 5; i++) {
+    EXPECT_FALSE(net_host_poll(n, snes));
+    EXPECT_FALSE(net_host_holds(n)) << "the host's game waited for a guest that catches up";
+    hostFrame();
+  }
   std::thread reader([&] {
-    // Reads the state at last, and plays as a guest from it.
+    plat_set_recv_timeout(slow.s, 5000);
+    auto recvAll = [&](uint8_t* p, size_t len) {
+      for (size_t got = 0, part = 0; got < len; got += part)
+        if (plat_recv(slow.s, p + got, len - got, &part) != PLAT_IO_OK) return false;
+      return true;
+    };
     uint8_t head[5];
-    size_t got = 0, done = 0;
-    while (got < 5 && plat_recv(slow.s, head + got, 5 - got, &done) == PLAT_IO_OK) got += done;
-    uint32_t len = head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24;
-    std::vector<uint8_t> payload(len);
-    got = 0;
-    while (got < len && plat_recv(slow.s, payload.data() + got, len - got, &done) == PLAT_IO_OK) got += done;
-    joined = got == len && snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(len - 1));
+    if (!recvAll(head, 5)) return;
+    std::vector<uint8_t> payload(head[1] | head[2] << 8 | head[3] << 16 | static_cast<uint32_t>(head[4]) << 24);
+    if (!recvAll(payload.data(), payload.size()) ||
+        !snes_loadState(guestMachine, payload.data() + 1, static_cast<int>(payload.size() - 1)))
+      return;
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(payload.data(), payload.size()));
-    if (joined) sendBytes(slow.s, message(MSG_HAVE_STATE, have));
+    sendBytes(slow.s, message(MSG_HAVE_STATE, have));
+    // The host's word, its frames, then where the lockstep begins.
+    uint32_t ran = 0;
+    bool said = false;
+    while (recvAll(head, 5)) {
+      std::vector<uint8_t> body(head[1]);
+      if (!recvAll(body.data(), body.size())) return;
+      if (head[0] == MSG_CATCH_UP) {
+        EXPECT_EQ(body[0] | body[1] << 8, static_cast<int>(ran));
+        const int p1 = body[4] | body[5] << 8, p2 = body[6] | body[7] << 8;
+        for (int b = 0; b < 12; b++) {
+          snes_setButtonState(guestMachine, 1, b, (p1 >> b) & 1);
+          snes_setButtonState(guestMachine, 2, b, (p2 >> b) & 1);
+        }
+        snes_runFrame(guestMachine);
+        ran++;
+        if (!said && ran == static_cast<uint32_t>(body[8] | body[9] << 8) && !plat_wait_readable(slow.s, 0)) {
+          std::vector<uint8_t> k(4);
+          put32(k.data(), ran);
+          sendBytes(slow.s, message(MSG_CAUGHT_UP, k));
+          said = true;
+        }
+      } else if (head[0] == MSG_START) {
+        EXPECT_EQ(body[0] | body[1] << 8, static_cast<int>(ran));
+        caughtUp = ran;
+        joined = true;
+        return;
+      }
+    }
   });
   bool playing = false;
-  for (int i = 0; i < 2000 && !playing; i++) {
+  for (int i = 0; i < 4000 && !playing; i++) {
     playing = net_host_poll(n, snes);
+    EXPECT_FALSE(net_host_holds(n));
     if (!playing) {
-      snes_runFrame(snes);
+      hostFrame();
       plat_sleep(1);
     }
   }
   reader.join();
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(playing);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(playing) << out;
   ASSERT_TRUE(joined);
+  EXPECT_EQ(caughtUp, hostFrames) << "the guest ran every frame the host ran since the state";
   std::vector<uint8_t> host(snes_saveState(snes, nullptr)), guest(snes_saveState(guestMachine, nullptr));
   snes_saveState(snes, host.data());
   snes_saveState(guestMachine, guest.data());
-  EXPECT_EQ(host, sent) << "the host's machine is the one the guest got";
-  EXPECT_EQ(guest, sent);
-  EXPECT_EQ(snes->ram[0x200], 0x11);
+  EXPECT_EQ(host, guest) << "the guest is not where the host is";
+  EXPECT_EQ(snes->frames, atState + hostFrames) << "the host's game went back";
+  EXPECT_EQ(guestMachine->ram[0x200], 0x11);
   plat_close(slow.s);
   snes_free(guestMachine);
 }
@@ -955,7 +1021,8 @@ TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
   for (NonReader& r : stalled) r.hangUp();
   EXPECT_TRUE(joined) << out;
   EXPECT_TRUE(playing);
-  EXPECT_LE(ms, 1000u) << out;
+  // Behind their states for as long as they may still take them.
+  EXPECT_LE(ms, NET_STALLED_MS + 1000u) << out;
   EXPECT_EQ(ram_hash(m->ram), ram_hash(snes->ram));
   net_close(g);
   delete g;
@@ -1393,6 +1460,7 @@ struct Stranger {
   std::thread t;
   bool connect(int port, After after) {
     s = plat_tcp_socket();
+    askToCatchUp(0x7F000001, port);
     if (!plat_connect(s, 0x7F000001, port, 1000)) return false;
     plat_set_nonblocking(s, false);
     plat_set_recv_timeout(s, 20);
@@ -1442,6 +1510,7 @@ struct Passes {
   uint32_t frames = 0;    // frames the host's machine ran
   uint32_t longest = 0;   // the longest pass, ms
   uint32_t joinedAt = 0;  // the frame before which the join was committed (0: not)
+  uint32_t held = 0;      // passes the host's game waited at a state's frame
   uint32_t ms = 0;
   uint32_t own = 0;
   double perSecond() const { return own ? frames * 1000.0 / own : 0; }
@@ -1454,7 +1523,9 @@ Passes playFor(Net* n, Snes* snes, uint32_t ms, const std::function<bool()>& don
     OwnClock pass;
     if (n->state == NET_HOST_WAITING && net_host_poll(n, snes) && !r.joinedAt) r.joinedAt = r.frames + 1;
     uint16_t p1 = 0, p2 = 0;
-    if (n->state != NET_PLAYING || net_next_frame(n, 0, &p1, &p2)) {
+    if (net_host_holds(n)) {
+      r.held++;
+    } else if (n->state != NET_PLAYING || net_next_frame(n, 0, &p1, &p2)) {
       snes_runFrame(snes);
       net_after_frame(n, snes);
       r.frames++;
@@ -1575,10 +1646,11 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   reader.hangUp();
   // The one that read nothing did not take the state; the one that read it
   // had it delivered at once and did not confirm it. Both within what a
-  // guest waits, the first to come first.
-  EXPECT_EQ(out,
-            "online: dropped a connection (it did not take the game in time)\n"
-            "online: dropped a connection (it did not confirm the game in time)\n");
+  // guest waits (in the same poll, in either order).
+  EXPECT_EQ(out.size(), strlen("online: dropped a connection (it did not take the game in time)\n"
+                               "online: dropped a connection (it did not confirm the game in time)\n"));
+  EXPECT_NE(out.find("online: dropped a connection (it did not take the game in time)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: dropped a connection (it did not confirm the game in time)\n"), std::string::npos) << out;
   EXPECT_EQ(pending.joinedAt, 0u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   EXPECT_GE(pending.ms, bound - 100);
@@ -1620,13 +1692,14 @@ std::vector<uint8_t> readState(PlatSocket s, Net* n, Snes* snes, size_t piece, i
 
 }  // namespace
 
-TEST_F(Hosting, AnHonestSlowGuestJoinsWhileTheHostPlaysOnAndBothStartFromTheStateSent) {
-  // 16 KiB every 50 ms: the state takes about a second to arrive, the host's
-  // game runs on meanwhile, and goes back to the state sent when the guest
-  // confirms it.
+TEST_F(Hosting, AGuestOfAnEarlierBuildIsWaitedForAndBothStartFromTheStateSent) {
+  // 16 KiB every 50 ms from a guest that does not ask to be caught up: the
+  // state takes about a second to arrive, the host's game waits at its
+  // frame meanwhile (the loop goes on), and goes on from there when the
+  // guest confirms it; nothing is undone.
   for (int i = 0; i < 3; i++) snes_runFrame(snes);
   testing::internal::CaptureStdout();
-  const Passes quiet = playFor(n, snes, 1000);
+  playFor(n, snes, 1000);
   PlatSocket s = connectRaw();
   sendBytes(s, hello("QVZ3NET1", 0x12345678));
   Passes download;
@@ -1634,8 +1707,9 @@ TEST_F(Hosting, AnHonestSlowGuestJoinsWhileTheHostPlaysOnAndBothStartFromTheStat
   ASSERT_GT(payload.size(), 1u);
   EXPECT_EQ(download.joinedAt, 0u) << "committed before the guest had the state";
   EXPECT_GE(download.ms, 500u);
-  EXPECT_GE(download.perSecond(), quiet.perSecond() / 2)
-      << "in " << download.ms << " ms; " << quiet.perSecond() << " frames a second otherwise";
+  EXPECT_LE(download.frames, 1u) << "the host's game ran on from the state sent";
+  EXPECT_GT(download.held, 0u);
+  EXPECT_NE(strstr(n->status, "the game waits while player 2 takes it"), nullptr) << n->status;
   Snes* guest = newMachine();
   ASSERT_TRUE(snes_loadState(guest, payload.data() + 1, static_cast<int>(payload.size() - 1)));
   std::vector<uint8_t> have(4);
@@ -1747,7 +1821,10 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTaken
       got = 0;
       while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
       answer.assign(buf, buf + got);
-      if (reply != CLOSES) sendBytes(c, reply == EARLIER_INPUT ? inputMsg(2, 0x0321) : message(MSG_JOINED, {}));
+      if (reply == EARLIER_INPUT) sendBytes(c, inputMsg(2, 0x0321));
+      // A host of this build that waited for it: the lockstep at the state's frame.
+      if (reply == JOINED) sendBytes(c, message(MSG_JOINED, {}));
+      if (reply == JOINED) sendBytes(c, message(MSG_START, std::vector<uint8_t>(4, 0)));
       for (int i = 0; i < 2000 && !played && reply != CLOSES; i++) plat_sleep(1);
       plat_close(c);
     });
@@ -1875,14 +1952,21 @@ struct RawGuest {
   bool neverConfirm = false;  // reads the state and never answers it
   int maxConnections = 0;     // comes at most this many times (0: no limit)
   bool mayGoUnanswered = false;  // one of a flood: its connection may not be answered
+  bool catchUp = false;       // a guest of this build: asks to be caught up before each connection
   // What happened.
   int connections = 0, confirmed = 0, joined = 0;
+  int firstJoinTry = 0;  // the try (connection) of its first join
   uint32_t firstTryAt = 0, joinedAt = 0;  // its first try and its last join, on the test's clock (0: not yet)
   // State of the current connection.
   PlatSocket s = PLAT_NO_SOCKET;
   std::vector<uint8_t> in;
   size_t stateLen = 0;
   bool haveState = false, sentConfirm = false, sawJoined = false;
+  // Catching up: the host's frames it has run, its word that it did, the lockstep begun.
+  std::vector<uint8_t> after;
+  uint32_t ran = 0, caughtUps = 0;
+  bool saidCaught = false, started = false, begun = false;
+  int startedWith = -1;  // the frame after the state its last lockstep began at
   uint32_t stateAt = 0, lastInputAt = 0, nextFrame = 0, closedAt = 0, sent = 0, pausedAt = 0, openedAt = 0;
   int delay = 3;
 
@@ -1895,7 +1979,9 @@ struct RawGuest {
   void open(int port) {
     s = plat_tcp_socket();
     if (receiveBuffer) setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    EXPECT_TRUE(plat_bind(s, from + static_cast<uint32_t>(connections) % fromCount, 0));
+    const uint32_t at = from + static_cast<uint32_t>(connections) % fromCount;
+    EXPECT_TRUE(plat_bind(s, at, 0));
+    if (catchUp) askToCatchUp(at, port);
     const bool connected = plat_connect(s, 0x7F000001, port, 1000);
     // Only a flood of them may fill the host's listen queue (and then a
     // connection is not answered, as with any host).
@@ -1914,10 +2000,40 @@ struct RawGuest {
     stateLen = 0;
     haveState = sentConfirm = sawJoined = false;
     sent = pausedAt = 0;
+    after.clear();
+    ran = 0;
+    saidCaught = started = begun = false;
     if (noHello) return;
     send(hello("QVZ3NET1", 0x12345678));
     if (oldInput) send(inputMsg(static_cast<uint32_t>(delay), 0));
   }
+  // What came after the host's word that it took this guest: the frames to
+  // run, then the frame the lockstep begins at.
+  void catchUpWith(const uint8_t* p, size_t len) {
+    after.insert(after.end(), p, p + len);
+    size_t at = 0;
+    while (!started && after.size() - at >= 5) {
+      const size_t mlen = after[at + 1] | after[at + 2] << 8;
+      if (after.size() - at < 5 + mlen) break;
+      if (after[at] == MSG_CATCH_UP) ran++;
+      if (after[at] == MSG_START) {
+        EXPECT_EQ(after[at + 5] | after[at + 6] << 8 | after[at + 7] << 16, static_cast<int>(ran));
+        started = true;
+        startedWith = static_cast<int>(ran);
+      }
+      at += 5 + mlen;
+    }
+    after.erase(after.begin(), after.begin() + static_cast<long>(at));
+    if (!started && ran && !saidCaught && after.empty()) {
+      std::vector<uint8_t> k(4);
+      put32(k.data(), ran);
+      send(message(MSG_CAUGHT_UP, k));
+      saidCaught = true;
+      caughtUps++;
+    }
+  }
+  // The lockstep has begun (at once for a guest that is waited for).
+  bool inLockstep() const { return !catchUp || started; }
   void send(const std::vector<uint8_t>& m) {
     size_t done = 0;
     if (s != PLAT_NO_SOCKET) plat_send(s, m.data(), m.size(), &done);
@@ -1966,6 +2082,7 @@ struct RawGuest {
         return;
       }
       if (!sawJoined) in.insert(in.end(), buf, buf + got);
+      else if (catchUp) catchUpWith(buf, got);
       want -= got;
     }
     if (!haveState && in.size() >= 5) {
@@ -1979,6 +2096,8 @@ struct RawGuest {
       sawJoined = true;
       joined++;
       joinedAt = FakeClock::now;
+      if (!firstJoinTry) firstJoinTry = connections;
+      if (catchUp) catchUpWith(in.data() + stateLen + 10, in.size() - stateLen - 10);
     }
     if (haveState && !sentConfirm && !neverConfirm && FakeClock::now - stateAt >= confirmAfterMs) {
       sentConfirm = true;
@@ -1992,14 +2111,21 @@ struct RawGuest {
         put32(have.data(), fnv1a32(in.data() + 5, stateLen));
         send(message(MSG_HAVE_STATE, have));
         // Its first input, then nothing (SILENT) or one each dripMs.
-        if (then == DRIP || then == SILENT) sendInput();
+        if ((then == DRIP || then == SILENT) && inLockstep()) sendInput();
       }
-      if (then == LEAVE) {
+      if (then == LEAVE && inLockstep()) {
         send(message(MSG_BYE, {}));
       }
       return;
     }
-    if (!sentConfirm) return;
+    if (!sentConfirm || !inLockstep()) return;
+    if (catchUp && started && !begun) {
+      begun = true;
+      // Its lockstep begins now: what it would have sent at its confirmation.
+      if (then == DRIP || then == SILENT) sendInput();
+      if (then == LEAVE) send(message(MSG_BYE, {}));
+      if (then != PLAY) return;
+    }
     if (then == PLAY) {
       // One a pass, as fast as the host plays, but for its pause (on its
       // first connection).
@@ -2026,6 +2152,8 @@ struct RawGuest {
 // frame the host runs. Counts frames run, and passes spent in a game.
 struct HostRun {
   uint32_t frames = 0, held = 0, joins = 0;
+  uint32_t waited = 0;       // passes the host's game waited at a state's frame for a guest
+  bool back = false;         // the host's machine went back to an earlier frame
   uint32_t longestHold = 0;  // passes, the longest stretch of a game without a frame
   uint32_t progress = 0;     // the host machine's frames at the end minus at the start
 };
@@ -2036,8 +2164,13 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
   for (uint32_t k = 0; k < passes; k++) {
     FakeClock::now += kPassMs;
     bool ran = true;
+    const uint32_t before = snes->frames;
     if (n->state == NET_HOST_WAITING) r.joins += net_host_poll(n, snes) ? 1 : 0;
-    if (n->state == NET_PLAYING) {
+    r.back = r.back || snes->frames < before;
+    if (net_host_holds(n)) {
+      ran = false;
+      r.waited++;
+    } else if (n->state == NET_PLAYING) {
       uint16_t p1, p2;
       ran = net_next_frame(n, 0, &p1, &p2);
       r.held += ran ? 0 : 1;
@@ -2126,10 +2259,11 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   EXPECT_GE(a.frames, quiet.frames - passesIn(NET_SLOW_WINDOW_MS) - passesIn(1000)) << out;
 }
 
-TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
+TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   testing::internal::CaptureStdout();
-  // Confirms the state 7 s after it has it all, then says goodbye; again
-  // and again.
+  // Of an earlier build, it confirms the state 7 s after it has it all,
+  // then says goodbye; again and again. The game waits for it only as long
+  // as such waits may take, and never goes back.
   RawGuest late;
   late.confirmAfterMs = 7000;
   late.then = RawGuest::LEAVE;
@@ -2137,8 +2271,8 @@ TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
   late.reconnect = false;
   late.close();
   std::string lateOut = testing::internal::GetCapturedStdout();
-  // Confirms at once and leaves at once, from another address, as often as
-  // the host lets it.
+  // Confirms soon and leaves at once, from another address, as often as
+  // the host lets it: a second leave before it played is an act.
   testing::internal::CaptureStdout();
   RawGuest storm;
   storm.from = 0x7F000003;
@@ -2153,17 +2287,15 @@ TEST_F(AttackedHost, TheGuestDoesNotChooseHowFarBackTheHostGoes) {
          "connections, %u joins, %zd log lines)\n",
          quiet.progress, a.progress, b.progress, storm.connections, b.joins,
          std::count(stormOut.begin(), stormOut.end(), '\n'));
-  // A confirmation within what the guest waits may be a relay's: it is let
-  // in, and the host's reserve bounds what the game goes back for it.
-  EXPECT_GE(a.joins, 1u) << lateOut;
-  EXPECT_GE(a.progress * 1000.0 / 60000, 40.0) << lateOut;
-  EXPECT_NE(stormOut.find("online: the game went back 2 s for a guest who then left\n"), std::string::npos) << stormOut;
+  EXPECT_EQ(a.joins, 0u) << lateOut;
+  EXPECT_FALSE(a.back);
+  EXPECT_GE(a.progress * 1000.0 / 60000, 50.0) << lateOut;
+  EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)\n"), std::string::npos)
+      << lateOut;
+  EXPECT_FALSE(b.back);
   EXPECT_TRUE(titleSaidSo);
-  EXPECT_GE(b.progress, quiet.progress * 3 / 4) << stormOut;
-  // Its address waits five times what its joins cost in all: a few joins
-  // a minute, each with its lines (connected, lost, went back, one refusal
-  // while the address waits).
-  EXPECT_LE(b.joins, 5u);
+  EXPECT_GE(b.progress * 1000.0 / 60000, 50.0) << stormOut;
+  EXPECT_LE(b.joins, 2u) << stormOut;
   EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
@@ -2201,6 +2333,7 @@ TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
   guest.readPerPass = 16384;
   guest.then = RawGuest::PLAY;
   guest.reconnect = false;
+  guest.catchUp = true;
   const HostRun a = hostPasses(n, snes, passes, {&guest}, kPort, floodPass);
   std::string out = testing::internal::GetCapturedStdout();
   for (PlatSocket c : flood) plat_close(c);
@@ -2209,7 +2342,10 @@ TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
   EXPECT_EQ(a.joins, 1u) << out;
   EXPECT_EQ(guest.connections, 1);
   EXPECT_EQ(n->state, NET_PLAYING) << out;
-  EXPECT_GE(a.frames, quiet.frames * 9 / 10) << out;
+  // The game waited at a state's frame for the flood's states only as long
+  // as such waits may take in all.
+  EXPECT_GE(a.frames + a.waited, quiet.frames * 9 / 10) << out;
+  EXPECT_LE(a.waited * kPassMs, static_cast<uint32_t>(BUCKET_WAITS.cap) + 10000 / BUCKET_WAITS.every_ms + kPassMs);
   EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
 }
 
@@ -2290,6 +2426,7 @@ struct Attack {
 RawGuest realGuest() {
   RawGuest g;
   g.from = 0x7F000001;
+  g.catchUp = true;
   g.then = RawGuest::PLAY;
   g.playFrames = 120;
   g.retryMs = 10000;
@@ -2535,7 +2672,10 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     if (c.joins) {
       // It played on: the host ran about as many frames as without it.
       EXPECT_EQ(n->state, NET_PLAYING) << out;
-      EXPECT_GE(r.frames, passesIn(4000 + c.afterMs) * 9 / 10) << out;
+      // It played on: the host ran about as many frames as without it, but
+      // for its wait at the state's frame (it does not catch up).
+      EXPECT_GE(r.frames + r.waited, passesIn(4000 + c.afterMs) * 9 / 10) << out;
+      EXPECT_LE(r.waited, passesIn(c.afterMs) + 10) << out;
     }
     net_close(n);
     testing::internal::CaptureStdout();
@@ -3269,7 +3409,8 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   plat_close(ls);
   EXPECT_NE(out.find("online: the host did not send the game and start it within 15 seconds\n"), std::string::npos)
       << out;
-  EXPECT_LE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS + 1000));
+  // The connect time given (its question to the host included), then 15 s.
+  EXPECT_LE(ms, static_cast<uint32_t>(2000 + NET_STATE_WAIT_MS));
   EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS - 100));
   net_close(g);
   delete g;
@@ -3309,11 +3450,12 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
 
 namespace {
 
-// A friend at 127.0.0.1 who plays, and tries again a second after the host
-// closed it.
+// A friend at 127.0.0.1 of this build who plays, and tries again a second
+// after the host closed it.
 RawGuest friendGuest() {
   RawGuest g;
   g.from = 0x7F000001;
+  g.catchUp = true;
   g.then = RawGuest::PLAY;
   g.retryMs = 1000;
   g.reconnect = true;
@@ -3510,9 +3652,9 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
 
 TEST_F(AttackedHost, AnAddressThatPlayedIsNotPushedOutByAddressesThatCostNothing) {
   // The friend plays a while and leaves; a stranger holds the game silent;
-  // 80 addresses say hello twice each and hang up. Then a stranger from an
-  // address of its own waits for its turn, and the friend comes after it:
-  // the friend's turn comes first.
+  // 80 addresses say hello twice each and hang up: the host still knows the
+  // friend's address as one that played, and the friend is back in at its
+  // next try. Turns go in the order of the hellos.
   testing::internal::CaptureStdout();
   RawGuest friendly = friendGuest();
   friendly.playFrames = 200;
@@ -3540,17 +3682,12 @@ TEST_F(AttackedHost, AnAddressThatPlayedIsNotPushedOutByAddressesThatCostNothing
       for (PlatSocket c : batch) plat_close(c);
       hostPasses(n, snes, 1, {}, kPort);
     }
-  RawGuest stranger;
-  stranger.from = 0x7F000900;
-  stranger.reconnect = false;
-  std::vector<RawGuest*> both{&stranger, &friendly};
-  hostPasses(n, snes, 1, {&stranger}, kPort);
+  EXPECT_EQ(adm_standing(adm_peer(&n->admit, 0x7F000001, FakeClock::now), FakeClock::now), NET_PEER_PLAYED);
   friendly.reconnect = true;
-  runUntil(n, snes, 30000, both, kPort, [&] { return friendly.joined > 1 || stranger.confirmed > 0; });
+  runUntil(n, snes, 30000, {&friendly}, kPort, [&] { return friendly.joined > 1; });
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(friendly.joined, 2) << out;
-  EXPECT_EQ(stranger.confirmed, 0) << out;
-  EXPECT_LE(friendly.joinedAt - friendly.openedAt, 10000u) << out;
+  EXPECT_EQ(friendly.connections, 2) << out;
 }
 
 namespace {
@@ -3678,10 +3815,14 @@ TEST_F(AttackedHost, AddressesThatPlayedAMomentAgoAreBoundedLikeAnyone) {
     players.fromCount = 24;
     players.then = RawGuest::PLAY;
     players.playFrames = 130;
-    players.maxConnections = 24;
+    // A try turned away while the reserve is short comes again.
+    players.maxConnections = 36;
     runUntil(n, snes, 300000, {&players}, kPort,
-             [&] { return players.joined == 24 && players.s == PLAT_NO_SOCKET && n->state == NET_HOST_WAITING; });
-    ASSERT_EQ(players.joined, 24);
+             [&] { return players.joined >= 24 && players.s == PLAT_NO_SOCKET && n->state == NET_HOST_WAITING; });
+    if (players.joined < 24) {
+      const std::string o = testing::internal::GetCapturedStdout();
+      FAIL() << players.joined << " of 24 joined\n" << o.substr(o.size() > 3000 ? o.size() - 3000 : 0);
+    }
     RawGuest again;
     again.from = from;
     again.fromCount = 24;
@@ -3834,8 +3975,11 @@ TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
   }
   hostPasses(n, snes, 2, all, kPort);
   EXPECT_FALSE(net_places_were_full(n));
+  // Of an earlier build: one that catches up takes the place of one the
+  // game would wait for.
   RawGuest friendly = friendGuest();
   friendly.reconnect = false;
+  friendly.catchUp = false;
   all.push_back(&friendly);
   hostPasses(n, snes, 3, all, kPort);
   std::string out = testing::internal::GetCapturedStdout();
@@ -3923,3 +4067,153 @@ TEST(Netplay, InAGameAGoodbyesWordsShowOnlyAsThisSidesOwn) {
     EXPECT_EQ(out.find("http"), std::string::npos) << c.what;
   }
 }
+
+// ---- a join that undoes nothing, and the game in turn ----------------------
+//
+// The host's own game frames over a minute, with a friend joining at once
+// and playing on, against a minute with no guest: a guest of this build
+// catches up and costs nothing; one of an earlier build is waited for at the
+// state's frame. The host's machine never goes back.
+
+namespace {
+
+struct JoinCase {
+  const char* name;
+  uint32_t bytesPerSecond;  // the state's pace on the friend's line (0: at once)
+  bool relay;               // a relay beside the host takes it at once and passes it on at that pace
+  bool catchUp;             // the friend is of this build
+};
+
+const JoinCase kJoins[] = {
+    {"CatchesUpOnAOneMegabitLine", 125000, false, true},
+    {"CatchesUpOnA256KilobitLine", 32000, false, true},
+    {"CatchesUpBehindABufferingRelay", 32000, true, true},
+    {"OfAnEarlierBuildIsWaitedForOnAOneMegabitLine", 125000, false, false},
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class HonestJoin : public AttackedHost, public ::testing::WithParamInterface<JoinCase> {};
+
+}  // namespace
+
+TEST_P(HonestJoin, TheHostsGameLosesNothingAndNeverGoesBack) {
+  const JoinCase& c = GetParam();
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  RawGuest friendly = friendGuest();
+  friendly.catchUp = c.catchUp;
+  friendly.reconnect = false;
+  const uint32_t stateMs = stateBytes * 1000 / c.bytesPerSecond;
+  if (c.relay) {
+    friendly.confirmAfterMs = stateMs;
+  } else {
+    friendly.readPerPass = c.bytesPerSecond * kPassMs / 1000;
+    friendly.receiveBuffer = 4096;
+  }
+  testing::internal::CaptureStdout();
+  const HostRun r = hostPasses(n, snes, passes, {&friendly}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  printf("%s: host progress %u frames in 60 s (%u without a guest), %u passes waited at the state's frame\n", c.name,
+         r.progress, quiet.progress, r.waited);
+  ASSERT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+  EXPECT_FALSE(r.back) << "the host's game went back";
+  if (c.catchUp) {
+    EXPECT_EQ(r.waited, 0u);
+    EXPECT_GE(r.progress, quiet.progress * 99 / 100) << out;
+    EXPECT_GT(friendly.startedWith, 0) << "it had no frames to catch up with";
+    EXPECT_EQ(friendly.caughtUps, 1u);
+  } else {
+    // Waited for while the state went, then on from that frame.
+    EXPECT_GE(r.waited * kPassMs, stateMs * 9 / 10);
+    EXPECT_LE(r.waited * kPassMs, stateMs + 1000);
+    EXPECT_GE(r.progress + r.waited, quiet.progress * 99 / 100) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Netplay, HonestJoin, ::testing::ValuesIn(kJoins),
+                         [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// An attack of strangers that speak as guests of an earlier build, for a
+// minute, while a friend of this build tries every 20 s from 5 s in (plays
+// 2 s each time it gets in and leaves).
+struct TurnAttack {
+  const char* name;
+  std::function<void(std::vector<RawGuest>& strangers, uint32_t stateBytes)> make;
+};
+
+const TurnAttack kTurnAttacks[] = {
+    {"FortyAddressesConfirmLateAndLeave",
+     [](std::vector<RawGuest>& a, uint32_t bytes) {
+       // The state read on a schedule that ends 13.6 s after connecting,
+       // the confirmation at 14 s, then goodbye; four at a time.
+       a.resize(4);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F002000 + 10 * static_cast<uint32_t>(i);
+         a[i].fromCount = 10;
+         a[i].readPerPass = bytes * kPassMs / 13600;
+         a[i].receiveBuffer = 4096;
+         a[i].confirmAfterMs = 400;
+         a[i].then = RawGuest::LEAVE;
+       }
+     }},
+    {"JoinAndLeaveStormFromOneAddress",
+     [](std::vector<RawGuest>& a, uint32_t) {
+       a.resize(1);
+       a[0].from = 0x7F002100;
+       a[0].then = RawGuest::LEAVE;
+     }},
+    {"JoinAndLeaveStormFromFortyAddresses",
+     [](std::vector<RawGuest>& a, uint32_t) {
+       a.resize(1);
+       a[0].from = 0x7F002200;
+       a[0].fromCount = 40;
+       a[0].then = RawGuest::LEAVE;
+     }},
+    {"FortyAddressesReadSlowlyAndNeverConfirm",
+     [](std::vector<RawGuest>& a, uint32_t) {
+       // 66 KiB/s each, 20 at a time from two addresses each.
+       a.resize(20);
+       for (size_t i = 0; i < a.size(); i++) {
+         a[i].from = 0x7F002300 + 2 * static_cast<uint32_t>(i);
+         a[i].fromCount = 2;
+         a[i].readPerPass = 66 * 1024 * kPassMs / 1000;
+         a[i].receiveBuffer = 4096;
+         a[i].neverConfirm = true;
+         a[i].mayGoUnanswered = true;
+       }
+     }},
+};
+
+void PrintTo(const TurnAttack& a, std::ostream* os) { *os << a.name; }
+
+class GameInTurn : public AttackedHost, public ::testing::WithParamInterface<TurnAttack> {};
+
+}  // namespace
+
+TEST_P(GameInTurn, TheHostKeepsFiftyFramesASecondAndTheFriendIsInAtItsFirstOrSecondTry) {
+  const TurnAttack& attack = GetParam();
+  std::vector<RawGuest> strangers;
+  attack.make(strangers, static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6);
+  RawGuest friendly = realGuest();
+  friendly.retryMs = 20000;
+  friendly.closedAt = FakeClock::now - 15000;  // its first try 5 s in
+  std::vector<RawGuest*> all;
+  for (RawGuest& g : strangers) all.push_back(&g);
+  all.push_back(&friendly);
+  testing::internal::CaptureStdout();
+  const HostRun r = hostPasses(n, snes, passes, all, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  const double progress = r.progress * 1000.0 / 60000;
+  printf("%s: host progress %.1f frames a second, the friend first in at try %d of %d, %u joins\n", attack.name,
+         progress, friendly.firstJoinTry, friendly.connections, r.joins);
+  EXPECT_GE(progress, 50.0) << out.substr(0, 4000);
+  EXPECT_FALSE(r.back) << "the host's game went back";
+  EXPECT_GE(friendly.firstJoinTry, 1) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_LE(friendly.firstJoinTry, 2) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Netplay, GameInTurn, ::testing::ValuesIn(kTurnAttacks),
+                         [](const ::testing::TestParamInfo<TurnAttack>& info) { return std::string(info.param.name); });
