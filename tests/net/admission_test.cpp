@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -177,17 +178,20 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
 }
 
 TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDidBefore) {
-  // A first try cut off while the game was on its way on 1 Mbit/s and on
-  // 256 kbit/s, the guest then at once again; a relay that takes the game at
-  // once and passes it on at 32 kB/s. None is an act against the address,
-  // and the next try's bounds are the first's.
+  // A first try cut off 1.5 s into the game's way on 1 Mbit/s and on 256
+  // kbit/s, the guest then at once again; a relay that takes the game at
+  // once and passes it on at 32 kB/s, so that the guest confirms it late.
+  // Each try is judged on its own way: on pace while it lasts, the whole
+  // state in time and the confirmation after it too; the cut cost the
+  // address nothing, so the next try's turn comes at once.
   struct Case {
     const char* what;
-    uint32_t bytesPerSecond;  // how the game reaches the guest itself
+    uint32_t ackedPerSecond;  // the host's side sees the state acknowledged at this pace
+    uint32_t confirmAfterMs;  // the confirmation, this long after the host's side had it all
   } cases[] = {
-      {"1 Mbit/s", 125000},
-      {"256 kbit/s", 32000},
-      {"a relay passing it on at 32 kB/s", 32000},
+      {"1 Mbit/s", 125000, 200},
+      {"256 kbit/s", 32000, 200},
+      {"a relay passing it on at 32 kB/s", 10000000, msAt(32000) + 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,16 +199,22 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
     uint32_t now = 50000;
     adm_begin(&a, now);
     adm_peer(&a, kFriend, now, true);
-    const AdmBounds first = adm_bounds(now);
-    EXPECT_GE(static_cast<int32_t>(first.confirm_by - (now + msAt(c.bytesPerSecond) + 200)), 0);
-    // Cut off 1.5 s in: nothing was done against the host.
-    now += 1500;
-    EXPECT_NE(adm_standing(adm_peer(&a, kFriend, now), now), NET_PEER_COST);
+    auto acked = [&](uint32_t ms) { return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(c.ackedPerSecond) * ms / 1000, kStateBytes)); };
+    // The first try, on pace until it is cut.
+    uint32_t came = now;
+    for (uint32_t t = 100; t <= 1500; t += 100)
+      EXPECT_TRUE(adm_on_pace(came, came, acked(t), came + t, kStateBytes, came + t)) << t;
+    now = came + 1500 + 16;
     const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
     EXPECT_EQ(adm_turn(&a, {kFriend, standing, standing, now, 0}, now).kind, TURN_GO);
-    const AdmBounds next = adm_bounds(now);
-    EXPECT_EQ(next.deliver_by - now, first.deliver_by - (now - 1500));
-    EXPECT_EQ(next.confirm_by - now, first.confirm_by - (now - 1500));
+    // The next, its whole way.
+    came = now;
+    const uint32_t took = static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / c.ackedPerSecond);
+    for (uint32_t t = 1000; t < took; t += 1000)
+      EXPECT_TRUE(adm_on_pace(came, came, acked(t), came + t, kStateBytes, came + t)) << t;
+    const AdmBounds b = adm_bounds(came);
+    EXPECT_GE(static_cast<int32_t>(b.deliver_by - (came + took)), 0);
+    EXPECT_GE(static_cast<int32_t>(b.confirm_by - (came + took + c.confirmAfterMs)), 0);
   }
   // A state taken and never confirmed within the guest's own wait is an act:
   // the address waits, and its next bounds are still the guest's wait.

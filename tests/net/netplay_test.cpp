@@ -3955,6 +3955,8 @@ TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSay
             std::string::npos)
       << out;
   EXPECT_TRUE(titleSaidSo);
+  // A slow line is nobody's doing: the address is not charged.
+  EXPECT_NE(adm_standing(adm_peer(&n->admit, 0x7F000001, FakeClock::now), FakeClock::now), NET_PEER_COST);
 }
 
 TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
