@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -3010,6 +3011,127 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
       const LinkRun h = runLink(host, l.delay), g = runLink(guest, l.delay);
       EXPECT_EQ(std::max(delayNamed(h.title), 0), l.named) << h.title;
       EXPECT_EQ(std::max(delayNamed(g.title), 0), l.named) << g.title;
+    }
+  }
+}
+
+namespace {
+
+// Two lockstep ends of this build joined by a line of the test's making,
+// driven a millisecond at a time on the test's clock: each way, a message
+// comes oneWayMs later (and after the bytes before it, at bytesPerMs); a lost
+// one (lossPercent in a hundred, by a seed) comes a retransmission later, and
+// the ones behind it wait for it, as on a TCP connection. Each end asks for
+// its frames at 60 a second, as a play loop does, and on a busy machine
+// stops now and then for 20 to 99 ms (a stop begins in one ms of 100).
+struct TwoEnds {
+  struct Way {
+    PlatSocket from, to;
+    std::vector<uint8_t> in;
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> on;  // when each message comes, and it
+    uint32_t last = 0, free = 0;
+  };
+  uint32_t oneWayMs = 100, lossPercent = 0, seed = 1;
+  double bytesPerMs = 0;  // 0: no limit
+  bool busy = false;
+  Net* ends[2] = {new Net{}, new Net{}};
+  Way ways[2];
+  PlatSocket relay[2];
+
+  TwoEnds(int delay) {
+    for (int i = 0; i < 2; i++) {
+      int sv[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+      ends[i]->listen_sock = PLAT_NO_SOCKET;
+      net_begin_lockstep(ends[i], sv[0], i == 0, delay);
+      relay[i] = sv[1];
+      plat_set_nonblocking(relay[i], true);
+    }
+    ways[0].from = ways[1].to = relay[0];
+    ways[1].from = ways[0].to = relay[1];
+  }
+  ~TwoEnds() {
+    for (int i = 0; i < 2; i++) {
+      net_close(ends[i]);
+      plat_close(relay[i]);
+      delete ends[i];
+    }
+  }
+  uint32_t random() {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 16;
+  }
+  void carry(Way& w, uint32_t now) {
+    uint8_t buf[4096];
+    size_t got = 0;
+    while (plat_recv(w.from, buf, sizeof buf, &got) == PLAT_IO_OK && got) w.in.insert(w.in.end(), buf, buf + got);
+    while (w.in.size() >= 5) {
+      const size_t len = 5 + (w.in[1] | w.in[2] << 8 | w.in[3] << 16 | size_t(w.in[4]) << 24);
+      if (w.in.size() < len) break;
+      uint32_t at = now;
+      if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
+      at += oneWayMs + (random() % 100 < lossPercent ? 2 * oneWayMs + 200 : 0);
+      w.last = std::max(w.last, at);
+      w.on.emplace_back(w.last, std::vector<uint8_t>(w.in.begin(), w.in.begin() + len));
+      w.in.erase(w.in.begin(), w.in.begin() + len);
+    }
+    while (!w.on.empty() && w.on.front().first <= now) {
+      sendBytes(w.to, w.on.front().second);
+      w.on.pop_front();
+    }
+  }
+  // Plays ms milliseconds; titles[i] receives end i's status at each of
+  // `at`, ranAt[i] when its frames ran.
+  void play(uint32_t ms, const std::vector<uint32_t>& at, std::vector<std::string> titles[2],
+            std::vector<uint32_t> ranAt[2]) {
+    const uint32_t start = FakeClock::now;
+    double due[2] = {double(start), double(start)};
+    uint32_t stopUntil[2] = {0, 0};
+    bool lastRan[2] = {true, true};
+    for (uint32_t t = 0; t < ms && ends[0]->state == NET_PLAYING && ends[1]->state == NET_PLAYING; t++) {
+      FakeClock::now = start + t;
+      for (Way& w : ways) carry(w, FakeClock::now);
+      for (int i = 0; i < 2; i++) {
+        if (busy && FakeClock::now >= stopUntil[i] && random() % 100 == 0)
+          stopUntil[i] = FakeClock::now + 20 + random() % 80;
+        if (FakeClock::now < stopUntil[i] || (lastRan[i] && FakeClock::now < due[i])) continue;
+        uint16_t p1, p2;
+        lastRan[i] = net_next_frame(ends[i], 0, &p1, &p2);
+        if (lastRan[i]) {
+          due[i] = std::max(due[i] + 1000 / 60.0988, FakeClock::now - 100.0);
+          ranAt[i].push_back(t);
+        }
+      }
+      for (int i = 0; i < 2; i++)
+        if (std::find(at.begin(), at.end(), t) != at.end()) titles[i].push_back(ends[i]->status);
+    }
+  }
+};
+
+}  // namespace
+
+// Both programs of a clean far link, each on a busy machine: their own
+// stops, short or long, are no resends of the link, and both windows name
+// the delay of the link's round trip, the same one, all the time.
+TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    FakeClock clock;
+    TwoEnds link(3);
+    link.seed = seed;
+    link.busy = true;
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10000; t <= 40000; t += 1000) at.push_back(t);
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(40001, at, titles, ranAt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(titles[0].size(), at.size());
+    for (size_t k = 0; k < at.size(); k++) {
+      SCOPED_TRACE(testing::Message() << at[k] << " ms");
+      EXPECT_EQ(delayNamed(titles[0][k]), 8) << titles[0][k];
+      EXPECT_EQ(delayNamed(titles[1][k]), 8) << titles[1][k];
     }
   }
 }
