@@ -2687,6 +2687,7 @@ struct FarPartner {
   uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
   uint32_t stallAt = 0, stallMs = 0;  // from stallAt after its start it stops this long (reads nothing, runs nothing)
   bool answersPings = false;
+  std::vector<uint32_t> lateAt;  // the first answer to a ping from each of these (ms into its loop) comes 200 ms late
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
   bool started = false;
@@ -2723,7 +2724,12 @@ struct FarPartner {
         if (have.size() <= it->value) have.resize(it->value + 1000);
         have[it->value] = true;
       } else if (it->type == MSG_PING && answersPings) {
-        toUs.push_back({arrival(now, &lastToUs), MSG_PONG, it->value});
+        uint32_t at = arrival(now, &lastToUs);
+        if (!lateAt.empty() && now >= startAt + lateAt.front()) {
+          lateAt.erase(lateAt.begin());
+          at = lastToUs = at + 200;
+        }
+        toUs.push_back({at, MSG_PONG, it->value});
       }
       it = fromUs.erase(it);
     }
@@ -2774,6 +2780,7 @@ struct LinkCase {
   double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
   uint32_t stallAtMs = 0, stallMs = 0;  // the partner stops this long from stallAtMs into its loop
   uint32_t seed = 12345;                // its line's losses
+  std::vector<uint32_t> lateAt = {};    // see FarPartner
 };
 
 // How a line that names a hold or a wait ends: Esc ends the program, the
@@ -2874,6 +2881,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
   partner.stallAt = c.stallAtMs;
   partner.stallMs = c.stallMs;
   partner.seed = c.seed;
+  partner.lateAt = c.lateAt;
   const uint32_t start = FakeClock::now;
   partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
@@ -3136,6 +3144,39 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
   }
 }
 
+// A link is said to resend only when three of the answers of the last half
+// minute came a resend late: on a clean link 200 ms round, one or two late
+// answers (a passing queue, a busy relay) leave the delay named at what the
+// round trip needs; the third makes it one that covers a resend.
+TEST(PartnerLinkAdvice, ThreeLateAnswersMakeALinkThatResends) {
+  const struct {
+    std::vector<uint32_t> lateAt;
+    int named;
+  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 20}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.lateAt.size() << " late answer(s)");
+    LinkCase c{"", true, 60.0988, 100, 0, 0, 0, 30000, "", 0, "", 3, true};
+    c.lateAt = k.lateAt;
+    const LinkRun run = runLink(c, c.delay);
+    EXPECT_EQ(delayNamed(run.title), k.named) << run.title;
+  }
+}
+
+// A partner that holds the game from the start is named only once a whole
+// window has been measured after the join settled, never on a part of one.
+TEST(PartnerLinkTitle, AHolderIsNamedOnlyOverAWholeWindow) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "on the host" : "on the guest");
+    LinkCase c{"", host, 20, 2, 0, 0, 0, 0, "", 0, "", 3, true};
+    const LinkRun run = runLink(c, c.delay);
+    const auto named = std::find_if(run.titles.begin(), run.titles.end(),
+                                    [](const auto& t) { return t.second.find(" holds the game to ") != std::string::npos; });
+    ASSERT_NE(named, run.titles.end()) << run.titles.back().second;
+    EXPECT_GE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS) << named->second;
+    EXPECT_LE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS + 1000) << named->second;
+  }
+}
+
 // A holder is named only on a settled measure: never over the join's first
 // seconds (a partner whose window or sound takes a while to start), and
 // never in the second before a partner that stopped outright is told as
@@ -3303,6 +3344,34 @@ TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
     // dropped nobody.
     EXPECT_NEAR(runningLost, 20000 + NET_SILENCE_MS, 200.0);
     EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+  }
+}
+
+// A side that stops 60 s while it waits for its partner's input (the
+// partner waits for it too, so the input comes only once this side sends
+// again): its stop is no silence of the partner's, and the input that comes
+// a round trip after it is back is played.
+TEST(Netplay, AStopWhileWaitingIsNotThePartnersSilence) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "the host stops" : "the guest stops");
+    FakeClock clock;
+    RawPeer r(host, 2);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += kPassMs;
+    ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // frame 2's input is awaited
+    FakeClock::now += 60000;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += 100;
+    sendBytes(r.peer, inputMsg(2, 0x0042));
+    plat_sleep(5);
+    const bool ran = net_next_frame(r.n, 0, &p1, &p2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(host ? p2 : p1, 0x0042);
   }
 }
 
