@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -3500,6 +3503,105 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   net_close(g);
   delete g;
   snes_free(guest);
+  snes_free(host);
+}
+
+// The guest's machine stops (suspended, stopped in a terminal) while it
+// waits for each of three hosts: one that sends nothing, one that sends the
+// game 9 s in and never starts it (the guest waits 5 s for the start), one
+// that sends it 10.5 s in and never starts it (the guest's whole wait ends
+// first). Each failed join names the seconds it really waited, stop and
+// all, not the bound it waited for.
+TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  struct Case {
+    const char* said;    // the text, up to the seconds
+    const char* after;   // and after them
+    uint32_t stateAtMs;  // when the host sends the game (0: never)
+    int bound;           // the seconds of the bound
+  } cases[] = {
+      {"the host did not send the whole game within ", " seconds", 0, NET_STATE_WAIT_MS / 1000},
+      {"the host did not start the game within ", " seconds of sending it", 9000, NET_JOINED_WAIT_MS / 1000},
+      {"the host did not send the game and start it within ", " seconds", 10500, NET_STATE_WAIT_MS / 1000},
+  };
+  constexpr int kCases = 3;
+  PlatSocket ls[kCases];
+  int port[kCases];
+  std::atomic<int> seen{0};           // hosts that have had what they wait for
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> confirmedAt[kCases] = {};
+  std::vector<std::thread> hosts, guests;
+  std::string status[kCases];
+  uint32_t began[kCases], ended[kCases];
+  for (int i = 0; i < kCases; i++) {
+    ls[i] = listenAnyPort(&port[i]);
+    hosts.emplace_back([&, i] {
+      plat_wait_readable(ls[i], 5000);
+      PlatSocket c = plat_accept(ls[i]);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      uint8_t buf[17];
+      size_t got = 0, done = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+      if (cases[i].stateAtMs) {
+        for (const uint32_t t0 = plat_ticks(); !stop && plat_ticks() - t0 < cases[i].stateAtMs;) plat_sleep(10);
+        sendBytes(c, message(MSG_STATE, payload));
+        got = 0;
+        while (got < 9 && plat_recv(c, buf + got, 9 - got, &done) == PLAT_IO_OK) got += done;
+        confirmedAt[i] = plat_ticks();
+      }
+      seen++;
+      while (!stop) plat_sleep(10);
+      plat_close(c);
+    });
+  }
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < kCases; i++) {
+    guests.emplace_back([&, i] {
+      Snes* m = newMachine();
+      Net* g = new Net{};
+      began[i] = plat_ticks();
+      EXPECT_FALSE(net_join(g, loopbackAddress(port[i]).c_str(), m, 2000));
+      ended[i] = plat_ticks();
+      status[i] = g->status;
+      delete g;
+      snes_free(m);
+    });
+  }
+  // Once every host has had what it waits for, this process stops for 8 s,
+  // over the end of every guest's wait.
+  for (uint32_t t0 = plat_ticks(); seen < kCases && plat_ticks() - t0 < 60000;) plat_sleep(10);
+  ASSERT_EQ(seen, kCases) << "the hosts did not all get their guests' hello or confirmation within 60 s";
+  const pid_t self = getpid();
+  const pid_t stopper = fork();
+  if (stopper == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t{8, 0};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(stopper, 0);
+  waitpid(stopper, nullptr, 0);
+  for (std::thread& t : guests) t.join();
+  stop = true;
+  for (std::thread& t : hosts) t.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int i = 0; i < kCases; i++) {
+    SCOPED_TRACE(cases[i].said);
+    plat_close(ls[i]);
+    const std::string& st = status[i];
+    ASSERT_EQ(st.rfind(cases[i].said, 0), 0u) << st << "\n" << out;
+    const int named = atoi(st.c_str() + strlen(cases[i].said));
+    EXPECT_EQ(st.substr(st.size() - std::min(st.size(), strlen(cases[i].after))), cases[i].after) << st;
+    const uint32_t from = i == 1 ? confirmedAt[i].load() : began[i];
+    EXPECT_NEAR(named, (ended[i] - from) / 1000.0, 1.0) << st;
+    EXPECT_GE(named, cases[i].bound + 2) << st;
+  }
   snes_free(host);
 }
 
