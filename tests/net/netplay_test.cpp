@@ -2829,7 +2829,7 @@ const LinkCase kLinks[] = {
     // link hold the game: both sides wait for each other, and the delay
     // named covers a resend's round trip too.
     {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 50, "; input delay 20 would help (Host dialog, --delay)", 8,
+     "online host - player 1 - the link holds the game to ", 50, "; input delay 26 would help (Host dialog, --delay)", 8,
      true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
      "online host - player 1 - the link holds the game to ", 55, "", 14, true},
@@ -3001,14 +3001,14 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
     int delay;
     int named;  // what both sides name (0: no delay, whether the link is named or not)
   } links[] = {
-      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 20},
-      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 20},
-      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 20},
+      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 26},
+      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 26},
+      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 26},
       {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
-      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 11},
-      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, 26},
+      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 15},
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY + 1},
       {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
-      {"200 ms round trip, 3% loss, delay 20", 100, 3, 20, 0},
+      {"200 ms round trip, 3% loss, delay 26", 100, 3, 26, 0},
   };
   for (const Link& l : links) {
     SCOPED_TRACE(l.what);
@@ -3155,7 +3155,7 @@ TEST(PartnerLinkAdvice, ThreeLateAnswersMakeALinkThatResends) {
   const struct {
     std::vector<uint32_t> lateAt;
     int named;
-  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 20}};
+  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 26}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.lateAt.size() << " late answer(s)");
     LinkCase c{"", true, 60.0988, 100, 0, 0, 0, 30000, "", 0, "", 3, true};
@@ -3177,6 +3177,56 @@ TEST(PartnerLinkTitle, AHolderIsNamedOnlyOverAWholeWindow) {
     ASSERT_NE(named, run.titles.end()) << run.titles.back().second;
     EXPECT_GE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS) << named->second;
     EXPECT_LE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS + 1000) << named->second;
+  }
+}
+
+// The delay both ends name brings the game to full pace, or the title says
+// that no delay will: at the delay named, a hold is named only with "no
+// input delay brings it to full pace", never with a larger delay.
+TEST(PartnerLinkAdvice, AtTheDelayNamedBothEndsPlayAtFullPace) {
+  struct Line {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    double bytesPerMs;
+  } lines[] = {
+      {"200 ms round trip", 100, 0, 0},
+      {"60 ms round trip, 1% loss", 30, 1, 0},
+      {"60 ms round trip, 3% loss", 30, 3, 0},
+      {"200 ms round trip, 1% loss", 100, 1, 0},
+      {"200 ms round trip, 3% loss", 100, 3, 0},
+      {"a mobile line: 300 ms round trip, 2% loss, 512 kbit/s", 150, 2, 64},
+  };
+  std::vector<uint32_t> at;
+  for (uint32_t t = 15000; t <= 40000; t += 1000) at.push_back(t);
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    for (uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      auto run = [&](int delay, std::vector<std::string> titles[2]) {
+        FakeClock clock;
+        TwoEnds link(delay);
+        link.oneWayMs = l.oneWayMs;
+        link.lossPercent = l.lossPercent;
+        link.bytesPerMs = l.bytesPerMs;
+        link.seed = seed;
+        std::vector<uint32_t> ranAt[2];
+        testing::internal::CaptureStdout();
+        link.play(40001, at, titles, ranAt);
+        testing::internal::GetCapturedStdout();
+      };
+      std::vector<std::string> titles[2];
+      run(3, titles);
+      int named = 0;
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : titles[i]) named = std::max(named, delayNamed(t));
+      if (named <= 0 || named > NET_MAX_DELAY) continue;
+      std::vector<std::string> again[2];
+      run(named, again);
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : again[i])
+          EXPECT_TRUE(t.find(" holds ") == std::string::npos || delayNamed(t) == NET_MAX_DELAY + 1)
+              << "at delay " << named << ": " << t;
+    }
   }
 }
 
