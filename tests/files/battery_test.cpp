@@ -402,6 +402,7 @@ TEST_F(RescueFile, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
 }
 
 TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+  std::string skipped;  // the last row that cannot run here, and why
   std::string tmpl = tempTemplate("else");
   const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
   const std::string target = elsewhere + "target";
@@ -427,7 +428,7 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
     SCOPED_TRACE(c.name);
     ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
     if (!c.make()) {
-      printf("%s: skipped, a device node can be made only as root\n", c.name);
+      skipped = std::string(c.name) + ": a device node can be made only as root";
       continue;
     }
     loadSram(snes);
@@ -472,6 +473,8 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
   EXPECT_FALSE(exists(srm + ".bad"));
   EXPECT_EQ(exitNote(), "");
   EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
@@ -732,8 +735,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     const std::string at = dir + "disk" + std::to_string(++n) + "/";
     Disk disk(at);
     if (!disk.mounted) {
-      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
-      return;
+      GTEST_SKIP() << "a disk that refuses the saves: " << disk.why;
     }
     ScopedHome scoped;
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -768,6 +770,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
 }
 
 TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The battery file is a link to a disk that is not there: the start note
   // says where the saves go meanwhile, and only when they can go there.
   struct {
@@ -793,7 +796,7 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     if (c.needsDisk) {
       disk = std::make_unique<Disk>(home + "/", "64k");
       if (!disk->mounted) {
-        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk that refuses files: " + disk->why;
         continue;
       }
     }
@@ -817,6 +820,8 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     disk.reset();
     EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
   }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
@@ -1439,8 +1444,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   const std::string at = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a disk that turns read-only and back: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a disk that turns read-only and back: " << disk.why;
   }
   auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
   // In one session: the save after the disk is writable again goes to the
@@ -1487,6 +1491,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
 }
 
 TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The home folder held since the start changes in play, then the game's
   // folder is removed: the rescue is written where the home folder's path
   // leads after the game, or, renamed, where it is now, by that name.
@@ -1519,7 +1524,7 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
     if (c.onDisk) {
       disk = std::make_unique<Disk>(home);
       if (!disk->mounted) {
-        printf("a home folder on a disk of its own: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk of its own: " + disk->why;
         continue;
       }
     } else {
@@ -1542,6 +1547,8 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
   }
   if (before) setenv("HOME", kept.c_str(), 1);
   else unsetenv("HOME");
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
@@ -1825,8 +1832,7 @@ TEST_F(OtherUsersFolder, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWri
   // The owner (root, where the suite runs as root) made the install
   // writable for others; "nobody" plays from it with a rescue of its own.
   if (geteuid() != 0) {
-    printf("skipped, this needs root to play as another user in root's folder\n");
-    return;
+    GTEST_SKIP() << "this needs root to play as another user in root's folder";
   }
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -1866,8 +1872,7 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a read-only folder: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a read-only folder: " << disk.why;
   }
   struct {
     const char* name;
