@@ -66,6 +66,16 @@ struct Note {
   std::string text;
 };
 
+// What a rescue's record is weighed against (docs/files.md, "Which rescues
+// are this folder's"): the battery file the name leads to now, by its whole
+// path, and what it holds now.
+struct RescueOwner {
+  std::string battery;
+  bool held = false;
+  size_t heldSize = 0;
+  uint32_t heldCrc = 0;
+};
+
 // A file in the home folder that holds the saves while the battery file
 // cannot take them.
 struct Rescue {
@@ -95,7 +105,7 @@ struct Battery {
   // folder; the battery file a rescue stands in for, by its whole path, and
   // the rescues of it there were at start.
   std::string realAtStart;
-  std::string rescuesFor;
+  RescueOwner rescuesFor;
   std::vector<FileId> rescuesAtStart;
   // The game plays on from a rescue file an earlier session left: it is
   // written to the battery file at the first look, and the file there,
@@ -189,10 +199,19 @@ struct RescueRecord {
   uint32_t heldCrc;
 };
 
-// A rescue file of an earlier session that stands in for the battery file
-// at battery, as its record says.
+// Whose a rescue in the home folder is, by its record.
+enum class RescueOf {
+  NotYet,       // empty: its name was taken for a write that did not happen
+  ThisFolder,   // this folder's or this battery file's, wherever its name leads now
+  OtherFolder,  // a whole record of another folder
+  NoRecord,     // no record beside it, or one that is not a record
+};
+
+// A rescue file of an earlier session, and whose it is.
 struct FoundRescue {
   bool found = false;
+  RescueOf of = RescueOf::ThisFolder;
+  bool otherFolderThere = false;  // OtherFolder: the folder its record names is there
   std::string name, path;
   RescueRecord record{};
   std::vector<uint8_t> bytes;
@@ -275,7 +294,9 @@ std::string homeNow();
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
 void retireRescue(Battery& b, const char* batteryShown);
-std::vector<FoundRescue> findRescues(const std::string& battery);
+std::vector<FoundRescue> findRescues(const RescueOwner& owner);
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
 std::string rescueWrittenSinceStart(const Battery& b);

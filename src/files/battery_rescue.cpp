@@ -182,32 +182,73 @@ void retireRescue(Battery& b, const char* batteryShown) {
   b.titleNote.clear();
 }
 
-// Every rescue file that stands in for the battery file at battery, the
-// newest first: the newest is the one weighed against the battery file,
-// and the others are each told at start.
-std::vector<FoundRescue> findRescues(const std::string& battery) {
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds) {
+  RescueOwner o{battery};
+  if (holds && !holds->empty()) {
+    o.held = true;
+    o.heldSize = holds->size();
+    o.heldCrc = crc32(holds->data(), holds->size());
+  }
+  return o;
+}
+
+// Whether the path a record names (as printed: a name with control
+// characters in it matches by its text alone) leads to what st is.
+static bool leadsTo(const std::string& path, const struct stat& st) {
+  struct stat there;
+  return !path.empty() && stat(path.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+}
+
+static bool notThere(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Whose the rescue recorded as r is: this folder's by its folder or its
+// battery file, by text or by where the path leads now, or by a place that
+// is gone and whose file came here holding what it held then.
+static RescueOf recordOf(const RescueRecord& r, const RescueOwner& o) {
+  struct stat folder, battery;
+  const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
+  const bool batteryKnown = stat(o.battery.c_str(), &battery) == 0;
+  if (r.folder == printable(g_base) || (folderKnown && leadsTo(r.folder, folder))) return RescueOf::ThisFolder;
+  if (r.battery == printable(o.battery.c_str()) || (batteryKnown && leadsTo(r.battery, battery)))
+    return RescueOf::ThisFolder;
+  if (notThere(r.folder) && notThere(r.battery) && r.held && o.held && r.heldSize == o.heldSize &&
+      r.heldCrc == o.heldCrc)
+    return RescueOf::ThisFolder;
+  return RescueOf::OtherFolder;
+}
+
+// Every rescue file in the home folder, the newest first, each with whose
+// it is: the newest of this folder's is the one weighed against the battery
+// file, and every other one is told at start.
+std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
   std::vector<FoundRescue> all;
   const int home = homeFd();
   if (home < 0) return all;
-  const std::string folder = printable(g_base), file = printable(battery.c_str());
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
-    char why[128];
-    std::vector<uint8_t> text;
-    RescueRecord record{};
-    if (!readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) ||
-        !parseRecord(std::string(text.begin(), text.end()), &record) || record.folder != folder ||
-        record.battery != file)
-      continue;
     struct stat st;
     if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    char why[128];
+    std::vector<uint8_t> text;
     FoundRescue r;
     r.found = true;
     r.name = name;
     r.path = homeNow() + name;
-    r.record = record;
     r.written = st.st_mtim;
     r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) ||
+        !parseRecord(std::string(text.begin(), text.end()), &r.record))
+      r.of = RescueOf::NoRecord;
+    else
+      r.of = recordOf(r.record, owner);
+    if (r.of == RescueOf::OtherFolder) {
+      struct stat there;
+      r.otherFolderThere = stat(r.record.folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode);
+    }
+    if (st.st_size == 0) r.of = RescueOf::NotYet;
     if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
     all.push_back(std::move(r));
   }
@@ -215,6 +256,19 @@ std::vector<FoundRescue> findRescues(const std::string& battery) {
   std::stable_sort(all.begin(), all.end(),
                    [](const FoundRescue& a, const FoundRescue& b) { return earlier(b.written, a.written); });
   return all;
+}
+
+// A name taken for a rescue write that was cut off (an empty file, with its
+// record or without): removed once no copy can be writing it any more.
+void removeUnwrittenRescue(const FoundRescue& r) {
+  if (r.of != RescueOf::NotYet || time(nullptr) - r.written.tv_sec < TEMP_FRESH_SECONDS) return;
+  const int home = homeFd();
+  FileId now = fileIdAt(home, r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  struct stat st;
+  if (!sameFile(now, r.id) || fstatat(home, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_size != 0) return;
+  unlinkat(home, r.name.c_str(), 0);
+  unlinkat(home, recordName(r.name).c_str(), 0);
+  printf("%s: removed, an empty rescue file left by a save that was cut off\n", printable(r.path.c_str()).c_str());
 }
 
 // A rescue failed: what the player is told (at once and at the end).
@@ -327,23 +381,29 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
     if (homeCannotTake(b, ram.size(), why)) return false;
     makeRescueFile(b, &tried, &failure, &err);
   }
+  // The record first, so that no rescue holds saves without it: a write cut
+  // off before the saves leaves an empty file, which holds no play.
+  bool recorded = false;
+  if (r.empty && !r.name.empty()) {
+    const std::string record = recordText(recordFor(b, why.battery));
+    recorded = writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size());
+    if (!recorded)
+      printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
+             printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
+  }
   const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
   if (!r.name.empty()) err = errno;
   if (!ok) {
     // The empty file made for this write holds nothing of the player's; a
     // file that holds an earlier save is kept.
     if (r.empty && !r.name.empty()) {
-      if (rescueStillOurs(b)) unlinkat(homeFd(), r.name.c_str(), 0);
+      if (rescueStillOurs(b)) {
+        unlinkat(homeFd(), r.name.c_str(), 0);
+        if (recorded) unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+      }
       r = Rescue{};
     }
     return rescueWriteFailed(b, why, tried, failure, err);
-  }
-  if (r.empty) {
-    // What it stands in for, so that a later start finds it again.
-    const std::string record = recordText(recordFor(b, why.battery));
-    if (!writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size()))
-      printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
-             printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
@@ -372,7 +432,8 @@ std::string nextRescuePath(std::string* why) {
 // name it is told by; "" when there is none.
 std::string rescueWrittenSinceStart(const Battery& b) {
   for (const FoundRescue& r : findRescues(b.rescuesFor)) {
-    bool known = false;
+    if (r.of != RescueOf::ThisFolder) continue;
+    bool known = !b.rescue.name.empty() && sameFile(b.rescue.id, r.id);
     for (const FileId& id : b.rescuesAtStart) known |= sameFile(id, r.id);
     if (!known) return printable(r.path.c_str());
   }

@@ -236,38 +236,64 @@ static std::string unusableWhy(const FoundRescue& r, size_t ramSize) {
 }
 
 // A rescue of this folder that is not played on from: kept as it is, and
-// told with what to do to play on from it after all.
-static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why) {
+// told with what to do to play on from it after all. One the game cannot use
+// (unusable) is given no step: copied to the battery file, it would put a
+// file the game cannot load in place of one it can.
+static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why,
+                           bool unusable = false) {
   const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
-  const std::string advice = playOnFromAdvice(b, real, rescueShown);
+  const std::string advice = unusable ? "" : playOnFromAdvice(b, real, rescueShown);
   printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
   addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session" +
                (b.foreign ? std::string(" of yours") : ", as " + file + " could not be written then") +
                ". The game does not play on from them, as " + why + ".\nThey are kept as they are" +
-               (advice.empty() ? "." : ": to play on from them, " + advice + "."));
+               (unusable ? "; the game cannot play on from them."
+                         : advice.empty() ? "." : ": to play on from them, " + advice + "."));
 }
 
-// Rescue files an earlier version left, without a record of the folder they
-// stand in for: never played on from (they may be another folder's), never
-// removed, and named at each start with what to do to play on from them.
-static void tellUnrecordedRescues(Battery& b, const char* real, size_t ramSize) {
-  const int home = homeFd();
-  if (home < 0 || ramSize == 0) return;
-  for (int i = 1; i <= kRescueNames; i++) {
-    const std::string name = rescueName(i);
-    struct stat st, record;
-    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        (size_t)st.st_size != ramSize ||
-        !(fstatat(home, recordName(name).c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
-      continue;
-    const std::string path = printable((homeNow() + name).c_str());
-    const std::string advice = playOnFromAdvice(b, real, path);
-    printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
-    addStartNote(b, "Your home folder holds saved games in " + path +
-                 " that an earlier version of Quillmoor 3 kept there, with no record of the game's folder they are "
-                 "of. The game does not play on from them, and keeps them as they are." +
-                 (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
+// A rescue whose record names another folder: that folder's start plays on
+// from it; where that folder is gone, the step to play on from it here.
+static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char* real) {
+  const std::string path = printable(r.path.c_str());
+  std::string folder = r.record.folder;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string kept = "Your home folder holds saved games in " + path +
+                           ", kept there by an earlier session of the game's folder " + folder;
+  if (r.otherFolderThere) {
+    printf("%s: saved games of the folder %s; not played on from here, and kept\n", path.c_str(), folder.c_str());
+    addStartNote(b, kept + ". The game started from that folder plays on from them; this one keeps them as they are.");
+    return;
   }
+  const std::string advice = playOnFromAdvice(b, real, path);
+  printf("%s: saved games of the folder %s, which is not there; not played on from, and kept\n", path.c_str(),
+         folder.c_str());
+  addStartNote(b, kept + ", which is not there any more. The game does not play on from them, and keeps them as "
+               "they are" + (advice.empty() ? "." : ": to play on from them here, " + advice + "."));
+}
+
+// A rescue without a record of the folder it stands in for (an earlier
+// version kept none, and a save cut off before its record was written left
+// none): never played on from (it may be another folder's), never removed,
+// and named at each start, with what to do to play on from it when it is of
+// the size of this game's battery RAM.
+static void tellUnrecordedRescue(Battery& b, const FoundRescue& r, const char* real, size_t ramSize) {
+  if (ramSize == 0) return;
+  const std::string path = printable(r.path.c_str());
+  const std::string kept = "Your home folder holds saved games in " + path +
+                           " that were kept there with no record of the game's folder they are of (by an earlier "
+                           "version of Quillmoor 3, or by a save cut off before its record was written).";
+  if (!r.problem.empty() || r.bytes.size() != ramSize) {
+    const std::string why = !r.problem.empty() ? "they cannot be read (" + r.problem + ")"
+                                               : "they are " + std::to_string(r.bytes.size()) +
+                                                     " bytes, not the size of this game's battery RAM";
+    printf("%s: saved games with no record of the folder they are of, and %s; kept\n", path.c_str(), why.c_str());
+    addStartNote(b, kept + " The game cannot play on from them, as " + why + ", and keeps them as they are.");
+    return;
+  }
+  const std::string advice = playOnFromAdvice(b, real, path);
+  printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
+  addStartNote(b, kept + " The game does not play on from them, and keeps them as they are." +
+               (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
 }
 
 // The game's folder is read-only now (and no rescue of it is played on
@@ -340,9 +366,15 @@ void loadSram(Snes* snes) {
   tellFound(b, found, real, !k.shared);
   // The newest rescue of this battery file is weighed against it; every
   // other one is kept as it is and told, so that none is left unsaid.
-  b.rescuesFor = batteryFor(found == Found::NoFile ? kBatteryName : real);
-  const std::vector<FoundRescue> rescues = findRescues(b.rescuesFor);
-  for (const FoundRescue& r : rescues) b.rescuesAtStart.push_back(r.id);
+  b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
+                             found == Found::Loaded ? &b.fileBytes : nullptr);
+  const std::vector<FoundRescue> all = findRescues(b.rescuesFor);
+  std::vector<FoundRescue> rescues;
+  for (const FoundRescue& r : all)
+    if (r.of == RescueOf::ThisFolder) {
+      rescues.push_back(r);
+      b.rescuesAtStart.push_back(r.id);
+    }
   const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
@@ -352,13 +384,19 @@ void loadSram(Snes* snes) {
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
   if (newest.found && !unusableWhy(newest, ramSize).empty())
-    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize));
+    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
   if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
   for (size_t i = 1; i < rescues.size(); i++) {
     const std::string unusable = unusableWhy(rescues[i], ramSize);
     tellRescueKept(b, rescues[i], real,
-                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable);
+                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable,
+                   !unusable.empty());
   }
-  tellUnrecordedRescues(b, real, ramSize);
+  // Every other rescue of this user's is named too: none is left unsaid.
+  for (const FoundRescue& r : all) {
+    if (r.of == RescueOf::OtherFolder) tellOtherFoldersRescue(b, r, real);
+    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
+    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
+  }
 }
 

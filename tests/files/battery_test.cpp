@@ -2391,6 +2391,199 @@ TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
             std::string::npos)
       << start;
   EXPECT_EQ(start.find("older than those in"), std::string::npos) << start;
+  // Copied to the battery file it would put a file the game cannot load in
+  // place of one it can: no step says to.
+  EXPECT_EQ(start.find("copy " + older), std::string::npos) << start;
   exitNote();
   EXPECT_EQ(fileText(older), std::string("\x01\x02\x03")) << "the unusable rescue was changed or removed";
+}
+
+namespace {
+
+// A rescue as an earlier session of folder leaves it, standing in for the
+// battery file battery, which held held then (byte 5 of the rescue = value).
+void leaveRescueOf(const std::string& home, const std::string& folder, const std::string& battery, uint8_t value,
+                   const std::vector<uint8_t>& held, const std::string& name = "qvz3-rescued.srm") {
+  writeBytes(home + name, saveWith(value));
+  char heldText[64];
+  snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", held.size(), (unsigned)crc32(held.data(), held.size()));
+  std::ofstream(home + name + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << folder
+                                        << "\nbattery file: " << battery << "\nwhich held: " << heldText << "\n";
+}
+
+}  // namespace
+
+TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed) {
+  // A session lost its battery file's place and kept its play in a rescue;
+  // then the player moved things. Wherever the battery file's name leads
+  // now, the rescue whose record is this folder's or this battery file's is
+  // played on from; one of another place is named with a step that loses
+  // nothing.
+  struct Row {
+    const char* name;
+    // Makes the folder as the earlier session had it (at: the game's folder
+    // then, disk: another place) and returns the record's battery file.
+    std::function<std::string(const std::string& at, const std::string& disk)> before;
+    // What the player did since; returns the folder the game starts from.
+    std::function<std::string(const std::string& at, const std::string& disk)> move;
+    uint8_t plays;      // what the start plays on from: 8 the rescue, 4 the battery file
+    const char* named;  // a part of the start's note about the rescue ("" for none)
+  };
+  const std::vector<uint8_t> saved = saveWith(4);
+  auto linkToDisk = [&](const std::string& at, const std::string& disk) {
+    writeBytes(disk + "qvz3.srm", saved);
+    EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+    return disk + "qvz3.srm";
+  };
+  auto fileInFolder = [&](const std::string& at, const std::string&) {
+    writeBytes(at + "qvz3.srm", saved);
+    return at + "qvz3.srm";
+  };
+  const Row rows[] = {
+      {"the link replaced by a copy of its file", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         writeBytes(at + "qvz3.srm", saved);
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the link pointed at another place", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         const std::string other = disk.substr(0, disk.size() - 1) + "-new/";
+         EXPECT_EQ(rename(disk.c_str(), other.c_str()), 0);
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((other + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the file moved elsewhere and linked back", fileInFolder,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(rename((at + "qvz3.srm").c_str(), (disk + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the game's folder moved", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"the game's folder moved, its battery file a link to a disk", linkToDisk,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"another folder's rescue, that folder there", fileInFolder,
+       [&](const std::string&, const std::string& disk) {
+         // A second install of the game, started instead of the first.
+         const std::string other = disk.substr(0, disk.size() - 1) + "-game/";
+         EXPECT_EQ(mkdir(other.c_str(), 0755), 0);
+         writeBytes(other + "qvz3.srm", saved);
+         return other;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are."},
+      {"a folder not there any more whose file did not come here", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         writeBytes(moved + "qvz3.srm", saveWith(3));
+         return moved;
+       },
+       3, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
+          "from them here, end the game, move "},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", disk = dir + "disk" + std::to_string(n) + "/";
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    leaveRescueOf(scoped.dir, at, r.before(at, disk), 8, saved);
+    const std::string from = r.move(at, disk);
+    snprintf(g_base, sizeof g_base, "%s", from.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_EQ(ram()[5], r.plays) << start << said;
+    if (r.plays == 8) {
+      EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"),
+                std::string::npos)
+          << start;
+      // Played on from: the battery file gets the rescue's play and the
+      // rescue goes.
+      sramTick(snes, t += SRAM_LOOK_MS);
+      EXPECT_EQ((uint8_t)fileText(from + "qvz3.srm")[5], 8) << out();
+      EXPECT_FALSE(exists(rescued));
+    } else {
+      EXPECT_NE(start.find(rescued), std::string::npos) << "the rescue was not named:\n" << start;
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 8) << "the rescue not played on from was changed";
+    }
+    exitNote();
+  }
+}
+
+TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
+  // What the home folder may hold at a rescue's name besides a whole
+  // rescue: each is named as what it is, and only one the game can use is
+  // given a step to play on from it; an empty one holds no play and is not
+  // named at all.
+  struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* record;  // the text beside it (null: none)
+    time_t written;      // 0: now
+    const char* named;   // a part of the start's note (null: the rescue is not named)
+    bool step;           // the note names a step that copies it to the battery file
+    bool stays;          // the rescue is there after the start
+  } rows[] = {
+      {"no record, the size of the battery RAM", saveWith(6), nullptr, 0,
+       "that were kept there with no record of the game's folder they are of (by an earlier version of Quillmoor 3, "
+       "or by a save cut off before its record was written). The game does not play on from them",
+       true, true},
+      {"a record that is not one", saveWith(6), "some other text\n", 0, "with no record of the game's folder", true,
+       true},
+      {"no record, another size", {1, 2, 3}, nullptr, 0,
+       "The game cannot play on from them, as they are 3 bytes, not the size of this game's battery RAM, and keeps "
+       "them as they are.",
+       false, true},
+      {"empty, with its record, just made", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\nbattery file: "
+       "/x/qvz3.srm\nwhich held: nothing\n", 0, nullptr, false, true},
+      {"empty, with its record, untouched for an hour", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\n"
+       "battery file: /x/qvz3.srm\nwhich held: nothing\n", 3600, nullptr, false, false},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "unrecorded" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    writeBytes(rescued, r.bytes);
+    if (r.record) std::ofstream(rescued + ".where") << r.record;
+    if (r.written) setWritten(rescued, time(nullptr) - r.written);
+    writeBytes(at + "qvz3.srm", saveWith(2));
+    startIn(at);
+    EXPECT_EQ(ram()[5], 2) << out();
+    const std::string start = sramStartNote();
+    if (r.named) {
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+    } else {
+      EXPECT_EQ(start.find(rescued), std::string::npos) << start;
+    }
+    EXPECT_EQ(start.find("copy " + rescued + " to " + at + "qvz3.srm") != std::string::npos, r.step) << start;
+    EXPECT_EQ(exists(rescued), r.stays);
+    if (!r.stays) {
+      EXPECT_FALSE(exists(rescued + ".where"));
+    }
+    exitNote();
+  }
 }
