@@ -47,10 +47,13 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
   return false;
 }
 
-// The older battery files kept aside are at most two, the newest: a third
-// takes the name of the older of the two ("<path>.older", "<path>.older2"),
-// and any other "<path>.olderN" an earlier version kept goes once a newer
-// one is set aside.
+// The older battery files kept aside are at most two, the two newest by
+// their times, one of any two that hold the same saved games: the one set
+// aside last at "<path>.older", the one before at "<path>.older2". A name held by anything
+// but a regular file (a folder, a link, a FIFO) is passed over and never
+// touched, and the next one taken instead. Every other older file, an
+// earlier version's "<path>.olderN" among them, goes once a newer one is set
+// aside, each with a line.
 constexpr int kOlderKept = 2;
 constexpr int kOlderNames = 999;
 std::string olderName(const char* path, int i) {
@@ -61,57 +64,109 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// The name the older battery file takes: a free one of the two names kept,
-// else the one of them that holds the older file (it is replaced); where
-// neither is free nor a file (a folder, a link: never replaced), the first
-// free name after them.
-static bool olderAsideName(const char* path, char* out, size_t size) {
-  int pick = -1;
-  struct timespec pickTime {};
-  for (int i = 1; i <= kOlderKept; i++) {
+// The names the kept older files take, in order: the first of "<path>.older",
+// "<path>.older2", ... that hold nothing or a regular file.
+static std::vector<std::string> olderTargets(const char* path) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= kOlderNames && (int)names.size() < kOlderKept; i++) {
     const std::string name = olderName(path, i);
     struct stat st;
-    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) continue;
-      pick = i;
-      break;
-    }
-    if (!S_ISREG(st.st_mode)) continue;
-    if (pick < 0 || earlier(st.st_mtim, pickTime)) {
-      pick = i;
-      pickTime = st.st_mtim;
-    }
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT)
+      names.push_back(name);
   }
-  if (pick < 0) return freeAsideName(path, OLDER_SUFFIX, out, size);
-  const std::string name = olderName(path, pick);
-  if (name.size() >= size) return false;
-  snprintf(out, size, "%s", name.c_str());
+  return names;
+}
+
+// Renames from to to only where to holds nothing: never over a file.
+static bool renameNoReplace(const char* from, const char* to) {
+  if (renameat2(baseFd(), from, baseFd(), to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot tell: looked at first.
+  struct stat st;
+  if (fstatat(baseFd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(baseFd(), from, baseFd(), to) == 0;
+}
+
+// The name the battery file at path takes when it is set aside as older
+// saves now (for the start's note).
+static bool olderAsideName(const char* path, char* out, size_t size) {
+  const std::vector<std::string> names = olderTargets(path);
+  if (names.empty() || names[0].size() >= size) return false;
+  snprintf(out, size, "%s", names[0].c_str());
   return true;
 }
 
-// Once the file at kept was set aside as older saves: of the other older
-// files beside it (regular files only), the newest stays, and the rest go.
-void keepNewestOlder(const char* path, const char* kept) {
+bool setOlderAside(const char* path, char* out, size_t size) {
   struct Older {
     std::string name;
     struct timespec written;
+    std::vector<uint8_t> bytes;
+    bool read;
   };
-  std::vector<Older> others;
-  for (int i = 1; i <= kOlderNames; i++) {
-    const std::string name = olderName(path, i);
+  const std::vector<std::string> targets = olderTargets(path);
+  if (targets.empty() || targets[0].size() >= size) {
+    errno = EEXIST;
+    return false;
+  }
+  // The battery file first: of two written at the same time, it is the newer.
+  std::vector<Older> all;
+  for (int i = 0; i <= kOlderNames; i++) {
+    const std::string name = i == 0 ? std::string(path) : olderName(path, i);
     struct stat st;
-    if (name == kept || fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (i > 0 && !S_ISREG(st.st_mode))) continue;
+    Older o{name, st.st_mtim, {}, false};
+    char why[128];
+    o.read = readSmallFile(baseFd(), name.c_str(), kBatteryMax, &o.bytes, why, sizeof why);
+    all.push_back(std::move(o));
+  }
+  if (all.empty() || all[0].name != path) {
+    errno = ENOENT;
+    return false;
+  }
+  // The battery file is kept in any case: it is the one set aside now.
+  std::vector<Older*> kept{&all[0]};
+  std::vector<Older*> others;
+  for (size_t i = 1; i < all.size(); i++) others.push_back(&all[i]);
+  std::stable_sort(others.begin(), others.end(),
+                   [](const Older* a, const Older* b) { return earlier(b->written, a->written); });
+  for (Older* p : others) {
+    Older& o = *p;
+    const Older* same = nullptr;
+    for (const Older* k : kept)
+      if (o.read && k->read && o.bytes == k->bytes) same = k;
+    if (!same && (int)kept.size() < kOlderKept) {
+      kept.push_back(&o);
       continue;
-    others.push_back({name, st.st_mtim});
+    }
+    if (unlinkat(baseFd(), o.name.c_str(), 0) != 0) continue;
+    if (same)
+      printf("%s: removed, it holds the same saved games as %s\n", shown(o.name.c_str()).c_str(),
+             shown(same->name.c_str()).c_str());
+    else
+      printf("%s: removed, older than the two older battery files kept\n", shown(o.name.c_str()).c_str());
   }
-  if ((int)others.size() < kOlderKept) return;
-  size_t newest = 0;
-  for (size_t i = 1; i < others.size(); i++)
-    if (earlier(others[newest].written, others[i].written)) newest = i;
-  for (size_t i = 0; i < others.size(); i++) {
-    if (i == newest || unlinkat(baseFd(), others[i].name.c_str(), 0) != 0) continue;
-    printf("%s: removed, older than the two older battery files kept\n", shown(others[i].name.c_str()).c_str());
+  // The battery file takes the first name, the older file kept the second;
+  // the second first, so that the first finds its name free. A pair that is
+  // each at the other's name is parted through a free name.
+  for (int i = (int)std::min(kept.size(), targets.size()) - 1; i >= 0; i--) {
+    Older& o = *kept[(size_t)i];
+    const std::string& to = targets[(size_t)i];
+    if (o.name == to) continue;
+    for (size_t j = 0; j < kept.size(); j++) {
+      if ((int)j == i || kept[j]->name != to) continue;
+      char spare[1320];
+      if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare)) return false;
+      kept[j]->name = spare;
+    }
+    if (!renameNoReplace(o.name.c_str(), to.c_str())) return false;
+    printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
+    if (o.name == path) snprintf(out, size, "%s", to.c_str());
+    o.name = to;
   }
+  return true;
 }
 
 // Where a battery file is moved aside: as older saves, or as a file that

@@ -284,7 +284,10 @@ std::string notSavedNote(const Lock& k, bool changed);
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
 bool earlier(const struct timespec& a, const struct timespec& b);
-void keepNewestOlder(const char* path, const char* kept);
+// Sets the battery file at path aside as older saves, keeping the two newest
+// older files (docs/files.md); out receives its new name. False with errno
+// set when it stays where it is (EEXIST: no name to keep it under).
+bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
 
 // ---- battery_rescue.cpp

@@ -110,13 +110,17 @@ static bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const Resc
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
+  if (plan.older) {
+    if (!setOlderAside(real, bad, badSize)) return false;
+    b.fileBytes.clear();
+    return true;
+  }
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
   if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
-  if (plan.older) keepNewestOlder(real, bad);
   b.fileBytes.clear();
   return true;
 }

@@ -2587,3 +2587,84 @@ TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
     exitNote();
   }
 }
+
+TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWithoutALine) {
+  // Each round the game plays on from a rescue and sets the battery file
+  // there aside as older saves. Files at the older names before (value and
+  // time, 0 for a folder) and what each name holds after (0: nothing there
+  // or not a file, -1: a folder).
+  struct Older {
+    const char* name;
+    int value;  // byte 5, or 0 for a folder
+    time_t written;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Older> before;
+    std::vector<uint8_t> rounds;  // the battery file's byte 5 at each round
+    std::vector<std::pair<const char*, int>> after;
+    std::vector<const char*> removed;  // names told as removed
+  };
+  const Row rows[] = {
+      {"two rounds, nothing there", {}, {4, 5}, {{".older", 5}, {".older2", 4}, {".older3", 0}}, {}},
+      {"two rounds, a folder at .older2", {{".older2", 0, 0}}, {4, 5}, {{".older", 5}, {".older2", -1}, {".older3", 4}},
+       {}},
+      {"two rounds, a folder at .older", {{".older", 0, 0}}, {4, 5}, {{".older", -1}, {".older2", 5}, {".older3", 4}},
+       {}},
+      {"the newer of .older and .older2 stays", {{".older", 30, 2000000}, {".older2", 20, 1000000}}, {4},
+       {{".older", 4}, {".older2", 30}, {".older3", 0}}, {".older2"}},
+      {"an earlier version's four older files",
+       {{".older", 11, 1000000}, {".older2", 12, 1100000}, {".older3", 13, 1300000}, {".older4", 14, 1200000}},
+       {4},
+       {{".older", 4}, {".older2", 13}, {".older3", 0}, {".older4", 0}},
+       {".older", ".older2", ".older4"}},
+      // The earlier version's file is the second newest at the first round
+      // and goes at the second; the first round's at the third.
+      {"three rounds beside an earlier version's .older9", {{".older9", 19, 1000000}}, {4, 5, 6},
+       {{".older", 6}, {".older2", 5}, {".older9", 0}}, {".older2", ".older2"}},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "older" + std::to_string(++n) + "/", file = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    for (const Older& o : r.before) {
+      if (!o.value) {
+        ASSERT_EQ(mkdir((file + o.name).c_str(), 0755), 0);
+        continue;
+      }
+      writeBytes(file + o.name, saveWith((uint8_t)o.value));
+      setWritten(file + o.name, o.written);
+    }
+    std::string said;
+    for (uint8_t value : r.rounds) {
+      const std::vector<uint8_t> held = saveWith(value);
+      writeBytes(file, held);
+      leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
+      startIn(at);
+      ASSERT_EQ(ram()[5], 0x80) << out();
+      sramTick(snes, t += SRAM_LOOK_MS);
+      ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
+      exitNote();
+      said += out();
+    }
+    for (const auto& [name, holds] : r.after) {
+      struct stat st;
+      const bool there = lstat((file + name).c_str(), &st) == 0;
+      if (holds == -1) {
+        EXPECT_TRUE(there && S_ISDIR(st.st_mode)) << name << " is no longer the folder that was there";
+      } else if (holds == 0) {
+        EXPECT_FALSE(there && S_ISREG(st.st_mode)) << name << " holds a file\n" << said;
+      } else {
+        EXPECT_TRUE(there && S_ISREG(st.st_mode) && fileText(file + name).size() > 5 &&
+                    (uint8_t)fileText(file + name)[5] == holds)
+            << name << " does not hold the saves of " << holds << "\n" << said;
+      }
+    }
+    // Nothing gone without a line.
+    for (const char* name : r.removed)
+      EXPECT_NE(said.find(file + name + ": removed"), std::string::npos) << name << "\n" << said;
+    EXPECT_EQ(count(said, ": removed"), r.removed.size()) << said;
+  }
+}
