@@ -111,6 +111,12 @@ class PeriodicSave : public ::testing::Test {
     std::string tmpl = tempTemplate("srm");
     dir = std::string(mkdtemp(tmpl.data())) + "/";
     srm = dir + "qvz3.srm";
+    // A home folder of the test's own: a start names every rescue there.
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    mkdir((dir + "home").c_str(), 0755);
+    setenv("HOME", (dir + "home/").c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
@@ -125,8 +131,12 @@ class PeriodicSave : public ::testing::Test {
     snes_free(snes);
     g_rom = nullptr;
     g_base[0] = 0;
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
+  bool hadHome = false;
+  std::string homeBefore;
   // The game writes one byte of its battery RAM.
   void gameWrites(size_t at, uint8_t value) {
     std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
