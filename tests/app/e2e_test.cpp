@@ -188,10 +188,8 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
 // folder where this user's saves are kept, and a refused --import says whose
 // the folder is and whether the game there has its ROM.
 TEST(Program, AnotherUsersInstallIsToldAsThatUsersToOthers) {
-  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, this needs root and setpriv to run as another user\n");
-    return;
-  }
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "this needs root, and setpriv to run as another user";
   struct {
     const char* name;
     bool romThere;  // the owner imported the ROM already

@@ -389,10 +389,13 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
                 "but it cannot save there; nothing there is renamed or replaced.";
        }},
   };
+  // A row that cannot run here does not count as passed: the others run,
+  // and the test ends as a skip that names it.
+  std::string notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.otherUser && root && system("command -v setpriv >/dev/null 2>&1") != 0) {
-      printf("%s: skipped, setpriv is needed to play as another user than root\n", c.name);
+      notRun += std::string(notRun.empty() ? "" : ", ") + c.name;
       continue;
     }
     Folder f;
@@ -411,6 +414,7 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
     // Before the session is played, not at its end.
     EXPECT_LT(at, r.out.find("audio (")) << r.out;
   }
+  if (!notRun.empty()) GTEST_SKIP() << notRun << ": setpriv is needed to play as another user than root";
 }
 
 TEST(BatteryFileRuns, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
@@ -734,10 +738,7 @@ TEST(EscapedNames, FolderNamesWithControlCharactersArePrintedEscaped) {
 }
 
 TEST(CoverageList, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
-  if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
-  }
+  if (geteuid() != 0) GTEST_SKIP() << "only a copy run as root refuses links, and this runs as another user";
   struct passwd* pw = getpwnam("nobody");
   const uid_t nobody = pw ? pw->pw_uid : 65534;
   struct {
@@ -812,10 +813,8 @@ std::string asPlayer(const Folder& f) {
 }
 
 TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
-  if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, setpriv is needed to play as another user than root\n");
-    return;
-  }
+  if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setpriv is needed to play as another user than root";
   Folder f;
   f.rom(f.dir + kRomFile);
   const std::string home = f.parent + "home/", target = f.parent + "disk/saves/qvz3.srm";
@@ -851,10 +850,8 @@ TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
 TEST(BatteryFileRuns, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
   // The owner's install (root's folder where the suite runs as root) started
   // by "nobody", twice, the second time while the owner plays too.
-  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, this needs root and setpriv to play as another user\n");
-    return;
-  }
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "this needs root, and setpriv to play as another user";
   Folder f;
   f.rom(f.dir + kRomFile);
   writeBytes(f.dir + "qvz3.srm", battery(41));
