@@ -59,9 +59,6 @@ bool sameFile(const FileId& a, const FileId& b) {
 // battery.h reach them, and hand them on to the rest.
 Battery g_bat;
 Lock g_lock;
-// The home folder held open once it was first needed, as the game's folder
-// is (as root, not through a link another user could have put on the way).
-HeldFolder g_homeHeld;
 
 // Removed while the game runs (with the battery file in it), or no longer
 // reached by any name (its disk unmounted while the game held it).

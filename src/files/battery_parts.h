@@ -243,11 +243,9 @@ enum class Found {
   Loaded,           // loaded into the machine
 };
 
-// The one battery file and lock of the process, and the home folder held
-// open once it was first needed (battery.cpp).
+// The one battery file and lock of the process (battery.cpp).
 extern Battery g_bat;
 extern Lock g_lock;
-extern HeldFolder g_homeHeld;
 
 // ---- battery.cpp: the folder and the files in it
 FileId fileIdAt(int dirFd, const char* name, int flags);
@@ -293,8 +291,6 @@ bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
 
 // ---- battery_rescue.cpp
-std::string homeFolder();
-int homeFd();
 std::string homeNow();
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
