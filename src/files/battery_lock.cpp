@@ -136,6 +136,7 @@ bool lockStillHeld(Battery& b, Lock& k) {
     close(k.fd);
     k.fd = fd;
     printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
+    b.lockRetaken = true;
     return true;
   }
   k.shared = true;

@@ -135,6 +135,7 @@ struct Battery {
   Rescue rescue;
   std::string rescueTold, rescueNote;
   bool goneSeen;  // the folder's removal was seen (and the saves kept at once)
+  bool lockRetaken;  // the lock file was gone and locked again since the last write
   std::vector<Note> notes;
   // What the player must be told during play ("" when nothing), what was
   // told during play already (each is told once), and where the saves are

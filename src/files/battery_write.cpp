@@ -96,6 +96,7 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   }
   l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
   l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
+  l.lockWasGone = b.lockRetaken;
   return l;
 }
 
@@ -163,6 +164,7 @@ static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram
   }
   b.fileBytes = ram;
   b.fileCycles = snes->cycles;
+  b.lockRetaken = false;
   b.carry = false;
   dropFailures(b);
   b.titleNote.clear();

@@ -1329,6 +1329,12 @@ TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
       {"nothing there yet", {}, S::Write, "", false},
       {"the file as this copy wrote it", {.present = true, .holdsWritten = true}, S::Write, "", false},
       {"the file changed by another program", {.present = true}, S::Write, changed, false},
+      // Another copy may have locked a new lock file and saved: not told
+      // as another program's.
+      {"the file changed while the lock file was gone", {.present = true, .lockWasGone = true}, S::Write,
+       "it was changed since the game read it, while the folder's lock file was gone: by another copy of Quillmoor 3 "
+       "that played from this folder meanwhile, or by another program",
+       false},
       {"the unusable file found at start", {.present = true, .refused = true, .refusedWhy = "3 bytes"}, S::Write,
        "3 bytes", false},
       {"the unusable file gone since", {.refused = true, .refusedWhy = "3 bytes"}, S::Write, "", false},
@@ -2782,4 +2788,28 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
     system(("rm -f '" + srm + "'.older* '" + dir + "elsewhere.lock'").c_str());
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsSuch) {
+  // The lock file is removed while this copy plays; a second copy locks a
+  // new one, saves and ends; this copy's next save locks the folder again.
+  // The second copy's saves are kept aside, and told as what they may be.
+  startWithoutBatteryFile();
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+  ASSERT_EQ(remove((dir + "qvz3.lock").c_str()), 0);
+  {
+    Copy second(false);
+    ASSERT_TRUE(second.locked) << second.notice;
+    writeBytes(srm, saveWith(0x61));
+  }
+  out();
+  gameSaves(5, 0x62);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x62) << out();
+  EXPECT_EQ((uint8_t)fileText(srm + ".bad")[5], 0x61) << "the second copy's saves were not kept";
+  const std::string end = exitNote();
+  EXPECT_NE(end.find("while the folder's lock file was gone: by another copy of Quillmoor 3 that played from this "
+                     "folder meanwhile, or by another program"),
+            std::string::npos)
+      << end;
+  EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
 }
