@@ -268,6 +268,13 @@ struct Player {
     remove(calls.c_str());
     return run("cd '" + home + "' && " + before + env + "'" + co + "scripts/setup' " + args, status);
   }
+  // A setup that could wait on what a case puts in its way (a FIFO) is
+  // ended after a time only a hung one reaches, and the output says so.
+  std::string setupUnlessHung(const std::string& args, int* status) const {
+    std::string out = setup(args, status, "timeout 600 env ");
+    if (*status == 124) out += "\n(setup did not end within 600 s: it hangs, waiting on something in its way)\n";
+    return out;
+  }
   // The build's own call of cmake, as the stand-in saw it.
   std::string buildCall() const {
     std::istringstream lines(readFile(calls));
@@ -280,11 +287,11 @@ struct Player {
 // A copy of the game playing from FOLDER: it holds FOLDER/qvz3.lock locked
 // (whatever kind of file that is) until it is ended. holdCommand starts one
 // in the background and waits until it holds the lock (LOCK.holder then
-// names its process); a Holder ends it when it goes.
+// names its process) or has ended without it; a Holder ends it when it goes.
 std::string holdCommand(const std::string& lock) {
   return "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
          "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 & "
-         "i=0; while ! [ -e '" + lock + ".holder' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done";
+         "while ! [ -e '" + lock + ".holder' ] && kill -0 $! 2>/dev/null; do sleep 0.01; done";
 }
 
 struct Holder {
@@ -465,7 +472,7 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
     if (c.kind == LINK_TO_DEVICE) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }
     std::unique_ptr<Holder> holder(c.held ? new Holder(lock) : nullptr);
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 120 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, c.says)) << out;
   }
@@ -480,7 +487,7 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
   {
     Holder copy(lock, false);  // started by the stand-in, ended here
     setenv("QVZ_DURING_BUILD", ("mkdir -p '" + p.dir + "' && " + holdCommand(lock)).c_str(), 1);
-    out = p.setup("", &status, "timeout 120 env ");
+    out = p.setupUnlessHung("", &status);
     unsetenv("QVZ_DURING_BUILD");
   }
   EXPECT_EQ(status, 1) << out;
@@ -761,7 +768,7 @@ TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
     if (c.kind == HARD_LINK) { ASSERT_EQ(link(victim.c_str(), c.at.c_str()), 0); }
     if (c.kind == FIFO) { ASSERT_EQ(mkfifo(c.at.c_str(), 0644), 0); }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(readFile(victim), "private\n");
     struct stat st;
@@ -1047,7 +1054,7 @@ TEST(Setup, NamesAndLeavesTheSavesItCannotMoveAndSaysSo) {
       copy.reset(new Holder(p.co + "game/qvz3.lock"));
     }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, c.says)) << out;
     EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
@@ -1177,7 +1184,7 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
     if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0); }
     if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "moved game/qvz3.srm")) << out;
     EXPECT_EQ(readFile(seen), "file\nheld\nfolder-held\n") << out;
@@ -1193,7 +1200,7 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   writeFile(p.home + "bin/sync", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
   {
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 143) << out;
     struct stat st;
     EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left by a setup that was ended";
@@ -1727,7 +1734,10 @@ TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
 // An uninstall killed at any point is finished by the next one: nothing of
 // the game's is left, and the rerun never takes the folder for one that was
 // there before setup. Each removal and rename is a point to be killed at
-// (before it is made).
+// (before it is made). At every second point the killed setup's process
+// number is taken by a process that runs (this test's own), as the system
+// gives a number again on a busy machine: what that setup left is still
+// known as the leftovers of one that ended.
 TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
@@ -1765,6 +1775,13 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
       if (status == 0) break;  // past the last point
       ASSERT_EQ(status, 128 + SIGKILL) << out;
       killedOnce = true;
+      if (at % 2) {
+        const std::string reused = run("find '" + p.home + "' -name '.qvz3-setup.[0-9]*' -prune | while IFS= read -r d; do "
+                                       "b=${d##*/}; rest=${b#.qvz3-setup.}; rest=${rest#\"${rest%%[!0-9]*}\"}; "
+                                       "mv -- \"$d\" \"${d%/*}/.qvz3-setup." + std::to_string(getpid()) + "$rest\" || echo failed; done",
+                                       &status);
+        ASSERT_EQ(reused, "");
+      }
       out = p.setup(c.args, &status);
       EXPECT_EQ(status, 0) << out;
       EXPECT_FALSE(has(out, "was there before") || has(out, "not installed there")) << out;

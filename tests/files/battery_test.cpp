@@ -111,6 +111,12 @@ class PeriodicSave : public ::testing::Test {
     std::string tmpl = tempTemplate("srm");
     dir = std::string(mkdtemp(tmpl.data())) + "/";
     srm = dir + "qvz3.srm";
+    // A home folder of the test's own: a start names every rescue there.
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    mkdir((dir + "home").c_str(), 0755);
+    setenv("HOME", (dir + "home/").c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
@@ -125,8 +131,12 @@ class PeriodicSave : public ::testing::Test {
     snes_free(snes);
     g_rom = nullptr;
     g_base[0] = 0;
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
+  bool hadHome = false;
+  std::string homeBefore;
   // The game writes one byte of its battery RAM.
   void gameWrites(size_t at, uint8_t value) {
     std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
@@ -402,6 +412,7 @@ TEST_F(RescueFile, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
 }
 
 TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+  std::string skipped;  // the last row that cannot run here, and why
   std::string tmpl = tempTemplate("else");
   const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
   const std::string target = elsewhere + "target";
@@ -427,7 +438,7 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
     SCOPED_TRACE(c.name);
     ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
     if (!c.make()) {
-      printf("%s: skipped, a device node can be made only as root\n", c.name);
+      skipped = std::string(c.name) + ": a device node can be made only as root";
       continue;
     }
     loadSram(snes);
@@ -472,6 +483,8 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
   EXPECT_FALSE(exists(srm + ".bad"));
   EXPECT_EQ(exitNote(), "");
   EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
@@ -732,8 +745,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     const std::string at = dir + "disk" + std::to_string(++n) + "/";
     Disk disk(at);
     if (!disk.mounted) {
-      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
-      return;
+      GTEST_SKIP() << "a disk that refuses the saves: " << disk.why;
     }
     ScopedHome scoped;
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -768,6 +780,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
 }
 
 TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The battery file is a link to a disk that is not there: the start note
   // says where the saves go meanwhile, and only when they can go there.
   struct {
@@ -793,7 +806,7 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     if (c.needsDisk) {
       disk = std::make_unique<Disk>(home + "/", "64k");
       if (!disk->mounted) {
-        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk that refuses files: " + disk->why;
         continue;
       }
     }
@@ -817,6 +830,8 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     disk.reset();
     EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
   }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
@@ -1439,8 +1454,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   const std::string at = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a disk that turns read-only and back: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a disk that turns read-only and back: " << disk.why;
   }
   auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
   // In one session: the save after the disk is writable again goes to the
@@ -1487,6 +1501,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
 }
 
 TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The home folder held since the start changes in play, then the game's
   // folder is removed: the rescue is written where the home folder's path
   // leads after the game, or, renamed, where it is now, by that name.
@@ -1519,7 +1534,7 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
     if (c.onDisk) {
       disk = std::make_unique<Disk>(home);
       if (!disk->mounted) {
-        printf("a home folder on a disk of its own: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk of its own: " + disk->why;
         continue;
       }
     } else {
@@ -1542,6 +1557,8 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
   }
   if (before) setenv("HOME", kept.c_str(), 1);
   else unsetenv("HOME");
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
@@ -1825,8 +1842,7 @@ TEST_F(OtherUsersFolder, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWri
   // The owner (root, where the suite runs as root) made the install
   // writable for others; "nobody" plays from it with a rescue of its own.
   if (geteuid() != 0) {
-    printf("skipped, this needs root to play as another user in root's folder\n");
-    return;
+    GTEST_SKIP() << "this needs root to play as another user in root's folder";
   }
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -1866,8 +1882,7 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a read-only folder: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a read-only folder: " << disk.why;
   }
   struct {
     const char* name;
@@ -2386,6 +2401,280 @@ TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
             std::string::npos)
       << start;
   EXPECT_EQ(start.find("older than those in"), std::string::npos) << start;
+  // Copied to the battery file it would put a file the game cannot load in
+  // place of one it can: no step says to.
+  EXPECT_EQ(start.find("copy " + older), std::string::npos) << start;
   exitNote();
   EXPECT_EQ(fileText(older), std::string("\x01\x02\x03")) << "the unusable rescue was changed or removed";
+}
+
+namespace {
+
+// A rescue as an earlier session of folder leaves it, standing in for the
+// battery file battery, which held held then (byte 5 of the rescue = value).
+void leaveRescueOf(const std::string& home, const std::string& folder, const std::string& battery, uint8_t value,
+                   const std::vector<uint8_t>& held, const std::string& name = "qvz3-rescued.srm") {
+  writeBytes(home + name, saveWith(value));
+  char heldText[64];
+  snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", held.size(), (unsigned)crc32(held.data(), held.size()));
+  std::ofstream(home + name + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << folder
+                                        << "\nbattery file: " << battery << "\nwhich held: " << heldText << "\n";
+}
+
+}  // namespace
+
+TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed) {
+  // A session lost its battery file's place and kept its play in a rescue;
+  // then the player moved things. Wherever the battery file's name leads
+  // now, the rescue whose record is this folder's or this battery file's is
+  // played on from; one of another place is named with a step that loses
+  // nothing.
+  struct Row {
+    const char* name;
+    // Makes the folder as the earlier session had it (at: the game's folder
+    // then, disk: another place) and returns the record's battery file.
+    std::function<std::string(const std::string& at, const std::string& disk)> before;
+    // What the player did since; returns the folder the game starts from.
+    std::function<std::string(const std::string& at, const std::string& disk)> move;
+    uint8_t plays;      // what the start plays on from: 8 the rescue, 4 the battery file
+    const char* named;  // a part of the start's note about the rescue ("" for none)
+  };
+  const std::vector<uint8_t> saved = saveWith(4);
+  auto linkToDisk = [&](const std::string& at, const std::string& disk) {
+    writeBytes(disk + "qvz3.srm", saved);
+    EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+    return disk + "qvz3.srm";
+  };
+  auto fileInFolder = [&](const std::string& at, const std::string&) {
+    writeBytes(at + "qvz3.srm", saved);
+    return at + "qvz3.srm";
+  };
+  const Row rows[] = {
+      {"the link replaced by a copy of its file", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         writeBytes(at + "qvz3.srm", saved);
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the link pointed at another place", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         const std::string other = disk.substr(0, disk.size() - 1) + "-new/";
+         EXPECT_EQ(rename(disk.c_str(), other.c_str()), 0);
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((other + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the file moved elsewhere and linked back", fileInFolder,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(rename((at + "qvz3.srm").c_str(), (disk + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the game's folder moved", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"the game's folder moved, its battery file a link to a disk", linkToDisk,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"another folder's rescue, that folder there", fileInFolder,
+       [&](const std::string&, const std::string& disk) {
+         // A second install of the game, started instead of the first.
+         const std::string other = disk.substr(0, disk.size() - 1) + "-game/";
+         EXPECT_EQ(mkdir(other.c_str(), 0755), 0);
+         writeBytes(other + "qvz3.srm", saved);
+         return other;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are."},
+      {"a folder not there any more whose file did not come here", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         writeBytes(moved + "qvz3.srm", saveWith(3));
+         return moved;
+       },
+       3, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
+          "from them here, end the game, move "},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", disk = dir + "disk" + std::to_string(n) + "/";
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    leaveRescueOf(scoped.dir, at, r.before(at, disk), 8, saved);
+    const std::string from = r.move(at, disk);
+    snprintf(g_base, sizeof g_base, "%s", from.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_EQ(ram()[5], r.plays) << start << said;
+    if (r.plays == 8) {
+      EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"),
+                std::string::npos)
+          << start;
+      // Played on from: the battery file gets the rescue's play and the
+      // rescue goes.
+      sramTick(snes, t += SRAM_LOOK_MS);
+      EXPECT_EQ((uint8_t)fileText(from + "qvz3.srm")[5], 8) << out();
+      EXPECT_FALSE(exists(rescued));
+    } else {
+      EXPECT_NE(start.find(rescued), std::string::npos) << "the rescue was not named:\n" << start;
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 8) << "the rescue not played on from was changed";
+    }
+    exitNote();
+  }
+}
+
+TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
+  // What the home folder may hold at a rescue's name besides a whole
+  // rescue: each is named as what it is, and only one the game can use is
+  // given a step to play on from it; an empty one holds no play and is not
+  // named at all.
+  struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* record;  // the text beside it (null: none)
+    time_t written;      // 0: now
+    const char* named;   // a part of the start's note (null: the rescue is not named)
+    bool step;           // the note names a step that copies it to the battery file
+    bool stays;          // the rescue is there after the start
+  } rows[] = {
+      {"no record, the size of the battery RAM", saveWith(6), nullptr, 0,
+       "that were kept there with no record of the game's folder they are of (by an earlier version of Quillmoor 3, "
+       "or by a save cut off before its record was written). The game does not play on from them",
+       true, true},
+      {"a record that is not one", saveWith(6), "some other text\n", 0, "with no record of the game's folder", true,
+       true},
+      {"no record, another size", {1, 2, 3}, nullptr, 0,
+       "The game cannot play on from them, as they are 3 bytes, not the size of this game's battery RAM, and keeps "
+       "them as they are.",
+       false, true},
+      {"empty, with its record, just made", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\nbattery file: "
+       "/x/qvz3.srm\nwhich held: nothing\n", 0, nullptr, false, true},
+      {"empty, with its record, untouched for an hour", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\n"
+       "battery file: /x/qvz3.srm\nwhich held: nothing\n", 3600, nullptr, false, false},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "unrecorded" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    writeBytes(rescued, r.bytes);
+    if (r.record) std::ofstream(rescued + ".where") << r.record;
+    if (r.written) setWritten(rescued, time(nullptr) - r.written);
+    writeBytes(at + "qvz3.srm", saveWith(2));
+    startIn(at);
+    EXPECT_EQ(ram()[5], 2) << out();
+    const std::string start = sramStartNote();
+    if (r.named) {
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+    } else {
+      EXPECT_EQ(start.find(rescued), std::string::npos) << start;
+    }
+    EXPECT_EQ(start.find("copy " + rescued + " to " + at + "qvz3.srm") != std::string::npos, r.step) << start;
+    EXPECT_EQ(exists(rescued), r.stays);
+    if (!r.stays) {
+      EXPECT_FALSE(exists(rescued + ".where"));
+    }
+    exitNote();
+  }
+}
+
+TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWithoutALine) {
+  // Each round the game plays on from a rescue and sets the battery file
+  // there aside as older saves. Files at the older names before (value and
+  // time, 0 for a folder) and what each name holds after (0: nothing there
+  // or not a file, -1: a folder).
+  struct Older {
+    const char* name;
+    int value;  // byte 5, or 0 for a folder
+    time_t written;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Older> before;
+    std::vector<uint8_t> rounds;  // the battery file's byte 5 at each round
+    std::vector<std::pair<const char*, int>> after;
+    std::vector<const char*> removed;  // names told as removed
+  };
+  const Row rows[] = {
+      {"two rounds, nothing there", {}, {4, 5}, {{".older", 5}, {".older2", 4}, {".older3", 0}}, {}},
+      {"two rounds, a folder at .older2", {{".older2", 0, 0}}, {4, 5}, {{".older", 5}, {".older2", -1}, {".older3", 4}},
+       {}},
+      {"two rounds, a folder at .older", {{".older", 0, 0}}, {4, 5}, {{".older", -1}, {".older2", 5}, {".older3", 4}},
+       {}},
+      {"the newer of .older and .older2 stays", {{".older", 30, 2000000}, {".older2", 20, 1000000}}, {4},
+       {{".older", 4}, {".older2", 30}, {".older3", 0}}, {".older2"}},
+      {"an earlier version's four older files",
+       {{".older", 11, 1000000}, {".older2", 12, 1100000}, {".older3", 13, 1300000}, {".older4", 14, 1200000}},
+       {4},
+       {{".older", 4}, {".older2", 13}, {".older3", 0}, {".older4", 0}},
+       {".older", ".older2", ".older4"}},
+      // The earlier version's file is the second newest at the first round
+      // and goes at the second; the first round's at the third.
+      {"three rounds beside an earlier version's .older9", {{".older9", 19, 1000000}}, {4, 5, 6},
+       {{".older", 6}, {".older2", 5}, {".older9", 0}}, {".older2", ".older2"}},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "older" + std::to_string(++n) + "/", file = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    for (const Older& o : r.before) {
+      if (!o.value) {
+        ASSERT_EQ(mkdir((file + o.name).c_str(), 0755), 0);
+        continue;
+      }
+      writeBytes(file + o.name, saveWith((uint8_t)o.value));
+      setWritten(file + o.name, o.written);
+    }
+    std::string said;
+    for (uint8_t value : r.rounds) {
+      const std::vector<uint8_t> held = saveWith(value);
+      writeBytes(file, held);
+      leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
+      startIn(at);
+      ASSERT_EQ(ram()[5], 0x80) << out();
+      sramTick(snes, t += SRAM_LOOK_MS);
+      ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
+      exitNote();
+      said += out();
+    }
+    for (const auto& [name, holds] : r.after) {
+      struct stat st;
+      const bool there = lstat((file + name).c_str(), &st) == 0;
+      if (holds == -1) {
+        EXPECT_TRUE(there && S_ISDIR(st.st_mode)) << name << " is no longer the folder that was there";
+      } else if (holds == 0) {
+        EXPECT_FALSE(there && S_ISREG(st.st_mode)) << name << " holds a file\n" << said;
+      } else {
+        EXPECT_TRUE(there && S_ISREG(st.st_mode) && fileText(file + name).size() > 5 &&
+                    (uint8_t)fileText(file + name)[5] == holds)
+            << name << " does not hold the saves of " << holds << "\n" << said;
+      }
+    }
+    // Nothing gone without a line.
+    for (const char* name : r.removed)
+      EXPECT_NE(said.find(file + name + ": removed"), std::string::npos) << name << "\n" << said;
+    EXPECT_EQ(count(said, ": removed"), r.removed.size()) << said;
+  }
 }

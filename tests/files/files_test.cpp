@@ -221,6 +221,7 @@ const Obstacle kObstacles[] = {
 };
 
 TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThrough) {
+  std::string skipped;  // the last row that cannot run here, and why
   const User user;
   const bool root = geteuid() == 0;
   const std::string victimText = "another file of the player's\n";
@@ -228,9 +229,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
     for (const Obstacle& o : kObstacles) {
       SCOPED_TRACE(std::string(k.name) + ", " + o.name);
       if (!root && !strcmp(o.name, "a device")) {
-        static bool told = false;
-        if (!told) printf("a device at the name: skipped, only root makes one\n");
-        told = true;
+        skipped = "a device at the name: only root makes one";
         continue;
       }
       const std::string base = tempDir("new");
@@ -302,13 +301,14 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
     }
   }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A copy run as root writes only where no other user could have pointed it.
 TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links";
   }
   const User nobody;
   struct Case {
@@ -358,8 +358,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
 
 TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links";
   }
   // The folder's owner put a link at qvz3.srm before a copy started as root.
   const User nobody;
@@ -462,8 +461,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
 // rescue file) goes through no link another user could have put there.
 TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links on the way; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links on the way";
   }
   const User nobody;
   struct Case {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -2224,12 +2225,17 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
     held++;
   }
-  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (8 s), Esc quits");
+  // Esc ends the program; the menu's Leave ends only the online game.
+  EXPECT_STREQ(r.n->status,
+               "online host - player 1 - waiting for player 2's input (8 s), Esc quits, Multiplayer > Leave and play "
+               "offline");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
   // The wait is over, and the title says who held the game most of the time:
   // one frame in the whole 5 s window after the lockstep settled.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits");
+  EXPECT_STREQ(r.n->status,
+               "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits, Multiplayer > "
+               "Leave and play offline");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2237,7 +2243,9 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
     FakeClock::now += kPassMs;
     net_next_frame(guest.n, 0, &p1, &p2);
   }
-  EXPECT_STREQ(guest.n->status, "online guest - player 2 - waiting for player 1's input (1 s), Esc quits");
+  EXPECT_STREQ(guest.n->status,
+               "online guest - player 2 - waiting for player 1's input (1 s), Esc quits, Multiplayer > Leave and play "
+               "offline");
 }
 
 TEST(Netplay, MoreThan64KiBOfCompleteMessagesAtOnceAreAllRead) {
@@ -2768,6 +2776,10 @@ struct LinkCase {
   uint32_t seed = 12345;                // its line's losses
 };
 
+// How a line that names a hold or a wait ends: Esc ends the program, the
+// menu's Leave only the online game.
+constexpr const char* kQuits = ", Esc quits, Multiplayer > Leave and play offline";
+
 uint32_t g_roundTrip = 0;
 int fakeRoundTrip(PlatSocket) { return static_cast<int>(g_roundTrip); }
 
@@ -2783,16 +2795,16 @@ const LinkCase kLinks[] = {
     // frame to spare, so each resent packet still holds the game: the link,
     // not the partner, which sends every input at once.
     {"AFriend200msAwayAtTheDelayThatCoversTheRoundTrip", true, 60.0988, 200, 3, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 36, ", Esc quits", 14},
+     "online host - player 1 - the link holds the game to ", 36, kQuits, 14},
     {"AGuest200msAwayAtTheDelayThatCoversTheRoundTrip", false, 60.0988, 200, 3, 0, 0, 30000,
-     "online guest - player 2 - the link holds the game to ", 36, ", Esc quits", 14},
+     "online guest - player 2 - the link holds the game to ", 36, kQuits, 14},
     // Two sound clocks: the faster side waits for every input, at full pace.
     {"APartnerAFewMsSlowerAFrame", true, 59.5, 2, 0, 0, 0, 15000, "online host - player 1", 0, ""},
     // A partner that really holds the game: its true rate, over 51.2.
     {"APartnerAt53", true, 53, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 53,
-     ", Esc quits"},
+     kQuits},
     {"APartnerAt30", true, 30, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 30,
-     ", Esc quits"},
+     kQuits},
     // This side stops for 2 s while it waits for an input (a dialog, a
     // dragged window): not the partner's doing.
     {"ThisSidePausedWhileWaiting", false, 59.5, 5, 0, 10000, 2000, 13000, "online guest - player 2", 0, ""},
@@ -2816,7 +2828,7 @@ const LinkCase kLinks[] = {
     // A partner of this build that really holds the game waits for nothing:
     // its own rate.
     {"APartnerOfThisBuildAt40", true, 40, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 40,
-     ", Esc quits", 3, true},
+     kQuits, 3, true},
     // The join itself: the guest's window takes 0.6 s to open, then it plays
     // at full pace. Nothing is said of it then or after.
     {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
@@ -3003,6 +3015,127 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
   }
 }
 
+namespace {
+
+// Two lockstep ends of this build joined by a line of the test's making,
+// driven a millisecond at a time on the test's clock: each way, a message
+// comes oneWayMs later (and after the bytes before it, at bytesPerMs); a lost
+// one (lossPercent in a hundred, by a seed) comes a retransmission later, and
+// the ones behind it wait for it, as on a TCP connection. Each end asks for
+// its frames at 60 a second, as a play loop does, and on a busy machine
+// stops now and then for 20 to 99 ms (a stop begins in one ms of 100).
+struct TwoEnds {
+  struct Way {
+    PlatSocket from, to;
+    std::vector<uint8_t> in;
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> on;  // when each message comes, and it
+    uint32_t last = 0, free = 0;
+  };
+  uint32_t oneWayMs = 100, lossPercent = 0, seed = 1;
+  double bytesPerMs = 0;  // 0: no limit
+  bool busy = false;
+  Net* ends[2] = {new Net{}, new Net{}};
+  Way ways[2];
+  PlatSocket relay[2];
+
+  TwoEnds(int delay) {
+    for (int i = 0; i < 2; i++) {
+      int sv[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+      ends[i]->listen_sock = PLAT_NO_SOCKET;
+      net_begin_lockstep(ends[i], sv[0], i == 0, delay);
+      relay[i] = sv[1];
+      plat_set_nonblocking(relay[i], true);
+    }
+    ways[0].from = ways[1].to = relay[0];
+    ways[1].from = ways[0].to = relay[1];
+  }
+  ~TwoEnds() {
+    for (int i = 0; i < 2; i++) {
+      net_close(ends[i]);
+      plat_close(relay[i]);
+      delete ends[i];
+    }
+  }
+  uint32_t random() {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 16;
+  }
+  void carry(Way& w, uint32_t now) {
+    uint8_t buf[4096];
+    size_t got = 0;
+    while (plat_recv(w.from, buf, sizeof buf, &got) == PLAT_IO_OK && got) w.in.insert(w.in.end(), buf, buf + got);
+    while (w.in.size() >= 5) {
+      const size_t len = 5 + (w.in[1] | w.in[2] << 8 | w.in[3] << 16 | size_t(w.in[4]) << 24);
+      if (w.in.size() < len) break;
+      uint32_t at = now;
+      if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
+      at += oneWayMs + (random() % 100 < lossPercent ? 2 * oneWayMs + 200 : 0);
+      w.last = std::max(w.last, at);
+      w.on.emplace_back(w.last, std::vector<uint8_t>(w.in.begin(), w.in.begin() + len));
+      w.in.erase(w.in.begin(), w.in.begin() + len);
+    }
+    while (!w.on.empty() && w.on.front().first <= now) {
+      sendBytes(w.to, w.on.front().second);
+      w.on.pop_front();
+    }
+  }
+  // Plays ms milliseconds; titles[i] receives end i's status at each of
+  // `at`, ranAt[i] when its frames ran.
+  void play(uint32_t ms, const std::vector<uint32_t>& at, std::vector<std::string> titles[2],
+            std::vector<uint32_t> ranAt[2]) {
+    const uint32_t start = FakeClock::now;
+    double due[2] = {double(start), double(start)};
+    uint32_t stopUntil[2] = {0, 0};
+    bool lastRan[2] = {true, true};
+    for (uint32_t t = 0; t < ms && ends[0]->state == NET_PLAYING && ends[1]->state == NET_PLAYING; t++) {
+      FakeClock::now = start + t;
+      for (Way& w : ways) carry(w, FakeClock::now);
+      for (int i = 0; i < 2; i++) {
+        if (busy && FakeClock::now >= stopUntil[i] && random() % 100 == 0)
+          stopUntil[i] = FakeClock::now + 20 + random() % 80;
+        if (FakeClock::now < stopUntil[i] || (lastRan[i] && FakeClock::now < due[i])) continue;
+        uint16_t p1, p2;
+        lastRan[i] = net_next_frame(ends[i], 0, &p1, &p2);
+        if (lastRan[i]) {
+          due[i] = std::max(due[i] + 1000 / 60.0988, FakeClock::now - 100.0);
+          ranAt[i].push_back(t);
+        }
+      }
+      for (int i = 0; i < 2; i++)
+        if (std::find(at.begin(), at.end(), t) != at.end()) titles[i].push_back(ends[i]->status);
+    }
+  }
+};
+
+}  // namespace
+
+// Both programs of a clean far link, each on a busy machine: their own
+// stops, short or long, are no resends of the link, and both windows name
+// the delay of the link's round trip, the same one, all the time.
+TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    FakeClock clock;
+    TwoEnds link(3);
+    link.seed = seed;
+    link.busy = true;
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10000; t <= 40000; t += 1000) at.push_back(t);
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(40001, at, titles, ranAt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(titles[0].size(), at.size());
+    for (size_t k = 0; k < at.size(); k++) {
+      SCOPED_TRACE(testing::Message() << at[k] << " ms");
+      EXPECT_EQ(delayNamed(titles[0][k]), 8) << titles[0][k];
+      EXPECT_EQ(delayNamed(titles[1][k]), 8) << titles[1][k];
+    }
+  }
+}
+
 // A holder is named only on a settled measure: never over the join's first
 // seconds (a partner whose window or sound takes a while to start), and
 // never in the second before a partner that stopped outright is told as
@@ -3018,9 +3151,9 @@ TEST(PartnerLinkTitle, AHolderIsNamedOnlyOnASettledMeasure) {
       {"the host stops 0.6 s in its first seconds", false, 1600, 600, ""},
       {"the guest stops 0.8 s, 2.2 s in", true, 2200, 800, ""},
       {"the guest stops outright 20 s in", true, 20000, 60000,
-       "online host - player 1 - waiting for player 2's input (1 s), Esc quits"},
+       "online host - player 1 - waiting for player 2's input (1 s), Esc quits, Multiplayer > Leave and play offline"},
       {"the host stops outright 20 s in", false, 20000, 60000,
-       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits"},
+       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits, Multiplayer > Leave and play offline"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -3075,32 +3208,56 @@ TEST(PartnerLinkTitle, TheRateShownIsTheOneCompared) {
   }
 }
 
-// A host whose machine stopped 30 s, so that its guest dropped it: the title
-// says that the guest dropped the game, and why it likely did.
+// A host whose machine stopped, so that its guest dropped it: the title
+// says that the guest dropped the game, and why it likely did, whether the
+// goodbye is read as the host comes back or a moment later (it was on its
+// way); a stop that lies before what the guest looked at is not named.
 TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
-  for (uint32_t stall : {0u, 30000u}) {
+  const char* silent = "player 2 dropped the game: no input came from it for 10 s";
+  const char* slow = "player 2 dropped the game: partner too slow: 3 frames in the last 20 s";
+  struct Case {
+    const char* what;
+    uint32_t stallMs;  // the host's stop after its first frame
+    uint32_t backMs;   // how long it plays on after it before the goodbye comes
+    const char* bye;
+    uint32_t away;     // the seconds named (0: none)
+  } cases[] = {
+      {"no stop", 0, 0, silent, 0},
+      {"a 30 s stop, the goodbye read as the host comes back", 30000, 0, silent, 30},
+      {"a 10 s stop, the goodbye 300 ms after it", 10000, 300, silent, 10},
+      {"a 12 s stop, a drop for slowness 15 s after it", 12000, 15000, slow, 12},
+      {"a 10 s stop, a drop for silence 20 s after it", 10000, 20000, silent, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeClock clock;
     RawPeer r(true, 2);
     r.n->listen_sock = plat_tcp_socket();
     snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
-    FakeClock::now += stall;
-    const char why[] = "player 2 dropped the game: no input came from it for 10 s";
-    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))));
+    FakeClock::now += c.stallMs;
+    // Back, the host plays on with the guest's inputs coming.
+    uint32_t next = 2;
+    for (uint32_t t = 0; t < c.backMs; t += kPassMs) {
+      while (next < r.n->frame + 3) sendBytes(r.peer, inputMsg(next++, 0));
+      inputsSent(r.peer);  // what the host sends is read
+      net_next_frame(r.n, 0, &p1, &p2);
+      ASSERT_EQ(r.n->state, NET_PLAYING) << r.n->status;
+      FakeClock::now += kPassMs;
+    }
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.bye, c.bye + strlen(c.bye))));
     plat_sleep(5);
     testing::internal::CaptureStdout();
     net_next_frame(r.n, 0, &p1, &p2);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(stall ? "online: connection lost (player 2 dropped the game: no input came from it for 10 s; "
-                               "this PC was away 30 s)"
-                             : "online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+    const std::string note = c.away ? "this PC was away " + std::to_string(c.away) + " s" : "";
+    EXPECT_NE(out.find("online: connection lost (" + std::string(c.bye) + (c.away ? "; " + note : "") + ")"),
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
-    EXPECT_STREQ(r.n->status, stall ? "player 2 dropped the game (this PC was away 30 s) - hosting at 1.2.3.4:7845 - "
-                                      "waiting for player 2"
-                                    : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
+    EXPECT_EQ(r.n->status, "player 2 dropped the game" + (c.away ? " (" + note + ")" : "") +
+                               " - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->listen_sock);
     r.n->listen_sock = PLAT_NO_SOCKET;
   }
