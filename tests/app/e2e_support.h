@@ -88,7 +88,10 @@ inline Result playAndQuit(const Folder& f, const std::string& before = "", const
                           const std::string& until = "Loaded ") {
   const std::string polls = std::to_string(kWaitSeconds * 10), limit = std::to_string(kWaitSeconds);
   const std::string line = "'" + until + "'";  // a plain line, no quote in it
-  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
+  // The output of a run before is gone before this one starts: read before
+  // the new one truncates it, it would pass for this one's.
+  std::string cmd = "cd '" + f.dir + "' && rm -f run.txt && (" + before +
+                    "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
                     " > run.txt 2>&1 & pid=$!; "
                     "for i in $(seq " + polls + "); do grep -qF -- " + line + " run.txt && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
                     "grep -qF -- " + line + " run.txt || echo \"test: waited " + limit + " s for the line \"" + line + " > waited.txt; "

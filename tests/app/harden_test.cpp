@@ -39,6 +39,9 @@ namespace {
 // error going to outName there, or to outFd when it is not -1.
 pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std::string& outName,
                 const std::vector<std::string>& env = {}, int outFd = -1) {
+  // A file of an earlier run, read before the child truncates it, would pass
+  // for this one's output.
+  if (outFd < 0) remove((f.dir + outName).c_str());
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(f.dir.c_str()) != 0) _exit(127);
