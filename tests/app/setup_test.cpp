@@ -261,7 +261,7 @@ struct Player {
               "[ \"$1\" != --build ] || [ -z \"${QVZ_DURING_BUILD-}\" ] || sh -c \"$QVZ_DURING_BUILD\"\n"
               "exec '" + real + "' \"$@\"\n");
     chmod((home + "bin/cmake").c_str(), 0755);
-    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= ";
+    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= XDG_CURRENT_DESKTOP=test ";
   }
   ~Player() { EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0); }
 
@@ -969,6 +969,16 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n")) << out;
   }
+  // Once the game is installed, its own help is shown at once, without a
+  // setup first.
+  for (const char* args : {"-- --help", "-- -h"}) {
+    SCOPED_TRACE(args);
+    int status = -1;
+    std::string out = p.setup(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n");
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  }
 }
 
 TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) {
@@ -997,16 +1007,19 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     out = p.setup("", &status, c.env);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    // One command for one step: the game's line names the one that
+    // imports a ROM.
     EXPECT_EQ(has(out, "The game ended without a ROM, as none was chosen. Start it again with " + p.home +
-                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with " +
-                           p.home + ".local/bin/qvz3 --import PATH"),
+                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with "
+                           "the --import command the game named above.\n"),
               c.noRom)
         << out;
-    // Before the build: what it builds, and about how long it takes.
+    // At its start: what it does, and about how long the build takes.
+    EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
+    EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_TRUE(has(out, "How long the first build takes is in " + p.co.substr(0, p.co.size() - 1) +
-                             "/docs/developers.md (Build time)"))
-        << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
@@ -1112,6 +1125,43 @@ TEST(Setup, LeavesALauncherOrMenuEntryOfSomeoneElsesAndNeverNamesIt) {
       EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine) << out;
       EXPECT_FALSE(exists(bin + "qvz3")) << out;
     }
+  }
+}
+
+// How to start the game, as this machine allows: the menu only where a
+// desktop is (this session's, or one a display manager offers), and the
+// launcher's whole path while its folder is not on the PATH, with what puts
+// it there.
+TEST(Setup, SaysHowToStartTheGameAsThisMachineAllowsIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin", launcher = bin + "/qvz3";
+  const std::string debianProfile = "if [ -d \"$HOME/.local/bin\" ] ; then\n    PATH=\"$HOME/.local/bin:$PATH\"\nfi\n";
+  mkdir((p.home + "sessions").c_str(), 0755);
+  mkdir((p.home + "sessions/xsessions").c_str(), 0755);
+  writeFile(p.home + "sessions/xsessions/desktop.desktop", "[Desktop Entry]\nName=A desktop\n");
+  struct {
+    const char* name;
+    std::string env, profile, says;
+  } cases[] = {
+      {"a desktop session, a profile that adds the folder", "XDG_CURRENT_DESKTOP=GNOME ", debianProfile,
+       "Start it with " + launcher + " or from the application menu (" + bin + " is not on your PATH yet: your next login puts it "
+       "there, as " + p.home + ".profile says, and then qvz3 starts it).\n"},
+      {"no desktop, no profile", "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none' ", "",
+       "Start it with " + launcher + " (" + bin + " is not on your PATH, and no login puts it there: add the line "
+       "PATH=\"$HOME/.local/bin:$PATH\" to " + p.home + ".profile, and from your next login on qvz3 starts it).\n"},
+      {"a display manager's sessions, the launcher on the PATH",
+       "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none:" + p.home + "sessions' PATH='" + bin + "':\"$PATH\" ", "",
+       "Start it with qvz3 or from the application menu.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove((p.home + ".profile").c_str());
+    if (!c.profile.empty()) writeFile(p.home + ".profile", c.profile);
+    int status = -1;
+    std::string out = run("cd '" + p.home + "' && " + p.env + c.env + "'" + p.co + "scripts/setup'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
   }
 }
 
