@@ -59,9 +59,6 @@ bool sameFile(const FileId& a, const FileId& b) {
 // battery.h reach them, and hand them on to the rest.
 Battery g_bat;
 Lock g_lock;
-// The home folder held open once it was first needed, as the game's folder
-// is (as root, not through a link another user could have put on the way).
-HeldFolder g_homeHeld;
 
 // Removed while the game runs (with the battery file in it), or no longer
 // reached by any name (its disk unmounted while the game held it).
@@ -171,7 +168,11 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   bool ok = true;
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
-    if (k.shared && !lockRetried(b, k)) {
+    const bool kept = k.shared && !lockRetried(b, k);
+    if (kept && keptToRescue(k.why)) {
+      ok = saveKeptOut(b, k, ram);
+      if (ok) b.written = ram;
+    } else if (kept) {
       printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
       // The start box said this copy might save; the end says whether it did.
       if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
@@ -198,7 +199,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   b.lastCycles = snes->cycles;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (k.shared && !k.retry)) return;
+  if (n <= 0 || (k.shared && !k.retry && !keptToRescue(k.why))) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
@@ -212,7 +213,11 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
-  if (k.shared && !lockRetried(b, k)) return;
+  if (k.shared && !lockRetried(b, k)) {
+    if (keptToRescue(k.why)) saveKeptOut(b, k, b.seen);
+    b.written = b.seen;
+    return;
+  }
   if (writeBattery(b, k, snes, b.seen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.

@@ -88,6 +88,26 @@ static bool setupInstalls() {
   return held;
 }
 
+bool keptToRescue(Kept why) {
+  return why == Kept::Setup || why == Kept::SetupChanged || why == Kept::Unlockable || why == Kept::LostLock ||
+         why == Kept::LostToSetup;
+}
+
+// Where the saves of a copy that may not write the battery file go, as it
+// is told when it finds so: promised only when the home folder can take a
+// file.
+static std::string keptMeanwhile() {
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  if (!to.empty())
+    return "the saves of this session are written to " + printable(to.c_str()) +
+           " instead, and the game plays on from them at its next start.";
+  return "the saves of this session cannot be kept elsewhere either: " +
+         (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
+                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
+                                     ").");
+}
+
 // The lock file can be removed (or replaced) while the game runs, and a copy
 // started after that locks a new one: at each save the file at the name is
 // checked to be the one held, and locked again when it is not. When another
@@ -116,16 +136,18 @@ bool lockStillHeld(Battery& b, Lock& k) {
     close(k.fd);
     k.fd = fd;
     printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
+    b.lockRetaken = true;
     return true;
   }
   k.shared = true;
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
-  const std::string text =
-      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockProblem(err)});
-  addNote(b, false, text.c_str());
+  const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
+                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile()});
+  // A play kept in a rescue is told by the rescue's own note at the end.
+  if (!keptToRescue(k.why)) addNote(b, false, text.c_str());
   b.playNote = text;
-  printf("%s: removed or replaced while the game ran; battery RAM not saved: %s\n", path.c_str(),
-         keptWhy(k.why).c_str());
+  printf("%s: removed or replaced while the game ran; %s: %s\n", path.c_str(),
+         keptToRescue(k.why) ? "the battery file is not written" : "battery RAM not saved", keptWhy(k.why).c_str());
   return false;
 }
 
@@ -229,7 +251,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
-                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err)});
+                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err),
+                .meanwhile = keptToRescue(k.why) ? keptMeanwhile() : ""});
   snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }

@@ -135,6 +135,7 @@ struct Battery {
   Rescue rescue;
   std::string rescueTold, rescueNote;
   bool goneSeen;  // the folder's removal was seen (and the saves kept at once)
+  bool lockRetaken;  // the lock file was gone and locked again since the last write
   std::vector<Note> notes;
   // What the player must be told during play ("" when nothing), what was
   // told during play already (each is told once), and where the saves are
@@ -172,6 +173,7 @@ struct LockTextOf {
   std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
   std::string at{};       // the clock when this copy took over (TookOver)
   bool changed = false;   // this copy's play changed the saved games (NotSaved)
+  std::string meanwhile{};  // where this copy's saves go instead (Found, for a copy whose play is kept aside)
 };
 
 // The folder's lock as this copy holds it (or does not), made anew by each
@@ -242,11 +244,9 @@ enum class Found {
   Loaded,           // loaded into the machine
 };
 
-// The one battery file and lock of the process, and the home folder held
-// open once it was first needed (battery.cpp).
+// The one battery file and lock of the process (battery.cpp).
 extern Battery g_bat;
 extern Lock g_lock;
-extern HeldFolder g_homeHeld;
 
 // ---- battery.cpp: the folder and the files in it
 FileId fileIdAt(int dirFd, const char* name, int flags);
@@ -276,6 +276,7 @@ RescueWhy becausePlaceMissing(const char* real);
 RescueWhy becauseNotOurs(const char* real);
 RescueWhy becauseNoFile(const SramSaveLook& l);
 RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
+RescueWhy becauseKeptOut(Kept why, const char* real);
 const char* lockProblem(int err);
 std::string clockText(time_t at);
 std::string notSavedNote(const Lock& k, bool changed);
@@ -291,8 +292,6 @@ bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
 
 // ---- battery_rescue.cpp
-std::string homeFolder();
-int homeFd();
 std::string homeNow();
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
@@ -307,6 +306,10 @@ std::string savesMeanwhile(const std::string& whileText);
 
 // ---- battery_lock.cpp
 bool lockStillHeld(Battery& b, Lock& k);
+// This copy may not write the battery file for a reason that is not another
+// copy of the game writing it (setup holds the folder, the lock cannot be
+// used): its play is its own, kept in a rescue file.
+bool keptToRescue(Kept why);
 bool lockRetried(Battery& b, Lock& k);
 
 // ---- battery_write.cpp
@@ -314,5 +317,8 @@ std::string noFileAt(const Battery& b, const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
 bool folderOf(const char* name);
 bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram);
+// A save of a copy that may not write the battery file (keptToRescue): to
+// this copy's rescue file.
+bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
 
 }  // namespace sram

@@ -17,6 +17,10 @@ SramSavePlan sramPlanSave(const SramSaveLook& l) {
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
   if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
+  if (l.present && !l.holdsWritten && l.lockWasGone)
+    return {S::Write,
+            "it was changed since the game read it, while the folder's lock file was gone: by another copy of "
+            "Quillmoor 3 that played from this folder meanwhile, or by another program"};
   if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
   if (l.present && l.olderAside)
     return {S::Write, "it holds older saved games than those the game played on from", true};

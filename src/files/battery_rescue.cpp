@@ -30,44 +30,6 @@ namespace sram {
 
 // ---------------------------------------------------------------- the home folder
 
-// $HOME, else the user's entry: the one place the player is sure to find
-// and to be allowed to write.
-std::string homeFolder() {
-  const char* home = getenv("HOME");
-  if (!home || !home[0]) {
-    struct passwd* pw = getpwuid(getuid());
-    home = pw ? pw->pw_dir : nullptr;
-  }
-  if (!home || !home[0]) return "";
-  std::string dir = home;
-  if (dir.back() != '/') dir += '/';
-  return dir;
-}
-
-// The home folder held, or -1 with why in g_homeHeld. A folder held that no
-// name leads to any more (its disk was unmounted lazily, or it was removed)
-// keeps no file that can be found after the game: the home folder is then
-// opened anew by its path.
-int homeFd() {
-  const std::string home = homeFolder();
-  if (home.empty()) {
-    releaseFolder(&g_homeHeld);
-    g_homeHeld.why = "no home folder is known";
-    return -1;
-  }
-  int fd = holdFolder(&g_homeHeld, home);
-  std::string name;
-  if (fd < 0 || heldName(fd).empty() || reachedByName(fd, &name)) return fd;
-  releaseFolder(&g_homeHeld);
-  fd = holdFolder(&g_homeHeld, home);
-  if (fd >= 0 && !reachedByName(fd, &name)) {
-    releaseFolder(&g_homeHeld);
-    g_homeHeld.why = "no name leads to it any more";
-    return -1;
-  }
-  return fd;
-}
-
 // The home folder by the name it has now, with a trailing '/'.
 std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
 
@@ -76,7 +38,7 @@ std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
 // else why not.
 static std::string homeRefuses(size_t bytes) {
   const int home = homeFd();
-  if (home < 0) return g_homeHeld.why;
+  if (home < 0) return homeProblem();
   if (faccessat(home, ".", W_OK, AT_EACCESS) != 0) return strerror(errno);
   struct statvfs fs;
   int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

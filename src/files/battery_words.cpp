@@ -56,9 +56,9 @@ std::string lockText(const LockTextOf& t) {
                  ": the saved games stay as the other copy writes them. Should that copy end while this one plays "
                  "without having saved meanwhile, this one saves from its next save on.";
         case Kept::Setup:
-          return "Setup is installing Quillmoor 3 in this folder right now.\n" + plays +
-                 " while setup runs. Once setup is done, this copy saves from its next save on, unless the saved "
-                 "games changed meanwhile.";
+          return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
+                 "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
+                 "save on, unless the saved games changed meanwhile.";
         case Kept::SharedLockFile:
           // One lock file under two names: the copy that holds it may run
           // from the other folder just as well.
@@ -68,16 +68,17 @@ std::string lockText(const LockTextOf& t) {
                  " unless that copy ends before the first save. Remove " + t.path +
                  " to give this folder a lock of its own.";
         case Kept::Unlockable:
-          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold + plays +
-                 ": the saved games stay as they are.";
+          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
+                 "This copy does not write the battery file: " + t.meanwhile;
         case Kept::LostToSetup:
           return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
-                 stopped + "setup leaves them.";
+                 "This copy stopped writing the battery file: " + t.meanwhile;
         case Kept::LostToOther:
           return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
                  stopped + "the other copy writes them.";
         case Kept::LostLock:
-          return removed + " and cannot be used again (" + t.problem + ")" + untold + stopped + "they are.";
+          return removed + " and cannot be used again (" + t.problem + ")" + untold +
+                 "This copy stopped writing the battery file: " + t.meanwhile;
         case Kept::OtherSaved:
         case Kept::SetupChanged: break;  // found later, at a save: told at the end
       }
@@ -273,6 +274,14 @@ RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
           realShown + ": could not be moved aside (" + strerror(err) + ")",
           "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
           ", so it was left as it is", batteryFor(real)};
+}
+
+// A copy that may not write the battery file keeps its play in a rescue.
+RescueWhy becauseKeptOut(Kept why, const char* real) {
+  const std::string realShown = shown(real);
+  return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
+          realShown + ": not written, " + keptWhy(why), "the game plays on from them at its next start.", "",
+          batteryFor(real)};
 }
 
 }  // namespace sram

@@ -96,6 +96,7 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   }
   l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
   l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
+  l.lockWasGone = b.lockRetaken;
   return l;
 }
 
@@ -163,6 +164,7 @@ static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram
   }
   b.fileBytes = ram;
   b.fileCycles = snes->cycles;
+  b.lockRetaken = false;
   b.carry = false;
   dropFailures(b);
   b.titleNote.clear();
@@ -179,7 +181,7 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
   b.heldBack.clear();
   if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
   if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
-  if (!lockStillHeld(b, k)) return false;
+  if (!lockStillHeld(b, k)) return keptToRescue(k.why) && saveKeptOut(b, k, ram);
   const SramSaveLook look = lookBeforeSave(b);
   const SramSavePlan plan = sramPlanSave(look);
   if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
@@ -201,6 +203,11 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
     return writeInPlace(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
   return writeInPlace(b, snes, ram, look, plan, bad);
+}
+
+bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
+  b.heldBack.clear();
+  return saveToRescue(b, ram, becauseKeptOut(k.why, b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str()));
 }
 
 }  // namespace sram

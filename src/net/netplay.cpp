@@ -814,21 +814,20 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
   return true;
 }
 
-// The round trips the partner's answers took: the shortest of the pace
-// window (the link's own; -1 when no answer came in it), and whether
-// NET_LATE_ANSWERS of NET_LINK_MEMORY_MS came a resend late beside it.
+// The round trips the partner's answers took: the shortest of
+// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
+// window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
 void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *usual = -1;
   *resends = false;
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
+  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (n->rtt_count - k) % NET_PINGS;
-    const uint32_t age = now - n->rtt_at[i];
-    if (age > NET_PACE_WINDOW_MS) break;
+    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
     const int rtt = static_cast<int>(n->rtt_ms[i]);
     if (*usual < 0 || rtt < *usual) *usual = rtt;
   }
-  if (*usual < 0) return;
   const int lateBy = std::max(*usual / 2, NET_LATE_MS);
   int late = 0;
   for (uint32_t k = 1; k <= kept; k++) {
@@ -978,9 +977,11 @@ NetPace net_pace(const NetPaceFigures& f) {
     return p;
   }
   // The delay that covers the usual round trip, or with resends one with a
-  // packet resent.
+  // packet resent and half a resend more: resends come on both ways, and one
+  // may follow another before the game has made up the first.
   p.cause = NET_PACE_LINK;
-  const int need = f.rtt <= 0 ? 0 : f.resends ? net_delay_for(2 * f.rtt + NET_RESEND_MS) : net_delay_for(f.rtt);
+  const int resend = f.rtt + NET_RESEND_MS;  // what one resend adds to a round trip
+  const int need = f.rtt <= 0 ? 0 : net_delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
 }

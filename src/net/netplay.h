@@ -238,14 +238,14 @@ struct NetPace {
   int delay;
 };
 // The advice stands on what both sides of a link measure alike: the usual
-// round trip (the shortest of the pace window, the same both ways), the
+// round trip (the shortest of NET_LINK_MEMORY_MS, the same both ways), the
 // delay, and whether the link resends at all; never on the longest answer
 // one side happened to get, which differs from side to side and from one
 // half minute to the next. A link resends when NET_LATE_ANSWERS of the
 // answers of NET_LINK_MEMORY_MS came later than the usual round trip by half
 // of it and at least NET_LATE_MS; the delay named then covers a round trip
 // with one packet resent, which comes a round trip and TCP's least
-// retransmission timeout (NET_RESEND_MS) late.
+// retransmission timeout (NET_RESEND_MS) late, and half a resend more.
 constexpr int NET_LATE_ANSWERS = 3;
 constexpr int NET_LATE_MS = 100;
 constexpr int NET_RESEND_MS = 200;

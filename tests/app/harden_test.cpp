@@ -264,8 +264,9 @@ TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
   ASSERT_TRUE(waitForText(f.dir + "first.txt", "Loaded "));
   pid_t second = startGame(f, {"--bot"}, "second.txt", env);
   // The second has looked at the battery file and the rescues before the
-  // first one's last save.
-  ASSERT_TRUE(waitForText(f.dir + "second.txt", "whose folder is not there"));
+  // first one's last save: its start's box, shown once both were looked at,
+  // is in its output.
+  ASSERT_TRUE(waitForText(f.dir + "second.txt", "the game starts without saved games."));
   kill(first, SIGTERM);
   ASSERT_EQ(waitEnd(first).code, 0);
   ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << readFile(f.dir + "first.txt");

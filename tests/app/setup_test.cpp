@@ -52,7 +52,8 @@ std::string realPath(const std::string& p) {
 std::string makeCheckout() {
   std::string co = tempDir("setup");
   for (const char* sub : {"scripts", "src", "src/app"}) mkdir((co + sub).c_str(), 0755);
-  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && "
+  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/test' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" +
+                    co + "scripts/' && "
                     "cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
@@ -260,7 +261,7 @@ struct Player {
               "[ \"$1\" != --build ] || [ -z \"${QVZ_DURING_BUILD-}\" ] || sh -c \"$QVZ_DURING_BUILD\"\n"
               "exec '" + real + "' \"$@\"\n");
     chmod((home + "bin/cmake").c_str(), 0755);
-    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= ";
+    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= XDG_CURRENT_DESKTOP=test ";
   }
   ~Player() { EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0); }
 
@@ -968,6 +969,16 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n")) << out;
   }
+  // Once the game is installed, its own help is shown at once, without a
+  // setup first.
+  for (const char* args : {"-- --help", "-- -h"}) {
+    SCOPED_TRACE(args);
+    int status = -1;
+    std::string out = p.setup(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n");
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  }
 }
 
 TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) {
@@ -996,16 +1007,19 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     out = p.setup("", &status, c.env);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    // One command for one step: the game's line names the one that
+    // imports a ROM.
     EXPECT_EQ(has(out, "The game ended without a ROM, as none was chosen. Start it again with " + p.home +
-                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with " +
-                           p.home + ".local/bin/qvz3 --import PATH"),
+                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with "
+                           "the --import command the game named above.\n"),
               c.noRom)
         << out;
-    // Before the build: what it builds, and about how long it takes.
+    // At its start: what it does, and about how long the build takes.
+    EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
+    EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_TRUE(has(out, "How long the first build takes is in " + p.co.substr(0, p.co.size() - 1) +
-                             "/docs/developers.md (Build time)"))
-        << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
@@ -1111,6 +1125,43 @@ TEST(Setup, LeavesALauncherOrMenuEntryOfSomeoneElsesAndNeverNamesIt) {
       EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine) << out;
       EXPECT_FALSE(exists(bin + "qvz3")) << out;
     }
+  }
+}
+
+// How to start the game, as this machine allows: the menu only where a
+// desktop is (this session's, or one a display manager offers), and the
+// launcher's whole path while its folder is not on the PATH, with what puts
+// it there.
+TEST(Setup, SaysHowToStartTheGameAsThisMachineAllowsIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin", launcher = bin + "/qvz3";
+  const std::string debianProfile = "if [ -d \"$HOME/.local/bin\" ] ; then\n    PATH=\"$HOME/.local/bin:$PATH\"\nfi\n";
+  mkdir((p.home + "sessions").c_str(), 0755);
+  mkdir((p.home + "sessions/xsessions").c_str(), 0755);
+  writeFile(p.home + "sessions/xsessions/desktop.desktop", "[Desktop Entry]\nName=A desktop\n");
+  struct {
+    const char* name;
+    std::string env, profile, says;
+  } cases[] = {
+      {"a desktop session, a profile that adds the folder", "XDG_CURRENT_DESKTOP=GNOME ", debianProfile,
+       "Start it with " + launcher + " or from the application menu (" + bin + " is not on your PATH yet: your next login puts it "
+       "there, as " + p.home + ".profile says, and then qvz3 starts it).\n"},
+      {"no desktop, no profile", "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none' ", "",
+       "Start it with " + launcher + " (" + bin + " is not on your PATH, and no login puts it there: add the line "
+       "PATH=\"$HOME/.local/bin:$PATH\" to " + p.home + ".profile, and from your next login on qvz3 starts it).\n"},
+      {"a display manager's sessions, the launcher on the PATH",
+       "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none:" + p.home + "sessions' PATH='" + bin + "':\"$PATH\" ", "",
+       "Start it with qvz3 or from the application menu.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove((p.home + ".profile").c_str());
+    if (!c.profile.empty()) writeFile(p.home + ".profile", c.profile);
+    int status = -1;
+    std::string out = run("cd '" + p.home + "' && " + p.env + c.env + "'" + p.co + "scripts/setup'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
   }
 }
 
@@ -1396,21 +1447,28 @@ TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
   // whose folder is not writable.
   ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
   ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
-  std::string as, says;
+  std::string as;
   // The owner's folder, as the owner made it, or open to every user: the
-  // other user removes nothing from it either way.
-  mode_t modes[] = {0755, 0777};
+  // other user removes nothing from it either way, and is told why.
+  struct {
+    mode_t mode;
+    std::string says;
+  } cases[] = {
+      {0755, "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
+             "nothing was removed."},
+      {0777, "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody: it uninstalls only a copy of nobody's own, "
+             "though that folder lets nobody change it, so nothing was removed."},
+  };
   if (root) {
     mkdir((p.home + "nobody").c_str(), 0755);
     ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
     as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    says = "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
-           "nothing was removed.";
   } else {
-    modes[0] = modes[1] = 0555;
-    says = "Setup cannot remove files from " + dir + ": the folder is not writable";
+    for (auto& c : cases) c = {0555, "Setup cannot remove files from " + dir + ": the folder is not writable"};
   }
-  for (mode_t mode : modes) {
+  for (const auto& c : cases) {
+    const mode_t mode = c.mode;
+    const std::string& says = c.says;
     SCOPED_TRACE(mode);
     ASSERT_EQ(chmod(dir.c_str(), mode), 0);
     out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --purge --prefix '" + dir + "'", &status);
@@ -1609,6 +1667,111 @@ TEST(Setup, ASecondSetupInTheSameCheckoutStopsBeforeItBuilds) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "started " + p.home + "second/qvz3 with\n")) << out;
   EXPECT_FALSE(has(out, "Another ./scripts/setup is running")) << out;
+}
+
+// A checkout setup may not write in (another user's, or one whose build/
+// is not writable) is told in setup's own words, before it configures.
+TEST(Setup, ACheckoutItMayNotWriteInIsToldInItsOwnWords) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  ASSERT_EQ(mkdir((p.co + "build").c_str(), 0755), 0);
+  std::string as, says;
+  if (root) {
+    // Root's checkout, set up by another user.
+    ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+    mkdir((p.home + "nobody").c_str(), 0755);
+    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
+    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    says = "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as nobody. "
+           "Run ./scripts/setup as root, or in a checkout of your own";
+  } else {
+    // A build/ whose mode forbids writing.
+    ASSERT_EQ(chmod((p.co + "build").c_str(), 0555), 0);
+    says = "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable";
+  }
+  int status = -1;
+  std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + p.home + "nobody/q3'", &status);
+  chmod((p.co + "build").c_str(), 0755);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+}
+
+namespace {
+
+// Waits until a file is there, for a time only a program that hangs takes.
+bool waitForFile(const std::string& path, const std::string& what) {
+  for (int i = 0; i < 60000; i++) {
+    if (exists(path)) return true;
+    usleep(10000);
+  }
+  ADD_FAILURE() << "waited 600 s for " << what << " (" << path << ")";
+  return false;
+}
+
+// A command started in the background: its output goes to NAME.out, and
+// NAME.done appears once it and everything it left running have ended.
+void startInBackground(const std::string& cmd, const std::string& name) {
+  EXPECT_EQ(system(("(" + cmd + " 2>&1 | cat >'" + name + ".out'; touch '" + name + ".done') </dev/null >/dev/null 2>&1 &").c_str()),
+            0);
+}
+
+// A build step of the stand-in cmake that notes it began (in FILE) and
+// then waits for GO.
+std::string buildUntil(const std::string& file, const std::string& go) {
+  return "QVZ_DURING_BUILD=\"touch '" + file + "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" ";
+}
+
+}  // namespace
+
+// One build at a time in a checkout: ./scripts/test waits while setup
+// builds, saying for whom, and setup stops while ./scripts/test builds.
+// What they start holds no lock: a build left running by a setup that was
+// killed does not stop the next setup.
+TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string at = "cd '" + p.home + "' && " + p.env, h = p.home;
+  startInBackground(at + buildUntil(h + "setup.building", h + "setup.go") + "'" + p.co + "scripts/setup'", h + "setup");
+  ASSERT_TRUE(waitForFile(h + "setup.building", "setup's build"));
+  startInBackground(at + buildUntil(h + "test.building", h + "test.go") + "'" + p.co + "scripts/test'", h + "test");
+  bool waits = false;
+  for (int i = 0; i < 60000 && !waits && !exists(h + "test.done") && !exists(h + "test.building"); i++) {
+    waits = has(readFile(h + "test.out"), "is building in build/ of this checkout; waiting until it ends");
+    if (!waits) usleep(10000);
+  }
+  EXPECT_TRUE(waits) << readFile(h + "test.out");
+  EXPECT_TRUE(has(readFile(h + "test.out"), "scripts/test: ./scripts/setup (process ")) << readFile(h + "test.out");
+  EXPECT_FALSE(has(readFile(p.calls), "QVZ_ASSERTS")) << "the test command configured while setup built: " << readFile(p.calls);
+  writeFile(h + "setup.go", "");
+  ASSERT_TRUE(waitForFile(h + "setup.done", "setup's end"));
+  EXPECT_TRUE(has(readFile(h + "setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup.out");
+  ASSERT_TRUE(waitForFile(h + "test.building", "the test command's build"));
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "./scripts/test is running in this checkout (" + p.co.substr(0, p.co.size() - 1) + ", process ")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+  writeFile(h + "test.go", "");
+  ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
+
+  // Setup killed in its build; the build goes on without it.
+  startInBackground(at +
+                        "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
+                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done\" '" + p.co + "scripts/setup'",
+                    h + "killed");
+  ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "is running in this checkout")) << out;
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  writeFile(h + "orphan.go", "");
+  ASSERT_TRUE(waitForFile(h + "killed.done", "the end of the build the killed setup left"));
 }
 
 // The game is started where setup was, so that a FILE named relative to

@@ -917,7 +917,8 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
       {"a link to where no file can be made",
        [](const std::string& lock) { ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0); }, false, false,
        "(it is a link; the game locks only a file of its own), so a second copy of Quillmoor 3 in this folder could "
-       "not be told from this one.\nThis copy plays, but it does not save the battery RAM"},
+       "not be told from this one.\nThis copy does not write the battery file: the saves of this session are written "
+       "to "},
       {"a link to /dev/null", [](const std::string& lock) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }, false,
        false, "(it is a link; the game locks only a file of its own)"},
   };
@@ -1102,9 +1103,11 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
        "Another copy of Quillmoor 3 is running",
        "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
        "started from the older saved games, did not save the battery RAM"},
+      // Setup's copy is no other copy of the game: this one's play is kept
+      // in a rescue meanwhile.
       {"setup installs until the end", true, false, false, false,
        "Setup is installing Quillmoor 3 in this folder right now.",
-       "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
+       ": setup is installing the game in this folder.\nThey were written to "},
       {"setup is done before a later save", true, true, false, true,
        "Setup is installing Quillmoor 3 in this folder right now.",
        "Setup had finished installing Quillmoor 3 in this folder by "},
@@ -1145,6 +1148,14 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
     }
     EXPECT_NE(note.find(c.end), std::string::npos) << note;
     EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
+    // While setup held the folder the play went to a rescue, which the
+    // battery file took back once this copy took the folder over.
+    const std::string rescued = dir + "home/qvz3-rescued.srm";
+    EXPECT_EQ(exists(rescued), c.setup && !c.saved) << note;
+    if (exists(rescued)) {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47) << note;
+    }
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     other.reset();
     setup.reset();
     sramUnlockFolder();
@@ -1318,6 +1329,12 @@ TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
       {"nothing there yet", {}, S::Write, "", false},
       {"the file as this copy wrote it", {.present = true, .holdsWritten = true}, S::Write, "", false},
       {"the file changed by another program", {.present = true}, S::Write, changed, false},
+      // Another copy may have locked a new lock file and saved: not told
+      // as another program's.
+      {"the file changed while the lock file was gone", {.present = true, .lockWasGone = true}, S::Write,
+       "it was changed since the game read it, while the folder's lock file was gone: by another copy of Quillmoor 3 "
+       "that played from this folder meanwhile, or by another program",
+       false},
       {"the unusable file found at start", {.present = true, .refused = true, .refusedWhy = "3 bytes"}, S::Write,
        "3 bytes", false},
       {"the unusable file gone since", {.refused = true, .refusedWhy = "3 bytes"}, S::Write, "", false},
@@ -2113,13 +2130,24 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
                             "not save the battery RAM: the saved games stay as the other copy writes them. Should "
                             "that copy end while this one plays without having saved meanwhile, this one saves from "
                             "its next save on.";
-  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy plays, but it "
-                                "does not save the battery RAM while setup runs. Once setup is done, this copy saves "
-                                "from its next save on, unless the saved games changed meanwhile.";
+  // Setup's copy is no other copy of the game, and a lock that cannot be
+  // used leaves no copy that writes: the play is kept in a rescue.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  const std::string meanwhile = "the saves of this session are written to " + rescued +
+                                " instead, and the game plays on from them at its next start.";
+  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write "
+                                "the battery file while setup runs: " + meanwhile + " Once setup is done, this copy "
+                                "saves there from its next save on, unless the saved games changed meanwhile.";
   const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
                                  "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
-                                 "this one.\nThis copy plays, but it does not save the battery RAM: the saved games "
-                                 "stay as they are.";
+                                 "this one.\nThis copy does not write the battery file: " + meanwhile;
+  auto keptIn = [&](const std::string& why) {
+    return "Your saved games could not be written to " + srm + ": " + why + ".\nThey were written to " + rescued +
+           " instead: the game plays on from them at its next start.";
+  };
+  auto keptLine = [&](const std::string& why) {
+    return srm + ": not written, " + why + "; the battery RAM is written to " + rescued + "\n";
+  };
   struct {
     const char* name;
     bool setup;           // setup holds the folder, else another copy, else (neither) a link at the lock's name
@@ -2131,19 +2159,14 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
       {"another copy runs to the end", false, false, other, "another copy of the game runs from this folder",
        "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
        "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
-      {"setup runs to the end", true, false, setupRuns, "setup is installing the game in this folder",
-       "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
-       "battery RAM.\nWhat was played in this copy is not saved."},
+      {"setup runs to the end", true, false, setupRuns, "", keptIn("setup is installing the game in this folder")},
       {"the other copy saved meanwhile", false, true, other,
        "the other copy of the game saved the battery file while this one played, from older saved games",
        "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
        "started from the older saved games, did not save the battery RAM: it would have written over those "
        "saves.\nWhat was played in this copy is not saved."},
-      {"setup changed the saved games", true, true, setupRuns,
-       "setup changed the battery file while this copy played, from older saved games",
-       "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
-       "older saved games, did not save the battery RAM: it would have written over them.\nWhat was played in this "
-       "copy is not saved."},
+      {"setup changed the saved games", true, true, setupRuns, "",
+       keptIn("setup is installing the game in this folder")},
   };
   for (const auto& c : atStart) {
     SCOPED_TRACE(c.name);
@@ -2161,10 +2184,15 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     out();
     gameWrites(5, 0x47);
     EXPECT_EQ(exitNote(), c.end);
-    EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    if (!c.setup) {
+      EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    } else {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+    }
     holder.reset();
     sramUnlockFolder();
     remove((dir + ".qvz3-setup.lock").c_str());
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
   }
   {
     SCOPED_TRACE("a link at the lock file's name");
@@ -2176,11 +2204,12 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     loadSram(snes);
     out();
     gameWrites(5, 0x48);
-    EXPECT_EQ(exitNote(), "This copy did not save the battery RAM: the folder could not be locked against a second "
-                          "copy.\nWhat was played in this copy is not saved.");
-    EXPECT_EQ(out(), "battery RAM not saved: the folder could not be locked against a second copy\n");
+    EXPECT_EQ(exitNote(), keptIn("the folder could not be locked against a second copy"));
+    EXPECT_EQ(out(), keptLine("the folder could not be locked against a second copy"));
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x48);
     sramUnlockFolder();
     ASSERT_EQ(remove(lock.c_str()), 0);
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
   }
   // The lock file removed in play, and then locked by another, or no longer
   // to be had: told in play and at the end.
@@ -2196,13 +2225,12 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
        "another copy of the game took the folder after its lock file was removed"},
       {"setup took it", true, false,
        "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
-       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup leaves "
-       "them.",
+       "has locked a new one since.\nThis copy stopped writing the battery file: " + meanwhile,
        "setup took the folder after its lock file was removed"},
       {"a link put in its place", false, true,
        "The lock file " + lock + " was removed while the game ran and cannot be used again (it is a link; the game "
        "locks only a file of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
-       "one.\nThis copy stopped saving the battery RAM: the saved games stay as they are.",
+       "one.\nThis copy stopped writing the battery file: " + meanwhile,
        "the folder could not be locked again after its lock file was removed"},
   };
   for (const auto& c : inPlay) {
@@ -2222,9 +2250,18 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     }
     out();
     gameSaves(5, 2);
-    EXPECT_EQ(sramTakePlayNote(), c.told);
-    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; battery RAM not saved: " + c.log + "\n");
-    EXPECT_EQ(exitNote(), c.told);
+    // Setup's lock, or one that cannot be used: the play goes on in a rescue.
+    const bool kept = c.setup || c.link;
+    EXPECT_EQ(sramTakePlayNote(), kept ? c.told + "\n\n" + keptIn(c.log) : c.told);
+    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; " +
+                         (kept ? "the battery file is not written: " + c.log + "\n" + keptLine(c.log) +
+                                     "battery RAM saved (the game changed it)\n"
+                               : "battery RAM not saved: " + c.log + "\n"));
+    EXPECT_EQ(exitNote(), kept ? keptIn(c.log) : c.told);
+    if (kept) {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 2);
+    }
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     copy.reset();
     setup.reset();
     sramUnlockFolder();
@@ -2677,4 +2714,102 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
       EXPECT_NE(said.find(file + name + ": removed"), std::string::npos) << name << "\n" << said;
     EXPECT_EQ(count(said, ": removed"), r.removed.size()) << said;
   }
+}
+
+TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesToARescue) {
+  // No other copy of the game writes the battery file, but this one may
+  // not: its play is kept in the home folder, told at start, and the next
+  // start that holds the folder plays on from it.
+  const std::string lock = dir + "qvz3.lock", rescued = dir + "home/qvz3-rescued.srm";
+  struct Row {
+    const char* name;
+    std::function<bool()> make;  // false: this row cannot be made here
+    const char* told;            // a part of the start's notice
+  };
+  std::unique_ptr<SetupHolds> setup;
+  const Row rows[] = {
+      {"a link to a file at the lock's name",
+       [&] {
+         writeBytes(dir + "elsewhere.lock", {});
+         return symlink((dir + "elsewhere.lock").c_str(), lock.c_str()) == 0;
+       },
+       "(it is a link; the game locks only a file of its own)"},
+      {"a link to nothing", [&] { return symlink((dir + "missing/qvz3.lock").c_str(), lock.c_str()) == 0; },
+       "(it is a link; the game locks only a file of its own)"},
+      {"a device at the lock's name (only as root)",
+       [&] { return geteuid() == 0 && mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       "(it is a device; the game locks only a file of its own)"},
+      {"setup holds the folder",
+       [&] {
+         setup = std::make_unique<SetupHolds>(dir);
+         return true;
+       },
+       "Setup is installing Quillmoor 3 in this folder right now."},
+  };
+  std::string skipped;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, saveWith(4));
+    if (!r.make()) {
+      skipped = std::string(r.name) + ": a device node can be made only as root";
+      continue;
+    }
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find(r.told), std::string::npos) << notice;
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + rescued + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << "the play was not kept at once\n" << out();
+    gameWrites(5, 10);
+    const std::string end = exitNote();
+    EXPECT_NE(end.find("They were written to " + rescued + " instead"), std::string::npos) << end;
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file was written";
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << "the last play was not kept";
+    sramUnlockFolder();
+    setup.reset();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    // The next start holds the folder and plays on from this copy's play.
+    ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 10) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << out();
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+    sramUnlockFolder();
+    remove(lock.c_str());
+    system(("rm -f '" + srm + "'.older* '" + dir + "elsewhere.lock'").c_str());
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsSuch) {
+  // The lock file is removed while this copy plays; a second copy locks a
+  // new one, saves and ends; this copy's next save locks the folder again.
+  // The second copy's saves are kept aside, and told as what they may be.
+  startWithoutBatteryFile();
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+  ASSERT_EQ(remove((dir + "qvz3.lock").c_str()), 0);
+  {
+    Copy second(false);
+    ASSERT_TRUE(second.locked) << second.notice;
+    writeBytes(srm, saveWith(0x61));
+  }
+  out();
+  gameSaves(5, 0x62);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x62) << out();
+  EXPECT_EQ((uint8_t)fileText(srm + ".bad")[5], 0x61) << "the second copy's saves were not kept";
+  const std::string end = exitNote();
+  EXPECT_NE(end.find("while the folder's lock file was gone: by another copy of Quillmoor 3 that played from this "
+                     "folder meanwhile, or by another program"),
+            std::string::npos)
+      << end;
+  EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
 }

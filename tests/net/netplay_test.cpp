@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -2687,6 +2690,7 @@ struct FarPartner {
   uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
   uint32_t stallAt = 0, stallMs = 0;  // from stallAt after its start it stops this long (reads nothing, runs nothing)
   bool answersPings = false;
+  std::vector<uint32_t> lateAt;  // the first answer to a ping from each of these (ms into its loop) comes 200 ms late
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
   bool started = false;
@@ -2723,7 +2727,12 @@ struct FarPartner {
         if (have.size() <= it->value) have.resize(it->value + 1000);
         have[it->value] = true;
       } else if (it->type == MSG_PING && answersPings) {
-        toUs.push_back({arrival(now, &lastToUs), MSG_PONG, it->value});
+        uint32_t at = arrival(now, &lastToUs);
+        if (!lateAt.empty() && now >= startAt + lateAt.front()) {
+          lateAt.erase(lateAt.begin());
+          at = lastToUs = at + 200;
+        }
+        toUs.push_back({at, MSG_PONG, it->value});
       }
       it = fromUs.erase(it);
     }
@@ -2774,6 +2783,7 @@ struct LinkCase {
   double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
   uint32_t stallAtMs = 0, stallMs = 0;  // the partner stops this long from stallAtMs into its loop
   uint32_t seed = 12345;                // its line's losses
+  std::vector<uint32_t> lateAt = {};    // see FarPartner
 };
 
 // How a line that names a hold or a wait ends: Esc ends the program, the
@@ -2819,7 +2829,7 @@ const LinkCase kLinks[] = {
     // link hold the game: both sides wait for each other, and the delay
     // named covers a resend's round trip too.
     {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 50, "; input delay 20 would help (Host dialog, --delay)", 8,
+     "online host - player 1 - the link holds the game to ", 50, "; input delay 26 would help (Host dialog, --delay)", 8,
      true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
      "online host - player 1 - the link holds the game to ", 55, "", 14, true},
@@ -2874,6 +2884,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
   partner.stallAt = c.stallAtMs;
   partner.stallMs = c.stallMs;
   partner.seed = c.seed;
+  partner.lateAt = c.lateAt;
   const uint32_t start = FakeClock::now;
   partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
@@ -2990,14 +3001,14 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
     int delay;
     int named;  // what both sides name (0: no delay, whether the link is named or not)
   } links[] = {
-      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 20},
-      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 20},
-      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 20},
+      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 26},
+      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 26},
+      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 26},
       {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
-      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 11},
-      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, 26},
+      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 15},
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY + 1},
       {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
-      {"200 ms round trip, 3% loss, delay 20", 100, 3, 20, 0},
+      {"200 ms round trip, 3% loss, delay 26", 100, 3, 26, 0},
   };
   for (const Link& l : links) {
     SCOPED_TRACE(l.what);
@@ -3132,6 +3143,89 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
       SCOPED_TRACE(testing::Message() << at[k] << " ms");
       EXPECT_EQ(delayNamed(titles[0][k]), 8) << titles[0][k];
       EXPECT_EQ(delayNamed(titles[1][k]), 8) << titles[1][k];
+    }
+  }
+}
+
+// A link is said to resend only when three of the answers of the last half
+// minute came a resend late: on a clean link 200 ms round, one or two late
+// answers (a passing queue, a busy relay) leave the delay named at what the
+// round trip needs; the third makes it one that covers a resend.
+TEST(PartnerLinkAdvice, ThreeLateAnswersMakeALinkThatResends) {
+  const struct {
+    std::vector<uint32_t> lateAt;
+    int named;
+  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 26}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.lateAt.size() << " late answer(s)");
+    LinkCase c{"", true, 60.0988, 100, 0, 0, 0, 30000, "", 0, "", 3, true};
+    c.lateAt = k.lateAt;
+    const LinkRun run = runLink(c, c.delay);
+    EXPECT_EQ(delayNamed(run.title), k.named) << run.title;
+  }
+}
+
+// A partner that holds the game from the start is named only once a whole
+// window has been measured after the join settled, never on a part of one.
+TEST(PartnerLinkTitle, AHolderIsNamedOnlyOverAWholeWindow) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "on the host" : "on the guest");
+    LinkCase c{"", host, 20, 2, 0, 0, 0, 0, "", 0, "", 3, true};
+    const LinkRun run = runLink(c, c.delay);
+    const auto named = std::find_if(run.titles.begin(), run.titles.end(),
+                                    [](const auto& t) { return t.second.find(" holds the game to ") != std::string::npos; });
+    ASSERT_NE(named, run.titles.end()) << run.titles.back().second;
+    EXPECT_GE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS) << named->second;
+    EXPECT_LE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS + 1000) << named->second;
+  }
+}
+
+// The delay both ends name brings the game to full pace, or the title says
+// that no delay will: at the delay named, a hold is named only with "no
+// input delay brings it to full pace", never with a larger delay.
+TEST(PartnerLinkAdvice, AtTheDelayNamedBothEndsPlayAtFullPace) {
+  struct Line {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    double bytesPerMs;
+  } lines[] = {
+      {"200 ms round trip", 100, 0, 0},
+      {"60 ms round trip, 1% loss", 30, 1, 0},
+      {"60 ms round trip, 3% loss", 30, 3, 0},
+      {"200 ms round trip, 1% loss", 100, 1, 0},
+      {"200 ms round trip, 3% loss", 100, 3, 0},
+      {"a mobile line: 300 ms round trip, 2% loss, 512 kbit/s", 150, 2, 64},
+  };
+  std::vector<uint32_t> at;
+  for (uint32_t t = 15000; t <= 40000; t += 1000) at.push_back(t);
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    for (uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      auto run = [&](int delay, std::vector<std::string> titles[2]) {
+        FakeClock clock;
+        TwoEnds link(delay);
+        link.oneWayMs = l.oneWayMs;
+        link.lossPercent = l.lossPercent;
+        link.bytesPerMs = l.bytesPerMs;
+        link.seed = seed;
+        std::vector<uint32_t> ranAt[2];
+        testing::internal::CaptureStdout();
+        link.play(40001, at, titles, ranAt);
+        testing::internal::GetCapturedStdout();
+      };
+      std::vector<std::string> titles[2];
+      run(3, titles);
+      int named = 0;
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : titles[i]) named = std::max(named, delayNamed(t));
+      if (named <= 0 || named > NET_MAX_DELAY) continue;
+      std::vector<std::string> again[2];
+      run(named, again);
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : again[i])
+          EXPECT_TRUE(t.find(" holds ") == std::string::npos || delayNamed(t) == NET_MAX_DELAY + 1)
+              << "at delay " << named << ": " << t;
     }
   }
 }
@@ -3306,6 +3400,34 @@ TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
   }
 }
 
+// A side that stops 60 s while it waits for its partner's input (the
+// partner waits for it too, so the input comes only once this side sends
+// again): its stop is no silence of the partner's, and the input that comes
+// a round trip after it is back is played.
+TEST(Netplay, AStopWhileWaitingIsNotThePartnersSilence) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "the host stops" : "the guest stops");
+    FakeClock clock;
+    RawPeer r(host, 2);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += kPassMs;
+    ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // frame 2's input is awaited
+    FakeClock::now += 60000;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += 100;
+    sendBytes(r.peer, inputMsg(2, 0x0042));
+    plat_sleep(5);
+    const bool ran = net_next_frame(r.n, 0, &p1, &p2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(host ? p2 : p1, 0x0042);
+  }
+}
+
 TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaidItDroppedIt) {
   constexpr const char* kLeft = "partner left - hosting at 1.2.3.4:7845 - waiting for player 2";
   struct Case {
@@ -3431,6 +3553,105 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   net_close(g);
   delete g;
   snes_free(guest);
+  snes_free(host);
+}
+
+// The guest's machine stops (suspended, stopped in a terminal) while it
+// waits for each of three hosts: one that sends nothing, one that sends the
+// game 9 s in and never starts it (the guest waits 5 s for the start), one
+// that sends it 10.5 s in and never starts it (the guest's whole wait ends
+// first). Each failed join names the seconds it really waited, stop and
+// all, not the bound it waited for.
+TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  struct Case {
+    const char* said;    // the text, up to the seconds
+    const char* after;   // and after them
+    uint32_t stateAtMs;  // when the host sends the game (0: never)
+    int bound;           // the seconds of the bound
+  } cases[] = {
+      {"the host did not send the whole game within ", " seconds", 0, NET_STATE_WAIT_MS / 1000},
+      {"the host did not start the game within ", " seconds of sending it", 9000, NET_JOINED_WAIT_MS / 1000},
+      {"the host did not send the game and start it within ", " seconds", 10500, NET_STATE_WAIT_MS / 1000},
+  };
+  constexpr int kCases = 3;
+  PlatSocket ls[kCases];
+  int port[kCases];
+  std::atomic<int> seen{0};           // hosts that have had what they wait for
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> confirmedAt[kCases] = {};
+  std::vector<std::thread> hosts, guests;
+  std::string status[kCases];
+  uint32_t began[kCases], ended[kCases];
+  for (int i = 0; i < kCases; i++) {
+    ls[i] = listenAnyPort(&port[i]);
+    hosts.emplace_back([&, i] {
+      plat_wait_readable(ls[i], 5000);
+      PlatSocket c = plat_accept(ls[i]);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      uint8_t buf[17];
+      size_t got = 0, done = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+      if (cases[i].stateAtMs) {
+        for (const uint32_t t0 = plat_ticks(); !stop && plat_ticks() - t0 < cases[i].stateAtMs;) plat_sleep(10);
+        sendBytes(c, message(MSG_STATE, payload));
+        got = 0;
+        while (got < 9 && plat_recv(c, buf + got, 9 - got, &done) == PLAT_IO_OK) got += done;
+        confirmedAt[i] = plat_ticks();
+      }
+      seen++;
+      while (!stop) plat_sleep(10);
+      plat_close(c);
+    });
+  }
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < kCases; i++) {
+    guests.emplace_back([&, i] {
+      Snes* m = newMachine();
+      Net* g = new Net{};
+      began[i] = plat_ticks();
+      EXPECT_FALSE(net_join(g, loopbackAddress(port[i]).c_str(), m, 2000));
+      ended[i] = plat_ticks();
+      status[i] = g->status;
+      delete g;
+      snes_free(m);
+    });
+  }
+  // Once every host has had what it waits for, this process stops for 8 s,
+  // over the end of every guest's wait.
+  for (uint32_t t0 = plat_ticks(); seen < kCases && plat_ticks() - t0 < 60000;) plat_sleep(10);
+  ASSERT_EQ(seen, kCases) << "the hosts did not all get their guests' hello or confirmation within 60 s";
+  const pid_t self = getpid();
+  const pid_t stopper = fork();
+  if (stopper == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t{8, 0};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(stopper, 0);
+  waitpid(stopper, nullptr, 0);
+  for (std::thread& t : guests) t.join();
+  stop = true;
+  for (std::thread& t : hosts) t.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int i = 0; i < kCases; i++) {
+    SCOPED_TRACE(cases[i].said);
+    plat_close(ls[i]);
+    const std::string& st = status[i];
+    ASSERT_EQ(st.rfind(cases[i].said, 0), 0u) << st << "\n" << out;
+    const int named = atoi(st.c_str() + strlen(cases[i].said));
+    EXPECT_EQ(st.substr(st.size() - std::min(st.size(), strlen(cases[i].after))), cases[i].after) << st;
+    const uint32_t from = i == 1 ? confirmedAt[i].load() : began[i];
+    EXPECT_NEAR(named, (ended[i] - from) / 1000.0, 1.0) << st;
+    EXPECT_GE(named, cases[i].bound + 2) << st;
+  }
   snes_free(host);
 }
 
