@@ -548,15 +548,53 @@ TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   EXPECT_FALSE(exists(p.co + "game"));
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
 
-  // Another file of the same size is not the same.
-  oldGame("same size");
-  writeFile(p.co + "game/qvz3.srm", "saved gameZ");
-  writeFile(p.dir + "qvz3.srm", "saved games");
-  out = p.setup("", &status);
-  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + p.dir +
-                           "qvz3.srm is there already, and it is another file (11 bytes there, 11 here)\n"))
-      << out;
-  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved gameZ");
+  // Another file of the same size is not the same; two battery files,
+  // always of one size, are told apart by when they were saved, and the
+  // game plays the newer: the one there is kept as the first older file
+  // whose name holds nothing.
+  struct {
+    const char* name;
+    const char* file;
+    bool earlierIsNewer;
+    bool olderTaken;  // a folder holds the name qvz3.srm.older
+  } cases[] = {
+      {"another settings.ini", "settings.ini", false, false},
+      {"the new folder's battery file saved last", "qvz3.srm", false, false},
+      {"the earlier folder's battery file saved last", "qvz3.srm", true, false},
+      {"saved last, the first older name taken", "qvz3.srm", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    oldGame(c.name);
+    const std::string from = p.co + "game/" + c.file, to = p.dir + c.file;
+    writeFile(from, "saved gameZ");
+    writeFile(to, "saved games");
+    if (c.olderTaken) mkdir((p.dir + "qvz3.srm.older").c_str(), 0755);
+    ASSERT_EQ(system(("touch -d '2024-05-01 10:00:00' '" + (c.earlierIsNewer ? to : from) + "' && touch -d '2024-05-02 11:30:00' '" +
+                      (c.earlierIsNewer ? from : to) + "'").c_str()),
+              0);
+    out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string aside = p.dir + (c.olderTaken ? "qvz3.srm.older2" : "qvz3.srm.older");
+    if (std::string(c.file) == "settings.ini") {
+      EXPECT_TRUE(has(out, "left game/settings.ini where it is: " + to + " is there already, and it is another file (11 bytes there, 11 here)\n"))
+          << out;
+    } else if (!c.earlierIsNewer) {
+      EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + to + " is there already, and it is another battery file, saved "
+                           "2024-05-02 11:30:00, this one 2024-05-01 10:00:00; the game plays the one in " +
+                           p.dir.substr(0, p.dir.size() - 1) + "\n"))
+          << out;
+    } else {
+      EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + to + ": it was saved 2024-05-02 11:30:00, after the battery file there, which "
+                           "is kept as " + aside + " (saved 2024-05-01 10:00:00)\n"))
+          << out;
+    }
+    EXPECT_EQ(readFile(to), c.earlierIsNewer ? "saved gameZ" : "saved games") << out;
+    EXPECT_EQ(exists(from), !c.earlierIsNewer) << out;
+    if (c.earlierIsNewer) {
+      EXPECT_EQ(readFile(aside), "saved games") << out;
+    }
+  }
 
   // Battery files a copy set aside are named.
   oldGame("set aside");
