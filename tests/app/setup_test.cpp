@@ -21,6 +21,7 @@
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 #include "files.h"
+#include "romfile.h"
 
 namespace {
 
@@ -359,10 +360,10 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
       {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path", 1},
       {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
-       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character", 1},
+       "The home folder (HOME) " + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk= holds a control character", 1},
       {"a tab in XDG_DATA_HOME", "XDG_DATA_HOME=\"$(printf '" + h + "t\\tab')\" ", "",
-       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character", 1},
-      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character",
+       "The data folder (XDG_DATA_HOME) " + h + "t\\tab holds a control character", 1},
+      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder " + h + "cr\\r holds a control character",
        1},
       {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more).", 2},
       {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more).", 2},
@@ -379,8 +380,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
        "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
       {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
-       "The home folder (HOME) $'" + h + "\\377' is not UTF-8 text", 1},
-      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder $'" + h + "g\\351' is not UTF-8 text", 1},
+       "The home folder (HOME) " + h + "\\xff is not UTF-8 text", 1},
+      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder " + h + "g\\xe9 is not UTF-8 text", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -547,15 +548,53 @@ TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   EXPECT_FALSE(exists(p.co + "game"));
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
 
-  // Another file of the same size is not the same.
-  oldGame("same size");
-  writeFile(p.co + "game/qvz3.srm", "saved gameZ");
-  writeFile(p.dir + "qvz3.srm", "saved games");
-  out = p.setup("", &status);
-  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + p.dir +
-                           "qvz3.srm is there already, and it is another file (11 bytes there, 11 here)\n"))
-      << out;
-  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved gameZ");
+  // Another file of the same size is not the same; two battery files,
+  // always of one size, are told apart by when they were saved, and the
+  // game plays the newer: the one there is kept as the first older file
+  // whose name holds nothing.
+  struct {
+    const char* name;
+    const char* file;
+    bool earlierIsNewer;
+    bool olderTaken;  // a folder holds the name qvz3.srm.older
+  } cases[] = {
+      {"another settings.ini", "settings.ini", false, false},
+      {"the new folder's battery file saved last", "qvz3.srm", false, false},
+      {"the earlier folder's battery file saved last", "qvz3.srm", true, false},
+      {"saved last, the first older name taken", "qvz3.srm", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    oldGame(c.name);
+    const std::string from = p.co + "game/" + c.file, to = p.dir + c.file;
+    writeFile(from, "saved gameZ");
+    writeFile(to, "saved games");
+    if (c.olderTaken) mkdir((p.dir + "qvz3.srm.older").c_str(), 0755);
+    ASSERT_EQ(system(("touch -d '2024-05-01 10:00:00' '" + (c.earlierIsNewer ? to : from) + "' && touch -d '2024-05-02 11:30:00' '" +
+                      (c.earlierIsNewer ? from : to) + "'").c_str()),
+              0);
+    out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string aside = p.dir + (c.olderTaken ? "qvz3.srm.older2" : "qvz3.srm.older");
+    if (std::string(c.file) == "settings.ini") {
+      EXPECT_TRUE(has(out, "left game/settings.ini where it is: " + to + " is there already, and it is another file (11 bytes there, 11 here)\n"))
+          << out;
+    } else if (!c.earlierIsNewer) {
+      EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + to + " is there already, and it is another battery file, saved "
+                           "2024-05-02 11:30:00, this one 2024-05-01 10:00:00; the game plays the one in " +
+                           p.dir.substr(0, p.dir.size() - 1) + "\n"))
+          << out;
+    } else {
+      EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + to + ": it was saved 2024-05-02 11:30:00, after the battery file there, which "
+                           "is kept as " + aside + " (saved 2024-05-01 10:00:00)\n"))
+          << out;
+    }
+    EXPECT_EQ(readFile(to), c.earlierIsNewer ? "saved gameZ" : "saved games") << out;
+    EXPECT_EQ(exists(from), !c.earlierIsNewer) << out;
+    if (c.earlierIsNewer) {
+      EXPECT_EQ(readFile(aside), "saved games") << out;
+    }
+  }
 
   // Battery files a copy set aside are named.
   oldGame("set aside");
@@ -1596,6 +1635,28 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
   EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
 }
 
+// Setup prints a name as the game does: nothing in it reaches the
+// terminal as a control, a forged line or a turn of the text's direction.
+TEST(Setup, PrintsNamesAsTheGamePrintsThem) {
+  std::string dir = tempDir("shown");
+  const char* names[] = {
+      "plain name",         "a\nline break",      "tab\there",        "cr\r",          "back\\slash",     "esc\x1b[31m",
+      "del\x7f",            "not utf-8 \xff\xe9",  "cut \xe2\x80",      "surrogate \xed\xa0\x80",  "overlong \xe0\x80\xaf",
+      "right-to-left mark \xe2\x80\x8f", "override \xe2\x80\xae", "isolate \xe2\x81\xa6", "arabic mark \xd8\x9c",
+      "C1 \xc2\x9b",       "\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x8e\xae",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(printable(name));
+    writeFile(dir + "name", name);
+    writeFile(dir + "shown.sh", "eval \"$(sed -n '/^utf8_re=/,/^## The folders/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+                                "IFS= read -r -d '' n <'" + dir + "name'; shown \"$n\"\n");
+    int status = -1;
+    EXPECT_EQ(run("bash '" + dir + "shown.sh'", &status), printable(name));
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
 // A name holding a line break or bytes that are not text is one name: the
 // purge removes that file and no other whose name is a piece of it, and the
 // name is printed escaped, so that no piece forges a line of its own.
@@ -1623,8 +1684,8 @@ TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
     EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
-    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\nnotes.txt'\n")) << out;
-    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\377'\n")) << out;
+    EXPECT_TRUE(has(out, "  qvz3.srm.older\\nnotes.txt\n")) << out;
+    EXPECT_TRUE(has(out, "  qvz3.srm.older\\xff\n")) << out;
     EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
     ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
   }
@@ -1847,6 +1908,64 @@ TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
     EXPECT_FALSE(has(out, theirs)) << out;
     EXPECT_EQ(readFile(theirs), "other play");
     ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + mine + "' '" + mine + RESCUE_RECORD_SUFFIX + "'").c_str()), 0);
+  }
+}
+
+// The uninstall finds the rescues of its folder by the game's own rule,
+// wherever the record's names lead now; it names and purges those and no
+// other, and prints every name as the game does.
+TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string rlm = "\xe2\x80\x8f", h = p.home, rescue = h + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX;
+  const std::string saves = "saved games";
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", saves.size(), (unsigned)crc32((const uint8_t*)saves.data(), saves.size()));
+  enum Battery { FILE_THERE, LINKED };
+  struct {
+    const char* name;
+    std::string dir;  // installed into
+    Battery battery;
+    std::string folder, file, which;  // the record's lines (the folder's, the battery file's, what it held)
+    std::string extra;                // after the record's four lines
+    bool empty;                       // the rescue holds nothing yet
+    bool theirs;                      // the game would not take it for this folder's
+  } cases[] = {
+      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", false, false},
+      {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
+       "x", "nothing", "", false, false},
+      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
+      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, false},
+      {"another folder's, which is there", h + "q3/", FILE_THERE, h + "disk/", h + "disk/qvz3.srm", held, "", false, true},
+      {"a place gone, but another file", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", "3 bytes, CRC-32 00000000", "", false, true},
+      {"no rescue yet", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", true, true},
+      {"a record of five lines", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "more\n", false, true},
+  };
+  mkdir((h + "disk").c_str(), 0755);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("--prefix '" + c.dir + "'", &status);
+    ASSERT_EQ(status, 0) << out;
+    if (c.battery == LINKED) {
+      writeFile(h + "disk/qvz3.srm", saves);
+      ASSERT_EQ(symlink((h + "disk/qvz3.srm").c_str(), (c.dir + "qvz3.srm").c_str()), 0);
+    } else {
+      writeFile(c.dir + "qvz3.srm", saves);
+    }
+    writeFile(rescue, c.empty ? "" : "play");
+    writeFile(record, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + c.folder + "\nbattery file: " + c.file +
+                          "\nwhich held: " + c.which + "\n" + c.extra);
+    out = p.setup("--uninstall --purge --prefix '" + c.dir + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(has(out, rlm)) << out;
+    EXPECT_EQ(has(out, "removing the saved games the game kept in your home folder while it could not save in " +
+                           printable(c.dir.substr(0, c.dir.size() - 1).c_str()) + ":\n  " + rescue + "\n  " + record + "\n"),
+              !c.theirs)
+        << out;
+    EXPECT_EQ(exists(rescue), c.theirs) << out;
+    EXPECT_EQ(exists(record), c.theirs) << out;
+    ASSERT_EQ(system(("rm -rf '" + c.dir + "' '" + rescue + "' '" + record + "' '" + h + "disk/qvz3.srm'").c_str()), 0);
   }
 }
 
