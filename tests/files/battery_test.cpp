@@ -43,6 +43,7 @@
 #include "files.h"
 #include "romfile.h"
 #include "snes.h"
+#include "../support/as_nobody.h"
 #include "../support/temp_dir.h"
 
 namespace {
@@ -61,46 +62,7 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
-// "nobody": where the suite runs as root, a child takes this user so that
-// the folder's rights count as they do for a player.
-uid_t nobodyUid() {
-  struct passwd* pw = getpwnam("nobody");
-  return pw ? pw->pw_uid : 65534;
-}
-gid_t nobodyGid() {
-  struct passwd* pw = getpwnam("nobody");
-  return pw ? pw->pw_gid : 65534;
-}
-bool becomeNobodyIfRoot() {
-  if (geteuid() != 0) return true;
-  return setgroups(0, nullptr) == 0 && setgid(nobodyGid()) == 0 && setuid(nobodyUid()) == 0;
-}
-
-// Runs f in a forked child (as a user who is not root when asUser) and
-// returns what it returned.
-std::string inChild(bool asUser, const std::function<std::string()>& f) {
-  int p[2];
-  if (pipe(p) != 0) return "no pipe";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    std::string out = !asUser || becomeNobodyIfRoot() ? f() : "could not become another user";
-    for (size_t done = 0; done < out.size();) {
-      ssize_t n = write(p[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += (size_t)n;
-    }
-    _exit(0);
-  }
-  close(p[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
-  close(p[0]);
-  waitpid(pid, nullptr, 0);
-  return out;
-}
+bool becomeNobodyIfRoot() { return NobodyUser().become(); }
 
 class PeriodicSave : public ::testing::Test {
  protected:
@@ -552,7 +514,7 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   // as root, the saves run in a child as another user who owns the folder
   // and takes away its own right to write there.
   if (geteuid() == 0) {
-    ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+    ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
   }
   // A home folder that cannot keep the saves either, whoever runs the suite:
   // the rescue never reaches the real home of the user who runs it.
@@ -929,7 +891,7 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
     chmod(dir.c_str(), 0755);
     // The player's own folder: only the lock file is not theirs.
     if (c.asUser && geteuid() == 0) {
-      ASSERT_EQ(chown(dir.c_str(), nobodyUid(), nobodyGid()), 0);
+      ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
     }
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
@@ -1589,7 +1551,7 @@ TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
   writeBytes(srm, owners);
   writeBytes(dir + "qvz3.lock", {});
   if (geteuid() == 0) {
-    ASSERT_EQ(chown(scoped.dir.c_str(), nobodyUid(), nobodyGid()), 0);
+    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   } else {
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);

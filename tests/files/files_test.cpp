@@ -31,6 +31,7 @@
 #include "files.h"
 #include "romfile.h"
 #include "snes.h"
+#include "../support/as_nobody.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
@@ -43,14 +44,7 @@ std::string tempDir(const char* tag) {
 
 // Where the suite runs as root, the writes run as "nobody": the rights of
 // the folder and of the other file then count as they do for a player.
-struct User {
-  uid_t uid = geteuid();
-  gid_t gid = getegid();
-  User() {
-    if (geteuid() != 0) return;
-    if (struct passwd* pw = getpwnam("nobody")) uid = pw->pw_uid, gid = pw->pw_gid;
-  }
-  bool become() const { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0); }
+struct User : NobodyUser {
   void own(const std::string& path) const {
     if (geteuid() == 0) {
       EXPECT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
@@ -557,33 +551,6 @@ TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {
 
 }  // namespace
 
-namespace {
-
-// What f returned in a child that runs as "nobody" (the caller is root).
-std::string asNobody(const std::function<std::string()>& f) {
-  int p[2];
-  if (pipe(p) != 0) return "no pipe";
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    const User nobody;
-    std::string out = nobody.become() ? f() : "could not become another user";
-    if (write(p[1], out.data(), out.size()) < 0) _exit(1);
-    _exit(0);
-  }
-  close(p[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
-  close(p[0]);
-  waitpid(pid, nullptr, 0);
-  return out;
-}
-
-}  // namespace
-
 TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
   // Root's install made writable for others, or for nobody's group: a play
   // as nobody writes its log and its settings (the last address after a
@@ -611,7 +578,7 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     if (r.nobodysGroup) {
       ASSERT_EQ(chown(dir.c_str(), 0, nobody.gid), 0);
     }
-    const std::string said = asNobody([&] {
+    const std::string said = inChild(true, [&] {
       setenv("HOME", home.c_str(), 1);
       snprintf(g_base, sizeof g_base, "%s", dir.c_str());
       baseRelease();
