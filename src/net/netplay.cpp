@@ -793,7 +793,7 @@ int serve_good_hellos(Net* n, Snes* snes) {
     if (why == TOLD_NOTHING) answer = judge_answer(n, p);
     p->confirmed = answer.kind == ANSWER_CONFIRMED;
     if (answer.kind == ANSWER_DROP) {
-      log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(answer.why));
+      log_refused(n, answer.why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(answer.why));
       end_place(n, i, misdone(answer.why) ? PLACE_MISDONE : PLACE_GONE, answer.why);
       continue;
     }

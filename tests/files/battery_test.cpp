@@ -559,9 +559,9 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
 }
 
 TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
-  // The host plays on while its state goes out to the guest, and a periodic
-  // save may write the file meanwhile; once the guest has the state the
-  // host's machine goes back to it, battery RAM and all.
+  // A guest of an earlier build: the host's game waits at the state's frame
+  // while the state goes out, after periodic saves wrote the file; the join
+  // undoes none of them.
   struct Offline {
     Snes* host;
     ~Offline() {
@@ -620,8 +620,13 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   sramTick(snes, t);
   std::vector<uint8_t> lastWritten;
   uint8_t value = 1;
+  for (int i = 0; i < 5; i++) {  // saves before the host hears of the guest
+    runFrame(snes, nullptr);
+    gameSaves(100, value++);
+    lastWritten = ram();
+  }
   for (int pass = 0; pass < 3000 && onlineState() == ONLINE_WAITING; pass++) {
-    onlineHostPoll(snes);
+    const bool held = onlineHostPoll(snes);
     if (onlineState() != ONLINE_WAITING) break;
     if (!guestPlays) {
       uint8_t buf[4096];
@@ -641,13 +646,15 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
         guestPlays = true;
       }
     }
+    if (held) continue;  // the host's frame waits
     runFrame(snes, nullptr);
     gameSaves(100, value++);
     lastWritten = ram();
   }
   close(guest);
   ASSERT_EQ(onlineState(), ONLINE_PLAYING);
-  ASSERT_NE(ram(), lastWritten) << "the join took the machine back past no save";
+  EXPECT_GT(value, 2) << "no save before the state went out";
+  EXPECT_EQ(ram(), lastWritten) << "the join took the machine back";
   ASSERT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end()));
   for (int i = 0; i < 10; i++) sramTick(snes, t += SRAM_LOOK_MS);
   EXPECT_EQ(fileText(srm), std::string(lastWritten.begin(), lastWritten.end())) << "older battery RAM was written";

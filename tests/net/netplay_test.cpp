@@ -1604,6 +1604,11 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     EXPECT_GE(pending.perSecond(), quiet.perSecond() / 2) << "without it " << quiet.perSecond() << " frames a second";
     EXPECT_LE(pending.longest, 150u);
     EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
+    if (c.droppedAtOnce) {
+      // It hung up itself: the host's title does not say it dropped it.
+      EXPECT_NE(strstr(n->status, "a player hung up (the connection failed while the game was sent)"), nullptr)
+          << n->status;
+    }
 
     PlayingGuest guest;
     guest.start(kPort, 30);
