@@ -1453,10 +1453,10 @@ static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int*
       put32(m, ran);
       said = send_msg(s, MSG_CAUGHT_UP, m, 4, deadline);
     }
-    uint8_t* m = first;
+    uint8_t m[5 + NET_REASON_MAX];
     const RecvEnd r = recv_all(s, m, 5, deadline);
     const uint32_t len = get32(m + 1);
-    if (r != RECV_OK || len > 27 || recv_all(s, m + 5, len, deadline) != RECV_OK)
+    if (r != RECV_OK || len > NET_REASON_MAX || recv_all(s, m + 5, len, deadline) != RECV_OK)
       return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? "the host did not start the game in time"
                                                                  : "the host closed the connection before the game began");
     if (m[0] == MSG_CATCH_UP && len == 12 && get32(m + 5) == ran) {
@@ -1469,9 +1469,10 @@ static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int*
       char why[NET_REASON_MAX + 80];
       partner_reason_text(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
       return join_failed(n, s, why);
-    } else if (ran || m[0] == MSG_CATCH_UP || m[0] == MSG_START) {
+    } else if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) {
       return join_failed(n, s, "the host answered with something that is not a game of Quillmoor 3");
     } else {
+      memcpy(first, m, 5 + len);
       *firstLen = static_cast<int>(5 + len);
       return true;
     }

@@ -4600,3 +4600,85 @@ TEST_P(GameInTurn, TheHostKeepsFiftyFramesASecondAndTheFriendIsInAtItsFirstOrSec
 
 INSTANTIATE_TEST_SUITE_P(Netplay, GameInTurn, ::testing::ValuesIn(kTurnAttacks),
                          [](const ::testing::TestParamInfo<TurnAttack>& info) { return std::string(info.param.name); });
+
+// A guest of this build runs the frames the host sends after taking it in,
+// and begins the lockstep where the host is; a host that drops it instead
+// is told in the guest's own words, and the guest keeps its own game.
+TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
+  Snes* host = newMachine();
+  snes_runFrame(host);
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  const uint16_t buttons[3][2] = {{0x0011, 0x0802}, {0x0400, 0x0000}, {0x0FFF, 0x0123}};
+  for (const auto& b : buttons) {
+    for (int k = 0; k < 12; k++) {
+      snes_setButtonState(host, 1, k, (b[0] >> k) & 1);
+      snes_setButtonState(host, 2, k, (b[1] >> k) & 1);
+    }
+    snes_runFrame(host);
+  }
+  for (bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped while it catches up" : "caught up");
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port);
+    std::atomic<bool> done{false};
+    std::thread fake([&] {
+      plat_wait_readable(ls, 5000);
+      PlatSocket c = plat_accept(ls);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      plat_set_recv_timeout(c, 3000);
+      uint8_t buf[17];
+      size_t got = 0, part = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &part) == PLAT_IO_OK) got += part;
+      sendBytes(c, message(MSG_STATE, payload));
+      for (got = 0; got < 9 && plat_recv(c, buf + got, 9 - got, &part) == PLAT_IO_OK;) got += part;
+      sendBytes(c, message(MSG_JOINED, {}));
+      if (dropped) {
+        const char* why = "the host dropped this player before the game began (it did not take the game in time)";
+        sendBytes(c, message(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))));
+      } else {
+        for (uint32_t k = 0; k < 3; k++) {
+          std::vector<uint8_t> m(12);
+          put32(m.data(), k);
+          put32(m.data() + 4, buttons[k][0] | uint32_t(buttons[k][1]) << 16);
+          put32(m.data() + 8, 3);
+          sendBytes(c, message(MSG_CATCH_UP, m));
+        }
+        for (got = 0; got < 9 && plat_recv(c, buf + got, 9 - got, &part) == PLAT_IO_OK;) got += part;
+        EXPECT_EQ(buf[0], MSG_CAUGHT_UP);
+        EXPECT_EQ(buf[5], 3);
+        std::vector<uint8_t> start(4);
+        put32(start.data(), 3);
+        sendBytes(c, message(MSG_START, start));
+      }
+      while (!done) plat_sleep(5);
+      plat_close(c);
+    });
+    Snes* guest = newMachine();
+    guest->ram[9] = 0x99;
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    const bool joined = net_join(g, loopbackAddress(port).c_str(), guest, 2000);
+    std::string out = testing::internal::GetCapturedStdout();
+    done = true;
+    fake.join();
+    plat_close(ls);
+    EXPECT_EQ(joined, !dropped) << out;
+    if (dropped) {
+      EXPECT_STREQ(g->status, "the host dropped this player before the game began (it did not take the game in time)");
+      EXPECT_EQ(guest->ram[9], 0x99) << "the guest's own game was not kept";
+    } else {
+      std::vector<uint8_t> a(snes_saveState(host, nullptr)), b(a.size());
+      snes_saveState(host, a.data());
+      snes_saveState(guest, b.data());
+      EXPECT_EQ(a, b) << "the guest is not where the host is";
+      EXPECT_EQ(g->frame, 0u);
+    }
+    net_close(g);
+    delete g;
+    snes_free(guest);
+  }
+  snes_free(host);
+}
