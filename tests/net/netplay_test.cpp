@@ -4682,3 +4682,24 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
   }
   snes_free(host);
 }
+
+// A friend whose state is on its way on a 256 kbit/s line, and a stranger
+// whose hello came after it and that confirms its own at once: the game is
+// the friend's, and the stranger hears that another player joined first.
+TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
+  RawGuest friendly = friendGuest();
+  friendly.reconnect = false;
+  friendly.readPerPass = 32000 * kPassMs / 1000;
+  friendly.receiveBuffer = 4096;
+  RawGuest stranger;
+  stranger.from = 0x7F003000;
+  stranger.reconnect = false;
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, 2, {&friendly}, kPort);
+  const HostRun r = hostPasses(n, snes, passesIn(15000), {&friendly, &stranger}, kPort);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(stranger.confirmed, 1) << out;
+  EXPECT_EQ(stranger.joined, 0) << out;
+  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_FALSE(r.back);
+}
