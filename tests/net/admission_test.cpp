@@ -122,6 +122,22 @@ TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
   EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
 }
 
+TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
+  // Left before 120 frames: a first time is a change of mind, a second
+  // within the memory the address's doing; one that played is never charged.
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  const AdmVisit brief{kStranger, true, NET_DROP_OTHER, NET_PLAYED_FRAMES - 1, 2000, 0};
+  EXPECT_FALSE(adm_settle(&a, brief, now += 5000).charged);
+  EXPECT_TRUE(adm_settle(&a, brief, now += 60000).charged);
+  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
+  EXPECT_FALSE(adm_settle(&a, brief, now += NET_MEMORY_MS + 60000).charged) << "the memory is over";
+  const AdmVisit played{kFriend, true, NET_DROP_OTHER, NET_PLAYED_FRAMES, 2100, 0};
+  EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
+  EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
+}
+
 TEST(Admission, TheReserveLimitsTurnsToASeventhOfTheTimeWhateverTheAddresses) {
   // Strangers from new addresses each confirm late and leave, as often as
   // they are let in: the host keeps two thirds of its time (40 of 60 frames
