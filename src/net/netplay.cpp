@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fnv.h"
@@ -22,8 +23,7 @@ namespace {
 
 constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-// While the partner (or the link) holds the game: Esc ends the program,
-// the menu's Leave only the online game.
+// Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 
 void put32(uint8_t* p, uint32_t v) {
@@ -333,13 +333,11 @@ bool take_messages(Net* n) {
       // only words this build knows for a drop say it dropped this side.
       char why[NET_REASON_MAX + 80];
       const NetTold code = partner_reason_text(p, len, "partner left", why, sizeof why);
-      NetToldArgs args{0, 0};
-      net_told_read(p, len, &args);
-      // A silence of N whole seconds, or the slow rule's window of N s.
+      NetToldArgs a{0, 0};  // what it looked at: a.a whole seconds of silence, or the slow rule's a.b s
+      net_told_read(p, len, &a);
       const bool silent = code == TOLD_HOST_SILENT || code == TOLD_GUEST_SILENT;
-      const bool slow = code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW;
       end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT,
-                   silent ? (args.a + 1) * 1000 : slow ? args.b * 1000 : 0);
+                   silent ? (a.a + 1) * 1000 : code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW ? a.b * 1000 : 0);
       playing = false;
     }
   }
@@ -920,9 +918,7 @@ void exchange_pings(Net* n, uint32_t now) {
     put32(msg, now);
     send_msg(n->sock, MSG_PING, msg, 4, plat_ticks() + NET_SILENCE_MS);
   }
-  const bool asked = n->ping_asked;
-  n->ping_asked = false;
-  if (asked && now - n->pong_ms >= NET_PING_MS / 2) {
+  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
     n->pong_ms = now;
     uint8_t msg[8];
     put32(msg, n->ping_token);

@@ -53,9 +53,8 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_next_frame beyond this is this side's own
 // (a dialog, a busy machine), not a wait for the partner.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
-// Two frame times between two calls are the play loop's own rhythm; more is
-// a stall of this side's, which the round trips it measures and answers set
-// apart, however short.
+// Beyond two frame times (the play loop's rhythm) between two calls is a
+// stall of this side's, set apart from the round trips however short.
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and

@@ -93,8 +93,8 @@ inline Result playAndQuit(const Folder& f, const std::string& before = "", const
   std::string cmd = "cd '" + f.dir + "' && rm -f run.txt && (" + before +
                     "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
                     " > run.txt 2>&1 & pid=$!; "
-                    "for i in $(seq " + polls + "); do grep -qF -- " + line + " run.txt && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
-                    "grep -qF -- " + line + " run.txt || echo \"test: waited " + limit + " s for the line \"" + line + " > waited.txt; "
+                    "for i in $(seq " + polls + "); do grep -qF -- " + line + " run.txt 2>/dev/null && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "grep -qF -- " + line + " run.txt 2>/dev/null || echo \"test: waited " + limit + " s for the line \"" + line + " > waited.txt; "
                     "kill -TERM $pid; for i in $(seq " + polls + "); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
                     "kill -0 $pid 2>/dev/null && echo 'test: still running " + limit + " s after SIGTERM' >> waited.txt; "
                     "kill -KILL $pid 2>/dev/null; wait $pid)";

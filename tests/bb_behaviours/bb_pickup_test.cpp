@@ -36,7 +36,6 @@ constexpr uint16_t kPointX = 0x0316;
 constexpr uint16_t kPoints = 0x0318;
 constexpr uint16_t kDeletes = 0x031A;
 constexpr uint16_t kSound = 0x031C;
-constexpr uint16_t kScript = 0x031E;
 constexpr uint16_t kCountAdd = 0x0320;
 constexpr uint16_t kCountSub = 0x0322;
 constexpr uint16_t kMotions = 0x0324;

@@ -43,20 +43,30 @@ namespace {
 
 // A JSON reader for exactly what the vector files contain: objects, arrays,
 // integers, strings and null.
+// The members are named pairs of a type of their own: a std::pair of Json
+// inside Json would need Json complete, which the standard library may
+// check (libstdc++ does under Clang).
+struct JsonMember;
 struct Json {
   enum Type { Null, Number, String, Array, Object } type = Null;
   long long number = 0;
   std::string string;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<JsonMember> members;
 
-  const Json& operator[](const char* key) const {
-    static const Json none;
-    for (const auto& [name, value] : members)
-      if (name == key) return value;
-    return none;
-  }
+  const Json& operator[](const char* key) const;
 };
+struct JsonMember {
+  std::string name;
+  Json value;
+};
+
+const Json& Json::operator[](const char* key) const {
+  static const Json none;
+  for (const auto& [name, value] : members)
+    if (name == key) return value;
+  return none;
+}
 
 struct JsonReader {
   const char* p;
@@ -103,7 +113,7 @@ struct JsonReader {
       while (ok) {
         std::string key = str();
         expect(':');
-        v.members.emplace_back(key, value());
+        v.members.push_back({key, value()});
         space();
         if (p < end && *p == ',') {
           p++;

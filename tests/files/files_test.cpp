@@ -78,7 +78,7 @@ const std::vector<uint8_t>& image() {
 // The battery RAM saved once the game changed it, as at the end of a play.
 std::string saveBattery(bool removeFolderFirst, const Place& p) {
   g_rom = const_cast<uint8_t*>(image().data());
-  Snes* snes = newSnes();
+  OwnedSnes snes(newSnes());
   loadSram(snes);
   std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
   snes_saveBattery(snes, ram.data());
