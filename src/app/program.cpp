@@ -229,8 +229,12 @@ int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
     // Another user's install: this user's saves are this user's own.
     std::string shownFolder = printable(folder.c_str());
     if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
-    printf("%s\nThe settings and the imported ROM are kept beside the program, in\n%s%s.\n%s\n", usageText(),
-           shownFolder.c_str(), owner.empty() ? "" : (", " + owner + "'s folder").c_str(),
+    // In another user's folder this user's settings and log are their own
+    // too.
+    printf("%s\nThe %s kept beside the program, in\n%s%s.\n%s%s\n", usageText(),
+           owner.empty() ? "settings and the imported ROM are" : "imported ROM is", shownFolder.c_str(),
+           owner.empty() ? "" : (", " + owner + "'s folder").c_str(),
+           owner.empty() || home.empty() ? "" : "Your settings and your log are kept apart from the owner's, in your home folder.\n",
            home.empty() ? "Your saved games are not kept: no home folder is known to keep them in."
                         : ("Your saved games are kept in your home folder,\n" + home).c_str());
   } else if (cl.help) {
@@ -289,7 +293,7 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
   hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
   hold->notice[0] = 0;
   hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
-  if (isPlayMode(cl.mode) && !hadStdout) openLogFile(baseFd(), LOG_FILE, hold->locked && hold->playing);
+  if (isPlayMode(cl.mode) && !hadStdout) openGameLog(hold->locked && hold->playing, hold->playing);
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
   if (hold->locked) {

@@ -94,6 +94,9 @@ struct SramSaveLook {
   bool refused = false;       // the file there at start could not be used ...
   std::string refusedWhy{};   // ... for this reason
   bool olderAside = false;    // it holds older saves than the rescue the game played on from
+  // The folder's lock file was gone (removed in play) until this save locked
+  // it again: another copy of the game may have played and saved meanwhile.
+  bool lockWasGone = false;
 };
 enum class SramSaveStep {
   Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder

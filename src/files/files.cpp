@@ -339,6 +339,8 @@ const char* baseProblem() {
 
 void baseRelease() { releaseFolder(&g_baseHeld); }
 
+bool baseIsAnotherUsers() { return !folderOwnerOther(baseFd()).empty(); }
+
 std::string folderOwnerOther(int fd) {
   struct stat st;
   if (fd < 0 || geteuid() == 0 || fstat(fd, &st) != 0 || st.st_uid == geteuid()) return "";

@@ -30,6 +30,19 @@ int baseFd();
 const char* baseProblem();
 // Lets go of it (the next baseFd() opens g_base anew).
 void baseRelease();
+// This user's home folder: $HOME, else the user's entry, with a trailing
+// '/' ("" when none is known). homeFd holds it open as baseFd holds the
+// game's folder (one no name leads to any more is opened anew by its path);
+// -1 when it cannot be held, and homeProblem says why.
+std::string homeFolder();
+int homeFd();
+const char* homeProblem();
+// The game's folder is another user's (folderOwnerOther): this user's
+// settings and log go to the home folder, under these names, and nothing of
+// the folder is written.
+bool baseIsAnotherUsers();
+constexpr char HOME_SETTINGS_FILE[] = "qvz3-settings.ini";
+constexpr char HOME_LOG_FILE[] = "qvz3.log";
 // Whose the folder fd holds is when it is not this user's (as a player is
 // told it: the user's name, else "user N"); "" when it is this user's, or
 // when this user is root.

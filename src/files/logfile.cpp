@@ -40,3 +40,13 @@ void openLogFile(int dirFd, const char* path, bool fresh) {
   }
   close(fd);
 }
+
+void openGameLog(bool fresh, bool playing) {
+  // Another user's folder is its owner's for every file: this user's log is
+  // kept in the home folder, new at each play.
+  if (baseIsAnotherUsers()) {
+    if (homeFd() >= 0) openLogFile(homeFd(), HOME_LOG_FILE, playing);
+    return;
+  }
+  openLogFile(baseFd(), LOG_FILE, fresh);
+}

@@ -2,6 +2,7 @@
 // beside the executable.
 #include <errno.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +200,12 @@ bool importRom() {
   const int dir = baseFd();
   if (dir < 0) {
     printf("can't write %s (%s)\n", path.c_str(), baseProblem());
+    return false;
+  }
+  // Another user's folder is its owner's, whatever its mode: nothing of
+  // theirs is replaced, even where this user could.
+  if (baseIsAnotherUsers() && faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
+    printf("can't write %s (not this user's folder)%s\n", path.c_str(), notYours(dir).c_str());
     return false;
   }
   if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {

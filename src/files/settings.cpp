@@ -1,6 +1,8 @@
 // "settings.ini" beside the executable: what the Multiplayer and Controllers
 // menus chose. Read once at start-up, written whole when a choice changes.
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,13 +113,32 @@ constexpr long kMaxRead = 1024 * 1024;
 
 }  // namespace
 
-// The file as its messages name it.
-static std::string shownPath() { return printable((g_base + std::string(SETTINGS_FILE)).c_str()); }
+// Where the settings are read and written: settings.ini in the game's
+// folder, or for a user who does not own it, a file of this user's own in
+// the home folder (read from the folder until there is one: the owner's
+// settings are where the install starts from).
+struct SettingsPlace {
+  int dir;
+  std::string name, shown;
+};
+
+static SettingsPlace ownPlace() {
+  if (!baseIsAnotherUsers()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
+  return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE};
+}
+
+// The place last read from, as the messages name it.
+static std::string g_settingsShown;
+static std::string shownPath() { return printable(g_settingsShown.c_str()); }
 
 void cfgLoad() {
   char why[128];
-  const int dir = baseFd();
-  FILE* f = dir >= 0 ? openRegularFileAt(dir, SETTINGS_FILE, why, sizeof why) : nullptr;
+  SettingsPlace place = ownPlace();
+  struct stat st;
+  if (place.dir >= 0 && place.dir != baseFd() && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    place = {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
+  g_settingsShown = place.shown;
+  FILE* f = place.dir >= 0 ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why) : nullptr;
   if (!f) return;
   // Lines are read whole, whatever their length, so the tail of a long line
   // is never taken for a line of its own; a line holding a NUL byte is not
@@ -161,12 +182,19 @@ bool cfgSave() {
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
-  const int dir = baseFd();
-  if (dir < 0) {
-    printf("can't write %s (%s)\n", shownPath().c_str(), baseProblem());
+  const SettingsPlace place = ownPlace();
+  g_settingsShown = place.shown;
+  if (place.dir < 0) {
+    printf("can't write %s (%s)\n", shownPath().c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
     return false;
   }
-  if (n < 0 || n >= (int)sizeof text || !writeFileAtomicAt(dir, SETTINGS_FILE, text, (size_t)n)) {
+  // This user's own file is written at its name itself: a link there is
+  // replaced, never followed.
+  const bool fits = n >= 0 && n < (int)sizeof text;
+  const bool written =
+      fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n)
+                                     : writeFileAtomicNoFollow(place.dir, place.name.c_str(), text, (size_t)n));
+  if (!written) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
     printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
     return false;

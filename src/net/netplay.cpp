@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fnv.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+// Esc ends the program, the menu's Leave only the online game.
+constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 
 void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -223,14 +226,18 @@ void settle_stay(Net* n, bool left, NetDrop kind) {
 
 // Why the lockstep ended. left: the partner said goodbye or hung up;
 // otherwise this side dropped it (kind says how). dropped: the partner's
-// goodbye said why, it dropped this side.
-void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false) {
+// goodbye said why, it dropped this side, for what it saw over the last
+// lookedMs.
+void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false,
+                  uint32_t lookedMs = 0) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
   uint32_t wentBack = 0;  // seconds the host's game lost for this guest
-  // The time since this side last asked for a frame: a machine that was
-  // away (suspended, swapping) is the likely reason its partner gave up, and
-  // a silence the partner counted over it was this side's own stop.
-  const uint32_t away = (net_clock() - n->last_call_ms) / 1000;
+  // This side's last stop of its own, when it lies in what the partner
+  // looked at: a machine that was away (suspended, swapping) is the likely
+  // reason its partner gave up, and a silence the partner counted over it
+  // was this side's own stop, however long ago this side came back.
+  const bool stopped = n->own_gap_len && net_clock() - n->own_gap_ms <= lookedMs;
+  const uint32_t away = stopped ? n->own_gap_len / 1000 : 0;
   char line[320];
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
@@ -314,7 +321,9 @@ bool take_messages(Net* n) {
       n->their_hash_frame[s] = f;
       n->their_hash[s] = get32(p + 4);
     } else if (m[0] == MSG_PING && len == 4) {
-      n->ping_asked = true;
+      // Read after a stall of this side's own, the ping may have waited
+      // through it: its answer would be that stall's, not the link's.
+      n->ping_asked = net_clock() - n->last_call_ms <= NET_RHYTHM_MS;
       n->ping_token = get32(p);
     } else if (m[0] == MSG_PONG && len == 8) {
       take_pong(n, p);
@@ -324,7 +333,11 @@ bool take_messages(Net* n) {
       // only words this build knows for a drop say it dropped this side.
       char why[NET_REASON_MAX + 80];
       const NetTold code = partner_reason_text(p, len, "partner left", why, sizeof why);
-      end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT);
+      NetToldArgs a{0, 0};  // what it looked at: a.a whole seconds of silence, or the slow rule's a.b s
+      net_told_read(p, len, &a);
+      const bool silent = code == TOLD_HOST_SILENT || code == TOLD_GUEST_SILENT;
+      end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT,
+                   silent ? (a.a + 1) * 1000 : code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW ? a.b * 1000 : 0);
       playing = false;
     }
   }
@@ -799,21 +812,20 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
   return true;
 }
 
-// The round trips the partner's answers took: the shortest of the pace
-// window (the link's own; -1 when no answer came in it), and whether
-// NET_LATE_ANSWERS of NET_LINK_MEMORY_MS came a resend late beside it.
+// The round trips the partner's answers took: the shortest of
+// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
+// window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
 void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *usual = -1;
   *resends = false;
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
+  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (n->rtt_count - k) % NET_PINGS;
-    const uint32_t age = now - n->rtt_at[i];
-    if (age > NET_PACE_WINDOW_MS) break;
+    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
     const int rtt = static_cast<int>(n->rtt_ms[i]);
     if (*usual < 0 || rtt < *usual) *usual = rtt;
   }
-  if (*usual < 0) return;
   const int lateBy = std::max(*usual / 2, NET_LATE_MS);
   int late = 0;
   for (uint32_t k = 1; k <= kept; k++) {
@@ -871,12 +883,12 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
   if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL) {
-    memcpy(n->status, n->play_status, sizeof n->status);
+    snprintf(n->status, sizeof n->status, "%s", n->play_status);
     return;
   }
   if (p.cause == NET_PACE_PARTNER) {
-    snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second, Esc quits",
-             n->play_status, n->is_host ? 2 : 1, p.fps);
+    snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second%s",
+             n->play_status, n->is_host ? 2 : 1, p.fps, kQuits);
     return;
   }
   char line[256];
@@ -889,16 +901,16 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
              n->play_status, p.fps, n->is_host ? "input delay" : "the host's input delay", p.delay,
              n->is_host ? " (Host dialog, --delay)" : "");
   } else {
-    snprintf(line, sizeof line, "%.60s - the link holds the game to %.1f frames a second, Esc quits", n->play_status,
-             p.fps);
+    snprintf(line, sizeof line, "%.60s - the link holds the game to %.1f frames a second%s", n->play_status, p.fps,
+             kQuits);
   }
   memcpy(n->status, line, sizeof n->status - 1);
   n->status[sizeof n->status - 1] = 0;
 }
 
 // The lockstep's own messages beside the inputs: this side's ping every
-// NET_PING_MS, and the answer to the partner's (one at most every half of
-// that, however often it asks).
+// NET_PING_MS, and the answer to the partner's, in the call that read it
+// (one at most every half of that, however often it asks).
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) {
     n->ping_ms = now;
@@ -906,8 +918,7 @@ void exchange_pings(Net* n, uint32_t now) {
     put32(msg, now);
     send_msg(n->sock, MSG_PING, msg, 4, plat_ticks() + NET_SILENCE_MS);
   }
-  if (n->ping_asked && now - n->pong_ms >= NET_PING_MS / 2) {
-    n->ping_asked = false;
+  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
     n->pong_ms = now;
     uint8_t msg[8];
     put32(msg, n->ping_token);
@@ -917,12 +928,13 @@ void exchange_pings(Net* n, uint32_t now) {
 }
 
 // The partner's answer to one of this side's pings: a token this side sent
-// lately, else nothing is taken from it. A round trip over which this side
-// itself stopped is that stop's, not the link's.
+// lately, else nothing is taken from it. An answer read after a stall of
+// this side's own (of any length beyond the loop's rhythm) may have waited
+// through it: that round trip is the stall's, not the link's.
 void take_pong(Net* n, const uint8_t* p) {
   const uint32_t now = net_clock(), token = get32(p), sent = now - token;
   if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
-  if (n->own_gap_ms && now - n->own_gap_ms < sent) return;
+  if (now - n->last_call_ms > NET_RHYTHM_MS) return;
   n->rtt_at[n->rtt_count % NET_PINGS] = now;
   n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
   n->rtt_count++;
@@ -961,9 +973,11 @@ NetPace net_pace(const NetPaceFigures& f) {
     return p;
   }
   // The delay that covers the usual round trip, or with resends one with a
-  // packet resent.
+  // packet resent and half a resend more: resends come on both ways, and one
+  // may follow another before the game has made up the first.
   p.cause = NET_PACE_LINK;
-  const int need = f.rtt <= 0 ? 0 : f.resends ? net_delay_for(2 * f.rtt + NET_RESEND_MS) : net_delay_for(f.rtt);
+  const int resend = f.rtt + NET_RESEND_MS;  // what one resend adds to a round trip
+  const int need = f.rtt <= 0 ? 0 : net_delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
 }
@@ -1009,12 +1023,12 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
   n->ping_asked = false;
   n->rtt_count = 0;
-  n->own_gap_ms = 0;
+  n->own_gap_ms = n->own_gap_len = 0;
   n->partner_waited = -1;
   lan_announce_stop();
   snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
            is_host ? 1 : 2);
-  memcpy(n->status, n->play_status, sizeof n->status);
+  snprintf(n->status, sizeof n->status, "%s", n->play_status);
   char line[96];
   snprintf(line, sizeof line, "connected, playing as player %d (input delay %d frames)", is_host ? 1 : 2, delay);
   log_line(&n->joins, line);
@@ -1274,6 +1288,7 @@ static void discount_own_gap(Net* n, uint32_t now) {
   const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
   n->away_ms += own;
   n->own_gap_ms = now;
+  n->own_gap_len = now - n->last_call_ms;
   if (n->waiting) n->wait_since_ms += own;
 }
 
@@ -1318,8 +1333,8 @@ static void wait_for_partner(Net* n, uint32_t now) {
     if (kind == NET_DROP_SILENT) args = {(now - n->wait_since_ms) / 1000, 0};
     net_drop(n, kind, why, net_told_drop(n->is_host, told), args);
   } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
-    snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s), Esc quits",
-             n->play_status, n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000);
+    snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s)%s", n->play_status,
+             n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000, kQuits);
   } else {
     // A hold named goes on being measured; none is newly named in a wait: a
     // partner that has stopped outright holds no pace, it is waited for.
@@ -1387,7 +1402,7 @@ void net_after_frame(Net* n, Snes* snes) {
       printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n",
              n->my_hash_frame[s]);
       snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
-      memcpy(n->status, n->play_status, sizeof n->status);
+      snprintf(n->status, sizeof n->status, "%s", n->play_status);
     }
     n->hash_frame = n->my_hash_frame[s];
     n->my_hash_frame[s] = n->their_hash_frame[s] = kNone;

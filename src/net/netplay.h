@@ -53,6 +53,9 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_next_frame beyond this is this side's own
 // (a dialog, a busy machine), not a wait for the partner.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
+// Beyond two frame times (the play loop's rhythm) between two calls is a
+// stall of this side's, set apart from the round trips however short.
+constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
 // stays named until NET_CLEAR_FPS, so that the line does not flicker; the
@@ -133,7 +136,7 @@ struct Net {
   bool have_remote[256];
   uint32_t desyncs;
   uint32_t hash_frame;
-  char status[128];
+  char status[160];
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
@@ -157,6 +160,7 @@ struct Net {
   uint32_t ping_token;        // its token
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
   uint32_t own_gap_ms;     // when this side's last own gap (beyond NET_OWN_GAP_MS) ended
+  uint32_t own_gap_len;    // how long it was (0: none yet)
   uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
@@ -233,14 +237,14 @@ struct NetPace {
   int delay;
 };
 // The advice stands on what both sides of a link measure alike: the usual
-// round trip (the shortest of the pace window, the same both ways), the
+// round trip (the shortest of NET_LINK_MEMORY_MS, the same both ways), the
 // delay, and whether the link resends at all; never on the longest answer
 // one side happened to get, which differs from side to side and from one
 // half minute to the next. A link resends when NET_LATE_ANSWERS of the
 // answers of NET_LINK_MEMORY_MS came later than the usual round trip by half
 // of it and at least NET_LATE_MS; the delay named then covers a round trip
 // with one packet resent, which comes a round trip and TCP's least
-// retransmission timeout (NET_RESEND_MS) late.
+// retransmission timeout (NET_RESEND_MS) late, and half a resend more.
 constexpr int NET_LATE_ANSWERS = 3;
 constexpr int NET_LATE_MS = 100;
 constexpr int NET_RESEND_MS = 200;

@@ -1,6 +1,7 @@
 // Resampler and WAV header (the parts that need no machine).
 #include "audio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -172,4 +173,26 @@ void audio_queueLine(const QueueSpan& s, char* out, size_t size) {
   const int64_t back = static_cast<int64_t>(s.played) - s.moved;
   if (back > 0 && n >= 0 && static_cast<size_t>(n) < size)
     snprintf(out + n, size - n, "; the game went back %lld frames", static_cast<long long>(back));
+}
+
+bool audio_report(SoundReport* r, int queued, uint32_t frame, uint64_t played, uint32_t machineFrames, uint64_t now,
+                  uint64_t freq, int rate, double target, char* out, size_t size) {
+  // The figures of the first report count from here, not from 0.
+  if (!r->t0) {
+    r->t0 = now;
+    r->sent0 = r->sent;
+    r->vfs = machineFrames;
+    r->played0 = played;
+  }
+  r->minQueued = std::min(r->minQueued, queued);
+  if (frame % 600 != 0) return false;
+  const QueueSpan span{r->minQueued, rate, target, (double)(now - r->t0) / (double)freq, played - r->played0,
+                       (int32_t)(machineFrames - r->vfs), r->sent - r->sent0};
+  audio_queueLine(span, out, size);
+  r->minQueued = 0x40000000;
+  r->t0 = now;
+  r->sent0 = r->sent;
+  r->vfs = machineFrames;
+  r->played0 = played;
+  return true;
 }

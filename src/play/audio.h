@@ -75,3 +75,19 @@ struct QueueSpan {
   uint64_t sent;    // output frames queued
 };
 void audio_queueLine(const QueueSpan& s, char* out, size_t size);
+
+// The spans of the audio queue's line: the lowest the queue was, the output
+// frames queued, and where the span began.
+struct SoundReport {
+  int minQueued = 0x40000000;
+  uint64_t sent = 0, sent0 = 0, t0 = 0;
+  uint32_t vfs = 0;      // the machine's frame count at the span's start
+  uint64_t played0 = 0;  // the machine frames played before it
+};
+// A frame's sound goes out with `queued` output frames waiting, after
+// `frame` frames of the loop: every 600th ends a span and writes its line
+// into out (true). played: the machine frames the loop's runs took it on;
+// machineFrames: the machine's own count (which a reset or a loaded state
+// moves); now and freq: the performance counter and its rate.
+bool audio_report(SoundReport* r, int queued, uint32_t frame, uint64_t played, uint32_t machineFrames, uint64_t now,
+                  uint64_t freq, int rate, double target, char* out, size_t size);

@@ -45,14 +45,6 @@ struct Video {
   TitlePace title;
 };
 
-// The audio statistics line's figures.
-struct SoundReport {
-  int minQueued = 0x40000000;
-  uint64_t sent = 0, sent0 = 0, t0 = 0;
-  uint32_t vfs = 0;       // the machine's frame count at the span's start
-  uint64_t played0 = 0;   // the machine frames played before it
-};
-
 // The sound device and the sound of the frames.
 struct Sound {
   SDL_AudioDeviceID dev = 0;
@@ -348,27 +340,10 @@ void runOneFrame(Loop* l, uint16_t p1, uint16_t p2) {
 // Every 600th frame: the lowest the queue was, and the rates since the line
 // before.
 void reportQueue(const Loop& l, Sound* s, int queued) {
-  SoundReport& r = s->report;
-  // The figures of the first report count from here, not from 0.
-  if (!r.t0) {
-    r.t0 = SDL_GetPerformanceCounter();
-    r.sent0 = r.sent;
-    r.vfs = l.snes->frames;
-    r.played0 = l.played;
-  }
-  r.minQueued = std::min(r.minQueued, queued);
-  if (l.frame % 600 != 0) return;
-  uint64_t t = SDL_GetPerformanceCounter();
-  const QueueSpan span{r.minQueued, s->rate, s->target, (double)(t - r.t0) / (double)l.freq, l.played - r.played0,
-                       (int32_t)(l.snes->frames - r.vfs), r.sent - r.sent0};
   char line[200];
-  audio_queueLine(span, line, sizeof line);
-  puts(line);
-  r.minQueued = 0x40000000;
-  r.t0 = t;
-  r.sent0 = r.sent;
-  r.vfs = l.snes->frames;
-  r.played0 = l.played;
+  if (audio_report(&s->report, queued, l.frame, l.played, l.snes->frames, SDL_GetPerformanceCounter(), l.freq, s->rate,
+                   s->target, line, sizeof line))
+    puts(line);
 }
 
 // The frame's sound into the queue: the old path's fixed block, or the

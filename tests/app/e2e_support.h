@@ -73,16 +73,35 @@ inline Result run(const Folder& f, const std::string& args, const std::string& t
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Plays in the bot mode for about the given time once the machine exists,
-// then sends SIGTERM (which SDL turns into a quit event once it is up).
-// before: shell text ahead of the command; args: more of its arguments.
-inline Result playAndQuit(const Folder& f, double seconds, const std::string& before = "", const std::string& args = "") {
-  std::string cmd = "cd '" + f.dir + "' && (" + before + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
+// What a test waits for another process to do is waited for up to this
+// long: only a program that hangs takes so long, on a machine however busy.
+constexpr int kWaitSeconds = 120;
+
+// Plays in the bot mode until the program has printed `until` (by default
+// "Loaded ": the machine exists), then sends SIGTERM, which the program takes
+// as Esc from then on: the first pass of its loop runs a frame before it
+// ends, and the battery RAM is written. A program that does not print it (and
+// has not ended) or does not end in kWaitSeconds is killed, and its output
+// says so. before:
+// shell text ahead of the command; args: more of its arguments.
+inline Result playAndQuit(const Folder& f, const std::string& before = "", const std::string& args = "",
+                          const std::string& until = "Loaded ") {
+  const std::string polls = std::to_string(kWaitSeconds * 10), limit = std::to_string(kWaitSeconds);
+  const std::string line = "'" + until + "'";  // a plain line, no quote in it
+  // The output of a run before is gone before this one starts: read before
+  // the new one truncates it, it would pass for this one's.
+  std::string cmd = "cd '" + f.dir + "' && rm -f run.txt && (" + before +
+                    "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot " + args +
                     " > run.txt 2>&1 & pid=$!; "
-                    "for i in $(seq 300); do grep -q 'Loaded ' run.txt && break; sleep 0.1; done; sleep " +
-                    std::to_string(seconds) + "; kill -TERM $pid; wait $pid)";
+                    "for i in $(seq " + polls + "); do grep -qF -- " + line + " run.txt 2>/dev/null && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "grep -qF -- " + line + " run.txt 2>/dev/null || echo \"test: waited " + limit + " s for the line \"" + line + " > waited.txt; "
+                    "kill -TERM $pid; for i in $(seq " + polls + "); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "kill -0 $pid 2>/dev/null && echo 'test: still running " + limit + " s after SIGTERM' >> waited.txt; "
+                    "kill -KILL $pid 2>/dev/null; wait $pid)";
   int st = system(cmd.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt")};
+  Result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt") + readFile(f.dir + "waited.txt")};
+  remove((f.dir + "waited.txt").c_str());
+  return r;
 }
 
 }  // namespace

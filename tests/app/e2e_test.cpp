@@ -19,6 +19,7 @@
 #include "crcforce.h"
 #include "files.h"
 #include "mkrom.h"
+#include "mpmenu.h"
 #include "romfile.h"
 
 #include "e2e_support.h"
@@ -93,17 +94,22 @@ TEST(Program, FindsChecksOrRejectsTheRom) {
 }
 
 // SIGTERM while the --mp start dialog waits ends the program there, as
-// Esc in play would: the dialog closes and no game starts.
+// Esc in play would: the dialog closes and no game starts. The signal goes
+// once the program catches it (SigCgt of /proc/PID/status, SIGTERM's bit),
+// as it does from before the dialog on.
 TEST(Program, ASignalDuringTheStartDialogEndsTheProgram) {
   Folder f;
   f.rom(f.dir + kRomFile);
+  const std::string polls = std::to_string(kWaitSeconds * 10);
   std::string cmd = "cd '" + f.dir + "' && (QVZ3_DISCOVERY_PORT=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --mp host "
-                    "--loopback > run.txt 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; "
-                    "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                    "--loopback > run.txt 2>&1 & pid=$!; for i in $(seq " + polls + "); do "
+                    "m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$pid/status 2>/dev/null); "
+                    "[ -n \"$m\" ] && [ $((0x$m >> 14 & 1)) = 1 ] && break; sleep 0.1; done; kill -TERM $pid; "
+                    "for i in $(seq " + polls + "); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
                     "if kill -0 $pid 2>/dev/null; then echo running > state.txt; kill -KILL $pid; fi; wait $pid)";
   int st = system(cmd.c_str());
   std::string out = readFile(f.dir + "run.txt");
-  EXPECT_FALSE(exists(f.dir + "state.txt")) << "still running 5 s after the signal\n" << out;
+  EXPECT_FALSE(exists(f.dir + "state.txt")) << "still running " << kWaitSeconds << " s after the signal\n" << out;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
   EXPECT_FALSE(has(out, "joystick device(s) at start")) << "the game started\n" << out;
 }
@@ -188,10 +194,8 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
 // folder where this user's saves are kept, and a refused --import says whose
 // the folder is and whether the game there has its ROM.
 TEST(Program, AnotherUsersInstallIsToldAsThatUsersToOthers) {
-  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, this needs root and setpriv to run as another user\n");
-    return;
-  }
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "this needs root, and setpriv to run as another user";
   struct {
     const char* name;
     bool romThere;  // the owner imported the ROM already
@@ -418,7 +422,9 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
       ram[MKROM_SRAM_STARTS] = c.startsBefore;
       writeBytes(srm, ram);
     }
-    Result r = playAndQuit(f, 1.0);
+    // Until the game's first audio report, at frame 600: its frame count
+    // is then far past 10.
+    Result r = playAndQuit(f, "", "", "audio queue: ");
     EXPECT_EQ(r.status, 0) << r.out;
     std::string saved = readFile(srm);
     ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE) << r.out;
@@ -437,7 +443,7 @@ TEST(Program, APlayRunWithoutTheCoverageFolderIsQuietAndItsFirstAudioReportCount
   // paces the game at 60 frames a second).
   Folder f;
   f.rom(f.dir + kRomFile);
-  Result r = playAndQuit(f, 10.8);
+  Result r = playAndQuit(f, "", "", "audio queue: ");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(has(r.out, "can't write")) << r.out;
   EXPECT_FALSE(exists(f.dir + "coverage"));
@@ -456,7 +462,7 @@ TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {
   mkrom_forceCrc(noRam.data(), noRam.size(), noRam.size() - 4, QVZ_TEST_DIGEST);
   Folder f;
   f.rom(f.dir + kRomFile, noRam);
-  Result r = playAndQuit(f, 0.5);
+  Result r = playAndQuit(f);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "dropped blocks in ")) << r.out;
   EXPECT_FALSE(exists(f.dir + "qvz3.srm")) << r.out;
@@ -484,7 +490,7 @@ TEST(Program, ABatteryFileThatCannotBeUsedIsKeptAside) {
       ASSERT_EQ(truncate(srm.c_str(), c.size), 0);
     }
     if (c.earlierBad) writeBytes(srm + ".bad", {1, 2, 3});
-    Result r = playAndQuit(f, 0.5);
+    Result r = playAndQuit(f);
     EXPECT_EQ(r.status, 0) << r.out;
     std::string kept = srm + (c.earlierBad ? ".bad2" : ".bad");
     EXPECT_TRUE(has(r.out, srm + ": " + c.why)) << r.out;
@@ -512,7 +518,7 @@ TEST(Program, ABatteryFileThatIsALinkIsWrittenAtItsTarget) {
   ram[MKROM_SRAM_STARTS] = 41;
   writeBytes(f.parent + "saves/mine.srm", ram);
   ASSERT_EQ(symlink("../saves/mine.srm", (f.dir + "qvz3.srm").c_str()), 0);
-  Result r = playAndQuit(f, 0.5);
+  Result r = playAndQuit(f);
   EXPECT_EQ(r.status, 0) << r.out;
   struct stat st;
   ASSERT_EQ(lstat((f.dir + "qvz3.srm").c_str(), &st), 0);
@@ -533,7 +539,7 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
   f.rom(f.dir + kRomFile);
   const std::string home = f.parent + "home/";
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-  Result r = playAndQuit(f, 0.5, "trap '' XFSZ; ulimit -f 6; HOME='" + home + "' ");
+  Result r = playAndQuit(f, "trap '' XFSZ; ulimit -f 6; HOME='" + home + "' ");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "can't write " + f.dir + "qvz3.srm (File too large); can't write " + home +
                              "qvz3-rescued.srm (File too large)\n"))
@@ -551,7 +557,7 @@ TEST(Program, ABatteryFileThatCannotBeWrittenIsReportedWithItsPath) {
 TEST(Program, AnOnlineFailureIsLoggedOnceWithItsBox) {
   Folder f;
   f.rom(f.dir + kRomFile);
-  Result r = playAndQuit(f, 0.5, "QVZ3_DISCOVERY_PORT=0 ", "--host 70000x");
+  Result r = playAndQuit(f, "QVZ3_DISCOVERY_PORT=0 ", "--host 70000x");
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string said = "Could not host: \"70000x\" is not a port number (1 to 65535).\nPlaying offline.\n";
   size_t at = r.out.find(said);
@@ -583,6 +589,8 @@ struct Xlib {
   int (*setInputFocus)(Display*, Window, int, Time) = nullptr;
   int (*(*setErrorHandler)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*) = nullptr;
   Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+  int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                           unsigned char**) = nullptr;
   // XTest: keys pressed and released through the server, as a keyboard
   // does (with the server's key repeat while one is held).
   void* tst = SDL_LoadObject("libXtst.so.6");
@@ -603,6 +611,8 @@ struct Xlib {
     setErrorHandler = (int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*))SDL_LoadFunction(
         lib, "XSetErrorHandler");
     getWindowAttributes = (Status(*)(Display*, Window, XWindowAttributes*))SDL_LoadFunction(lib, "XGetWindowAttributes");
+    getWindowProperty = (int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**))SDL_LoadFunction(lib, "XGetWindowProperty");
     if (tst) fakeKey = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeKeyEvent");
   }
   ~Xlib() {
@@ -624,7 +634,7 @@ struct Xlib {
   }
   bool ok() const {
     return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
-           internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && fakeKey;
+           internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && getWindowProperty && fakeKey;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -651,7 +661,7 @@ struct BareDisplay {
     std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
                       ">/dev/null 2>&1 & echo $! > xvfb.pid)";
     EXPECT_EQ(system(cmd.c_str()), 0);
-    for (int i = 0; i < 100 && display.empty(); i++) {
+    for (int i = 0; i < kWaitSeconds * 10 && display.empty(); i++) {
       SDL_Delay(100);
       display = readFile(f.dir + "display.txt");
       if (!display.empty() && display.back() != '\n') display.clear();
@@ -662,14 +672,15 @@ struct BareDisplay {
     // window again when its renderer needs other settings): Xlib's own
     // handler would end the test process at that error, without clean-up.
     x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    for (int i = 0; i < 50 && !d; i++) {
+    for (int i = 0; i < kWaitSeconds * 10 && !d; i++) {
       d = x.openDisplay(display.c_str());
       if (!d) SDL_Delay(100);
     }
   }
   ~BareDisplay() {
     if (d) x.closeDisplay(d);
-    EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; sleep 0.5; "
+    EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; for i in $(seq 100); do "
+                      "kill -0 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null || break; sleep 0.1; done; "
                       "kill -9 $(cat qvz3.pid) $(cat xvfb.pid) 2>/dev/null; true")
                          .c_str()),
               0);
@@ -683,19 +694,51 @@ struct BareDisplay {
   // Waits for a window of this title, other than not, to have the keyboard.
   Window waitForFocus(const std::string& title, Window other = None) {
     Window w = None;
-    for (int i = 0; i < 150; i++) {
+    for (int i = 0; i < kWaitSeconds * 10; i++) {
       if (x.focused(d, &w) == title && w != other) return w;
       SDL_Delay(100);
     }
     return None;
   }
-  // As a person does, on the keyboard (to the window that has it, which
-  // the caller waited for): once the box has been read, since a key pressed
-  // as it opens counts as held from before; down, a moment, up.
-  void pressReturn() {
-    SDL_Delay(1000);
+  // When the program last read a key press for window w from the server
+  // (SDL keeps it in the window's _NET_WM_USER_TIME), 0 before the first.
+  unsigned long userTime(Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0, t = 0;
+    unsigned char* data = nullptr;
+    if (x.getWindowProperty(d, w, x.internAtom(d, "_NET_WM_USER_TIME", False), 0, 1, False, AnyPropertyType, &type,
+                            &format, &n, &left, &data) == Success &&
+        data && n == 1 && format == 32)
+      t = *(unsigned long*)data;
+    if (data) x.freeMem(data);
+    return t;
+  }
+  // Shift (which answers nothing) down and up, and a wait until the
+  // program's loop for window w has read it: the loop runs, and has looked
+  // at what came before.
+  bool pumped(Window w) {
+    const unsigned long before = userTime(w);
+    key(XK_Shift_L, true);
+    key(XK_Shift_L, false);
+    for (int i = 0; i < kWaitSeconds * 100; i++) {
+      if (userTime(w) != before) return true;
+      SDL_Delay(10);
+    }
+    ADD_FAILURE() << "the program's loop read no key in " << kWaitSeconds << " s";
+    return false;
+  }
+  // As a person does, on the keyboard, once the box (which has the keyboard,
+  // as the caller waited for) has been read: a box takes a key that it has
+  // not seen let go only MP_BOX_SETTLE_MS after it opened, as one held from
+  // before comes as a fresh press at its first repeat. Its loop runs (it has
+  // opened), that time passes by the clock it counts in, its loop has looked
+  // at its keys since; then Return down and up.
+  void pressReturn(Window box) {
+    if (!pumped(box)) return;
+    SDL_Delay(MP_BOX_SETTLE_MS + 100);
+    if (!pumped(box)) return;
     key(XK_Return, true);
-    SDL_Delay(100);
     key(XK_Return, false);
   }
   // What a window manager sends when the window's close button is pressed.
@@ -711,21 +754,21 @@ struct BareDisplay {
     x.flush(d);
   }
   bool running() { return system(("kill -0 $(cat '" + f.dir + "qvz3.pid') 2>/dev/null").c_str()) == 0; }
-  // Waits (up to 15 s) for the program to write text.
-  bool waitForOutput(const std::string& text) {
-    for (int i = 0; i < 150; i++) {
-      if (has(readFile(f.dir + "run.txt"), text)) return true;
+  // Waits for the program to write text.
+  ::testing::AssertionResult waitForOutput(const std::string& text) {
+    for (int i = 0; i < kWaitSeconds * 10; i++) {
+      if (has(readFile(f.dir + "run.txt"), text)) return ::testing::AssertionSuccess();
       SDL_Delay(100);
     }
-    return false;
+    return ::testing::AssertionFailure() << "waited " << kWaitSeconds << " s for \"" << text << "\"";
   }
-  // Waits (up to 15 s) for a window of this title to be shown, and to stay
+  // Waits for a window of this title to be shown, and to stay
   // the same window for half a second, so that it is not one SDL is about
   // to replace.
   Window waitForWindow(const std::string& prefix) {
     Window last = None;
     int same = 0;
-    for (int i = 0; i < 150; i++) {
+    for (int i = 0; i < kWaitSeconds * 10; i++) {
       Window w = x.find(d, prefix);
       XWindowAttributes a{};
       bool shown = w != None && x.getWindowAttributes(d, w, &a) && a.map_state == IsViewable;
@@ -742,17 +785,18 @@ struct BareDisplay {
     x.flush(d);
   }
   // Types lower-case letters, digits and dots (their keysyms are their
-  // characters), then Return.
-  void typeLine(const std::string& text) {
-    SDL_Delay(500);
+  // characters), then Return, into the picker w once its File box has the
+  // keyboard: the picker gives it the box at its first frames, and again
+  // after a change of folder. Its loop has run three times since (a frame
+  // each, as it reads its keys and then draws).
+  void typeLine(Window w, const std::string& text) {
+    for (int i = 0; i < 3; i++)
+      if (!pumped(w)) return;
     for (char c : text) {
       key((KeySym)c, true);
-      SDL_Delay(30);
       key((KeySym)c, false);
-      SDL_Delay(30);
     }
     key(XK_Return, true);
-    SDL_Delay(100);
     key(XK_Return, false);
   }
   // As start, and the program's exit status goes to status.txt.
@@ -763,12 +807,12 @@ struct BareDisplay {
                       " </dev/null >/dev/null 2>&1 &")
                          .c_str()),
               0);
-    for (int i = 0; i < 100 && readFile(f.dir + "qvz3.pid").empty(); i++) SDL_Delay(50);
+    for (int i = 0; i < kWaitSeconds * 20 && readFile(f.dir + "qvz3.pid").empty(); i++) SDL_Delay(50);
   }
   // The exit status of a program started by startWatched, once it has
-  // ended (up to 15 s); -1 when it has not.
+  // ended; -1 when it has not.
   int exitStatus() {
-    for (int i = 0; i < 150; i++) {
+    for (int i = 0; i < kWaitSeconds * 10; i++) {
       std::string s = readFile(f.dir + "status.txt");
       if (!s.empty() && s.back() == '\n') return atoi(s.c_str());
       SDL_Delay(100);
@@ -797,7 +841,7 @@ TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "beside the program (in " + b.f.dir +
                                                      ") or in the folder above it; a box will ask for it.\n"))
       << readFile(b.f.dir + "run.txt");
-  b.pressReturn();
+  b.pressReturn(box);
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
 }
 
@@ -815,7 +859,7 @@ TEST(Program, ClosingTheRefusalBoxLeadsToThePicker) {
   b.close(refusal);
   Window intro = b.waitForFocus("Quillmoor 3", refusal);
   ASSERT_NE(intro, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn();
+  b.pressReturn(intro);
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "in.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;"));
 }
@@ -837,26 +881,30 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   ASSERT_NE(realpath(home.c_str(), real), nullptr);
   const std::string refused = std::string(real) + "/roms/bad.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
   b.startWatched("", "HOME='" + home + "' ");
-  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn();
-  ASSERT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << readFile(b.f.dir + "run.txt");
-  b.typeLine("roms");  // a folder of the one shown: the home folder
-  b.typeLine("bad.sfc");
-  ASSERT_TRUE(b.waitForOutput(refused)) << readFile(b.f.dir + "run.txt");
-  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn();
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
   Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
   ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.typeLine("bad.sfc");  // in the folder shown last
-  for (int i = 0; i < 100; i++) {
+  b.typeLine(picker, "roms");  // a folder of the one shown: the home folder
+  b.typeLine(picker, "bad.sfc");
+  ASSERT_TRUE(b.waitForOutput(refused)) << readFile(b.f.dir + "run.txt");
+  box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.typeLine(picker, "bad.sfc");  // in the folder shown last
+  for (int i = 0; i < kWaitSeconds * 10; i++) {
     std::string out = readFile(b.f.dir + "run.txt");
     if (out.find(refused) != out.rfind(refused)) break;
     SDL_Delay(100);
   }
   std::string out = readFile(b.f.dir + "run.txt");
   ASSERT_NE(out.find(refused), out.rfind(refused)) << "the picker did not open again in roms/\n" << out;
-  ASSERT_NE(b.waitForFocus("Quillmoor 3"), (Window)None) << out;
-  b.pressReturn();
+  box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << out;
+  b.pressReturn(box);
   picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
   ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
   b.close(picker);
@@ -879,12 +927,20 @@ TEST(Program, ClosingTheStartDialogsWindowPlaysOffline) {
   b.start("--mp host --loopback", "QVZ3_DISCOVERY_PORT=0 ");
   Window dialog = b.waitForWindow("Multiplayer - Host a game");
   ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
-  SDL_Delay(300);
+  // The dialog's loop runs (a key of its own read): the close goes to it.
+  x.setInputFocus(b.d, dialog, RevertToParent, CurrentTime);
+  x.flush(b.d);
+  ASSERT_EQ(b.waitForFocus("Multiplayer - Host a game"), dialog) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.pumped(dialog)) << readFile(b.f.dir + "run.txt");
   b.close(dialog);
   ASSERT_TRUE(b.waitForOutput("joystick device(s) at start")) << readFile(b.f.dir + "run.txt");
-  SDL_Delay(2000);
+  // Played on past its first frames: up to its first audio report, at frame
+  // 600, or until it ends.
+  for (int i = 0; i < kWaitSeconds * 10 && b.running() && !has(readFile(b.f.dir + "run.txt"), "audio queue: "); i++)
+    SDL_Delay(100);
   std::string out = readFile(b.f.dir + "run.txt");
   EXPECT_TRUE(b.running()) << "the game ended:\n" << out;
+  EXPECT_TRUE(has(out, "audio queue: ")) << out;
   EXPECT_FALSE(has(out, "online:")) << out;
 }
 
@@ -900,24 +956,22 @@ TEST(Program, AQuitSignalEndsTheJoinDialogsBox) {
   b.start("--mp join --loopback", "QVZ3_DISCOVERY_PORT=0 ");
   Window dialog = b.waitForWindow("Multiplayer - Join a game");
   ASSERT_NE(dialog, (Window)None) << readFile(b.f.dir + "run.txt");
-  SDL_Delay(500);
   x.setInputFocus(b.d, dialog, RevertToParent, CurrentTime);
   x.flush(b.d);
-  SDL_Delay(200);
+  ASSERT_EQ(b.waitForFocus("Multiplayer - Join a game"), dialog) << readFile(b.f.dir + "run.txt");
   b.key(XK_Return, true);
-  SDL_Delay(100);
   b.key(XK_Return, false);
   Window box = b.waitForFocus("Join a game");
   ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
   // Answered, the box gives the keyboard back to the dialog, which goes on:
   // Return there shows the box again.
-  b.pressReturn();
+  b.pressReturn(box);
   EXPECT_EQ(b.waitForFocus("Multiplayer - Join a game"), dialog) << readFile(b.f.dir + "run.txt");
-  b.pressReturn();
+  b.pressReturn(dialog);
   ASSERT_NE(b.waitForFocus("Join a game"), (Window)None) << readFile(b.f.dir + "run.txt");
   ASSERT_TRUE(b.running()) << readFile(b.f.dir + "run.txt");
   EXPECT_EQ(system(("kill -TERM $(cat '" + b.f.dir + "qvz3.pid')").c_str()), 0);
-  for (int i = 0; i < 100 && b.running(); i++) SDL_Delay(100);
+  for (int i = 0; i < kWaitSeconds * 10 && b.running(); i++) SDL_Delay(100);
   EXPECT_FALSE(b.running()) << "the box held the game after the signal\n" << readFile(b.f.dir + "run.txt");
 }
 
@@ -937,49 +991,78 @@ TEST(Program, TheExitBoxOutlastsAHeldEsc) {
   ASSERT_TRUE(b.waitForOutput("Loaded ")) << readFile(b.f.dir + "run.txt");
   Window game = b.waitForWindow("Quillmoor 3 - native");
   ASSERT_NE(game, (Window)None);
-  SDL_Delay(500);
   x.setInputFocus(b.d, game, RevertToParent, CurrentTime);
   x.flush(b.d);
-  SDL_Delay(200);
+  ASSERT_EQ(b.waitForFocus("Quillmoor 3 - native"), game) << readFile(b.f.dir + "run.txt");
   b.key(XK_Escape, true);
   Window box = b.waitForFocus("Quillmoor 3");
   ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  SDL_Delay(1200);  // the key repeats meanwhile
+  // The key repeats meanwhile: held until the box has read two of its
+  // repeats (each a press of its own), let go, and read once more.
+  unsigned long seen = b.userTime(box);
+  for (int changes = 0, i = 0; changes < 2 && i < kWaitSeconds * 100; i++) {
+    const unsigned long now = b.userTime(box);
+    if (now != seen) changes++, seen = now;
+    else SDL_Delay(10);
+  }
+  ASSERT_NE(seen, 0u) << "no repeat of Esc reached the box";
   b.key(XK_Escape, false);
-  SDL_Delay(1000);
+  ASSERT_TRUE(b.pumped(box));
   ASSERT_TRUE(b.running()) << "the box closed by itself";
   EXPECT_EQ(b.waitForFocus("Quillmoor 3"), box);
   EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "qvz3.srm could not be written (File too large)"))
       << "the box's text is not in the log";
-  b.pressReturn();
-  for (int i = 0; i < 50 && b.running(); i++) SDL_Delay(100);
+  b.pressReturn(box);
+  for (int i = 0; i < kWaitSeconds * 10 && b.running(); i++) SDL_Delay(100);
   EXPECT_FALSE(b.running()) << "Return did not answer the box";
 }
-#endif
 
 // An X server with no other client resets when its last client leaves: the
 // first box must come on the connection that the display check made. Eight
 // starts, one after the other, each on a server of its own, without a ROM:
 // each shows the box and waits (three in ten used to print its text and end).
+// The test connects to the server only once the box's text is printed, after
+// the display check.
 TEST(Program, TheFirstBoxShowsOnAServerWithNoOtherClient) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
   for (int i = 0; i < 8; i++) {
     SCOPED_TRACE(i);
     Folder f;
     // The video driver is SDL's choice, as on a desktop: on a failed
     // connection it falls back to one that shows nothing.
     std::string cmd = "cd '" + f.dir + "' && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
-                      ">/dev/null 2>&1 & echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null "
-                      "&& break; sleep 0.1; done; (DISPLAY=:$(cat display.txt) SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER "
-                      "./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid); sleep 2.5; "
-                      "if kill -0 $(cat qvz3.pid) 2>/dev/null; then echo waiting > state.txt; fi; "
-                      "kill $(cat qvz3.pid) 2>/dev/null; sleep 0.3; kill -9 $(cat qvz3.pid) 2>/dev/null; kill $(cat xvfb.pid)";
+                      ">/dev/null 2>&1 & echo $! > xvfb.pid); for i in $(seq " + std::to_string(kWaitSeconds * 10) +
+                      "); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; (DISPLAY=:$(cat display.txt) "
+                      "SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER ./qvz3 > run.txt 2>&1 & echo $! > qvz3.pid)";
     EXPECT_EQ(system(cmd.c_str()), 0);
+    auto running = [&] { return system(("kill -0 $(cat '" + f.dir + "qvz3.pid') 2>/dev/null").c_str()) == 0; };
+    for (int k = 0; k < kWaitSeconds * 10 && running() && !has(readFile(f.dir + "run.txt"), "needs your own game ROM");
+         k++)
+      SDL_Delay(100);
+    // The box shown (a window of its title, mapped), or the program ended.
+    std::string display = readFile(f.dir + "display.txt");
+    Display* d = display.empty() ? nullptr : x.openDisplay((":" + display.substr(0, display.size() - 1)).c_str());
+    bool shown = false;
+    for (int k = 0; d && k < kWaitSeconds * 10 && running() && !shown; k++) {
+      Window w = x.find(d, "Quillmoor 3");
+      XWindowAttributes a{};
+      shown = w != None && x.getWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+      if (!shown) SDL_Delay(100);
+    }
+    const bool waiting = shown && running();
+    if (d) x.closeDisplay(d);
+    EXPECT_EQ(system(("cd '" + f.dir + "' && kill $(cat qvz3.pid) 2>/dev/null; for i in $(seq 100); do "
+                      "kill -0 $(cat qvz3.pid) 2>/dev/null || break; sleep 0.1; done; kill -9 $(cat qvz3.pid) 2>/dev/null; "
+                      "kill $(cat xvfb.pid)").c_str()),
+              0);
     std::string out = readFile(f.dir + "run.txt");
-    EXPECT_EQ(readFile(f.dir + "state.txt"), "waiting\n") << "no box was shown:\n" << out;
+    EXPECT_TRUE(waiting) << "no box was shown:\n" << out;
     EXPECT_FALSE(has(out, "no box could be shown")) << out;
   }
 }
+#endif
 
 TEST(Program, RealWindowUnderXvfb) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
@@ -992,13 +1075,13 @@ TEST(Program, RealWindowUnderXvfb) {
   // libraries keep a few allocations past exit, in modules already unloaded;
   // the play loop's own are checked by the hidden runs under the dummy
   // driver.
-  std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 120 "
+  std::string cmd = "cd '" + f.dir + "' && SDL_AUDIODRIVER=dummy timeout 240 "
                     "sh -c '(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &"
-                    " echo $! > xvfb.pid); for i in $(seq 100); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; "
+                    " echo $! > xvfb.pid); for i in $(seq 1100); do grep -q . display.txt 2>/dev/null && break; sleep 0.1; done; "
                     "DISPLAY=:$(cat display.txt) SDL_VIDEODRIVER=x11 XDG_CACHE_HOME=\"$PWD/../cache\" "
                     "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ./qvz3 --bot > run.txt 2>&1 & pid=$!; "
-                    "for i in $(seq 300); do grep -q \"Loaded \" run.txt && break; sleep 0.1; done; "
-                    "sleep 1; kill -TERM $pid; wait $pid; st=$?; kill $(cat xvfb.pid); exit $st'";
+                    "for i in $(seq 1100); do grep -q \"Loaded \" run.txt && break; sleep 0.1; done; "
+                    "kill -TERM $pid; wait $pid; st=$?; kill $(cat xvfb.pid); exit $st'";
   int st = system(cmd.c_str());
   std::string out = readFile(f.dir + "run.txt");
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,9 @@ namespace {
 // error going to outName there, or to outFd when it is not -1.
 pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std::string& outName,
                 const std::vector<std::string>& env = {}, int outFd = -1) {
+  // A file of an earlier run, read before the child truncates it, would pass
+  // for this one's output.
+  if (outFd < 0) remove((f.dir + outName).c_str());
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(f.dir.c_str()) != 0) _exit(127);
@@ -65,12 +69,14 @@ pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std
   _exit(127);
 }
 
-bool waitForText(const std::string& path, const std::string& text, int ms = 30000) {
+// Waits for the file to hold the text (the limit reached says what was
+// waited for).
+::testing::AssertionResult waitForText(const std::string& path, const std::string& text, int ms = kWaitSeconds * 1000) {
   for (int waited = 0; waited < ms; waited += 50) {
-    if (readFile(path).find(text) != std::string::npos) return true;
+    if (readFile(path).find(text) != std::string::npos) return ::testing::AssertionSuccess();
     usleep(50000);
   }
-  return false;
+  return ::testing::AssertionFailure() << "waited " << ms / 1000 << " s for \"" << text << "\" in " << path;
 }
 
 struct Ended {
@@ -79,18 +85,54 @@ struct Ended {
   int signal;  // the signal that ended it otherwise (0 when still running at the limit)
 };
 
-// Waits at most ms for the process; one still running is killed.
-Ended waitEnd(pid_t pid, int ms = 30000) {
+// Waits at most ms for the process; one still running is killed, and the
+// test fails saying so.
+Ended waitEnd(pid_t pid, int ms = kWaitSeconds * 1000) {
   int st = 0;
   for (int waited = 0; waited < ms; waited += 20) {
     if (waitpid(pid, &st, WNOHANG) == pid)
       return {WIFEXITED(st), WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0};
     usleep(20000);
   }
+  ADD_FAILURE() << "the game was still running after " << ms / 1000 << " s; killed";
   kill(pid, SIGKILL);
   waitpid(pid, &st, 0);
   return {false, -1, 0};
 }
+
+// A copy of the game that starts reads its battery file this many times:
+// the first read loads it.
+constexpr int kReadsAtStart = 2;
+
+// Reads of a file by whoever opens it, counted as they end (inotify): how a
+// test knows that a copy of the game has read the battery file, as it does
+// as it starts, after "Loaded ". Opens are watched too: two ends in a row
+// that were not read yet would come as one event.
+struct FileReads {
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  int seen = 0;
+  explicit FileReads(const std::string& path) {
+    EXPECT_GE(fd, 0);
+    EXPECT_GE(inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << path;
+  }
+  ~FileReads() { close(fd); }
+  FileReads(const FileReads&) = delete;
+  FileReads& operator=(const FileReads&) = delete;
+  // Waits until n reads in all have ended since the watch began.
+  ::testing::AssertionResult waitFor(int n, int ms = kWaitSeconds * 1000) {
+    for (int waited = 0; seen < n && waited < ms; waited += 20) {
+      alignas(inotify_event) char buf[4096];
+      ssize_t got;
+      while ((got = read(fd, buf, sizeof buf)) > 0)
+        for (char* p = buf; p < buf + got; p += sizeof(inotify_event) + ((inotify_event*)p)->len)
+          seen += (((inotify_event*)p)->mask & IN_CLOSE_NOWRITE) != 0;
+      if (seen < n) usleep(20000);
+    }
+    if (seen >= n) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << ms / 1000 << " s for read " << n << " of the battery file ("
+                                         << seen << " seen)";
+  }
+};
 
 std::vector<uint8_t> battery(uint8_t starts) {
   std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
@@ -117,8 +159,9 @@ TEST(QuitSignals, HangUpTerminateAndInterruptEndTheGameAsEscDoes) {
     f.rom(f.dir + kRomFile);
     writeBytes(f.dir + "qvz3.srm", battery(41));
     pid_t pid = startGame(f, {"--bot"}, "run.txt");
+    // The signal is taken from before "Loaded " on, and the loop's first
+    // pass runs a frame (the game counts its start) before it ends.
     ASSERT_TRUE(waitForText(f.dir + "run.txt", "Loaded ")) << readFile(f.dir + "run.txt");
-    usleep(500000);
     kill(pid, sig);
     Ended e = waitEnd(pid);
     std::string out = readFile(f.dir + "run.txt");
@@ -157,31 +200,39 @@ TEST(QuitSignals, AReaderThatGoesAwayIsNoReasonToQuit) {
 TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   Folder f;
   f.rom(f.dir + kRomFile);
-  writeBytes(f.dir + "qvz3.srm", battery(41));
+  const std::string srm = f.dir + "qvz3.srm";
+  writeBytes(srm, battery(41));
+  // The order is made: the first copy has read the battery file, then the
+  // second one has, and only then does the first one end and save.
+  FileReads reads(srm);
   pid_t first = startGame(f, {"--bot"}, "first.txt");
-  ASSERT_TRUE(waitForText(f.dir + "first.txt", "Loaded "));
-  usleep(1500000);  // the first copy's frame count runs ahead
+  ASSERT_TRUE(reads.waitFor(kReadsAtStart)) << readFile(f.dir + "first.txt");
   pid_t second = startGame(f, {"--bot"}, "second.txt");
-  ASSERT_TRUE(waitForText(f.dir + "second.txt", "Loaded "));
+  ASSERT_TRUE(reads.waitFor(kReadsAtStart + 1)) << readFile(f.dir + "second.txt");
   std::string out2 = readFile(f.dir + "second.txt");
   EXPECT_TRUE(has(out2, "Another copy of Quillmoor 3 is running from this folder.\n"
                         "This copy plays, but it does not save the battery RAM"))
       << out2;
   EXPECT_FALSE(has(readFile(f.dir + "first.txt"), "Another copy")) << "the first copy was told";
-  usleep(300000);
   // The first ends first: its save must survive the second's end.
   kill(first, SIGTERM);
   ASSERT_EQ(waitEnd(first).code, 0);
-  std::string saved = readFile(f.dir + "qvz3.srm");
+  std::string saved = readFile(srm);
   ASSERT_EQ(saved.size(), MKROM_SRAM_SIZE);
   EXPECT_EQ((uint8_t)saved[MKROM_SRAM_STARTS], 42);
+  // A write replaces the file: the same bytes (the two copies may have run
+  // as many frames) would not show it.
+  struct stat was {}, now {};
+  ASSERT_EQ(stat(srm.c_str(), &was), 0);
   kill(second, SIGTERM);
   ASSERT_EQ(waitEnd(second).code, 0);
   out2 = readFile(f.dir + "second.txt");
-  EXPECT_EQ(readFile(f.dir + "qvz3.srm"), saved) << "the second copy wrote over the first's battery RAM (frames "
-                                                 << framesIn(saved) << " -> " << framesIn(readFile(f.dir + "qvz3.srm"))
-                                                 << ")\n"
-                                                 << out2;
+  ASSERT_EQ(stat(srm.c_str(), &now), 0);
+  EXPECT_TRUE(readFile(srm) == saved && now.st_ino == was.st_ino && now.st_mtim.tv_sec == was.st_mtim.tv_sec &&
+              now.st_mtim.tv_nsec == was.st_mtim.tv_nsec)
+      << "the second copy wrote over the first's battery RAM (frames " << framesIn(saved) << " -> "
+      << framesIn(readFile(srm)) << ")\n"
+      << out2;
   // The first copy ended, but saved after this one had loaded: this one
   // says so, not that another copy still runs.
   EXPECT_TRUE(has(out2, "battery RAM not saved: the other copy of the game saved the battery file while this one "
@@ -192,11 +243,10 @@ TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   // With the first copy gone, the next one is the only one again.
   pid_t third = startGame(f, {"--bot"}, "third.txt");
   ASSERT_TRUE(waitForText(f.dir + "third.txt", "Loaded "));
-  usleep(300000);
   kill(third, SIGTERM);
   ASSERT_EQ(waitEnd(third).code, 0);
   EXPECT_FALSE(has(readFile(f.dir + "third.txt"), "Another copy")) << readFile(f.dir + "third.txt");
-  EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 43);
+  EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 43);
 }
 
 TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
@@ -214,8 +264,9 @@ TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
   ASSERT_TRUE(waitForText(f.dir + "first.txt", "Loaded "));
   pid_t second = startGame(f, {"--bot"}, "second.txt", env);
   // The second has looked at the battery file and the rescues before the
-  // first one's last save.
-  ASSERT_TRUE(waitForText(f.dir + "second.txt", "whose folder is not there"));
+  // first one's last save: its start's box, shown once both were looked at,
+  // is in its output.
+  ASSERT_TRUE(waitForText(f.dir + "second.txt", "the game starts without saved games."));
   kill(first, SIGTERM);
   ASSERT_EQ(waitEnd(first).code, 0);
   ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << readFile(f.dir + "first.txt");
@@ -227,7 +278,7 @@ TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
   EXPECT_FALSE(has(out2, "the saves of this session are written to")) << "a promise to a copy that does not save\n"
                                                                        << out2;
   EXPECT_TRUE(has(out2, "The other copy of Quillmoor 3 in this folder saved the game while this one played")) << out2;
-  Result third = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+  Result third = playAndQuit(f, "HOME='" + home + "' ");
   EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << third.out;
 }
 
@@ -252,9 +303,9 @@ TEST(BatteryFileRuns, ABatteryFileChangedOnDiskSinceItWasLoadedIsKeptAside) {
   f.rom(f.dir + kRomFile);
   std::string srm = f.dir + "qvz3.srm";
   writeBytes(srm, battery(41));
+  FileReads reads(srm);
   pid_t pid = startGame(f, {"--bot"}, "run.txt");
-  ASSERT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
-  usleep(300000);
+  ASSERT_TRUE(reads.waitFor(kReadsAtStart)) << readFile(f.dir + "run.txt");
   // Another program puts its own file in place (as a backup tool would).
   writeBytes(srm + ".new", battery(77));
   ASSERT_EQ(rename((srm + ".new").c_str(), srm.c_str()), 0);
@@ -293,7 +344,7 @@ TEST(BatteryFileRuns, ABatteryPathThatIsNoFileIsRefusedAndNothingIsRenamed) {
     ASSERT_EQ(symlink(c.target, (f.dir + "qvz3.srm").c_str()), 0);
     const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-    Result r = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    Result r = playAndQuit(f, "HOME='" + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, std::string("qvz3.srm: ") + c.said + "")) << r.out;
     EXPECT_TRUE(has(r.out, "Your saved games could not be written: " + f.dir + "qvz3.srm is " + c.said)) << r.out;
@@ -329,13 +380,13 @@ TEST(BatteryFileRuns, WhateverHoldsTheBatteryFilesNameThePlayBuildsUpInTheHomeFo
     c.make(f.dir + "qvz3.srm");
     const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-    Result first = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    Result first = playAndQuit(f, "HOME='" + home + "' ");
     EXPECT_EQ(first.status, 0) << first.out;
     EXPECT_TRUE(has(first.out, f.dir + "qvz3.srm is " + c.said)) << first.out;
     EXPECT_FALSE(has(first.out, "not a regular file")) << first.out;
     ASSERT_EQ(readFile(rescued).size(), MKROM_SRAM_SIZE) << "the play is lost\n" << first.out;
     const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
-    Result second = playAndQuit(f, 0.5, "HOME='" + home + "' ");
+    Result second = playAndQuit(f, "HOME='" + home + "' ");
     EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << second.out;
     EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << second.out;
     struct stat st;
@@ -389,10 +440,13 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
                 "but it cannot save there; nothing there is renamed or replaced.";
        }},
   };
+  // A row that cannot run here does not count as passed: the others run,
+  // and the test ends as a skip that names it.
+  std::string notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.otherUser && root && system("command -v setpriv >/dev/null 2>&1") != 0) {
-      printf("%s: skipped, setpriv is needed to play as another user than root\n", c.name);
+      notRun += std::string(notRun.empty() ? "" : ", ") + c.name;
       continue;
     }
     Folder f;
@@ -401,8 +455,7 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
     const std::string home = f.parent + "home/";
     ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
     ASSERT_EQ(chmod(home.c_str(), 0777), 0);
-    Result r = playAndQuit(f, 0.5,
-                           (c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "") +
+    Result r = playAndQuit(f, (c.otherUser && root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env " : "") +
                                std::string("HOME='") + home + "' ");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string told = c.told(f);
@@ -411,6 +464,7 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
     // Before the session is played, not at its end.
     EXPECT_LT(at, r.out.find("audio (")) << r.out;
   }
+  if (!notRun.empty()) GTEST_SKIP() << notRun << ": setpriv is needed to play as another user than root";
 }
 
 TEST(BatteryFileRuns, StaleTemporaryFilesOfOurOwnAreRemovedAtStart) {
@@ -476,7 +530,7 @@ TEST(LogFile, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   Folder f;
   f.rom(f.dir + kRomFile);
   ASSERT_EQ(mkfifo((f.dir + "qvz3.log").c_str(), 0644), 0);
-  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 ./qvz3 --hidden-test 10 >&- 2>/dev/null";
+  std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 --hidden-test 10 >&- 2>/dev/null";
   int st = system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st) << " (124: it hung)";
   remove((f.dir + "qvz3.log").c_str());
@@ -484,8 +538,8 @@ TEST(LogFile, ALogThatIsAFifoAndClosedStandardDescriptorsDoNotHoldTheStart) {
   // All three standard descriptors closed: the log gets the output, and
   // SIGTERM ends the game with its battery RAM written.
   cmd = "cd '" + f.dir + "' && (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qvz3 --bot <&- >&- 2>&- & pid=$!; "
-        "for i in $(seq 300); do grep -q 'Loaded ' qvz3.log 2>/dev/null && break; sleep 0.1; done; sleep 0.5; "
-        "kill -TERM $pid; for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+        "for i in $(seq 1200); do grep -q 'Loaded ' qvz3.log 2>/dev/null && break; sleep 0.1; done; "
+        "kill -TERM $pid; for i in $(seq 1200); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
         "kill -KILL $pid 2>/dev/null; wait $pid)";
   st = system(cmd.c_str());
   std::string log = readFile(f.dir + "qvz3.log");
@@ -510,7 +564,7 @@ TEST(LogFile, OutputThatReachesNoOneGoesToTheLog) {
     SCOPED_TRACE(c.name);
     Folder f;
     f.rom(f.dir + kRomFile);
-    std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 ./qvz3 --hidden-test 10 2>/dev/null " +
+    std::string cmd = "cd '" + f.dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./qvz3 --hidden-test 10 2>/dev/null " +
                       c.redirect;
     int st = system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << WEXITSTATUS(st);
@@ -602,7 +656,7 @@ TEST(MissingDevices, WithoutADisplayTheGameSaysSoAndEnds) {
     std::vector<std::string> args;
     if (c.args[0]) args.push_back(c.args);
     pid_t pid = startGame(f, args, "run.txt", {"-SDL_VIDEODRIVER", "-DISPLAY", "-WAYLAND_DISPLAY", "-XDG_RUNTIME_DIR"});
-    Ended e = waitEnd(pid, 20000);
+    Ended e = waitEnd(pid);
     std::string out = readFile(f.dir + "run.txt");
     EXPECT_TRUE(e.exited) << "still running without a display\n" << out;
     EXPECT_EQ(e.code, 1) << out;
@@ -734,10 +788,7 @@ TEST(EscapedNames, FolderNamesWithControlCharactersArePrintedEscaped) {
 }
 
 TEST(CoverageList, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowed) {
-  if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
-  }
+  if (geteuid() != 0) GTEST_SKIP() << "only a copy run as root refuses links, and this runs as another user";
   struct passwd* pw = getpwnam("nobody");
   const uid_t nobody = pw ? pw->pw_uid : 65534;
   struct {
@@ -774,7 +825,7 @@ TEST(CoverageList, AsRootACoverageLinkAnotherUserPutBesideTheProgramIsNotFollowe
 TEST(FindHosts, FindHostsUnderAFloodEndsOnTime) {
   Folder f;
   pid_t pid = startGame(f, {"--loopback", "--find-hosts", "2"}, "run.txt", {"QVZ3_DISCOVERY_PORT=0"});
-  ASSERT_TRUE(waitForText(f.dir + "run.txt", "listening for games on UDP port ", 5000)) << readFile(f.dir + "run.txt");
+  ASSERT_TRUE(waitForText(f.dir + "run.txt", "listening for games on UDP port ")) << readFile(f.dir + "run.txt");
   auto t0 = std::chrono::steady_clock::now();
   std::string out = readFile(f.dir + "run.txt");
   int port = atoi(out.c_str() + out.find("UDP port ") + 9);
@@ -812,17 +863,15 @@ std::string asPlayer(const Folder& f) {
 }
 
 TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
-  if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, setpriv is needed to play as another user than root\n");
-    return;
-  }
+  if (geteuid() == 0 && system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setpriv is needed to play as another user than root";
   Folder f;
   f.rom(f.dir + kRomFile);
   const std::string home = f.parent + "home/", target = f.parent + "disk/saves/qvz3.srm";
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
   ASSERT_EQ(symlink(target.c_str(), (f.dir + "qvz3.srm").c_str()), 0);
   const std::string user = asPlayer(f);
-  Result r = playAndQuit(f, 0.5, user + "HOME='" + home + "' ");
+  Result r = playAndQuit(f, user + "HOME='" + home + "' ");
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string rescued = home + "qvz3-rescued.srm";
   const std::string told = f.dir + "qvz3.srm is a link to " + target +
@@ -842,7 +891,7 @@ TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
   // The next start, the disk still not there, plays on from the rescue and
   // keeps saving to it.
   const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
-  r = playAndQuit(f, 0.5, user + "HOME='" + home + "' ");
+  r = playAndQuit(f, user + "HOME='" + home + "' ");
   EXPECT_TRUE(has(r.out, "The game plays on from your saved games in " + rescued)) << r.out;
   EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << r.out;
   EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << "a new rescue file each start";
@@ -851,10 +900,8 @@ TEST(BatteryFileRuns, SavesForADiskThatIsNotMountedGoToTheHomeFolder) {
 TEST(BatteryFileRuns, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwnersAlone) {
   // The owner's install (root's folder where the suite runs as root) started
   // by "nobody", twice, the second time while the owner plays too.
-  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0) {
-    printf("skipped, this needs root and setpriv to play as another user\n");
-    return;
-  }
+  if (geteuid() != 0 || system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "this needs root, and setpriv to play as another user";
   Folder f;
   f.rom(f.dir + kRomFile);
   writeBytes(f.dir + "qvz3.srm", battery(41));
@@ -863,7 +910,7 @@ TEST(BatteryFileRuns, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwners
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
   ASSERT_EQ(system(("chown nobody: '" + home + "'").c_str()), 0);
   const std::string other = "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME='" + home + "' ";
-  Result first = playAndQuit(f, 0.5, other);
+  Result first = playAndQuit(f, other);
   EXPECT_EQ(first.status, 0) << first.out;
   size_t told = first.out.find("This copy of Quillmoor 3 may not write in its folder " +
                                f.dir.substr(0, f.dir.size() - 1) + " (it is root's), so it keeps your saved games in a "
@@ -876,7 +923,7 @@ TEST(BatteryFileRuns, AnotherUsersInstallKeepsThatPlayersSavesAndLeavesTheOwners
   // The owner plays meanwhile: that copy holds the folder and saves.
   pid_t owner = startGame(f, {"--bot"}, "owner.txt");
   ASSERT_TRUE(waitForText(f.dir + "owner.txt", "Loaded ")) << readFile(f.dir + "owner.txt");
-  Result second = playAndQuit(f, 0.5, other);
+  Result second = playAndQuit(f, other);
   EXPECT_EQ(second.status, 0) << second.out;
   EXPECT_TRUE(has(second.out, "The game plays on from them, and saves there")) << second.out;
   EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], 43) << "the second start did not play on\n" << second.out;
@@ -914,7 +961,7 @@ TEST(LogFile, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
   pid_t next = startGame(f, {"--bot"}, "", {}, null);
   close(null);
   bool fresh = false;
-  for (int waited = 0; waited < 30000 && !fresh; waited += 50) {
+  for (int waited = 0; waited < kWaitSeconds * 1000 && !fresh; waited += 50) {
     const std::string now = readFile(f.dir + "qvz3.log");
     fresh = has(now, "Loaded ") && !has(now, "Another copy");
     if (!fresh) usleep(50000);

@@ -21,6 +21,7 @@
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 #include "files.h"
+#include "romfile.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ std::string realPath(const std::string& p) {
 std::string makeCheckout() {
   std::string co = tempDir("setup");
   for (const char* sub : {"scripts", "src", "src/app"}) mkdir((co + sub).c_str(), 0755);
-  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && "
+  EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/test' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" +
+                    co + "scripts/' && "
                     "cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
@@ -260,13 +262,20 @@ struct Player {
               "[ \"$1\" != --build ] || [ -z \"${QVZ_DURING_BUILD-}\" ] || sh -c \"$QVZ_DURING_BUILD\"\n"
               "exec '" + real + "' \"$@\"\n");
     chmod((home + "bin/cmake").c_str(), 0755);
-    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= ";
+    env = "PATH='" + home + "bin':\"$PATH\" SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME= XDG_CURRENT_DESKTOP=test ";
   }
   ~Player() { EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0); }
 
   std::string setup(const std::string& args, int* status, const std::string& before = "") const {
     remove(calls.c_str());
     return run("cd '" + home + "' && " + before + env + "'" + co + "scripts/setup' " + args, status);
+  }
+  // A setup that could wait on what a case puts in its way (a FIFO) is
+  // ended after a time only a hung one reaches, and the output says so.
+  std::string setupUnlessHung(const std::string& args, int* status) const {
+    std::string out = setup(args, status, "timeout 600 env ");
+    if (*status == 124) out += "\n(setup did not end within 600 s: it hangs, waiting on something in its way)\n";
+    return out;
   }
   // The build's own call of cmake, as the stand-in saw it.
   std::string buildCall() const {
@@ -280,11 +289,11 @@ struct Player {
 // A copy of the game playing from FOLDER: it holds FOLDER/qvz3.lock locked
 // (whatever kind of file that is) until it is ended. holdCommand starts one
 // in the background and waits until it holds the lock (LOCK.holder then
-// names its process); a Holder ends it when it goes.
+// names its process) or has ended without it; a Holder ends it when it goes.
 std::string holdCommand(const std::string& lock) {
   return "bash -c 'exec 3<>\"$0\" && flock -n 3 && echo $$ >\"$0.holder.tmp\" && mv \"$0.holder.tmp\" \"$0.holder\" && "
          "exec sleep 600' '" + lock + "' </dev/null >/dev/null 2>&1 & "
-         "i=0; while ! [ -e '" + lock + ".holder' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done";
+         "while ! [ -e '" + lock + ".holder' ] && kill -0 $! 2>/dev/null; do sleep 0.01; done";
 }
 
 struct Holder {
@@ -351,10 +360,10 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"HOME empty", "HOME= ", "--prefix '" + h + "x'", "HOME is unset or empty: setup puts the launcher in ~/.local/bin", 1},
       {"HOME relative", "HOME=rel ", "", "HOME is \"rel\", not an absolute path", 1},
       {"a newline in HOME", "HOME=\"$(printf '" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=')\" ", "",
-       "The home folder (HOME) $'" + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk=' holds a control character", 1},
+       "The home folder (HOME) " + h + "nl\\nExec=touch " + h + "PWN\\nX-Junk= holds a control character", 1},
       {"a tab in XDG_DATA_HOME", "XDG_DATA_HOME=\"$(printf '" + h + "t\\tab')\" ", "",
-       "The data folder (XDG_DATA_HOME) $'" + h + "t\\tab' holds a control character", 1},
-      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder $'" + h + "cr\\r' holds a control character",
+       "The data folder (XDG_DATA_HOME) " + h + "t\\tab holds a control character", 1},
+      {"a CR in the prefix", "", "--prefix \"$(printf '" + h + "cr\\r')\"", "The folder " + h + "cr\\r holds a control character",
        1},
       {"JOBS that is no number", "JOBS=x2 ", "", "JOBS=x2 is not a number of build jobs (1 or more).", 2},
       {"JOBS=0", "JOBS=0 ", "", "JOBS=0 is not a number of build jobs (1 or more).", 2},
@@ -371,8 +380,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
        "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
       {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
-       "The home folder (HOME) $'" + h + "\\377' is not UTF-8 text", 1},
-      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder $'" + h + "g\\351' is not UTF-8 text", 1},
+       "The home folder (HOME) " + h + "\\xff is not UTF-8 text", 1},
+      {"a prefix that is not UTF-8", "", "--prefix \"$(printf '" + h + "g\\351')\"", "The folder " + h + "g\\xe9 is not UTF-8 text", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,7 +474,7 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
     if (c.kind == LINK_TO_DEVICE) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }
     std::unique_ptr<Holder> holder(c.held ? new Holder(lock) : nullptr);
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 120 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, c.says)) << out;
   }
@@ -480,7 +489,7 @@ TEST(Setup, TakesTheFolderLockOfAnyKindWithoutWaitingAndHoldsItToTheEnd) {
   {
     Holder copy(lock, false);  // started by the stand-in, ended here
     setenv("QVZ_DURING_BUILD", ("mkdir -p '" + p.dir + "' && " + holdCommand(lock)).c_str(), 1);
-    out = p.setup("", &status, "timeout 120 env ");
+    out = p.setupUnlessHung("", &status);
     unsetenv("QVZ_DURING_BUILD");
   }
   EXPECT_EQ(status, 1) << out;
@@ -539,15 +548,53 @@ TEST(Setup, MovesAFileWholeOrNotAtAllAndSaysWhatItLeaves) {
   EXPECT_FALSE(exists(p.co + "game"));
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games");
 
-  // Another file of the same size is not the same.
-  oldGame("same size");
-  writeFile(p.co + "game/qvz3.srm", "saved gameZ");
-  writeFile(p.dir + "qvz3.srm", "saved games");
-  out = p.setup("", &status);
-  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + p.dir +
-                           "qvz3.srm is there already, and it is another file (11 bytes there, 11 here)\n"))
-      << out;
-  EXPECT_EQ(readFile(p.co + "game/qvz3.srm"), "saved gameZ");
+  // Another file of the same size is not the same; two battery files,
+  // always of one size, are told apart by when they were saved, and the
+  // game plays the newer: the one there is kept as the first older file
+  // whose name holds nothing.
+  struct {
+    const char* name;
+    const char* file;
+    bool earlierIsNewer;
+    bool olderTaken;  // a folder holds the name qvz3.srm.older
+  } cases[] = {
+      {"another settings.ini", "settings.ini", false, false},
+      {"the new folder's battery file saved last", "qvz3.srm", false, false},
+      {"the earlier folder's battery file saved last", "qvz3.srm", true, false},
+      {"saved last, the first older name taken", "qvz3.srm", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    oldGame(c.name);
+    const std::string from = p.co + "game/" + c.file, to = p.dir + c.file;
+    writeFile(from, "saved gameZ");
+    writeFile(to, "saved games");
+    if (c.olderTaken) mkdir((p.dir + "qvz3.srm.older").c_str(), 0755);
+    ASSERT_EQ(system(("touch -d '2024-05-01 10:00:00' '" + (c.earlierIsNewer ? to : from) + "' && touch -d '2024-05-02 11:30:00' '" +
+                      (c.earlierIsNewer ? from : to) + "'").c_str()),
+              0);
+    out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string aside = p.dir + (c.olderTaken ? "qvz3.srm.older2" : "qvz3.srm.older");
+    if (std::string(c.file) == "settings.ini") {
+      EXPECT_TRUE(has(out, "left game/settings.ini where it is: " + to + " is there already, and it is another file (11 bytes there, 11 here)\n"))
+          << out;
+    } else if (!c.earlierIsNewer) {
+      EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + to + " is there already, and it is another battery file, saved "
+                           "2024-05-02 11:30:00, this one 2024-05-01 10:00:00; the game plays the one in " +
+                           p.dir.substr(0, p.dir.size() - 1) + "\n"))
+          << out;
+    } else {
+      EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + to + ": it was saved 2024-05-02 11:30:00, after the battery file there, which "
+                           "is kept as " + aside + " (saved 2024-05-01 10:00:00)\n"))
+          << out;
+    }
+    EXPECT_EQ(readFile(to), c.earlierIsNewer ? "saved gameZ" : "saved games") << out;
+    EXPECT_EQ(exists(from), !c.earlierIsNewer) << out;
+    if (c.earlierIsNewer) {
+      EXPECT_EQ(readFile(aside), "saved games") << out;
+    }
+  }
 
   // Battery files a copy set aside are named.
   oldGame("set aside");
@@ -761,7 +808,7 @@ TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
     if (c.kind == HARD_LINK) { ASSERT_EQ(link(victim.c_str(), c.at.c_str()), 0); }
     if (c.kind == FIFO) { ASSERT_EQ(mkfifo(c.at.c_str(), 0644), 0); }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(readFile(victim), "private\n");
     struct stat st;
@@ -961,6 +1008,16 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n")) << out;
   }
+  // Once the game is installed, its own help is shown at once, without a
+  // setup first.
+  for (const char* args : {"-- --help", "-- -h"}) {
+    SCOPED_TRACE(args);
+    int status = -1;
+    std::string out = p.setup(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "started " + p.dir + "qvz3 with " + std::string(args + 3) + "\n");
+    EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
+  }
 }
 
 TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) {
@@ -989,16 +1046,19 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     out = p.setup("", &status, c.env);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+    // One command for one step: the game's line names the one that
+    // imports a ROM.
     EXPECT_EQ(has(out, "The game ended without a ROM, as none was chosen. Start it again with " + p.home +
-                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with " +
-                           p.home + ".local/bin/qvz3 --import PATH"),
+                           ".local/bin/qvz3 or from the application menu and pick your ROM file, or put it beside the game with "
+                           "the --import command the game named above.\n"),
               c.noRom)
         << out;
-    // Before the build: what it builds, and about how long it takes.
+    // At its start: what it does, and about how long the build takes.
+    EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
+    EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_TRUE(has(out, "How long the first build takes is in " + p.co.substr(0, p.co.size() - 1) +
-                             "/docs/developers.md (Build time)"))
-        << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
   EXPECT_TRUE(exists(p.co + "build/setup.log"));
@@ -1047,7 +1107,7 @@ TEST(Setup, NamesAndLeavesTheSavesItCannotMoveAndSaysSo) {
       copy.reset(new Holder(p.co + "game/qvz3.lock"));
     }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, c.says)) << out;
     EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
@@ -1104,6 +1164,43 @@ TEST(Setup, LeavesALauncherOrMenuEntryOfSomeoneElsesAndNeverNamesIt) {
       EXPECT_EQ(readFile(apps + "qvz3.desktop"), mine) << out;
       EXPECT_FALSE(exists(bin + "qvz3")) << out;
     }
+  }
+}
+
+// How to start the game, as this machine allows: the menu only where a
+// desktop is (this session's, or one a display manager offers), and the
+// launcher's whole path while its folder is not on the PATH, with what puts
+// it there.
+TEST(Setup, SaysHowToStartTheGameAsThisMachineAllowsIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string bin = p.home + ".local/bin", launcher = bin + "/qvz3";
+  const std::string debianProfile = "if [ -d \"$HOME/.local/bin\" ] ; then\n    PATH=\"$HOME/.local/bin:$PATH\"\nfi\n";
+  mkdir((p.home + "sessions").c_str(), 0755);
+  mkdir((p.home + "sessions/xsessions").c_str(), 0755);
+  writeFile(p.home + "sessions/xsessions/desktop.desktop", "[Desktop Entry]\nName=A desktop\n");
+  struct {
+    const char* name;
+    std::string env, profile, says;
+  } cases[] = {
+      {"a desktop session, a profile that adds the folder", "XDG_CURRENT_DESKTOP=GNOME ", debianProfile,
+       "Start it with " + launcher + " or from the application menu (" + bin + " is not on your PATH yet: your next login puts it "
+       "there, as " + p.home + ".profile says, and then qvz3 starts it).\n"},
+      {"no desktop, no profile", "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none' ", "",
+       "Start it with " + launcher + " (" + bin + " is not on your PATH, and no login puts it there: add the line "
+       "PATH=\"$HOME/.local/bin:$PATH\" to " + p.home + ".profile, and from your next login on qvz3 starts it).\n"},
+      {"a display manager's sessions, the launcher on the PATH",
+       "XDG_CURRENT_DESKTOP= XDG_DATA_DIRS='" + p.home + "none:" + p.home + "sessions' PATH='" + bin + "':\"$PATH\" ", "",
+       "Start it with qvz3 or from the application menu.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove((p.home + ".profile").c_str());
+    if (!c.profile.empty()) writeFile(p.home + ".profile", c.profile);
+    int status = -1;
+    std::string out = run("cd '" + p.home + "' && " + p.env + c.env + "'" + p.co + "scripts/setup'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
   }
 }
 
@@ -1177,7 +1274,7 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
     if (c.kind == LINK) { ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0); }
     if (c.kind == FIFO) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, "moved game/qvz3.srm")) << out;
     EXPECT_EQ(readFile(seen), "file\nheld\nfolder-held\n") << out;
@@ -1193,7 +1290,7 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   writeFile(p.home + "bin/sync", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
   {
     int status = -1;
-    std::string out = p.setup("", &status, "timeout 60 env ");
+    std::string out = p.setupUnlessHung("", &status);
     EXPECT_EQ(status, 143) << out;
     struct stat st;
     EXPECT_NE(lstat(lock.c_str(), &st), 0) << "left by a setup that was ended";
@@ -1389,21 +1486,28 @@ TEST(Setup, AUserWhoMayNotUninstallACopyIsToldWhyAndNothingGoes) {
   // whose folder is not writable.
   ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
   ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
-  std::string as, says;
+  std::string as;
   // The owner's folder, as the owner made it, or open to every user: the
-  // other user removes nothing from it either way.
-  mode_t modes[] = {0755, 0777};
+  // other user removes nothing from it either way, and is told why.
+  struct {
+    mode_t mode;
+    std::string says;
+  } cases[] = {
+      {0755, "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
+             "nothing was removed."},
+      {0777, "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody: it uninstalls only a copy of nobody's own, "
+             "though that folder lets nobody change it, so nothing was removed."},
+  };
   if (root) {
     mkdir((p.home + "nobody").c_str(), 0755);
     ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
     as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    says = "Quillmoor 3 in " + dir + " is root's install, and setup runs as nobody, who may not remove files from that folder: "
-           "nothing was removed.";
   } else {
-    modes[0] = modes[1] = 0555;
-    says = "Setup cannot remove files from " + dir + ": the folder is not writable";
+    for (auto& c : cases) c = {0555, "Setup cannot remove files from " + dir + ": the folder is not writable"};
   }
-  for (mode_t mode : modes) {
+  for (const auto& c : cases) {
+    const mode_t mode = c.mode;
+    const std::string& says = c.says;
     SCOPED_TRACE(mode);
     ASSERT_EQ(chmod(dir.c_str(), mode), 0);
     out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --uninstall --purge --prefix '" + dir + "'", &status);
@@ -1531,6 +1635,28 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
   EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
 }
 
+// Setup prints a name as the game does: nothing in it reaches the
+// terminal as a control, a forged line or a turn of the text's direction.
+TEST(Setup, PrintsNamesAsTheGamePrintsThem) {
+  std::string dir = tempDir("shown");
+  const char* names[] = {
+      "plain name",         "a\nline break",      "tab\there",        "cr\r",          "back\\slash",     "esc\x1b[31m",
+      "del\x7f",            "not utf-8 \xff\xe9",  "cut \xe2\x80",      "surrogate \xed\xa0\x80",  "overlong \xe0\x80\xaf",
+      "right-to-left mark \xe2\x80\x8f", "override \xe2\x80\xae", "isolate \xe2\x81\xa6", "arabic mark \xd8\x9c",
+      "C1 \xc2\x9b",       "\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x8e\xae",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(printable(name));
+    writeFile(dir + "name", name);
+    writeFile(dir + "shown.sh", "eval \"$(sed -n '/^utf8_re=/,/^## The folders/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
+                                "IFS= read -r -d '' n <'" + dir + "name'; shown \"$n\"\n");
+    int status = -1;
+    EXPECT_EQ(run("bash '" + dir + "shown.sh'", &status), printable(name));
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
 // A name holding a line break or bytes that are not text is one name: the
 // purge removes that file and no other whose name is a piece of it, and the
 // name is printed escaped, so that no piece forges a line of its own.
@@ -1558,8 +1684,8 @@ TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
     EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
-    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\nnotes.txt'\n")) << out;
-    EXPECT_TRUE(has(out, "  $'qvz3.srm.older\\377'\n")) << out;
+    EXPECT_TRUE(has(out, "  qvz3.srm.older\\nnotes.txt\n")) << out;
+    EXPECT_TRUE(has(out, "  qvz3.srm.older\\xff\n")) << out;
     EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
     ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
   }
@@ -1602,6 +1728,111 @@ TEST(Setup, ASecondSetupInTheSameCheckoutStopsBeforeItBuilds) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "started " + p.home + "second/qvz3 with\n")) << out;
   EXPECT_FALSE(has(out, "Another ./scripts/setup is running")) << out;
+}
+
+// A checkout setup may not write in (another user's, or one whose build/
+// is not writable) is told in setup's own words, before it configures.
+TEST(Setup, ACheckoutItMayNotWriteInIsToldInItsOwnWords) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  ASSERT_EQ(mkdir((p.co + "build").c_str(), 0755), 0);
+  std::string as, says;
+  if (root) {
+    // Root's checkout, set up by another user.
+    ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
+    mkdir((p.home + "nobody").c_str(), 0755);
+    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
+    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    says = "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as nobody. "
+           "Run ./scripts/setup as root, or in a checkout of your own";
+  } else {
+    // A build/ whose mode forbids writing.
+    ASSERT_EQ(chmod((p.co + "build").c_str(), 0555), 0);
+    says = "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable";
+  }
+  int status = -1;
+  std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + p.home + "nobody/q3'", &status);
+  chmod((p.co + "build").c_str(), 0755);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+}
+
+namespace {
+
+// Waits until a file is there, for a time only a program that hangs takes.
+bool waitForFile(const std::string& path, const std::string& what) {
+  for (int i = 0; i < 60000; i++) {
+    if (exists(path)) return true;
+    usleep(10000);
+  }
+  ADD_FAILURE() << "waited 600 s for " << what << " (" << path << ")";
+  return false;
+}
+
+// A command started in the background: its output goes to NAME.out, and
+// NAME.done appears once it and everything it left running have ended.
+void startInBackground(const std::string& cmd, const std::string& name) {
+  EXPECT_EQ(system(("(" + cmd + " 2>&1 | cat >'" + name + ".out'; touch '" + name + ".done') </dev/null >/dev/null 2>&1 &").c_str()),
+            0);
+}
+
+// A build step of the stand-in cmake that notes it began (in FILE) and
+// then waits for GO.
+std::string buildUntil(const std::string& file, const std::string& go) {
+  return "QVZ_DURING_BUILD=\"touch '" + file + "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" ";
+}
+
+}  // namespace
+
+// One build at a time in a checkout: ./scripts/test waits while setup
+// builds, saying for whom, and setup stops while ./scripts/test builds.
+// What they start holds no lock: a build left running by a setup that was
+// killed does not stop the next setup.
+TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string at = "cd '" + p.home + "' && " + p.env, h = p.home;
+  startInBackground(at + buildUntil(h + "setup.building", h + "setup.go") + "'" + p.co + "scripts/setup'", h + "setup");
+  ASSERT_TRUE(waitForFile(h + "setup.building", "setup's build"));
+  startInBackground(at + buildUntil(h + "test.building", h + "test.go") + "'" + p.co + "scripts/test'", h + "test");
+  bool waits = false;
+  for (int i = 0; i < 60000 && !waits && !exists(h + "test.done") && !exists(h + "test.building"); i++) {
+    waits = has(readFile(h + "test.out"), "is building in build/ of this checkout; waiting until it ends");
+    if (!waits) usleep(10000);
+  }
+  EXPECT_TRUE(waits) << readFile(h + "test.out");
+  EXPECT_TRUE(has(readFile(h + "test.out"), "scripts/test: ./scripts/setup (process ")) << readFile(h + "test.out");
+  EXPECT_FALSE(has(readFile(p.calls), "QVZ_ASSERTS")) << "the test command configured while setup built: " << readFile(p.calls);
+  writeFile(h + "setup.go", "");
+  ASSERT_TRUE(waitForFile(h + "setup.done", "setup's end"));
+  EXPECT_TRUE(has(readFile(h + "setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup.out");
+  ASSERT_TRUE(waitForFile(h + "test.building", "the test command's build"));
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, "./scripts/test is running in this checkout (" + p.co.substr(0, p.co.size() - 1) + ", process ")) << out;
+  EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+  writeFile(h + "test.go", "");
+  ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
+
+  // Setup killed in its build; the build goes on without it.
+  startInBackground(at +
+                        "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
+                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done\" '" + p.co + "scripts/setup'",
+                    h + "killed");
+  ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "is running in this checkout")) << out;
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  writeFile(h + "orphan.go", "");
+  ASSERT_TRUE(waitForFile(h + "killed.done", "the end of the build the killed setup left"));
 }
 
 // The game is started where setup was, so that a FILE named relative to
@@ -1680,6 +1911,64 @@ TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
   }
 }
 
+// The uninstall finds the rescues of its folder by the game's own rule,
+// wherever the record's names lead now; it names and purges those and no
+// other, and prints every name as the game does.
+TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string rlm = "\xe2\x80\x8f", h = p.home, rescue = h + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX;
+  const std::string saves = "saved games";
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", saves.size(), (unsigned)crc32((const uint8_t*)saves.data(), saves.size()));
+  enum Battery { FILE_THERE, LINKED };
+  struct {
+    const char* name;
+    std::string dir;  // installed into
+    Battery battery;
+    std::string folder, file, which;  // the record's lines (the folder's, the battery file's, what it held)
+    std::string extra;                // after the record's four lines
+    bool empty;                       // the rescue holds nothing yet
+    bool theirs;                      // the game would not take it for this folder's
+  } cases[] = {
+      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", false, false},
+      {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
+       "x", "nothing", "", false, false},
+      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
+      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, false},
+      {"another folder's, which is there", h + "q3/", FILE_THERE, h + "disk/", h + "disk/qvz3.srm", held, "", false, true},
+      {"a place gone, but another file", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", "3 bytes, CRC-32 00000000", "", false, true},
+      {"no rescue yet", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", true, true},
+      {"a record of five lines", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "more\n", false, true},
+  };
+  mkdir((h + "disk").c_str(), 0755);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("--prefix '" + c.dir + "'", &status);
+    ASSERT_EQ(status, 0) << out;
+    if (c.battery == LINKED) {
+      writeFile(h + "disk/qvz3.srm", saves);
+      ASSERT_EQ(symlink((h + "disk/qvz3.srm").c_str(), (c.dir + "qvz3.srm").c_str()), 0);
+    } else {
+      writeFile(c.dir + "qvz3.srm", saves);
+    }
+    writeFile(rescue, c.empty ? "" : "play");
+    writeFile(record, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + c.folder + "\nbattery file: " + c.file +
+                          "\nwhich held: " + c.which + "\n" + c.extra);
+    out = p.setup("--uninstall --purge --prefix '" + c.dir + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(has(out, rlm)) << out;
+    EXPECT_EQ(has(out, "removing the saved games the game kept in your home folder while it could not save in " +
+                           printable(c.dir.substr(0, c.dir.size() - 1).c_str()) + ":\n  " + rescue + "\n  " + record + "\n"),
+              !c.theirs)
+        << out;
+    EXPECT_EQ(exists(rescue), c.theirs) << out;
+    EXPECT_EQ(exists(record), c.theirs) << out;
+    ASSERT_EQ(system(("rm -rf '" + c.dir + "' '" + rescue + "' '" + record + "' '" + h + "disk/qvz3.srm'").c_str()), 0);
+  }
+}
+
 // The build reads the program's options from setup's list: every option the
 // program may have (digits and capitals too) is taken, and a word that is no
 // option stops the configure, naming it.
@@ -1727,7 +2016,10 @@ TEST(Setup, TheBuildReadsEveryOptionOfSetupsListOrSaysWhatItFound) {
 // An uninstall killed at any point is finished by the next one: nothing of
 // the game's is left, and the rerun never takes the folder for one that was
 // there before setup. Each removal and rename is a point to be killed at
-// (before it is made).
+// (before it is made). At every second point the killed setup's process
+// number is taken by a process that runs (this test's own), as the system
+// gives a number again on a busy machine: what that setup left is still
+// known as the leftovers of one that ended.
 TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
@@ -1765,6 +2057,13 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
       if (status == 0) break;  // past the last point
       ASSERT_EQ(status, 128 + SIGKILL) << out;
       killedOnce = true;
+      if (at % 2) {
+        const std::string reused = run("find '" + p.home + "' -name '.qvz3-setup.[0-9]*' -prune | while IFS= read -r d; do "
+                                       "b=${d##*/}; rest=${b#.qvz3-setup.}; rest=${rest#\"${rest%%[!0-9]*}\"}; "
+                                       "mv -- \"$d\" \"${d%/*}/.qvz3-setup." + std::to_string(getpid()) + "$rest\" || echo failed; done",
+                                       &status);
+        ASSERT_EQ(reused, "");
+      }
       out = p.setup(c.args, &status);
       EXPECT_EQ(status, 0) << out;
       EXPECT_FALSE(has(out, "was there before") || has(out, "not installed there")) << out;

@@ -111,6 +111,12 @@ class PeriodicSave : public ::testing::Test {
     std::string tmpl = tempTemplate("srm");
     dir = std::string(mkdtemp(tmpl.data())) + "/";
     srm = dir + "qvz3.srm";
+    // A home folder of the test's own: a start names every rescue there.
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    mkdir((dir + "home").c_str(), 0755);
+    setenv("HOME", (dir + "home/").c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
@@ -125,8 +131,12 @@ class PeriodicSave : public ::testing::Test {
     snes_free(snes);
     g_rom = nullptr;
     g_base[0] = 0;
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
+  bool hadHome = false;
+  std::string homeBefore;
   // The game writes one byte of its battery RAM.
   void gameWrites(size_t at, uint8_t value) {
     std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
@@ -402,6 +412,7 @@ TEST_F(RescueFile, ARescueThatCannotBeWrittenLeavesNoEmptyFile) {
 }
 
 TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhatItLeadsTo) {
+  std::string skipped;  // the last row that cannot run here, and why
   std::string tmpl = tempTemplate("else");
   const std::string elsewhere = std::string(mkdtemp(tmpl.data())) + "/";
   const std::string target = elsewhere + "target";
@@ -427,7 +438,7 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
     SCOPED_TRACE(c.name);
     ASSERT_EQ(system(("rm -rf '" + elsewhere + "'* '" + srm + "'*").c_str()), 0);
     if (!c.make()) {
-      printf("%s: skipped, a device node can be made only as root\n", c.name);
+      skipped = std::string(c.name) + ": a device node can be made only as root";
       continue;
     }
     loadSram(snes);
@@ -472,6 +483,8 @@ TEST_F(BatteryFileName, ALinkPutInPlaceOfTheBatteryFileIsSetAsideItselfNeverWhat
   EXPECT_FALSE(exists(srm + ".bad"));
   EXPECT_EQ(exitNote(), "");
   EXPECT_EQ(system(("rm -rf '" + elsewhere + "'").c_str()), 0);
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
@@ -732,8 +745,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     const std::string at = dir + "disk" + std::to_string(++n) + "/";
     Disk disk(at);
     if (!disk.mounted) {
-      printf("a disk that refuses the saves: skipped, %s\n", disk.why.c_str());
-      return;
+      GTEST_SKIP() << "a disk that refuses the saves: " << disk.why;
     }
     ScopedHome scoped;
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -768,6 +780,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
 }
 
 TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The battery file is a link to a disk that is not there: the start note
   // says where the saves go meanwhile, and only when they can go there.
   struct {
@@ -793,7 +806,7 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     if (c.needsDisk) {
       disk = std::make_unique<Disk>(home + "/", "64k");
       if (!disk->mounted) {
-        printf("a home folder on a disk that refuses files: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk that refuses files: " + disk->why;
         continue;
       }
     }
@@ -817,6 +830,8 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     disk.reset();
     EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
   }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(BatteryFileName, ABatteryFileWhoseNameLeavesNoRoomForATemporaryOneIsWritten) {
@@ -902,7 +917,8 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
       {"a link to where no file can be made",
        [](const std::string& lock) { ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0); }, false, false,
        "(it is a link; the game locks only a file of its own), so a second copy of Quillmoor 3 in this folder could "
-       "not be told from this one.\nThis copy plays, but it does not save the battery RAM"},
+       "not be told from this one.\nThis copy does not write the battery file: the saves of this session are written "
+       "to "},
       {"a link to /dev/null", [](const std::string& lock) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }, false,
        false, "(it is a link; the game locks only a file of its own)"},
   };
@@ -1087,9 +1103,11 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
        "Another copy of Quillmoor 3 is running",
        "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
        "started from the older saved games, did not save the battery RAM"},
+      // Setup's copy is no other copy of the game: this one's play is kept
+      // in a rescue meanwhile.
       {"setup installs until the end", true, false, false, false,
        "Setup is installing Quillmoor 3 in this folder right now.",
-       "Setup was still installing Quillmoor 3 in this folder when this copy ended"},
+       ": setup is installing the game in this folder.\nThey were written to "},
       {"setup is done before a later save", true, true, false, true,
        "Setup is installing Quillmoor 3 in this folder right now.",
        "Setup had finished installing Quillmoor 3 in this folder by "},
@@ -1130,6 +1148,14 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
     }
     EXPECT_NE(note.find(c.end), std::string::npos) << note;
     EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
+    // While setup held the folder the play went to a rescue, which the
+    // battery file took back once this copy took the folder over.
+    const std::string rescued = dir + "home/qvz3-rescued.srm";
+    EXPECT_EQ(exists(rescued), c.setup && !c.saved) << note;
+    if (exists(rescued)) {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47) << note;
+    }
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     other.reset();
     setup.reset();
     sramUnlockFolder();
@@ -1303,6 +1329,12 @@ TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
       {"nothing there yet", {}, S::Write, "", false},
       {"the file as this copy wrote it", {.present = true, .holdsWritten = true}, S::Write, "", false},
       {"the file changed by another program", {.present = true}, S::Write, changed, false},
+      // Another copy may have locked a new lock file and saved: not told
+      // as another program's.
+      {"the file changed while the lock file was gone", {.present = true, .lockWasGone = true}, S::Write,
+       "it was changed since the game read it, while the folder's lock file was gone: by another copy of Quillmoor 3 "
+       "that played from this folder meanwhile, or by another program",
+       false},
       {"the unusable file found at start", {.present = true, .refused = true, .refusedWhy = "3 bytes"}, S::Write,
        "3 bytes", false},
       {"the unusable file gone since", {.refused = true, .refusedWhy = "3 bytes"}, S::Write, "", false},
@@ -1439,8 +1471,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   const std::string at = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a disk that turns read-only and back: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a disk that turns read-only and back: " << disk.why;
   }
   auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
   // In one session: the save after the disk is writable again goes to the
@@ -1487,6 +1518,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
 }
 
 TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
+  std::string skipped;  // the last row that cannot run here, and why
   // The home folder held since the start changes in play, then the game's
   // folder is removed: the rescue is written where the home folder's path
   // leads after the game, or, renamed, where it is now, by that name.
@@ -1519,7 +1551,7 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
     if (c.onDisk) {
       disk = std::make_unique<Disk>(home);
       if (!disk->mounted) {
-        printf("a home folder on a disk of its own: skipped, %s\n", disk->why.c_str());
+        skipped = "a home folder on a disk of its own: " + disk->why;
         continue;
       }
     } else {
@@ -1542,6 +1574,8 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
   }
   if (before) setenv("HOME", kept.c_str(), 1);
   else unsetenv("HOME");
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
@@ -1825,8 +1859,7 @@ TEST_F(OtherUsersFolder, AnotherUsersFolderStaysItsOwnersEvenWhereThisUserMayWri
   // The owner (root, where the suite runs as root) made the install
   // writable for others; "nobody" plays from it with a rescue of its own.
   if (geteuid() != 0) {
-    printf("skipped, this needs root to play as another user in root's folder\n");
-    return;
+    GTEST_SKIP() << "this needs root to play as another user in root's folder";
   }
   ScopedHome scoped;
   const std::string rescued = scoped.dir + "qvz3-rescued.srm";
@@ -1866,8 +1899,7 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   const std::string at = dir + "ro/", rescued = scoped.dir + "qvz3-rescued.srm";
   Disk disk(at);
   if (!disk.mounted) {
-    printf("a read-only folder: skipped, %s\n", disk.why.c_str());
-    return;
+    GTEST_SKIP() << "a read-only folder: " << disk.why;
   }
   struct {
     const char* name;
@@ -2098,13 +2130,24 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
                             "not save the battery RAM: the saved games stay as the other copy writes them. Should "
                             "that copy end while this one plays without having saved meanwhile, this one saves from "
                             "its next save on.";
-  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy plays, but it "
-                                "does not save the battery RAM while setup runs. Once setup is done, this copy saves "
-                                "from its next save on, unless the saved games changed meanwhile.";
+  // Setup's copy is no other copy of the game, and a lock that cannot be
+  // used leaves no copy that writes: the play is kept in a rescue.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  const std::string meanwhile = "the saves of this session are written to " + rescued +
+                                " instead, and the game plays on from them at its next start.";
+  const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write "
+                                "the battery file while setup runs: " + meanwhile + " Once setup is done, this copy "
+                                "saves there from its next save on, unless the saved games changed meanwhile.";
   const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
                                  "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
-                                 "this one.\nThis copy plays, but it does not save the battery RAM: the saved games "
-                                 "stay as they are.";
+                                 "this one.\nThis copy does not write the battery file: " + meanwhile;
+  auto keptIn = [&](const std::string& why) {
+    return "Your saved games could not be written to " + srm + ": " + why + ".\nThey were written to " + rescued +
+           " instead: the game plays on from them at its next start.";
+  };
+  auto keptLine = [&](const std::string& why) {
+    return srm + ": not written, " + why + "; the battery RAM is written to " + rescued + "\n";
+  };
   struct {
     const char* name;
     bool setup;           // setup holds the folder, else another copy, else (neither) a link at the lock's name
@@ -2116,19 +2159,14 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
       {"another copy runs to the end", false, false, other, "another copy of the game runs from this folder",
        "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
        "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
-      {"setup runs to the end", true, false, setupRuns, "setup is installing the game in this folder",
-       "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save the "
-       "battery RAM.\nWhat was played in this copy is not saved."},
+      {"setup runs to the end", true, false, setupRuns, "", keptIn("setup is installing the game in this folder")},
       {"the other copy saved meanwhile", false, true, other,
        "the other copy of the game saved the battery file while this one played, from older saved games",
        "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
        "started from the older saved games, did not save the battery RAM: it would have written over those "
        "saves.\nWhat was played in this copy is not saved."},
-      {"setup changed the saved games", true, true, setupRuns,
-       "setup changed the battery file while this copy played, from older saved games",
-       "Setup changed the saved games in this folder while this copy played, so this copy, which started from the "
-       "older saved games, did not save the battery RAM: it would have written over them.\nWhat was played in this "
-       "copy is not saved."},
+      {"setup changed the saved games", true, true, setupRuns, "",
+       keptIn("setup is installing the game in this folder")},
   };
   for (const auto& c : atStart) {
     SCOPED_TRACE(c.name);
@@ -2146,10 +2184,15 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     out();
     gameWrites(5, 0x47);
     EXPECT_EQ(exitNote(), c.end);
-    EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    if (!c.setup) {
+      EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
+    } else {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+    }
     holder.reset();
     sramUnlockFolder();
     remove((dir + ".qvz3-setup.lock").c_str());
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
   }
   {
     SCOPED_TRACE("a link at the lock file's name");
@@ -2161,11 +2204,12 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     loadSram(snes);
     out();
     gameWrites(5, 0x48);
-    EXPECT_EQ(exitNote(), "This copy did not save the battery RAM: the folder could not be locked against a second "
-                          "copy.\nWhat was played in this copy is not saved.");
-    EXPECT_EQ(out(), "battery RAM not saved: the folder could not be locked against a second copy\n");
+    EXPECT_EQ(exitNote(), keptIn("the folder could not be locked against a second copy"));
+    EXPECT_EQ(out(), keptLine("the folder could not be locked against a second copy"));
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x48);
     sramUnlockFolder();
     ASSERT_EQ(remove(lock.c_str()), 0);
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
   }
   // The lock file removed in play, and then locked by another, or no longer
   // to be had: told in play and at the end.
@@ -2181,13 +2225,12 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
        "another copy of the game took the folder after its lock file was removed"},
       {"setup took it", true, false,
        "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
-       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as setup leaves "
-       "them.",
+       "has locked a new one since.\nThis copy stopped writing the battery file: " + meanwhile,
        "setup took the folder after its lock file was removed"},
       {"a link put in its place", false, true,
        "The lock file " + lock + " was removed while the game ran and cannot be used again (it is a link; the game "
        "locks only a file of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
-       "one.\nThis copy stopped saving the battery RAM: the saved games stay as they are.",
+       "one.\nThis copy stopped writing the battery file: " + meanwhile,
        "the folder could not be locked again after its lock file was removed"},
   };
   for (const auto& c : inPlay) {
@@ -2207,9 +2250,18 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     }
     out();
     gameSaves(5, 2);
-    EXPECT_EQ(sramTakePlayNote(), c.told);
-    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; battery RAM not saved: " + c.log + "\n");
-    EXPECT_EQ(exitNote(), c.told);
+    // Setup's lock, or one that cannot be used: the play goes on in a rescue.
+    const bool kept = c.setup || c.link;
+    EXPECT_EQ(sramTakePlayNote(), kept ? c.told + "\n\n" + keptIn(c.log) : c.told);
+    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; " +
+                         (kept ? "the battery file is not written: " + c.log + "\n" + keptLine(c.log) +
+                                     "battery RAM saved (the game changed it)\n"
+                               : "battery RAM not saved: " + c.log + "\n"));
+    EXPECT_EQ(exitNote(), kept ? keptIn(c.log) : c.told);
+    if (kept) {
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 2);
+    }
+    ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     copy.reset();
     setup.reset();
     sramUnlockFolder();
@@ -2386,6 +2438,378 @@ TEST_F(RescueFile, AnOlderRescueThatCannotBePlayedOnFromIsToldWhy) {
             std::string::npos)
       << start;
   EXPECT_EQ(start.find("older than those in"), std::string::npos) << start;
+  // Copied to the battery file it would put a file the game cannot load in
+  // place of one it can: no step says to.
+  EXPECT_EQ(start.find("copy " + older), std::string::npos) << start;
   exitNote();
   EXPECT_EQ(fileText(older), std::string("\x01\x02\x03")) << "the unusable rescue was changed or removed";
+}
+
+namespace {
+
+// A rescue as an earlier session of folder leaves it, standing in for the
+// battery file battery, which held held then (byte 5 of the rescue = value).
+void leaveRescueOf(const std::string& home, const std::string& folder, const std::string& battery, uint8_t value,
+                   const std::vector<uint8_t>& held, const std::string& name = "qvz3-rescued.srm") {
+  writeBytes(home + name, saveWith(value));
+  char heldText[64];
+  snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", held.size(), (unsigned)crc32(held.data(), held.size()));
+  std::ofstream(home + name + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << folder
+                                        << "\nbattery file: " << battery << "\nwhich held: " << heldText << "\n";
+}
+
+}  // namespace
+
+TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed) {
+  // A session lost its battery file's place and kept its play in a rescue;
+  // then the player moved things. Wherever the battery file's name leads
+  // now, the rescue whose record is this folder's or this battery file's is
+  // played on from; one of another place is named with a step that loses
+  // nothing.
+  struct Row {
+    const char* name;
+    // Makes the folder as the earlier session had it (at: the game's folder
+    // then, disk: another place) and returns the record's battery file.
+    std::function<std::string(const std::string& at, const std::string& disk)> before;
+    // What the player did since; returns the folder the game starts from.
+    std::function<std::string(const std::string& at, const std::string& disk)> move;
+    uint8_t plays;      // what the start plays on from: 8 the rescue, 4 the battery file
+    const char* named;  // a part of the start's note about the rescue ("" for none)
+  };
+  const std::vector<uint8_t> saved = saveWith(4);
+  auto linkToDisk = [&](const std::string& at, const std::string& disk) {
+    writeBytes(disk + "qvz3.srm", saved);
+    EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+    return disk + "qvz3.srm";
+  };
+  auto fileInFolder = [&](const std::string& at, const std::string&) {
+    writeBytes(at + "qvz3.srm", saved);
+    return at + "qvz3.srm";
+  };
+  const Row rows[] = {
+      {"the link replaced by a copy of its file", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         writeBytes(at + "qvz3.srm", saved);
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the link pointed at another place", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         const std::string other = disk.substr(0, disk.size() - 1) + "-new/";
+         EXPECT_EQ(rename(disk.c_str(), other.c_str()), 0);
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((other + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the file moved elsewhere and linked back", fileInFolder,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(rename((at + "qvz3.srm").c_str(), (disk + "qvz3.srm").c_str()), 0);
+         EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+         return at;
+       },
+       8, ""},
+      {"the game's folder moved", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"the game's folder moved, its battery file a link to a disk", linkToDisk,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, ""},
+      {"another folder's rescue, that folder there", fileInFolder,
+       [&](const std::string&, const std::string& disk) {
+         // A second install of the game, started instead of the first.
+         const std::string other = disk.substr(0, disk.size() - 1) + "-game/";
+         EXPECT_EQ(mkdir(other.c_str(), 0755), 0);
+         writeBytes(other + "qvz3.srm", saved);
+         return other;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are."},
+      {"a folder not there any more whose file did not come here", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         writeBytes(moved + "qvz3.srm", saveWith(3));
+         return moved;
+       },
+       3, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
+          "from them here, end the game, move "},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "game" + std::to_string(++n) + "/", disk = dir + "disk" + std::to_string(n) + "/";
+    const std::string rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    leaveRescueOf(scoped.dir, at, r.before(at, disk), 8, saved);
+    const std::string from = r.move(at, disk);
+    snprintf(g_base, sizeof g_base, "%s", from.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_EQ(ram()[5], r.plays) << start << said;
+    if (r.plays == 8) {
+      EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"),
+                std::string::npos)
+          << start;
+      // Played on from: the battery file gets the rescue's play and the
+      // rescue goes.
+      sramTick(snes, t += SRAM_LOOK_MS);
+      EXPECT_EQ((uint8_t)fileText(from + "qvz3.srm")[5], 8) << out();
+      EXPECT_FALSE(exists(rescued));
+    } else {
+      EXPECT_NE(start.find(rescued), std::string::npos) << "the rescue was not named:\n" << start;
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 8) << "the rescue not played on from was changed";
+    }
+    exitNote();
+  }
+}
+
+TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
+  // What the home folder may hold at a rescue's name besides a whole
+  // rescue: each is named as what it is, and only one the game can use is
+  // given a step to play on from it; an empty one holds no play and is not
+  // named at all.
+  struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* record;  // the text beside it (null: none)
+    time_t written;      // 0: now
+    const char* named;   // a part of the start's note (null: the rescue is not named)
+    bool step;           // the note names a step that copies it to the battery file
+    bool stays;          // the rescue is there after the start
+  } rows[] = {
+      {"no record, the size of the battery RAM", saveWith(6), nullptr, 0,
+       "that were kept there with no record of the game's folder they are of (by an earlier version of Quillmoor 3, "
+       "or by a save cut off before its record was written). The game does not play on from them",
+       true, true},
+      {"a record that is not one", saveWith(6), "some other text\n", 0, "with no record of the game's folder", true,
+       true},
+      {"no record, another size", {1, 2, 3}, nullptr, 0,
+       "The game cannot play on from them, as they are 3 bytes, not the size of this game's battery RAM, and keeps "
+       "them as they are.",
+       false, true},
+      {"empty, with its record, just made", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\nbattery file: "
+       "/x/qvz3.srm\nwhich held: nothing\n", 0, nullptr, false, true},
+      {"empty, with its record, untouched for an hour", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\n"
+       "battery file: /x/qvz3.srm\nwhich held: nothing\n", 3600, nullptr, false, false},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "unrecorded" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    writeBytes(rescued, r.bytes);
+    if (r.record) std::ofstream(rescued + ".where") << r.record;
+    if (r.written) setWritten(rescued, time(nullptr) - r.written);
+    writeBytes(at + "qvz3.srm", saveWith(2));
+    startIn(at);
+    EXPECT_EQ(ram()[5], 2) << out();
+    const std::string start = sramStartNote();
+    if (r.named) {
+      EXPECT_NE(start.find(r.named), std::string::npos) << start;
+    } else {
+      EXPECT_EQ(start.find(rescued), std::string::npos) << start;
+    }
+    EXPECT_EQ(start.find("copy " + rescued + " to " + at + "qvz3.srm") != std::string::npos, r.step) << start;
+    EXPECT_EQ(exists(rescued), r.stays);
+    if (!r.stays) {
+      EXPECT_FALSE(exists(rescued + ".where"));
+    }
+    exitNote();
+  }
+}
+
+TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWithoutALine) {
+  // Each round the game plays on from a rescue and sets the battery file
+  // there aside as older saves. Files at the older names before (value and
+  // time, 0 for a folder) and what each name holds after (0: nothing there
+  // or not a file, -1: a folder).
+  struct Older {
+    const char* name;
+    int value;  // byte 5, or 0 for a folder
+    time_t written;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Older> before;
+    std::vector<uint8_t> rounds;  // the battery file's byte 5 at each round
+    std::vector<std::pair<const char*, int>> after;
+    std::vector<const char*> removed;  // names told as removed
+  };
+  const Row rows[] = {
+      {"two rounds, nothing there", {}, {4, 5}, {{".older", 5}, {".older2", 4}, {".older3", 0}}, {}},
+      {"two rounds, a folder at .older2", {{".older2", 0, 0}}, {4, 5}, {{".older", 5}, {".older2", -1}, {".older3", 4}},
+       {}},
+      {"two rounds, a folder at .older", {{".older", 0, 0}}, {4, 5}, {{".older", -1}, {".older2", 5}, {".older3", 4}},
+       {}},
+      {"the newer of .older and .older2 stays", {{".older", 30, 2000000}, {".older2", 20, 1000000}}, {4},
+       {{".older", 4}, {".older2", 30}, {".older3", 0}}, {".older2"}},
+      {"an earlier version's four older files",
+       {{".older", 11, 1000000}, {".older2", 12, 1100000}, {".older3", 13, 1300000}, {".older4", 14, 1200000}},
+       {4},
+       {{".older", 4}, {".older2", 13}, {".older3", 0}, {".older4", 0}},
+       {".older", ".older2", ".older4"}},
+      // The earlier version's file is the second newest at the first round
+      // and goes at the second; the first round's at the third.
+      {"three rounds beside an earlier version's .older9", {{".older9", 19, 1000000}}, {4, 5, 6},
+       {{".older", 6}, {".older2", 5}, {".older9", 0}}, {".older2", ".older2"}},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string at = dir + "older" + std::to_string(++n) + "/", file = at + "qvz3.srm";
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    for (const Older& o : r.before) {
+      if (!o.value) {
+        ASSERT_EQ(mkdir((file + o.name).c_str(), 0755), 0);
+        continue;
+      }
+      writeBytes(file + o.name, saveWith((uint8_t)o.value));
+      setWritten(file + o.name, o.written);
+    }
+    std::string said;
+    for (uint8_t value : r.rounds) {
+      const std::vector<uint8_t> held = saveWith(value);
+      writeBytes(file, held);
+      leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
+      startIn(at);
+      ASSERT_EQ(ram()[5], 0x80) << out();
+      sramTick(snes, t += SRAM_LOOK_MS);
+      ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
+      exitNote();
+      said += out();
+    }
+    for (const auto& [name, holds] : r.after) {
+      struct stat st;
+      const bool there = lstat((file + name).c_str(), &st) == 0;
+      if (holds == -1) {
+        EXPECT_TRUE(there && S_ISDIR(st.st_mode)) << name << " is no longer the folder that was there";
+      } else if (holds == 0) {
+        EXPECT_FALSE(there && S_ISREG(st.st_mode)) << name << " holds a file\n" << said;
+      } else {
+        EXPECT_TRUE(there && S_ISREG(st.st_mode) && fileText(file + name).size() > 5 &&
+                    (uint8_t)fileText(file + name)[5] == holds)
+            << name << " does not hold the saves of " << holds << "\n" << said;
+      }
+    }
+    // Nothing gone without a line.
+    for (const char* name : r.removed)
+      EXPECT_NE(said.find(file + name + ": removed"), std::string::npos) << name << "\n" << said;
+    EXPECT_EQ(count(said, ": removed"), r.removed.size()) << said;
+  }
+}
+
+TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesToARescue) {
+  // No other copy of the game writes the battery file, but this one may
+  // not: its play is kept in the home folder, told at start, and the next
+  // start that holds the folder plays on from it.
+  const std::string lock = dir + "qvz3.lock", rescued = dir + "home/qvz3-rescued.srm";
+  struct Row {
+    const char* name;
+    std::function<bool()> make;  // false: this row cannot be made here
+    const char* told;            // a part of the start's notice
+  };
+  std::unique_ptr<SetupHolds> setup;
+  const Row rows[] = {
+      {"a link to a file at the lock's name",
+       [&] {
+         writeBytes(dir + "elsewhere.lock", {});
+         return symlink((dir + "elsewhere.lock").c_str(), lock.c_str()) == 0;
+       },
+       "(it is a link; the game locks only a file of its own)"},
+      {"a link to nothing", [&] { return symlink((dir + "missing/qvz3.lock").c_str(), lock.c_str()) == 0; },
+       "(it is a link; the game locks only a file of its own)"},
+      {"a device at the lock's name (only as root)",
+       [&] { return geteuid() == 0 && mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       "(it is a device; the game locks only a file of its own)"},
+      {"setup holds the folder",
+       [&] {
+         setup = std::make_unique<SetupHolds>(dir);
+         return true;
+       },
+       "Setup is installing Quillmoor 3 in this folder right now."},
+  };
+  std::string skipped;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, saveWith(4));
+    if (!r.make()) {
+      skipped = std::string(r.name) + ": a device node can be made only as root";
+      continue;
+    }
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find(r.told), std::string::npos) << notice;
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + rescued + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << "the play was not kept at once\n" << out();
+    gameWrites(5, 10);
+    const std::string end = exitNote();
+    EXPECT_NE(end.find("They were written to " + rescued + " instead"), std::string::npos) << end;
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file was written";
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << "the last play was not kept";
+    sramUnlockFolder();
+    setup.reset();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    // The next start holds the folder and plays on from this copy's play.
+    ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], 10) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << out();
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+    sramUnlockFolder();
+    remove(lock.c_str());
+    system(("rm -f '" + srm + "'.older* '" + dir + "elsewhere.lock'").c_str());
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsSuch) {
+  // The lock file is removed while this copy plays; a second copy locks a
+  // new one, saves and ends; this copy's next save locks the folder again.
+  // The second copy's saves are kept aside, and told as what they may be.
+  startWithoutBatteryFile();
+  ASSERT_NO_FATAL_FAILURE(holdTheFolderAndSave());
+  ASSERT_EQ(remove((dir + "qvz3.lock").c_str()), 0);
+  {
+    Copy second(false);
+    ASSERT_TRUE(second.locked) << second.notice;
+    writeBytes(srm, saveWith(0x61));
+  }
+  out();
+  gameSaves(5, 0x62);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 0x62) << out();
+  EXPECT_EQ((uint8_t)fileText(srm + ".bad")[5], 0x61) << "the second copy's saves were not kept";
+  const std::string end = exitNote();
+  EXPECT_NE(end.find("while the folder's lock file was gone: by another copy of Quillmoor 3 that played from this "
+                     "folder meanwhile, or by another program"),
+            std::string::npos)
+      << end;
+  EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
 }

@@ -221,6 +221,7 @@ const Obstacle kObstacles[] = {
 };
 
 TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThrough) {
+  std::string skipped;  // the last row that cannot run here, and why
   const User user;
   const bool root = geteuid() == 0;
   const std::string victimText = "another file of the player's\n";
@@ -228,9 +229,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
     for (const Obstacle& o : kObstacles) {
       SCOPED_TRACE(std::string(k.name) + ", " + o.name);
       if (!root && !strcmp(o.name, "a device")) {
-        static bool told = false;
-        if (!told) printf("a device at the name: skipped, only root makes one\n");
-        told = true;
+        skipped = "a device at the name: only root makes one";
         continue;
       }
       const std::string base = tempDir("new");
@@ -302,13 +301,14 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
       EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
     }
   }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A copy run as root writes only where no other user could have pointed it.
 TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links";
   }
   const User nobody;
   struct Case {
@@ -358,8 +358,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
 
 TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links";
   }
   // The folder's owner put a link at qvz3.srm before a copy started as root.
   const User nobody;
@@ -462,8 +461,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
 // rescue file) goes through no link another user could have put there.
 TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
   if (geteuid() != 0) {
-    printf("only a copy run as root refuses links on the way; skipped as another user\n");
-    return;
+    GTEST_SKIP() << "only a copy run as root refuses links on the way";
   }
   const User nobody;
   struct Case {
@@ -558,3 +556,101 @@ TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// What f returned in a child that runs as "nobody" (the caller is root).
+std::string asNobody(const std::function<std::string()>& f) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    const User nobody;
+    std::string out = nobody.become() ? f() : "could not become another user";
+    if (write(p[1], out.data(), out.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(p[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+}  // namespace
+
+TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
+  // Root's install made writable for others, or for nobody's group: a play
+  // as nobody writes its log and its settings (the last address after a
+  // join) in its own home folder, and an import replaces nothing of root's.
+  if (geteuid() != 0) GTEST_SKIP() << "this needs root to play as another user in root's folder";
+  const User nobody;
+  struct {
+    const char* name;
+    mode_t mode;
+    bool nobodysGroup;  // the folder's group is nobody's
+  } rows[] = {{"a folder anyone may write (777)", 0777, false}, {"a folder nobody's group may write", 0775, true}};
+  const std::string ownersLog = "the owner's log\n", ownersRom = "the owner's ROM", ownersSettings =
+      "; the owner's settings\nlast_host = owner.example\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string base = tempDir("foreign"), dir = base + "game/", home = base + "home/";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    nobody.own(home);
+    writeFile(dir + "qvz3.log", ownersLog);
+    writeFile(dir + "Quillmoor 3 (USA).sfc", ownersRom);
+    writeFile(dir + "settings.ini", ownersSettings);
+    ASSERT_EQ(chmod(dir.c_str(), r.mode), 0);
+    if (r.nobodysGroup) {
+      ASSERT_EQ(chown(dir.c_str(), 0, nobody.gid), 0);
+    }
+    const std::string said = asNobody([&] {
+      setenv("HOME", home.c_str(), 1);
+      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      baseRelease();
+      std::string out;
+      // --import of an accepted image.
+      g_rom = const_cast<uint8_t*>(image().data());
+      testing::internal::CaptureStdout();
+      const bool imported = importRom();
+      out += testing::internal::GetCapturedStdout();
+      out += imported ? "imported\n" : "not imported\n";
+      // A join: the address is kept for the next one.
+      cfgDefaults();
+      cfgLoad();
+      out += std::string("read last_host ") + g_lastHost + "\n";
+      snprintf(g_lastHost, sizeof g_lastHost, "%s", "host.example");
+      out += cfgSave() ? "settings saved\n" : "settings not saved\n";
+      // The log of a play whose output reaches no one.
+      const int keep = dup(STDOUT_FILENO);
+      openGameLog(false, true);
+      printf("a line of the other user's play\n");
+      fflush(stdout);
+      dup2(keep, STDOUT_FILENO);
+      close(keep);
+      return out;
+    });
+    EXPECT_NE(said.find("is root's, not yours"), std::string::npos) << said;
+    EXPECT_NE(said.find("not imported"), std::string::npos) << said;
+    EXPECT_NE(said.find("read last_host owner.example"), std::string::npos) << "the owner's settings were not read\n"
+                                                                             << said;
+    EXPECT_NE(said.find("settings saved"), std::string::npos) << said;
+    EXPECT_EQ(readFile(dir + "qvz3.log"), ownersLog) << "the owner's log was written";
+    EXPECT_TRUE(readFile(dir + "Quillmoor 3 (USA).sfc") == ownersRom) << "the owner's ROM was replaced";
+    EXPECT_EQ(readFile(dir + "settings.ini"), ownersSettings) << "the owner's settings were written";
+    EXPECT_NE(readFile(home + "qvz3-settings.ini").find("last_host = host.example"), std::string::npos);
+    EXPECT_NE(readFile(home + "qvz3.log").find("a line of the other user's play"), std::string::npos);
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
+  }
+  g_base[0] = 0;
+  baseRelease();
+  g_rom = nullptr;
+}

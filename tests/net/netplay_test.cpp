@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -2224,12 +2228,17 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
     held++;
   }
-  EXPECT_STREQ(r.n->status, "online host - player 1 - waiting for player 2's input (8 s), Esc quits");
+  // Esc ends the program; the menu's Leave ends only the online game.
+  EXPECT_STREQ(r.n->status,
+               "online host - player 1 - waiting for player 2's input (8 s), Esc quits, Multiplayer > Leave and play "
+               "offline");
   sendBytes(r.peer, inputMsg(1, 0));
   EXPECT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
   // The wait is over, and the title says who held the game most of the time:
   // one frame in the whole 5 s window after the lockstep settled.
-  EXPECT_STREQ(r.n->status, "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits");
+  EXPECT_STREQ(r.n->status,
+               "online host - player 1 - player 2 holds the game to 0.2 frames a second, Esc quits, Multiplayer > "
+               "Leave and play offline");
   // The guest's side names player 1.
   RawPeer guest(false, 1);
   ASSERT_TRUE(net_next_frame(guest.n, 0, &p1, &p2));
@@ -2237,7 +2246,9 @@ TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
     FakeClock::now += kPassMs;
     net_next_frame(guest.n, 0, &p1, &p2);
   }
-  EXPECT_STREQ(guest.n->status, "online guest - player 2 - waiting for player 1's input (1 s), Esc quits");
+  EXPECT_STREQ(guest.n->status,
+               "online guest - player 2 - waiting for player 1's input (1 s), Esc quits, Multiplayer > Leave and play "
+               "offline");
 }
 
 TEST(Netplay, MoreThan64KiBOfCompleteMessagesAtOnceAreAllRead) {
@@ -2679,6 +2690,7 @@ struct FarPartner {
   uint32_t startAt = 0;  // its loop starts then (a window that takes a while to open)
   uint32_t stallAt = 0, stallMs = 0;  // from stallAt after its start it stops this long (reads nothing, runs nothing)
   bool answersPings = false;
+  std::vector<uint32_t> lateAt;  // the first answer to a ping from each of these (ms into its loop) comes 200 ms late
   uint32_t frame = 0;  // the next frame it runs
   double nextDue = 0;  // when its pace lets it run that
   bool started = false;
@@ -2715,7 +2727,12 @@ struct FarPartner {
         if (have.size() <= it->value) have.resize(it->value + 1000);
         have[it->value] = true;
       } else if (it->type == MSG_PING && answersPings) {
-        toUs.push_back({arrival(now, &lastToUs), MSG_PONG, it->value});
+        uint32_t at = arrival(now, &lastToUs);
+        if (!lateAt.empty() && now >= startAt + lateAt.front()) {
+          lateAt.erase(lateAt.begin());
+          at = lastToUs = at + 200;
+        }
+        toUs.push_back({at, MSG_PONG, it->value});
       }
       it = fromUs.erase(it);
     }
@@ -2766,7 +2783,12 @@ struct LinkCase {
   double fps2 = 0;              // the partner's pace alternates with this every 2 s (0: it does not)
   uint32_t stallAtMs = 0, stallMs = 0;  // the partner stops this long from stallAtMs into its loop
   uint32_t seed = 12345;                // its line's losses
+  std::vector<uint32_t> lateAt = {};    // see FarPartner
 };
+
+// How a line that names a hold or a wait ends: Esc ends the program, the
+// menu's Leave only the online game.
+constexpr const char* kQuits = ", Esc quits, Multiplayer > Leave and play offline";
 
 uint32_t g_roundTrip = 0;
 int fakeRoundTrip(PlatSocket) { return static_cast<int>(g_roundTrip); }
@@ -2783,16 +2805,16 @@ const LinkCase kLinks[] = {
     // frame to spare, so each resent packet still holds the game: the link,
     // not the partner, which sends every input at once.
     {"AFriend200msAwayAtTheDelayThatCoversTheRoundTrip", true, 60.0988, 200, 3, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 36, ", Esc quits", 14},
+     "online host - player 1 - the link holds the game to ", 36, kQuits, 14},
     {"AGuest200msAwayAtTheDelayThatCoversTheRoundTrip", false, 60.0988, 200, 3, 0, 0, 30000,
-     "online guest - player 2 - the link holds the game to ", 36, ", Esc quits", 14},
+     "online guest - player 2 - the link holds the game to ", 36, kQuits, 14},
     // Two sound clocks: the faster side waits for every input, at full pace.
     {"APartnerAFewMsSlowerAFrame", true, 59.5, 2, 0, 0, 0, 15000, "online host - player 1", 0, ""},
     // A partner that really holds the game: its true rate, over 51.2.
     {"APartnerAt53", true, 53, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 53,
-     ", Esc quits"},
+     kQuits},
     {"APartnerAt30", true, 30, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 30,
-     ", Esc quits"},
+     kQuits},
     // This side stops for 2 s while it waits for an input (a dialog, a
     // dragged window): not the partner's doing.
     {"ThisSidePausedWhileWaiting", false, 59.5, 5, 0, 10000, 2000, 13000, "online guest - player 2", 0, ""},
@@ -2807,7 +2829,7 @@ const LinkCase kLinks[] = {
     // link hold the game: both sides wait for each other, and the delay
     // named covers a resend's round trip too.
     {"AtTheDelayOfTheRoundTripTheResendsAreTheLinks", true, 60.0988, 100, 1, 0, 0, 30000,
-     "online host - player 1 - the link holds the game to ", 50, "; input delay 20 would help (Host dialog, --delay)", 8,
+     "online host - player 1 - the link holds the game to ", 50, "; input delay 26 would help (Host dialog, --delay)", 8,
      true},
     {"AtALongerDelayTheResendsAreStillTheLinksOnTheHost", true, 60.0988, 100, 2, 0, 0, 30000,
      "online host - player 1 - the link holds the game to ", 55, "", 14, true},
@@ -2816,7 +2838,7 @@ const LinkCase kLinks[] = {
     // A partner of this build that really holds the game waits for nothing:
     // its own rate.
     {"APartnerOfThisBuildAt40", true, 40, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 40,
-     ", Esc quits", 3, true},
+     kQuits, 3, true},
     // The join itself: the guest's window takes 0.6 s to open, then it plays
     // at full pace. Nothing is said of it then or after.
     {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
@@ -2862,6 +2884,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
   partner.stallAt = c.stallAtMs;
   partner.stallMs = c.stallMs;
   partner.seed = c.seed;
+  partner.lateAt = c.lateAt;
   const uint32_t start = FakeClock::now;
   partner.startAt = start + c.startAfterMs;
   double due = start;  // this side's own pace: the clock's
@@ -2978,14 +3001,14 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
     int delay;
     int named;  // what both sides name (0: no delay, whether the link is named or not)
   } links[] = {
-      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 20},
-      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 20},
-      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 20},
+      {"200 ms round trip, 1% loss, delay 8", 100, 1, 8, 26},
+      {"200 ms round trip, 3% loss, delay 3", 100, 3, 3, 26},
+      {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 26},
       {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
-      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 11},
-      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, 26},
+      {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 15},
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY + 1},
       {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
-      {"200 ms round trip, 3% loss, delay 20", 100, 3, 20, 0},
+      {"200 ms round trip, 3% loss, delay 26", 100, 3, 26, 0},
   };
   for (const Link& l : links) {
     SCOPED_TRACE(l.what);
@@ -2999,6 +3022,210 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
       const LinkRun h = runLink(host, l.delay), g = runLink(guest, l.delay);
       EXPECT_EQ(std::max(delayNamed(h.title), 0), l.named) << h.title;
       EXPECT_EQ(std::max(delayNamed(g.title), 0), l.named) << g.title;
+    }
+  }
+}
+
+namespace {
+
+// Two lockstep ends of this build joined by a line of the test's making,
+// driven a millisecond at a time on the test's clock: each way, a message
+// comes oneWayMs later (and after the bytes before it, at bytesPerMs); a lost
+// one (lossPercent in a hundred, by a seed) comes a retransmission later, and
+// the ones behind it wait for it, as on a TCP connection. Each end asks for
+// its frames at 60 a second, as a play loop does, and on a busy machine
+// stops now and then for 20 to 99 ms (a stop begins in one ms of 100).
+struct TwoEnds {
+  struct Way {
+    PlatSocket from, to;
+    std::vector<uint8_t> in;
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> on;  // when each message comes, and it
+    uint32_t last = 0, free = 0;
+  };
+  uint32_t oneWayMs = 100, lossPercent = 0, seed = 1;
+  double bytesPerMs = 0;  // 0: no limit
+  bool busy = false;
+  Net* ends[2] = {new Net{}, new Net{}};
+  Way ways[2];
+  PlatSocket relay[2];
+
+  TwoEnds(int delay) {
+    for (int i = 0; i < 2; i++) {
+      int sv[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+      ends[i]->listen_sock = PLAT_NO_SOCKET;
+      net_begin_lockstep(ends[i], sv[0], i == 0, delay);
+      relay[i] = sv[1];
+      plat_set_nonblocking(relay[i], true);
+    }
+    ways[0].from = ways[1].to = relay[0];
+    ways[1].from = ways[0].to = relay[1];
+  }
+  ~TwoEnds() {
+    for (int i = 0; i < 2; i++) {
+      net_close(ends[i]);
+      plat_close(relay[i]);
+      delete ends[i];
+    }
+  }
+  uint32_t random() {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 16;
+  }
+  void carry(Way& w, uint32_t now) {
+    uint8_t buf[4096];
+    size_t got = 0;
+    while (plat_recv(w.from, buf, sizeof buf, &got) == PLAT_IO_OK && got) w.in.insert(w.in.end(), buf, buf + got);
+    while (w.in.size() >= 5) {
+      const size_t len = 5 + (w.in[1] | w.in[2] << 8 | w.in[3] << 16 | size_t(w.in[4]) << 24);
+      if (w.in.size() < len) break;
+      uint32_t at = now;
+      if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
+      at += oneWayMs + (random() % 100 < lossPercent ? 2 * oneWayMs + 200 : 0);
+      w.last = std::max(w.last, at);
+      w.on.emplace_back(w.last, std::vector<uint8_t>(w.in.begin(), w.in.begin() + len));
+      w.in.erase(w.in.begin(), w.in.begin() + len);
+    }
+    while (!w.on.empty() && w.on.front().first <= now) {
+      sendBytes(w.to, w.on.front().second);
+      w.on.pop_front();
+    }
+  }
+  // Plays ms milliseconds; titles[i] receives end i's status at each of
+  // `at`, ranAt[i] when its frames ran.
+  void play(uint32_t ms, const std::vector<uint32_t>& at, std::vector<std::string> titles[2],
+            std::vector<uint32_t> ranAt[2]) {
+    const uint32_t start = FakeClock::now;
+    double due[2] = {double(start), double(start)};
+    uint32_t stopUntil[2] = {0, 0};
+    bool lastRan[2] = {true, true};
+    for (uint32_t t = 0; t < ms && ends[0]->state == NET_PLAYING && ends[1]->state == NET_PLAYING; t++) {
+      FakeClock::now = start + t;
+      for (Way& w : ways) carry(w, FakeClock::now);
+      for (int i = 0; i < 2; i++) {
+        if (busy && FakeClock::now >= stopUntil[i] && random() % 100 == 0)
+          stopUntil[i] = FakeClock::now + 20 + random() % 80;
+        if (FakeClock::now < stopUntil[i] || (lastRan[i] && FakeClock::now < due[i])) continue;
+        uint16_t p1, p2;
+        lastRan[i] = net_next_frame(ends[i], 0, &p1, &p2);
+        if (lastRan[i]) {
+          due[i] = std::max(due[i] + 1000 / 60.0988, FakeClock::now - 100.0);
+          ranAt[i].push_back(t);
+        }
+      }
+      for (int i = 0; i < 2; i++)
+        if (std::find(at.begin(), at.end(), t) != at.end()) titles[i].push_back(ends[i]->status);
+    }
+  }
+};
+
+}  // namespace
+
+// Both programs of a clean far link, each on a busy machine: their own
+// stops, short or long, are no resends of the link, and both windows name
+// the delay of the link's round trip, the same one, all the time.
+TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    FakeClock clock;
+    TwoEnds link(3);
+    link.seed = seed;
+    link.busy = true;
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10000; t <= 40000; t += 1000) at.push_back(t);
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(40001, at, titles, ranAt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(titles[0].size(), at.size());
+    for (size_t k = 0; k < at.size(); k++) {
+      SCOPED_TRACE(testing::Message() << at[k] << " ms");
+      EXPECT_EQ(delayNamed(titles[0][k]), 8) << titles[0][k];
+      EXPECT_EQ(delayNamed(titles[1][k]), 8) << titles[1][k];
+    }
+  }
+}
+
+// A link is said to resend only when three of the answers of the last half
+// minute came a resend late: on a clean link 200 ms round, one or two late
+// answers (a passing queue, a busy relay) leave the delay named at what the
+// round trip needs; the third makes it one that covers a resend.
+TEST(PartnerLinkAdvice, ThreeLateAnswersMakeALinkThatResends) {
+  const struct {
+    std::vector<uint32_t> lateAt;
+    int named;
+  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 26}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.lateAt.size() << " late answer(s)");
+    LinkCase c{"", true, 60.0988, 100, 0, 0, 0, 30000, "", 0, "", 3, true};
+    c.lateAt = k.lateAt;
+    const LinkRun run = runLink(c, c.delay);
+    EXPECT_EQ(delayNamed(run.title), k.named) << run.title;
+  }
+}
+
+// A partner that holds the game from the start is named only once a whole
+// window has been measured after the join settled, never on a part of one.
+TEST(PartnerLinkTitle, AHolderIsNamedOnlyOverAWholeWindow) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "on the host" : "on the guest");
+    LinkCase c{"", host, 20, 2, 0, 0, 0, 0, "", 0, "", 3, true};
+    const LinkRun run = runLink(c, c.delay);
+    const auto named = std::find_if(run.titles.begin(), run.titles.end(),
+                                    [](const auto& t) { return t.second.find(" holds the game to ") != std::string::npos; });
+    ASSERT_NE(named, run.titles.end()) << run.titles.back().second;
+    EXPECT_GE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS) << named->second;
+    EXPECT_LE(named->first, NET_SETTLE_MS + NET_PACE_WINDOW_MS + 1000) << named->second;
+  }
+}
+
+// The delay both ends name brings the game to full pace, or the title says
+// that no delay will: at the delay named, a hold is named only with "no
+// input delay brings it to full pace", never with a larger delay.
+TEST(PartnerLinkAdvice, AtTheDelayNamedBothEndsPlayAtFullPace) {
+  struct Line {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    double bytesPerMs;
+  } lines[] = {
+      {"200 ms round trip", 100, 0, 0},
+      {"60 ms round trip, 1% loss", 30, 1, 0},
+      {"60 ms round trip, 3% loss", 30, 3, 0},
+      {"200 ms round trip, 1% loss", 100, 1, 0},
+      {"200 ms round trip, 3% loss", 100, 3, 0},
+      {"a mobile line: 300 ms round trip, 2% loss, 512 kbit/s", 150, 2, 64},
+  };
+  std::vector<uint32_t> at;
+  for (uint32_t t = 15000; t <= 40000; t += 1000) at.push_back(t);
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    for (uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      auto run = [&](int delay, std::vector<std::string> titles[2]) {
+        FakeClock clock;
+        TwoEnds link(delay);
+        link.oneWayMs = l.oneWayMs;
+        link.lossPercent = l.lossPercent;
+        link.bytesPerMs = l.bytesPerMs;
+        link.seed = seed;
+        std::vector<uint32_t> ranAt[2];
+        testing::internal::CaptureStdout();
+        link.play(40001, at, titles, ranAt);
+        testing::internal::GetCapturedStdout();
+      };
+      std::vector<std::string> titles[2];
+      run(3, titles);
+      int named = 0;
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : titles[i]) named = std::max(named, delayNamed(t));
+      if (named <= 0 || named > NET_MAX_DELAY) continue;
+      std::vector<std::string> again[2];
+      run(named, again);
+      for (int i = 0; i < 2; i++)
+        for (const std::string& t : again[i])
+          EXPECT_TRUE(t.find(" holds ") == std::string::npos || delayNamed(t) == NET_MAX_DELAY + 1)
+              << "at delay " << named << ": " << t;
     }
   }
 }
@@ -3018,9 +3245,9 @@ TEST(PartnerLinkTitle, AHolderIsNamedOnlyOnASettledMeasure) {
       {"the host stops 0.6 s in its first seconds", false, 1600, 600, ""},
       {"the guest stops 0.8 s, 2.2 s in", true, 2200, 800, ""},
       {"the guest stops outright 20 s in", true, 20000, 60000,
-       "online host - player 1 - waiting for player 2's input (1 s), Esc quits"},
+       "online host - player 1 - waiting for player 2's input (1 s), Esc quits, Multiplayer > Leave and play offline"},
       {"the host stops outright 20 s in", false, 20000, 60000,
-       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits"},
+       "online guest - player 2 - waiting for player 1's input (1 s), Esc quits, Multiplayer > Leave and play offline"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -3075,32 +3302,56 @@ TEST(PartnerLinkTitle, TheRateShownIsTheOneCompared) {
   }
 }
 
-// A host whose machine stopped 30 s, so that its guest dropped it: the title
-// says that the guest dropped the game, and why it likely did.
+// A host whose machine stopped, so that its guest dropped it: the title
+// says that the guest dropped the game, and why it likely did, whether the
+// goodbye is read as the host comes back or a moment later (it was on its
+// way); a stop that lies before what the guest looked at is not named.
 TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
-  for (uint32_t stall : {0u, 30000u}) {
+  const char* silent = "player 2 dropped the game: no input came from it for 10 s";
+  const char* slow = "player 2 dropped the game: partner too slow: 3 frames in the last 20 s";
+  struct Case {
+    const char* what;
+    uint32_t stallMs;  // the host's stop after its first frame
+    uint32_t backMs;   // how long it plays on after it before the goodbye comes
+    const char* bye;
+    uint32_t away;     // the seconds named (0: none)
+  } cases[] = {
+      {"no stop", 0, 0, silent, 0},
+      {"a 30 s stop, the goodbye read as the host comes back", 30000, 0, silent, 30},
+      {"a 10 s stop, the goodbye 300 ms after it", 10000, 300, silent, 10},
+      {"a 12 s stop, a drop for slowness 15 s after it", 12000, 15000, slow, 12},
+      {"a 10 s stop, a drop for silence 20 s after it", 10000, 20000, silent, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeClock clock;
     RawPeer r(true, 2);
     r.n->listen_sock = plat_tcp_socket();
     snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
-    FakeClock::now += stall;
-    const char why[] = "player 2 dropped the game: no input came from it for 10 s";
-    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))));
+    FakeClock::now += c.stallMs;
+    // Back, the host plays on with the guest's inputs coming.
+    uint32_t next = 2;
+    for (uint32_t t = 0; t < c.backMs; t += kPassMs) {
+      while (next < r.n->frame + 3) sendBytes(r.peer, inputMsg(next++, 0));
+      inputsSent(r.peer);  // what the host sends is read
+      net_next_frame(r.n, 0, &p1, &p2);
+      ASSERT_EQ(r.n->state, NET_PLAYING) << r.n->status;
+      FakeClock::now += kPassMs;
+    }
+    sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.bye, c.bye + strlen(c.bye))));
     plat_sleep(5);
     testing::internal::CaptureStdout();
     net_next_frame(r.n, 0, &p1, &p2);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(stall ? "online: connection lost (player 2 dropped the game: no input came from it for 10 s; "
-                               "this PC was away 30 s)"
-                             : "online: connection lost (player 2 dropped the game: no input came from it for 10 s)"),
+    const std::string note = c.away ? "this PC was away " + std::to_string(c.away) + " s" : "";
+    EXPECT_NE(out.find("online: connection lost (" + std::string(c.bye) + (c.away ? "; " + note : "") + ")"),
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
-    EXPECT_STREQ(r.n->status, stall ? "player 2 dropped the game (this PC was away 30 s) - hosting at 1.2.3.4:7845 - "
-                                      "waiting for player 2"
-                                    : "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2");
+    EXPECT_EQ(r.n->status, "player 2 dropped the game" + (c.away ? " (" + note + ")" : "") +
+                               " - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->listen_sock);
     r.n->listen_sock = PLAT_NO_SOCKET;
   }
@@ -3146,6 +3397,34 @@ TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
     // dropped nobody.
     EXPECT_NEAR(runningLost, 20000 + NET_SILENCE_MS, 200.0);
     EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+  }
+}
+
+// A side that stops 60 s while it waits for its partner's input (the
+// partner waits for it too, so the input comes only once this side sends
+// again): its stop is no silence of the partner's, and the input that comes
+// a round trip after it is back is played.
+TEST(Netplay, AStopWhileWaitingIsNotThePartnersSilence) {
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "the host stops" : "the guest stops");
+    FakeClock clock;
+    RawPeer r(host, 2);
+    uint16_t p1, p2;
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += kPassMs;
+    ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // frame 2's input is awaited
+    FakeClock::now += 60000;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += 100;
+    sendBytes(r.peer, inputMsg(2, 0x0042));
+    plat_sleep(5);
+    const bool ran = net_next_frame(r.n, 0, &p1, &p2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.n->state, NET_PLAYING) << out;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(host ? p2 : p1, 0x0042);
   }
 }
 
@@ -3274,6 +3553,105 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   net_close(g);
   delete g;
   snes_free(guest);
+  snes_free(host);
+}
+
+// The guest's machine stops (suspended, stopped in a terminal) while it
+// waits for each of three hosts: one that sends nothing, one that sends the
+// game 9 s in and never starts it (the guest waits 5 s for the start), one
+// that sends it 10.5 s in and never starts it (the guest's whole wait ends
+// first). Each failed join names the seconds it really waited, stop and
+// all, not the bound it waited for.
+TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  struct Case {
+    const char* said;    // the text, up to the seconds
+    const char* after;   // and after them
+    uint32_t stateAtMs;  // when the host sends the game (0: never)
+    int bound;           // the seconds of the bound
+  } cases[] = {
+      {"the host did not send the whole game within ", " seconds", 0, NET_STATE_WAIT_MS / 1000},
+      {"the host did not start the game within ", " seconds of sending it", 9000, NET_JOINED_WAIT_MS / 1000},
+      {"the host did not send the game and start it within ", " seconds", 10500, NET_STATE_WAIT_MS / 1000},
+  };
+  constexpr int kCases = 3;
+  PlatSocket ls[kCases];
+  int port[kCases];
+  std::atomic<int> seen{0};           // hosts that have had what they wait for
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> confirmedAt[kCases] = {};
+  std::vector<std::thread> hosts, guests;
+  std::string status[kCases];
+  uint32_t began[kCases], ended[kCases];
+  for (int i = 0; i < kCases; i++) {
+    ls[i] = listenAnyPort(&port[i]);
+    hosts.emplace_back([&, i] {
+      plat_wait_readable(ls[i], 5000);
+      PlatSocket c = plat_accept(ls[i]);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      uint8_t buf[17];
+      size_t got = 0, done = 0;
+      while (got < sizeof buf && plat_recv(c, buf + got, sizeof buf - got, &done) == PLAT_IO_OK) got += done;
+      if (cases[i].stateAtMs) {
+        for (const uint32_t t0 = plat_ticks(); !stop && plat_ticks() - t0 < cases[i].stateAtMs;) plat_sleep(10);
+        sendBytes(c, message(MSG_STATE, payload));
+        got = 0;
+        while (got < 9 && plat_recv(c, buf + got, 9 - got, &done) == PLAT_IO_OK) got += done;
+        confirmedAt[i] = plat_ticks();
+      }
+      seen++;
+      while (!stop) plat_sleep(10);
+      plat_close(c);
+    });
+  }
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < kCases; i++) {
+    guests.emplace_back([&, i] {
+      Snes* m = newMachine();
+      Net* g = new Net{};
+      began[i] = plat_ticks();
+      EXPECT_FALSE(net_join(g, loopbackAddress(port[i]).c_str(), m, 2000));
+      ended[i] = plat_ticks();
+      status[i] = g->status;
+      delete g;
+      snes_free(m);
+    });
+  }
+  // Once every host has had what it waits for, this process stops for 8 s,
+  // over the end of every guest's wait.
+  for (uint32_t t0 = plat_ticks(); seen < kCases && plat_ticks() - t0 < 60000;) plat_sleep(10);
+  ASSERT_EQ(seen, kCases) << "the hosts did not all get their guests' hello or confirmation within 60 s";
+  const pid_t self = getpid();
+  const pid_t stopper = fork();
+  if (stopper == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t{8, 0};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(stopper, 0);
+  waitpid(stopper, nullptr, 0);
+  for (std::thread& t : guests) t.join();
+  stop = true;
+  for (std::thread& t : hosts) t.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int i = 0; i < kCases; i++) {
+    SCOPED_TRACE(cases[i].said);
+    plat_close(ls[i]);
+    const std::string& st = status[i];
+    ASSERT_EQ(st.rfind(cases[i].said, 0), 0u) << st << "\n" << out;
+    const int named = atoi(st.c_str() + strlen(cases[i].said));
+    EXPECT_EQ(st.substr(st.size() - std::min(st.size(), strlen(cases[i].after))), cases[i].after) << st;
+    const uint32_t from = i == 1 ? confirmedAt[i].load() : began[i];
+    EXPECT_NEAR(named, (ended[i] - from) / 1000.0, 1.0) << st;
+    EXPECT_GE(named, cases[i].bound + 2) << st;
+  }
   snes_free(host);
 }
 

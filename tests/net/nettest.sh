@@ -13,10 +13,10 @@ work=$(mktemp -d "$3.XXXXXX") || exit 1
 export QVZ3_DISCOVERY_PORT=0
 
 # The value that follows "$2" in the first line of file $1 matching "$2",
-# waited for up to 5 s.
+# waited for up to 60 s (only a hung program takes that long).
 value_after() {
   local v=""
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     v=$(sed -n "s/^$2\([0-9][0-9]*\).*/\1/p" "$1" 2>/dev/null | head -1)
     [ -n "$v" ] && break
     sleep 0.1
@@ -57,8 +57,18 @@ j=$(sed -n "s/^nettest join: $frames lockstep frames, 0 desyncs, final RAM hash 
 host=$!
 port2=$(value_after "$work/host2.log" "online: hosting on port ")
 [ -n "$port2" ] || { echo "FAIL: the second host names no port"; cat "$work/host2.log"; kill $host; exit 1; }
-( sleep 3; kill $host ) &
-"$exe" --rom "$work/syn.sfc" --nettest join "127.0.0.1:$port2" 100000 >"$work/join2.log" 2>&1
+"$exe" --rom "$work/syn.sfc" --nettest join "127.0.0.1:$port2" 100000 >"$work/join2.log" 2>&1 &
+guest=$!
+# The host goes once the guest plays with it.
+for _ in $(seq 600); do
+  grep -q "^online: connected, playing as player 2" "$work/join2.log" 2>/dev/null && break
+  kill -0 $guest 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "^online: connected, playing as player 2" "$work/join2.log" ||
+  { echo "FAIL: the second guest did not say it plays within 60 s"; cat "$work/host2.log" "$work/join2.log"; kill $host $guest 2>/dev/null; exit 1; }
+kill $host
+wait $guest
 jrc=$?
 wait $host 2>/dev/null
 [ $jrc -ne 0 ] || { echo "FAIL: cut-short nettest returned 0"; cat "$work/join2.log"; exit 1; }

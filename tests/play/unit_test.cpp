@@ -296,6 +296,28 @@ TEST(QueueLine, TheVideoRateCountsFramesPlayedAndAGoingBackIsNamed) {
   EXPECT_EQ(strlen(small), sizeof small - 1);
 }
 
+// The loop's spans: each line's video rate counts the frames the loop
+// played in it, also over a soft reset (F1), which puts the machine's own
+// frame count back to 0 in the middle of the second span.
+TEST(QueueLine, EachSpanCountsTheFramesPlayedAlsoOverAReset) {
+  SoundReport r;
+  const uint64_t freq = 601000;
+  uint64_t played = 0, now = 0;
+  uint32_t machine = 5000;
+  std::vector<std::string> lines;
+  for (uint32_t frame = 1; frame <= 1800; frame++) {
+    played++;
+    machine = frame == 700 ? 0 : machine + 1;
+    now += 10000;  // 60.1 frames a second
+    r.sent += 800;
+    char line[200];
+    if (frame > 120 && audio_report(&r, 480, frame, played, machine, now, freq, 48000, 2400, line, sizeof line))
+      lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : lines) EXPECT_NE(line.find("| 60.100 video fps, "), std::string::npos) << line;
+}
+
 TEST(Wav, HeaderBytes) {
   uint8_t h[44];
   wavHeaderRate(h, 800, 48000);

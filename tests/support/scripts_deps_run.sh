@@ -91,7 +91,7 @@ lines() { wc -l <"$work/$1.log"; }
 run nosudo "$work/bin:$work/tools"
 [ "$rc" -eq 1 ] || say_fail "without sudo: status $rc, not 1"
 expect nosudo "These Debian packages are missing: git python3"
-expect nosudo "  apt-get install git python3"
+expect nosudo "  apt-get update && apt-get install git python3"
 expect nosudo "  apt-get install sudo && adduser $user sudo"
 [ ! -e "$work/calls/apt" ] || say_fail "without sudo, apt-get was started: $(cat "$work/calls/apt")"
 

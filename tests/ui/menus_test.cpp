@@ -195,48 +195,93 @@ TEST(MenuKeys, ARepeatIsQueuedAsAReleaseAndAPress) {
 
 namespace {
 
-// Events pushed from another thread at set times after the start, as the
-// keyboard gives them to a box that is open; a quit closes the box at the
-// end in any case, so that a box that missed its key does not wait for ever.
+// What a person types at a box (or a dialog) that opens, in two parts by
+// the box's own time: the events of a step before MP_BOX_SETTLE_MS come as
+// the box opens (queued before it is called, so that its first look takes
+// them, before it could count a key as let go); the later ones once the box
+// has been open that long and has looked at its keys since. The box's loop
+// is watched through events of a kind of the typist's own, which the box
+// takes and ignores. A quit closes the box once the script is typed and the
+// box has not answered in kWaitSeconds, so that a box that missed its key
+// does not wait for ever (quitSent() tells it).
 struct Timed {
   Uint32 at;
   SDL_Event ev;
   // The event is sent in the name of the window of this title (key and
-  // window events keep the window's id in the same place).
+  // window events keep the window's id in the same place): the next window
+  // made, which the box or dialog makes first.
   const char* window = nullptr;
 };
 
-// The window a dialog or a box opened in a window of its own, found by its
-// title (from the typist's thread: only the modal loop makes windows).
-Uint32 windowTitled(const char* title) {
-  for (Uint32 id = 1; id < 1000; id++) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w && !strcmp(SDL_GetWindowTitle(w), title)) return id;
-  }
-  return 0;
-}
+constexpr Uint32 kWaitSeconds = 120;
 
 struct Typist {
-  std::atomic<bool> done{false};
+  static Uint32 markType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+  }
+  std::atomic<bool> done{false}, quit{false};
+  Uint32 nextWindow = 0;
   std::thread t;
-  explicit Typist(std::vector<Timed> script, Uint32 quitAt = 5000) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    script.push_back({quitAt, quit});
-    t = std::thread([this, script] {
-      Uint32 start = SDL_GetTicks();
-      for (Timed step : script) {
-        while (!done && SDL_GetTicks() - start < step.at) SDL_Delay(5);
-        if (done) return;
-        if (step.window) step.ev.key.windowID = windowTitled(step.window);
-        SDL_PushEvent(&step.ev);
+  explicit Typist(std::vector<Timed> script) {
+    // Window ids are given in turn: the next window's is one past this one's.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    EXPECT_NE(probe, nullptr) << SDL_GetError();
+    nextWindow = probe ? SDL_GetWindowID(probe) + 1 : 0;
+    if (probe) SDL_DestroyWindow(probe);
+    std::vector<Timed> later;
+    const char* title = nullptr;
+    for (Timed step : script) {
+      if (step.window) step.ev.key.windowID = nextWindow, title = step.window;
+      if (step.at < MP_BOX_SETTLE_MS) SDL_PushEvent(&step.ev);
+      else later.push_back(step);
+    }
+    mark();
+    t = std::thread([this, later, title] {
+      // The box has opened and looked at what came before it.
+      if (!taken()) return;
+      if (title) {
+        SDL_Window* w = SDL_GetWindowFromID(nextWindow);
+        EXPECT_TRUE(w && !strcmp(SDL_GetWindowTitle(w), title)) << "the events went to another window than " << title;
       }
+      if (!later.empty()) {
+        const Uint32 opened = SDL_GetTicks();
+        while (!done && SDL_GetTicks() - opened <= MP_BOX_SETTLE_MS) SDL_Delay(5);
+        // Looked at its keys since, twice: a whole pass of its loop in between.
+        for (int i = 0; i < 2; i++) {
+          mark();
+          if (!taken()) return;
+        }
+        for (Timed step : later) SDL_PushEvent(&step.ev);
+      }
+      const Uint32 typed = SDL_GetTicks();
+      while (!done && SDL_GetTicks() - typed < kWaitSeconds * 1000) SDL_Delay(5);
+      if (done) return;
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      quit = true;
+      SDL_PushEvent(&q);
     });
   }
-  // Once the box has answered, the rest of the script is not typed.
+  // Once the box has answered, the rest of the script is not typed; what
+  // is left of the typist's own events is taken away.
   ~Typist() {
     done = true;
     t.join();
+    SDL_FlushEvent(markType());
+  }
+  bool quitSent() const { return quit; }
+  void mark() {
+    SDL_Event e{};
+    e.type = markType();
+    SDL_PushEvent(&e);
+  }
+  // Whether the box took the typist's events from the queue (false when the
+  // box ended first, or after kWaitSeconds).
+  bool taken() {
+    for (Uint32 start = SDL_GetTicks(); !done && SDL_GetTicks() - start < kWaitSeconds * 1000; SDL_Delay(1))
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, markType(), markType()) == 0) return true;
+    return false;
   }
 };
 
@@ -309,12 +354,11 @@ TEST(MessageBox, OnlyAKeyPressedInTheBoxAnswersItAndOtherWindowsKeepTheirEvents)
     other.window.event = SDL_WINDOWEVENT_CLOSE;
     other.window.windowID = 999;  // the game's window, say
     SDL_PushEvent(&other);
-    Uint32 start = SDL_GetTicks();
     int answer;
     {
       Typist typist(c.script);
       answer = mp_box_window("Quillmoor 3", "A line.\nAnother line.", c.cancel);
-      EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the box waited for the quit";
+      EXPECT_FALSE(typist.quitSent()) << "the box waited for the quit";
     }
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(drain(SDL_WINDOWEVENT, 999), 1);
@@ -500,15 +544,14 @@ TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
   const std::string hintBefore = quitHint();
   mp_choice c{};
   {
-    // What SDL gives when the window manager closes the dialog's window (a
-    // quit follows 5 s later, had the close been missed).
+    // What SDL gives when the window manager closes the dialog's window (the
+    // typist's quit follows, had the close been missed).
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     Typist closer({{500, close, "Multiplayer - Host a game"}});
-    Uint32 start = SDL_GetTicks();
     EXPECT_EQ(mp_dialog(nullptr, 0, 7845, 3, "", &c), 0);
-    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the close was not seen";
+    EXPECT_FALSE(closer.quitSent()) << "the close was not seen";
   }
   EXPECT_EQ(drain(SDL_QUIT), 0) << "closing the dialog's window was taken as a quit";
   EXPECT_EQ(quitHint(), hintBefore) << "the game window's close is a quit again";
@@ -517,15 +560,13 @@ TEST(Modal, ClosingADialogsOwnWindowCancelsAndAQuitSignalEndsDialogsAndBoxes) {
   for (int join = 0; join < 2; join++) {
     SCOPED_TRACE(join ? "Join dialog" : "Host dialog");
     Typist fallback({});
-    Uint32 start = SDL_GetTicks();
     EXPECT_EQ(mp_dialog(nullptr, join, 7845, 3, "", &c), 0);
-    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the dialog waited on";
+    EXPECT_FALSE(fallback.quitSent()) << "the dialog waited on";
   }
   {
     Typist fallback({});
-    Uint32 start = SDL_GetTicks();
     EXPECT_EQ(mp_box_window("Quillmoor 3", "text", false), 0);
-    EXPECT_LT(SDL_GetTicks() - start, 4000u) << "the box waited on";
+    EXPECT_FALSE(fallback.quitSent()) << "the box waited on";
   }
   g_quitSignal = 0;
   drain(SDL_QUIT);

@@ -16,6 +16,10 @@
 
 namespace {
 
+// Polls of 10 ms for what the Join list waits for (a datagram on the
+// loopback, a game that ages out): a minute, which only a hang uses up.
+constexpr int kPolls = 6000;
+
 class MpMenu : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,7 +184,7 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   lan_build_announce(msg, 7860, 2, 1, "box");
   PlatSocket s = plat_udp_socket();
   plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
-  for (int i = 0; i < 50 && d.games.empty(); i++) {
+  for (int i = 0; i < kPolls && d.games.empty(); i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);
   }
@@ -193,7 +197,7 @@ TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
   mp_dialog_address_typed(&d, "typed.host");
   lan_build_announce(msg, 7861, 2, 1, "second");  // a new game rebuilds the list
   plat_sendto(s, msg, sizeof msg, 0x7F000001, lan_port);
-  for (int i = 0; i < 50 && d.games.size() < 2; i++) {
+  for (int i = 0; i < kPolls && d.games.size() < 2; i++) {
     plat_sleep(10);
     mp_dialog_timer(&d);
   }
@@ -221,7 +225,7 @@ struct Announcer {
 
 // Runs the dialog's timer until the list has `lines` lines.
 void timerUntil(MpDialog* d, size_t lines) {
-  for (int i = 0; i < 100 && d->games.size() != lines; i++) {
+  for (int i = 0; i < kPolls && d->games.size() != lines; i++) {
     plat_sleep(10);
     mp_dialog_timer(d);
   }
@@ -251,7 +255,7 @@ TEST_F(MpMenu, TheJoinListKeepsTheGameThePlayerPicked) {
   // fills the boxes (nothing was typed in them): nothing was selected, and
   // the boxes still showed the game that had gone.
   uint32_t t0 = plat_ticks();
-  while (d.games.size() == 2 && plat_ticks() - t0 < 8000) {
+  while (d.games.size() == 2 && plat_ticks() - t0 < kPolls * 10) {
     lure.announce(7870, "lure");
     plat_sleep(100);
     mp_dialog_timer(&d);
@@ -295,7 +299,7 @@ TEST_F(MpMenu, AFullJoinListSaysMoreGamesAreAnnouncedAndATypedAddressJoins) {
   timerUntil(&d, LAN_MAX_GAMES);
   EXPECT_EQ(d.moreGames, "") << "all the games are shown";
   Announcer friendsHost(0x7F000040);
-  for (int i = 0; i < 100 && d.moreGames.empty(); i++) {
+  for (int i = 0; i < kPolls && d.moreGames.empty(); i++) {
     friendsHost.announce(7870, "friend");
     plat_sleep(10);
     mp_dialog_timer(&d);

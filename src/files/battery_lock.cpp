@@ -1,0 +1,269 @@
+// The folder's lock against a second copy: taking "qvz3.lock", finding it
+// removed or replaced in play, setup's lock beside it, and a copy that found
+// the folder locked taking it over once that loses nothing.
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+// ---------------------------------------------------------------- the lock
+
+// The lock file, made new when there is none; one that is there is opened
+// only once it is seen to be no link (folders whose lock files lead to one
+// file, /dev/null, would lock each other out) and no device (whose opening
+// alone may do something). A lock file this user may not write (another
+// user's, or one a start as root left), a folder or a FIFO of that name is
+// opened for reading, which takes the lock as well: every copy then locks
+// the same file. It is locked without waiting: the descriptor that holds the
+// lock, or -1 with errno set (EWOULDBLOCK: another copy holds it). names
+// receives how many names the file has (more than one: a copy of the folder
+// made with hard links shares it).
+static int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
+  struct stat st {};
+  int fd = createNewFileAt(dirFd, name, 0644);
+  if (fd >= 0) st.st_nlink = 1;
+  else if (errno == EEXIST) fd = openExistingAt(dirFd, name, O_RDONLY, true, &st);
+  if (names) *names = fd >= 0 && S_ISREG(st.st_mode) ? st.st_nlink : 1;
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+// A folder on a read-only disk that has no lock file cannot be given one:
+// the folder itself is locked instead, so that copies of the game there
+// still tell each other apart (none of them can write the battery file, and
+// each one's saves go to a rescue file of its own).
+static int takeFolderLock(int dirFd, nlink_t* names = nullptr) {
+  int fd = takeLock(dirFd, kLockName, names);
+  if (fd >= 0 || errno != EROFS) return fd;
+  fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+// The lock held is the folder's own (takeFolderLock on a read-only disk).
+static bool lockIsTheFolder(int fd) {
+  struct stat held;
+  return fd >= 0 && fstat(fd, &held) == 0 && S_ISDIR(held.st_mode);
+}
+
+// Setup holds this file locked (beside qvz3.lock, which it locks too) while
+// it installs the game into the folder. Only looked at: never made, never a
+// link followed, never a FIFO or a device opened for use.
+static bool setupInstalls() {
+  if (baseFd() < 0) return false;
+  // Looked at before it is opened: only a regular file of that name is.
+  struct stat st;
+  int fd = openExistingAt(baseFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+bool keptToRescue(Kept why) {
+  return why == Kept::Setup || why == Kept::SetupChanged || why == Kept::Unlockable || why == Kept::LostLock ||
+         why == Kept::LostToSetup;
+}
+
+// Where the saves of a copy that may not write the battery file go, as it
+// is told when it finds so: promised only when the home folder can take a
+// file.
+static std::string keptMeanwhile() {
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  if (!to.empty())
+    return "the saves of this session are written to " + printable(to.c_str()) +
+           " instead, and the game plays on from them at its next start.";
+  return "the saves of this session cannot be kept elsewhere either: " +
+         (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
+                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
+                                     ").");
+}
+
+// The lock file can be removed (or replaced) while the game runs, and a copy
+// started after that locks a new one: at each save the file at the name is
+// checked to be the one held, and locked again when it is not. When another
+// copy holds it already, that copy is the one that writes from now on.
+bool lockStillHeld(Battery& b, Lock& k) {
+  if (k.fd < 0) return true;  // never locked (a hidden test)
+  // Named as the battery file is: in the folder held open.
+  const char* name = kLockName;
+  struct stat held {}, named {}, led {};
+  if (fstat(k.fd, &held) == 0 && fstatat(baseFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    return true;
+  // A link put there that leads to the very file held: a copy started now
+  // refuses the link and does not write, so this one still holds the folder.
+  if (S_ISLNK(named.st_mode) && fstatat(baseFd(), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
+      held.st_ino == led.st_ino)
+    return true;
+  const std::string path = shown(name);
+  const bool folderHeld = lockIsTheFolder(k.fd);
+  int fd = takeLock(baseFd(), name);
+  int err = errno;
+  // The folder itself is held while its disk is read-only and no lock file
+  // can be made.
+  if (fd < 0 && err == EROFS && folderHeld) return true;
+  if (fd >= 0) {
+    close(k.fd);
+    k.fd = fd;
+    printf("%s: removed or replaced while the game ran; locked again\n", path.c_str());
+    b.lockRetaken = true;
+    return true;
+  }
+  k.shared = true;
+  k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
+  const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
+                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile()});
+  // A play kept in a rescue is told by the rescue's own note at the end.
+  if (!keptToRescue(k.why)) addNote(b, false, text.c_str());
+  b.playNote = text;
+  printf("%s: removed or replaced while the game ran; %s: %s\n", path.c_str(),
+         keptToRescue(k.why) ? "the battery file is not written" : "battery RAM not saved", keptWhy(k.why).c_str());
+  return false;
+}
+
+// A copy that found the folder locked at start tries again at each save:
+// the other copy may have ended since (or have been setup's install of a
+// few seconds). It takes over only when that loses nothing: when the
+// battery file still holds what this copy loaded. True when this copy holds
+// the folder now.
+bool lockRetried(Battery& b, Lock& k) {
+  if (!k.retry) return false;
+  const std::string path = shown(kLockName);
+  int fd = baseFd() >= 0 ? takeFolderLock(baseFd()) : -1;
+  if (fd < 0) {
+    // Whose the lock is now (a lock file shared with another folder keeps
+    // its own reason).
+    const bool busy = errno == EWOULDBLOCK;
+    if (busy && (k.why == Kept::Other || k.why == Kept::Setup))
+      k.why = setupInstalls() ? Kept::Setup : Kept::Other;
+    return false;
+  }
+  // A copy that wrote the battery file meanwhile played on from newer saved
+  // games than this one loaded: this one stays out of its way for good.
+  char real[1300];
+  const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
+                    (b.onDisk.present ? holdsWhatWasWritten(b, real)
+                                          : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
+  // Its saves may have gone to a rescue file instead (the battery file's
+  // disk not mounted, or read-only): saved just as well.
+  const std::string savedAside = same ? rescueWrittenSinceStart(b) : "";
+  if (!same || !savedAside.empty()) {
+    close(fd);
+    k.retry = false;
+    // Setup's install puts the saved games of an older place here.
+    k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
+    if (!same)
+      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
+             path.c_str());
+    else
+      printf("%s: free now, but %s was written since this copy started; this copy does not save\n", path.c_str(),
+             savedAside.c_str());
+    return false;
+  }
+  k.retry = false;
+  k.fd = fd;
+  k.shared = k.sharedAtStart = false;
+  k.tookOverAt = time(nullptr);
+  printf("%s: free now; this copy saves the battery RAM from now on\n", path.c_str());
+  addNote(b, false,
+          lockText({.what = LockSays::TookOver, .why = k.why, .at = clockText(k.tookOverAt)}).c_str());
+  return true;
+}
+
+// A box may be shown by a child process (SDL's X11 message box forks): the
+// child lets go of its copy of the lock, so that a box left up by a game
+// that ended cannot keep the folder locked. Closing the copy does not unlock
+// the parent's.
+static void forgetLockInChild() {
+  if (g_lock.fd >= 0) close(g_lock.fd);
+  g_lock.fd = -1;
+}
+
+}  // namespace sram
+
+using namespace sram;
+
+bool sramLockFolder(char* notice, size_t noticeSize) {
+  Lock& k = g_lock;
+  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
+  (void)childHandler;
+  const int held = k.fd;
+  k = Lock{};
+  k.fd = held;
+  if (noticeSize) notice[0] = 0;
+  // Another user's install: its lock is its owner's copy's, and this copy
+  // never writes there (loadSram tells the player where its saves go).
+  if (folderNotOurs()) return false;
+  char path[1200];
+  int err = ENAMETOOLONG;
+  nlink_t names = 1;
+  if (baseFd() < 0) {
+    err = EACCES;
+    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
+  } else if (basePath(path, sizeof path, kLockName)) {
+    int fd = takeFolderLock(baseFd(), &names);
+    if (fd >= 0) {
+      k.fd = fd;
+      return true;
+    }
+    err = errno;
+  } else {
+    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
+  }
+  if (err == EWOULDBLOCK) {
+    k.shared = k.retry = k.sharedAtStart = true;
+    k.why = setupInstalls() ? Kept::Setup : names > 1 ? Kept::SharedLockFile : Kept::Other;
+  } else {
+    // Unlocked, a second copy could not be told from this one: both would
+    // write the battery file and set each other's aside.
+    k.shared = k.sharedAtStart = true;
+    k.why = Kept::Unlockable;
+  }
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
+                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err),
+                .meanwhile = keptToRescue(k.why) ? keptMeanwhile() : ""});
+  snprintf(notice, noticeSize, "%s", text.c_str());
+  return false;
+}
+
+void sramUnlockFolder() {
+  Lock& k = g_lock;
+  if (k.fd >= 0) {
+    flock(k.fd, LOCK_UN);
+    close(k.fd);
+  }
+  k.fd = -1;
+  k.shared = false;
+}
+

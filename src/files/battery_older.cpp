@@ -1,0 +1,178 @@
+// The names a battery file is moved aside under ("qvz3.srm.bad",
+// "qvz3.srm.older" ...), and the older files kept beside it.
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+// The first of "<path><suffix>", "<path><suffix>2", ... that does not
+// exist.
+bool freeAsideName(const char* path, const char* suffix, char* out, size_t size) {
+  for (int i = 1; i < 1000; i++) {
+    int n = i == 1 ? snprintf(out, size, "%s%s", path, suffix) : snprintf(out, size, "%s%s%d", path, suffix, i);
+    if (n < 0 || (size_t)n >= size) return false;
+    struct stat st;
+    if (fstatat(baseFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+  }
+  // Every numbered name taken: one made of the time and this process, so
+  // that no set of names there keeps a file from being set aside.
+  for (int i = 0; i < 100; i++) {
+    int n = snprintf(out, size, "%s%s-%lld-%d-%d", path, suffix, (long long)time(nullptr), (int)getpid(), i);
+    if (n < 0 || (size_t)n >= size) return false;
+    struct stat st;
+    if (fstatat(baseFd(), out, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+  }
+  return false;
+}
+
+// The older battery files kept aside are at most two, the two newest by
+// their times, one of any two that hold the same saved games: the one set
+// aside last at "<path>.older", the one before at "<path>.older2". A name held by anything
+// but a regular file (a folder, a link, a FIFO) is passed over and never
+// touched, and the next one taken instead. Every other older file, an
+// earlier version's "<path>.olderN" among them, goes once a newer one is set
+// aside, each with a line.
+constexpr int kOlderKept = 2;
+constexpr int kOlderNames = 999;
+std::string olderName(const char* path, int i) {
+  return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The names the kept older files take, in order: the first of "<path>.older",
+// "<path>.older2", ... that hold nothing or a regular file.
+static std::vector<std::string> olderTargets(const char* path) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= kOlderNames && (int)names.size() < kOlderKept; i++) {
+    const std::string name = olderName(path, i);
+    struct stat st;
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT)
+      names.push_back(name);
+  }
+  return names;
+}
+
+// Renames from to to only where to holds nothing: never over a file.
+static bool renameNoReplace(const char* from, const char* to) {
+  if (renameat2(baseFd(), from, baseFd(), to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot tell: looked at first.
+  struct stat st;
+  if (fstatat(baseFd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(baseFd(), from, baseFd(), to) == 0;
+}
+
+// The name the battery file at path takes when it is set aside as older
+// saves now (for the start's note).
+static bool olderAsideName(const char* path, char* out, size_t size) {
+  const std::vector<std::string> names = olderTargets(path);
+  if (names.empty() || names[0].size() >= size) return false;
+  snprintf(out, size, "%s", names[0].c_str());
+  return true;
+}
+
+bool setOlderAside(const char* path, char* out, size_t size) {
+  struct Older {
+    std::string name;
+    struct timespec written;
+    std::vector<uint8_t> bytes;
+    bool read;
+  };
+  const std::vector<std::string> targets = olderTargets(path);
+  if (targets.empty() || targets[0].size() >= size) {
+    errno = EEXIST;
+    return false;
+  }
+  // The battery file first: of two written at the same time, it is the newer.
+  std::vector<Older> all;
+  for (int i = 0; i <= kOlderNames; i++) {
+    const std::string name = i == 0 ? std::string(path) : olderName(path, i);
+    struct stat st;
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (i > 0 && !S_ISREG(st.st_mode))) continue;
+    Older o{name, st.st_mtim, {}, false};
+    char why[128];
+    o.read = readSmallFile(baseFd(), name.c_str(), kBatteryMax, &o.bytes, why, sizeof why);
+    all.push_back(std::move(o));
+  }
+  if (all.empty() || all[0].name != path) {
+    errno = ENOENT;
+    return false;
+  }
+  // The battery file is kept in any case: it is the one set aside now.
+  std::vector<Older*> kept{&all[0]};
+  std::vector<Older*> others;
+  for (size_t i = 1; i < all.size(); i++) others.push_back(&all[i]);
+  std::stable_sort(others.begin(), others.end(),
+                   [](const Older* a, const Older* b) { return earlier(b->written, a->written); });
+  for (Older* p : others) {
+    Older& o = *p;
+    const Older* same = nullptr;
+    for (const Older* k : kept)
+      if (o.read && k->read && o.bytes == k->bytes) same = k;
+    if (!same && (int)kept.size() < kOlderKept) {
+      kept.push_back(&o);
+      continue;
+    }
+    if (unlinkat(baseFd(), o.name.c_str(), 0) != 0) continue;
+    if (same)
+      printf("%s: removed, it holds the same saved games as %s\n", shown(o.name.c_str()).c_str(),
+             shown(same->name.c_str()).c_str());
+    else
+      printf("%s: removed, older than the two older battery files kept\n", shown(o.name.c_str()).c_str());
+  }
+  // The battery file takes the first name, the older file kept the second;
+  // the second first, so that the first finds its name free. A pair that is
+  // each at the other's name is parted through a free name.
+  for (int i = (int)std::min(kept.size(), targets.size()) - 1; i >= 0; i--) {
+    Older& o = *kept[(size_t)i];
+    const std::string& to = targets[(size_t)i];
+    if (o.name == to) continue;
+    for (size_t j = 0; j < kept.size(); j++) {
+      if ((int)j == i || kept[j]->name != to) continue;
+      char spare[1320];
+      if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare)) return false;
+      kept[j]->name = spare;
+    }
+    if (!renameNoReplace(o.name.c_str(), to.c_str())) return false;
+    printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
+    if (o.name == path) snprintf(out, size, "%s", to.c_str());
+    o.name = to;
+  }
+  return true;
+}
+
+// Where a battery file is moved aside: as older saves, or as a file that
+// could not be used (the first free "<path>.bad", "<path>.bad2", ...).
+bool asideName(const char* path, bool older, char* out, size_t size) {
+  return older ? olderAsideName(path, out, size) : freeAsideName(path, ASIDE_SUFFIX, out, size);
+}
+
+}  // namespace sram

@@ -1,0 +1,324 @@
+#pragma once
+// What the files of the battery module share: the battery file and the lock
+// as this process knows them, and the functions each file of the module
+// offers the others. The entry points are in battery.h; nothing else of the
+// program includes this.
+//
+//   battery.cpp         the state, the folder as this copy may use it, and
+//                       the play loop's entry points (the periodic save,
+//                       the save at the end)
+//   battery_plan.cpp    the decisions of a start and of a save, as values
+//   battery_start.cpp   loading: what the start finds and tells
+//   battery_write.cpp   a save: the look before it, moving a file aside,
+//                       the write in place
+//   battery_rescue.cpp  the home folder, the rescue files and their records
+//   battery_older.cpp   the names a file is moved aside under, and the
+//                       older files kept
+//   battery_lock.cpp    the folder's lock against a second copy
+//   battery_words.cpp   what the player is told, built in one place
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battery.h"
+#include "files.h"
+
+struct Snes;
+
+namespace sram {
+
+// The battery file's and the lock's names in the game's folder, which is
+// held open since the start (baseFd): the files are read and written
+// through it, so a folder renamed while the game runs keeps getting its
+// saves, and a removed one is noticed.
+const char* const kBatteryName = BATTERY_FILE;
+const char* const kLockName = LOCK_FILE;
+// This game's cartridge RAM is at most 128 KiB.
+constexpr size_t kBatteryMax = 0x20000;
+// The names a rescue file takes in the home folder (rescueName), the first
+// free one.
+constexpr int kRescueNames = 99;
+
+// Which file a name led to when this process last read or wrote it. The
+// change time is part of it: no program can set that back, so a file
+// renamed away and another put in its place (even on the same inode
+// number) is not taken for the same.
+struct FileId {
+  bool present;
+  bool link;  // the name itself is a symbolic link (looked at without following)
+  bool regular;
+  dev_t dev;
+  ino_t ino;
+  struct timespec ctime;
+};
+
+// What the saves had to tell, in order; the save at the end shows it. A
+// failure that a later successful save made good is dropped.
+struct Note {
+  bool failure;
+  std::string text;
+};
+
+// What a rescue's record is weighed against (docs/files.md, "Which rescues
+// are this folder's"): the battery file the name leads to now, by its whole
+// path, and what it holds now.
+struct RescueOwner {
+  std::string battery;
+  bool held = false;
+  size_t heldSize = 0;
+  uint32_t heldCrc = 0;
+};
+
+// A file in the home folder that holds the saves while the battery file
+// cannot take them.
+struct Rescue {
+  std::string path;  // as it is told: the home folder's name now and name
+  std::string name;  // its name in the home folder ("" while there is none)
+  FileId id;         // what this process made, wrote or loaded there last
+  bool empty;        // made by this process for a write not done yet
+};
+
+// The battery file as this copy knows it: what loadSram found, what the
+// saves wrote, where they went and what the player is to be told. One
+// value, made anew by each loadSram.
+struct Battery {
+  // A "qvz3.srm" that was there at start but could not be used. It holds
+  // the player's saved games as far as we know, so it is moved aside before
+  // the first write instead of being replaced.
+  bool refused;
+  // A battery path that was no file at all at start (a folder, a link to
+  // one, a FIFO, a loop of links): nothing there is ever renamed or
+  // written, and the saves go to a rescue file while it is so.
+  bool blocked;
+  std::string why;  // why it was refused or blocked
+  // This user may not write in the game's folder (another user's install):
+  // every save goes to this user's own rescue file.
+  bool foreign;
+  // The file the battery file's name led to at start, relative to the
+  // folder; the battery file a rescue stands in for, by its whole path, and
+  // the rescues of it there were at start.
+  std::string realAtStart;
+  RescueOwner rescuesFor;
+  std::vector<FileId> rescuesAtStart;
+  // The game plays on from a rescue file an earlier session left: it is
+  // written to the battery file at the first look, and the file there,
+  // which holds older saves, is moved aside first (olderAside).
+  bool carry, olderAside;
+  // What the player is told when the game starts ("" when nothing).
+  std::string startNote;
+  // Whether the battery file was there when it was last read or written,
+  // and the name "qvz3.srm" itself at that time: a link found there later
+  // that is not this one was put there while the game ran.
+  FileId onDisk, nameId;
+  // The bytes the file held when it was last read or written (while
+  // onDisk.present), and the machine's clock at that write (0 for bytes
+  // that were there before the machine began, or before its last reset).
+  std::vector<uint8_t> fileBytes;
+  uint64_t fileCycles, lastCycles;
+  // The battery RAM of a state the machine went back to that is older than
+  // the file: not written while the game leaves it so.
+  std::vector<uint8_t> heldBack;
+  // The battery RAM as last written (or loaded), and as last looked at by
+  // the periodic save with the time it last changed.
+  std::vector<uint8_t> written, seen;
+  uint32_t changedMs, lookedMs;
+  bool looked;
+  // Where the saves go while the battery file cannot take them, where the
+  // player has been told they are, and the note that told it.
+  Rescue rescue;
+  std::string rescueTold, rescueNote;
+  bool goneSeen;  // the folder's removal was seen (and the saves kept at once)
+  bool lockRetaken;  // the lock file was gone and locked again since the last write
+  std::vector<Note> notes;
+  // What the player must be told during play ("" when nothing), what was
+  // told during play already (each is told once), and where the saves are
+  // for the window's title while they cannot go to the battery file.
+  std::string playNote;
+  std::set<std::string> toldInPlay;
+  std::string titleNote;
+};
+
+// Why a copy that does not hold the folder's lock does not write.
+enum class Kept {
+  Other,           // another copy of the game runs from this folder
+  Setup,           // setup is installing the game here
+  OtherSaved,      // the other copy saved meanwhile, from newer saves than this one loaded
+  SetupChanged,    // setup changed the battery file meanwhile
+  SharedLockFile,  // the lock file is also another folder's, and held
+  Unlockable,      // the lock file cannot be used
+  LostToSetup,     // the lock file was removed in play, and setup locked a new one
+  LostToOther,     // ... and another copy locked a new one
+  LostLock,        // ... and it cannot be locked again
+};
+
+// What the player is told of the folder's lock: every text of it is built
+// by lockText alone.
+enum class LockSays {
+  Why,       // the output's few words for why this copy does not write
+  Found,     // the box when this copy finds it may not write: at start, or when its lock file was removed in play
+  NotSaved,  // the box at the end of a copy that never saved
+  TookOver,  // the box at the end of a copy that took the folder over
+};
+struct LockTextOf {
+  LockSays what;
+  Kept why;
+  std::string path{};     // the lock file, as shown (Found)
+  std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
+  std::string at{};       // the clock when this copy took over (TookOver)
+  bool changed = false;   // this copy's play changed the saved games (NotSaved)
+  std::string meanwhile{};  // where this copy's saves go instead (Found, for a copy whose play is kept aside)
+};
+
+// The folder's lock as this copy holds it (or does not), made anew by each
+// sramLockFolder.
+struct Lock {
+  int fd = -1;
+  // This copy does not write the battery file: another copy runs from this
+  // folder, or the folder could not be locked against one. why: for the log.
+  bool shared = false;
+  Kept why = Kept::Other;
+  // The folder was locked by another copy at start: tried once more at each
+  // save (that copy may have been one that ended at once, or setup's
+  // install).
+  bool retry = false;
+  // This copy has not saved since the start for want of the lock: the box
+  // at its end says what became of its play.
+  bool sharedAtStart = false;
+  // When this copy took the folder over from another (0 while it has not).
+  time_t tookOverAt = 0;
+};
+struct RescueRecord {
+  std::string folder, battery;
+  bool held;
+  size_t heldSize;
+  uint32_t heldCrc;
+};
+
+// Whose a rescue in the home folder is, by its record.
+enum class RescueOf {
+  NotYet,       // empty: its name was taken for a write that did not happen
+  ThisFolder,   // this folder's or this battery file's, wherever its name leads now
+  OtherFolder,  // a whole record of another folder
+  NoRecord,     // no record beside it, or one that is not a record
+};
+
+// A rescue file of an earlier session, and whose it is.
+struct FoundRescue {
+  bool found = false;
+  RescueOf of = RescueOf::ThisFolder;
+  bool otherFolderThere = false;  // OtherFolder: the folder its record names is there
+  std::string name, path;
+  RescueRecord record{};
+  std::vector<uint8_t> bytes;
+  struct timespec written {};
+  FileId id{};
+  std::string problem;  // why it cannot be played on from ("" when it can)
+};
+
+// Why the saves cannot go where they belong, as the box and the output say.
+struct RescueWhy {
+  std::string because;  // the box's sentence up to its ", and ..."
+  std::string printed;  // the output line's start
+  std::string after;    // what becomes of the rescue file's saves
+  // What follows the sentence when the saves were kept elsewhere.
+  std::string so = ", so your saved games could not be written there";
+  std::string battery;  // the battery file the rescue stands in for
+};
+
+// ---------------------------------------------------------------- the start
+
+// What loadSram found at the battery file's name.
+enum class Found {
+  Nothing,          // no file (it is made at the first save)
+  LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
+  LinkToNoFile,     // a link to where there is no file
+  Refused,          // a file that cannot be used (g_bat.why says why)
+  NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
+  Loaded,           // loaded into the machine
+};
+
+// The one battery file and lock of the process (battery.cpp).
+extern Battery g_bat;
+extern Lock g_lock;
+
+// ---- battery.cpp: the folder and the files in it
+FileId fileIdAt(int dirFd, const char* name, int flags);
+bool sameFile(const FileId& a, const FileId& b);
+bool folderGone();
+bool folderRemovedForGood();
+bool folderNotOurs();
+bool folderReadOnly();
+bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>* out, char* why, size_t whySize);
+
+// ---- battery_words.cpp
+std::string lockText(const LockTextOf& t);
+std::string keptWhy(Kept k);
+std::string namedNow(int fd, const std::string& given);
+std::string folderNow();
+std::string shown(const char* name);
+std::string batteryFor(const char* real);
+std::string notOursSentence();
+std::string notOursForLog();
+void addNote(Battery& b, bool failure, const char* text);
+void dropFailures(Battery& b);
+void tellDuringPlay(Battery& b, const std::string& text);
+const char* linkProblem(int err);
+RescueWhy becauseFolderRemoved();
+RescueWhy becausePlaceRefused(const char* real, int err);
+RescueWhy becausePlaceMissing(const char* real);
+RescueWhy becauseNotOurs(const char* real);
+RescueWhy becauseNoFile(const SramSaveLook& l);
+RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
+RescueWhy becauseKeptOut(Kept why, const char* real);
+const char* lockProblem(int err);
+std::string clockText(time_t at);
+std::string notSavedNote(const Lock& k, bool changed);
+
+// ---- battery_older.cpp
+bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
+std::string olderName(const char* path, int i);
+bool earlier(const struct timespec& a, const struct timespec& b);
+// Sets the battery file at path aside as older saves, keeping the two newest
+// older files (docs/files.md); out receives its new name. False with errno
+// set when it stays where it is (EEXIST: no name to keep it under).
+bool setOlderAside(const char* path, char* out, size_t size);
+bool asideName(const char* path, bool older, char* out, size_t size);
+
+// ---- battery_rescue.cpp
+std::string homeNow();
+std::string rescueName(int i);
+std::string recordName(const std::string& rescue);
+void retireRescue(Battery& b, const char* batteryShown);
+std::vector<FoundRescue> findRescues(const RescueOwner& owner);
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+void removeUnwrittenRescue(const FoundRescue& r);
+bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
+std::string nextRescuePath(std::string* why);
+std::string rescueWrittenSinceStart(const Battery& b);
+std::string savesMeanwhile(const std::string& whileText);
+
+// ---- battery_lock.cpp
+bool lockStillHeld(Battery& b, Lock& k);
+// This copy may not write the battery file for a reason that is not another
+// copy of the game writing it (setup holds the folder, the lock cannot be
+// used): its play is its own, kept in a rescue file.
+bool keptToRescue(Kept why);
+bool lockRetried(Battery& b, Lock& k);
+
+// ---- battery_write.cpp
+std::string noFileAt(const Battery& b, const char* real);
+bool holdsWhatWasWritten(const Battery& b, const char* name);
+bool folderOf(const char* name);
+bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram);
+// A save of a copy that may not write the battery file (keptToRescue): to
+// this copy's rescue file.
+bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
+
+}  // namespace sram

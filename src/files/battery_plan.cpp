@@ -1,0 +1,46 @@
+// The battery file's decisions as values: where a start plays on from, what a
+// save does with the file at the battery file's name, and where the saves go
+// when a write fails. No file is looked at here: the looks are made by the
+// start and the save, and the tests drive these with looks of their own.
+#include "battery_parts.h"
+
+#include <errno.h>
+
+SramSavePlan sramPlanSave(const SramSaveLook& l) {
+  using S = SramSaveStep;
+  if (!l.linkAside.empty()) return {S::Write, l.linkAside.c_str()};
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and the saves are kept elsewhere.
+  if (!l.noFile.empty()) return {S::Rescue};
+  // A file that does not hold what the game last read or wrote there
+  // (another program, or another copy of the game from elsewhere, wrote it
+  // meanwhile) is kept as a refused one is. Its bytes are compared, not its
+  // times: an editor or rsync can put those back.
+  if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
+  if (l.present && !l.holdsWritten && l.lockWasGone)
+    return {S::Write,
+            "it was changed since the game read it, while the folder's lock file was gone: by another copy of "
+            "Quillmoor 3 that played from this folder meanwhile, or by another program"};
+  if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
+  if (l.present && l.olderAside)
+    return {S::Write, "it holds older saved games than those the game played on from", true};
+  return {S::Write};
+}
+
+SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere) {
+  if (linkAside) return SramAfterFailure::Fail;
+  if ((err == ENOENT || err == ENOTDIR) && !folderThere) return SramAfterFailure::RescueMissing;
+  return SramAfterFailure::RescueRefused;
+}
+
+SramStartPlan sramPlanStart(const SramStartLook& l) {
+  if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
+  // A file that cannot be a save (empty, the wrong size, unreadable) holds
+  // no play to weigh against the rescue's; it is kept aside as it is.
+  if (l.notOurs || !l.filePresent || !l.fileUsable || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
+  // Played on elsewhere since (by another copy, or put there by the player)
+  // after the rescue's last save: the newer play is the file's.
+  if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
+  return {SramStartFrom::TheRescue, true, false};
+}
+

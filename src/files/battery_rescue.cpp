@@ -1,0 +1,434 @@
+// The home folder and the rescue files in it: their names, the records
+// beside them, finding those of an earlier session, and writing one while
+// the battery file cannot be written.
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+// ---------------------------------------------------------------- the home folder
+
+// The home folder by the name it has now, with a trailing '/'.
+std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
+
+// Whether the home folder can take a rescue file of bytes now: it is there
+// (not a link to nowhere), it may be written, and it has room. "" when so,
+// else why not.
+static std::string homeRefuses(size_t bytes) {
+  const int home = homeFd();
+  if (home < 0) return homeProblem();
+  if (faccessat(home, ".", W_OK, AT_EACCESS) != 0) return strerror(errno);
+  struct statvfs fs;
+  int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool told = probe >= 0 && fstatvfs(probe, &fs) == 0;
+  if (probe >= 0) close(probe);
+  if (told) {
+    if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
+    const unsigned long long room =
+        (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
+    // Room for the file and its temporary copy, side by side.
+    if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
+      return strerror(ENOSPC);
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- rescue files
+
+std::string rescueName(int i) {
+  return std::string(RESCUE_STEM) + (i == 1 ? "" : std::to_string(i)) + ".srm";
+}
+
+// Beside each rescue file, a few lines of text that say what it stands in
+// for: the game's folder, the battery file (both by their whole paths, with
+// their control characters escaped), and what that file held when the game
+// last read or wrote it (its size and CRC-32, or "nothing"). The rescue file
+// itself holds the battery RAM only, as the battery file does.
+std::string recordName(const std::string& rescue) { return rescue + RESCUE_RECORD_SUFFIX; }
+
+const char* const kRecordHead = RESCUE_RECORD_HEAD;
+// The record's second line: the folder's key, a blank, its path.
+static std::string recordFolderKey() { return std::string(RESCUE_RECORD_FOLDER) + " "; }
+
+static std::string recordText(const RescueRecord& r) {
+  char held[64] = "nothing";
+  if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
+  return std::string(kRecordHead) + "\n" + recordFolderKey() + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
+         "\n";
+}
+
+static bool parseRecord(const std::string& text, RescueRecord* r) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  auto value = [&](size_t i, const char* key, std::string* out) {
+    const size_t n = strlen(key);
+    if (i >= lines.size() || lines[i].compare(0, n, key) != 0) return false;
+    *out = lines[i].substr(n);
+    return true;
+  };
+  std::string held;
+  if (lines.size() != 4 || lines[0] != kRecordHead || !value(1, recordFolderKey().c_str(), &r->folder) ||
+      !value(2, "battery file: ", &r->battery) || !value(3, "which held: ", &held))
+    return false;
+  r->held = held != "nothing";
+  if (!r->held) return true;
+  unsigned crc = 0;
+  if (sscanf(held.c_str(), "%zu bytes, CRC-32 %8x", &r->heldSize, &crc) != 2) return false;
+  r->heldCrc = crc;
+  return true;
+}
+
+// The rescue file is still the regular file this process made, wrote or
+// loaded last: anything else at its name (a link put there, another
+// program's file) is never written over.
+static bool rescueStillOurs(const Battery& b) {
+  if (homeFd() < 0 || b.rescue.name.empty()) return false;
+  FileId now = fileIdAt(homeFd(), b.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  return now.present && now.regular && sameFile(now, b.rescue.id);
+}
+
+// What the rescue that is being made stands in for: the battery file at
+// real, which held fileBytes as far as this copy knows.
+static RescueRecord recordFor(const Battery& b, const std::string& battery) {
+  RescueRecord r{printable(g_base), printable(battery.c_str()), b.onDisk.present && !b.fileBytes.empty(), 0,
+                 0};
+  if (r.held) {
+    r.heldSize = b.fileBytes.size();
+    r.heldCrc = crc32(b.fileBytes.data(), b.fileBytes.size());
+  }
+  return r;
+}
+
+// The battery file holds the rescue's saves now: the rescue file and its
+// record go (only the file this copy knows: another put at its name stays).
+void retireRescue(Battery& b, const char* batteryShown) {
+  Rescue& r = b.rescue;
+  if (r.name.empty()) return;
+  if (rescueStillOurs(b)) {
+    unlinkat(homeFd(), r.name.c_str(), 0);
+    unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+    printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
+  } else {
+    printf("%s: written there again\n", batteryShown);
+  }
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
+  b.rescue = Rescue{};
+  b.rescueTold.clear();
+  b.titleNote.clear();
+}
+
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds) {
+  RescueOwner o{battery};
+  if (holds && !holds->empty()) {
+    o.held = true;
+    o.heldSize = holds->size();
+    o.heldCrc = crc32(holds->data(), holds->size());
+  }
+  return o;
+}
+
+// Whether the path a record names (as printed: a name with control
+// characters in it matches by its text alone) leads to what st is.
+static bool leadsTo(const std::string& path, const struct stat& st) {
+  struct stat there;
+  return !path.empty() && stat(path.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+}
+
+static bool notThere(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Whose the rescue recorded as r is: this folder's by its folder or its
+// battery file, by text or by where the path leads now, or by a place that
+// is gone and whose file came here holding what it held then.
+static RescueOf recordOf(const RescueRecord& r, const RescueOwner& o) {
+  struct stat folder, battery;
+  const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
+  const bool batteryKnown = stat(o.battery.c_str(), &battery) == 0;
+  if (r.folder == printable(g_base) || (folderKnown && leadsTo(r.folder, folder))) return RescueOf::ThisFolder;
+  if (r.battery == printable(o.battery.c_str()) || (batteryKnown && leadsTo(r.battery, battery)))
+    return RescueOf::ThisFolder;
+  if (notThere(r.folder) && notThere(r.battery) && r.held && o.held && r.heldSize == o.heldSize &&
+      r.heldCrc == o.heldCrc)
+    return RescueOf::ThisFolder;
+  return RescueOf::OtherFolder;
+}
+
+// Every rescue file in the home folder, the newest first, each with whose
+// it is: the newest of this folder's is the one weighed against the battery
+// file, and every other one is told at start.
+std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
+  std::vector<FoundRescue> all;
+  const int home = homeFd();
+  if (home < 0) return all;
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i);
+    struct stat st;
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    char why[128];
+    std::vector<uint8_t> text;
+    FoundRescue r;
+    r.found = true;
+    r.name = name;
+    r.path = homeNow() + name;
+    r.written = st.st_mtim;
+    r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) ||
+        !parseRecord(std::string(text.begin(), text.end()), &r.record))
+      r.of = RescueOf::NoRecord;
+    else
+      r.of = recordOf(r.record, owner);
+    if (r.of == RescueOf::OtherFolder) {
+      struct stat there;
+      r.otherFolderThere = stat(r.record.folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode);
+    }
+    if (st.st_size == 0) r.of = RescueOf::NotYet;
+    if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
+    all.push_back(std::move(r));
+  }
+  // Of two written at the same time, the first name stays first.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const FoundRescue& a, const FoundRescue& b) { return earlier(b.written, a.written); });
+  return all;
+}
+
+// A name taken for a rescue write that was cut off (an empty file, with its
+// record or without): removed once no copy can be writing it any more.
+void removeUnwrittenRescue(const FoundRescue& r) {
+  if (r.of != RescueOf::NotYet || time(nullptr) - r.written.tv_sec < TEMP_FRESH_SECONDS) return;
+  const int home = homeFd();
+  FileId now = fileIdAt(home, r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  struct stat st;
+  if (!sameFile(now, r.id) || fstatat(home, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_size != 0) return;
+  unlinkat(home, r.name.c_str(), 0);
+  unlinkat(home, recordName(r.name).c_str(), 0);
+  printf("%s: removed, an empty rescue file left by a save that was cut off\n", printable(r.path.c_str()).c_str());
+}
+
+// A rescue failed: what the player is told (at once and at the end).
+static bool rescueFailed(Battery& b, const char* text) {
+  addNote(b, true, text);
+  tellDuringPlay(b, text);
+  b.titleNote = "saved games NOT saved";
+  return false;
+}
+
+// The rescue file a first rescue makes: the first free name, made new
+// (O_EXCL: a name that is taken, by a file or a link, is passed over).
+// False with failure or err set when none could be made; tried is the last
+// name tried.
+static bool makeRescueFile(Battery& b, std::string* tried, std::string* failure, int* err) {
+  const std::string home = homeNow();
+  for (int i = 1; i <= kRescueNames; i++) {
+    *tried = home + rescueName(i);
+    int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
+    if (fd >= 0) {
+      close(fd);
+      b.rescue = {home + rescueName(i), rescueName(i),
+                      fileIdAt(homeFd(), rescueName(i).c_str(), AT_SYMLINK_NOFOLLOW), true};
+      return true;
+    }
+    *err = errno;
+    if (*err != EEXIST) return false;
+  }
+  const std::string homeShown = printable(home.c_str());
+  *failure = "every name from " + homeShown + rescueName(1) + " to " + homeShown + rescueName(kRescueNames) +
+             " is taken already, by the saves of earlier sessions or by other files";
+  return false;
+}
+
+// Tells, when a first rescue cannot even be tried, why not: no home folder
+// is known, or it cannot take a file now. True when so.
+static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
+  char text[4400];
+  if (homeFolder().empty()) {
+    snprintf(text, sizeof text,
+             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
+             why.because.c_str());
+    printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
+    return !rescueFailed(b, text);
+  }
+  const std::string refused = homeRefuses(bytes);
+  if (refused.empty()) return false;
+  const std::string homeShown = printable(homeNow().c_str());
+  snprintf(text, sizeof text,
+           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
+           why.because.c_str(), homeShown.c_str(), refused.c_str());
+  printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
+         refused.c_str());
+  return !rescueFailed(b, text);
+}
+
+// The rescue write to tried failed (err), or no name was free (failure).
+static bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure,
+                       int err) {
+  char text[4400];
+  const std::string triedShown = printable(tried.c_str());
+  if (failure.empty()) {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to %s either (%s).\nThey were not written.",
+             why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+    printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
+  } else {
+    snprintf(text, sizeof text,
+             "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
+             "written. Move those files elsewhere to make room for the next saves.",
+             why.because.c_str(), failure.c_str());
+    printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
+  }
+  return rescueFailed(b, text);
+}
+
+// The saves were written to the rescue file: told when the player has not
+// been told of that file yet, and only where they are now (a box naming a
+// file the saves no longer go to would send the player to the wrong one).
+static void tellSavedInRescue(Battery& b, const RescueWhy& why) {
+  const Rescue& r = b.rescue;
+  b.titleNote = "saved games kept in " + printable(r.path.c_str());
+  if (b.rescueTold == r.path) return;
+  std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
+  const std::string shownPath = printable(r.path.c_str());
+  char text[4400];
+  snprintf(text, sizeof text, "%s%s.\nThey were written to %s instead: %s", why.because.c_str(), why.so.c_str(),
+           shownPath.c_str(), why.after.c_str());
+  addNote(b, false, text);
+  tellDuringPlay(b, text);
+  b.rescueNote = text;
+  printf("%s; the battery RAM is written to %s\n", why.printed.c_str(), shownPath.c_str());
+  b.rescueTold = r.path;
+}
+
+// The battery file's place cannot take the saves: ram goes to a file of its
+// own in the home folder, never over one that is there.
+bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  Rescue& r = b.rescue;
+  if (!r.name.empty() && !rescueStillOurs(b)) {
+    printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
+           printable(r.path.c_str()).c_str());
+    r = Rescue{};
+  }
+  // Named by where it is now (the home folder may have been renamed).
+  if (!r.name.empty()) r.path = homeNow() + r.name;
+  int err = 0;
+  std::string failure, tried = r.path;
+  if (r.name.empty()) {
+    if (homeCannotTake(b, ram.size(), why)) return false;
+    makeRescueFile(b, &tried, &failure, &err);
+  }
+  // The record first, so that no rescue holds saves without it: a write cut
+  // off before the saves leaves an empty file, which holds no play.
+  bool recorded = false;
+  if (r.empty && !r.name.empty()) {
+    const std::string record = recordText(recordFor(b, why.battery));
+    recorded = writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size());
+    if (!recorded)
+      printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
+             printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
+  }
+  const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
+  if (!r.name.empty()) err = errno;
+  if (!ok) {
+    // The empty file made for this write holds nothing of the player's; a
+    // file that holds an earlier save is kept.
+    if (r.empty && !r.name.empty()) {
+      if (rescueStillOurs(b)) {
+        unlinkat(homeFd(), r.name.c_str(), 0);
+        if (recorded) unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+      }
+      r = Rescue{};
+    }
+    return rescueWriteFailed(b, why, tried, failure, err);
+  }
+  r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  r.empty = false;
+  tellSavedInRescue(b, why);
+  return true;
+}
+
+// The file a rescue would take now (the first free name), for the start
+// note; "" when none can be made there (no home folder, or one that cannot
+// take a file: why says so).
+std::string nextRescuePath(std::string* why) {
+  *why = homeRefuses(kBatteryMax);
+  if (!why->empty()) return "";
+  const std::string home = homeNow();
+  for (int i = 1; i <= kRescueNames; i++) {
+    struct stat st;
+    if (fstatat(homeFd(), rescueName(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+      return home + rescueName(i);
+  }
+  *why = "every rescue name there is taken";
+  return "";
+}
+
+// A rescue of this battery file that another copy made or wrote since this
+// one started (as this copy's own are none while it does not save), by the
+// name it is told by; "" when there is none.
+std::string rescueWrittenSinceStart(const Battery& b) {
+  for (const FoundRescue& r : findRescues(b.rescuesFor)) {
+    if (r.of != RescueOf::ThisFolder) continue;
+    bool known = !b.rescue.name.empty() && sameFile(b.rescue.id, r.id);
+    for (const FileId& id : b.rescuesAtStart) known |= sameFile(id, r.id);
+    if (!known) return printable(r.path.c_str());
+  }
+  return "";
+}
+
+// Where the saves of this session go while (whileText) the battery file
+// cannot take them, as the start tells it: promised only when the home
+// folder can take a file.
+std::string savesMeanwhile(const std::string& whileText) {
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  if (!to.empty())
+    return "While " + whileText + ", the saves of this session are written to " + printable(to.c_str()) + " instead.";
+  return "The saves of this session cannot be written while " + whileText + ": " +
+         (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
+                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
+                                     cannot + ").");
+}
+
+}  // namespace sram
+
+using namespace sram;
+
+void sramRemoveStaleRescues() {
+  if (homeFolder().empty() || homeFd() < 0) return;
+  std::vector<std::string> names;
+  for (int i = 1; i < kRescueNames + 1; i++) {
+    names.push_back(rescueName(i));
+    names.push_back(recordName(rescueName(i)));
+  }
+  std::vector<const char*> list;
+  for (const std::string& n : names) list.push_back(n.c_str());
+  removeStaleTempsAt(homeFd(), homeNow().c_str(), list.data(), (int)list.size());
+}
+

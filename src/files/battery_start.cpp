@@ -1,0 +1,402 @@
+// Loading the battery file at the start: what is found at its name, which
+// rescue the game plays on from, and what the start tells of every rescue it
+// does not play on from.
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+// Reads the battery file at real into the machine.
+static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
+  char why[128];
+  std::vector<uint8_t> bytes;
+  FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
+  if (!f) {
+    if (b.onDisk.present) {
+      b.why = why;
+      return Found::Refused;
+    }
+    if (!b.nameId.link) return Found::Nothing;
+    // A link whose file is gone (moved, or on a disk that is not there):
+    // the saved games may well be elsewhere.
+    return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
+  }
+  // One byte more tells a longer file from one of exactly that size.
+  bytes.resize(kBatteryMax + 1);
+  size_t n = fread(bytes.data(), 1, bytes.size(), f);
+  bool readError = ferror(f) != 0;
+  fclose(f);
+  if (readError) {
+    b.why = "it could not be read";
+  } else if (n > kBatteryMax) {
+    b.why = "more than 131072 bytes, not the size of this game's battery RAM";
+  } else if (!snes_loadBattery(snes, bytes.data(), (int)n)) {
+    b.why = std::to_string(n) + " bytes, not the size of this game's battery RAM";
+  } else {
+    b.written.assign(bytes.begin(), bytes.begin() + (long)n);
+    b.fileBytes = b.written;
+    return Found::Loaded;
+  }
+  return Found::Refused;
+}
+
+// What the start tells of what was found (before any rescue is looked at).
+// A second copy (saves false) does not save at all while the other one
+// runs: it is promised nothing of where its saves go.
+static void tellFound(Battery& b, Found found, const char* real, bool saves) {
+  const std::string path = shown(kBatteryName), target = shown(real);
+  if (found == Found::Refused) {
+    b.refused = true;
+    printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
+    char bad[1320];
+    const std::string aside =
+        freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+    b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
+                  ").\nThe game starts without them. The file is kept" +
+                  (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
+  } else if (found == Found::LinkToNoFolder) {
+    // Not a file that is yet to be made: the disk it is on is not there.
+    printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
+    b.startNote =
+        path + " is a link to " + target +
+        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
+        (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
+  } else if (found == Found::NoFile) {
+    // Renaming it would move a folder (or a device) that may not even be
+    // the game's: it is left as it is, and the saves go elsewhere.
+    b.blocked = true;
+    printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
+           b.why.c_str());
+    b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
+                  ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
+                  (saves ? " " + savesMeanwhile(path + " is no file") : "");
+  } else if (found == Found::LinkToNoFile) {
+    printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
+    b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
+                  (saves ? "\nThe saves of this session are written there." : "");
+  }
+}
+
+static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  SramStartLook l{};
+  l.rescueFound = rescue.found;
+  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
+  l.notOurs = b.foreign;
+  l.filePresent = found == Found::Loaded || found == Found::Refused;
+  l.fileUsable = found == Found::Loaded;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
+  l.sameBytes = read && bytes == rescue.bytes;
+  l.fileAsRecorded = read && rescue.record.held && bytes.size() == rescue.record.heldSize &&
+                     crc32(bytes.data(), bytes.size()) == rescue.record.heldCrc;
+  struct stat st;
+  l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
+                       (st.st_mtim.tv_sec > rescue.written.tv_sec ||
+                        (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
+  return l;
+}
+
+// The game plays on from the rescue an earlier session left: it is the
+// battery RAM now, the file the saves go to while the battery file cannot
+// take them, and (for a user who may write the folder) what the first look
+// writes to the battery file.
+// saves is false for a second copy, which does not save while the other
+// copy runs: it is promised nothing of where its saves go.
+static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
+                    bool saves, const char* real) {
+  snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
+  b.written = found.bytes;
+  b.rescue = {found.path, found.name, found.id, false};
+  b.titleNote = "saved games kept in " + printable(found.path.c_str());
+  const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
+  if (b.foreign) {
+    printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
+    b.rescueTold = found.path;
+    b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + rescueShown +
+                      ".\nThe game plays on from them, and saves there; the saved games in " + file +
+                      " stay as they are.";
+    return;
+  }
+  if (was == Found::NoFile) {
+    // Nothing there is written while it is no file: the saves go on to the
+    // same rescue file, and the first save that finds a file's place there
+    // ends it.
+    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
+           path.c_str());
+    b.rescueTold = found.path;
+    b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
+                  ", by an earlier session.\nThe game plays on from them" +
+                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                         : ".");
+    return;
+  }
+  if (was == Found::LinkToNoFolder) {
+    // Nothing to write to until that folder is back: the saves go on to the
+    // same rescue file, and the first save that reaches the folder ends it.
+    printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
+           rescueShown.c_str(), file.c_str());
+    b.rescueTold = found.path;
+    b.startNote = path + " is a link to " + file +
+                  ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
+                  "saved games in " + rescueShown + ", kept there by an earlier session" +
+                  (saves ? ", and saves there until that folder is back." : ".");
+    return;
+  }
+  // What is known of the battery file beside them: its bytes say more
+  // than its time.
+  std::string beside, besideLog;
+  if (was == Found::Refused) {
+    beside = "; " + file + " cannot be used (" + b.why + ")";
+    besideLog = ", beside the unusable " + file;
+  } else if (was == Found::Loaded && same) {
+    beside = "; " + file + " holds the same saved games";
+    besideLog = ", the same as " + file;
+  } else if (was == Found::Loaded) {
+    beside = "; they are newer than " + file;
+    besideLog = ", newer than " + file;
+  }
+  printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
+  b.carry = true;
+  b.olderAside = plan.fileAside && was == Found::Loaded;
+  std::string aside;
+  char name[1320];
+  if ((b.olderAside || b.refused) && asideName(real, !b.refused, name, sizeof name))
+    aside = ", keeping the " + std::string(b.refused ? "unusable " : "older ") + file + " as " + shown(name);
+  const std::string kept = "Your saved games in " + rescueShown + " were kept there by an earlier session, as " + file +
+                           " could not be written then" + beside + ".\n";
+  if (!saves) {
+    b.startNote = kept + "The game plays on from them.";
+    return;
+  }
+  if (folderReadOnly()) {
+    // Nothing can be written there now: one promise, the one that holds.
+    b.rescueTold = found.path;
+    b.startNote = kept + "The game's folder is read-only now: the game plays on from them and saves there, and " +
+                      "once it can write " + file + " it writes them to it" + aside + ", and removes " + rescueShown +
+                      " then.";
+    return;
+  }
+  b.startNote = kept + "The game plays on from them and writes them to " + file + " at its first save" + aside +
+                    ", and removes " + rescueShown + " then.";
+}
+
+// A paragraph more for the box at the start.
+static void addStartNote(Battery& b, const std::string& text) {
+  b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
+}
+
+// Where this user's saves of the game belong, as the player finds it: the
+// battery file, or for a user who may not write the game's folder, that
+// user's own rescue file ("" while none can be made).
+static std::string ownSavePlace(const Battery& b, const char* real) {
+  if (!b.foreign) return shown(real);
+  return printable((b.rescue.path.empty() ? b.rescueTold : b.rescue.path).c_str());
+}
+
+// What the player does, once the game has ended, to play on from the saved
+// games at path after all and lose nothing: the file this user's saves go
+// to is moved elsewhere first, then path copied there. "" when this user's
+// saves have no place.
+static std::string playOnFromAdvice(const Battery& b, const char* real, const std::string& path) {
+  const std::string own = ownSavePlace(b, real);
+  if (own.empty()) return "";
+  return "end the game, move " + own + " elsewhere and copy " + path + " to " + own;
+}
+
+// Why the saves in a rescue cannot be played on from at all ("" when they
+// can): unreadable, or not of the cartridge RAM's size.
+static std::string unusableWhy(const FoundRescue& r, size_t ramSize) {
+  if (!r.problem.empty()) return "they cannot be read (" + r.problem + ")";
+  if (r.bytes.size() != ramSize)
+    return "they are " + std::to_string(r.bytes.size()) + " bytes, not the size of this game's battery RAM";
+  return "";
+}
+
+// A rescue of this folder that is not played on from: kept as it is, and
+// told with what to do to play on from it after all. One the game cannot use
+// (unusable) is given no step: copied to the battery file, it would put a
+// file the game cannot load in place of one it can.
+static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why,
+                           bool unusable = false) {
+  const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
+  const std::string advice = unusable ? "" : playOnFromAdvice(b, real, rescueShown);
+  printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
+  addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session" +
+               (b.foreign ? std::string(" of yours") : ", as " + file + " could not be written then") +
+               ". The game does not play on from them, as " + why + ".\nThey are kept as they are" +
+               (unusable ? "; the game cannot play on from them."
+                         : advice.empty() ? "." : ": to play on from them, " + advice + "."));
+}
+
+// A rescue whose record names another folder: that folder's start plays on
+// from it; where that folder is gone, the step to play on from it here.
+static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char* real) {
+  const std::string path = printable(r.path.c_str());
+  std::string folder = r.record.folder;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string kept = "Your home folder holds saved games in " + path +
+                           ", kept there by an earlier session of the game's folder " + folder;
+  if (r.otherFolderThere) {
+    printf("%s: saved games of the folder %s; not played on from here, and kept\n", path.c_str(), folder.c_str());
+    addStartNote(b, kept + ". The game started from that folder plays on from them; this one keeps them as they are.");
+    return;
+  }
+  const std::string advice = playOnFromAdvice(b, real, path);
+  printf("%s: saved games of the folder %s, which is not there; not played on from, and kept\n", path.c_str(),
+         folder.c_str());
+  addStartNote(b, kept + ", which is not there any more. The game does not play on from them, and keeps them as "
+               "they are" + (advice.empty() ? "." : ": to play on from them here, " + advice + "."));
+}
+
+// A rescue without a record of the folder it stands in for (an earlier
+// version kept none, and a save cut off before its record was written left
+// none): never played on from (it may be another folder's), never removed,
+// and named at each start, with what to do to play on from it when it is of
+// the size of this game's battery RAM.
+static void tellUnrecordedRescue(Battery& b, const FoundRescue& r, const char* real, size_t ramSize) {
+  if (ramSize == 0) return;
+  const std::string path = printable(r.path.c_str());
+  const std::string kept = "Your home folder holds saved games in " + path +
+                           " that were kept there with no record of the game's folder they are of (by an earlier "
+                           "version of Quillmoor 3, or by a save cut off before its record was written).";
+  if (!r.problem.empty() || r.bytes.size() != ramSize) {
+    const std::string why = !r.problem.empty() ? "they cannot be read (" + r.problem + ")"
+                                               : "they are " + std::to_string(r.bytes.size()) +
+                                                     " bytes, not the size of this game's battery RAM";
+    printf("%s: saved games with no record of the folder they are of, and %s; kept\n", path.c_str(), why.c_str());
+    addStartNote(b, kept + " The game cannot play on from them, as " + why + ", and keeps them as they are.");
+    return;
+  }
+  const std::string advice = playOnFromAdvice(b, real, path);
+  printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
+  addStartNote(b, kept + " The game does not play on from them, and keeps them as they are." +
+               (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
+}
+
+// The game's folder is read-only now (and no rescue of it is played on
+// from): where this session's saves go.
+static void tellReadOnly(Battery& b, const char* real) {
+  std::string folder = printable(folderNow().c_str());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  printf("%s: read-only; the battery RAM is kept in the home folder while it is so\n", folder.c_str());
+  std::string cannot;
+  b.rescueTold = nextRescuePath(&cannot);
+  addStartNote(b, "The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
+               ". " + savesMeanwhile("it is read-only"));
+}
+
+// A user who may not write the folder and has no saves of it yet: told
+// where this play is kept.
+static void tellNotOurs(Battery& b, Found found) {
+  const std::string file = shown(b.realAtStart.c_str());
+  std::string cannot;
+  const std::string to = nextRescuePath(&cannot);
+  printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
+         notOursForLog().c_str());
+  if (to.empty()) {
+    b.startNote = notOursSentence() + ", and " +
+                      (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
+                                            : "the home folder " + printable(homeNow().c_str()) +
+                                                  " cannot keep your saved games (" + cannot + ")") +
+                      ".\nThe game plays, but it does not save.";
+    return;
+  }
+  b.rescueTold = to;
+  b.startNote = notOursSentence() + ", so it keeps your saved games in a file of your own, " + printable(to.c_str()) +
+                    ".\nThe game starts " +
+                    (found == Found::Loaded ? "from the saved games in " + file : std::string("without saved games")) +
+                    "; from your next start on, it plays on from yours. The saved games in " + file +
+                    " stay as they are.";
+}
+
+}  // namespace sram
+
+using namespace sram;
+
+void loadSram(Snes* snes) {
+  Battery& b = g_bat;
+  Lock& k = g_lock;
+  b = Battery{};
+  // The folder held since the start; one that could not be held (as root, a
+  // link on the way that another user could have put there) is not used.
+  const int dir = baseFd();
+  b.foreign = folderNotOurs();
+  b.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
+  // Saved games that are there but cannot be loaded are told when the game
+  // starts, not only in the box at its end, after a session without saves.
+  char real[1300];
+  Found found = Found::NoFile;
+  if (dir < 0) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
+    b.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+  } else if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
+    snprintf(real, sizeof real, "%s", kBatteryName);
+    b.why = linkProblem(errno);
+  } else {
+    b.why = noFileAt(b, real);
+    if (b.why.empty()) {
+      b.onDisk = fileIdAt(dir, real, 0);
+      found = readBatteryFile(b, snes, real);
+    }
+  }
+  b.realAtStart = real;
+  tellFound(b, found, real, !k.shared);
+  // The newest rescue of this battery file is weighed against it; every
+  // other one is kept as it is and told, so that none is left unsaid.
+  b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
+                             found == Found::Loaded ? &b.fileBytes : nullptr);
+  const std::vector<FoundRescue> all = findRescues(b.rescuesFor);
+  std::vector<FoundRescue> rescues;
+  for (const FoundRescue& r : all)
+    if (r.of == RescueOf::ThisFolder) {
+      rescues.push_back(r);
+      b.rescuesAtStart.push_back(r.id);
+    }
+  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const SramStartLook look = lookAtStart(b, snes, newest, found, real);
+  const SramStartPlan plan = sramPlanStart(look);
+  if (plan.from == SramStartFrom::TheRescue)
+    playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
+  else if (b.foreign) tellNotOurs(b, found);
+  else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
+  const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
+  if (newest.found && !unusableWhy(newest, ramSize).empty())
+    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
+  if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
+  for (size_t i = 1; i < rescues.size(); i++) {
+    const std::string unusable = unusableWhy(rescues[i], ramSize);
+    tellRescueKept(b, rescues[i], real,
+                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable,
+                   !unusable.empty());
+  }
+  // Every other rescue of this user's is named too: none is left unsaid.
+  for (const FoundRescue& r : all) {
+    if (r.of == RescueOf::OtherFolder) tellOtherFoldersRescue(b, r, real);
+    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
+    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
+  }
+}
+

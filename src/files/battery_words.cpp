@@ -1,0 +1,287 @@
+// What the player is told of the battery file, the rescues and the lock:
+// the texts of the boxes and the output lines that more than one file of the
+// module gives, built here.
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+std::string lockText(const LockTextOf& t) {
+  const std::string plays = "This copy plays, but it does not save the battery RAM";
+  const std::string stopped = "This copy stopped saving the battery RAM: the saved games stay as ";
+  const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
+  const std::string removed = "The lock file " + t.path + " was removed while the game ran";
+  switch (t.what) {
+    case LockSays::Why:
+      switch (t.why) {
+        case Kept::Other: return "another copy of the game runs from this folder";
+        case Kept::Setup: return "setup is installing the game in this folder";
+        case Kept::OtherSaved:
+          return "the other copy of the game saved the battery file while this one played, from older saved games";
+        case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
+        case Kept::SharedLockFile:
+          return "another copy of the game holds the lock file, which is also another folder's";
+        case Kept::Unlockable: return "the folder could not be locked against a second copy";
+        case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+        case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
+        case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+      }
+      return "";
+    case LockSays::Found:
+      switch (t.why) {
+        case Kept::Other:
+          return "Another copy of Quillmoor 3 is running from this folder.\n" + plays +
+                 ": the saved games stay as the other copy writes them. Should that copy end while this one plays "
+                 "without having saved meanwhile, this one saves from its next save on.";
+        case Kept::Setup:
+          return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
+                 "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
+                 "save on, unless the saved games changed meanwhile.";
+        case Kept::SharedLockFile:
+          // One lock file under two names: the copy that holds it may run
+          // from the other folder just as well.
+          return "The lock file " + t.path +
+                 " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
+                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + plays +
+                 " unless that copy ends before the first save. Remove " + t.path +
+                 " to give this folder a lock of its own.";
+        case Kept::Unlockable:
+          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
+                 "This copy does not write the battery file: " + t.meanwhile;
+        case Kept::LostToSetup:
+          return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
+                 "This copy stopped writing the battery file: " + t.meanwhile;
+        case Kept::LostToOther:
+          return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
+                 stopped + "the other copy writes them.";
+        case Kept::LostLock:
+          return removed + " and cannot be used again (" + t.problem + ")" + untold +
+                 "This copy stopped writing the battery file: " + t.meanwhile;
+        case Kept::OtherSaved:
+        case Kept::SetupChanged: break;  // found later, at a save: told at the end
+      }
+      return "";
+    case LockSays::NotSaved: {
+      std::string why;
+      if (t.why == Kept::Setup)
+        why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
+              "the battery RAM";
+      else if (t.why == Kept::Other)
+        why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
+              "the battery RAM: the saved games are as that copy wrote them";
+      else if (t.why == Kept::SetupChanged)
+        why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
+              "the older saved games, did not save the battery RAM: it would have written over them";
+      else if (t.why == Kept::OtherSaved)
+        why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+              "started from the older saved games, did not save the battery RAM: it would have written over those "
+              "saves";
+      else
+        why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
+      return why + (t.changed ? ".\nWhat was played in this copy is not saved."
+                              : ".\nIts play had not changed the saved games.");
+    }
+    case LockSays::TookOver:
+      // The one that held the folder last: a copy that waited for setup saw
+      // no other copy of the game.
+      return (t.why == Kept::Setup ? "Setup had finished installing Quillmoor 3 in this folder by "
+                                   : "The other copy of Quillmoor 3 in this folder had ended by ") +
+             t.at + ", so this copy saved the battery RAM from then on, with all of its play.";
+  }
+  return "";
+}
+
+// For the log.
+std::string keptWhy(Kept k) { return lockText({.what = LockSays::Why, .why = k}); }
+
+// What fd holds, named as given while that name still leads to it, else by
+// the name the system knows it by now (after a rename), with a trailing '/'.
+std::string namedNow(int fd, const std::string& given) {
+  if (fd < 0) return given;
+  struct stat held, named;
+  if (fstat(fd, &held) == 0 && stat(given.empty() ? "." : given.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    return given;
+  std::string dir = heldName(fd);
+  if (dir.empty()) return given;
+  const std::string deleted = " (deleted)";
+  if (dir.size() > deleted.size() && dir.compare(dir.size() - deleted.size(), deleted.size(), deleted) == 0)
+    dir.resize(dir.size() - deleted.size());
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The folder as it is called now, with a trailing '/': g_base while it is
+// still there, else the name the system knows it by (after a rename).
+std::string folderNow() { return namedNow(baseFd(), g_base); }
+
+// A name relative to the folder as the user finds it now, as it is printed
+// and shown in a box: with its control characters escaped.
+std::string shown(const char* name) { return printable((name[0] == '/' ? std::string(name) : folderNow() + name).c_str()); }
+
+// The battery file a rescue stands in for, by its whole path: real is the
+// file the battery file's name leads to, relative to the game's folder.
+std::string batteryFor(const char* real) { return real[0] == '/' ? std::string(real) : std::string(g_base) + real; }
+
+// "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
+// "does not" for a folder of another user's that it could write.
+std::string notOursSentence() {
+  std::string folder = printable(folderNow().c_str());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  // A folder this user could write is still its owner's: this copy keeps
+  // out of it all the same.
+  const bool writable = faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0;
+  std::string text =
+      std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " + folder;
+  if (const std::string owner = folderOwnerOther(baseFd()); !owner.empty()) text += " (it is " + owner + "'s)";
+  return text;
+}
+
+// The same for the log.
+std::string notOursForLog() {
+  return faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
+                                                           : "not writable by this user";
+}
+
+void addNote(Battery& b, bool failure, const char* text) {
+  // The same failure again is told once.
+  for (const Note& n : b.notes)
+    if (n.failure == failure && n.text == text) return;
+  b.notes.push_back({failure, text});
+}
+
+void dropFailures(Battery& b) {
+  std::erase_if(b.notes, [](const Note& n) { return n.failure; });
+}
+
+// The saves' note is told during play, not only in the box at the end: a
+// player who keeps playing on saves that are not kept loses the session.
+void tellDuringPlay(Battery& b, const std::string& text) {
+  if (b.toldInPlay.count(text)) return;
+  b.toldInPlay.insert(text);
+  b.playNote = b.playNote.empty() ? text : b.playNote + "\n\n" + text;
+}
+
+const char* linkProblem(int err) {
+  if (err == ELOOP) return "a loop of links";
+  if (err == ENAMETOOLONG) return "the path is too long";
+  return fileProblem(err);
+}
+
+// The folder was removed (and the battery file with it), or its disk was
+// unmounted while the game held it: the box says which.
+RescueWhy becauseFolderRemoved() {
+  std::string folder = folderNow();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::string battery = batteryFor(kBatteryName);
+  const std::string again = "the game plays on from them when it is started from that folder again.";
+  if (!folderRemovedForGood()) {
+    folder = printable(g_base);
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return {"The game's folder " + folder + " can no longer be reached (its disk was unmounted while the game ran?)",
+            folder + ": no longer reached", again, ", so your saved games could not be written there", battery};
+  }
+  folder = printable(folder.c_str());
+  return {"The game's folder " + folder + " was removed while the game ran", folder + ": removed", again,
+          ", so your saved games could not be written there", battery};
+}
+
+// The battery file's own place refused the write (a read-only or full disk,
+// an error): err is why.
+RescueWhy becausePlaceRefused(const char* real, int err) {
+  const std::string realShown = shown(real);
+  return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
+          "can't write " + realShown + " (" + strerror(err) + ")",
+          "the game plays on from them at its next start, and writes them to " + realShown + " once it can.", "",
+          batteryFor(real)};
+}
+
+// The battery file is a link into a folder that is not there.
+RescueWhy becausePlaceMissing(const char* real) {
+  const std::string link = shown(kBatteryName), target = shown(real);
+  return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
+          "mounted?)",
+          target + ": its folder is not there",
+          "the game plays on from them, and writes them to " + target + " once that folder is back.",
+          ", so your saved games could not be written there", batteryFor(real)};
+}
+
+// This user may not write in the game's folder: the saves are this user's
+// own, kept in the home folder.
+RescueWhy becauseNotOurs(const char* real) {
+  return {notOursSentence(), printable(folderNow().c_str()) + ": " + notOursForLog(),
+          "this copy plays on from them at its next start.", "", batteryFor(real)};
+}
+
+const char* lockProblem(int err) {
+  if (err == ELOOP) return "it is a link; the game locks only a file of its own";
+  if (err == ENODEV) return "it is a device; the game locks only a file of its own";
+  return strerror(err);
+}
+
+std::string clockText(time_t at) {
+  char text[32];
+  struct tm local {};
+  localtime_r(&at, &local);
+  strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+// What the box at the end tells a copy that never saved.
+std::string notSavedNote(const Lock& k, bool changed) {
+  return lockText({.what = LockSays::NotSaved, .why = k.why, .changed = changed});
+}
+
+// The battery path holds no file (l.noFile says what it is): nothing there
+// is renamed or written. The rescue stands in for the name itself, which
+// takes the saves back once it is free.
+RescueWhy becauseNoFile(const SramSaveLook& l) {
+  const std::string path = shown(kBatteryName);
+  return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
+          "the game plays on from them at its next start, and writes them to " + path +
+              " once it is a file again; nothing there was renamed or replaced.",
+          "", batteryFor(kBatteryName)};
+}
+
+// The file at real was to be moved aside (why) and could not be (err): it
+// stays as it is, and the saves are kept in the home folder.
+RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
+  const std::string realShown = shown(real);
+  return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
+              strerror(err) + ")",
+          realShown + ": could not be moved aside (" + strerror(err) + ")",
+          "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
+          ", so it was left as it is", batteryFor(real)};
+}
+
+// A copy that may not write the battery file keeps its play in a rescue.
+RescueWhy becauseKeptOut(Kept why, const char* real) {
+  const std::string realShown = shown(real);
+  return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
+          realShown + ": not written, " + keptWhy(why), "the game plays on from them at its next start.", "",
+          batteryFor(real)};
+}
+
+}  // namespace sram

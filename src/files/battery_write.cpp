@@ -1,0 +1,213 @@
+// A save: the look at the battery file's place before it, the file there
+// moved aside when it must not be written over, and the write in place (or
+// to a rescue file when the place refuses it).
+#include "battery_parts.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "romfile.h"
+#include "snes.h"
+
+namespace sram {
+
+// Why the battery path is no file at all ("" when it is one, or none).
+std::string noFileAt(const Battery& b, const char* real) {
+  struct stat st;
+  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  // Renaming it would move a folder (or a device) that may not even be the
+  // game's: it is left as it is, and nothing is written.
+  if (b.nameId.link)
+    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
+  return std::string(noFileKind(st.st_mode)) + ", not a file";
+}
+
+// The file at name (relative to the folder) holds what the game last read
+// or wrote there: a program that only touched it (its time) or wrote the
+// same bytes again has not changed the saved games.
+bool holdsWhatWasWritten(const Battery& b, const char* name) {
+  if (!b.onDisk.present) return false;
+  char why[128];
+  std::vector<uint8_t> bytes;
+  return readSmallFile(baseFd(), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
+         bytes == b.fileBytes;
+}
+
+// Whether the folder of name (relative to the game's folder) is there.
+bool folderOf(const char* name) {
+  const char* slash = strrchr(name, '/');
+  if (!slash) return true;
+  std::string dir(name, (size_t)(slash - name) + 1);
+  struct stat st;
+  return fstatat(baseFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---------------------------------------------------------------- a save
+
+static SramSaveLook lookBeforeSave(const Battery& b) {
+  SramSaveLook l{};
+  l.refused = b.refused;
+  l.refusedWhy = b.why;
+  l.olderAside = b.olderAside;
+  FileId name = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (name.link) {
+    FileId target = fileIdAt(baseFd(), kBatteryName, 0);
+    const bool swapped = !sameFile(name, b.nameId), noFile = target.present && !target.regular;
+    // The link that was there at start is the player's: left as it is.
+    if (swapped || (noFile && !b.blocked)) {
+      char to[PATH_MAX];
+      ssize_t n = readlinkat(baseFd(), kBatteryName, to, sizeof to - 1);
+      to[n > 0 ? n : 0] = 0;
+      l.linkAside = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
+                    (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
+                    "; only the link is moved";
+    }
+  }
+  char real[1300];
+  l.real = kBatteryName;
+  if (baseFd() < 0) {
+    l.noFile = b.why.empty() ? std::string("in a folder that cannot be used") : b.why;
+    return l;
+  }
+  if (l.linkAside.empty()) {
+    if (!resolveLinksAt(baseFd(), kBatteryName, real, sizeof real)) {
+      l.noFile = linkProblem(errno);
+      return l;
+    }
+    l.real = real;
+    l.noFile = noFileAt(b, real);
+  }
+  l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
+  l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
+  l.lockWasGone = b.lockRetaken;
+  return l;
+}
+
+// A save that goes to the rescue file: once written there, the failures of
+// earlier saves are made good.
+static bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  if (!writeRescueFile(b, ram, why)) return false;
+  dropFailures(b);
+  return true;
+}
+
+// Moves the file at real aside as plan says; bad receives its new name.
+// False with errno set when it stays where it is.
+static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
+  if (plan.older) {
+    if (!setOlderAside(real, bad, badSize)) return false;
+    b.fileBytes.clear();
+    return true;
+  }
+  if (!asideName(real, plan.older, bad, badSize)) {
+    errno = EEXIST;
+    return false;
+  }
+  if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
+  printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
+  b.fileBytes.clear();
+  return true;
+}
+
+// Writes ram at real (moved aside to bad before, when plan says so).
+static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+               const SramSavePlan& plan, const char* bad) {
+  const char* real = look.real.c_str();
+  const std::string realShown = shown(real);
+  b.refused = false;
+  // At the file the name led to when it was looked at: a link put in its
+  // place since is replaced, not followed.
+  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size());
+  int err = errno;
+  // Whatever is there now is ours or nothing: a failed write leaves no file
+  // of someone else's behind either (it was moved aside before).
+  b.onDisk = fileIdAt(baseFd(), real, 0);
+  b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  char text[4400];
+  if (plan.aside && !plan.older) {
+    // Told after the write, so the box never says a file was written that
+    // was not.
+    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s",
+             realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
+             ok ? " was written." : "");
+    addNote(b, false, text);
+  }
+  if (plan.older) b.olderAside = false;
+  if (!ok) {
+    switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
+      case SramAfterFailure::RescueMissing: return saveToRescue(b, ram, becausePlaceMissing(real));
+      case SramAfterFailure::RescueRefused: return saveToRescue(b, ram, becausePlaceRefused(real, err));
+      case SramAfterFailure::Fail: break;
+    }
+    snprintf(text, sizeof text, "Your saved games could not be written to %s (%s).", realShown.c_str(), strerror(err));
+    addNote(b, true, text);
+    tellDuringPlay(b, text);
+    printf("can't write %s (%s)\n", realShown.c_str(), strerror(err));
+    return false;
+  }
+  b.fileBytes = ram;
+  b.fileCycles = snes->cycles;
+  b.lockRetaken = false;
+  b.carry = false;
+  dropFailures(b);
+  b.titleNote.clear();
+  // Its place is back (the disk was mounted, or made writable): the saves
+  // are where they belong again, and the rescue that stood in for them goes.
+  if (!b.rescue.name.empty() || !b.rescueTold.empty()) retireRescue(b, realShown.c_str());
+  return true;
+}
+
+// Writes ram as the battery file, moving a file that is not the game's aside
+// first; what the player must be told goes to the notes. False when the
+// battery RAM was not written.
+bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
+  b.heldBack.clear();
+  if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
+  if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
+  if (!lockStillHeld(b, k)) return keptToRescue(k.why) && saveKeptOut(b, k, ram);
+  const SramSaveLook look = lookBeforeSave(b);
+  const SramSavePlan plan = sramPlanSave(look);
+  if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
+  char bad[1320] = "";
+  if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
+    // Older saves than those played on from, with no name to keep them
+    // under: the newer play still goes to the battery file.
+    if (!plan.older || errno != EEXIST)
+      return saveToRescue(b, ram, becauseAsideRefused(look.real.c_str(), plan.aside, errno));
+    const std::string realShown = shown(look.real.c_str());
+    const std::string one = shown(olderName(look.real.c_str(), 1).c_str()),
+                      two = shown(olderName(look.real.c_str(), 2).c_str());
+    printf("%s: no name to keep it aside under (%s and %s are no files); written over\n", realShown.c_str(),
+           one.c_str(), two.c_str());
+    addNote(b, false, ("The older saved games in " + realShown + " could not be kept aside: " + one + " and " + two +
+                    " are no files. " + realShown + " holds the newer saved games the game played on from.")
+                       .c_str());
+    b.olderAside = false;
+    return writeInPlace(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+  }
+  return writeInPlace(b, snes, ram, look, plan, bad);
+}
+
+bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
+  b.heldBack.clear();
+  return saveToRescue(b, ram, becauseKeptOut(k.why, b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str()));
+}
+
+}  // namespace sram
