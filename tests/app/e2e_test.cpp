@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -439,19 +440,23 @@ TEST(Program, BatteryRamIsLoadedAtStartAndSavedAtExit) {
 }
 
 TEST(Program, APlayRunWithoutTheCoverageFolderIsQuietAndItsFirstAudioReportCounts) {
-  // Long enough for the first audio report at frame 600 (the audio queue
-  // paces the game at 60 frames a second).
+  // Until the first audio report, at frame 600. Its figures count from its
+  // first frame, so they are at least what the whole run gives by the test's
+  // own clock (599 frames, about 798 samples each, in all the time the run
+  // took), the machine fast or busy; counted from 0 they would be near 0.
   Folder f;
   f.rom(f.dir + kRomFile);
+  const auto t0 = std::chrono::steady_clock::now();
   Result r = playAndQuit(f, "", "", "audio queue: ");
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(has(r.out, "can't write")) << r.out;
   EXPECT_FALSE(exists(f.dir + "coverage"));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex("audio queue: [^\n]*\\| ([0-9.]+) video fps, ([0-9.]+) samples/s")))
       << r.out;
-  EXPECT_GT(std::stod(m[1]), 50.0) << m[0];
-  EXPECT_GT(std::stod(m[2]), 40000.0) << m[0];
+  EXPECT_GT(std::stod(m[1]), 0.8 * 599 / took) << m[0] << " in a run of " << took << " s";
+  EXPECT_GT(std::stod(m[2]), 0.8 * 599 * 798 / took) << m[0] << " in a run of " << took << " s";
 }
 
 TEST(Program, ACartridgeWithoutRamWritesNoBatteryFile) {

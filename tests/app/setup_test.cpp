@@ -133,6 +133,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
+  ASSERT_EQ(system(("touch -d '2024-03-01 08:00:00' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00' '" + co +
+                    "game/qvz3.srm'").c_str()),
+            0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
   int status = -1;
@@ -141,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "started " + dir + "qvz3 with --rom my rom.sfc\n")) << out;
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
-  EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir +
-                          "qvz3.srm is there already, and it is another file (11 bytes there, 17 here)\n"))
+  EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
+                          "saved 2024-04-01 09:00:00, this one 2024-03-01 08:00:00; the game plays the one in " +
+                          dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
   EXPECT_EQ(readFile(dir + "settings.ini"), "net_port = 9000\n");
@@ -163,7 +167,8 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
 
   // Nothing of the player's is in the checkout: git clean and a rebuild
   // from nothing keep the saves, and a later file of an old folder never
-  // replaces them.
+  // writes over them: saved after them, it takes their place, and they are
+  // kept beside it.
   ASSERT_EQ(system(("cd '" + co + "' && git clean -q -fdx").c_str()), 0);
   EXPECT_FALSE(exists(co + "build"));
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
@@ -171,12 +176,10 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "other");
   out = run(env + "'" + co + "scripts/setup'", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
-  EXPECT_EQ(readFile(co + "game/qvz3.srm"), "other");
-  EXPECT_TRUE(has(out, "left game/qvz3.srm where it is: " + dir +
-                          "qvz3.srm is there already, and it is another file (11 bytes there, 5 here)\n"))
-      << out;
-  EXPECT_FALSE(has(out, "moved")) << out;
+  EXPECT_EQ(readFile(dir + "qvz3.srm"), "other");
+  EXPECT_EQ(readFile(dir + "qvz3.srm.older"), "saved games");
+  EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm: it was saved ")) << out;
+  EXPECT_FALSE(exists(co + "game")) << out;
   EXPECT_EQ(system(("rm -rf '" + co + "' '" + home + "'").c_str()), 0);
 }
 
@@ -1586,6 +1589,26 @@ TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) 
     for (std::string name; std::getline(names, name);) EXPECT_TRUE(has(out, " " + name + " ") || has(out, " " + name + ".")) << name;
     EXPECT_FALSE(has(out, "scripts/deps lists them")) << out;
   }
+}
+
+// Two copies uninstalled in the order they were set up: the folders setup
+// made for the launcher and the menu entry go with the last one, the
+// folders that were there before stay.
+TEST(Setup, TheLastUninstallOfTwoCopiesRemovesTheFoldersSetupMade) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  ASSERT_EQ(system(("mkdir -p '" + p.home + ".local/share'").c_str()), 0);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--prefix '" + p.home + "games/q3'", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  out = p.setup("--uninstall --prefix '" + p.home + "games/q3'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("cd '" + p.home + "' && find .local | sort", &status), ".local\n.local/share\n") << out;
+  EXPECT_FALSE(exists(p.home + "games")) << out;
 }
 
 TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataFolderChanged) {

@@ -63,6 +63,12 @@ cat >"$work/bin/apt-get" <<END
 #!/bin/sh
 echo "apt-get \$*" >>"$work/calls/apt"
 [ "\$1" = install ] || exit 0
+# An install it is told to refuse: apt's count and sizes.
+if [ "\$2" = --assume-no ]; then
+  printf '0 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.\\nNeed to get 208 MB of archives.\\n'
+  printf 'After this operation, 755 MB of additional disk space will be used.\\nAbort.\\n'
+  exit 1
+fi
 i=0
 while [ \$i -lt 1000 ]; do echo "Setting up package-\$i ..."; i=\$((i + 1)); done
 [ -z "\${APT_FAIL-}" ] || { echo "E: Unable to locate package \$APT_FAIL" >&2; exit 100; }
@@ -100,7 +106,10 @@ run quiet "$work/bin:$work/sudo:$work/tools"
 grep -q -x -F "sudo apt-get install -y -qq git python3" "$work/calls/sudo" 2>/dev/null ||
   say_fail "the packages were not installed through sudo: $(cat "$work/calls/sudo" 2>/dev/null)"
 expect quiet "Installing 2 Debian packages with apt-get: git python3"
-[ "$(lines quiet)" -le 3 ] || say_fail "with sudo: $(lines quiet) lines of output, not at most 3"
+# Before it fetches them, apt's own count and sizes; a line while it works.
+expect quiet "With the packages they need, apt-get installs 311 packages: 208 MB to fetch, 755 MB of room once installed."
+expect quiet "apt-get has fetched them, and is setting them up ..."
+[ "$(lines quiet)" -le 4 ] || say_fail "with sudo: $(lines quiet) lines of output, not at most 4"
 [ -z "$(ls -A "$work/tmp")" ] || say_fail "a log left in the temporary folder after a success: $(ls -A "$work/tmp")"
 
 run failing "$work/bin:$work/sudo:$work/tools" APT_FAIL=git
@@ -108,6 +117,13 @@ run failing "$work/bin:$work/sudo:$work/tools" APT_FAIL=git
 expect failing "E: Unable to locate package git"
 expect failing "Setting up package-999 ..."
 [ "$(lines failing)" -le 30 ] || say_fail "apt-get failing: $(lines failing) lines of output, not at most 30"
+
+# --missing names the missing ones and installs nothing.
+args=(--missing git python3 make)
+run missing "$work/bin:$work/sudo:$work/tools"
+[ "$rc" -eq 0 ] && [ "$(cat "$work/missing.log")" = "$(printf 'git\npython3')" ] ||
+  { say_fail "scripts/deps --missing: status $rc"; cat "$work/missing.log"; }
+[ ! -e "$work/calls/apt" ] || say_fail "scripts/deps --missing started apt-get: $(cat "$work/calls/apt")"
 
 # --help answers; an option is refused, never installed as a package.
 for a in --help -h --yes; do

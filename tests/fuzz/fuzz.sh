@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with Clang (address and undefined-behaviour
+# sanitizers) and runs each for a bounded time: the machine's two (a save
+# state, a ROM image) and those of tests/fuzz (a partner's bytes to a host
+# and to a guest, LAN announcements, the battery file, settings.ini).
+#   tests/fuzz/fuzz.sh [seconds per target, default 30] [target...]
+# FUZZ_BUILD names the build folder (build-fuzz), JOBS the build's jobs. The
+# corpus of each target is kept in the build folder, so a second run goes on
+# from where the first stopped. A fault ends the run with the target's
+# report and the input that found it ($build/<target>-crash-*, -leak-*,
+# -timeout-*), which the target runs again when given it in place of the
+# corpus.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds="${1:-30}"
+shift || true
+all=(machine_loadstate machine_loadrom net_host net_guest lan battery settings)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+build="${FUZZ_BUILD:-build-fuzz}"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVZ_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target "${targets[@]/#/fuzz_}" -j"${JOBS:-$(nproc)}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:halt_on_error=1:print_stacktrace=1"
+for target in "${targets[@]}"; do
+  exe=$(find "$build/tests" -name "fuzz_$target" -type f -perm -u+x | head -n 1)
+  [ -n "$exe" ] || { echo "fuzz: no fuzz_$target in $build" >&2; exit 1; }
+  corpus="$build/fuzz_corpus_$target"
+  mkdir -p "$corpus"
+  # The words of the input's format, where a file of them is there.
+  dict=tests/fuzz/${target%%_*}.dict
+  [ -f "$dict" ] || dict=tests/fuzz/$target.dict
+  words=()
+  [ -f "$dict" ] && words=(-dict="$dict")
+  echo "fuzz: $target for ${seconds}s"
+  start=$SECONDS
+  "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+    "${words[@]}" "$corpus" || {
+    echo "fuzz: $target found a fault (above; the input is $build/$target-*)" >&2
+    exit 1
+  }
+  echo "fuzz: $target done in $((SECONDS - start))s"
+done

@@ -1,0 +1,127 @@
+#pragma once
+// What the online fuzz targets share: a machine that can be saved and
+// loaded, a clock the input moves, and the bytes of a peer on a real
+// loopback connection.
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "fnv.h"
+#include "lan.h"
+#include "netplay.h"
+#include "platform.h"
+#include "snes.h"
+
+namespace fuzznet {
+
+// A 64 KiB LoROM image whose program just spins.
+inline std::vector<uint8_t> tinyRom() {
+  std::vector<uint8_t> rom(0x10000, 0);
+  const uint8_t code[] = {0x18, 0xFB, 0x80, 0xFE};  // CLC; XCE; BRA *
+  memcpy(rom.data(), code, sizeof code);
+  memcpy(rom.data() + 0x7FC0, "NETPLAY FUZZ         ", 21);
+  rom[0x7FD5] = 0x20;
+  rom[0x7FD7] = 0x06;
+  rom[0x7FDC] = 0xFF;
+  rom[0x7FDD] = 0xFF;
+  rom[0x7FFC] = 0x00;
+  rom[0x7FFD] = 0x80;
+  return rom;
+}
+
+inline Snes* newMachine() {
+  static std::vector<uint8_t> rom = tinyRom();
+  Snes* s = snes_init();
+  if (!snes_loadRom(s, rom.data(), static_cast<int>(rom.size()))) __builtin_trap();
+  return s;
+}
+
+// The clock of the bounds: moved only by the input.
+inline uint32_t g_now = 1000000;
+inline uint32_t fakeClock() { return g_now; }
+
+constexpr uint32_t kRomCrc = 0x51A7E3C1;
+
+// Once per process: nothing printed (the net module logs every refusal),
+// the fake clock, and announcements that go only to a port of our own.
+inline void setUp() {
+  signal(SIGPIPE, SIG_IGN);
+  fflush(stdout);
+  if (!freopen("/dev/null", "w", stdout)) __builtin_trap();
+  net_clock = fakeClock;
+  net_rom_crc = kRomCrc;
+  net_loopback_only = true;
+  lan_loopback_only = 1;
+  static PlatSocket sink = plat_udp_socket();
+  if (!plat_bind(sink, 0x7F000001, 0)) __builtin_trap();
+  lan_port = plat_local_port(sink);
+}
+
+inline void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline uint32_t get32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline std::vector<uint8_t> message(uint8_t type, const uint8_t* payload, uint32_t len) {
+  std::vector<uint8_t> m(5 + len);
+  m[0] = type;
+  put32(m.data() + 1, len);
+  if (len) memcpy(m.data() + 5, payload, len);
+  return m;
+}
+
+// A guest's genuine hello for this ROM.
+inline std::vector<uint8_t> hello() {
+  uint8_t p[12] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+  put32(p + 8, kRomCrc);
+  return message(MSG_HELLO, p, sizeof p);
+}
+
+// A loopback socket connecting to port, non-blocking: a listener whose
+// queue is full leaves it on its way.
+inline int connectTo(int port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (s < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(0x7F000001);
+  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
+// Sends what the socket takes now; a peer gone or a full buffer ends it.
+inline void sendSome(int s, const uint8_t* data, size_t len) {
+  while (len > 0) {
+    ssize_t r = send(s, data, len, MSG_NOSIGNAL);
+    if (r <= 0) return;
+    data += r;
+    len -= static_cast<size_t>(r);
+  }
+}
+
+// Reads what has arrived; appended to got when given.
+inline void drain(int s, std::vector<uint8_t>* got = nullptr) {
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t r = recv(s, buf, sizeof buf, 0);
+    if (r <= 0) return;
+    if (got) got->insert(got->end(), buf, buf + r);
+  }
+}
+
+}  // namespace fuzznet

@@ -1,0 +1,30 @@
+// libFuzzer target: settings.ini as the input holds it. What is read must
+// be in range, and the file the game writes of it must read back as itself:
+// a second load and save writes the same text.
+
+#include <cstring>
+
+#include "fuzz_files.h"
+#include "numbers.h"
+#include "settings.h"
+
+using namespace fuzzfiles;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (setUp("settings"), true);
+  (void)ready;
+  const std::string path = game() + "settings.ini";
+  writeFile(path, std::vector<uint8_t>(data, data + size));
+  cfgDefaults();
+  cfgLoad();
+  if (g_cfgPort < NET_MIN_PORT || g_cfgPort > NET_MAX_PORT || g_cfgDelay < NET_MIN_DELAY ||
+      g_cfgDelay > NET_MAX_DELAY || memchr(g_lastHost, 0, sizeof g_lastHost) == nullptr)
+    __builtin_trap();
+  if (!cfgSave()) __builtin_trap();
+  const std::vector<uint8_t> written = readFile(path);
+  cfgDefaults();
+  cfgLoad();
+  if (!cfgSave()) __builtin_trap();
+  if (readFile(path) != written) __builtin_trap();
+  return 0;
+}
