@@ -176,10 +176,8 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
       printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
       // The start box said this copy might save; the end says whether it did.
       if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
-    } else if (!b.heldBack.empty() && ram == b.heldBack) {
-      puts("battery RAM not saved: the game went back to a state older than the battery file, and left it so");
     } else {
-      ok = writeBattery(b, k, snes, ram);
+      ok = writeBattery(b, k, ram);
       if (ok) b.written = ram;
     }
   }
@@ -193,17 +191,13 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
 void sramTick(Snes* snes, uint32_t nowMs) {
   Battery& b = g_bat;
   Lock& k = g_lock;
-  // A reset sets the machine's clock back: whatever the file holds was
-  // written before anything the machine does from now on.
-  if (snes->cycles < b.lastCycles) b.fileCycles = 0;
-  b.lastCycles = snes->cycles;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
   if (n <= 0 || (k.shared && !k.retry && !keptToRescue(k.why))) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
-    if (writeBattery(b, k, snes, ram)) b.written = ram;
+    if (writeBattery(b, k, ram)) b.written = ram;
   }
   if (!b.looked || ram != b.seen) {
     if (!b.looked && b.written.empty()) b.written = ram;  // as the machine began
@@ -218,27 +212,9 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     b.written = b.seen;
     return;
   }
-  if (writeBattery(b, k, snes, b.seen)) printf("battery RAM saved (the game changed it)\n");
+  if (writeBattery(b, k, b.seen)) printf("battery RAM saved (the game changed it)\n");
   // A failure is not tried again until the game changes its battery RAM
   // once more.
   b.written = b.seen;
-}
-
-void sramRewound(Snes* snes) {
-  Battery& b = g_bat;
-  b.lastCycles = snes->cycles;
-  // A state from after the file's last write holds all that the file does.
-  if (snes->cycles >= b.fileCycles || snes_saveBattery(snes, nullptr) <= 0) return;
-  std::vector<uint8_t> ram = batteryRam(snes);
-  if (b.onDisk.present && ram == b.fileBytes) return;
-  // The file holds what the game saved after this state was taken: the
-  // battery RAM the machine went back to is older and does not replace it,
-  // until the game changes it again.
-  printf("battery RAM: the game went back to a state older than the battery file; the file is kept until the game "
-         "saves again\n");
-  b.heldBack = ram;
-  b.written = ram;
-  b.seen = ram;
-  b.looked = true;
 }
 

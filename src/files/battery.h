@@ -4,8 +4,8 @@
 // in for it while it cannot be written.
 //
 // Order of use: sramLockFolder at start, loadSram with the machine, then
-// sramTick each pass of the play loop (and sramRewound after a host's join),
-// saveSram at the end, sramUnlockFolder last.
+// sramTick each pass of the play loop, saveSram at the end, sramUnlockFolder
+// last.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,9 +72,6 @@ std::string sramTitleNote();
 constexpr uint32_t SRAM_LOOK_MS = 1000;
 constexpr uint32_t SRAM_SETTLE_MS = 3000;
 void sramTick(Snes* snes, uint32_t nowMs);
-// The machine went back to an earlier state (a host's join): battery RAM
-// older than the file is not written over it until the game changes it.
-void sramRewound(Snes* snes);
 
 // ---- saving ----
 // What the battery file's place looks like when a save is due, and what

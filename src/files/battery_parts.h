@@ -118,13 +118,8 @@ struct Battery {
   // that is not this one was put there while the game ran.
   FileId onDisk, nameId;
   // The bytes the file held when it was last read or written (while
-  // onDisk.present), and the machine's clock at that write (0 for bytes
-  // that were there before the machine began, or before its last reset).
+  // onDisk.present).
   std::vector<uint8_t> fileBytes;
-  uint64_t fileCycles, lastCycles;
-  // The battery RAM of a state the machine went back to that is older than
-  // the file: not written while the game leaves it so.
-  std::vector<uint8_t> heldBack;
   // The battery RAM as last written (or loaded), and as last looked at by
   // the periodic save with the time it last changed.
   std::vector<uint8_t> written, seen;
@@ -316,7 +311,7 @@ bool lockRetried(Battery& b, Lock& k);
 std::string noFileAt(const Battery& b, const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
 bool folderOf(const char* name);
-bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram);
+bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
 // A save of a copy that may not write the battery file (keptToRescue): to
 // this copy's rescue file.
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);

@@ -127,7 +127,7 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
-static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram, const SramSaveLook& look,
+static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const SramSaveLook& look,
                const SramSavePlan& plan, const char* bad) {
   const char* real = look.real.c_str();
   const std::string realShown = shown(real);
@@ -163,7 +163,6 @@ static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram
     return false;
   }
   b.fileBytes = ram;
-  b.fileCycles = snes->cycles;
   b.lockRetaken = false;
   b.carry = false;
   dropFailures(b);
@@ -177,8 +176,7 @@ static bool writeInPlace(Battery& b, Snes* snes, const std::vector<uint8_t>& ram
 // Writes ram as the battery file, moving a file that is not the game's aside
 // first; what the player must be told goes to the notes. False when the
 // battery RAM was not written.
-bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& ram) {
-  b.heldBack.clear();
+bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
   if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
   if (!lockStillHeld(b, k)) return keptToRescue(k.why) && saveKeptOut(b, k, ram);
@@ -200,13 +198,12 @@ bool writeBattery(Battery& b, Lock& k, Snes* snes, const std::vector<uint8_t>& r
                     " are no files. " + realShown + " holds the newer saved games the game played on from.")
                        .c_str());
     b.olderAside = false;
-    return writeInPlace(b, snes, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
+    return writeInPlace(b, ram, look, SramSavePlan{SramSaveStep::Write}, bad);
   }
-  return writeInPlace(b, snes, ram, look, plan, bad);
+  return writeInPlace(b, ram, look, plan, bad);
 }
 
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
-  b.heldBack.clear();
   return saveToRescue(b, ram, becauseKeptOut(k.why, b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str()));
 }
 
