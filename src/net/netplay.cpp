@@ -38,12 +38,8 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 // Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
+uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 void set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
@@ -57,8 +53,7 @@ bool send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline =
   while (len > 0) {
     size_t done = 0;
     PlatIo r = plat_send(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) {
-      if (deadline && static_cast<int32_t>(deadline - plat_ticks()) <= 0) return false;
+    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) {
       plat_sleep(1);
       continue;
     }
@@ -71,14 +66,14 @@ bool send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline =
 
 bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len,
               uint32_t deadline = 0) {
-  uint8_t head[5];
-  head[0] = type;
+  uint8_t head[5] = {type};
   put32(head + 1, len);
   return send_all(s, head, 5, deadline) && (len == 0 || send_all(s, payload, len, deadline));
 }
 
-// How a receive on a blocking socket ended.
-enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED, RECV_ERROR };
+// How a receive on a blocking socket ended. A reset counts as a close: a
+// host that closes with our hello unread resets the connection.
+enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED };
 
 // Receives exactly len bytes from a blocking socket. With a deadline (a tick
 // count, deadline != 0) every wait is cut to the time that is left, so a peer
@@ -94,8 +89,7 @@ RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, siz
     size_t done = 0;
     PlatIo r = plat_recv(s, data, len, &done);
     if (r == PLAT_IO_WOULD_BLOCK) return RECV_TIMEOUT;
-    if (r == PLAT_IO_CLOSED) return RECV_CLOSED;
-    if (r != PLAT_IO_OK) return RECV_ERROR;
+    if (r != PLAT_IO_OK) return RECV_CLOSED;
     data += done;
     len -= done;
     if (got) *got += done;
@@ -111,11 +105,12 @@ enum MsgEnd { MSG_END_OK, MSG_END_CLOSED_AT_ONCE, MSG_END_CUT_OFF, MSG_END_TIMEO
 // given) counts the bytes of it that arrived.
 uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, uint32_t minLen,
                   uint32_t maxLen, uint32_t deadline, MsgEnd* end, size_t* got = nullptr) {
-  auto failed = [end](RecvEnd r, bool started) {
-    // A reset counts as a close: a host that closes with our hello unread
-    // resets the connection.
-    *end = r == RECV_TIMEOUT ? MSG_END_TIMEOUT : started ? MSG_END_CUT_OFF : MSG_END_CLOSED_AT_ONCE;
-    return nullptr;
+  auto fail = [end](MsgEnd e) {
+    *end = e;
+    return static_cast<uint8_t*>(nullptr);
+  };
+  auto failed = [&](RecvEnd r, bool started) {
+    return fail(r == RECV_TIMEOUT ? MSG_END_TIMEOUT : started ? MSG_END_CUT_OFF : MSG_END_CLOSED_AT_ONCE);
   };
   uint8_t head[5];
   RecvEnd r = recv_all(s, head, 1, deadline);
@@ -125,15 +120,10 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   *len = get32(head + 1);
   // In place of the wanted message, a goodbye with the reason.
   const bool bye = *type == MSG_BYE && *len <= NET_REASON_MAX;
-  if (!bye && (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD)) {
-    *end = MSG_END_WRONG;
-    return nullptr;
-  }
+  if (!bye && (*type != wantType || *len < minLen || *len > maxLen || *len > NET_MAX_PAYLOAD))
+    return fail(MSG_END_WRONG);
   uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
-  if (!payload) {
-    *end = MSG_END_NO_MEMORY;
-    return nullptr;
-  }
+  if (!payload) return fail(MSG_END_NO_MEMORY);
   if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
     free(payload);
     return failed(r, true);
@@ -155,19 +145,6 @@ NetTold partner_reason_text(const uint8_t* p, uint32_t len, const char* otherwis
   return code;
 }
 
-// A goodbye with a reason, sent only as far as the socket takes it now.
-void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
-  uint8_t msg[5 + NET_REASON_MAX + 1];
-  char text[NET_REASON_MAX + 1];
-  net_told_text(told, args, text, sizeof text);
-  const uint32_t len = static_cast<uint32_t>(strlen(text));
-  msg[0] = MSG_BYE;
-  put32(msg + 1, len);
-  memcpy(msg + 5, text, len);
-  size_t done = 0;
-  plat_send(s, msg, 5 + len, &done);
-}
-
 // The connections that were told why they end: their sending side has
 // ended, and what the other end still sends is read until it closes too (or
 // NET_LINGER_MS), so the reason is not lost to a reset.
@@ -187,23 +164,28 @@ void linger_poll(Net* n) {
     PlatIo r;
     do r = plat_recv(n->linger[i], sink, sizeof sink, &got);
     while (r == PLAT_IO_OK && got);
-    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(n->linger_until[i] - plat_ticks()) > 0) {
+    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(n->linger_until[i] - plat_ticks()) > 0)
       i++;
-      continue;
-    }
-    linger_close(n, i);
+    else
+      linger_close(n, i);
   }
 }
 
-// Ends a connection: told why (the goodbye goes out and the connection
-// lingers so that the other end reads it), or closed at once.
+// Ends a connection: told why (the goodbye goes out as far as the socket
+// takes it now, and the connection lingers so that the other end reads it),
+// or closed at once.
 void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}) {
   if (s == PLAT_NO_SOCKET) return;
   if (told == TOLD_NOTHING) {
     plat_close(s);
     return;
   }
-  send_bye(s, told, args);
+  uint8_t bye[5 + NET_REASON_MAX + 1] = {MSG_BYE};
+  net_told_text(told, args, reinterpret_cast<char*>(bye + 5), NET_REASON_MAX + 1);
+  const uint32_t len = static_cast<uint32_t>(strlen(reinterpret_cast<char*>(bye + 5)));
+  put32(bye + 1, len);
+  size_t done = 0;
+  plat_send(s, bye, 5 + len, &done);
   plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
   n->linger[n->linger_count] = s;
@@ -229,13 +211,6 @@ void log_line(NetLog* log, const char* text) {
   log->skipped = 0;
 }
 
-// What the host's partner cost, as its visit ends: see adm_settle.
-void settle_stay(Net* n, bool left, NetDrop kind) {
-  const uint32_t now = net_clock();
-  const AdmVisit v{n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms};
-  adm_settle(&n->admit, v, now);
-}
-
 // Why the lockstep ended. left: the partner said goodbye or hung up;
 // otherwise this side dropped it (kind says how). dropped: the partner's
 // goodbye said why, it dropped this side, for what it saw over the last
@@ -248,17 +223,18 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
   // reason its partner gave up, and a silence the partner counted over it
   // was this side's own stop, however long ago this side came back.
   const bool stopped = n->own_gap_len && net_clock() - n->own_gap_ms <= lookedMs;
-  const uint32_t away = stopped ? n->own_gap_len / 1000 : 0;
-  char line[320];
+  const uint32_t away = dropped && stopped ? n->own_gap_len / 1000 : 0;
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
-    char awayNote[40] = "";
-    if (dropped && away) snprintf(awayNote, sizeof awayNote, "; this PC was away %u s", away);
+    char awayNote[40] = "", line[320];
+    if (away) snprintf(awayNote, sizeof awayNote, "; this PC was away %u s", away);
     snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     log_line(&n->joins, line);
-    if (host) settle_stay(n, left, kind);
+    // What the partner's visit cost (adm_settle).
+    const uint32_t now = net_clock();
+    if (host) adm_settle(&n->admit, {n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms}, now);
   }
   plat_close(n->sock);
   n->sock = PLAT_NO_SOCKET;
@@ -267,11 +243,10 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     // Any loss reads as the partner having left, as the log says why; only
     // the guest's own words that it dropped this side, in a text this build
     // knows, name that.
-    if (dropped && away)
-      snprintf(n->status, sizeof n->status, "player 2 dropped the game (this PC was away %u s) - %.70s", away,
-               n->wait_status);
-    else if (dropped)
-      snprintf(n->status, sizeof n->status, "player 2 dropped the game - %.70s", n->wait_status);
+    char awayNote[40] = "";
+    if (away) snprintf(awayNote, sizeof awayNote, " (this PC was away %u s)", away);
+    if (dropped)
+      snprintf(n->status, sizeof n->status, "player 2 dropped the game%s - %.70s", awayNote, n->wait_status);
     else
       snprintf(n->status, sizeof n->status, "partner left - %s", n->wait_status);
   } else {
@@ -281,7 +256,20 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
   }
 }
 
-void take_pong(Net* n, const uint8_t* p);
+// The partner's answer to one of this side's pings: a token this side sent
+// lately, else nothing is taken from it. An answer read after a stall of
+// this side's own (of any length beyond the loop's rhythm) may have waited
+// through it: that round trip is the stall's, not the link's.
+void take_pong(Net* n, const uint8_t* p) {
+  const uint32_t now = net_clock(), token = get32(p), sent = now - token;
+  if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
+  if (now - n->last_call_ms > NET_RHYTHM_MS) return;
+  n->rtt_at[n->rtt_count % NET_PINGS] = now;
+  n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
+  n->rtt_count++;
+  n->partner_waited = static_cast<int>(std::min<uint32_t>(get32(p + 4), 1000));
+  n->partner_said_ms = now;
+}
 
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
@@ -354,23 +342,12 @@ void receive_messages(Net* n) {
   // What arrived before a close or a reset is parsed first: a partner that
   // says goodbye and closes at once has left, not lost its connection.
   for (;;) {
-    if (n->rx_len >= NET_RX_SIZE) {
-      end_lockstep(n, "receive buffer full");
-      return;
-    }
+    if (n->rx_len >= NET_RX_SIZE) return end_lockstep(n, "receive buffer full");
     size_t got = 0;
     PlatIo r = plat_recv(n->sock, n->rx + n->rx_len, NET_RX_SIZE - n->rx_len, &got);
     if (r == PLAT_IO_OK) n->rx_len += static_cast<int>(got);
-    if (!take_messages(n)) return;
-    if (r == PLAT_IO_WOULD_BLOCK) return;
-    if (r == PLAT_IO_CLOSED) {
-      end_lockstep(n, "partner closed the game");
-      return;
-    }
-    if (r == PLAT_IO_ERROR) {
-      end_lockstep(n, "network error");
-      return;
-    }
+    if (!take_messages(n) || r == PLAT_IO_WOULD_BLOCK) return;
+    if (r != PLAT_IO_OK) return end_lockstep(n, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error");
   }
 }
 
@@ -523,11 +500,7 @@ NetHello read_hello(const Net* n, NetPending* p) {
 void read_hellos(Net* n) {
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
-    if (p->hello_done) {
-      i++;
-      continue;
-    }
-    const NetHello h = read_hello(n, p);
+    const NetHello h = p->hello_done ? HELLO_INCOMPLETE : read_hello(n, p);
     if (h == HELLO_INCOMPLETE) {
       i++;
       continue;
@@ -630,13 +603,6 @@ NetTold continue_state_send(NetPending* p) {
   return adm_late_state(p->acked_ms, now);
 }
 
-// What the guest's answer to the state says.
-enum AnswerKind { ANSWER_WAITING, ANSWER_CONFIRMED, ANSWER_DROP };
-struct Answer {
-  AnswerKind kind;
-  NetTold why;  // ANSWER_DROP
-};
-
 // The length an answer has whole, by what of it has come: its first 5 bytes
 // until they are in, then the message they begin; 0 when they begin none a
 // guest sends.
@@ -662,33 +628,27 @@ NetTold read_answer(NetPending* p) {
   }
 }
 
-// What a whole answer in time says: a first input must be for the frame after
-// the delay, a confirmed state must be the one sent.
-Answer judge_whole_answer(const uint8_t* a, int delay, uint32_t sent_hash) {
-  if (a[0] == MSG_INPUT)
-    return get32(a + 5) == static_cast<uint32_t>(delay) ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING}
-                                                         : Answer{ANSWER_DROP, TOLD_NOT_A_GUEST};
-  return get32(a + 5) == sent_hash ? Answer{ANSWER_CONFIRMED, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_WRONG_GAME};
-}
-
 // Reads what has arrived of the guest's answer to the state (while the state
-// is on its way too, so that a guest that hangs up is dropped at once). A
-// guest of the first handshake answers with its first input (for the first
-// frame after the delay), which is read whole and nothing after it: the rest
-// of its inputs are the lockstep's.
-Answer judge_answer(Net* n, NetPending* p) {
+// is on its way too, so that a guest that hangs up is dropped at once), and
+// sets confirmed once it is whole and in time: TOLD_NOTHING while all is
+// well, else why the guest is dropped. A guest of the first handshake
+// answers with its first input, which must be for the first frame after the
+// delay and is read whole and nothing after it: the rest of its inputs are
+// the lockstep's. A confirmed state must be the one sent.
+NetTold judge_answer(Net* n, NetPending* p) {
   const NetTold unread = read_answer(p);
-  if (unread != TOLD_NOTHING) return {ANSWER_DROP, unread};
-  const bool complete = p->answer_len == (p->answer[0] == MSG_INPUT ? 11 : 9);
+  if (unread != TOLD_NOTHING) return unread;
+  const bool input = p->answer[0] == MSG_INPUT, complete = p->answer_len == (input ? 11 : 9);
   // Sent before the guest's side had the whole state: it cannot have read it.
-  if (p->answer_len >= 5 && !check_delivered(p)) return {ANSWER_DROP, TOLD_ANSWERED_EARLY};
+  if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
   const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
-  if (!complete) {
-    // Until the state is delivered, its send bound is the one that counts.
-    return !p->delivered || !late ? Answer{ANSWER_WAITING, TOLD_NOTHING} : Answer{ANSWER_DROP, TOLD_CONFIRMED_LATE};
-  }
-  if (late) return {ANSWER_DROP, TOLD_CONFIRMED_LATE};
-  return judge_whole_answer(p->answer, n->delay, p->out_hash);
+  // Until the state is delivered, its send bound is the one that counts.
+  if (!complete) return !p->delivered || !late ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
+  if (late) return TOLD_CONFIRMED_LATE;
+  if (get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
+    return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
+  p->confirmed = true;
+  return TOLD_NOTHING;
 }
 
 // Whether a guest dropped on its way in did what no honest guest does: a
@@ -714,27 +674,17 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   // answers it unread; a guest that hung up while it waited is gone.
   size_t early = 0;
   PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
-  if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) {
-    end_place(n, i, PLACE_GONE);
-    return false;
-  }
-  if (r == PLAT_IO_OK && early) {
-    log_refused(n, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
-    end_place(n, i, PLACE_GONE);
-    return false;
-  }
+  const bool answered = r == PLAT_IO_OK && early;
+  if (answered) log_refused(n, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
+  if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(n, i, PLACE_GONE), false;
   const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending_to(n, p->ip), !p->catch_up};
   const AdmTurn turn = adm_turn(&n->admit, w, net_clock());
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
-    end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0});
-    return false;
+    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0}), false;
   }
-  if (!begin_state_send(n, p, snes)) {
-    end_place(n, i, PLACE_GONE);
-    return false;
-  }
+  if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
   return true;
 }
 
@@ -777,27 +727,17 @@ int serve_good_hellos(Net* n, Snes* snes) {
     if (n->pend[i].hello_done) best = std::min(best, n->pend[i].standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
-    if (!p->hello_done || p->confirmed) {
+    // A place whose turn ended is held by the next one now.
+    if (p->hello_done && !p->confirmed && !p->out && !offer_turn(n, i, best, snes)) continue;
+    NetTold why = TOLD_NOTHING;
+    if (p->hello_done && !p->confirmed && p->out && (why = continue_state_send(p)) == TOLD_NOTHING)
+      why = judge_answer(n, p);
+    if (why == TOLD_NOTHING) {
       i++;
       continue;
     }
-    if (!p->out) {
-      if (!offer_turn(n, i, best, snes)) continue;  // ended: the next holds place i now
-      if (!p->out) {
-        i++;
-        continue;
-      }
-    }
-    NetTold why = continue_state_send(p);
-    Answer answer{ANSWER_DROP, why};
-    if (why == TOLD_NOTHING) answer = judge_answer(n, p);
-    p->confirmed = answer.kind == ANSWER_CONFIRMED;
-    if (answer.kind == ANSWER_DROP) {
-      log_refused(n, answer.why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(answer.why));
-      end_place(n, i, misdone(answer.why) ? PLACE_MISDONE : PLACE_GONE, answer.why);
-      continue;
-    }
-    i++;
+    log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
+    end_place(n, i, misdone(why) ? PLACE_MISDONE : PLACE_GONE, why);
   }
   return next_in_turn(n);
 }
@@ -1086,21 +1026,6 @@ void exchange_pings(Net* n, uint32_t now) {
     put32(msg + 4, waited_share(n, now));
     send_msg(n->sock, MSG_PONG, msg, 8, plat_ticks() + NET_SILENCE_MS);
   }
-}
-
-// The partner's answer to one of this side's pings: a token this side sent
-// lately, else nothing is taken from it. An answer read after a stall of
-// this side's own (of any length beyond the loop's rhythm) may have waited
-// through it: that round trip is the stall's, not the link's.
-void take_pong(Net* n, const uint8_t* p) {
-  const uint32_t now = net_clock(), token = get32(p), sent = now - token;
-  if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
-  if (now - n->last_call_ms > NET_RHYTHM_MS) return;
-  n->rtt_at[n->rtt_count % NET_PINGS] = now;
-  n->rtt_ms[n->rtt_count % NET_PINGS] = sent;
-  n->rtt_count++;
-  n->partner_waited = static_cast<int>(std::min<uint32_t>(get32(p + 4), 1000));
-  n->partner_said_ms = now;
 }
 
 }  // namespace
