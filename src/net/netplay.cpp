@@ -64,11 +64,17 @@ bool send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline =
   return true;
 }
 
-bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len,
-              uint32_t deadline = 0) {
+bool send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0) {
   uint8_t head[5] = {type};
   put32(head + 1, len);
   return send_all(s, head, 5, deadline) && (len == 0 || send_all(s, payload, len, deadline));
+}
+
+// A message whose payload is one u32.
+bool send_u32(PlatSocket s, uint8_t type, uint32_t v, uint32_t deadline) {
+  uint8_t m[4];
+  put32(m, v);
+  return send_msg(s, type, m, 4, deadline);
 }
 
 // How a receive on a blocking socket ended. A reset counts as a close: a
@@ -660,6 +666,12 @@ bool misdone(NetTold why) {
          why == TOLD_WRONG_GAME;
 }
 
+// A guest dropped on its way in: logged, and told why.
+void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
+  log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
+  end_place(n, i, how, why);
+}
+
 int sending_to(const Net* n, uint32_t ip) {
   int sending = 0;
   for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
@@ -736,37 +748,25 @@ int serve_good_hellos(Net* n, Snes* snes) {
       i++;
       continue;
     }
-    log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
-    end_place(n, i, misdone(why) ? PLACE_MISDONE : PLACE_GONE, why);
+    drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
   return next_in_turn(n);
-}
-
-void send_start(PlatSocket s, uint32_t k) {
-  uint8_t m[4];
-  put32(m, k);
-  send_msg(s, MSG_START, m, 4, plat_ticks() + 1000);
 }
 
 // The guest at place 0 has the game: the lockstep begins at the frame the
 // host is at.
 void take_in(Net* n) {
-  NetPending* p = &n->pend[0];
+  const NetPending p = n->pend[0];
   const uint32_t now = net_clock();
-  PlatSocket c = p->sock;
-  const uint32_t ip = p->ip;
+  n->pend[0].sock = PLAT_NO_SOCKET;
+  end_all_places(n);
+  net_begin_lockstep(n, p.sock, true, n->delay);
+  n->holding = false;
   // A guest of the first handshake confirmed with its first input, which
   // is the lockstep's first message.
-  uint8_t first[11];
-  const int firstLen = p->answer[0] == MSG_INPUT ? 11 : 0;
-  memcpy(first, p->answer, sizeof first);
-  p->sock = PLAT_NO_SOCKET;
-  end_all_places(n);
-  net_begin_lockstep(n, c, true, n->delay);
-  n->holding = false;
-  memcpy(n->rx, first, firstLen);
-  n->rx_len = firstLen;
-  n->peer_ip = ip;
+  n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;
+  memcpy(n->rx, p.answer, n->rx_len);
+  n->peer_ip = p.ip;
   n->joined_ms = now;
   n->away_ms = 0;
   // Until it has played a while, it may hold the game as long as the
@@ -782,6 +782,9 @@ void take_in(Net* n) {
 // True when the lockstep begins.
 bool give_game(Net* n, int i) {
   NetPending keep = n->pend[i];
+  keep.taken = n->solo_count != keep.out_solo;
+  keep.taken_ms = net_clock();
+  keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   n->pend[i].sock = PLAT_NO_SOCKET;
   n->pend[i].out = nullptr;
   n->pend[i].hello_done = false;
@@ -789,13 +792,8 @@ bool give_game(Net* n, int i) {
   n->pend[0] = keep;
   n->pend_count = 1;
   send_msg(keep.sock, MSG_JOINED, nullptr, 0, plat_ticks() + 1000);
-  if (n->solo_count != keep.out_solo) {
-    n->pend[0].taken = true;
-    n->pend[0].taken_ms = net_clock();
-    n->pend[0].answer_len = 0;
-    return false;
-  }
-  send_start(keep.sock, 0);
+  if (keep.taken) return false;
+  send_u32(keep.sock, MSG_START, 0, plat_ticks() + 1000);
   take_in(n);
   return true;
 }
@@ -823,13 +821,9 @@ bool serve_taken(Net* n) {
   if (r == PLAT_IO_OK) p->answer_len += static_cast<int>(got);
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
   if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4)) why = TOLD_NOT_A_GUEST;
-  if (why != TOLD_NOTHING) {
-    log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
-    end_place(n, 0, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE, why);
-    return false;
-  }
+  if (why != TOLD_NOTHING) return drop_place(n, 0, why, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
   if (p->answer_len < 9) return false;
-  send_start(p->sock, p->sent_k);
+  send_u32(p->sock, MSG_START, p->sent_k, plat_ticks() + 1000);
   take_in(n);
   return true;
 }
@@ -850,8 +844,7 @@ void hold_for_states(Net* n) {
     const NetPending& p = n->pend[i];
     if (!p.out || p.catch_up) continue;
     const NetTold why = p.delivered ? TOLD_CONFIRMED_LATE : adm_late_state(p.acked_ms, now);
-    log_refused(n, REFUSED_DROPPED, net_told_reason(why));
-    end_place(n, i, misdone(why) ? PLACE_MISDONE : PLACE_GONE, why);
+    drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
   if (n->admit.waits.level <= 0) hold = false;
   if (hold)
@@ -866,12 +859,9 @@ void hold_for_states(Net* n) {
 // of that time the game spent waiting for the partner's input (the current
 // wait included), and the time this side itself was away, slower than two
 // frame times between taking one frame and asking for the next.
-struct PaceFigures {
-  uint32_t frames, waited, away;
-};
-
-PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
-  PaceFigures r{0, 0, 0};
+NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
+  NetPaceFigures r{};
+  r.window = window;
   r.waited = n->waiting ? std::min(now - n->wait_since_ms, window) : 0;
   const uint32_t kept = std::min(n->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
@@ -897,15 +887,12 @@ PaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
 bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind, NetToldArgs* args) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
-  if (now - n->wait_since_ms > n->hold_ms) {
-    snprintf(why, size, "partner not responding");
-    return true;
-  }
+  if (now - n->wait_since_ms > n->hold_ms) return snprintf(why, size, "partner not responding"), true;
   *kind = NET_DROP_SLOW;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
   if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
-  const PaceFigures r = rate_in(n, now, window);
+  const NetPaceFigures r = rate_in(n, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
   snprintf(why, size, "partner too slow: %u frames in the last %u s", r.frames, window / 1000);
@@ -950,7 +937,7 @@ uint32_t pace_window(const Net* n, uint32_t now) {
 uint32_t waited_share(const Net* n, uint32_t now) {
   const uint32_t window = pace_window(n, now);
   if (window < NET_PACE_WINDOW_MS / 2) return 0;
-  const PaceFigures r = rate_in(n, now, window);
+  const NetPaceFigures r = rate_in(n, now, window);
   const uint32_t there = window > r.away ? window - r.away : 0;
   return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
 }
@@ -958,12 +945,7 @@ uint32_t waited_share(const Net* n, uint32_t now) {
 NetPaceFigures pace_figures(const Net* n, uint32_t now) {
   NetPaceFigures f{};
   f.window = pace_window(n, now);
-  if (f.window >= NET_PACE_WINDOW_MS / 2) {
-    const PaceFigures r = rate_in(n, now, f.window);
-    f.frames = r.frames;
-    f.waited = r.waited;
-    f.away = r.away;
-  }
+  if (f.window >= NET_PACE_WINDOW_MS / 2) f = rate_in(n, now, f.window);
   round_trips(n, now, &f.rtt, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
   // what this side's own TCP connection knows (to the next relay at most),
@@ -983,30 +965,22 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
   const NetPace p = net_pace(pace_figures(n, now));
   if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
-  if (p.cause == NET_PACE_FULL) {
+  if (p.cause == NET_PACE_FULL)
     snprintf(n->status, sizeof n->status, "%s", n->play_status);
-    return;
-  }
-  if (p.cause == NET_PACE_PARTNER) {
+  else if (p.cause == NET_PACE_PARTNER)
     snprintf(n->status, sizeof n->status, "%.60s - player %d holds the game to %.1f frames a second%s",
              n->play_status, n->is_host ? 2 : 1, p.fps, kQuits);
-    return;
-  }
-  char line[256];
-  if (p.delay > NET_MAX_DELAY) {
-    snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; no input delay brings it to full pace",
+  else if (p.delay > NET_MAX_DELAY)
+    snprintf(n->status, sizeof n->status,
+             "%.40s - the link holds the game to %.1f frames a second; no input delay brings it to full pace",
              n->play_status, p.fps);
-  } else if (p.delay) {
-    // The host sets the delay, for both sides.
-    snprintf(line, sizeof line, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
+  else if (p.delay)  // the host sets the delay, for both sides
+    snprintf(n->status, sizeof n->status, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
              n->play_status, p.fps, n->is_host ? "input delay" : "the host's input delay", p.delay,
              n->is_host ? " (Host dialog, --delay)" : "");
-  } else {
-    snprintf(line, sizeof line, "%.60s - the link holds the game to %.1f frames a second%s", n->play_status, p.fps,
-             kQuits);
-  }
-  memcpy(n->status, line, sizeof n->status - 1);
-  n->status[sizeof n->status - 1] = 0;
+  else
+    snprintf(n->status, sizeof n->status, "%.60s - the link holds the game to %.1f frames a second%s",
+             n->play_status, p.fps, kQuits);
 }
 
 // The lockstep's own messages beside the inputs: this side's ping every
@@ -1015,9 +989,7 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) {
     n->ping_ms = now;
-    uint8_t msg[4];
-    put32(msg, now);
-    send_msg(n->sock, MSG_PING, msg, 4, plat_ticks() + NET_SILENCE_MS);
+    send_u32(n->sock, MSG_PING, now, plat_ticks() + NET_SILENCE_MS);
   }
   if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
     n->pong_ms = now;
@@ -1054,10 +1026,7 @@ NetPace net_pace(const NetPaceFigures& f) {
   // pass late, so only the usual round trip is held against the link then.
   const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || net_delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
-  if (!far && !bothWait) {
-    p.cause = NET_PACE_PARTNER;
-    return p;
-  }
+  if (!far && !bothWait) return {NET_PACE_PARTNER, fps, 0};
   // The delay that covers the usual round trip, or with resends one with a
   // packet resent and half a resend more: resends come on both ways, and one
   // may follow another before the game has made up the first.
@@ -1070,9 +1039,7 @@ NetPace net_pace(const NetPaceFigures& f) {
 
 uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
-
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
-                       size_t portSize) {
+bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
   char buf[256];
   if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
   char portText[16];
@@ -1151,13 +1118,11 @@ bool net_host_listen(Net* n, int port, int delay) {
   n->state = NET_HOST_WAITING;
   char addr[20] = "127.0.0.1";  // dotted IPv4; the bound one when loopback only
   if (!net_loopback_only) lan_best_address(addr, sizeof addr, nullptr);
-  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr,
-           port);
+  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr, port);
   snprintf(n->status, sizeof n->status, "%s", n->wait_status);
   printf("online: hosting on port %d, waiting for player 2\n", port);
   return true;
 }
-
 
 bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
@@ -1186,9 +1151,7 @@ bool net_host_poll(Net* n, Snes* snes) {
 
 bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
 
-bool net_places_were_full(const Net* n) {
-  return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS;
-}
+bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
 
 // ---- the guest's side of the handshake
 
