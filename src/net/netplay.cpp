@@ -1180,8 +1180,7 @@ static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t 
 }
 
 // The reason a join failed: printed, and kept in the status line for the
-// caller's message box.
-// unanswered: the host did not answer, or it runs a different ROM.
+// caller's message box. unanswered: no answer from the host, or a different ROM.
 static bool join_failed(Net* n, PlatSocket s, const char* text, bool unanswered = false) {
   printf("online: %s\n", text);
   snprintf(n->status, sizeof n->status, "%.127s", text);
@@ -1302,8 +1301,7 @@ static uint8_t* join_receive_state(Net* n, PlatSocket s, uint32_t deadline, uint
 // Confirms the loaded state and waits for the host to take this side in (a
 // host of an earlier build says nothing: its first input comes instead, in
 // first). False when the join has failed (said).
-static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t deadline, uint8_t* first,
-                         int* firstLen) {
+static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t deadline, uint8_t* first, int* firstLen) {
   // The host may give the game to a guest whose hello came before this
   // one's: the word may come as late as the whole wait allows.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
@@ -1313,12 +1311,11 @@ static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t dea
   if (send_msg(s, MSG_HAVE_STATE, have, 4, sendBy)) end = recv_joined(s, first, firstLen, deadline, said, sizeof said);
   if (end == MSG_END_OK) return true;
   char text[120];
-  if (end == MSG_END_TIMEOUT) {
-    // The seconds this side really waited.
+  // The seconds this side really waited.
+  if (end == MSG_END_TIMEOUT)
     snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
              (plat_ticks() - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
-    return join_failed(n, s, text);
-  }
+  if (end == MSG_END_TIMEOUT) return join_failed(n, s, text);
   if (said[0]) return join_failed(n, s, said);
   return join_failed(n, s,
                      end == MSG_END_WRONG ? "the host answered with something that is not a game of Quillmoor 3"
@@ -1336,11 +1333,7 @@ static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int*
   bool said = false;
   for (;;) {
     // All that came has run: the host hears so, once.
-    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) {
-      uint8_t m[4];
-      put32(m, ran);
-      said = send_msg(s, MSG_CAUGHT_UP, m, 4, deadline);
-    }
+    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = send_u32(s, MSG_CAUGHT_UP, ran, deadline);
     uint8_t m[5 + NET_REASON_MAX];
     const RecvEnd r = recv_all(s, m, 5, deadline);
     const uint32_t len = get32(m + 1);
@@ -1351,19 +1344,19 @@ static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int*
       run_host_frame(snes, static_cast<uint16_t>(m[9] | m[10] << 8), static_cast<uint16_t>(m[11] | m[12] << 8));
       ran++;
       sent = get32(m + 13);
-    } else if (m[0] == MSG_START && len == 4 && get32(m + 5) == ran) {
-      return true;
-    } else if (m[0] == MSG_BYE) {
+      continue;
+    }
+    if (m[0] == MSG_START && len == 4 && get32(m + 5) == ran) return true;
+    if (m[0] == MSG_BYE) {
       char why[NET_REASON_MAX + 80];
       partner_reason_text(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
       return join_failed(n, s, why);
-    } else if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) {
-      return join_failed(n, s, "the host answered with something that is not a game of Quillmoor 3");
-    } else {
-      memcpy(first, m, 5 + len);
-      *firstLen = static_cast<int>(5 + len);
-      return true;
     }
+    if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START)
+      return join_failed(n, s, "the host answered with something that is not a game of Quillmoor 3");
+    memcpy(first, m, 5 + len);
+    *firstLen = static_cast<int>(5 + len);
+    return true;
   }
 }
 
@@ -1444,8 +1437,7 @@ static bool send_local(Net* n, uint16_t local) {
   // A partner that keeps sending but stops reading fills our send buffer;
   // waiting for room is bounded like waiting for its input.
   if (send_msg(n->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
-  end_lockstep(n, "send failed");
-  return false;
+  return end_lockstep(n, "send failed"), false;
 }
 
 // The partner's input for this frame has not come: the wait starts, or goes
@@ -1472,9 +1464,7 @@ static void wait_for_partner(Net* n, uint32_t now) {
     snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s)%s", n->play_status,
              n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000, kQuits);
   } else {
-    // A hold named goes on being measured; none is newly named in a wait: a
-    // partner that has stopped outright holds no pace, it is waited for.
-    pace_status(n, now, false);
+    pace_status(n, now, false);  // a partner that has stopped outright holds no pace, it is waited for
   }
 }
 
@@ -1510,10 +1500,7 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (!send_local(n, local)) return false;
   const int slot = n->frame & 255;
   exchange_pings(n, now);
-  if (!n->have_remote[slot]) {
-    wait_for_partner(n, now);
-    return false;
-  }
+  if (!n->have_remote[slot]) return wait_for_partner(n, now), false;
   run_frame(n, slot, now, p1, p2);
   return true;
 }
@@ -1535,8 +1522,7 @@ void net_after_frame(Net* n, Snes* snes) {
     if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
     if (n->my_hash[s] != n->their_hash[s]) {
       n->desyncs++;
-      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n",
-             n->my_hash_frame[s]);
+      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", n->my_hash_frame[s]);
       snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
       snprintf(n->status, sizeof n->status, "%s", n->play_status);
     }
