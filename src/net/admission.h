@@ -96,31 +96,16 @@ NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool
 // guest shows its own copy of the one the words match exactly.
 enum NetTold : uint8_t {
   TOLD_NOTHING,
-  TOLD_DIFFERENT_ROM,
-  TOLD_IN_A_GAME,
-  TOLD_SHORT_OF_TIME,
-  TOLD_ADDRESS_WAITS,
-  TOLD_ANOTHER_JOINED,
-  TOLD_PLACES_HELD,
-  TOLD_ADDRESS_CONNECTIONS,
-  TOLD_OTHERS_AHEAD,
-  TOLD_LINE_TOO_SLOW,
-  TOLD_NOT_TAKEN,
-  TOLD_SEND_FAILED,
-  TOLD_NOT_A_GUEST,
-  TOLD_ANSWERED_EARLY,
-  TOLD_CONFIRMED_LATE,
+  // Turned away.
+  TOLD_DIFFERENT_ROM, TOLD_IN_A_GAME, TOLD_SHORT_OF_TIME, TOLD_ADDRESS_WAITS, TOLD_ANOTHER_JOINED, TOLD_PLACES_HELD,
+  TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD,
+  // Dropped before the game began ("the host dropped this player before the game began (...)").
+  TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
   TOLD_WRONG_GAME,
   // In a game, by either side ("the host dropped this player: ...", "player
-  // 2 dropped the game: ...").
-  TOLD_HOST_SILENT,
-  TOLD_HOST_SLOW,
-  TOLD_HOST_WRONG_FRAME,
-  TOLD_HOST_AHEAD,
-  TOLD_GUEST_SILENT,
-  TOLD_GUEST_SLOW,
-  TOLD_GUEST_WRONG_FRAME,
-  TOLD_GUEST_AHEAD,
+  // 2 dropped the game: ..."), in the same order for both.
+  TOLD_HOST_SILENT, TOLD_HOST_SLOW, TOLD_HOST_WRONG_FRAME, TOLD_HOST_AHEAD,
+  TOLD_GUEST_SILENT, TOLD_GUEST_SLOW, TOLD_GUEST_WRONG_FRAME, TOLD_GUEST_AHEAD,
   TOLD_COUNT
 };
 // The numbers a text carries.

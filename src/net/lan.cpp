@@ -13,8 +13,7 @@ uint32_t (*lan_clock)() = plat_ticks;
 namespace {
 
 struct Iface {
-  uint32_t ip;
-  uint32_t mask;
+  uint32_t ip, mask;
   int radmin;
 };
 
@@ -110,42 +109,6 @@ int group(const lan_game& g) {
   return 1;
 }
 
-}  // namespace
-
-int lan_best_address(char* buf, int size, int* radmin) {
-  Iface list[16];
-  int n = ifaces(list, 16);
-  if (n == 0) {
-    snprintf(buf, size, "127.0.0.1");
-    if (radmin) *radmin = 0;
-    return 0;
-  }
-  int pick = -1;
-  for (int i = 0; i < n && pick < 0; i++)
-    if (list[i].radmin) pick = i;
-  for (int i = 0; i < n && pick < 0; i++) {
-    uint32_t a = list[i].ip >> 24, b = (list[i].ip >> 16) & 255;
-    if (a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31)) pick = i;
-  }
-  if (pick < 0) pick = 0;
-  formatIp(buf, size, list[pick].ip);
-  if (radmin) *radmin = list[pick].radmin;
-  return 1;
-}
-
-void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
-  memset(out, 0, LAN_ANNOUNCE_SIZE);
-  memcpy(out, kAnnounceMagic, 4);
-  out[4] = static_cast<uint8_t>(port);
-  out[5] = static_cast<uint8_t>(port >> 8);
-  out[6] = static_cast<uint8_t>(total);
-  out[7] = static_cast<uint8_t>(joined);
-  size_t len = strnlen(nm, 31);
-  memcpy(out + 8, nm, len);
-}
-
-namespace {
-
 void scanIfaces(Announcer& a, uint32_t now) {
   a.nifaces = ifaces(a.ifaces, 16);
   a.scannedAt = now;
@@ -171,27 +134,6 @@ void sendAnnouncement(const Announcer& a, const uint8_t* msg, size_t len) {
   plat_sendto(a.socket, msg, len, kLoopback, lan_port);
 }
 
-}  // namespace
-
-void lan_announce(int port, int total, int joined) {
-  Announcer& a = lan.announcer;
-  const uint32_t now = plat_ticks();
-  if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
-  if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
-  a.sentAt = now;
-  if (now - a.scannedAt > 4999) scanIfaces(a, now);
-  uint8_t msg[LAN_ANNOUNCE_SIZE];
-  lan_build_announce(msg, port, total, joined, a.name);
-  sendAnnouncement(a, msg, sizeof msg);
-}
-
-void lan_announce_stop() {
-  plat_close(lan.announcer.socket);
-  lan.announcer = Announcer{};
-}
-
-namespace {
-
 // What no host sends is dropped before it takes room in the listener's
 // queue: a game one cannot join (port 0), player counts out of range, and
 // whatever comes from a sender that floods the port.
@@ -215,12 +157,11 @@ bool isBlocked(const Listener& l, uint32_t ip) {
 // Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
 void block(Listener& l, uint32_t ip, uint32_t now) {
   int i = 0;
-  if (l.nblocked < LAN_MAX_BLOCKED) {
+  if (l.nblocked < LAN_MAX_BLOCKED)
     i = l.nblocked++;
-  } else {
+  else
     for (int k = 1; k < l.nblocked; k++)
       if (now - l.blockedSince[k] > now - l.blockedSince[i]) i = k;
-  }
   l.blocked[i] = ip;
   l.blockedSince[i] = now;
 }
@@ -239,40 +180,6 @@ bool unblockExpired(Listener& l, uint32_t now) {
   }
   return changed;
 }
-
-}  // namespace
-
-int lan_listen() {
-  if (lan.listener.socket != PLAT_NO_SOCKET) return 0;
-  const PlatSocket s = plat_udp_socket();
-  if (s == PLAT_NO_SOCKET) return -1;
-  plat_set_reuse(s);
-  plat_set_nonblocking(s, true);
-  plat_set_recv_buffer(s, LAN_RECV_BUFFER);
-  Listener& l = lan.listener;
-  l = Listener{};
-  l.socket = s;
-  l.lookedAt = lan_clock();
-  setFilter(l);
-  if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
-    plat_close(s);
-    l.socket = PLAT_NO_SOCKET;
-    return -1;
-  }
-  if (lan_port == 0) lan_port = plat_local_port(s);
-  lan.heard = Heard{};
-  return 0;
-}
-
-void lan_sort(lan_game* list, int count) {
-  std::sort(list, list + count, [](const lan_game& a, const lan_game& b) {
-    int ga = group(a), gb = group(b);
-    if (ga != gb) return ga < gb;
-    return strcmp(a.addr, b.addr) < 0;
-  });
-}
-
-namespace {
 
 // Whether the sender may send this datagram: it earns
 // LAN_SENDER_DATAGRAMS_PER_S a second, up to LAN_SENDER_BURST at once. The
@@ -406,13 +313,11 @@ void readQueue(Listener& l, Heard& h, uint32_t now) {
 
 // A game not heard for four seconds has ended or gone out of reach.
 void forgetSilent(Heard& h, uint32_t now) {
-  for (int i = 0; i < h.count;) {
-    if (now - h.games[i].game.seen > 4000) {
+  for (int i = 0; i < h.count;)
+    if (now - h.games[i].game.seen > 4000)
       h.games[i] = h.games[--h.count];
-    } else {
+    else
       i++;
-    }
-  }
 }
 
 // The round in which a short list shows game i: one of each sender's games
@@ -449,16 +354,94 @@ void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, i
 
 }  // namespace
 
+int lan_best_address(char* buf, int size, int* radmin) {
+  Iface list[16];
+  int n = ifaces(list, 16);
+  if (n == 0) {
+    snprintf(buf, size, "127.0.0.1");
+    if (radmin) *radmin = 0;
+    return 0;
+  }
+  int pick = -1;
+  for (int i = 0; i < n && pick < 0; i++)
+    if (list[i].radmin) pick = i;
+  for (int i = 0; i < n && pick < 0; i++) {
+    uint32_t a = list[i].ip >> 24, b = (list[i].ip >> 16) & 255;
+    if (a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31)) pick = i;
+  }
+  if (pick < 0) pick = 0;
+  formatIp(buf, size, list[pick].ip);
+  if (radmin) *radmin = list[pick].radmin;
+  return 1;
+}
+
+void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
+  memset(out, 0, LAN_ANNOUNCE_SIZE);
+  memcpy(out, kAnnounceMagic, 4);
+  out[4] = static_cast<uint8_t>(port);
+  out[5] = static_cast<uint8_t>(port >> 8);
+  out[6] = static_cast<uint8_t>(total);
+  out[7] = static_cast<uint8_t>(joined);
+  size_t len = strnlen(nm, 31);
+  memcpy(out + 8, nm, len);
+}
+
+void lan_announce(int port, int total, int joined) {
+  Announcer& a = lan.announcer;
+  const uint32_t now = plat_ticks();
+  if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
+  if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
+  a.sentAt = now;
+  if (now - a.scannedAt > 4999) scanIfaces(a, now);
+  uint8_t msg[LAN_ANNOUNCE_SIZE];
+  lan_build_announce(msg, port, total, joined, a.name);
+  sendAnnouncement(a, msg, sizeof msg);
+}
+
+void lan_announce_stop() {
+  plat_close(lan.announcer.socket);
+  lan.announcer = Announcer{};
+}
+
+int lan_listen() {
+  if (lan.listener.socket != PLAT_NO_SOCKET) return 0;
+  const PlatSocket s = plat_udp_socket();
+  if (s == PLAT_NO_SOCKET) return -1;
+  plat_set_reuse(s);
+  plat_set_nonblocking(s, true);
+  plat_set_recv_buffer(s, LAN_RECV_BUFFER);
+  Listener& l = lan.listener;
+  l = Listener{};
+  l.socket = s;
+  l.lookedAt = lan_clock();
+  setFilter(l);
+  if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
+    plat_close(s);
+    l.socket = PLAT_NO_SOCKET;
+    return -1;
+  }
+  if (lan_port == 0) lan_port = plat_local_port(s);
+  lan.heard = Heard{};
+  return 0;
+}
+
+void lan_sort(lan_game* list, int count) {
+  std::sort(list, list + count, [](const lan_game& a, const lan_game& b) {
+    int ga = group(a), gb = group(b);
+    if (ga != gb) return ga < gb;
+    return strcmp(a.addr, b.addr) < 0;
+  });
+}
+
 int lan_poll(lan_game* out, int max) {
   const uint32_t now = lan_clock();
   if (lan.listener.socket != PLAT_NO_SOCKET) readQueue(lan.listener, lan.heard, now);
   forgetSilent(lan.heard, now);
   const int n = std::clamp(max, 0, lan.heard.count);
-  if (n == lan.heard.count) {
+  if (n == lan.heard.count)
     for (int i = 0; i < n; i++) out[i] = lan.heard.games[i].game;
-  } else {
+  else
     pickShown(lan.heard, lan.listener, now, out, n);
-  }
   lan_sort(out, n);
   return n;
 }

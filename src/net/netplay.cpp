@@ -277,6 +277,16 @@ void take_pong(Net* n, const uint8_t* p) {
   n->partner_said_ms = now;
 }
 
+// Ends the lockstep with a partner this side gives up on: the partner is
+// told `told` with its numbers, this side logs `why`; on the host the
+// partner's address pays as the admission says.
+void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args) {
+  if (n->state != NET_PLAYING) return;
+  end_connection(n, n->sock, told, args);
+  n->sock = PLAT_NO_SOCKET;
+  end_lockstep(n, why, false, kind);
+}
+
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
 bool take_messages(Net* n) {
@@ -1529,13 +1539,6 @@ void net_after_frame(Net* n, Snes* snes) {
     n->hash_frame = n->my_hash_frame[s];
     n->my_hash_frame[s] = n->their_hash_frame[s] = kNone;
   }
-}
-
-void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args) {
-  if (n->state != NET_PLAYING) return;
-  end_connection(n, n->sock, told, args);
-  n->sock = PLAT_NO_SOCKET;
-  end_lockstep(n, why, false, kind);
 }
 
 void net_close(Net* n) {

@@ -23,20 +23,11 @@ enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3
 // says it with its first input instead. MSG_JOINED (host to guest, empty):
 // the host has taken the guest into the game (an earlier host's first input
 // says it too). A peer of an earlier build skips both. MSG_BYE may carry a
-// reason of up to NET_REASON_MAX printable ASCII bytes (a NetTold text).
+// reason of up to NET_REASON_MAX printable ASCII bytes (a NetTold text; a
+// peer of an earlier build sends none, and takes any as a plain goodbye).
 enum NetMsg : uint8_t {
-  MSG_HELLO = 1,
-  MSG_STATE = 2,
-  MSG_INPUT = 3,
-  MSG_HASH = 4,
-  MSG_BYE = 5,
-  MSG_HAVE_STATE = 6,
-  MSG_JOINED = 7,
-  MSG_PING = 8,
-  MSG_PONG = 9,
-  MSG_CATCH_UP = 10,
-  MSG_CAUGHT_UP = 11,
-  MSG_START = 12
+  MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 4, MSG_BYE = 5, MSG_HAVE_STATE = 6,
+  MSG_JOINED = 7, MSG_PING = 8, MSG_PONG = 9, MSG_CATCH_UP = 10, MSG_CAUGHT_UP = 11, MSG_START = 12
 };
 // A guest asks whether the host catches it up with a datagram on the game's
 // port ("QVZ3CAN?" and the ROM digest) before it connects; a host of this
@@ -96,15 +87,8 @@ constexpr int NET_PINGS = 128;
 constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
-// Refused connections are logged at the rate of BUCKET_LOG_LINES, so that a
-// flood cannot grow the log without bound.
-constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
-constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
-// The longest reason a goodbye carries (a peer of an earlier build sends
-// none, and takes any as a plain goodbye).
 constexpr uint32_t NET_REASON_MAX = 160;
-// A connection told why it closes is read on this long at most, so that its
-// close is no reset that loses the reason.
+// Connections told why they close, read until they do (see linger_poll).
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
 
@@ -138,7 +122,10 @@ struct NetPending {
   uint32_t taken_ms;   // when it was taken
 };
 
-// Lines of one kind, at the rate of BUCKET_LOG_LINES.
+// Lines of one kind (refused connections, joins), at the rate of
+// BUCKET_LOG_LINES, so that a flood cannot grow the log without bound.
+constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
+constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
 struct NetLog {
   Bucket bucket;
   bool begun;
@@ -153,14 +140,12 @@ struct Net {
   NetState state;
   bool is_host;
   int delay;
-  uint32_t frame;
-  uint32_t sent_upto;
+  uint32_t frame, sent_upto;
   uint32_t remote_upto;  // the frame whose input the partner sends next
   uint16_t local[256];
   uint16_t remote[256];
   bool have_remote[256];
-  uint32_t desyncs;
-  uint32_t hash_frame;
+  uint32_t desyncs, hash_frame;
   char status[160];
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
@@ -179,19 +164,16 @@ struct Net {
   uint32_t ran_count;
   bool suspect;  // the partner joined with less than a full reserve
   bool pace_held;             // the status names a hold
-  uint32_t ping_ms;           // the last MSG_PING sent
-  uint32_t pong_ms;           // the last MSG_PONG sent
+  uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
-  uint32_t own_gap_ms;     // when this side's last own gap (beyond NET_OWN_GAP_MS) ended
-  uint32_t own_gap_len;    // how long it was (0: none yet)
+  uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
   uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)
-  uint32_t peer_ip;     // the host's partner
-  uint32_t joined_ms;   // when it joined
+  uint32_t peer_ip, joined_ms;  // the host's partner, and when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
   // The host's connections whose hello is being read or whose state is on
@@ -209,8 +191,7 @@ struct Net {
   uint32_t solo_at;  // the machine's frame count at the last poll
   bool solo_ran;
   bool holding;     // the host's game waits at a state's frame for a guest
-  uint32_t held_ms; // the last poll that held it
-  uint32_t hold_since_ms;
+  uint32_t held_ms, hold_since_ms;  // the last poll that held it, and since when
   bool asking;      // ask_sock is open
   NetAdmit admit;
   PlatSocket linger[NET_LINGER];     // told why, closing
@@ -247,11 +228,6 @@ constexpr uint32_t NET_FULL_SHOWN_MS = 10000;
 bool net_places_were_full(const Net* n);
 void net_after_frame(Net* n, Snes* snes);
 void net_close(Net* n);
-
-// Ends the lockstep with a partner this side gives up on: the partner is
-// told `told` with its numbers, this side logs `why`; on the host the
-// partner's address pays as the admission says.
-void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args);
 
 // What holds the lockstep below full pace, as the status line names it.
 enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };

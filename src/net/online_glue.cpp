@@ -17,19 +17,9 @@ int g_netDelay;
 
 // ---------------------------------------------------------------- start-up
 
-void onlineSetLoopback(bool on) {
-  net_loopback_only = on;
-  lan_loopback_only = on;
-}
-
-void onlineSetRomDigest(uint32_t d) {
-  net_rom_crc = d;
-}
-
-void onlineSetDiscoveryPort(int port) {
-  lan_port = port;
-}
-
+void onlineSetLoopback(bool on) { net_loopback_only = on; lan_loopback_only = on; }
+void onlineSetRomDigest(uint32_t d) { net_rom_crc = d; }
+void onlineSetDiscoveryPort(int port) { lan_port = port; }
 void onlineSetFrameHook(CpuExecHook h) { net_frame_hook = h; }
 
 // ---------------------------------------------------------------- online game
