@@ -166,13 +166,15 @@ NetTold adm_late_state(uint32_t acked_ms, uint32_t now);
 
 // A connection on its way in, as the admission sees it.
 struct AdmPlace {
-  uint32_t ip;
-  bool hello_done;
-  uint32_t hello_ms;  // until the hello is whole: when the connection came
-  uint8_t standing;
+  uint32_t ip;        // the other end's address
+  bool hello_done;    // the hello was whole and good
+  uint32_t hello_ms;  // when; until the hello is whole: when the connection came
+  uint8_t standing;   // its address's NetStanding
   bool sending;       // its state is on its way
-  bool delivered;
-  bool catch_up;      // it catches up: the game does not wait for it
+  bool delivered;     // the guest's side has acknowledged the whole state
+  bool catch_up;      // its address asked to be caught up: the game does not wait for it
+  // When the connection came and when the state went out, its length, the
+  // bytes of it the guest's side has acknowledged and when that last grew.
   uint32_t came_ms, out_ms, out_len, acked, acked_ms;
 };
 // The place a new connection from `ip` takes when all are held: -1 when

@@ -417,11 +417,6 @@ void end_all_places(Net* n, NetTold told = TOLD_NOTHING) {
   }
 }
 
-AdmPlace place_of(const NetPending& p) {
-  return {p.ip,      p.hello_done, p.hello_ms, p.standing, p.out != nullptr, p.delivered,
-          p.catch_up, p.came_ms,   p.out_ms,   p.out_len,  p.acked,          p.acked_ms};
-}
-
 // Whether an address asked to be caught up in the last NET_ASKED_MS (its
 // question then counts for this connection only).
 bool asked(Net* n, uint32_t ip, uint32_t now) {
@@ -471,7 +466,7 @@ void accept_new(Net* n) {
     const bool catches = asked(n, ip, now);
     if (n->pend_count == NET_MAX_PENDING) {
       AdmPlace places[NET_MAX_PENDING];
-      for (int i = 0; i < n->pend_count; i++) places[i] = place_of(n->pend[i]);
+      for (int i = 0; i < n->pend_count; i++) places[i] = n->pend[i];
       const int victim = adm_victim(places, n->pend_count, before, ip,
                                     adm_standing(adm_peer(&n->admit, ip, now), now), now, catches);
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
@@ -570,6 +565,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   msg[5] = static_cast<uint8_t>(n->delay);
   snes_saveState(snes, msg + 6);
   p->out = msg;
+  p->sending = true;
   p->out_len = len + 5;
   p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len);

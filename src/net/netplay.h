@@ -92,30 +92,20 @@ constexpr uint32_t NET_REASON_MAX = 160;
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
 
-// A connection on its way in (adm_victim sees it as an AdmPlace).
-struct NetPending {
+// A connection on its way in: what adm_victim sees of it, and the rest.
+struct NetPending : AdmPlace {
   PlatSocket sock;
-  uint32_t ip;  // the other end's address
   uint8_t hello[17];
   int len;
-  uint32_t came_ms;   // when the connection came
   uint32_t deadline;  // for the hello, then for its turn
-  uint8_t* out;       // the whole state message once its turn came
-  uint32_t out_len, out_done;
+  uint8_t* out;       // the whole state message once its turn came (sending)
+  uint32_t out_done;
   uint32_t out_hash;      // FNV-1a of the state message's payload
   uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
-  uint32_t out_ms;        // when the state went out
-  uint32_t acked;         // of it, the bytes the guest's side has acknowledged
-  uint32_t acked_ms;      // when that last grew
   AdmBounds bounds;       // for the state and the confirmation
-  bool delivered;         // the guest's side has acknowledged the whole state
-  uint32_t delivered_ms;  // when
-  bool hello_done;        // the hello was whole and good
-  uint32_t hello_ms;      // when
-  uint8_t standing;       // its address's NetStanding
+  uint32_t delivered_ms;  // when it was delivered
   uint8_t answer[11];     // the guest's MSG_HAVE_STATE or its first input, then its MSG_CAUGHT_UP
   int answer_len;
-  bool catch_up;   // its address asked to be caught up
   bool confirmed;  // it has the state sent: the game is its in the order of the hellos
   bool taken;      // the game is its: it is catching up
   uint32_t sent_k;     // of the frames since the state, those sent to it
