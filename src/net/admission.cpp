@@ -11,18 +11,6 @@ bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - (t & ~1
 
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-// One act no honest guest does, against its address: its next turns wait
-// NET_ACT_WAIT_MS for each act in the memory.
-void charge(NetAdmit* a, uint32_t ip, uint32_t now) {
-  NetPeer* p = adm_peer(a, ip, now, true);
-  if (!p) return;
-  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->acts = 0;
-  p->acts = std::min(p->acts + 1, NET_MAX_ACTS);
-  p->cost_ms = now | 1;
-  p->wait_until = now + p->acts * NET_ACT_WAIT_MS;
-  p->told = false;
-}
-
 // The texts, by code. A drop in a game is "<who>: <why>".
 constexpr const char* kHostDropped = "the host dropped this player";
 constexpr const char* kGuestDropped = "player 2 dropped the game";
@@ -149,12 +137,18 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now) {
   if (peer && adm_standing(peer, now) != NET_PEER_COST) peer->waited_ms = now | 1;
 }
 
-void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) { charge(a, ip, now); }
-
-void adm_places_full(NetAdmit* a, uint32_t now) {
-  a->full_ms = now | 1;
-  a->full_count++;
+// Its next turns wait NET_ACT_WAIT_MS for each act in the memory.
+void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
+  NetPeer* p = adm_peer(a, ip, now, true);
+  if (!p) return;
+  if (!within(now, p->cost_ms, NET_MEMORY_MS)) p->acts = 0;
+  p->acts = std::min(p->acts + 1, NET_MAX_ACTS);
+  p->cost_ms = now | 1;
+  p->wait_until = now + p->acts * NET_ACT_WAIT_MS;
+  p->told = false;
 }
+
+void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; a->full_count++; }
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
@@ -309,7 +303,7 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
     peer->silent_ms = now | 1;
   }
   r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
-  if (r.charged) charge(a, v.ip, now);
+  if (r.charged) adm_misdone(a, v.ip, now);
   if (v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) {
     if (!r.charged && peer) {
       peer->played_ms = now | 1;

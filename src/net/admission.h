@@ -75,9 +75,9 @@ int32_t adm_waits(NetAdmit* a, uint32_t now);
 uint32_t adm_hold_ms(int32_t reserve);
 // A guest with a good hello turned away at no cost.
 void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
-// An act of a guest on its way in that no honest guest does: a state taken
-// and not confirmed within what the guest itself waits, an answer no guest
-// sends.
+// An act no honest guest does, against its address (on its way in: a state
+// taken and not confirmed within what the guest itself waits, an answer no
+// guest sends).
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);

@@ -512,11 +512,13 @@ void read_hellos(Net* n) {
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     const NetHello h = p->hello_done ? HELLO_INCOMPLETE : read_hello(n, p);
-    if (h == HELLO_INCOMPLETE) {
-      i++;
-      continue;
-    }
-    if (h != HELLO_GOOD) {
+    if (h == HELLO_GOOD) {
+      const uint32_t now = net_clock();
+      p->hello_done = true;
+      p->hello_ms = now;
+      p->deadline = now + NET_TURN_WAIT_MS;
+      p->standing = adm_standing(adm_peer(&n->admit, p->ip, now, true), now);
+    } else if (h != HELLO_INCOMPLETE) {
       static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
       const bool rom = h == HELLO_DIFFERENT_ROM;
       log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
@@ -524,11 +526,6 @@ void read_hellos(Net* n) {
       end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
       continue;
     }
-    const uint32_t now = net_clock();
-    p->hello_done = true;
-    p->hello_ms = now;
-    p->deadline = now + NET_TURN_WAIT_MS;
-    p->standing = adm_standing(adm_peer(&n->admit, p->ip, now, true), now);
     i++;
   }
 }
@@ -750,11 +747,10 @@ int serve_good_hellos(Net* n, Snes* snes) {
     NetTold why = TOLD_NOTHING;
     if (p->hello_done && !p->confirmed && p->out && (why = continue_state_send(p)) == TOLD_NOTHING)
       why = judge_answer(n, p);
-    if (why == TOLD_NOTHING) {
+    if (why == TOLD_NOTHING)
       i++;
-      continue;
-    }
-    drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+    else
+      drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
   return next_in_turn(n);
 }
@@ -1061,9 +1057,8 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->is_host = is_host;
   n->delay = delay;
   n->state = NET_PLAYING;
-  n->frame = 0;
+  n->frame = n->desyncs = 0;
   n->rx_len = 0;
-  n->desyncs = 0;
   for (int i = 0; i < 256; i++) n->have_remote[i] = false;
   for (int i = 0; i < 64; i++) n->my_hash_frame[i] = n->their_hash_frame[i] = kNone;
   for (int f = 0; f < delay; f++) {
@@ -1072,20 +1067,14 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   }
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   set_mode(sock, true, 0);
-  n->waiting = false;
+  n->waiting = n->suspect = n->pace_held = n->ping_asked = false;
   n->lock_since_ms = n->last_call_ms = net_clock();
-  n->ran_count = 0;
-  n->suspect = false;
+  n->ran_count = n->rtt_count = n->own_gap_ms = n->own_gap_len = 0;
   n->hold_ms = NET_SILENCE_MS;
-  n->pace_held = false;
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
-  n->ping_asked = false;
-  n->rtt_count = 0;
-  n->own_gap_ms = n->own_gap_len = 0;
   n->partner_waited = -1;
   lan_announce_stop();
-  snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest",
-           is_host ? 1 : 2);
+  snprintf(n->play_status, sizeof n->play_status, "online %s - player %d", is_host ? "host" : "guest", is_host ? 1 : 2);
   snprintf(n->status, sizeof n->status, "%s", n->play_status);
   char line[96];
   snprintf(line, sizeof line, "connected, playing as player %d (input delay %d frames)", is_host ? 1 : 2, delay);
