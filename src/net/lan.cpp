@@ -44,8 +44,7 @@ struct Announcer {
   Iface ifaces[16] = {};
   int nifaces = 0;
   char name[32] = {};
-  uint32_t sentAt = 0;
-  uint32_t scannedAt = 0;
+  uint32_t sentAt = 0, scannedAt = 0;
 };
 
 // The socket that hears announcements and what it keeps of its senders.
@@ -55,9 +54,7 @@ struct Listener {
   int nsenders = 0;
   // The polls: this one's number, the time of the one before (or of
   // lan_listen), and how long the socket went unread before this one.
-  uint32_t looks = 0;
-  uint32_t lookedAt = 0;
-  uint32_t unread = 0;
+  uint32_t looks = 0, lookedAt = 0, unread = 0;
   // Senders whose datagrams the socket drops, and since when.
   uint32_t blocked[LAN_MAX_BLOCKED] = {};
   uint32_t blockedSince[LAN_MAX_BLOCKED] = {};

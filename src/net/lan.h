@@ -32,12 +32,8 @@ constexpr int LAN_MAX_BLOCKED = 64;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {
-  char addr[32];
-  char name[32];
-  int port;
-  int total;
-  int joined;
-  int radmin;
+  char addr[32], name[32];
+  int port, total, joined, radmin;
   uint32_t seen;
 };
 

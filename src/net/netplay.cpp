@@ -263,9 +263,7 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
 }
 
 // The partner's answer to one of this side's pings: a token this side sent
-// lately, else nothing is taken from it. An answer read after a stall of
-// this side's own (of any length beyond the loop's rhythm) may have waited
-// through it: that round trip is the stall's, not the link's.
+// lately and not read after a stall (NET_RHYTHM_MS), else nothing is taken.
 void take_pong(Net* n, const uint8_t* p) {
   const uint32_t now = net_clock(), token = get32(p), sent = now - token;
   if (static_cast<int32_t>(sent) < 0 || sent > NET_SILENCE_MS || now - n->lock_since_ms < sent) return;
@@ -327,8 +325,7 @@ bool take_messages(Net* n) {
       n->their_hash_frame[s] = f;
       n->their_hash[s] = get32(p + 4);
     } else if (m[0] == MSG_PING && len == 4) {
-      // Read after a stall of this side's own, the ping may have waited
-      // through it: its answer would be that stall's, not the link's.
+      // Read after a stall (NET_RHYTHM_MS), its answer would be the stall's.
       n->ping_asked = net_clock() - n->last_call_ms <= NET_RHYTHM_MS;
       n->ping_token = get32(p);
     } else if (m[0] == MSG_PONG && len == 8) {
@@ -800,9 +797,8 @@ bool give_game(Net* n, int i) {
   return true;
 }
 
-// A guest catching up: each frame the host has run since its state, a
-// message each, until it says it has run all it got; then the lockstep
-// begins at the frame the host is at. True then.
+// A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
+// the frame the host is at.
 bool serve_taken(Net* n) {
   NetPending* p = &n->pend[0];
   const uint32_t upto = n->solo_count - p->out_solo;
@@ -882,10 +878,8 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
-// Whether the partner holds the game, with the reason: silent for the
-// awaited frame past the bound, or below the least rate over the window
-// while most of it went into waiting for the partner's input.
-// *kind says which.
+// Whether the partner holds the game past the silence or the slow bound,
+// with the reason; *kind says which.
 bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind, NetToldArgs* args) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
@@ -926,16 +920,12 @@ void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *resends = late >= NET_LATE_ANSWERS;
 }
 
-// The window of the pace: up to NET_PACE_WINDOW_MS, from NET_SETTLE_MS into
-// the lockstep on.
 uint32_t pace_window(const Net* n, uint32_t now) {
   const uint32_t since = now - n->lock_since_ms;
   return since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
 }
 
-// Thousandths of the time this side was there to play that it waited for
-// the partner's input, over the pace window (what its answers to the
-// partner's pings say).
+// The figure of this side's MSG_PONG, over the time it was there to play.
 uint32_t waited_share(const Net* n, uint32_t now) {
   const uint32_t window = pace_window(n, now);
   if (window < NET_PACE_WINDOW_MS / 2) return 0;
@@ -1184,11 +1174,9 @@ static bool join_failed(Net* n, PlatSocket s, const char* text, bool unanswered 
   return false;
 }
 
-// Asks the host at ip:port whether it catches this side up, before the
-// connection, so that nothing on the connection says so (a host of an
-// earlier build drops a guest that sends anything but its hello before the
-// state). The answer says the host has heard it; without one in
-// NET_ASK_WAIT_MS, this side is simply waited for.
+// Asks the host at ip:port whether it catches this side up, apart from the
+// connection: a host of an earlier build drops a guest that sends anything
+// but its hello before the state. Without an answer it is waited for.
 static void ask_catch_up(uint32_t ip, int port, int waitMs) {
   PlatSocket u = plat_udp_socket();
   uint8_t q[14], a[32];
@@ -1217,21 +1205,16 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
   char text[400];
   uint32_t ip = 0;
   int portNum = 0;
-  if (!net_split_address(address, host, sizeof host, port, sizeof port)) {
-    snprintf(text, sizeof text, "cannot find %s", address);
-    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
-  }
+  auto failed = [&] { return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET; };
+  if (!net_split_address(address, host, sizeof host, port, sizeof port))
+    return snprintf(text, sizeof text, "cannot find %s", address), failed();
   // The resolver would take a number beyond 65535 modulo 2^16: it is given
   // the port as read ("+7845" is 7845).
-  if (!net_port_number(port, &portNum)) {
-    snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT);
-    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
-  }
+  if (!net_port_number(port, &portNum))
+    return snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT),
+           failed();
   snprintf(port, sizeof port, "%d", portNum);
-  if (!plat_resolve(host, port, &ip, &portNum)) {
-    snprintf(text, sizeof text, "cannot find %s", host);
-    return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET;
-  }
+  if (!plat_resolve(host, port, &ip, &portNum)) return snprintf(text, sizeof text, "cannot find %s", host), failed();
   // The question is part of the time to connect.
   const uint32_t asked = plat_ticks();
   ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
@@ -1317,11 +1300,10 @@ static bool join_confirm(Net* n, PlatSocket s, const uint8_t* have, uint32_t dea
                                           : "the host closed the connection before it took this player into the game");
 }
 
-// Once the host took this side in: a host of this build sends the frames it
-// ran since the state, which this side runs as fast as it can, and then
-// the frame the lockstep begins at (0 when it waited); one of an earlier
-// build begins it at once, its first message kept in first (32 bytes).
-// False when the join failed (said).
+// Once the host took this side in: the frames it ran since the state, run
+// as fast as they come, until MSG_START; a host of an earlier build begins
+// the lockstep at once, its first message kept in first (32 bytes). False
+// when the join failed (said).
 static bool join_catch_up(Net* n, PlatSocket s, Snes* snes, uint8_t* first, int* firstLen) {
   const uint32_t deadline = plat_ticks() + NET_CATCH_UP_MS;
   uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
@@ -1404,9 +1386,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   return true;
 }
 
-// Time this side spent elsewhere between two calls (a dialog, a dragged
-// window, a busy or suspended machine) is its own: it counts neither in a
-// wait for the partner's input nor in what the partner's visit cost.
+// A gap of this side's own (see NET_OWN_GAP_MS).
 static void discount_own_gap(Net* n, uint32_t now) {
   if (now - n->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;

@@ -61,11 +61,13 @@ static_assert(NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary 
 // inside the silence bound.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
-// A gap between two calls of net_next_frame beyond this is this side's own
-// (a dialog, a busy machine), not a wait for the partner.
+// A gap between two calls of net_next_frame beyond NET_OWN_GAP_MS is this
+// side's own (a dialog, a dragged window, a busy or suspended machine): it
+// counts neither in a wait for the partner's input nor in what the partner's
+// visit cost. Beyond two frame times (the play loop's rhythm) is a stall of
+// this side's, set apart from the round trips however short: a ping or an
+// answer read after it may have waited through it.
 constexpr uint32_t NET_OWN_GAP_MS = 100;
-// Beyond two frame times (the play loop's rhythm) between two calls is a
-// stall of this side's, set apart from the round trips however short.
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
@@ -177,8 +179,7 @@ struct Net {
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
-  uint32_t solo_count;
-  uint32_t solo_at;  // the machine's frame count at the last poll
+  uint32_t solo_count, solo_at;  // solo_at: the machine's frame count at the last poll
   bool solo_ran;
   bool holding;     // the host's game waits at a state's frame for a guest
   uint32_t held_ms, hold_since_ms;  // the last poll that held it, and since when
@@ -187,8 +188,7 @@ struct Net {
   PlatSocket linger[NET_LINGER];     // told why, closing
   uint32_t linger_until[NET_LINGER];
   int linger_count;
-  NetLog refusals;  // refused and dropped connections
-  NetLog joins;     // "connected" and "connection lost"
+  NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
 };
 
 extern uint32_t net_rom_crc;
