@@ -75,11 +75,7 @@ struct Lan {
 
 Lan lan;
 
-uint32_t maskOf(int prefix) {
-  if (prefix <= 0) return 0;
-  if (prefix >= 32) return 0xFFFFFFFFu;
-  return 0xFFFFFFFFu << (32 - prefix);
-}
+uint32_t maskOf(int prefix) { return prefix <= 0 ? 0 : prefix >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - prefix); }
 
 int ifaces(Iface* out, int max) {
   PlatIface raw[16];
@@ -100,11 +96,7 @@ void formatIp(char* buf, int size, uint32_t ip) {
   snprintf(buf, size, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
 }
 
-int group(const lan_game& g) {
-  if (g.radmin) return 0;
-  if (strncmp(g.addr, "127.", 4) == 0) return 2;
-  return 1;
-}
+int group(const lan_game& g) { return g.radmin ? 0 : strncmp(g.addr, "127.", 4) == 0 ? 2 : 1; }
 
 void scanIfaces(Announcer& a, uint32_t now) {
   a.nifaces = ifaces(a.ifaces, 16);

@@ -304,15 +304,16 @@ bool take_messages(Net* n) {
       // unplayed input, would be played on the wrong frame.
       uint32_t f = get32(p);
       uint8_t slot = static_cast<uint8_t>(f);
+      const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
       char why[120];
-      if (f != n->remote_upto) {
+      if (wrong)
         snprintf(why, sizeof why, "partner sent the input of frame %u where frame %u was due", f, n->remote_upto);
-        net_drop(n, NET_DROP_OTHER, why, net_told_drop(n->is_host, TOLD_HOST_WRONG_FRAME), {f, n->remote_upto});
-        playing = false;
-      } else if (n->have_remote[slot]) {
+      else if (ahead)
         snprintf(why, sizeof why, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead",
                  f, n->frame);
-        net_drop(n, NET_DROP_OTHER, why, net_told_drop(n->is_host, TOLD_HOST_AHEAD), {f, n->frame});
+      if (wrong || ahead) {
+        net_drop(n, NET_DROP_OTHER, why, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
+                 {f, wrong ? n->remote_upto : n->frame});
         playing = false;
       } else {
         n->remote_upto++;
@@ -1507,16 +1508,14 @@ void net_after_frame(Net* n, Snes* snes) {
 }
 
 void net_close(Net* n) {
-  if (n->sock != PLAT_NO_SOCKET) {
-    if (n->state == NET_PLAYING) {
-      set_mode(n->sock, false, 1000);
-      // The goodbye gets as long as a reply would: a blocking send to a
-      // partner that reads nothing would otherwise never return.
-      plat_set_send_timeout(n->sock, 1000);
-      send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000);
-    }
-    plat_close(n->sock);
+  if (n->sock != PLAT_NO_SOCKET && n->state == NET_PLAYING) {
+    set_mode(n->sock, false, 1000);
+    // The goodbye gets as long as a reply would: a blocking send to a
+    // partner that reads nothing would otherwise never return.
+    plat_set_send_timeout(n->sock, 1000);
+    send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000);
   }
+  plat_close(n->sock);
   end_all_places(n);
   for (int i = 0; i < n->linger_count; i++) plat_close(n->linger[i]);
   n->linger_count = 0;
