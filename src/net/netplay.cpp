@@ -1260,6 +1260,9 @@ bool net_host_poll(Net* n, Snes* snes) {
 }
 
 bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
+bool net_may_reset(const Net* n) {
+  return n->state != NET_PLAYING && std::none_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.out; });
+}
 
 bool net_places_were_full(const Net* n) {
   return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS;

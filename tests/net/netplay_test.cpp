@@ -990,6 +990,57 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt
   snes_free(guestMachine);
 }
 
+// F1 pressed on every pass of the host's loop while a guest joins: the
+// machine resets until the state is taken, never after it (the guest's game
+// would not have the reset), whether the guest catches up or is waited for.
+TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
+  const struct {
+    const char* what;
+    bool asks;
+  } cases[] = {{"a guest that catches up", true}, {"a guest waited for (its question did not pass)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    net_close(n);
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    if (!c.asks) n->asking = false;
+    Snes* guestMachine = newMachine();
+    Net* g = new Net{};
+    std::atomic<bool> done{false}, joined{false};
+    std::thread guest([&] {
+      joined = net_join(g, loopbackAddress(n->port).c_str(), guestMachine, 3000);
+      done = true;
+    });
+    int resets = 0, frames = 0;
+    bool playing = false;
+    for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      const bool held = !(playing = net_host_poll(n, snes)) && net_host_holds(n);
+      if (playing) break;
+      if (net_may_reset(n)) {
+        snes_reset(snes, false);
+        resets++;
+      }
+      if (!held) {
+        snes_runFrame(snes);
+        frames++;
+      }
+    }
+    guest.join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(playing) << "the host did not take the guest in within 10 s\n" << out;
+    ASSERT_TRUE(joined) << out;
+    EXPECT_GT(resets, 0) << "F1 did nothing before any guest came";
+    EXPECT_FALSE(net_may_reset(n)) << "F1 resets in the lockstep";
+    std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
+    snes_saveState(snes, host.data());
+    snes_saveState(guestMachine, mine.data());
+    EXPECT_EQ(host, mine) << "the guest is not where the host is (" << resets << " resets in " << frames << " frames)";
+    net_close(g);
+    delete g;
+    snes_free(guestMachine);
+  }
+}
+
 TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
   // Five connections with a good hello that read nothing, each from an
   // address of its own, hold their states on the way; a real guest gets its
