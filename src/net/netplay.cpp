@@ -135,6 +135,11 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
     return nullptr;
   }
   if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
+    // A host that cut it off may say why after the part it sent: that goodbye.
+    NetToldArgs a;
+    for (uint32_t k = 0, at; r == RECV_CLOSED && got && k <= NET_REASON_MAX && k + 5 <= *got; k++)
+      if (payload[at = *got - k - 5] == MSG_BYE && get32(payload + at + 1) == k && net_told_read(payload + at + 5, k, &a))
+        return memmove(payload, payload + at + 5, k), *type = MSG_BYE, *len = k, *end = MSG_END_OK, payload;
     free(payload);
     return failed(r, true);
   }
@@ -176,6 +181,7 @@ void linger_close(Net* n, int i) {
   for (int k = i + 1; k < n->linger_count; k++) {
     n->linger[k - 1] = n->linger[k];
     n->linger_until[k - 1] = n->linger_until[k];
+    n->linger_told[k - 1] = n->linger_told[k];
   }
   n->linger_count--;
 }
@@ -185,6 +191,8 @@ void linger_poll(Net* n) {
     uint8_t sink[2048];
     size_t got = 0;
     PlatIo r;
+    if (n->linger_told[i] && plat_send_unacked(n->linger[i]) <= 0)
+      send_bye(n->linger[i], std::exchange(n->linger_told[i], TOLD_NOTHING), {0, 0}), plat_shutdown_send(n->linger[i]);
     do r = plat_recv(n->linger[i], sink, sizeof sink, &got);
     while (r == PLAT_IO_OK && got);
     if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(n->linger_until[i] - plat_ticks()) > 0) {
@@ -197,15 +205,15 @@ void linger_poll(Net* n) {
 
 // Ends a connection: told why (the goodbye goes out and the connection
 // lingers so that the other end reads it), or closed at once.
-void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}) {
+void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}, bool later = false) {
   if (s == PLAT_NO_SOCKET) return;
   if (told == TOLD_NOTHING) {
     plat_close(s);
     return;
   }
-  send_bye(s, told, args);
-  plat_shutdown_send(s);
+  if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
+  n->linger_told[n->linger_count] = later ? told : TOLD_NOTHING;
   n->linger[n->linger_count] = s;
   n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
@@ -407,10 +415,11 @@ void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetTold
   const uint32_t now = net_clock();
   if (how == PLACE_TURNED_AWAY && p.hello_done) adm_waited(&n->admit, p.ip, now);
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
-  // It may hear why before its state or once the whole state has gone, not
-  // in the middle of it.
-  const bool mayTell = !p.out || p.out_done == p.out_len;
-  end_connection(n, p.sock, mayTell ? told : TOLD_NOTHING, args);
+  // In the middle of its state, one told that another joined hears it after
+  // what went (the rest is longer than a goodbye: no state ends in it).
+  const bool cut = p.out && p.out_done < p.out_len;
+  if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
+  end_connection(n, p.sock, told, args, cut);
   free(p.out);
   for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
   n->pend_count--;
@@ -882,7 +891,9 @@ bool serve_taken(Net* n) {
   PlatIo r = why == TOLD_NOTHING ? plat_recv(p->sock, p->answer + p->answer_len, 9 - p->answer_len, &got) : PLAT_IO_OK;
   if (r == PLAT_IO_OK) p->answer_len += static_cast<int>(got);
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
-  if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4)) why = TOLD_NOT_A_GUEST;
+  // An input: a guest of an earlier build behind the address that asked, which plays from the state at once.
+  if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4))
+    why = p->answer[0] == MSG_INPUT ? TOLD_NOT_TAKEN : TOLD_NOT_A_GUEST;
   if (why != TOLD_NOTHING) {
     log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
     end_place(n, 0, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE, why);

@@ -215,6 +215,7 @@ struct Net {
   NetAdmit admit;
   PlatSocket linger[NET_LINGER];     // told why, closing
   uint32_t linger_until[NET_LINGER];
+  NetTold linger_told[NET_LINGER];   // a goodbye after a state cut off, once what went is acknowledged
   int linger_count;
   NetLog refusals;  // refused and dropped connections
   NetLog joins;     // "connected" and "connection lost"
