@@ -131,6 +131,11 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, uint8_t wantType, 
   uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
   if (!payload) return fail(MSG_END_NO_MEMORY);
   if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
+    // A host that cut it off may say why after the part it sent: that goodbye.
+    NetToldArgs a;
+    for (uint32_t k = 0, at; r == RECV_CLOSED && got && k <= NET_REASON_MAX && k + 5 <= *got; k++)
+      if (payload[at = *got - k - 5] == MSG_BYE && get32(payload + at + 1) == k && net_told_read(payload + at + 5, k, &a))
+        return memmove(payload, payload + at + 5, k), *type = MSG_BYE, *len = k, *end = MSG_END_OK, payload;
     free(payload);
     return failed(r, true);
   }
@@ -151,6 +156,16 @@ NetTold partner_reason_text(const uint8_t* p, uint32_t len, const char* otherwis
   return code;
 }
 
+// A goodbye with a reason, sent only as far as the socket takes it now.
+void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
+  uint8_t bye[5 + NET_REASON_MAX + 1] = {MSG_BYE};
+  net_told_text(told, args, reinterpret_cast<char*>(bye + 5), NET_REASON_MAX + 1);
+  const uint32_t len = static_cast<uint32_t>(strlen(reinterpret_cast<char*>(bye + 5)));
+  put32(bye + 1, len);
+  size_t done = 0;
+  plat_send(s, bye, 5 + len, &done);
+}
+
 // The connections that were told why they end: their sending side has
 // ended, and what the other end still sends is read until it closes too (or
 // NET_LINGER_MS), so the reason is not lost to a reset.
@@ -159,6 +174,7 @@ void linger_close(Net* n, int i) {
   for (int k = i + 1; k < n->linger_count; k++) {
     n->linger[k - 1] = n->linger[k];
     n->linger_until[k - 1] = n->linger_until[k];
+    n->linger_told[k - 1] = n->linger_told[k];
   }
   n->linger_count--;
 }
@@ -168,6 +184,8 @@ void linger_poll(Net* n) {
     uint8_t sink[2048];
     size_t got = 0;
     PlatIo r;
+    if (n->linger_told[i] && plat_send_unacked(n->linger[i]) <= 0)
+      send_bye(n->linger[i], std::exchange(n->linger_told[i], TOLD_NOTHING), {0, 0}), plat_shutdown_send(n->linger[i]);
     do r = plat_recv(n->linger[i], sink, sizeof sink, &got);
     while (r == PLAT_IO_OK && got);
     if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(n->linger_until[i] - plat_ticks()) > 0)
@@ -177,23 +195,17 @@ void linger_poll(Net* n) {
   }
 }
 
-// Ends a connection: told why (the goodbye goes out as far as the socket
-// takes it now, and the connection lingers so that the other end reads it),
-// or closed at once.
-void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}) {
+// Ends a connection: told why (the goodbye goes out and the connection
+// lingers so that the other end reads it), or closed at once.
+void end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}, bool later = false) {
   if (s == PLAT_NO_SOCKET) return;
   if (told == TOLD_NOTHING) {
     plat_close(s);
     return;
   }
-  uint8_t bye[5 + NET_REASON_MAX + 1] = {MSG_BYE};
-  net_told_text(told, args, reinterpret_cast<char*>(bye + 5), NET_REASON_MAX + 1);
-  const uint32_t len = static_cast<uint32_t>(strlen(reinterpret_cast<char*>(bye + 5)));
-  put32(bye + 1, len);
-  size_t done = 0;
-  plat_send(s, bye, 5 + len, &done);
-  plat_shutdown_send(s);
+  if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
+  n->linger_told[n->linger_count] = later ? told : TOLD_NOTHING;
   n->linger[n->linger_count] = s;
   n->linger_until[n->linger_count++] = plat_ticks() + NET_LINGER_MS;
 }
@@ -398,10 +410,11 @@ void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetTold
   const uint32_t now = net_clock();
   if (how == PLACE_TURNED_AWAY && p.hello_done) adm_waited(&n->admit, p.ip, now);
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
-  // It may hear why before its state or once the whole state has gone, not
-  // in the middle of it.
-  const bool mayTell = !p.out || p.out_done == p.out_len;
-  end_connection(n, p.sock, mayTell ? told : TOLD_NOTHING, args);
+  // In the middle of its state, one told that another joined hears it after
+  // what went (the rest is longer than a goodbye: no state ends in it).
+  const bool cut = p.out && p.out_done < p.out_len;
+  if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
+  end_connection(n, p.sock, told, args, cut);
   free(p.out);
   for (int k = i + 1; k < n->pend_count; k++) n->pend[k - 1] = n->pend[k];
   n->pend_count--;
@@ -819,7 +832,9 @@ bool serve_taken(Net* n) {
   PlatIo r = why == TOLD_NOTHING ? plat_recv(p->sock, p->answer + p->answer_len, 9 - p->answer_len, &got) : PLAT_IO_OK;
   if (r == PLAT_IO_OK) p->answer_len += static_cast<int>(got);
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
-  if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4)) why = TOLD_NOT_A_GUEST;
+  // An input: a guest of an earlier build behind the address that asked, which plays from the state at once.
+  if (p->answer_len >= 5 && (p->answer[0] != MSG_CAUGHT_UP || get32(p->answer + 1) != 4))
+    why = p->answer[0] == MSG_INPUT ? TOLD_NOT_TAKEN : TOLD_NOT_A_GUEST;
   if (why != TOLD_NOTHING) return drop_place(n, 0, why, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
   if (p->answer_len < 9) return false;
   send_u32(p->sock, MSG_START, p->sent_k, plat_ticks() + 1000);
@@ -1136,6 +1151,9 @@ bool net_host_poll(Net* n, Snes* snes) {
 }
 
 bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
+bool net_may_reset(const Net* n) {
+  return n->state != NET_PLAYING && std::none_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.out; });
+}
 
 bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
 

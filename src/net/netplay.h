@@ -187,6 +187,7 @@ struct Net {
   NetAdmit admit;
   PlatSocket linger[NET_LINGER];     // told why, closing
   uint32_t linger_until[NET_LINGER];
+  NetTold linger_told[NET_LINGER];   // a goodbye after a state cut off, once what went is acknowledged
   int linger_count;
   NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
 };
@@ -206,6 +207,7 @@ bool net_host_poll(Net* n, Snes* snes);
 // Whether the host's frame waits while a state goes out (a guest that does
 // not catch up starts from the state's frame).
 bool net_host_holds(const Net* n);
+bool net_may_reset(const Net* n);  // F1: never in the lockstep, nor while a state is on its way
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
 // The player's text for a join that failed: the plain one for no answer or
 // a different ROM, with the reason (the status line) as a line of its own

@@ -75,6 +75,7 @@ bool onlineHostPoll(Snes* snes) {
   net_host_poll(&g_net, snes);
   return net_host_holds(&g_net);
 }
+bool onlineMayReset() { return net_may_reset(&g_net); }
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }
 const char* onlineStatus() {

@@ -30,6 +30,7 @@ OnlineState onlineState();
 bool onlineIsHost();
 // True when the host's frame waits while a guest takes the game.
 bool onlineHostPoll(Snes* snes);
+bool onlineMayReset();  // net_may_reset
 // False when the frame must wait for the partner's input.
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2);
 void onlineAfterFrame(Snes* snes);

@@ -222,7 +222,8 @@ void pressKey(Loop* l, Video* v, Sound* s, KeyAction action) {
       toggleFullscreen(l, v);
       break;
     case KEY_RESET:
-      if (onlineState() != ONLINE_PLAYING) snes_reset(l->snes, false);
+      if (onlineMayReset()) snes_reset(l->snes, false);
+      else if (onlineState() != ONLINE_PLAYING) puts("online: F1 does nothing while player 2 takes the game");
       break;
     case KEY_FILTER:
       s->rs.console = !s->rs.console;

@@ -990,6 +990,172 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt
   snes_free(guestMachine);
 }
 
+// F1 pressed on every pass of the host's loop while a guest joins: the
+// machine resets until the state is taken, never after it (the guest's game
+// would not have the reset), whether the guest catches up or is waited for.
+TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
+  const struct {
+    const char* what;
+    bool asks;
+  } cases[] = {{"a guest that catches up", true}, {"a guest waited for (its question did not pass)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    net_close(n);
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    if (!c.asks) n->asking = false;
+    Snes* guestMachine = newMachine();
+    Net* g = new Net{};
+    std::atomic<bool> done{false}, joined{false};
+    std::thread guest([&] {
+      joined = net_join(g, loopbackAddress(n->port).c_str(), guestMachine, 3000);
+      done = true;
+    });
+    int resets = 0, frames = 0;
+    bool playing = false;
+    for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      const bool held = !(playing = net_host_poll(n, snes)) && net_host_holds(n);
+      if (playing) break;
+      if (net_may_reset(n)) {
+        snes_reset(snes, false);
+        resets++;
+      }
+      if (!held) {
+        snes_runFrame(snes);
+        frames++;
+      }
+    }
+    guest.join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(playing) << "the host did not take the guest in within 10 s\n" << out;
+    ASSERT_TRUE(joined) << out;
+    EXPECT_GT(resets, 0) << "F1 did nothing before any guest came";
+    EXPECT_FALSE(net_may_reset(n)) << "F1 resets in the lockstep";
+    std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
+    snes_saveState(snes, host.data());
+    snes_saveState(guestMachine, mine.data());
+    EXPECT_EQ(host, mine) << "the guest is not where the host is (" << resets << " resets in " << frames << " frames)";
+    net_close(g);
+    delete g;
+    snes_free(guestMachine);
+  }
+}
+
+// A guest whose state is on its way when the game goes to one whose hello
+// came first hears why after the part that went, and never a whole state.
+TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
+  testing::internal::CaptureStdout();
+  PlatSocket first = connectRaw();
+  sendBytes(first, hello("QVZ3NET1", 0x12345678));
+  for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+  ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
+  NonReader cut;
+  ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
+  for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+  ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
+  ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
+  // The first reads its state and confirms it: the game is its.
+  plat_set_nonblocking(first, true);
+  std::vector<uint8_t> in;
+  for (uint32_t t0 = plat_ticks(); n->state != NET_PLAYING && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+    net_host_poll(n, snes);
+    uint8_t buf[65536];
+    size_t got = 0;
+    const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
+    if (whole && in.size() >= whole) {
+      std::vector<uint8_t> have(4);
+      put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
+      sendBytes(first, message(MSG_HAVE_STATE, have));
+      in.clear();
+    } else if (plat_recv(first, buf, sizeof buf, &got) == PLAT_IO_OK) {
+      in.insert(in.end(), buf, buf + got);
+    }
+  }
+  ASSERT_EQ(n->state, NET_PLAYING) << "the first guest was not taken in within 10 s";
+  // The second reads all that comes until the host closes it.
+  plat_set_nonblocking(cut.s, true);
+  std::vector<uint8_t> heard;
+  bool closed = false;
+  for (uint32_t t0 = plat_ticks(); !closed && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+    uint16_t p1, p2;
+    net_next_frame(n, 0, &p1, &p2);
+    uint8_t buf[4096];
+    size_t got = 0;
+    const PlatIo r = plat_recv(cut.s, buf, sizeof buf, &got);
+    heard.insert(heard.end(), buf, buf + (r == PLAT_IO_OK ? got : 0));
+    closed = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || (r == PLAT_IO_OK && !got);
+  }
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(closed) << "the host did not close the guest it cut off within 10 s";
+  ASSERT_GE(heard.size(), 5u);
+  const std::string words = "another player joined the host first";
+  std::vector<uint8_t> bye = message(MSG_BYE, std::vector<uint8_t>(words.begin(), words.end()));
+  EXPECT_EQ(heard[0], MSG_STATE);
+  EXPECT_LT(heard.size(), 5 + (heard[1] | heard[2] << 8 | heard[3] << 16 | size_t(heard[4]) << 24)) << "a whole state";
+  ASSERT_GT(heard.size(), bye.size());
+  EXPECT_EQ(std::vector<uint8_t>(heard.end() - bye.size(), heard.end()), bye) << "no goodbye after the part that went";
+  plat_close(first);
+  cut.hangUp();
+}
+
+// Two guests behind one address: one of this build asks, and one of an
+// earlier build connects first and is taken for it. It plays from the state
+// at once, so it is dropped, at no cost to the address: the one that asked
+// joins at its next try, and neither game goes on from a wrong frame.
+TEST_F(Hosting, AnEarlierGuestTakenForOneThatAskedIsDroppedAtNoCost) {
+  testing::internal::CaptureStdout();
+  askToCatchUp(0x7F000001, kPort);
+  for (int i = 0; i < 20; i++, plat_sleep(1)) net_host_poll(n, snes);  // the question is read
+  PlatSocket old = connectRaw();
+  sendBytes(old, hello("QVZ3NET1", 0x12345678));
+  plat_set_nonblocking(old, true);
+  std::vector<uint8_t> in;
+  bool confirmed = false, joined = false;
+  for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < 10000 && (!joined || n->pend_count); plat_sleep(1)) {
+    if (!net_host_poll(n, snes) && !net_host_holds(n)) snes_runFrame(snes);
+    ASSERT_NE(n->state, NET_PLAYING) << "the lockstep began with a guest that did not catch up";
+    uint8_t buf[65536];
+    size_t got = 0;
+    if (plat_recv(old, buf, sizeof buf, &got) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
+    const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
+    if (!confirmed && whole && in.size() >= whole) {
+      std::vector<uint8_t> have(4);
+      put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
+      sendBytes(old, message(MSG_HAVE_STATE, have));
+      confirmed = true;
+      in.erase(in.begin(), in.begin() + static_cast<long>(whole));
+    }
+    // Taken in, it begins its lockstep: its first input, for the frame after the delay.
+    if (confirmed && !joined && in.size() >= 5 && in[0] == MSG_JOINED) {
+      sendBytes(old, inputMsg(3, 0));
+      joined = true;
+    }
+  }
+  plat_close(old);
+  ASSERT_TRUE(joined) << "the earlier guest was not taken in";
+  EXPECT_EQ(n->pend_count, 0) << "the earlier guest was not dropped";
+  // The one that asked, at its next try.
+  Snes* guestMachine = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> ok{false};
+  std::thread guest([&] { ok = net_join(g, loopbackAddress(kPort).c_str(), guestMachine, 3000); });
+  bool playing = false;
+  for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1))
+    if (!(playing = net_host_poll(n, snes)) && !net_host_holds(n)) snes_runFrame(snes);
+  guest.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("online: dropped a connection (it did not take the game in time)"), std::string::npos) << out;
+  ASSERT_TRUE(ok) << g->status << "\n" << out;
+  ASSERT_TRUE(playing) << out;
+  std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
+  snes_saveState(snes, host.data());
+  snes_saveState(guestMachine, mine.data());
+  EXPECT_EQ(host, mine) << "the guest is not where the host is";
+  net_close(g);
+  delete g;
+  snes_free(guestMachine);
+}
+
 TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
   // Five connections with a good hello that read nothing, each from an
   // address of its own, hold their states on the way; a real guest gets its
@@ -1351,6 +1517,13 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
   // another message: each gives the guest its own reason.
   std::vector<uint8_t> cutOff = message(MSG_STATE, std::vector<uint8_t>(100, 3));
   put32(cutOff.data() + 1, 100000);
+  // Cut off, and then the host's goodbye: one this build knows, or words it
+  // does not.
+  auto cutThen = [&](const char* words) {
+    std::vector<uint8_t> r = cutOff, bye = message(MSG_BYE, std::vector<uint8_t>(words, words + strlen(words)));
+    r.insert(r.end(), bye.begin(), bye.end());
+    return r;
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> reply;
@@ -1358,6 +1531,8 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
   } cases[] = {
       {"closed at once", {}, "No answer from the host, or it runs a different ROM"},
       {"cut off", cutOff, "the connection was cut off before the whole game had arrived"},
+      {"cut off, another joined", cutThen("another player joined the host first"), "another player joined the host first"},
+      {"cut off, words unknown", cutThen("go away"), "the connection was cut off before the whole game had arrived"},
       {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
        "the host answered with something that is not a game of Quillmoor 3"},
   };
