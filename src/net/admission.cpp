@@ -239,9 +239,7 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
                bool catches_up) {
   const int upto = std::min(before, count);
   auto held = [&](uint32_t from) {
-    int k = 0;
-    for (int i = 0; i < count; i++) k += places[i].ip == from;
-    return k;
+    return static_cast<int>(std::count_if(places, places + count, [from](const AdmPlace& p) { return p.ip == from; }));
   };
   // An address that holds several whose hello is still on its way: its oldest.
   int victim = -1, most = 1;

@@ -138,9 +138,7 @@ void setFilter(Listener& l) {
 }
 
 bool isBlocked(const Listener& l, uint32_t ip) {
-  for (int i = 0; i < l.nblocked; i++)
-    if (l.blocked[i] == ip) return true;
-  return false;
+  return std::find(l.blocked, l.blocked + l.nblocked, ip) != l.blocked + l.nblocked;
 }
 
 // Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
@@ -205,9 +203,7 @@ bool withinRate(Listener& l, uint32_t ip, uint32_t now) {
 }
 
 int heldBy(const Heard& h, uint32_t ip) {
-  int n = 0;
-  for (int i = 0; i < h.count; i++) n += h.games[i].ip == ip;
-  return n;
+  return static_cast<int>(std::count_if(h.games, h.games + h.count, [ip](const Entry& e) { return e.ip == ip; }));
 }
 
 // The entry a new game takes: a free one, else its sender's own stalest when

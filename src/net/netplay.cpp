@@ -687,9 +687,8 @@ void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
 }
 
 int sending_to(const Net* n, uint32_t ip) {
-  int sending = 0;
-  for (int i = 0; i < n->pend_count; i++) sending += n->pend[i].ip == ip && n->pend[i].out;
-  return sending;
+  auto to = [ip](const NetPending& p) { return p.ip == ip && p.out; };
+  return static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, to));
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
@@ -846,8 +845,7 @@ bool serve_taken(Net* n) {
 // waits at the state's frame, for as long as the time for such waits lasts;
 // then their states are given up.
 void hold_for_states(Net* n) {
-  bool hold = false;
-  for (int i = 0; i < n->pend_count; i++) hold = hold || (n->pend[i].out && !n->pend[i].catch_up);
+  bool hold = std::any_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.out && !p.catch_up; });
   const uint32_t now = net_clock();
   adm_waits(&n->admit, now);
   // A gap of this side's own is not the guest's.
