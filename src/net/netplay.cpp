@@ -918,20 +918,12 @@ void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *resends = false;
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
   if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
-  for (uint32_t k = 1; k <= kept; k++) {
-    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
-    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
-    const int rtt = static_cast<int>(n->rtt_ms[i]);
-    if (*usual < 0 || rtt < *usual) *usual = rtt;
-  }
+  int rtts[NET_PINGS], count = 0;
+  for (uint32_t k = 1; k <= kept && now - n->rtt_at[(n->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
+    rtts[count++] = static_cast<int>(n->rtt_ms[(n->rtt_count - k) % NET_PINGS]);
+  *usual = *std::min_element(rtts, rtts + count);
   const int lateBy = std::max(*usual / 2, NET_LATE_MS);
-  int late = 0;
-  for (uint32_t k = 1; k <= kept; k++) {
-    const uint32_t i = (n->rtt_count - k) % NET_PINGS;
-    if (now - n->rtt_at[i] > NET_LINK_MEMORY_MS) break;
-    late += static_cast<int>(n->rtt_ms[i]) >= *usual + lateBy;
-  }
-  *resends = late >= NET_LATE_ANSWERS;
+  *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
 }
 
 uint32_t pace_window(const Net* n, uint32_t now) {
