@@ -421,11 +421,9 @@ void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetTold
 }
 
 void end_all_places(Net* n, NetTold told = TOLD_NOTHING) {
-  while (n->pend_count > 0) {
-    const NetPending& p = n->pend[n->pend_count - 1];
+  while (n->pend_count > 0)
     end_place(n, n->pend_count - 1, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
-              p.hello_done ? told : TOLD_NOTHING);
-  }
+              n->pend[n->pend_count - 1].hello_done ? told : TOLD_NOTHING);
 }
 
 // Whether an address asked to be caught up in the last NET_ASKED_MS (its
@@ -475,11 +473,11 @@ void accept_new(Net* n) {
     set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
     const bool catches = asked(n, ip, now);
+    const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
       AdmPlace places[NET_MAX_PENDING];
       for (int i = 0; i < n->pend_count; i++) places[i] = n->pend[i];
-      const int victim = adm_victim(places, n->pend_count, before, ip,
-                                    adm_standing(adm_peer(&n->admit, ip, now), now), now, catches);
+      const int victim = adm_victim(places, n->pend_count, before, ip, standing, now, catches);
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
         // Told, though its hello is not read; the host's player sees it.
@@ -497,7 +495,7 @@ void accept_new(Net* n) {
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.standing = adm_standing(adm_peer(&n->admit, ip, now), now);
+    p.standing = standing;
     p.catch_up = catches;
   }
 }
