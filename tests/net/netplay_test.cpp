@@ -3978,7 +3978,9 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   // 16 connections from 8 addresses say hello and read nothing into a tiny
   // buffer: every slot holds a state that does not move. A guest from an
   // address of its own takes the place of one of them at once, not when
-  // their bound has passed.
+  // their bound has passed. Its turn may wait until the stuck states are
+  // judged: a stuck reader's side still takes a byte now and then, as its
+  // system probes the closed window on a clock of its own.
   std::vector<RawGuest> stuck(16);
   std::vector<RawGuest*> all;
   for (size_t i = 0; i < stuck.size(); i++) {
@@ -3996,10 +3998,19 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   guest.then = RawGuest::PLAY;
   guest.reconnect = false;
   all.push_back(&guest);
-  const HostRun r = hostPasses(n, snes, passesIn(1000), all, kPort);
+  const uint32_t came = net_clock();
+  HostRun r = hostPasses(n, snes, passesIn(500), all, kPort);
+  bool placed = false;
+  for (int i = 0; i < n->pend_count; i++) placed = placed || n->pend[i].ip == guest.from;
+  EXPECT_TRUE(placed || guest.joined) << "the newcomer has no place half a second after it came";
+  // Within its own wait, long before the stuck states' bound.
+  const uint32_t bound = adm_bounds(came).deliver_by;
+  while (guest.joined == 0 && static_cast<int32_t>(bound - net_clock()) > 0)
+    r.joins += hostPasses(n, snes, passesIn(100), all, kPort).joins;
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.joins, 1u) << out;
   EXPECT_EQ(guest.joined, 1) << out;
+  EXPECT_LT(net_clock() - came, adm_bounds(came).deliver_by - came) << out;
 }
 
 // ---- the honest player first ------------------------------------------------
