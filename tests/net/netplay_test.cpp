@@ -2117,6 +2117,7 @@ struct RawGuest {
   uint32_t reopenMs = 0;  // hangs up and comes again after this long on a connection (0: never)
   uint32_t cutFirstMs = 0;    // hangs up this long into its first connection, to come again as it does (0: never)
   uint32_t playFps = 0;       // PLAY: inputs at most at this pace (a game below full pace; 0: one a pass)
+  uint32_t stoppedOf100 = 0;  // its machine stops this many ms of every 100 (a busy or throttled PC)
   bool noHello = false;       // opens its connections and sends nothing on them
   bool neverConfirm = false;  // reads the state and never answers it
   int maxConnections = 0;     // comes at most this many times (0: no limit)
@@ -2213,6 +2214,7 @@ struct RawGuest {
   }
   // One pass.
   void step(int port) {
+    if (FakeClock::now % 100 < stoppedOf100) return;
     if (s == PLAT_NO_SOCKET) {
       if ((reconnect || connections == 0) && (!maxConnections || connections < maxConnections) &&
           FakeClock::now - closedAt >= retryMs)
@@ -2420,12 +2422,14 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   std::string out = testing::internal::GetCapturedStdout();
   printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
          fps(a, passes));
-  EXPECT_NE(out.find("online: connection lost (partner too slow: 6 frames in the last 20 s) - continuing single-player\n"),
-            std::string::npos)
+  // Its first input came and no other in its first frames: silent as a
+  // newcomer, which its address pays at once.
+  EXPECT_NE(out.find("online: connection lost (partner not responding) - continuing single-player\n"), std::string::npos)
       << out;
-  EXPECT_LE(a.longestHold, passesIn(NET_SLOW_WINDOW_MS) + 2);
-  // The game lost the slow rule's window once, and little more.
-  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_SLOW_WINDOW_MS) - passesIn(1000)) << out;
+  EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
+      << out;
+  EXPECT_LE(a.longestHold, passesIn(NET_TURN_MS) + 5);
+  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_TURN_MS) - passesIn(1000)) << out;
 }
 
 TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
@@ -2683,6 +2687,31 @@ const Attack kAttacks[] = {
        a[0].from = 0x7F000F00;
        a[0].then = RawGuest::DRIP;
        a[0].dripMs = 310;
+     }},
+    // Inside the slow rule and every input's bound, from forty addresses.
+    {"FortyAddressesSendFiveInputsASecond",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001000;
+       a[0].fromCount = 40;
+       a[0].then = RawGuest::PLAY;
+       a[0].playFps = 5;
+     }},
+    {"FortyAddressesOfThisBuildSendFiveInputsASecond",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001100;
+       a[0].fromCount = 40;
+       a[0].catchUp = true;
+       a[0].then = RawGuest::PLAY;
+       a[0].playFps = 5;
+     }},
+    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001200;
+       a[0].fromCount = 40;
+       a[0].catchUp = true;
      }},
 };
 
