@@ -2309,6 +2309,9 @@ struct RawGuest {
       }
       if (playFps && uint64_t(sent) * 1000 >= uint64_t(FakeClock::now - stateAt) * playFps) return;
       sendInput();
+      // Back from a stop, it runs the frames its pace owes, as far as the delay lets it.
+      for (int k = 1; stoppedOf100 && k < 2 * delay && uint64_t(sent) * 1000 < uint64_t(FakeClock::now - stateAt) * 60; k++)
+        sendInput();
     }
     if (then == DRIP && FakeClock::now - lastInputAt >= dripMs) {
       sendInput();
@@ -4212,6 +4215,52 @@ TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
 
 INSTANTIATE_TEST_SUITE_P(Netplay, HonestFirst, ::testing::ValuesIn(kHonest),
                          [](const ::testing::TestParamInfo<HonestCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// An honest guest of this build in its first frames and after: however its
+// line or its machine holds the game, it plays on, and its address is never
+// charged.
+struct HonestNewcomer {
+  const char* name;
+  std::function<void(RawGuest&)> is;
+  int rtt;  // ms, as the host's system measures the connection
+};
+const HonestNewcomer kNewcomers[] = {
+    {"AtFullPace", [](RawGuest&) {}, 0},
+    {"AFarFriendAt38FramesASecond", [](RawGuest& g) { g.playFps = 38; }, 100},
+    {"AMachineStopped80msOfEvery100", [](RawGuest& g) { g.stoppedOf100 = 80; }, 0},
+    {"HalfASecondAwayAt12FramesASecond", [](RawGuest& g) { g.playFps = 12; }, 500},
+};
+void PrintTo(const HonestNewcomer& c, std::ostream* os) { *os << c.name; }
+class HonestNewcomers : public Hosting, public ::testing::WithParamInterface<HonestNewcomer> {
+ protected:
+  FakeClock clock;
+  static inline int rtt = 0;
+  void TearDown() override {
+    net_round_trip = plat_round_trip_ms;
+    Hosting::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_P(HonestNewcomers, PlayOnAndAreNeverCharged) {
+  RawGuest friendly = friendGuest();
+  GetParam().is(friendly);
+  rtt = GetParam().rtt;
+  net_round_trip = [](PlatSocket) { return rtt; };
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(12000), {&friendly}, kPort);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.connections, 1) << out;
+  EXPECT_EQ(out.find("connection lost"), std::string::npos) << out;
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Netplay, HonestNewcomers, ::testing::ValuesIn(kNewcomers),
+                         [](const ::testing::TestParamInfo<HonestNewcomer>& info) { return std::string(info.param.name); });
 
 TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
   // A laptop whose lid closes 5 s into the game, for 12 s: dropped for
