@@ -890,16 +890,22 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
+void round_trips(const Net* n, uint32_t now, int* usual, bool* resends);
+
 // Whether the partner holds the game past the silence or the slow bound,
 // with the reason; *kind says which.
 bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind, NetToldArgs* args) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
   if (now - n->wait_since_ms > n->hold_ms) return snprintf(why, size, "partner not responding"), true;
-  // A newcomer's holds in all: silent since its first frames, or slow.
+  // A newcomer's holds in all: silent since its first frames, or slow. Its
+  // round trip is the longer of its pings' (through every relay) and TCP's.
+  int rtt = -1;
+  bool resends = false;
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) round_trips(n, now, &rtt, &resends);
   if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
-      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame, net_round_trip(n->sock),
-                        n->delay, n->hold_ms)) {
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                        std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
     if (now - n->wait_since_ms >= NET_TURN_MS) return snprintf(why, size, "partner not responding"), true;
     *args = {n->frame, (now - n->joined_ms + 999) / 1000};
     return *kind = NET_DROP_SLOW, snprintf(why, size, "partner too slow: %u frames in the last %u s", args->a, args->b), true;
