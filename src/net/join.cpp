@@ -213,9 +213,12 @@ void accept_new(Net* n) {
     const bool catches = asked(n, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
+      // One that catches up keeps its place.
+      const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
       AdmPlace places[NET_MAX_PENDING];
-      for (int i = 0; i < n->pend_count; i++) places[i] = n->pend[i];
-      const int victim = adm_victim(places, n->pend_count, before, ip, standing, now, catches);
+      std::copy(n->pend + kept, n->pend + n->pend_count, places);
+      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, catches);
+      victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
         // Told, though its hello is not read; the host's player sees it.
@@ -451,7 +454,7 @@ void take_in(Net* n) {
   const NetPending p = n->pend[0];
   const uint32_t now = net_clock();
   n->pend[0].sock = PLAT_NO_SOCKET;
-  net_end_places(n);
+  net_end_places(n, TOLD_IN_A_GAME);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
   // A guest of the first handshake confirmed with its first input, which
@@ -492,7 +495,9 @@ bool give_game(Net* n, int i) {
 bool serve_taken(Net* n) {
   NetPending* p = &n->pend[0];
   const uint32_t upto = n->solo_count - p->out_solo;
-  NetTold why = upto > NET_SOLO_FRAMES || net_clock() - p->taken_ms > NET_CATCH_UP_MS ? TOLD_NOT_TAKEN : TOLD_NOTHING;
+  // Caught up within what the guest itself waits, or it held the place as no guest does.
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
+  NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
     uint8_t m[17];
@@ -507,7 +512,7 @@ bool serve_taken(Net* n) {
   // An input: a guest of an earlier build behind the address that asked, which plays from the state at once.
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP))
     why = p->answer[0] == MSG_INPUT ? TOLD_NOT_TAKEN : TOLD_NOT_A_GUEST;
-  if (why != TOLD_NOTHING) return drop_place(n, 0, why, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
+  if (why != TOLD_NOTHING) return drop_place(n, 0, why, late || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
   if (p->answer_len < 9) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(n), true;
@@ -531,8 +536,8 @@ void hold_for_states(Net* n) {
   }
   if (left <= 0) hold = false;
   if (hold)
-    snprintf(n->status, sizeof n->status, "%.70s - the game waits while player 2 takes it (%u s)", n->wait_status,
-             (now - n->hold_since_ms) / 1000);
+    snprintf(n->status, sizeof n->status, "%.60s - the game waits while player 2 takes it (%u s)%s", n->wait_status,
+             (now - n->hold_since_ms) / 1000, kQuits);
   else if (n->holding && strstr(n->status, "the game waits while"))
     snprintf(n->status, sizeof n->status, "%s", n->wait_status);
   n->holding = hold;
@@ -617,7 +622,9 @@ bool net_host_poll(Net* n, Snes* snes) {
   read_questions(n);
   bool playing = false;
   if (n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP) {
-    net_turn_away(n);
+    // The hellos after it wait for their turn: the next is in should it fail.
+    accept_new(n);
+    read_hellos(n);
     playing = serve_taken(n);
   } else {
     accept_new(n);

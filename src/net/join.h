@@ -100,6 +100,8 @@ struct NetPending : AdmPlace {
 enum NetGuestPhase : uint8_t { GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED };
 
 // ---- shared with the lockstep
+// Esc ends the program, the menu's Leave only the online game.
+constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);

@@ -17,8 +17,6 @@ int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
 CpuExecHook net_frame_hook = nullptr;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-// Esc ends the program, the menu's Leave only the online game.
-constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
@@ -104,7 +102,8 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   if (told == TOLD_NOTHING) return plat_close(s);
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
-  n->linger[n->linger_count++] = {s, plat_ticks() + NET_LINGER_MS, later ? told : TOLD_NOTHING};
+  // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
+  n->linger[n->linger_count++] = {s, plat_ticks() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING};
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).

@@ -74,7 +74,7 @@ struct Net {
   uint16_t local[256], remote[256];
   bool have_remote[256];
   uint32_t desyncs, hash_frame;
-  char status[160];
+  char status[176];
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;

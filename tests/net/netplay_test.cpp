@@ -1079,58 +1079,75 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
 // A guest whose state is on its way when the game goes to one whose hello
 // came first hears why after the part that went, and never a whole state.
 TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
-  testing::internal::CaptureStdout();
-  PlatSocket first = connectRaw();
-  sendBytes(first, hello("QVZ3NET1", 0x12345678));
-  for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-  ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
-  NonReader cut;
-  ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
-  for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-  ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
-  ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
-  // The first reads its state and confirms it: the game is its.
-  plat_set_nonblocking(first, true);
-  std::vector<uint8_t> in;
-  for (uint32_t t0 = plat_ticks(); n->state != NET_PLAYING && plat_ticks() - t0 < 10000; plat_sleep(1)) {
-    net_host_poll(n, snes);
-    uint8_t buf[65536];
-    size_t got = 0;
-    const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
-    if (whole && in.size() >= whole) {
-      std::vector<uint8_t> have(4);
-      put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
-      sendBytes(first, message(MSG_HAVE_STATE, have));
-      in.clear();
-    } else if (plat_recv(first, buf, sizeof buf, &got) == PLAT_IO_OK) {
-      in.insert(in.end(), buf, buf + got);
-    }
-  }
-  ASSERT_EQ(n->state, NET_PLAYING) << "the first guest was not taken in within 10 s";
-  // The second reads all that comes until the host closes it.
-  plat_set_nonblocking(cut.s, true);
-  std::vector<uint8_t> heard;
-  bool closed = false;
-  for (uint32_t t0 = plat_ticks(); !closed && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+  // The host plays on (its first guest, silent, is dropped in a while).
+  auto hostPass = [&] {
     uint16_t p1, p2;
-    net_next_frame(n, 0, &p1, &p2);
-    uint8_t buf[4096];
-    size_t got = 0;
-    const PlatIo r = plat_recv(cut.s, buf, sizeof buf, &got);
-    heard.insert(heard.end(), buf, buf + (r == PLAT_IO_OK ? got : 0));
-    closed = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || (r == PLAT_IO_OK && !got);
+    if (n->state != NET_PLAYING || !net_next_frame(n, 0, &p1, &p2)) net_host_poll(n, snes);
+  };
+  for (uint32_t readAfterMs : {0u, NET_LINGER_MS + 1000}) {
+    SCOPED_TRACE(readAfterMs);
+    if (readAfterMs) {
+      net_close(n);
+      ASSERT_TRUE(net_host_listen(n, 0, 3));
+      kPort = n->port;
+    }
+    testing::internal::CaptureStdout();
+    PlatSocket first = connectRaw();
+    sendBytes(first, hello("QVZ3NET1", 0x12345678));
+    for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
+    NonReader cut;
+    ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
+    for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
+    ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
+    // The first reads its state and confirms it: the game is its.
+    plat_set_nonblocking(first, true);
+    std::vector<uint8_t> in;
+    for (uint32_t t0 = plat_ticks(); n->state != NET_PLAYING && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      net_host_poll(n, snes);
+      uint8_t buf[65536];
+      size_t got = 0;
+      const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
+      if (whole && in.size() >= whole) {
+        std::vector<uint8_t> have(4);
+        put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
+        sendBytes(first, message(MSG_HAVE_STATE, have));
+        in.clear();
+      } else if (plat_recv(first, buf, sizeof buf, &got) == PLAT_IO_OK) {
+        in.insert(in.end(), buf, buf + got);
+      }
+    }
+    ASSERT_EQ(n->state, NET_PLAYING) << "the first guest was not taken in within 10 s";
+    // The second reads all that comes until the host closes it: at once, or
+    // after longer than a goodbye lingers (a slow line's part of the state
+    // still on its way).
+    for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < readAfterMs; plat_sleep(1)) {
+      hostPass();
+    }
+    plat_set_nonblocking(cut.s, true);
+    std::vector<uint8_t> heard;
+    bool closed = false;
+    for (uint32_t t0 = plat_ticks(); !closed && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      hostPass();
+      uint8_t buf[4096];
+      size_t got = 0;
+      const PlatIo r = plat_recv(cut.s, buf, sizeof buf, &got);
+      heard.insert(heard.end(), buf, buf + (r == PLAT_IO_OK ? got : 0));
+      closed = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || (r == PLAT_IO_OK && !got);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(closed) << "the host did not close the guest it cut off within 10 s";
+    ASSERT_GE(heard.size(), 5u);
+    const std::string words = "another player joined the host first";
+    std::vector<uint8_t> bye = message(MSG_BYE, std::vector<uint8_t>(words.begin(), words.end()));
+    EXPECT_EQ(heard[0], MSG_STATE);
+    EXPECT_LT(heard.size(), 5 + (heard[1] | heard[2] << 8 | heard[3] << 16 | size_t(heard[4]) << 24)) << "a whole state";
+    ASSERT_GT(heard.size(), bye.size());
+    EXPECT_EQ(std::vector<uint8_t>(heard.end() - bye.size(), heard.end()), bye) << "no goodbye after the part that went";
+    plat_close(first);
+    cut.hangUp();
   }
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(closed) << "the host did not close the guest it cut off within 10 s";
-  ASSERT_GE(heard.size(), 5u);
-  const std::string words = "another player joined the host first";
-  std::vector<uint8_t> bye = message(MSG_BYE, std::vector<uint8_t>(words.begin(), words.end()));
-  EXPECT_EQ(heard[0], MSG_STATE);
-  EXPECT_LT(heard.size(), 5 + (heard[1] | heard[2] << 8 | heard[3] << 16 | size_t(heard[4]) << 24)) << "a whole state";
-  ASSERT_GT(heard.size(), bye.size());
-  EXPECT_EQ(std::vector<uint8_t>(heard.end() - bye.size(), heard.end()), bye) << "no goodbye after the part that went";
-  plat_close(first);
-  cut.hangUp();
 }
 
 // Two guests behind one address: one of this build asks, and one of an
@@ -1929,6 +1946,8 @@ TEST_F(Hosting, AGuestOfAnEarlierBuildIsWaitedForAndBothStartFromTheStateSent) {
   EXPECT_LE(download.frames, 1u) << "the host's game ran on from the state sent";
   EXPECT_GT(download.held, 0u);
   EXPECT_NE(strstr(n->status, "the game waits while player 2 takes it"), nullptr) << n->status;
+  // With the ways out every title of a wait names.
+  EXPECT_NE(strstr(n->status, " s), Esc quits, Multiplayer > Leave and play offline"), nullptr) << n->status;
   Snes* guest = newMachine();
   ASSERT_TRUE(snes_loadState(guest, payload.data() + 1, static_cast<int>(payload.size() - 1)));
   std::vector<uint8_t> have(4);
