@@ -52,20 +52,19 @@ void run_host_frame(Snes* snes, uint16_t p1, uint16_t p2) {
 // host that closes with our hello unread resets the connection.
 enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED };
 
-// Receives exactly len bytes from a blocking socket. With a deadline (a tick
-// count, deadline != 0) every wait is cut to the time that is left, so a peer
-// that dribbles bytes cannot stretch the handshake past it.
+// Receives exactly len bytes from a blocking socket by the deadline (on
+// net_clock), so a peer that dribbles bytes cannot stretch the handshake past
+// it; it waits a frame at a time, the window pumped between.
 // *got (when given) counts what arrived.
 RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, size_t* got = nullptr) {
   while (len > 0) {
-    if (deadline) {
-      int32_t left = static_cast<int32_t>(deadline - plat_ticks());
-      if (left <= 0) return RECV_TIMEOUT;
-      plat_set_recv_timeout(s, left);
-    }
+    const int32_t left = static_cast<int32_t>(deadline - net_clock());
+    if (left <= 0) return RECV_TIMEOUT;
+    if (net_pump) net_pump();
+    plat_set_recv_timeout(s, std::min<int32_t>(left, NET_JOIN_SLICE_MS));
     size_t done = 0;
     PlatIo r = plat_recv(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) return RECV_TIMEOUT;
+    if (r == PLAT_IO_WOULD_BLOCK) continue;
     if (r != PLAT_IO_OK) return RECV_CLOSED;
     data += done;
     len -= done;
@@ -693,8 +692,9 @@ static void ask_catch_up(uint32_t ip, int port, int waitMs) {
     q[12] = static_cast<uint8_t>(mine);
     q[13] = static_cast<uint8_t>(mine >> 8);
     bool answered = false;
-    for (uint32_t t0 = plat_ticks(), at = t0 - 1000; !answered && plat_ticks() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
-      if (plat_ticks() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = plat_ticks();
+    for (uint32_t t0 = net_clock(), at = t0 - 1000; !answered && net_clock() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
+      if (net_pump) net_pump();
+      if (net_clock() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
       size_t got = 0;
       uint32_t from = 0;
       while (!answered && plat_recvfrom(u, a, sizeof a, &got, &from))
@@ -721,12 +721,17 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
   snprintf(port, sizeof port, "%d", portNum);
   if (!plat_resolve(host, port, &ip, &portNum)) return snprintf(text, sizeof text, "cannot find %s", host), failed();
   // The question is part of the time to connect.
-  const uint32_t asked = plat_ticks();
+  const uint32_t by = net_clock() + static_cast<uint32_t>(std::max(timeout_ms, 0));
   ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
-  if (s != PLAT_NO_SOCKET && plat_connect(s, ip, portNum, timeout_ms - static_cast<int>(plat_ticks() - asked))) return s;
-  int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
+  // A frame at a time, the window pumped between.
+  int err = s == PLAT_NO_SOCKET ? 0 : ETIMEDOUT;
+  for (int32_t left; err == ETIMEDOUT && (left = static_cast<int32_t>(by - net_clock())) > 0;) {
+    if (net_pump) net_pump();
+    if (plat_connect(s, ip, portNum, std::min<int32_t>(left, NET_JOIN_SLICE_MS))) return s;
+    err = plat_last_error();
+  }
   if (err == ECONNREFUSED)
     snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
   else if (err == ETIMEDOUT || err == 0)
@@ -772,7 +777,7 @@ static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
                                            "", "out of memory for the host's game", kNotAGame};
     const char* why = kWhy[end];
     // The seconds this side really waited, however its wait ended.
-    const uint32_t took = plat_ticks() - (g->deadline - NET_STATE_WAIT_MS);
+    const uint32_t took = net_clock() - (g->deadline - NET_STATE_WAIT_MS);
     if (end == MSG_END_TIMEOUT) {
       snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
       why = text;
@@ -811,8 +816,7 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   // The host may give the game to a guest whose hello came before this
   // one's: the word may come as late as the whole wait allows.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
-  uint32_t sendBy = plat_ticks() + 1000;
-  if (static_cast<int32_t>(sendBy - g->deadline) > 0) sendBy = g->deadline;
+  const uint32_t sendBy = plat_ticks() + static_cast<uint32_t>(std::clamp<int32_t>(int32_t(g->deadline - net_clock()), 0, 1000));
   char said[NET_REASON_MAX + 80] = "";
   if (net_send(g->s, MSG_HAVE_STATE, {g->have}, sendBy))
     end = recv_joined(g->s, g->first, &g->first_len, g->deadline, said, sizeof said);
@@ -821,7 +825,7 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   // The seconds this side really waited.
   if (end == MSG_END_TIMEOUT)
     snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
-             (plat_ticks() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+             (net_clock() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
   else
     snprintf(text, sizeof text, "%s", said[0] ? said : end == MSG_END_WRONG ? kNotAGame
                                     : "the host closed the connection before it took this player into the game");
@@ -832,17 +836,20 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
 // they come, until MSG_START; a host of an earlier build begins the lockstep
 // at once, its first message kept.
 static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
+  // Within the join's one wait, as the host bounds it too.
   const PlatSocket s = g->s;
-  const uint32_t deadline = plat_ticks() + NET_CATCH_UP_MS;
+  const uint32_t deadline = g->deadline;
   uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
   bool said = false;
   for (;;) {
     // All that came has run: the host hears so, once.
-    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = net_send(s, MSG_CAUGHT_UP, {ran}, deadline);
+    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = net_send(s, MSG_CAUGHT_UP, {ran}, plat_ticks() + 1000);
     uint8_t m[5 + NET_REASON_MAX];
     const RecvEnd r = recv_all(s, m, 5, deadline);
     const uint32_t len = net_get32(m + 1);
-    if (r != RECV_OK || len > NET_REASON_MAX || recv_all(s, m + 5, len, deadline) != RECV_OK)
+    // A length no message of the join has is no game's.
+    if (r == RECV_OK && len > NET_REASON_MAX) return join_failed(n, s, kNotAGame);
+    if (r != RECV_OK || recv_all(s, m + 5, len, deadline) != RECV_OK)
       return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? "the host did not start the game in time"
                                                                  : "the host closed the connection before the game began");
     if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == ran) {
@@ -880,7 +887,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   GuestJoin g{};
   if ((g.s = join_connect(n, address, timeout_ms)) == PLAT_NO_SOCKET) return false;
   net_set_mode(g.s, false, NET_STATE_WAIT_MS);
-  g.deadline = plat_ticks() + NET_STATE_WAIT_MS;
+  g.deadline = net_clock() + NET_STATE_WAIT_MS;
   static NetGuestPhase (*const kSteps[])(Net*, GuestJoin*, Snes*) = {join_take_state, join_confirm, join_catch_up};
   for (NetGuestPhase phase = GUEST_STATE; phase != GUEST_IN;) {
     phase = kSteps[phase](n, &g, snes);

@@ -51,7 +51,7 @@ constexpr NetMsgKind NET_MSGS[] = {
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
 constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
 constexpr int NET_ASK_WAIT_MS = 500;     // the guest waits this long for an answer
-constexpr int NET_CATCH_UP_MS = 10000;   // and the host this long for it to catch up
+constexpr int NET_JOIN_SLICE_MS = 16;    // the guest's waits, a frame at a time
 // A guest's hello must be whole within NET_HELLO_DEADLINE_MS. The host reads
 // NET_MAX_PENDING connections and sends their states a piece per frame, so
 // its game never waits for them.

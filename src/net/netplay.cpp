@@ -15,6 +15,7 @@ bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
 int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
 CpuExecHook net_frame_hook = nullptr;
+void (*net_pump)() = nullptr;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 

@@ -1587,6 +1587,20 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
       {"cut off, words unknown", cutThen("go away"), "the connection was cut off before the whole game had arrived"},
       {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
        "the host answered with something that is not a game of Quillmoor 3"},
+      // Taken in, and then a length no message of the join has.
+      {"an absurd length", [] {
+         Snes* host = newMachine();
+         std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+         payload[0] = 2;
+         snes_saveState(host, payload.data() + 1);
+         snes_free(host);
+         std::vector<uint8_t> r = message(MSG_STATE, payload), joined = message(MSG_JOINED, {}), huge(5, 0);
+         huge[0] = MSG_CATCH_UP;
+         put32(huge.data() + 1, 0x7FFFFFF0);
+         r.insert(r.end(), joined.begin(), joined.end());
+         r.insert(r.end(), huge.begin(), huge.end());
+         return r;
+       }(), "the host answered with something that is not a game of Quillmoor 3"},
   };
   for (const Case& c : cases) {
     const RefusedJoin r = joinRefusedBy(c.reply, c.what);
@@ -3968,6 +3982,80 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
 // game 9 s and 10.5 s in and never start it (the guest waits for the start
 // until its whole wait ends: another guest may have gone first). Each failed join names the seconds it really waited, stop and
 // all, not the bound it waited for.
+namespace {
+
+// A host by hand, a step each time the joining guest pumps its window, on
+// the test's clock: it sends the state over `stateMs` after the hello, takes
+// the guest in, and then sends frames to catch up with, always more to come
+// and never the start.
+struct SlowHost {
+  PlatSocket ls, c = PLAT_NO_SOCKET;
+  std::vector<uint8_t> state, out;
+  uint32_t stateMs, at = 0, pumps = 0, k = 0;
+  size_t given = 0;
+  static inline SlowHost* running = nullptr;
+  static void pump() { running->step(); }
+  void step() {
+    FakeClock::now += kPassMs;
+    pumps++;
+    if (c == PLAT_NO_SOCKET && (c = plat_accept(ls)) != PLAT_NO_SOCKET) plat_set_nonblocking(c, true), at = FakeClock::now;
+    if (c == PLAT_NO_SOCKET) return;
+    uint8_t sink[256];
+    for (size_t got = 0; plat_recv(c, sink, sizeof sink, &got) == PLAT_IO_OK && got;) {
+    }
+    // The state's share of the time so far, then one frame a step.
+    const size_t due = std::min<size_t>(state.size(), uint64_t(state.size()) * (FakeClock::now - at) / stateMs);
+    out.insert(out.end(), state.begin() + static_cast<long>(given), state.begin() + static_cast<long>(due));
+    given = due;
+    if (given == state.size()) {
+      const std::vector<uint8_t> m = k++ ? [this] {
+        std::vector<uint8_t> p(12);
+        put32(p.data(), k - 2);
+        put32(p.data() + 8, k + 1000);
+        return message(MSG_CATCH_UP, p);
+      }() : message(MSG_JOINED, {});
+      out.insert(out.end(), m.begin(), m.end());
+    }
+    size_t done = 0;
+    if (!out.empty() && plat_send(c, out.data(), out.size(), &done) == PLAT_IO_OK) out.erase(out.begin(), out.begin() + static_cast<long>(done));
+  }
+};
+
+}  // namespace
+
+TEST(NetJoin, AWholeJoinCatchingUpIncludedEndsWithinTheConnectTimePlus15sAndKeepsTheWindowAlive) {
+  FakeClock clock;
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  int port = 0;
+  SlowHost h{listenAnyPort(&port), PLAT_NO_SOCKET, message(MSG_STATE, payload), {}, 13000};
+  plat_set_nonblocking(h.ls, true);
+  SlowHost::running = &h;
+  net_pump = SlowHost::pump;
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  const uint32_t t0 = FakeClock::now;
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  const uint32_t ms = FakeClock::now - t0;
+  const std::string out = testing::internal::GetCapturedStdout();
+  net_pump = nullptr;
+  EXPECT_GT(h.k, 100u) << "it did not catch up\n" << out;
+  EXPECT_NE(out.find("online: the host did not start the game in time\n"), std::string::npos) << out;
+  EXPECT_LE(ms, 2000u + NET_STATE_WAIT_MS + 2 * kPassMs) << out;
+  EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
+  // A frame at a time all through.
+  EXPECT_GE(h.pumps, ms / kPassMs - 2);
+  plat_close(h.c);
+  plat_close(h.ls);
+  net_close(g);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
+
 TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
   Snes* host = newMachine();
   std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
