@@ -877,8 +877,10 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
                              "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
                              "Playing offline.",
                              address);
+  // Either side's line may be the one too slow for the state: a line beside says so.
+  const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
   if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)
-    snprintf(out + plain, size - plain, "\n(%.127s)", n->status);
+    snprintf(out + plain, size - plain, "\n(%.127s)%s", n->status, slow ? "\nThe slow line may be this PC's as well as the host's." : "");
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {

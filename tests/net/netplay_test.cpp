@@ -1627,6 +1627,10 @@ TEST(NetJoin, AFailedJoinIsToldInThePlainTextAndAnyOtherReasonBesideIt) {
       {"in a game with another", bye("the host is in a game with another player"),
        "(the host is in a game with another player)"},
       {"cut off", cutOff, "(the connection was cut off before the whole game had arrived)"},
+      // The host sees only its own side: the slow line may be either.
+      {"a line too slow", bye("the host dropped this player before the game began (the host's line is too slow for the game's state)"),
+       "(the host dropped this player before the game began (the host's line is too slow for the game's state))\n"
+       "The slow line may be this PC's as well as the host's."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
