@@ -342,23 +342,37 @@ TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
   EXPECT_EQ(p1, 0x0123);
 }
 
-TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
-  // A real TCP connection: the partner says goodbye and closes with a reset
-  // (what a process that ends with unread data does). The goodbye is read
-  // before the reset counts.
+namespace {
+
+// A guest's lockstep on a real TCP connection from the loopback address;
+// *partner: the host's end (blocking), with a receive buffer of that size (0:
+// the system's). The log is captured from here.
+Net* guestOnTcp(PlatSocket* partner, int receiveBuffer = 0) {
   int port = 0;
   PlatSocket ls = listenAnyPort(&port);
-  PlatSocket a = plat_tcp_socket();
-  ASSERT_TRUE(plat_connect(a, 0x7F000001, port, 1000));
+  *partner = plat_tcp_socket();
+  if (receiveBuffer) setsockopt(*partner, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  EXPECT_TRUE(plat_connect(*partner, 0x7F000001, port, 1000));
   plat_wait_readable(ls, 1000);
-  PlatSocket b = plat_accept(ls);
-  ASSERT_NE(b, PLAT_NO_SOCKET);
+  PlatSocket mine = plat_accept(ls);
+  EXPECT_NE(mine, PLAT_NO_SOCKET);
   plat_close(ls);
   Net* n = new Net{};
   n->listen_sock = PLAT_NO_SOCKET;
   testing::internal::CaptureStdout();
-  net_begin_lockstep(n, b, false, 2);
-  plat_set_nonblocking(a, false);
+  net_begin_lockstep(n, mine, false, 2);
+  plat_set_nonblocking(*partner, false);
+  return n;
+}
+
+}  // namespace
+
+TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
+  // A real TCP connection: the partner says goodbye and closes with a reset
+  // (what a process that ends with unread data does). The goodbye is read
+  // before the reset counts.
+  PlatSocket a = PLAT_NO_SOCKET;
+  Net* n = guestOnTcp(&a);
   sendBytes(a, inputMsg(2, 0));
   sendBytes(a, message(MSG_BYE, {}));
   linger hard{1, 0};
@@ -380,21 +394,9 @@ TEST(Netplay, ALeavingSideReadsThePartnersBytesUntilItsGoodbyeIsThrough) {
   // itself for a while, so the goodbye waits in this side's queue: a close
   // then would reset the connection and drop it. The partner reads the
   // goodbye and then the end, never a reset.
-  int port = 0;
-  PlatSocket ls = listenAnyPort(&port);
-  PlatSocket partner = plat_tcp_socket();
-  int small = 4096;
-  setsockopt(partner, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  ASSERT_TRUE(plat_connect(partner, 0x7F000001, port, 1000));
-  plat_wait_readable(ls, 1000);
-  PlatSocket mine = plat_accept(ls);
-  ASSERT_NE(mine, PLAT_NO_SOCKET);
-  plat_close(ls);
-  Net* n = new Net{};
-  n->listen_sock = PLAT_NO_SOCKET;
-  testing::internal::CaptureStdout();
-  net_begin_lockstep(n, mine, false, 2);
-  plat_set_nonblocking(partner, false);
+  PlatSocket partner = PLAT_NO_SOCKET;
+  Net* n = guestOnTcp(&partner, 4096);
+  const PlatSocket mine = n->sock;
   sendBytes(partner, inputMsg(2, 0));
   // Fill the way to the partner with hashes of frame 0, which it skips.
   std::vector<uint8_t> hashes;
@@ -2707,6 +2709,20 @@ RawGuest realGuest() {
   return g;
 }
 
+// One stranger that comes from forty addresses in turn, of this build or an
+// earlier one, and then plays at `fps` (PLAY) or falls silent.
+std::function<void(std::vector<RawGuest>&, size_t)> fortyAddresses(uint32_t from, bool thisBuild, RawGuest::Then then,
+                                                                  uint32_t fps) {
+  return [=](std::vector<RawGuest>& a, size_t) {
+    a.resize(1);
+    a[0].from = from;
+    a[0].fromCount = 40;
+    a[0].catchUp = thisBuild;
+    a[0].then = then;
+    a[0].playFps = fps;
+  };
+}
+
 const Attack kAttacks[] = {
     {"FortyAddressesConfirmThenFallSilent",
      [](std::vector<RawGuest>& a, size_t) {
@@ -2779,30 +2795,9 @@ const Attack kAttacks[] = {
        a[0].dripMs = 310;
      }},
     // Inside the slow rule and every input's bound, from forty addresses.
-    {"FortyAddressesSendFiveInputsASecond",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001000;
-       a[0].fromCount = 40;
-       a[0].then = RawGuest::PLAY;
-       a[0].playFps = 5;
-     }},
-    {"FortyAddressesOfThisBuildSendFiveInputsASecond",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001100;
-       a[0].fromCount = 40;
-       a[0].catchUp = true;
-       a[0].then = RawGuest::PLAY;
-       a[0].playFps = 5;
-     }},
-    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001200;
-       a[0].fromCount = 40;
-       a[0].catchUp = true;
-     }},
+    {"FortyAddressesSendFiveInputsASecond", fortyAddresses(0x7F001000, false, RawGuest::PLAY, 5)},
+    {"FortyAddressesOfThisBuildSendFiveInputsASecond", fortyAddresses(0x7F001100, true, RawGuest::PLAY, 5)},
+    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp", fortyAddresses(0x7F001200, true, RawGuest::SILENT, 0)},
 };
 
 // ctest shows a case by its name.
