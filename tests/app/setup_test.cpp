@@ -1854,9 +1854,8 @@ std::string buildUntil(const std::string& file, const std::string& go) {
 }  // namespace
 
 // One build at a time in a checkout: ./scripts/test waits while setup
-// builds, saying for whom, and setup stops while ./scripts/test builds.
-// What they start holds no lock: a build left running by a setup that was
-// killed does not stop the next setup.
+// builds, saying for whom, and setup stops while ./scripts/test builds. A
+// build left running by a setup that was killed is waited for by both.
 TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
@@ -1885,18 +1884,39 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   writeFile(h + "test.go", "");
   ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
 
-  // Setup killed in its build; the build goes on without it.
+  // Setup killed in its build; the build goes on without it, and holds the
+  // lock: the next setup and the test command each wait until it ends,
+  // saying so, and neither configures meanwhile.
   startInBackground(at +
                         "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
-                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done\" '" + p.co + "scripts/setup'",
+                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done; touch '" + h + "orphan.ended'\" '" +
+                        p.co + "scripts/setup'",
                     h + "killed");
   ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
-  out = p.setup("", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_FALSE(has(out, "is running in this checkout")) << out;
-  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
+  struct {
+    const char* name;
+    std::string command, waits;
+  } waiting[] = {
+      {"setup2", p.co + "scripts/setup", "A build that ./scripts/setup (process "},
+      {"test2", p.co + "scripts/test", "scripts/test: a build that ./scripts/setup (process "},
+  };
+  for (const auto& w : waiting) {
+    startInBackground(at + "'" + w.command + "'", h + w.name);
+    bool said = false;
+    for (int i = 0; i < 60000 && !said && !exists(h + w.name + ".done"); i++) {
+      said = has(readFile(h + w.name + ".out"), w.waits);
+      if (!said) usleep(10000);
+    }
+    const std::string out = readFile(h + w.name + ".out");
+    EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
+    EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
+  }
   writeFile(h + "orphan.go", "");
-  ASSERT_TRUE(waitForFile(h + "killed.done", "the end of the build the killed setup left"));
+  for (const char* name : {"killed", "setup2", "test2"}) ASSERT_TRUE(waitForFile(h + name + ".done", name));
+  EXPECT_TRUE(has(readFile(h + "setup2.out"), "That build ended; setup goes on.\n")) << readFile(h + "setup2.out");
+  EXPECT_TRUE(has(readFile(h + "setup2.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup2.out");
+  EXPECT_TRUE(has(readFile(h + "test2.out"), "scripts/test: that build ended; this run goes on.\n")) << readFile(h + "test2.out");
 }
 
 // The game is started where setup was, so that a FILE named relative to
