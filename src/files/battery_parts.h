@@ -66,15 +66,10 @@ struct Note {
   std::string text;
 };
 
-// What a rescue's record is weighed against (docs/files.md, "Which rescues
-// are this folder's"): the battery file the name leads to now, by its whole
-// path, and what it holds now.
-struct RescueOwner {
-  std::string battery;
-  bool held = false;
-  size_t heldSize = 0;
-  uint32_t heldCrc = 0;
-};
+// What a rescue's record is weighed against (battery.h).
+using RescueOwner = SramRescueHere;
+using RescueRecord = SramRescueRecord;
+using RescueOf = SramRescueOf;
 
 // A file in the home folder that holds the saves while the battery file
 // cannot take them.
@@ -189,26 +184,11 @@ struct Lock {
   // When this copy took the folder over from another (0 while it has not).
   time_t tookOverAt = 0;
 };
-struct RescueRecord {
-  std::string folder, battery;
-  bool held;
-  size_t heldSize;
-  uint32_t heldCrc;
-};
-
-// Whose a rescue in the home folder is, by its record.
-enum class RescueOf {
-  NotYet,       // empty: its name was taken for a write that did not happen
-  ThisFolder,   // this folder's or this battery file's, wherever its name leads now
-  OtherFolder,  // a whole record of another folder
-  NoRecord,     // no record beside it, or one that is not a record
-};
-
 // A rescue file of an earlier session, and whose it is.
 struct FoundRescue {
   bool found = false;
   RescueOf of = RescueOf::ThisFolder;
-  bool otherFolderThere = false;  // OtherFolder: the folder its record names is there
+  int folderProblem = 0;  // OtherFolder, CouldBeOther: why the folder its record names cannot be looked at (0: it is there)
   std::string name, path;
   RescueRecord record{};
   std::vector<uint8_t> bytes;

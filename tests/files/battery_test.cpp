@@ -2444,6 +2444,11 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     std::function<std::string(const std::string& at, const std::string& disk)> move;
     uint8_t plays;      // what the start plays on from: 8 the rescue, 4 the battery file
     const char* named;  // a part of the start's note about the rescue ("" for none)
+    SramRescueOf of;    // whose the rule says it is (as setup is told too)
+    // The record's folder and battery file as that session spelled them
+    // (by default as the test names them).
+    std::function<std::pair<std::string, std::string>(const std::string& folder, const std::string& battery)>
+        spelled = nullptr;
   };
   const std::vector<uint8_t> saved = saveWith(4);
   auto linkToDisk = [&](const std::string& at, const std::string& disk) {
@@ -2463,7 +2468,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
          return at;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"the link pointed at another place", linkToDisk,
        [&](const std::string& at, const std::string& disk) {
          const std::string other = disk.substr(0, disk.size() - 1) + "-new/";
@@ -2472,28 +2477,81 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          EXPECT_EQ(symlink((other + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
          return at;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"the file moved elsewhere and linked back", fileInFolder,
        [&](const std::string& at, const std::string& disk) {
          EXPECT_EQ(rename((at + "qvz3.srm").c_str(), (disk + "qvz3.srm").c_str()), 0);
          EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
          return at;
        },
-       8, ""},
-      {"the game's folder moved", fileInFolder,
+       8, "", SramRescueOf::ThisFolder},
+      // A moved folder cannot be told from a copy that holds the same
+      // saves while the original is away: neither takes the rescue.
+      {"the game's folder moved, or copied with the original away", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
          EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
          return moved;
        },
-       8, ""},
+       4, "qvz3.srm holds what that folder's battery file held when they were kept: this folder may be that one "
+          "moved here, or a copy of it. The game does not play on from them, as they may be that folder's, and keeps "
+          "them as they are: to play on from them here, end the game, move ", SramRescueOf::CouldBeOther},
+      {"a copy made with hard links beside the folder", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string copy = at.substr(0, at.size() - 1) + "-copy/";
+         EXPECT_EQ(mkdir(copy.c_str(), 0755), 0);
+         EXPECT_EQ(link((at + "qvz3.srm").c_str(), (copy + "qvz3.srm").c_str()), 0);
+         return copy;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
+      {"this folder by another path, the file that was its battery file gone", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         writeBytes(at + "qvz3.srm", saved);
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         return at;
+       },
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         // A link to the folder above, and a step down and up again.
+         const std::string above = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
+         const std::string name = folder.substr(above.size()), via = above + "via-" + name;
+         EXPECT_EQ(symlink(above.c_str(), via.substr(0, via.size() - 1).c_str()), 0);
+         return std::make_pair(via + name + "../" + name, battery);
+       }},
+      {"this battery file by another path, the folder moved", linkToDisk,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         const std::string disk = battery.substr(0, battery.rfind('/') + 1);
+         return std::make_pair(folder, disk + "../" + disk.substr(disk.rfind('/', disk.size() - 2) + 1) + "qvz3.srm");
+       }},
+      {"a folder this user cannot look at (a loop of links on its path)", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       4, "which this user cannot reach now (Too many levels of symbolic links). The game started from that folder "
+          "plays on from them; this one does not, and keeps them as they are: to play on from them here, end the "
+          "game, move ",
+       SramRescueOf::OtherFolder,
+       [&](const std::string& folder, const std::string&) {
+         const std::string loop = folder.substr(0, folder.size() - 1) + "-loop";
+         EXPECT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+         return std::make_pair(loop + "/game/", loop + "/game/qvz3.srm");
+       }},
       {"the game's folder moved, its battery file a link to a disk", linkToDisk,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
          EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
          return moved;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"another folder's rescue, that folder there", fileInFolder,
        [&](const std::string&, const std::string& disk) {
          // A second install of the game, started instead of the first.
@@ -2502,7 +2560,17 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          writeBytes(other + "qvz3.srm", saved);
          return other;
        },
-       4, "The game started from that folder plays on from them; this one keeps them as they are."},
+       4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
+      {"another folder's rescue, that folder there, its file's disk not", linkToDisk,
+       [&](const std::string&, const std::string& disk) {
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         const std::string other = disk.substr(0, disk.size() - 1) + "-game/";
+         EXPECT_EQ(mkdir(other.c_str(), 0755), 0);
+         writeBytes(other + "qvz3.srm", saved);
+         return other;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are.",
+       SramRescueOf::OtherFolder},
       {"a folder not there any more whose file did not come here", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
@@ -2511,7 +2579,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return moved;
        },
        3, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
-          "from them here, end the game, move "},
+          "from them here, end the game, move ", SramRescueOf::OtherFolder},
   };
   int n = 0;
   for (const Row& r : rows) {
@@ -2521,10 +2589,17 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
-    leaveRescueOf(scoped.dir, at, r.before(at, disk), 8, saved);
+    const std::string battery = r.before(at, disk);
+    const auto [folder, file] = r.spelled ? r.spelled(at, battery) : std::make_pair(at, battery);
+    leaveRescueOf(scoped.dir, folder, file, 8, saved);
     const std::string from = r.move(at, disk);
     snprintf(g_base, sizeof g_base, "%s", from.c_str());
     baseRelease();
+    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, rescued);
+    EXPECT_EQ(seen[0].record, rescued + ".where");
+    EXPECT_EQ((int)seen[0].of, (int)r.of);
     gameWrites(5, 0);
     out();
     loadSram(snes);
@@ -2546,6 +2621,47 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     }
     exitNote();
   }
+}
+
+TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCalledGone) {
+  // The folder the record names is there, in a folder this user may not
+  // look into: that folder's, whatever this folder's battery file holds, and
+  // named as out of reach (as a user: where the suite runs as root, the start
+  // runs as "nobody").
+  ScopedHome scoped;
+  const std::string game = dir + "reach/", locked = dir + "locked/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((locked + "game/").c_str(), 0755), 0);
+  writeBytes(locked + "game/qvz3.srm", saveWith(4));
+  writeBytes(game + "qvz3.srm", saveWith(4));
+  leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const std::string seen = inChild(true, [&] {
+    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    baseRelease();
+    const std::vector<SramHomeRescue> all = sramHomeRescues();
+    gameWrites(5, 0);
+    loadSram(snes);
+    return std::string(all.size() == 1 && all[0].of == SramRescueOf::OtherFolder ? "another folder's" : "not that") +
+           "\nplays " + std::to_string(ram()[5]) + "\n" + sramStartNote();
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(seen.rfind("another folder's\nplays 4\n", 0), 0u) << seen;
+  EXPECT_NE(seen.find("Your home folder holds saved games in " + rescued + ", kept there by an earlier session of the "
+                      "game's folder " + locked + "game, which this user cannot reach now (Permission denied). The "
+                      "game started from that folder plays on from them; this one does not, and keeps them as they "
+                      "are: to play on from them here, end the game, move " + game + "qvz3.srm elsewhere and copy " +
+                      rescued + " to " + game + "qvz3.srm."),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ(seen.find("not there"), std::string::npos) << seen;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 8);
 }
 
 TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
