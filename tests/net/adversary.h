@@ -711,6 +711,8 @@ struct Host {
     static std::vector<uint8_t> rom = tinyRom();
     snes = snes_init();
     EXPECT_TRUE(snes_loadRom(snes, rom.data(), static_cast<int>(rom.size())));
+    // The machine's first frame after power-on ends no frame of its count.
+    snes_runFrame(snes);
     EXPECT_TRUE(net_host_listen(n, 0, 3));
     port = n->port;
   }
