@@ -2957,3 +2957,54 @@ TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsS
       << end;
   EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
 }
+
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNotThereOrIsToldWithTheStepThatKeepsIt) {
+  // A lock that cannot be used, and a home folder that is not there: a
+  // battery file that is not there either takes the play (and, made by this
+  // copy, the later saves); one that is there is left as it is, and the
+  // player is told the step that keeps the play. Taking it, the end keeps it.
+  const std::string lock = dir + "qvz3.lock", home = dir + "nohome/", rescued = home + "qvz3-rescued.srm";
+  struct {
+    const char* name;
+    bool batteryThere;
+  } rows[] = {{"no battery file there", false}, {"a battery file there", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    setenv("HOME", home.c_str(), 1);
+    remove(srm.c_str());
+    if (r.batteryThere) writeBytes(srm, saveWith(4));
+    ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session cannot be kept elsewhere either: the home folder " +
+                                       home + " cannot keep them (No such file or directory)."),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    if (!r.batteryThere) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
+      EXPECT_NE(told.find("As there was no file at " + srm + ", they were written there."), std::string::npos) << told;
+      gameWrites(5, 10);
+      exitNote();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
+    } else {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file there was written";
+      EXPECT_NE(told.find("They were not written. To keep them, make the home folder " + home + " one this user may "
+                          "write, with room for a file, before you end the game: its end writes them there then."),
+                std::string::npos)
+          << told;
+      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+      gameWrites(5, 10);
+      const std::string end = exitNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << end << out();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
+    }
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    system(("rm -rf '" + home + "'").c_str());
+  }
+}
