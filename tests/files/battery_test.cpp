@@ -3008,3 +3008,43 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
     system(("rm -rf '" + home + "'").c_str());
   }
 }
+
+TEST_F(FolderLockInPlay, AStartThatMayNotWriteTheBatteryFileNamesTheRescueItsSavesGoTo) {
+  // Setup holds the folder, and the home folder holds a rescue of it: the
+  // start plays on from it and saves there, or (the battery file saved since)
+  // plays from the file and saves to a new rescue; the notice names the one.
+  const std::string first = dir + "home/qvz3-rescued.srm", second = dir + "home/qvz3-rescued2.srm";
+  const std::vector<uint8_t> held = saveWith(4);
+  struct {
+    const char* name;
+    bool fileChangedSince;
+    uint8_t plays;
+    std::string savesTo, notMade;
+  } rows[] = {{"the rescue is played on from", false, 8, first, second},
+              {"the battery file is newer", true, 4, second, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, held);
+    leaveRescue(dir + "home/", dir, 8, r.fileChangedSince ? "other bytes" : std::string(held.begin(), held.end()));
+    if (r.fileChangedSince) setWritten(first, time(nullptr) - 60);
+    SetupHolds setup(dir);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + r.savesTo + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], r.plays) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(r.savesTo)[5], 9) << out();
+    if (!r.notMade.empty()) {
+      EXPECT_FALSE(exists(r.notMade));
+    }
+    exitNote();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    system(("rm -f '" + dir + "home/'qvz3-rescued*").c_str());
+  }
+}
