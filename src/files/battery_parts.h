@@ -283,7 +283,8 @@ void retireRescue(Battery& b, const char* batteryShown);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
 // The same for the battery file as it is now; real receives the file its
-// name leads to (relative to the folder), holds what it holds.
+// name leads to (relative to the folder), holds what it holds (null: it is
+// not read, and no rescue is taken for one that may be a copy's).
 RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);

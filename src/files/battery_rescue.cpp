@@ -153,7 +153,7 @@ RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
   struct stat st;
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
                     S_ISREG(st.st_mode);
-  const bool read = file && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
+  const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
   if (real) *real = file ? to : kBatteryName;
   if (holds) *holds = bytes;
   return rescueOwner(batteryFor(file ? to : kBatteryName), read ? &bytes : nullptr);
@@ -265,7 +265,8 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
 
 std::vector<SramHomeRescue> sramHomeRescues() {
   std::vector<SramHomeRescue> all;
-  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, nullptr)))
+  std::vector<uint8_t> bytes;
+  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
     all.push_back({r.path, recordName(r.path), r.of});
   return all;
 }

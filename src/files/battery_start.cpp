@@ -137,9 +137,13 @@ static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
 std::string startsRescuePath(std::string* why) {
   // Before the machine is made: a battery file that holds a save is of the
   // cartridge RAM's size, and so is a rescue the start plays on from.
+  // Whose a rescue is does not hang on what the battery file holds, but for
+  // one that may be a copy's: the file is read only to weigh one of this
+  // folder's.
   std::string real;
   std::vector<uint8_t> bytes;
-  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, &bytes)));
+  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
+  if (newest.found) rescueOwnerNow(&real, &bytes);
   struct stat st;
   const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
   const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
