@@ -3048,3 +3048,24 @@ TEST_F(FolderLockInPlay, AStartThatMayNotWriteTheBatteryFileNamesTheRescueItsSav
     system(("rm -f '" + dir + "home/'qvz3-rescued*").c_str());
   }
 }
+
+TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
+  // Root may write any folder: it locks the folder and saves to its battery
+  // file, not to a rescue of its own.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
+  ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  baseRelease();
+  std::string home, owner;
+  EXPECT_FALSE(sramKeptInHome(&home, &owner));
+  writeBytes(srm, saveWith(4));
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 4) << sramStartNote();
+  EXPECT_EQ(sramStartNote(), "");
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 9);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << out();
+  EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+}
