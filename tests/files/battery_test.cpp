@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -291,6 +292,34 @@ TEST_F(RescueFile, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
                       "from that folder again.");
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
+}
+
+TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
+  // Cut off at any point, a rescue holds either nothing of the player's or
+  // its record beside it: the names are taken in that order, as the home
+  // folder's own events tell.
+  ScopedHome scoped;
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written());
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, scoped.dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  ASSERT_TRUE(exists(scoped.dir + "qvz3-rescued.srm")) << out();
+  std::vector<std::string> made;  // the names made or renamed onto, in order
+  alignas(struct inotify_event) char buf[8192];
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+    for (char* at = buf; at < buf + n;) {
+      const struct inotify_event* e = (const struct inotify_event*)at;
+      const std::string name = e->len ? e->name : "";
+      if (name.find(".tmp") == std::string::npos) made.push_back(name);
+      at += sizeof *e + e->len;
+    }
+  close(watch);
+  const std::vector<std::string> inOrder = {"qvz3-rescued.srm", "qvz3-rescued.srm.where", "qvz3-rescued.srm"};
+  EXPECT_EQ(made, inOrder);
 }
 
 TEST_F(RescueFile, EveryRescueWriteGoesToAFileOfItsOwn) {
@@ -2745,6 +2774,9 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
        {}},
       {"the newer of .older and .older2 stays", {{".older", 30, 2000000}, {".older2", 20, 1000000}}, {4},
        {{".older", 4}, {".older2", 30}, {".older3", 0}}, {".older2"}},
+      // Two that hold the same saves count as one: the older other stays.
+      {"an older file that holds the saves set aside now", {{".older", 4, 2000000}, {".older2", 20, 1000000}}, {4},
+       {{".older", 4}, {".older2", 20}, {".older3", 0}}, {".older"}},
       {"an earlier version's four older files",
        {{".older", 11, 1000000}, {".older2", 12, 1100000}, {".older3", 13, 1300000}, {".older4", 14, 1200000}},
        {4},
