@@ -1,6 +1,6 @@
 // The files of this folder's: those the game keeps beside itself, and the
 // rescues in the home folder that the game takes for this folder's
-// (findRescues decides that, as it does at every start).
+// (sramRescueWhose decides that, as it does at every start).
 #include "own_files.h"
 
 #include <dirent.h>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "battery_parts.h"
+#include "battery.h"
 #include "files.h"
 
 namespace {
@@ -41,18 +41,6 @@ std::vector<std::string> setAside(int dir) {
   return names;
 }
 
-// What the rescues are weighed against, as loadSram weighs them: the file
-// the battery file's name leads to, and what it holds.
-sram::RescueOwner ownerNow() {
-  const int dir = baseFd();
-  char real[1300];
-  if (!resolveLinksAt(dir, sram::kBatteryName, real, sizeof real)) snprintf(real, sizeof real, "%s", sram::kBatteryName);
-  std::vector<uint8_t> bytes;
-  char why[128];
-  const bool read = sram::readSmallFile(dir, real, sram::kBatteryMax, &bytes, why, sizeof why) && !bytes.empty();
-  return sram::rescueOwner(sram::batteryFor(real), read ? &bytes : nullptr);
-}
-
 }  // namespace
 
 std::vector<OwnFile> ownFiles() {
@@ -72,14 +60,13 @@ std::vector<OwnFile> ownFiles() {
   add(OwnKind::Player, ROM_FILE, "the ROM");
   add(OwnKind::Game, LOG_FILE, "the game's log");
   if (homeFd() < 0) return files;
-  const std::string home = sram::homeNow();
-  for (const sram::FoundRescue& r : sram::findRescues(ownerNow())) {
-    if (r.of != sram::RescueOf::ThisFolder) continue;
-    files.push_back({OwnKind::Player, home + r.name,
+  for (const SramHomeRescue& r : sramHomeRescues()) {
+    if (r.of != SramRescueOf::ThisFolder) continue;
+    files.push_back({OwnKind::Player, r.path,
                      "saved games of " + folder + ", kept in the home folder while the game could not save there"});
-    const std::string record = sram::recordName(r.name);
-    if (presentAt(homeFd(), record.c_str()))
-      files.push_back({OwnKind::Player, home + record, "which folder the saved games in " + printable((home + r.name).c_str()) + " are of"});
+    struct stat st;
+    if (lstat(r.record.c_str(), &st) == 0)
+      files.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
   }
   return files;
 }

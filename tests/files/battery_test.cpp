@@ -2489,14 +2489,20 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     writeBytes(at + "qvz3.srm", saved);
     return at + "qvz3.srm";
   };
+  auto linkReplacedByACopy = [&](const std::string& at, const std::string& disk) {
+    EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+    writeBytes(at + "qvz3.srm", saved);
+    EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+    return at;
+  };
+  auto folderMoved = [&](const std::string& at, const std::string&) {
+    const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+    EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+    return moved;
+  };
   const Row rows[] = {
       {"the link replaced by a copy of its file", linkToDisk,
-       [&](const std::string& at, const std::string& disk) {
-         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
-         writeBytes(at + "qvz3.srm", saved);
-         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
-         return at;
-       },
+       linkReplacedByACopy,
        8, "", SramRescueOf::ThisFolder},
       {"the link pointed at another place", linkToDisk,
        [&](const std::string& at, const std::string& disk) {
@@ -2517,11 +2523,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
       // A moved folder cannot be told from a copy that holds the same
       // saves while the original is away: neither takes the rescue.
       {"the game's folder moved, or copied with the original away", fileInFolder,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        4, "qvz3.srm holds what that folder's battery file held when they were kept: this folder may be that one "
           "moved here, or a copy of it. The game does not play on from them, as they may be that folder's, and keeps "
           "them as they are: to play on from them here, end the game, move ", SramRescueOf::CouldBeOther},
@@ -2534,12 +2536,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
        },
        4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
       {"this folder by another path, the file that was its battery file gone", linkToDisk,
-       [&](const std::string& at, const std::string& disk) {
-         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
-         writeBytes(at + "qvz3.srm", saved);
-         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
-         return at;
-       },
+       linkReplacedByACopy,
        8, "", SramRescueOf::ThisFolder,
        [&](const std::string& folder, const std::string& battery) {
          // A link to the folder above, and a step down and up again.
@@ -2549,22 +2546,14 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return std::make_pair(via + name + "../" + name, battery);
        }},
       {"this battery file by another path, the folder moved", linkToDisk,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        8, "", SramRescueOf::ThisFolder,
        [&](const std::string& folder, const std::string& battery) {
          const std::string disk = battery.substr(0, battery.rfind('/') + 1);
          return std::make_pair(folder, disk + "../" + disk.substr(disk.rfind('/', disk.size() - 2) + 1) + "qvz3.srm");
        }},
       {"a folder this user cannot look at (a loop of links on its path)", fileInFolder,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        4, "which this user cannot reach now (Too many levels of symbolic links). The game started from that folder "
           "plays on from them; this one does not, and keeps them as they are: to play on from them here, end the "
           "game, move ",
@@ -2575,11 +2564,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return std::make_pair(loop + "/game/", loop + "/game/qvz3.srm");
        }},
       {"the game's folder moved, its battery file a link to a disk", linkToDisk,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        8, "", SramRescueOf::ThisFolder},
       {"another folder's rescue, that folder there", fileInFolder,
        [&](const std::string&, const std::string& disk) {
