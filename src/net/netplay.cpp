@@ -1076,11 +1076,10 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
 }
 
 bool net_host_listen(Net* n, int port, int delay) {
-  memset(n, 0, sizeof *n);
+  *n = Net{};
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
@@ -1354,8 +1353,7 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  *n = Net{};
   PlatSocket s = join_connect(n, address, timeout_ms);
   if (s == PLAT_NO_SOCKET) return false;
   set_mode(s, false, NET_STATE_WAIT_MS);

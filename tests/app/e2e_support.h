@@ -184,4 +184,14 @@ inline std::vector<uint8_t> battery(uint8_t starts) {
   return ram;
 }
 
+// The environment of a game run with tests/app/game_preload.cpp preloaded,
+// and vars set (its variables say what it does).
+inline std::vector<std::string> withPreload(std::vector<std::string> vars) {
+  vars.push_back(std::string("LD_PRELOAD=") + QVZ_GAME_PRELOAD);
+  // A sanitizer's runtime would refuse to start after another library.
+  const char* asan = getenv("ASAN_OPTIONS");
+  vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan + std::string(":") : "") + "verify_asan_link_order=0");
+  return vars;
+}
+
 }  // namespace

@@ -189,7 +189,7 @@ TEST(QuitSignals, EveryBurstOfQuitSignalsEndsTheGameWithItsPlaySaved) {
 }
 
 // The disk of the battery file stops answering in the save at the end (see
-// save_hang_preload.cpp): quit signals in its first seconds change nothing,
+// game_preload.cpp): quit signals in its first seconds change nothing,
 // as the save may yet finish; one once it has gone on for a while ends the
 // game, which says what is lost.
 TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
@@ -197,11 +197,7 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
   f.rom(f.dir + kRomFile);
   const std::string srm = f.dir + "qvz3.srm", mark = f.dir + "hanging";
   writeBytes(srm, battery(41));
-  const char* asan = getenv("ASAN_OPTIONS");
-  const pid_t pid = startGame(f, {"--bot"}, "run.txt",
-                              {std::string("LD_PRELOAD=") + QVZ_SAVE_HANG_LIB, "QVZ_TEST_HANG_MARK=" + mark,
-                               std::string("ASAN_OPTIONS=") + (asan ? asan + std::string(":") : "") +
-                                   "verify_asan_link_order=0"});
+  const pid_t pid = startGame(f, {"--bot"}, "run.txt", withPreload({"QVZ_TEST_HANG_MARK=" + mark}));
   EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
   kill(pid, SIGTERM);
   EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(f.dir + "run.txt");
