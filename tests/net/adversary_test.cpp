@@ -27,8 +27,6 @@ namespace {
 const std::set<std::string> kMissesTheGoalToday = {
     "OneStrangerOfThisBuildHoldsTheOnlyPlace",
     "FortyStrangersOfThisBuildHoldTheOnlyPlace",
-    "AStrangerSilentAfterTheStart",
-    "AStrangerDripsFiveInputsASecond",
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
     "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
     "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
@@ -36,7 +34,6 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
     "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
-    "Seed1",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
