@@ -7,9 +7,8 @@
 # FUZZ_BUILD names the build folder (build-fuzz), JOBS the build's jobs. The
 # corpus of each target is kept in the build folder, so a second run goes on
 # from where the first stopped; tests/fuzz/seeds/<target>, where there is
-# one, adds inputs that reach far from the first run (the online targets'
-# joins: caught up, waited for, of the first handshake, two at once, an
-# earlier host, a question unanswered). A fault ends the run with the target's
+# one, adds inputs that reach far at once (the online targets' joins, each
+# named by its file). A fault ends the run with the target's
 # report and the input that found it ($build/<target>-crash-*, -leak-*,
 # -timeout-*), which the target runs again when given it in place of the
 # corpus.

@@ -33,7 +33,7 @@ struct Peer {
   uint8_t ways = 0;
   std::vector<uint8_t> got;
   size_t read = 0;  // the whole messages of got read so far
-  bool state = false, joined = false, started = false;
+  bool state = false, joined = false;
   uint32_t hash = 0;  // of the state message's payload
   uint8_t delay = 0;  // the delay the state names
   uint32_t ran = 0, sent = 0;  // catch-up frames received, and the count the last one names
@@ -63,8 +63,6 @@ void hear(Peer& p) {
     } else if (m[0] == MSG_CATCH_UP && len == 12) {
       p.ran++;
       p.sent = get32(m + 13);
-    } else if (m[0] == MSG_START) {
-      p.started = true;
     }
     p.read += 5 + len;
   }
