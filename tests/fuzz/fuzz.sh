@@ -43,7 +43,17 @@ for target in "${targets[@]}"; do
   words=()
   [ -f "$dict" ] && words=(-dict="$dict")
   seeds=()
-  [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
+  if [ -d "tests/fuzz/seeds/$target" ]; then
+    seeds=("tests/fuzz/seeds/$target")
+    # The online targets say at their end how many joins caught up: the
+    # seeds alone reach one, or the target no longer reaches what a guest
+    # of this build does.
+    reach=$("$exe" -runs=0 "${seeds[@]}" 2>&1 | grep -o "joins caught up: [0-9]*" || true)
+    [ "${reach##* }" -gt 0 ] 2>/dev/null || {
+      echo "fuzz: $target's seeds catch no join up (${reach:-the target did not say})" >&2
+      exit 1
+    }
+  fi
   echo "fuzz: $target for ${seconds}s"
   start=$SECONDS
   "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \

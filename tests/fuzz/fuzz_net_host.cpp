@@ -13,6 +13,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
 #include "fuzz_net.h"
 
 using namespace fuzznet;
@@ -105,6 +107,7 @@ struct Host {
   PlatSocket asks[8];  // each peer's datagrams
   Host() {
     setUp();
+    atexit(reportCaughtUp);
     for (PlatSocket& s : asks) s = udpSocket();
   }
 };
@@ -141,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int s : crowd)
       if (s >= 0) drain(s);
     if (n->state == NET_HOST_WAITING) {
-      net_host_poll(n, h.snes);
+      auto said = [](const Peer& q) { return q.caughtUp; };
+      if (net_host_poll(n, h.snes) && std::any_of(peers, peers + 8, said)) g_caughtUp++;
     } else if (n->state == NET_PLAYING) {
       uint16_t p1, p2;
       if (net_next_frame(n, step, &p1, &p2)) net_after_frame(n, h.snes);
