@@ -252,23 +252,43 @@ static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* re
 }
 
 // A rescue whose record names another folder: that folder's start plays on
-// from it; where that folder is gone, the step to play on from it here.
+// from it. Where that folder is gone, or out of this user's reach, it may be
+// this folder's all the same (the folder moved here, its file as it was), or
+// another's (this folder a copy of it): never played on from, and named with
+// the step that plays on from it here.
 static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char* real) {
   const std::string path = printable(r.path.c_str());
   std::string folder = r.record.folder;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string kept = "Your home folder holds saved games in " + path +
                            ", kept there by an earlier session of the game's folder " + folder;
-  if (r.otherFolderThere) {
+  const int err = r.folderProblem;
+  if (err == 0) {
     printf("%s: saved games of the folder %s; not played on from here, and kept\n", path.c_str(), folder.c_str());
     addStartNote(b, kept + ". The game started from that folder plays on from them; this one keeps them as they are.");
     return;
   }
   const std::string advice = playOnFromAdvice(b, real, path);
+  const std::string step = advice.empty() ? "." : ": to play on from them here, " + advice + ".";
+  if (err != ENOENT && err != ENOTDIR) {
+    printf("%s: saved games of the folder %s, which this user cannot reach (%s); not played on from, and kept\n",
+           path.c_str(), folder.c_str(), strerror(err));
+    addStartNote(b, kept + ", which this user cannot reach now (" + strerror(err) + "). The game started from that "
+                 "folder plays on from them; this one does not, and keeps them as they are" + step);
+    return;
+  }
+  if (r.of == RescueOf::CouldBeOther) {
+    printf("%s: saved games of the folder %s, which is not there, and %s holds what its battery file held then; not "
+           "played on from, as they may be that folder's, and kept\n", path.c_str(), folder.c_str(), shown(real).c_str());
+    addStartNote(b, kept + ", which is not there now, and " + shown(real) + " holds what that folder's battery file "
+                 "held when they were kept: this folder may be that one moved here, or a copy of it. The game does "
+                 "not play on from them, as they may be that folder's, and keeps them as they are" + step);
+    return;
+  }
   printf("%s: saved games of the folder %s, which is not there; not played on from, and kept\n", path.c_str(),
          folder.c_str());
   addStartNote(b, kept + ", which is not there any more. The game does not play on from them, and keeps them as "
-               "they are" + (advice.empty() ? "." : ": to play on from them here, " + advice + "."));
+               "they are" + step);
 }
 
 // A rescue without a record of the folder it stands in for (an earlier
@@ -394,7 +414,7 @@ void loadSram(Snes* snes) {
   }
   // Every other rescue of this user's is named too: none is left unsaid.
   for (const FoundRescue& r : all) {
-    if (r.of == RescueOf::OtherFolder) tellOtherFoldersRescue(b, r, real);
+    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
     else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
     else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
   }
