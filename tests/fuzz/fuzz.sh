@@ -48,7 +48,12 @@ for target in "${targets[@]}"; do
     # The online targets say at their end how many joins caught up: the
     # seeds alone reach one, or the target no longer reaches what a guest
     # of this build does.
-    reach=$("$exe" -runs=0 "${seeds[@]}" 2>&1 | grep -o "joins caught up: [0-9]*" || true)
+    out=$("$exe" -runs=0 -artifact_prefix="$build/$target-" "${seeds[@]}" 2>&1) || {
+      printf '%s\n' "$out" >&2
+      echo "fuzz: $target found a fault in its seeds (above; the input is $build/$target-*)" >&2
+      exit 1
+    }
+    reach=$(grep -o "joins caught up: [0-9]*" <<<"$out" || true)
     [ "${reach##* }" -gt 0 ] 2>/dev/null || {
       echo "fuzz: $target's seeds catch no join up (${reach:-the target did not say})" >&2
       exit 1
