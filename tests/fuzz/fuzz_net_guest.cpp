@@ -207,6 +207,14 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   return s;
 }
 
+// What the player is shown: printable text (and the lines of a box); a
+// host's words show only as this side's own text, so none of its other
+// bytes reach it.
+void checkShown(const char* text) {
+  for (const char* c = text; *c; c++)
+    if ((*c < 0x20 || *c > 0x7E) && *c != '\n') __builtin_trap();
+}
+
 Net g_net;
 
 }  // namespace
@@ -234,8 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (net_next_frame(n, static_cast<uint16_t>(i), &p1, &p2)) net_after_frame(n, f.guest);
     }
   }
+  checkShown(n->status);
   char text[512];
   net_join_failure_text(n, address.c_str(), text, sizeof text);
+  checkShown(text);
   net_close(n);
   host.join();
   if (joined && script.caughtUp) g_caughtUp++;
