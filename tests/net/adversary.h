@@ -698,10 +698,13 @@ struct Host {
   Snes* snes = nullptr;
   PlatSocket sink = PLAT_NO_SOCKET;
   int port = 0;
-  uint32_t (*oldClock)() = nullptr;
+  // What the process had before, put back when the host goes.
+  uint32_t (*oldClock)() = net_clock;
+  bool oldLoopback = net_loopback_only;
+  int oldLanLoopback = lan_loopback_only, oldLanPort = lan_port;
+  uint32_t oldRom = net_rom_crc;
   Host() {
     g_now = 1000000;
-    oldClock = net_clock;
     net_clock = clockNow;
     net_loopback_only = true;
     lan_loopback_only = 1;
@@ -723,6 +726,10 @@ struct Host {
     delete n;
     plat_close(sink);
     net_clock = oldClock;
+    net_loopback_only = oldLoopback;
+    lan_loopback_only = oldLanLoopback;
+    lan_port = oldLanPort;
+    net_rom_crc = oldRom;
   }
   // One pass of the play loop: poll and the frame (true when it ran).
   bool frame() {
