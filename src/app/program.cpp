@@ -22,6 +22,7 @@
 #include "modes.h"
 #include "online_glue.h"
 #include "options.h"
+#include "own_files.h"
 #include "platform.h"
 #include "play.h"
 #include "program.h"
@@ -401,7 +402,10 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   const char* self = !exe.empty() ? exe.c_str() : argc > 0 && argv[0] ? argv[0] : "qvz3";
   const CmdLine cl = parseCommandLine(argc, argv);
   if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
-  if (std::string problem = gameFolderProblem(folder); !problem.empty()) return refuseGameFolder(cl, problem);
+  const std::string problem = gameFolderProblem(folder);
+  // Before the folder is locked or cleared: setup asks while it holds it.
+  if (cl.listOwnFiles) return problem.empty() ? (printOwnFiles(stdout) ? 0 : 1) : (printf("%s\n", problem.c_str()), 1);
+  if (!problem.empty()) return refuseGameFolder(cl, problem);
   FolderHold hold;
   takeFolder(cl, hadStdout, &hold);
   readSettings(cl);

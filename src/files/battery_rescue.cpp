@@ -317,8 +317,8 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   char text[4400];
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
-             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
-             why.because.c_str());
+             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.%s%s",
+             why.because.c_str(), why.keep.empty() ? "" : " ", why.keep.c_str());
     printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
     return !rescueFailed(b, text);
   }
@@ -326,8 +326,8 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   if (refused.empty()) return false;
   const std::string homeShown = printable(homeNow().c_str());
   snprintf(text, sizeof text,
-           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
-           why.because.c_str(), homeShown.c_str(), refused.c_str());
+           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.%s%s",
+           why.because.c_str(), homeShown.c_str(), refused.c_str(), why.keep.empty() ? "" : " ", why.keep.c_str());
   printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
          refused.c_str());
   return !rescueFailed(b, text);
@@ -422,8 +422,8 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
 // The file a rescue would take now (the first free name), for the start
 // note; "" when none can be made there (no home folder, or one that cannot
 // take a file: why says so).
-std::string nextRescuePath(std::string* why) {
-  *why = homeRefuses(kBatteryMax);
+static std::string freeRescuePath(size_t bytes, std::string* why) {
+  *why = homeRefuses(bytes);
   if (!why->empty()) return "";
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
@@ -433,6 +433,14 @@ std::string nextRescuePath(std::string* why) {
   }
   *why = "every rescue name there is taken";
   return "";
+}
+
+std::string nextRescuePath(std::string* why) { return freeRescuePath(kBatteryMax, why); }
+
+std::string rescueCannotBeMade(size_t bytes) {
+  std::string why;
+  freeRescuePath(bytes, &why);
+  return why;
 }
 
 // A rescue of this battery file that another copy made or wrote since this

@@ -896,6 +896,14 @@ bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* 
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
   if (now - n->wait_since_ms > n->hold_ms) return snprintf(why, size, "partner not responding"), true;
+  // A newcomer's holds in all: silent since its first frames, or slow.
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame, net_round_trip(n->sock),
+                        n->delay, n->hold_ms)) {
+    if (now - n->wait_since_ms >= NET_TURN_MS) return snprintf(why, size, "partner not responding"), true;
+    *args = {n->frame, (now - n->joined_ms + 999) / 1000};
+    return *kind = NET_DROP_SLOW, snprintf(why, size, "partner too slow: %u frames in the last %u s", args->a, args->b), true;
+  }
   *kind = NET_DROP_SLOW;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.

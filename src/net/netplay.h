@@ -255,7 +255,6 @@ struct NetPace {
 // retransmission timeout (NET_RESEND_MS) late, and half a resend more.
 constexpr int NET_LATE_ANSWERS = 3;
 constexpr int NET_LATE_MS = 100;
-constexpr int NET_RESEND_MS = 200;
 NetPace net_pace(const NetPaceFigures& f);
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
 // spare: each side runs at most `delay` frames past the last input it has,

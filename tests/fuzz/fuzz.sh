@@ -6,7 +6,10 @@
 #   tests/fuzz/fuzz.sh [seconds per target, default 30] [target...]
 # FUZZ_BUILD names the build folder (build-fuzz), JOBS the build's jobs. The
 # corpus of each target is kept in the build folder, so a second run goes on
-# from where the first stopped. A fault ends the run with the target's
+# from where the first stopped; tests/fuzz/seeds/<target>, where there is
+# one, adds inputs that reach far from the first run (the online targets'
+# joins: caught up, waited for, of the first handshake, two at once, an
+# earlier host, a question unanswered). A fault ends the run with the target's
 # report and the input that found it ($build/<target>-crash-*, -leak-*,
 # -timeout-*), which the target runs again when given it in place of the
 # corpus.
@@ -19,6 +22,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build="${FUZZ_BUILD:-build-fuzz}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage.ignore"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -39,10 +43,12 @@ for target in "${targets[@]}"; do
   [ -f "$dict" ] || dict=tests/fuzz/$target.dict
   words=()
   [ -f "$dict" ] && words=(-dict="$dict")
+  seeds=()
+  [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
   echo "fuzz: $target for ${seconds}s"
   start=$SECONDS
   "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \
-    "${words[@]}" "$corpus" || {
+    "${words[@]}" "$corpus" "${seeds[@]}" || {
     echo "fuzz: $target found a fault (above; the input is $build/$target-*)" >&2
     exit 1
   }
