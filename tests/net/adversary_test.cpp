@@ -27,8 +27,6 @@ namespace {
 const std::set<std::string> kMissesTheGoalToday = {
     "OneStrangerOfThisBuildHoldsTheOnlyPlace",
     "FortyStrangersOfThisBuildHoldTheOnlyPlace",
-    "AStrangerSilentAfterTheStart",
-    "AStrangerDripsFiveInputsASecond",
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
     "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
     "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
@@ -36,7 +34,7 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
     "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
-    "Seed1",
+    "AloneFarBehindARelayNearTheHost",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -171,6 +169,17 @@ const Case kCases[] = {
     {"AloneBehindABufferingRelayOn256kbit", [](Trial& t) { alone(t, line(256, RELAY)); }},
     {"AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
      [](Trial& t) { alone(t, line(256, NO_DATAGRAMS | RELAY)); }},
+    {"AloneFarBehindARelayNearTheHost",
+     [](Trial& t) {
+       Shape s = line(4000, RELAY);
+       s.delayMs = 150;
+       alone(t, s);
+     }},
+    {"AloneOn1MbitStopped80msOfEvery100ms",
+     [](Trial& t) {
+       alone(t, line(1000));
+       t.friendPlan.stoppedMs = 80;
+     }},
     {"AnEarlierBuildAloneOn1Mbit", [](Trial& t) { alone(t, line(1000), EARLIER_BUILD); }},
 };
 
