@@ -524,7 +524,8 @@ struct Guest {
       openConnection();
       return;
     }
-    if (plan.hangUpAfterMs && g_now - phaseAt >= plan.hangUpAfterMs && phase != LOCKSTEP) return finish("(hung up)");
+    if (plan.hangUpAfterMs && g_now - tries.back().at >= plan.hangUpAfterMs && phase != LOCKSTEP)
+      return finish("(hung up)");
     read();
     if (phase == STATE) return stepState();
     if (phase == CONFIRMING) return stepConfirming();

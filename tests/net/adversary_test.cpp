@@ -35,6 +35,8 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "AloneFarBehindARelayNearTheHost",
+    "Drawn6",
+    "Drawn8",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -48,6 +50,8 @@ Plan stranger(uint32_t ips = 1) {
   p.retryMs = 10;
   return p;
 }
+
+Trial drawn(uint64_t seed);
 
 struct Case {
   const char* name;
@@ -181,6 +185,9 @@ const Case kCases[] = {
        t.friendPlan.stoppedMs = 80;
      }},
     {"AnEarlierBuildAloneOn1Mbit", [](Trial& t) { alone(t, line(1000), EARLIER_BUILD); }},
+    // ---- drawn runs that missed the goal, kept (QVZ_ADVERSARY_SEED=N describes each)
+    {"Drawn6", [](Trial& t) { t = drawn(6); }},
+    {"Drawn8", [](Trial& t) { t = drawn(8); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
