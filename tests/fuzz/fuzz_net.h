@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,11 @@ inline void setUp() {
   if (!plat_bind(sink, 0x7F000001, 0)) __builtin_trap();
   lan_port = plat_local_port(sink);
 }
+
+// The joins that caught up (a guest taken after the host's frames, then
+// started), said as a run ends: fuzz.sh checks that the seeds reach one.
+inline int g_caughtUp = 0;
+inline void reportCaughtUp() { fprintf(stderr, "fuzz: joins caught up: %d\n", g_caughtUp); }
 
 inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));

@@ -33,6 +33,7 @@ struct Fixture {
   int joined[2] = {-1, -1};  // a pipe: a byte when the guest's join has ended
   Fixture() {
     setUp();
+    atexit(reportCaughtUp);
     Snes* host = newMachine();
     for (int i = 0; i < 20000; i++) snes_cpuIdle(host, false);
     std::vector<uint8_t> payload(1 + static_cast<size_t>(snes_saveState(host, nullptr)));
@@ -63,6 +64,7 @@ struct Script {
   std::vector<uint8_t> changed;  // the state where it is not the fixture's
   std::vector<uint8_t> before, after;
   bool awaits = false, playsOn = false;
+  bool caughtUp = false;  // the guest said it caught up
 };
 
 // The answers to the questions that came, as the script says.
@@ -91,17 +93,18 @@ void sendAll(int s, const std::vector<uint8_t>& data) {
   }
 }
 
-// Reads the guest's messages until its MSG_CAUGHT_UP is whole or it closes.
-void awaitCaughtUp(int s) {
+// Reads the guest's messages until its MSG_CAUGHT_UP is whole (true) or it
+// closes.
+bool awaitCaughtUp(int s) {
   std::vector<uint8_t> got;
   uint8_t buf[4096];
   for (size_t at = 0;;) {
     while (got.size() - at >= 5 && got.size() - at - 5 >= get32(got.data() + at + 1)) {
-      if (got[at] == MSG_CAUGHT_UP) return;
+      if (got[at] == MSG_CAUGHT_UP) return true;
       at += 5 + get32(got.data() + at + 1);
     }
     const ssize_t r = recv(s, buf, sizeof buf, 0);
-    if (r <= 0) return;
+    if (r <= 0) return false;
     got.insert(got.end(), buf, buf + r);
   }
 }
@@ -110,7 +113,7 @@ void awaitCaughtUp(int s) {
 // join has ended without), then plays the script, and reads whatever the
 // guest sends until it closes. Every wait is for the guest: a join that
 // needs more than the script says waits only for the host's close.
-void serve(const Fixture& f, const Script& s) {
+void serve(const Fixture& f, Script& s) {
   int c = -1;
   while (c < 0) {
     pollfd fds[3] = {{f.listener, POLLIN, 0}, {f.asks, POLLIN, 0}, {f.joined[0], POLLIN, 0}};
@@ -121,7 +124,7 @@ void serve(const Fixture& f, const Script& s) {
   }
   if (s.state) sendAll(c, s.changed.empty() ? f.state : s.changed);
   sendAll(c, s.before);
-  if (s.awaits) awaitCaughtUp(c);
+  s.caughtUp = s.awaits && awaitCaughtUp(c);
   sendAll(c, s.after);
   if (!s.playsOn) shutdown(c, SHUT_WR);
   uint8_t buf[4096];
@@ -204,6 +207,14 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   return s;
 }
 
+// What the player is shown: printable text (and the lines of a box); a
+// host's words show only as this side's own text, so none of its other
+// bytes reach it.
+void checkShown(const char* text) {
+  for (const char* c = text; *c; c++)
+    if ((*c < 0x20 || *c > 0x7E) && *c != '\n') __builtin_trap();
+}
+
 Net g_net;
 
 }  // namespace
@@ -218,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   g_now += 1000000;
   drainDatagrams(f.asks);
-  std::thread host(serve, std::cref(f), std::cref(script));
+  std::thread host(serve, std::cref(f), std::ref(script));
   Net* n = &g_net;
   const std::string address = "127.0.0.1:" + std::to_string(f.port);
   // Unanswered, the question is waited for half the join's time: 10 ms.
@@ -231,10 +242,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (net_next_frame(n, static_cast<uint16_t>(i), &p1, &p2)) net_after_frame(n, f.guest);
     }
   }
+  checkShown(n->status);
   char text[512];
   net_join_failure_text(n, address.c_str(), text, sizeof text);
+  checkShown(text);
   net_close(n);
   host.join();
+  if (joined && script.caughtUp) g_caughtUp++;
   char sink[16];
   while (read(f.joined[0], sink, sizeof sink) > 0) {
   }
