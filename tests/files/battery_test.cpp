@@ -3014,10 +3014,10 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
                           "write, with room for a file, before you end the game: its end writes them there then."),
                 std::string::npos)
           << told;
+      // The end writes the play the last save could not, changed since or not.
       ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-      gameWrites(5, 10);
       const std::string end = exitNote();
-      EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << end << out();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << end << out();
       EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
     }
     sramUnlockFolder();
@@ -3085,4 +3085,33 @@ TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
   gameSaves(5, 9);
   EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << out();
   EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+}
+
+TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
+  // Such a rescue, written after the other copy's last save, would win over
+  // that copy's newer play at the next start.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  writeBytes(srm, saveWith(4));
+  {
+    Copy other(false);
+    ASSERT_TRUE(other.locked) << other.notice;
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+    writeBytes(srm, saveWith(7));  // the other copy saves
+    const std::string end = exitNote();
+    EXPECT_EQ(end, "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not "
+                   "save the battery RAM: the saved games are as that copy wrote them.\nIts play had not changed the "
+                   "saved games.");
+    EXPECT_FALSE(exists(rescued)) << end;
+    sramUnlockFolder();
+  }
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 7) << sramStartNote();
 }
