@@ -50,13 +50,22 @@ bool holdsWhatWasWritten(const Battery& b, const char* name) {
          bytes == b.fileBytes;
 }
 
-// Whether the folder of name (relative to the game's folder) is there.
-bool folderOf(const char* name) {
+int folderProblem(const char* name) {
   const char* slash = strrchr(name, '/');
-  if (!slash) return true;
-  std::string dir(name, (size_t)(slash - name) + 1);
+  if (!slash) return 0;
+  // A folder this user may not look into tells only by its files.
   struct stat st;
-  return fstatat(baseFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  if (fstatat(baseFd(), name, &st, 0) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  std::string dir(name, (size_t)(slash - name) + 1);
+  if (fstatat(baseFd(), dir.c_str(), &st, 0) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// A folder this user cannot reach is there for all this copy knows.
+bool folderOf(const char* name) {
+  const int err = folderProblem(name);
+  return err != ENOENT && err != ENOTDIR;
 }
 
 // ---------------------------------------------------------------- a save

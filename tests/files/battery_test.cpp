@@ -3115,3 +3115,35 @@ TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
   loadSram(snes);
   EXPECT_EQ(ram()[5], 7) << sramStartNote();
 }
+
+TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndItsPlayIsKept) {
+  // As a user (where the suite runs as root, the start runs as "nobody").
+  ScopedHome scoped;
+  const std::string game = dir + "reach/", locked = dir + "locked/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  writeBytes(locked + "qvz3.srm", saveWith(4));
+  ASSERT_EQ(symlink((locked + "qvz3.srm").c_str(), (game + "qvz3.srm").c_str()), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown((game + "qvz3.srm").c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const std::string seen = inChild(true, [&] {
+    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    return start + "\nrescued " + std::to_string(exists(rescued) ? (int)(uint8_t)fileText(rescued)[5] : -1);
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(seen, game + "qvz3.srm is a link to " + locked + "qvz3.srm, in a folder this user cannot reach "
+                  "(Permission denied): the game starts without saved games.\nWhile that folder cannot be reached, "
+                  "the saves of this session are written to " + rescued + " instead.\nrescued 9");
+  EXPECT_EQ((uint8_t)fileText(locked + "qvz3.srm")[5], 4);
+}
