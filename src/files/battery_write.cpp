@@ -239,8 +239,9 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   if (writeWhereNone(b, ram, real)) {
     printf("%s; no rescue file can be made (%s), and no file was there: the battery RAM is written there\n",
            why.printed.c_str(), cannot.c_str());
-    const std::string text = why.because + ", and no rescue file can be made (" + cannot + ").\nAs there was no " +
-                             "file at " + shown(real) + ", they were written there.";
+    const std::string text = "This copy does not write " + shown(real) + " (" + keptWhy(k.why) +
+                             "), and no rescue file can be made (" + cannot + ").\nAs there was no file at " +
+                             shown(real) + ", your saved games were written there.";
     dropFailures(b);
     addNote(b, false, text.c_str());
     tellDuringPlay(b, text);

@@ -3004,7 +3004,9 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
     const std::string told = sramTakePlayNote();
     if (!r.batteryThere) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
-      EXPECT_NE(told.find("As there was no file at " + srm + ", they were written there."), std::string::npos) << told;
+      EXPECT_EQ(told, "This copy does not write " + srm + " (the folder could not be locked against a second copy), and "
+                      "no rescue file can be made (No such file or directory).\nAs there was no file at " + srm +
+                      ", your saved games were written there.");
       gameWrites(5, 10);
       exitNote();
       EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
