@@ -1891,39 +1891,45 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   writeFile(h + "test.go", "");
   ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
 
-  // Setup killed in its build; the build goes on without it, and holds the
-  // lock: the next setup and the test command each wait until it ends,
-  // saying so, and neither configures meanwhile.
-  startInBackground(at +
-                        "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
-                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done; touch '" + h + "orphan.ended'\" '" +
-                        p.co + "scripts/setup'",
-                    h + "killed");
-  ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
-  const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
-  struct {
-    const char* name;
-    std::string command, waits;
-  } waiting[] = {
-      {"setup2", p.co + "scripts/setup", "A build that ./scripts/setup (process "},
-      {"test2", p.co + "scripts/test", "scripts/test: a build that ./scripts/setup (process "},
-  };
-  for (const auto& w : waiting) {
-    startInBackground(at + "'" + w.command + "'", h + w.name);
-    bool said = false;
-    for (int i = 0; i < 60000 && !said && !exists(h + w.name + ".done"); i++) {
-      said = has(readFile(h + w.name + ".out"), w.waits);
-      if (!said) usleep(10000);
+  // Setup or the test command killed in its build; the build goes on
+  // without it, and holds the lock: the next setup and the test command
+  // each wait until it ends, saying so, and neither configures meanwhile.
+  for (const char* killed : {"setup", "test"}) {
+    SCOPED_TRACE(std::string("./scripts/") + killed + " killed");
+    const std::string k = h + killed + "-killed", go = k + ".go", holder = std::string("./scripts/") + killed + " (process ";
+    startInBackground(at + "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + k +
+                          "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" '" + p.co + "scripts/" + killed + "'",
+                      k);
+    ASSERT_TRUE(waitForFile(k, "the build of the one killed"));
+    const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
+    struct {
+      const char* name;
+      std::string waits, goesOn;
+    } waiting[] = {
+        {"setup", "A build that " + holder, "That build ended; setup goes on.\n"},
+        {"test", "scripts/test: a build that " + holder, "scripts/test: that build ended; this run goes on.\n"},
+    };
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      startInBackground(at + "'" + p.co + "scripts/" + w.name + "'", name);
+      bool said = false;
+      for (int i = 0; i < 60000 && !said && !exists(name + ".done"); i++) {
+        said = has(readFile(name + ".out"), w.waits);
+        if (!said) usleep(10000);
+      }
+      const std::string out = readFile(name + ".out");
+      EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
+      EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
     }
-    const std::string out = readFile(h + w.name + ".out");
-    EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
-    EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
+    writeFile(go, "");
+    ASSERT_TRUE(waitForFile(k + ".done", "the build of the one killed"));
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      ASSERT_TRUE(waitForFile(name + ".done", name));
+      EXPECT_TRUE(has(readFile(name + ".out"), w.goesOn)) << readFile(name + ".out");
+    }
+    EXPECT_TRUE(has(readFile(k + "-setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(k + "-setup.out");
   }
-  writeFile(h + "orphan.go", "");
-  for (const char* name : {"killed", "setup2", "test2"}) ASSERT_TRUE(waitForFile(h + name + ".done", name));
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "That build ended; setup goes on.\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "test2.out"), "scripts/test: that build ended; this run goes on.\n")) << readFile(h + "test2.out");
 }
 
 // The game is started where setup was, so that a FILE named relative to
