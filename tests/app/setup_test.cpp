@@ -2029,12 +2029,16 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
   struct {
     const char* name;
     const char* args;
-    const char* status;  // the game's, as it names its files
+    const char* status;  // the game's, as it names its files ("": a game that knows no such option)
     bool removed;        // the player's files it named are gone
+    const char* why;     // why the game cannot name them
   } cases[] = {
-      {"kept", "--uninstall", "0", false},
-      {"purged", "--uninstall --purge", "0", true},
-      {"the game fails", "--uninstall --purge", "1", false},
+      {"kept", "--uninstall", "0", false, ""},
+      {"purged", "--uninstall --purge", "0", true, ""},
+      {"the game fails", "--uninstall --purge", "1", false, "the program there failed, with status 1"},
+      {"an earlier version", "--uninstall --purge", "", false,
+       "the program there is an earlier version of the game, which cannot name them; ./scripts/setup installs this checkout's "
+       "there, which can"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2045,10 +2049,10 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
       writeFile(f, "kept");
     writeFile(rescue + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
                                                  "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
-    out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " ");
+    out = p.setup(c.args, &status, *c.status ? "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " " : "");
     EXPECT_EQ(status, 0) << out;
     const std::string dir = p.dir.substr(0, p.dir.size() - 1);
-    if (!strcmp(c.status, "0")) {
+    if (!*c.why) {
       const std::string heading = c.removed ? "removing your saved games, settings and ROM of " + dir + ", as the game names them:\n"
                                             : "Your saved games, settings and ROM of " + dir +
                                                   " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):\n";
@@ -2057,8 +2061,8 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
           << out;
       EXPECT_FALSE(exists(p.dir + "qvz3.log")) << out;
     } else {
-      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (the program there failed, with status 1), so setup removes "
-                           "none of your saved games, settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
+      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (" + c.why + "), so setup removes none of your saved games, "
+                           "settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
           << out;
     }
     EXPECT_EQ(exists(p.dir + "qvz3.srm"), !c.removed) << out;
