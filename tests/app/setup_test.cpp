@@ -743,6 +743,12 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
                            " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):" + named))
       << out;
 
+  // What the record names stays the player's choice: a name there of a
+  // file outside the folder and the home folder is not removed by a purge.
+  mkdir((p.home + "precious").c_str(), 0755);
+  writeFile(p.home + "precious/qvz3.srm", "mine");
+  ASSERT_EQ(system(("printf 'own player\\tthe saved games\\t%s\\n' '" + p.home + "precious/qvz3.srm' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+
   // A launcher and an entry that start another copy stay.
   out = p.setup("--prefix '" + p.home + "other'", &status);
   ASSERT_EQ(status, 0) << out;
@@ -764,6 +770,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   // The program went with the first uninstall: the record names them as
   // the game did then.
   EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
+  EXPECT_EQ(readFile(p.home + "precious/qvz3.srm"), "mine") << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
   EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
