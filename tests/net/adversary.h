@@ -865,6 +865,14 @@ inline Verdict play(Trial run) {
            (v.friendIn ? ", and a visit took " + std::to_string(v.friendWorst) : ""));
     if (v.friendCharged) fail("the friend's address was charged");
   }
+  // An honest guest alone costs the host's game 1% where its question is
+  // answered, and no more than the game's waits (4 s) where it is not (the
+  // passes' rounding: 2 frames).
+  const Shape& on = run.friendPlan.line;
+  const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
+  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4 * 60) + 2;
+  if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
+    fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
   if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&
       (v.friendIn == 0 || v.friendWorst > 2))
     fail("the earlier build's friend was first in at try " + std::to_string(v.friendIn) + " of " +
