@@ -43,13 +43,6 @@ struct Peer {
   bool answered = false, caughtUp = false;
 };
 
-// The hash a guest confirms a state with, outside the coverage the fuzzer
-// follows: its loop is the same for every state and would cost as much as
-// the rest of a run.
-__attribute__((noinline, no_sanitize("coverage"))) uint32_t stateHash(const uint8_t* payload, uint32_t len) {
-  return fnv1a32(payload, len);
-}
-
 // Reads the whole messages that came since the last look. What a guest of
 // this build takes from a host must hold: the state names the host's
 // delay, the frames of the catch-up come in order, each naming no fewer
