@@ -144,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  ASSERT_EQ(system(("touch -d '2024-03-01 08:00:00' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00' '" + co +
-                    "game/qvz3.srm'").c_str()),
+  // Saved within one second: the times say which is which all the same.
+  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.75' '" +
+                    co + "game/qvz3.srm'").c_str()),
             0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
@@ -156,7 +157,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
   EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
-                          "saved 2024-04-01 09:00:00, this one 2024-03-01 08:00:00; the game plays the one in " +
+                          "saved 2024-04-01 09:00:00.7, this one 2024-04-01 09:00:00.2; the game plays the one in " +
                           dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
@@ -787,6 +788,9 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   std::string out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(has(out, "started ")) << out;
+  // Its first line says so already.
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_TRUE(has(first, " and says how to start it (there is no display here to start it on)") && !has(first, "starts it")) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + p.dir.substr(0, p.dir.size() - 1))) << out;
   EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
                        "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
@@ -796,6 +800,7 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  EXPECT_TRUE(has(out.substr(0, out.find('\n')), " and starts it")) << out;
 }
 
 TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
@@ -1097,7 +1102,10 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
     EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, 4 minutes with 4 jobs where it was measured, on 15 cores "
+                       "at a load of 10 to 21; longer on a busier machine), installs"),
+              &c == &cases[0])
+        << out;
     EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
@@ -2085,7 +2093,9 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
        "x", "nothing", "", false, false},
       {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
-      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, false},
+      // A folder gone whose file came here could as well be a copy of it
+      // holding the same saves: the game does not take it for this one's.
+      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, true},
       {"another folder's, which is there", h + "q3/", FILE_THERE, h + "disk/", h + "disk/qvz3.srm", held, "", false, true},
       {"a place gone, but another file", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", "3 bytes, CRC-32 00000000", "", false, true},
       {"no rescue yet", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", true, true},

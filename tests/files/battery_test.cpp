@@ -2957,3 +2957,115 @@ TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsS
       << end;
   EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
 }
+
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNotThereOrIsToldWithTheStepThatKeepsIt) {
+  // A lock that cannot be used, and a home folder that is not there: a
+  // battery file that is not there either takes the play (and, made by this
+  // copy, the later saves); one that is there is left as it is, and the
+  // player is told the step that keeps the play. Taking it, the end keeps it.
+  const std::string lock = dir + "qvz3.lock", home = dir + "nohome/", rescued = home + "qvz3-rescued.srm";
+  struct {
+    const char* name;
+    bool batteryThere;
+  } rows[] = {{"no battery file there", false}, {"a battery file there", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    setenv("HOME", home.c_str(), 1);
+    remove(srm.c_str());
+    if (r.batteryThere) writeBytes(srm, saveWith(4));
+    ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session cannot be kept elsewhere either: the home folder " +
+                                       home + " cannot keep them (No such file or directory)."),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    if (!r.batteryThere) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
+      EXPECT_NE(told.find("As there was no file at " + srm + ", they were written there."), std::string::npos) << told;
+      gameWrites(5, 10);
+      exitNote();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
+    } else {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file there was written";
+      EXPECT_NE(told.find("They were not written. To keep them, make the home folder " + home + " one this user may "
+                          "write, with room for a file, before you end the game: its end writes them there then."),
+                std::string::npos)
+          << told;
+      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+      gameWrites(5, 10);
+      const std::string end = exitNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << end << out();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
+    }
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    system(("rm -rf '" + home + "'").c_str());
+  }
+}
+
+TEST_F(FolderLockInPlay, AStartThatMayNotWriteTheBatteryFileNamesTheRescueItsSavesGoTo) {
+  // Setup holds the folder, and the home folder holds a rescue of it: the
+  // start plays on from it and saves there, or (the battery file saved since)
+  // plays from the file and saves to a new rescue; the notice names the one.
+  const std::string first = dir + "home/qvz3-rescued.srm", second = dir + "home/qvz3-rescued2.srm";
+  const std::vector<uint8_t> held = saveWith(4);
+  struct {
+    const char* name;
+    bool fileChangedSince;
+    uint8_t plays;
+    std::string savesTo, notMade;
+  } rows[] = {{"the rescue is played on from", false, 8, first, second},
+              {"the battery file is newer", true, 4, second, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, held);
+    leaveRescue(dir + "home/", dir, 8, r.fileChangedSince ? "other bytes" : std::string(held.begin(), held.end()));
+    if (r.fileChangedSince) setWritten(first, time(nullptr) - 60);
+    SetupHolds setup(dir);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + r.savesTo + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], r.plays) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(r.savesTo)[5], 9) << out();
+    if (!r.notMade.empty()) {
+      EXPECT_FALSE(exists(r.notMade));
+    }
+    exitNote();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    system(("rm -f '" + dir + "home/'qvz3-rescued*").c_str());
+  }
+}
+
+TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
+  // Root may write any folder: it locks the folder and saves to its battery
+  // file, not to a rescue of its own.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
+  ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  baseRelease();
+  std::string home, owner;
+  EXPECT_FALSE(sramKeptInHome(&home, &owner));
+  writeBytes(srm, saveWith(4));
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 4) << sramStartNote();
+  EXPECT_EQ(sramStartNote(), "");
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 9);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << out();
+  EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+}
