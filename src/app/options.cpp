@@ -199,6 +199,7 @@ constexpr Option OPTIONS[] = {
     {"-h", 0, nullptr, [](const Use& u) { u.cl->help = true; return 0; }},
     {"--help", 0, nullptr, [](const Use& u) { u.cl->help = true; return 0; }},
     {"--version", 0, nullptr, [](const Use& u) { u.cl->version = true; return 0; }},
+    {"--list-own-files", 0, nullptr, [](const Use& u) { u.cl->listOwnFiles = true; return 0; }},
     {"--host", 0, nullptr, hostGame},
     {"--delay", 1, NEEDS_VALUE, inputDelay},
     {"--join", 1, NEEDS_VALUE, [](const Use& u) { g_netJoin = u.next[0]; return 1; }},
@@ -285,6 +286,8 @@ const char* usageText() {
          "  --audio-old             the old 800-samples-a-frame audio path\n"
          "  --no-console-filter     the console DAC filter off\n"
          "  -h, --help, --version   this help; the version and the build's commit\n"
+         "  --list-own-files        for scripts/setup: the files of this folder's, in\n"
+         "                          the folder and in the home folder (NUL-separated)\n"
          "\n"
          "Online co-op:\n"
          "  --host [PORT] [--delay N]  host a game (TCP port %d unless given), input\n"

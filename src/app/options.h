@@ -30,6 +30,7 @@ struct CmdLine {
   const char* importPath;  // --import value
   bool help;               // --help: the usage text, and nothing else is done
   bool version;            // --version
+  bool listOwnFiles;       // --list-own-files (for scripts/setup): this folder's files, and nothing else is done
   // One line per ignored argument or unusable value, for start-up to print
   // once standard output has its place.
   char warnings[CMDLINE_MAX_WARNINGS][160];

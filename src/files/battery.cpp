@@ -169,13 +169,15 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
     const bool kept = k.shared && !lockRetried(b, k);
-    if (kept && keptToRescue(k.why)) {
+    if (kept && (ram != b.written || b.keptUnsaved)) {
       ok = saveKeptOut(b, k, ram);
       if (ok) b.written = ram;
     } else if (kept) {
+      // Nothing played since the last save to the rescue (or since the
+      // start): the start box said this copy might save, the end says that
+      // nothing was left to.
       printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
-      // The start box said this copy might save; the end says whether it did.
-      if (k.sharedAtStart) addNote(b, false, notSavedNote(k, ram != b.written).c_str());
+      if (k.sharedAtStart && b.rescue.name.empty()) addNote(b, false, notSavedNote(k).c_str());
     } else {
       ok = writeBattery(b, k, ram);
       if (ok) b.written = ram;
@@ -193,7 +195,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   Lock& k = g_lock;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
-  if (n <= 0 || (k.shared && !k.retry && !keptToRescue(k.why))) return;
+  if (n <= 0) return;
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
@@ -208,7 +210,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   }
   if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
   if (k.shared && !lockRetried(b, k)) {
-    if (keptToRescue(k.why)) saveKeptOut(b, k, b.seen);
+    b.keptUnsaved = !saveKeptOut(b, k, b.seen);
     b.written = b.seen;
     return;
   }

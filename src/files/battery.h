@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Snes;
 
@@ -121,6 +122,48 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 // to a rescue file in the home folder. note receives what the player must be
 // told ("" when nothing). False when the battery RAM could not be written.
 bool saveSram(Snes* snes, char* note, size_t noteSize);
+
+// ---- whose a rescue is ----
+// A rescue file's record, as it is kept beside it: the game's folder and the
+// battery file it stands in for (both by their whole paths, as printed), and
+// what that file held when the rescue began (its size and CRC-32).
+struct SramRescueRecord {
+  std::string folder{}, battery{};
+  bool held = false;
+  size_t heldSize = 0;
+  uint32_t heldCrc = 0;
+};
+// What a record is weighed against: the battery file the name leads to now,
+// by its whole path, and what it holds now (held: a save was loaded from it).
+struct SramRescueHere {
+  std::string battery{};
+  bool held = false;
+  size_t heldSize = 0;
+  uint32_t heldCrc = 0;
+};
+enum class SramRescueOf {
+  NotYet,       // empty: its name was taken for a write that did not happen
+  ThisFolder,   // its record names this folder or this battery file, by whatever path leads there now
+  CouldBeOther, // its record's folder and file are gone, and the battery file here holds what that one held:
+                // this folder moved there, or a copy of it holding the same saves
+  OtherFolder,  // a whole record of another folder: there, gone, or out of this user's reach
+  NoRecord,     // no record beside it, or one that is not a record
+};
+// The one rule of whose a rescue is (docs/files.md, "Which rescues are this
+// folder's"), seen from the game's folder held and here: only ThisFolder is
+// ever played on from, written or removed by this folder's game. record is
+// null when the rescue has none; bytes is the rescue file's size.
+SramRescueOf sramRescueWhose(const SramRescueRecord* record, size_t bytes, const SramRescueHere& here);
+// Why the place at path cannot be looked at: 0 when it is there, ENOENT or
+// ENOTDIR when it is not, EACCES when this user may not reach it, ...
+int sramPlaceProblem(const std::string& path);
+// Every rescue file in the home folder and whose it is, by the same rule,
+// seen from the game's folder and its battery file as they are now.
+struct SramHomeRescue {
+  std::string path, record;  // the rescue file and its record, by their whole paths
+  SramRescueOf of = SramRescueOf::NoRecord;
+};
+std::vector<SramHomeRescue> sramHomeRescues();
 
 // ---- leftovers of killed copies ----
 // Removes what a rescue write in the home folder left in a process that

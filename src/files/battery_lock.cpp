@@ -88,20 +88,23 @@ static bool setupInstalls() {
   return held;
 }
 
-bool keptToRescue(Kept why) {
-  return why == Kept::Setup || why == Kept::SetupChanged || why == Kept::Unlockable || why == Kept::LostLock ||
-         why == Kept::LostToSetup;
+bool anotherCopyWrites(Kept why) {
+  return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
 }
 
 // Where the saves of a copy that may not write the battery file go, as it
-// is told when it finds so: promised only when the home folder can take a
+// is told when it finds so (at start, b null: the rescue the start will play
+// on from, or a new one): promised only when the home folder can take a
 // file.
-static std::string keptMeanwhile() {
+static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
   std::string cannot;
-  const std::string to = nextRescuePath(&cannot);
+  const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
+                                                                                    : nextRescuePath(&cannot);
   if (!to.empty())
-    return "the saves of this session are written to " + printable(to.c_str()) +
-           " instead, and the game plays on from them at its next start.";
+    return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
+           (anotherCopyWrites(why) ? "the next start plays on from whichever of them and the battery file was saved "
+                                     "last, and keeps the other."
+                                   : "the game plays on from them at its next start.");
   return "the saves of this session cannot be kept elsewhere either: " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
@@ -142,12 +145,11 @@ bool lockStillHeld(Battery& b, Lock& k) {
   k.shared = true;
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
   const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
-                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile()});
-  // A play kept in a rescue is told by the rescue's own note at the end.
-  if (!keptToRescue(k.why)) addNote(b, false, text.c_str());
+                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile(k.why, &b)});
+  // The play kept in a rescue is told by the rescue's own note at the end.
   b.playNote = text;
-  printf("%s: removed or replaced while the game ran; %s: %s\n", path.c_str(),
-         keptToRescue(k.why) ? "the battery file is not written" : "battery RAM not saved", keptWhy(k.why).c_str());
+  printf("%s: removed or replaced while the game ran; the battery file is not written: %s\n", path.c_str(),
+         keptWhy(k.why).c_str());
   return false;
 }
 
@@ -183,11 +185,11 @@ bool lockRetried(Battery& b, Lock& k) {
     // Setup's install puts the saved games of an older place here.
     k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
     if (!same)
-      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not save\n",
-             path.c_str());
+      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not write it, "
+             "and its saves go on to its rescue file\n", path.c_str());
     else
-      printf("%s: free now, but %s was written since this copy started; this copy does not save\n", path.c_str(),
-             savedAside.c_str());
+      printf("%s: free now, but %s was written since this copy started; this copy does not write the battery file, "
+             "and its saves go on to its rescue file\n", path.c_str(), savedAside.c_str());
     return false;
   }
   k.retry = false;
@@ -252,7 +254,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
                 .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err),
-                .meanwhile = keptToRescue(k.why) ? keptMeanwhile() : ""});
+                .meanwhile = keptMeanwhile(k.why)});
   snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }

@@ -77,18 +77,7 @@ static std::vector<std::string> olderTargets(const char* path) {
   return names;
 }
 
-// Renames from to to only where to holds nothing: never over a file.
-static bool renameNoReplace(const char* from, const char* to) {
-  if (renameat2(baseFd(), from, baseFd(), to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system that cannot tell: looked at first.
-  struct stat st;
-  if (fstatat(baseFd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
-    errno = EEXIST;
-    return false;
-  }
-  return renameat(baseFd(), from, baseFd(), to) == 0;
-}
+static bool renameNoReplace(const char* from, const char* to) { return renameNoReplaceAt(baseFd(), from, to); }
 
 // The name the battery file at path takes when it is set aside as older
 // saves now (for the start's note).

@@ -66,15 +66,10 @@ struct Note {
   std::string text;
 };
 
-// What a rescue's record is weighed against (docs/files.md, "Which rescues
-// are this folder's"): the battery file the name leads to now, by its whole
-// path, and what it holds now.
-struct RescueOwner {
-  std::string battery;
-  bool held = false;
-  size_t heldSize = 0;
-  uint32_t heldCrc = 0;
-};
+// What a rescue's record is weighed against (battery.h).
+using RescueOwner = SramRescueHere;
+using RescueRecord = SramRescueRecord;
+using RescueOf = SramRescueOf;
 
 // A file in the home folder that holds the saves while the battery file
 // cannot take them.
@@ -131,6 +126,13 @@ struct Battery {
   std::string rescueTold, rescueNote;
   bool goneSeen;  // the folder's removal was seen (and the saves kept at once)
   bool lockRetaken;  // the lock file was gone and locked again since the last write
+  // The last save of a copy that may not write the battery file failed: the
+  // save at the end tries again, changed or not.
+  bool keptUnsaved;
+  // This copy may not write the battery file and wrote it all the same, as
+  // the one place left for its play (no rescue could be made, and no file
+  // was there): it is the only file this copy writes there.
+  bool keptMade;
   std::vector<Note> notes;
   // What the player must be told during play ("" when nothing), what was
   // told during play already (each is told once), and where the saves are
@@ -158,7 +160,7 @@ enum class Kept {
 enum class LockSays {
   Why,       // the output's few words for why this copy does not write
   Found,     // the box when this copy finds it may not write: at start, or when its lock file was removed in play
-  NotSaved,  // the box at the end of a copy that never saved
+  NotSaved,  // the box at the end of a copy that never saved, its play having changed nothing
   TookOver,  // the box at the end of a copy that took the folder over
 };
 struct LockTextOf {
@@ -167,7 +169,6 @@ struct LockTextOf {
   std::string path{};     // the lock file, as shown (Found)
   std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
   std::string at{};       // the clock when this copy took over (TookOver)
-  bool changed = false;   // this copy's play changed the saved games (NotSaved)
   std::string meanwhile{};  // where this copy's saves go instead (Found, for a copy whose play is kept aside)
 };
 
@@ -189,26 +190,11 @@ struct Lock {
   // When this copy took the folder over from another (0 while it has not).
   time_t tookOverAt = 0;
 };
-struct RescueRecord {
-  std::string folder, battery;
-  bool held;
-  size_t heldSize;
-  uint32_t heldCrc;
-};
-
-// Whose a rescue in the home folder is, by its record.
-enum class RescueOf {
-  NotYet,       // empty: its name was taken for a write that did not happen
-  ThisFolder,   // this folder's or this battery file's, wherever its name leads now
-  OtherFolder,  // a whole record of another folder
-  NoRecord,     // no record beside it, or one that is not a record
-};
-
 // A rescue file of an earlier session, and whose it is.
 struct FoundRescue {
   bool found = false;
   RescueOf of = RescueOf::ThisFolder;
-  bool otherFolderThere = false;  // OtherFolder: the folder its record names is there
+  int folderProblem = 0;  // OtherFolder, CouldBeOther: why the folder its record names cannot be looked at (0: it is there)
   std::string name, path;
   RescueRecord record{};
   std::vector<uint8_t> bytes;
@@ -225,6 +211,9 @@ struct RescueWhy {
   // What follows the sentence when the saves were kept elsewhere.
   std::string so = ", so your saved games could not be written there";
   std::string battery;  // the battery file the rescue stands in for
+  // What keeps the play where the home folder cannot take it either ("":
+  // nothing this copy can say).
+  std::string keep{};
 };
 
 // ---------------------------------------------------------------- the start
@@ -274,7 +263,7 @@ RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
 RescueWhy becauseKeptOut(Kept why, const char* real);
 const char* lockProblem(int err);
 std::string clockText(time_t at);
-std::string notSavedNote(const Lock& k, bool changed);
+std::string notSavedNote(const Lock& k);
 
 // ---- battery_older.cpp
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
@@ -293,27 +282,39 @@ std::string recordName(const std::string& rescue);
 void retireRescue(Battery& b, const char* batteryShown);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+// The same for the battery file as it is now; real receives the file its
+// name leads to (relative to the folder), holds what it holds (null: it is
+// not read, and no rescue is taken for one that may be a copy's).
+RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
+// Why no rescue file of bytes can be made now ("" when one can).
+std::string rescueCannotBeMade(size_t bytes);
 std::string rescueWrittenSinceStart(const Battery& b);
 std::string savesMeanwhile(const std::string& whileText);
 
 // ---- battery_lock.cpp
 bool lockStillHeld(Battery& b, Lock& k);
-// This copy may not write the battery file for a reason that is not another
-// copy of the game writing it (setup holds the folder, the lock cannot be
-// used): its play is its own, kept in a rescue file.
-bool keptToRescue(Kept why);
+// This copy may not write the battery file because another copy of the game
+// may be writing it (else setup holds the folder, or the lock cannot be
+// used): the next start weighs this copy's rescue against that copy's saves.
+bool anotherCopyWrites(Kept why);
 bool lockRetried(Battery& b, Lock& k);
+
+// The rescue file a start of this copy would write its saves to: the one of
+// this folder it plays on from, else the first free name ("" when none can
+// be made: why says why).
+std::string startsRescuePath(std::string* why);
 
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
 bool folderOf(const char* name);
 bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
-// A save of a copy that may not write the battery file (keptToRescue): to
-// this copy's rescue file.
+// A save of a copy that may not write the battery file: to this copy's
+// rescue file; where the home folder cannot take one, to the battery file
+// when there is none, or told with what keeps the play.
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
 
 }  // namespace sram

@@ -144,6 +144,21 @@ void retireRescue(Battery& b, const char* batteryShown) {
   b.titleNote.clear();
 }
 
+RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
+  // The battery file as a start finds it: where its name leads, and what it
+  // holds when that is a file.
+  char to[1300], why[128];
+  std::vector<uint8_t> bytes;
+  const int dir = baseFd();
+  struct stat st;
+  const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
+                    S_ISREG(st.st_mode);
+  const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
+  if (real) *real = file ? to : kBatteryName;
+  if (holds) *holds = bytes;
+  return rescueOwner(batteryFor(file ? to : kBatteryName), read ? &bytes : nullptr);
+}
+
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds) {
   RescueOwner o{battery};
   if (holds && !holds->empty()) {
@@ -161,26 +176,57 @@ static bool leadsTo(const std::string& path, const struct stat& st) {
   return !path.empty() && stat(path.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
 }
 
-static bool notThere(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+static std::string folderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-// Whose the rescue recorded as r is: this folder's by its folder or its
-// battery file, by text or by where the path leads now, or by a place that
-// is gone and whose file came here holding what it held then.
-static RescueOf recordOf(const RescueRecord& r, const RescueOwner& o) {
-  struct stat folder, battery;
+// Whether the battery file a record names is the battery file here by
+// another path (a link on the way, "./" or "../"). A file of several names
+// is so only in this same folder: a copy of the folder made with hard links
+// (cp -al) holds the very file under its own name until either copy saves.
+static bool sameBatteryFile(const std::string& recorded, const std::string& here) {
+  struct stat a, b;
+  if (recorded.empty() || stat(recorded.c_str(), &a) != 0 || stat(here.c_str(), &b) != 0 || a.st_dev != b.st_dev ||
+      a.st_ino != b.st_ino)
+    return false;
+  if (a.st_nlink <= 1) return true;
+  struct stat folder;
+  return stat(folderPart(here).c_str(), &folder) == 0 && leadsTo(folderPart(recorded), folder) &&
+         recorded.substr(recorded.rfind('/') + 1) == here.substr(here.rfind('/') + 1);
+}
+
+}  // namespace sram
+
+using namespace sram;
+
+int sramPlaceProblem(const std::string& path) {
+  struct stat st;
+  if (path.empty()) return ENOENT;
+  return stat(path.c_str(), &st) == 0 ? 0 : errno;
+}
+
+SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const SramRescueHere& o) {
+  if (bytes == 0) return RescueOf::NotYet;
+  if (!r) return RescueOf::NoRecord;
+  struct stat folder;
   const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
-  const bool batteryKnown = stat(o.battery.c_str(), &battery) == 0;
-  if (r.folder == printable(g_base) || (folderKnown && leadsTo(r.folder, folder))) return RescueOf::ThisFolder;
-  if (r.battery == printable(o.battery.c_str()) || (batteryKnown && leadsTo(r.battery, battery)))
+  if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder))) return RescueOf::ThisFolder;
+  if (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))
     return RescueOf::ThisFolder;
-  if (notThere(r.folder) && notThere(r.battery) && r.held && o.held && r.heldSize == o.heldSize &&
-      r.heldCrc == o.heldCrc)
-    return RescueOf::ThisFolder;
+  // A folder this user may not reach is there for all this copy knows:
+  // another folder's, whatever its file held.
+  auto gone = [](const std::string& path) {
+    const int err = sramPlaceProblem(path);
+    return err == ENOENT || err == ENOTDIR;
+  };
+  if (gone(r->folder) && gone(r->battery) && r->held && o.held && r->heldSize == o.heldSize &&
+      r->heldCrc == o.heldCrc)
+    return RescueOf::CouldBeOther;
   return RescueOf::OtherFolder;
 }
+
+namespace sram {
 
 // Every rescue file in the home folder, the newest first, each with whose
 // it is: the newest of this folder's is the one weighed against the battery
@@ -201,16 +247,11 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
     r.path = homeNow() + name;
     r.written = st.st_mtim;
     r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    if (!readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) ||
-        !parseRecord(std::string(text.begin(), text.end()), &r.record))
-      r.of = RescueOf::NoRecord;
-    else
-      r.of = recordOf(r.record, owner);
-    if (r.of == RescueOf::OtherFolder) {
-      struct stat there;
-      r.otherFolderThere = stat(r.record.folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode);
-    }
-    if (st.st_size == 0) r.of = RescueOf::NotYet;
+    const bool recorded = readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+                          parseRecord(std::string(text.begin(), text.end()), &r.record);
+    r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
+    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
+      r.folderProblem = sramPlaceProblem(r.record.folder);
     if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
     all.push_back(std::move(r));
   }
@@ -219,6 +260,18 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
                    [](const FoundRescue& a, const FoundRescue& b) { return earlier(b.written, a.written); });
   return all;
 }
+
+}  // namespace sram
+
+std::vector<SramHomeRescue> sramHomeRescues() {
+  std::vector<SramHomeRescue> all;
+  std::vector<uint8_t> bytes;
+  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
+    all.push_back({r.path, recordName(r.path), r.of});
+  return all;
+}
+
+namespace sram {
 
 // A name taken for a rescue write that was cut off (an empty file, with its
 // record or without): removed once no copy can be writing it any more.
@@ -271,8 +324,8 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   char text[4400];
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
-             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.",
-             why.because.c_str());
+             "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.%s%s",
+             why.because.c_str(), why.keep.empty() ? "" : " ", why.keep.c_str());
     printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
     return !rescueFailed(b, text);
   }
@@ -280,8 +333,8 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   if (refused.empty()) return false;
   const std::string homeShown = printable(homeNow().c_str());
   snprintf(text, sizeof text,
-           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.",
-           why.because.c_str(), homeShown.c_str(), refused.c_str());
+           "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.%s%s",
+           why.because.c_str(), homeShown.c_str(), refused.c_str(), why.keep.empty() ? "" : " ", why.keep.c_str());
   printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
          refused.c_str());
   return !rescueFailed(b, text);
@@ -376,8 +429,8 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
 // The file a rescue would take now (the first free name), for the start
 // note; "" when none can be made there (no home folder, or one that cannot
 // take a file: why says so).
-std::string nextRescuePath(std::string* why) {
-  *why = homeRefuses(kBatteryMax);
+static std::string freeRescuePath(size_t bytes, std::string* why) {
+  *why = homeRefuses(bytes);
   if (!why->empty()) return "";
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
@@ -387,6 +440,14 @@ std::string nextRescuePath(std::string* why) {
   }
   *why = "every rescue name there is taken";
   return "";
+}
+
+std::string nextRescuePath(std::string* why) { return freeRescuePath(kBatteryMax, why); }
+
+std::string rescueCannotBeMade(size_t bytes) {
+  std::string why;
+  freeRescuePath(bytes, &why);
+  return why;
 }
 
 // A rescue of this battery file that another copy made or wrote since this

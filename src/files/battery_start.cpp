@@ -99,13 +99,16 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
   }
 }
 
-static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+// What the start weighs, the battery file at real being there (present) and
+// loaded (usable), for a cartridge RAM of ramSize bytes.
+static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool present, bool usable, bool foreign,
+                            const char* real) {
   SramStartLook l{};
   l.rescueFound = rescue.found;
-  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
-  l.notOurs = b.foreign;
-  l.filePresent = found == Found::Loaded || found == Found::Refused;
-  l.fileUsable = found == Found::Loaded;
+  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == ramSize;
+  l.notOurs = foreign;
+  l.filePresent = present;
+  l.fileUsable = usable;
   std::vector<uint8_t> bytes;
   char why[128];
   const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
@@ -117,6 +120,40 @@ static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
                         (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
   return l;
+}
+
+static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  return lookAt(rescue, (size_t)snes_saveBattery(snes, nullptr), found == Found::Loaded || found == Found::Refused,
+                found == Found::Loaded, b.foreign, real);
+}
+
+// The newest rescue of this folder's, by the one rule.
+static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
+  for (const FoundRescue& r : all)
+    if (r.of == RescueOf::ThisFolder) return r;
+  return FoundRescue{};
+}
+
+std::string startsRescuePath(std::string* why) {
+  // Before the machine is made: a battery file that holds a save is of the
+  // cartridge RAM's size, and so is a rescue the start plays on from.
+  // Whose a rescue is does not hang on what the battery file holds, but for
+  // one that may be a copy's: the file is read only to weigh one of this
+  // folder's.
+  std::string real;
+  std::vector<uint8_t> bytes;
+  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
+  if (newest.found) rescueOwnerNow(&real, &bytes);
+  struct stat st;
+  const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
+  if (newest.found && !newest.bytes.empty() &&
+      sramPlanStart(lookAt(newest, newest.bytes.size(), present, usable, folderNotOurs(), real.c_str())).from ==
+          SramStartFrom::TheRescue) {
+    why->clear();
+    return newest.path;
+  }
+  return nextRescuePath(why);
 }
 
 // The game plays on from the rescue an earlier session left: it is the
@@ -252,23 +289,43 @@ static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* re
 }
 
 // A rescue whose record names another folder: that folder's start plays on
-// from it; where that folder is gone, the step to play on from it here.
+// from it. Where that folder is gone, or out of this user's reach, it may be
+// this folder's all the same (the folder moved here, its file as it was), or
+// another's (this folder a copy of it): never played on from, and named with
+// the step that plays on from it here.
 static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char* real) {
   const std::string path = printable(r.path.c_str());
   std::string folder = r.record.folder;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string kept = "Your home folder holds saved games in " + path +
                            ", kept there by an earlier session of the game's folder " + folder;
-  if (r.otherFolderThere) {
+  const int err = r.folderProblem;
+  if (err == 0) {
     printf("%s: saved games of the folder %s; not played on from here, and kept\n", path.c_str(), folder.c_str());
     addStartNote(b, kept + ". The game started from that folder plays on from them; this one keeps them as they are.");
     return;
   }
   const std::string advice = playOnFromAdvice(b, real, path);
+  const std::string step = advice.empty() ? "." : ": to play on from them here, " + advice + ".";
+  if (err != ENOENT && err != ENOTDIR) {
+    printf("%s: saved games of the folder %s, which this user cannot reach (%s); not played on from, and kept\n",
+           path.c_str(), folder.c_str(), strerror(err));
+    addStartNote(b, kept + ", which this user cannot reach now (" + strerror(err) + "). The game started from that "
+                 "folder plays on from them; this one does not, and keeps them as they are" + step);
+    return;
+  }
+  if (r.of == RescueOf::CouldBeOther) {
+    printf("%s: saved games of the folder %s, which is not there, and %s holds what its battery file held then; not "
+           "played on from, as they may be that folder's, and kept\n", path.c_str(), folder.c_str(), shown(real).c_str());
+    addStartNote(b, kept + ", which is not there now, and " + shown(real) + " holds what that folder's battery file "
+                 "held when they were kept: this folder may be that one moved here, or a copy of it. The game does "
+                 "not play on from them, as they may be that folder's, and keeps them as they are" + step);
+    return;
+  }
   printf("%s: saved games of the folder %s, which is not there; not played on from, and kept\n", path.c_str(),
          folder.c_str());
   addStartNote(b, kept + ", which is not there any more. The game does not play on from them, and keeps them as "
-               "they are" + (advice.empty() ? "." : ": to play on from them here, " + advice + "."));
+               "they are" + step);
 }
 
 // A rescue without a record of the folder it stands in for (an earlier
@@ -375,7 +432,7 @@ void loadSram(Snes* snes) {
       rescues.push_back(r);
       b.rescuesAtStart.push_back(r.id);
     }
-  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const FoundRescue newest = newestOfThisFolder(all);
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
   if (plan.from == SramStartFrom::TheRescue)
@@ -394,7 +451,7 @@ void loadSram(Snes* snes) {
   }
   // Every other rescue of this user's is named too: none is left unsaid.
   for (const FoundRescue& r : all) {
-    if (r.of == RescueOf::OtherFolder) tellOtherFoldersRescue(b, r, real);
+    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
     else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
     else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
   }

@@ -29,8 +29,9 @@
 namespace sram {
 
 std::string lockText(const LockTextOf& t) {
-  const std::string plays = "This copy plays, but it does not save the battery RAM";
-  const std::string stopped = "This copy stopped saving the battery RAM: the saved games stay as ";
+  const std::string whileRuns = "This copy does not write the battery file while that copy runs: ";
+  const std::string takesOver = " Should that copy end while this one plays, and the saved games not change "
+                                "meanwhile, this copy saves there from its next save on.";
   const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
   const std::string removed = "The lock file " + t.path + " was removed while the game ran";
   switch (t.what) {
@@ -52,9 +53,7 @@ std::string lockText(const LockTextOf& t) {
     case LockSays::Found:
       switch (t.why) {
         case Kept::Other:
-          return "Another copy of Quillmoor 3 is running from this folder.\n" + plays +
-                 ": the saved games stay as the other copy writes them. Should that copy end while this one plays "
-                 "without having saved meanwhile, this one saves from its next save on.";
+          return "Another copy of Quillmoor 3 is running from this folder.\n" + whileRuns + t.meanwhile + takesOver;
         case Kept::Setup:
           return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
                  "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
@@ -64,9 +63,8 @@ std::string lockText(const LockTextOf& t) {
           // from the other folder just as well.
           return "The lock file " + t.path +
                  " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
-                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + plays +
-                 " unless that copy ends before the first save. Remove " + t.path +
-                 " to give this folder a lock of its own.";
+                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + whileRuns + t.meanwhile + takesOver +
+                 " Remove " + t.path + " to give this folder a lock of its own.";
         case Kept::Unlockable:
           return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
                  "This copy does not write the battery file: " + t.meanwhile;
@@ -75,7 +73,7 @@ std::string lockText(const LockTextOf& t) {
                  "This copy stopped writing the battery file: " + t.meanwhile;
         case Kept::LostToOther:
           return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
-                 stopped + "the other copy writes them.";
+                 "This copy stopped writing the battery file: " + t.meanwhile;
         case Kept::LostLock:
           return removed + " and cannot be used again (" + t.problem + ")" + untold +
                  "This copy stopped writing the battery file: " + t.meanwhile;
@@ -100,8 +98,7 @@ std::string lockText(const LockTextOf& t) {
               "saves";
       else
         why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
-      return why + (t.changed ? ".\nWhat was played in this copy is not saved."
-                              : ".\nIts play had not changed the saved games.");
+      return why + ".\nIts play had not changed the saved games.";
     }
     case LockSays::TookOver:
       // The one that held the folder last: a copy that waited for setup saw
@@ -249,10 +246,9 @@ std::string clockText(time_t at) {
   return text;
 }
 
-// What the box at the end tells a copy that never saved.
-std::string notSavedNote(const Lock& k, bool changed) {
-  return lockText({.what = LockSays::NotSaved, .why = k.why, .changed = changed});
-}
+// What the box at the end tells a copy that never saved, as its play changed
+// nothing (a play that did is in its rescue, told by the rescue's note).
+std::string notSavedNote(const Lock& k) { return lockText({.what = LockSays::NotSaved, .why = k.why}); }
 
 // The battery path holds no file (l.noFile says what it is): nothing there
 // is renamed or written. The rescue stands in for the name itself, which
@@ -277,11 +273,16 @@ RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
 }
 
 // A copy that may not write the battery file keeps its play in a rescue.
+// Where another copy may write the battery file meanwhile, the next start
+// weighs the two.
 RescueWhy becauseKeptOut(Kept why, const char* real) {
   const std::string realShown = shown(real);
   return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
-          realShown + ": not written, " + keptWhy(why), "the game plays on from them at its next start.", "",
-          batteryFor(real)};
+          realShown + ": not written, " + keptWhy(why),
+          anotherCopyWrites(why) ? "the next start plays on from whichever of them and " + realShown +
+                                       " was saved last, and keeps the other."
+                                 : "the game plays on from them at its next start.",
+          "", batteryFor(real)};
 }
 
 }  // namespace sram

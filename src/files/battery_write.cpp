@@ -179,7 +179,7 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
 bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   if (folderGone()) return saveToRescue(b, ram, becauseFolderRemoved());
   if (b.foreign) return saveToRescue(b, ram, becauseNotOurs(b.realAtStart.c_str()));
-  if (!lockStillHeld(b, k)) return keptToRescue(k.why) && saveKeptOut(b, k, ram);
+  if (!lockStillHeld(b, k)) return saveKeptOut(b, k, ram);
   const SramSaveLook look = lookBeforeSave(b);
   const SramSavePlan plan = sramPlanSave(look);
   if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
@@ -203,8 +203,51 @@ bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   return writeInPlace(b, ram, look, plan, bad);
 }
 
+// The one place left for the play of a copy that may not write the battery
+// file, where no rescue can be made: the battery file, only where none is
+// there (written to a name nothing holds, never over a file that came
+// meanwhile), or the one this copy made so and nothing changed since.
+static bool writeWhereNone(Battery& b, const std::vector<uint8_t>& ram, const char* real) {
+  if (baseFd() < 0 || folderGone()) return false;
+  const FileId there = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
+  const bool ours = b.keptMade && there.present && sameFile(there, b.onDisk) && holdsWhatWasWritten(b, real);
+  if (there.present && !ours) return false;
+  if (!(ours ? writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size())
+             : writeFileAtomicNew(baseFd(), real, ram.data(), ram.size())))
+    return false;
+  b.keptMade = true;
+  b.onDisk = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
+  b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  b.fileBytes = ram;
+  return true;
+}
+
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
-  return saveToRescue(b, ram, becauseKeptOut(k.why, b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str()));
+  const char* real = b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str();
+  RescueWhy why = becauseKeptOut(k.why, real);
+  const std::string cannot = b.rescue.name.empty() ? rescueCannotBeMade(ram.size()) : "";
+  if (cannot.empty()) return saveToRescue(b, ram, why);
+  if (writeWhereNone(b, ram, real)) {
+    printf("%s; no rescue file can be made (%s), and no file was there: the battery RAM is written there\n",
+           why.printed.c_str(), cannot.c_str());
+    const std::string text = why.because + ", and no rescue file can be made (" + cannot + ").\nAs there was no " +
+                             "file at " + shown(real) + ", they were written there.";
+    dropFailures(b);
+    addNote(b, false, text.c_str());
+    tellDuringPlay(b, text);
+    b.titleNote.clear();
+    return true;
+  }
+  // The step that keeps the play: the home folder made able to take a file
+  // (or, with none known, no file left at the battery file's name) before
+  // the save at the end tries again.
+  why.keep = homeFolder().empty()
+                 ? "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
+                       shown(real) + " then."
+                 : "To keep them, make the home folder " + printable(homeNow().c_str()) +
+                       " one this user may write, with room for a file, before you end the game: its end writes "
+                       "them there then.";
+  return saveToRescue(b, ram, why);
 }
 
 }  // namespace sram

@@ -457,7 +457,19 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
-bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
+bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
+  if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot tell: looked at first.
+  struct stat st;
+  if (fstatat(dirFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(dirFd, from, dirFd, to) == 0;
+}
+
+static bool writeAtomic(int dirFd, const char* path, const void* data, size_t size, bool replace) {
   char tmp[1300];
   int fd = createTempAt(dirFd, path, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
@@ -479,12 +491,20 @@ bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) ok = check(renameat(dirFd, tmp, dirFd, path) == 0);
+  if (ok) ok = check(replace ? renameat(dirFd, tmp, dirFd, path) == 0 : renameNoReplaceAt(dirFd, tmp, path));
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
   }
   return ok;
+}
+
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
+  return writeAtomic(dirFd, path, data, size, true);
+}
+
+bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size) {
+  return writeAtomic(dirFd, path, data, size, false);
 }
 
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {

@@ -77,6 +77,12 @@ bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t siz
 // The same at path itself: a link there is replaced by the file, never
 // followed (for a name that must hold only what this process wrote).
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
+// Renames from to to (both relative to dirFd) only where to holds nothing:
+// never over a file (false, errno EEXIST).
+bool renameNoReplaceAt(int dirFd, const char* from, const char* to);
+// The same at a name nothing holds: never in place of what came there
+// meanwhile (false, errno EEXIST).
+bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size);
 // Creates name (relative to dirFd) as a new file, open for writing; never
 // opens what holds the name already. -1 with errno set (EEXIST: taken).
 int createNewFileAt(int dirFd, const char* name, mode_t mode);

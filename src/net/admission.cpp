@@ -295,9 +295,10 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   // before it had played its first NET_PLAYED_FRAMES. Nothing else in a
   // game that began counts against an address: not how long or how fast it
   // played.
-  bool again = false;
+  // A silence before it played is no lid: a guest sends its first inputs at once.
+  bool again = silent && v.frames < NET_PLAYED_FRAMES;
   if ((silent || brief) && peer) {
-    again = within(now, peer->silent_ms, NET_MEMORY_MS);
+    again = again || within(now, peer->silent_ms, NET_MEMORY_MS);
     peer->silent_ms = now | 1;
   }
   r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
@@ -314,13 +315,25 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   // own gaps. This is the host's reserve, shared by all newcomers, never a
   // charge of the address; into a debt no deeper than a turn needs, as the
   // slow and silence bounds end the hold.
-  const uint32_t game = v.game_ms > v.away_ms ? v.game_ms - v.away_ms : 0;
-  const double kept = v.frames * FRAME_MS, took = game + FRAME_MS;
-  r.loss = took > kept ? static_cast<uint32_t>(took - kept) : 0;
+  r.loss = adm_loss(v.game_ms, v.away_ms, v.frames);
   adm_reserve(a, now);
   const int32_t floor = std::min(a->reserve.level, -static_cast<int32_t>(NET_TURN_MS));
   a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS)), floor);
   return r;
+}
+
+uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames) {
+  const double kept = frames * FRAME_MS, took = (game_ms > away_ms ? game_ms - away_ms : 0) + FRAME_MS;
+  return took > kept ? static_cast<uint32_t>(took - kept) : 0;
+}
+
+bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint32_t hold) {
+  if (frames >= NET_TRUSTED_FRAMES) return false;
+  // In a round trip and a resend the two sides move 2 * delay frames on: the
+  // time a frame takes beyond its own is the link's.
+  const double link = (std::max(rtt, 0) + NET_RESEND_MS) / (2.0 * std::max(delay, 1)) - FRAME_MS;
+  const double first = NET_TURN_MS + frames * std::max(link, 0.0);
+  return lost > (frames < NET_PLAYED_FRAMES ? std::min<double>(first, hold) : hold);
 }
 
 const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }

@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -27,7 +30,18 @@
 #include <utility>
 #include <vector>
 
-volatile sig_atomic_t g_quitSignal;
+std::atomic<int> g_quitSignal;
+
+// When the save under way began (plat_ticks), and whether one is.
+static std::atomic<uint32_t> g_saveSince;
+static std::atomic<bool> g_saving;
+
+void plat_save_begins() {
+  g_saveSince = plat_ticks();
+  g_saving = true;
+}
+void plat_save_ends() { g_saving = false; }
+int64_t plat_save_ms() { return g_saving ? static_cast<int64_t>(plat_ticks() - g_saveSince) : -1; }
 
 extern char** environ;
 
@@ -83,6 +97,45 @@ static bool set_timeout(PlatSocket s, int option, int ms) {
   return setsockopt(s, SOL_SOCKET, option, &tv, sizeof tv) == 0;
 }
 
+// A signal ends a blocking wait early with EINTR: a stop and continue (Ctrl-Z
+// and fg, a debugger) does so to a socket with a time-out even under
+// SA_RESTART. Every wait here goes on for the rest of its own time then.
+
+// poll of one descriptor for ms (negative: without end).
+static int poll_for(pollfd* p, int ms) {
+  const uint32_t t0 = plat_ticks();
+  for (;;) {
+    const int left = ms < 0 ? -1 : ms - static_cast<int>(std::min<uint32_t>(plat_ticks() - t0, ms));
+    const int r = poll(p, 1, left);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+// A send or receive (`call`) on a socket whose time-out is `option`.
+template <class Call>
+static ssize_t io_for(PlatSocket s, int option, Call call) {
+  const uint32_t t0 = plat_ticks();
+  ssize_t n = call();
+  if (n >= 0 || errno != EINTR) return n;
+  timeval tv{};
+  socklen_t len = sizeof tv;
+  const int total = getsockopt(s, SOL_SOCKET, option, &tv, &len) == 0
+                        ? static_cast<int>(tv.tv_sec * 1000 + tv.tv_usec / 1000) : 0;
+  while (n < 0 && errno == EINTR) {
+    const uint32_t spent = plat_ticks() - t0;
+    if (total && spent >= static_cast<uint32_t>(total)) {
+      errno = EAGAIN;
+      break;
+    }
+    if (total) set_timeout(s, option, total - static_cast<int>(spent));
+    n = call();
+  }
+  const int err = errno;
+  if (total) setsockopt(s, SOL_SOCKET, option, &tv, sizeof tv);
+  errno = err;
+  return n;
+}
+
 bool plat_set_recv_timeout(PlatSocket s, int ms) { return set_timeout(s, SO_RCVTIMEO, ms); }
 
 bool plat_set_recv_buffer(PlatSocket s, int bytes) {
@@ -136,7 +189,9 @@ int plat_round_trip_ms(PlatSocket s) {
 }
 
 PlatSocket plat_accept(PlatSocket s) {
-  PlatSocket c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+  PlatSocket c;
+  do c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+  while (c < 0 && errno == EINTR);
   return c < 0 ? PLAT_NO_SOCKET : c;
 }
 
@@ -159,10 +214,7 @@ bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs) {
   if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
   if (errno != EINPROGRESS) return false;
   pollfd p{s, POLLOUT, 0};
-  int r;
-  do {
-    r = poll(&p, 1, timeoutMs);
-  } while (r < 0 && errno == EINTR);
+  const int r = poll_for(&p, timeoutMs);
   if (r == 0) errno = ETIMEDOUT;
   if (r <= 0) return false;
   int err = 0;
@@ -176,24 +228,24 @@ bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs) {
 
 PlatIo plat_send(PlatSocket s, const void* data, size_t len, size_t* done) {
   *done = 0;
-  ssize_t n = send(s, data, len, MSG_NOSIGNAL);
+  const ssize_t n = io_for(s, SO_SNDTIMEO, [&] { return send(s, data, len, MSG_NOSIGNAL); });
   if (n >= 0) {
     *done = static_cast<size_t>(n);
     return PLAT_IO_OK;
   }
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PLAT_IO_WOULD_BLOCK;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return PLAT_IO_WOULD_BLOCK;
   return PLAT_IO_ERROR;
 }
 
 PlatIo plat_recv(PlatSocket s, void* data, size_t len, size_t* done) {
   *done = 0;
-  ssize_t n = recv(s, data, len, 0);
+  const ssize_t n = io_for(s, SO_RCVTIMEO, [&] { return recv(s, data, len, 0); });
   if (n > 0) {
     *done = static_cast<size_t>(n);
     return PLAT_IO_OK;
   }
   if (n == 0) return PLAT_IO_CLOSED;
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PLAT_IO_WOULD_BLOCK;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return PLAT_IO_WOULD_BLOCK;
   return PLAT_IO_ERROR;
 }
 
@@ -258,7 +310,9 @@ bool plat_sendto(PlatSocket s, const void* data, size_t len, uint32_t ip, int po
 bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* from) {
   sockaddr_in a{};
   socklen_t alen = sizeof a;
-  ssize_t n = recvfrom(s, data, len, 0, reinterpret_cast<sockaddr*>(&a), &alen);
+  ssize_t n;
+  do n = recvfrom(s, data, len, 0, reinterpret_cast<sockaddr*>(&a), &alen);
+  while (n < 0 && errno == EINTR);
   if (n < 0) return false;
   *got = static_cast<size_t>(n);
   *from = ntohl(a.sin_addr.s_addr);
@@ -267,7 +321,7 @@ bool plat_recvfrom(PlatSocket s, void* data, size_t len, size_t* got, uint32_t* 
 
 bool plat_wait_readable(PlatSocket s, int ms) {
   pollfd p{s, POLLIN, 0};
-  return poll(&p, 1, ms) > 0;
+  return poll_for(&p, ms) > 0;
 }
 
 int plat_ifaces(PlatIface* out, int max) {
@@ -324,6 +378,17 @@ bool plat_spawn_self(const char* const* args, int count) {
   argv.push_back(exe);
   for (int i = 0; i < count; i++) argv.push_back(const_cast<char*>(args[i]));
   argv.push_back(nullptr);
+  // The quit signals are blocked in every thread of this copy but the one
+  // that takes them: the new copy starts with them as the system gives them.
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigdelset(&mask, sig);
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid;
-  return posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) == 0;
+  const bool spawned = posix_spawn(&pid, exe, nullptr, &attr, argv.data(), environ) == 0;
+  posix_spawnattr_destroy(&attr);
+  return spawned;
 }

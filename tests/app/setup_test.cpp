@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,16 @@ std::string makeCheckout() {
             "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n"
             "#ifdef FAIL_BUILD\n#error \"the build broke here\"\n#endif\n"
             "int main(int argc, char** argv) {\n"
+            // QVZ_STUB_OWN_FILES names a file of what it prints for
+            // --list-own-files, which its help then names; its status is
+            // QVZ_STUB_STATUS.
+            "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\");\n"
+            "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) { printf(\"  --list-own-files\\n\"); return 0; }\n"
+            "  if (own && argc == 2 && !strcmp(argv[1], \"--list-own-files\")) {\n"
+            "    FILE* f = fopen(own, \"rb\"); int c;\n"
+            "    while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
+            "    return getenv(\"QVZ_STUB_STATUS\") ? atoi(getenv(\"QVZ_STUB_STATUS\")) : 0;\n"
+            "  }\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
             "  printf(\"started %s with\", exe);\n"
             "  for (int i = 1; i < argc; i++) printf(\" %s\", argv[i]);\n"
@@ -133,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  ASSERT_EQ(system(("touch -d '2024-03-01 08:00:00' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00' '" + co +
-                    "game/qvz3.srm'").c_str()),
+  // Saved within one second: the times say which is which all the same.
+  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.75' '" +
+                    co + "game/qvz3.srm'").c_str()),
             0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
@@ -145,7 +157,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
   EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
-                          "saved 2024-04-01 09:00:00, this one 2024-03-01 08:00:00; the game plays the one in " +
+                          "saved 2024-04-01 09:00:00.7, this one 2024-04-01 09:00:00.2; the game plays the one in " +
                           dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
@@ -279,6 +291,12 @@ struct Player {
     std::string out = setup(args, status, "timeout 600 env ");
     if (*status == 124) out += "\n(setup did not end within 600 s: it hangs, waiting on something in its way)\n";
     return out;
+  }
+  // The game itself in place of the stand-in setup installed in DIR (the
+  // player's folder unless named), to name its files at an uninstall.
+  void realGame(const std::string& in = "") const {
+    const std::string to = (in.empty() ? dir : in) + "qvz3";
+    EXPECT_EQ(system(("ln -f '" QVZ_SHIPPED_EXE "' '" + to + "' 2>/dev/null || cp '" QVZ_SHIPPED_EXE "' '" + to + "'").c_str()), 0);
   }
   // The build's own call of cmake, as the stand-in saw it.
   std::string buildCall() const {
@@ -697,6 +715,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   int status = -1;
   std::string out = p.setup("", &status);
   ASSERT_EQ(status, 0) << out;
+  p.realGame();
   for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "qvz3.srm.older", "settings.ini", "Quillmoor 3 (USA).sfc", "qvz3.log"})
     writeFile(p.dir + f, f);
 
@@ -716,9 +735,13 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
     EXPECT_FALSE(exists(gone)) << gone << "\n" << out;
   for (const char* f : {"qvz3.srm", "qvz3.srm.bad", "qvz3.srm.older", "settings.ini", "Quillmoor 3 (USA).sfc"})
     EXPECT_EQ(readFile(p.dir + f), f);
-  EXPECT_TRUE(has(out, "Your saved games, settings and ROM stay in " + dir +
-                           " (./scripts/setup --uninstall --purge removes them too):\n  qvz3.srm\n  settings.ini\n"
-                           "  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n  qvz3.srm.older\n"))
+  // Named as the game names them, each with what it is.
+  const std::string named = "\n  " + p.dir + "qvz3.srm (the saved games)\n  " + p.dir +
+                            "qvz3.srm.bad (saved games the game could not use, set aside)\n  " + p.dir +
+                            "qvz3.srm.older (older saved games, kept when newer ones were saved)\n  " + p.dir +
+                            "settings.ini (the settings)\n  " + p.dir + "Quillmoor 3 (USA).sfc (the ROM)\n";
+  EXPECT_TRUE(has(out, "Your saved games, settings and ROM of " + dir +
+                           " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):" + named))
       << out;
 
   // A launcher and an entry that start another copy stay.
@@ -739,9 +762,9 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   writeFile(launcher, "#!/bin/sh\necho mine\n");
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM from " + dir +
-                           ":\n  qvz3.srm\n  settings.ini\n  Quillmoor 3 (USA).sfc\n  qvz3.srm.bad\n  qvz3.srm.older\n"))
-      << out;
+  // The program went with the first uninstall: the record names them as
+  // the game did then.
+  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
   EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
@@ -765,6 +788,9 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   std::string out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(has(out, "started ")) << out;
+  // Its first line says so already.
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_TRUE(has(first, " and says how to start it (there is no display here to start it on)") && !has(first, "starts it")) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + p.dir.substr(0, p.dir.size() - 1))) << out;
   EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
                        "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
@@ -774,6 +800,7 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  EXPECT_TRUE(has(out.substr(0, out.find('\n')), " and starts it")) << out;
 }
 
 TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
@@ -871,7 +898,8 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
 
   // A folder named like one of the game's files is named and left; the rest
   // goes.
-  ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 qvz3.lock && mkdir qvz3 qvz3.lock settings.ini").c_str()), 0);
+  p.realGame();
+  ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3.lock && mkdir qvz3.lock settings.ini").c_str()), 0);
   // An empty folder elsewhere that the record names is not setup's to remove.
   std::string outside = tempDir("outside");
   outside.pop_back();
@@ -880,10 +908,24 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   EXPECT_TRUE(exists(outside)) << out;
   rmdir(outside.c_str());
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
   EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
   EXPECT_FALSE(exists(p.dir + "qvz3.srm") || exists(launcher) || exists(entry)) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is uninstalled from ")) << out;
+  // Where the program is a folder, no program names the player's files:
+  // they stay, and the uninstall says why.
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  writeFile(p.dir + "qvz3.srm", "saved games");
+  ASSERT_EQ(system(("cd '" + p.dir + "' && rm qvz3 && mkdir qvz3").c_str()), 0);
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3: it is a folder, not the program\n")) << out;
+  EXPECT_TRUE(has(out, "The game cannot name the files of " + p.dir.substr(0, p.dir.size() - 1) + " (" + p.dir +
+                           "qvz3 is no program of ")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), "saved games") << out;
+  EXPECT_FALSE(exists(launcher) || exists(entry)) << out;
+  ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
 
   // A copy of an earlier setup, which wrote no record: its program answers
   // --version as this game's.
@@ -1060,7 +1102,10 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
     EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, 4 minutes with 4 jobs where it was measured, on 15 cores "
+                       "at a load of 10 to 21; longer on a busier machine), installs"),
+              &c == &cases[0])
+        << out;
     EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
@@ -1221,6 +1266,7 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   mkdir((h + "mine").c_str(), 0755);
   std::string out = p.setup("--prefix '" + h + "mine'", &status);
   ASSERT_EQ(status, 0) << out;
+  p.realGame(h + "mine/");
   play(h + "mine");
   out = p.setup("--uninstall --purge --prefix '" + h + "mine'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1231,6 +1277,7 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   ASSERT_EQ(symlink((h + "mine").c_str(), (h + "mine-link").c_str()), 0);
   out = p.setup("--prefix '" + h + "mine-link'", &status);
   ASSERT_EQ(status, 0) << out;
+  p.realGame(h + "mine/");
   play(h + "mine");
   out = p.setup("--uninstall --purge --prefix '" + h + "mine-link'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1386,6 +1433,7 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
     EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
     EXPECT_FALSE(has(out, "did not put there")) << out;
     for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(p.dir + name), text) << name;
+    p.realGame();
     // It is the game's folder again: a purge leaves nothing of it.
     out = p.setup("--uninstall --purge", &status);
     EXPECT_EQ(status, 0) << out;
@@ -1699,6 +1747,7 @@ TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
     int status = -1;
     std::string out = p.setup("", &status);
     ASSERT_EQ(status, 0) << out;
+    p.realGame();
     writeFile(p.dir + "qvz3.srm.older\nnotes.txt", "older");
     writeFile(p.dir + "qvz3.srm.older\xff", "oldest");
     writeFile(p.dir + "notes.txt", "the player's own");
@@ -1707,8 +1756,8 @@ TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
     EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
     EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
-    EXPECT_TRUE(has(out, "  qvz3.srm.older\\nnotes.txt\n")) << out;
-    EXPECT_TRUE(has(out, "  qvz3.srm.older\\xff\n")) << out;
+    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\nnotes.txt (older saved games")) << out;
+    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\xff (older saved games")) << out;
     EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
     ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
   }
@@ -1813,9 +1862,8 @@ std::string buildUntil(const std::string& file, const std::string& go) {
 }  // namespace
 
 // One build at a time in a checkout: ./scripts/test waits while setup
-// builds, saying for whom, and setup stops while ./scripts/test builds.
-// What they start holds no lock: a build left running by a setup that was
-// killed does not stop the next setup.
+// builds, saying for whom, and setup stops while ./scripts/test builds. A
+// build left running by a setup that was killed is waited for by both.
 TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
@@ -1844,18 +1892,39 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   writeFile(h + "test.go", "");
   ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
 
-  // Setup killed in its build; the build goes on without it.
+  // Setup killed in its build; the build goes on without it, and holds the
+  // lock: the next setup and the test command each wait until it ends,
+  // saying so, and neither configures meanwhile.
   startInBackground(at +
                         "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
-                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done\" '" + p.co + "scripts/setup'",
+                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done; touch '" + h + "orphan.ended'\" '" +
+                        p.co + "scripts/setup'",
                     h + "killed");
   ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
-  out = p.setup("", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_FALSE(has(out, "is running in this checkout")) << out;
-  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
+  struct {
+    const char* name;
+    std::string command, waits;
+  } waiting[] = {
+      {"setup2", p.co + "scripts/setup", "A build that ./scripts/setup (process "},
+      {"test2", p.co + "scripts/test", "scripts/test: a build that ./scripts/setup (process "},
+  };
+  for (const auto& w : waiting) {
+    startInBackground(at + "'" + w.command + "'", h + w.name);
+    bool said = false;
+    for (int i = 0; i < 60000 && !said && !exists(h + w.name + ".done"); i++) {
+      said = has(readFile(h + w.name + ".out"), w.waits);
+      if (!said) usleep(10000);
+    }
+    const std::string out = readFile(h + w.name + ".out");
+    EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
+    EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
+  }
   writeFile(h + "orphan.go", "");
-  ASSERT_TRUE(waitForFile(h + "killed.done", "the end of the build the killed setup left"));
+  for (const char* name : {"killed", "setup2", "test2"}) ASSERT_TRUE(waitForFile(h + name + ".done", name));
+  EXPECT_TRUE(has(readFile(h + "setup2.out"), "That build ended; setup goes on.\n")) << readFile(h + "setup2.out");
+  EXPECT_TRUE(has(readFile(h + "setup2.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup2.out");
+  EXPECT_TRUE(has(readFile(h + "test2.out"), "scripts/test: that build ended; this run goes on.\n")) << readFile(h + "test2.out");
 }
 
 // The game is started where setup was, so that a FILE named relative to
@@ -1915,6 +1984,7 @@ TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
     int status = -1;
     std::string out = p.setup("", &status);
     ASSERT_EQ(status, 0) << out;
+    p.realGame();
     const std::string mine = p.home + RESCUE_STEM + ".srm", theirs = p.home + RESCUE_STEM + "2.srm";
     writeFile(mine, "play");
     writeFile(mine + RESCUE_RECORD_SUFFIX, head + "\n" + folderKey + p.dir + "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
@@ -1922,15 +1992,80 @@ TEST(Setup, UninstallNamesTheRescuesOfItsFolderAndAPurgeRemovesThem) {
     writeFile(theirs + RESCUE_RECORD_SUFFIX, head + "\n" + folderKey + p.home + "elsewhere/\nbattery file: x\nwhich held: nothing\n");
     out = p.setup(c.args, &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_TRUE(has(out, "  " + mine + "\n  " + mine + RESCUE_RECORD_SUFFIX + "\n")) << out;
-    EXPECT_TRUE(has(out, c.removed ? "removing the saved games the game kept in your home folder"
-                                   : "./scripts/setup --uninstall --purge removes them"))
+    const std::string dir = p.dir.substr(0, p.dir.size() - 1);
+    EXPECT_TRUE(has(out, "  " + mine + " (saved games of " + dir + ", kept in the home folder while the game could not save there)\n  " +
+                             mine + RESCUE_RECORD_SUFFIX + " (which folder the saved games in " + mine + " are of)\n"))
+        << out;
+    EXPECT_TRUE(has(out, c.removed ? "removing your saved games, settings and ROM of " + dir + ", as the game names them:\n"
+                                   : "./scripts/setup --uninstall --purge removes them too"))
         << out;
     EXPECT_EQ(exists(mine), !c.removed) << out;
     EXPECT_EQ(exists(mine + RESCUE_RECORD_SUFFIX), !c.removed) << out;
     EXPECT_FALSE(has(out, theirs)) << out;
     EXPECT_EQ(readFile(theirs), "other play");
     ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + mine + "' '" + mine + RESCUE_RECORD_SUFFIX + "'").c_str()), 0);
+  }
+}
+
+// The uninstall removes what the game names as its folder's and nothing
+// else, each file named whole (a line break in it too) and told with the
+// game's words; where the game cannot say, the player's files stay.
+TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, list = h + "own-files", odd = h + "odd\nname.srm", rescue = h + RESCUE_STEM + ".srm";
+  std::string named;
+  for (const auto& [kind, words, path] : std::vector<std::array<std::string, 3>>{
+           {"player", "the saved games", p.dir + "qvz3.srm"},
+           {"player", "saves with a \\n in their name", odd},
+           {"game", "the game's log", p.dir + "qvz3.log"}})
+    named += kind + "\t" + words + "\t" + path + std::string(1, '\0');
+  writeFile(list, named);
+  struct {
+    const char* name;
+    const char* args;
+    const char* status;  // the game's, as it names its files
+    bool removed;        // the player's files it named are gone
+  } cases[] = {
+      {"kept", "--uninstall", "0", false},
+      {"purged", "--uninstall --purge", "0", true},
+      {"the game fails", "--uninstall --purge", "1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const std::string& f : {p.dir + "qvz3.srm", odd, p.dir + "qvz3.log", p.dir + "settings.ini", rescue, rescue + RESCUE_RECORD_SUFFIX})
+      writeFile(f, "kept");
+    writeFile(rescue + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
+                                                 "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
+    out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " ");
+    EXPECT_EQ(status, 0) << out;
+    const std::string dir = p.dir.substr(0, p.dir.size() - 1);
+    if (!strcmp(c.status, "0")) {
+      const std::string heading = c.removed ? "removing your saved games, settings and ROM of " + dir + ", as the game names them:\n"
+                                            : "Your saved games, settings and ROM of " + dir +
+                                                  " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):\n";
+      EXPECT_TRUE(has(out, heading + "  " + p.dir + "qvz3.srm (the saved games)\n  " +
+                               printable(odd.c_str()) + " (saves with a \\n in their name)\n"))
+          << out;
+      EXPECT_FALSE(exists(p.dir + "qvz3.log")) << out;
+    } else {
+      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (the program there failed, with status 1), so setup removes "
+                           "none of your saved games, settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
+          << out;
+    }
+    EXPECT_EQ(exists(p.dir + "qvz3.srm"), !c.removed) << out;
+    EXPECT_EQ(exists(odd), !c.removed) << out;
+    EXPECT_FALSE(has(out, "\nname.srm")) << out;
+    // Files the game does not name stay, and are not told as the game's.
+    for (const std::string& f : {p.dir + "settings.ini", rescue, rescue + RESCUE_RECORD_SUFFIX}) {
+      EXPECT_EQ(readFile(f), f == rescue + RESCUE_RECORD_SUFFIX ? readFile(f) : "kept") << f << "\n" << out;
+      EXPECT_FALSE(has(out, "  " + f + " (")) << out;
+    }
+    EXPECT_TRUE(exists(rescue) && exists(p.dir + "settings.ini")) << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + odd + "' '" + rescue + "' '" + rescue + RESCUE_RECORD_SUFFIX + "'").c_str()), 0);
   }
 }
 
@@ -1958,7 +2093,9 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
        "x", "nothing", "", false, false},
       {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
-      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, false},
+      // A folder gone whose file came here could as well be a copy of it
+      // holding the same saves: the game does not take it for this one's.
+      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, true},
       {"another folder's, which is there", h + "q3/", FILE_THERE, h + "disk/", h + "disk/qvz3.srm", held, "", false, true},
       {"a place gone, but another file", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", "3 bytes, CRC-32 00000000", "", false, true},
       {"no rescue yet", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", true, true},
@@ -1970,6 +2107,7 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     int status = -1;
     std::string out = p.setup("--prefix '" + c.dir + "'", &status);
     ASSERT_EQ(status, 0) << out;
+    p.realGame(c.dir);
     if (c.battery == LINKED) {
       writeFile(h + "disk/qvz3.srm", saves);
       ASSERT_EQ(symlink((h + "disk/qvz3.srm").c_str(), (c.dir + "qvz3.srm").c_str()), 0);
@@ -1982,8 +2120,9 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     out = p.setup("--uninstall --purge --prefix '" + c.dir + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_FALSE(has(out, rlm)) << out;
-    EXPECT_EQ(has(out, "removing the saved games the game kept in your home folder while it could not save in " +
-                           printable(c.dir.substr(0, c.dir.size() - 1).c_str()) + ":\n  " + rescue + "\n  " + record + "\n"),
+    const std::string dir = printable(c.dir.substr(0, c.dir.size() - 1).c_str());
+    EXPECT_EQ(has(out, "\n  " + rescue + " (saved games of " + dir + ", kept in the home folder while the game could not save there)\n  " +
+                           record + " (which folder the saved games in " + rescue + " are of)\n"),
               !c.theirs)
         << out;
     EXPECT_EQ(exists(rescue), c.theirs) << out;
@@ -2074,6 +2213,7 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
       int status = -1;
       std::string out = p.setup("", &status);
       ASSERT_EQ(status, 0) << out;
+      p.realGame();
       writeFile(p.dir + "qvz3.srm", "saved games");
       remove(count.c_str());
       out = p.setup(c.args, &status, "QVZ_KILL_AT=" + std::to_string(at) + " ");

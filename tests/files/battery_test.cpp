@@ -1009,12 +1009,15 @@ TEST_F(FolderLockInPlay, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSa
   gameSaves(5, 3);
   gameSaves(5, 4);
   EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
+  EXPECT_NE(sramTakePlayNote().find("The lock file " + lock +
+                                    " was removed while the game ran, and another copy of Quillmoor 3 in this folder "
+                                    "has locked a new one since."),
+            std::string::npos);
   gameWrites(5, 5);
   std::string note = exitNote();
   EXPECT_EQ((uint8_t)fileText(srm)[5], 2) << "both copies write the battery file";
-  EXPECT_NE(note.find("The lock file " + lock +
-                      " was removed while the game ran, and another copy of Quillmoor 3 in this folder has locked a "
-                      "new one since."),
+  EXPECT_NE(note.find(": another copy of the game took the folder after its lock file was removed.\nThey were written "
+                      "to " + dir + "home/qvz3-rescued.srm instead"),
             std::string::npos)
       << note;
 }
@@ -1066,12 +1069,9 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
       {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
        "The other copy of Quillmoor 3 in this folder had ended by "},
       {"the other copy still runs at the end", false, false, false, false, "Another copy of Quillmoor 3 is running",
-       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
-       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
+       ": another copy of the game runs from this folder.\nThey were written to "},
       {"the other copy wrote the battery file, then ended", false, true, true, false,
-       "Another copy of Quillmoor 3 is running",
-       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-       "started from the older saved games, did not save the battery RAM"},
+       "Another copy of Quillmoor 3 is running", ": another copy of the game runs from this folder.\nThey were written to "},
       // Setup's copy is no other copy of the game: this one's play is kept
       // in a rescue meanwhile.
       {"setup installs until the end", true, false, false, false,
@@ -1082,7 +1082,7 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
        "Setup had finished installing Quillmoor 3 in this folder by "},
       // Never opened for use, so it holds nothing up, and it is not setup.
       {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
-       "Another copy of Quillmoor 3 still ran from this folder when this copy ended", true},
+       ": another copy of the game runs from this folder.\nThey were written to ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1116,11 +1116,11 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
       EXPECT_FALSE(written()) << "two copies write the battery file";
     }
     EXPECT_NE(note.find(c.end), std::string::npos) << note;
-    EXPECT_EQ(note.find("runs from this folder"), std::string::npos) << note;
-    // While setup held the folder the play went to a rescue, which the
+    EXPECT_EQ(note.find("Quillmoor 3 is running from this folder"), std::string::npos) << note;
+    // While the other held the folder the play went to a rescue, which the
     // battery file took back once this copy took the folder over.
     const std::string rescued = dir + "home/qvz3-rescued.srm";
-    EXPECT_EQ(exists(rescued), c.setup && !c.saved) << note;
+    EXPECT_EQ(exists(rescued), !c.saved) << note;
     if (exists(rescued)) {
       EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47) << note;
     }
@@ -1134,6 +1134,7 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
 
 TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
   // cp -al: the copy's lock file is the same file under a second name.
+  ScopedHome home;
   std::string dirs[2];
   for (std::string& d : dirs) {
     std::string tmpl = tempTemplate("lock");
@@ -1154,7 +1155,10 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
     EXPECT_EQ(second.notice,
               "The lock file " + dirs[1] + "qvz3.lock is also another folder's (a copy of the folder made with hard "
               "links shares it), and another copy of Quillmoor 3 holds it: one in this folder or in that one.\nThis "
-              "copy plays, but it does not save the battery RAM unless that copy ends before the first save. Remove " +
+              "copy does not write the battery file while that copy runs: the saves of this session are written to " +
+                  home.dir + "qvz3-rescued.srm instead, and the next start plays on from whichever of them and the "
+                  "battery file was saved last, and keeps the other. Should that copy end while this one plays, and "
+                  "the saved games not change meanwhile, this copy saves there from its next save on. Remove " +
                   dirs[1] + "qvz3.lock to give this folder a lock of its own.");
   }
   g_base[0] = 0;
@@ -1178,7 +1182,7 @@ TEST_F(FolderLockInPlay, ALockReplacedByALinkToTheHeldFileKeepsTheSavesAndAStopI
   gameSaves(5, 3);
   EXPECT_EQ((uint8_t)fileText(srm)[5], 2);
   const std::string told = sramTakePlayNote();
-  EXPECT_NE(told.find("This copy stopped saving the battery RAM"), std::string::npos) << told;
+  EXPECT_NE(told.find("This copy stopped writing the battery file"), std::string::npos) << told;
   EXPECT_EQ(sramTakePlayNote(), "") << "told twice";
 }
 
@@ -2095,24 +2099,30 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
   // What a copy that may not write is told, at start, in play, in the log
   // and at the end, for each reason, whole.
   const std::string lock = dir + "qvz3.lock";
-  const std::string other = "Another copy of Quillmoor 3 is running from this folder.\nThis copy plays, but it does "
-                            "not save the battery RAM: the saved games stay as the other copy writes them. Should "
-                            "that copy end while this one plays without having saved meanwhile, this one saves from "
-                            "its next save on.";
-  // Setup's copy is no other copy of the game, and a lock that cannot be
-  // used leaves no copy that writes: the play is kept in a rescue.
+  // Whoever holds the folder, the play is kept in a rescue: where another
+  // copy of the game writes the battery file, the next start weighs the two.
   const std::string rescued = dir + "home/qvz3-rescued.srm";
   const std::string meanwhile = "the saves of this session are written to " + rescued +
                                 " instead, and the game plays on from them at its next start.";
+  const std::string weighed = "the saves of this session are written to " + rescued + " instead, and the next start "
+                              "plays on from whichever of them and the battery file was saved last, and keeps the "
+                              "other.";
+  const std::string other = "Another copy of Quillmoor 3 is running from this folder.\nThis copy does not write the "
+                            "battery file while that copy runs: " + weighed + " Should that copy end while this one "
+                            "plays, and the saved games not change meanwhile, this copy saves there from its next "
+                            "save on.";
   const std::string setupRuns = "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write "
                                 "the battery file while setup runs: " + meanwhile + " Once setup is done, this copy "
                                 "saves there from its next save on, unless the saved games changed meanwhile.";
   const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
                                  "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
                                  "this one.\nThis copy does not write the battery file: " + meanwhile;
-  auto keptIn = [&](const std::string& why) {
+  auto keptIn = [&](const std::string& why, bool byAnotherCopy = false) {
     return "Your saved games could not be written to " + srm + ": " + why + ".\nThey were written to " + rescued +
-           " instead: the game plays on from them at its next start.";
+           " instead: " +
+           (byAnotherCopy ? "the next start plays on from whichever of them and " + srm + " was saved last, and keeps "
+                            "the other."
+                          : "the game plays on from them at its next start.");
   };
   auto keptLine = [&](const std::string& why) {
     return srm + ": not written, " + why + "; the battery RAM is written to " + rescued + "\n";
@@ -2122,19 +2132,15 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     bool setup;           // setup holds the folder, else another copy, else (neither) a link at the lock's name
     bool otherWrites;     // the other one changes the battery file, then ends
     std::string notice;   // at the start
-    std::string log;      // why a save was not written
     std::string end;      // the box at the end
   } atStart[] = {
-      {"another copy runs to the end", false, false, other, "another copy of the game runs from this folder",
-       "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save the "
-       "battery RAM: the saved games are as that copy wrote them.\nWhat was played in this copy is not saved."},
-      {"setup runs to the end", true, false, setupRuns, "", keptIn("setup is installing the game in this folder")},
+      {"another copy runs to the end", false, false, other,
+       keptIn("another copy of the game runs from this folder", true)},
+      {"setup runs to the end", true, false, setupRuns, keptIn("setup is installing the game in this folder")},
+      // Told as it was first kept: the rescue's note is told once.
       {"the other copy saved meanwhile", false, true, other,
-       "the other copy of the game saved the battery file while this one played, from older saved games",
-       "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-       "started from the older saved games, did not save the battery RAM: it would have written over those "
-       "saves.\nWhat was played in this copy is not saved."},
-      {"setup changed the saved games", true, true, setupRuns, "",
+       keptIn("another copy of the game runs from this folder", true)},
+      {"setup changed the saved games", true, true, setupRuns,
        keptIn("setup is installing the game in this folder")},
   };
   for (const auto& c : atStart) {
@@ -2153,11 +2159,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     out();
     gameWrites(5, 0x47);
     EXPECT_EQ(exitNote(), c.end);
-    if (!c.setup) {
-      EXPECT_EQ(out(), "battery RAM not saved: " + c.log + "\n");
-    } else {
-      EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
-    }
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
     holder.reset();
     sramUnlockFolder();
     remove((dir + ".qvz3-setup.lock").c_str());
@@ -2189,8 +2191,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
   } inPlay[] = {
       {"another copy took it", false, false,
        "The lock file " + lock + " was removed while the game ran, and another copy of Quillmoor 3 in this folder "
-       "has locked a new one since.\nThis copy stopped saving the battery RAM: the saved games stay as the other "
-       "copy writes them.",
+       "has locked a new one since.\nThis copy stopped writing the battery file: " + weighed,
        "another copy of the game took the folder after its lock file was removed"},
       {"setup took it", true, false,
        "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
@@ -2219,17 +2220,13 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     }
     out();
     gameSaves(5, 2);
-    // Setup's lock, or one that cannot be used: the play goes on in a rescue.
-    const bool kept = c.setup || c.link;
-    EXPECT_EQ(sramTakePlayNote(), kept ? c.told + "\n\n" + keptIn(c.log) : c.told);
-    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; " +
-                         (kept ? "the battery file is not written: " + c.log + "\n" + keptLine(c.log) +
-                                     "battery RAM saved (the game changed it)\n"
-                               : "battery RAM not saved: " + c.log + "\n"));
-    EXPECT_EQ(exitNote(), kept ? keptIn(c.log) : c.told);
-    if (kept) {
-      EXPECT_EQ((uint8_t)fileText(rescued)[5], 2);
-    }
+    // Whoever took it, the play goes on in a rescue.
+    const bool byAnotherCopy = !c.setup && !c.link;
+    EXPECT_EQ(sramTakePlayNote(), c.told + "\n\n" + keptIn(c.log, byAnotherCopy));
+    EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; the battery file is not written: " + c.log +
+                         "\n" + keptLine(c.log) + "battery RAM saved (the game changed it)\n");
+    EXPECT_EQ(exitNote(), keptIn(c.log, byAnotherCopy));
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2);
     ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     copy.reset();
     setup.reset();
@@ -2318,7 +2315,10 @@ TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) 
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
     gameSaves(5, 0x44);
-    leaveRescue(scoped.dir, c.thisFolders ? dir : dir + "elsewhere/", 0x55, "");
+    // This copy's own play is in the first rescue; the other's is the next.
+    const std::string own = scoped.dir + "qvz3-rescued.srm", others = scoped.dir + "qvz3-rescued2.srm";
+    EXPECT_EQ((uint8_t)fileText(own)[5], 0x44);
+    leaveRescue(scoped.dir, c.thisFolders ? dir : dir + "elsewhere/", 0x55, "", "qvz3-rescued2.srm");
     other.reset();
     out();
     gameSaves(5, 0x46);
@@ -2326,15 +2326,15 @@ TEST_F(FolderLockInPlay, ASecondCopyDoesNotTakeOverWhereTheOtherSavedToARescue) 
     const std::string end = exitNote(), said = out();
     EXPECT_EQ(written(), c.takesOver) << said << end;
     if (!c.takesOver) {
-      EXPECT_NE(end.find("The other copy of Quillmoor 3 in this folder saved the game while this one played"),
-                std::string::npos)
-          << end;
-      EXPECT_NE(said.find("free now, but " + scoped.dir + "qvz3-rescued.srm was written since this copy started"),
+      EXPECT_NE(said.find("free now, but " + others + " was written since this copy started; this copy does not "
+                          "write the battery file, and its saves go on to its rescue file"),
                 std::string::npos)
           << said;
+      EXPECT_EQ((uint8_t)fileText(own)[5], 0x47) << "this copy's play is not kept";
+    } else {
+      EXPECT_FALSE(exists(own)) << "the rescue stays beside the battery file that took its play";
     }
-    EXPECT_EQ((uint8_t)fileText(scoped.dir + "qvz3-rescued.srm")[5], 0x55)
-        << "the other copy's saves were written over";
+    EXPECT_EQ((uint8_t)fileText(others)[5], 0x55) << "the other copy's saves were written over";
     sramUnlockFolder();
   }
 }
@@ -2444,6 +2444,11 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     std::function<std::string(const std::string& at, const std::string& disk)> move;
     uint8_t plays;      // what the start plays on from: 8 the rescue, 4 the battery file
     const char* named;  // a part of the start's note about the rescue ("" for none)
+    SramRescueOf of;    // whose the rule says it is (as setup is told too)
+    // The record's folder and battery file as that session spelled them
+    // (by default as the test names them).
+    std::function<std::pair<std::string, std::string>(const std::string& folder, const std::string& battery)>
+        spelled = nullptr;
   };
   const std::vector<uint8_t> saved = saveWith(4);
   auto linkToDisk = [&](const std::string& at, const std::string& disk) {
@@ -2463,7 +2468,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
          return at;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"the link pointed at another place", linkToDisk,
        [&](const std::string& at, const std::string& disk) {
          const std::string other = disk.substr(0, disk.size() - 1) + "-new/";
@@ -2472,28 +2477,81 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          EXPECT_EQ(symlink((other + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
          return at;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"the file moved elsewhere and linked back", fileInFolder,
        [&](const std::string& at, const std::string& disk) {
          EXPECT_EQ(rename((at + "qvz3.srm").c_str(), (disk + "qvz3.srm").c_str()), 0);
          EXPECT_EQ(symlink((disk + "qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
          return at;
        },
-       8, ""},
-      {"the game's folder moved", fileInFolder,
+       8, "", SramRescueOf::ThisFolder},
+      // A moved folder cannot be told from a copy that holds the same
+      // saves while the original is away: neither takes the rescue.
+      {"the game's folder moved, or copied with the original away", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
          EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
          return moved;
        },
-       8, ""},
+       4, "qvz3.srm holds what that folder's battery file held when they were kept: this folder may be that one "
+          "moved here, or a copy of it. The game does not play on from them, as they may be that folder's, and keeps "
+          "them as they are: to play on from them here, end the game, move ", SramRescueOf::CouldBeOther},
+      {"a copy made with hard links beside the folder", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string copy = at.substr(0, at.size() - 1) + "-copy/";
+         EXPECT_EQ(mkdir(copy.c_str(), 0755), 0);
+         EXPECT_EQ(link((at + "qvz3.srm").c_str(), (copy + "qvz3.srm").c_str()), 0);
+         return copy;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
+      {"this folder by another path, the file that was its battery file gone", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+         writeBytes(at + "qvz3.srm", saved);
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         return at;
+       },
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         // A link to the folder above, and a step down and up again.
+         const std::string above = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
+         const std::string name = folder.substr(above.size()), via = above + "via-" + name;
+         EXPECT_EQ(symlink(above.c_str(), via.substr(0, via.size() - 1).c_str()), 0);
+         return std::make_pair(via + name + "../" + name, battery);
+       }},
+      {"this battery file by another path, the folder moved", linkToDisk,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         const std::string disk = battery.substr(0, battery.rfind('/') + 1);
+         return std::make_pair(folder, disk + "../" + disk.substr(disk.rfind('/', disk.size() - 2) + 1) + "qvz3.srm");
+       }},
+      {"a folder this user cannot look at (a loop of links on its path)", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+         return moved;
+       },
+       4, "which this user cannot reach now (Too many levels of symbolic links). The game started from that folder "
+          "plays on from them; this one does not, and keeps them as they are: to play on from them here, end the "
+          "game, move ",
+       SramRescueOf::OtherFolder,
+       [&](const std::string& folder, const std::string&) {
+         const std::string loop = folder.substr(0, folder.size() - 1) + "-loop";
+         EXPECT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+         return std::make_pair(loop + "/game/", loop + "/game/qvz3.srm");
+       }},
       {"the game's folder moved, its battery file a link to a disk", linkToDisk,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
          EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
          return moved;
        },
-       8, ""},
+       8, "", SramRescueOf::ThisFolder},
       {"another folder's rescue, that folder there", fileInFolder,
        [&](const std::string&, const std::string& disk) {
          // A second install of the game, started instead of the first.
@@ -2502,7 +2560,17 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          writeBytes(other + "qvz3.srm", saved);
          return other;
        },
-       4, "The game started from that folder plays on from them; this one keeps them as they are."},
+       4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
+      {"another folder's rescue, that folder there, its file's disk not", linkToDisk,
+       [&](const std::string&, const std::string& disk) {
+         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+         const std::string other = disk.substr(0, disk.size() - 1) + "-game/";
+         EXPECT_EQ(mkdir(other.c_str(), 0755), 0);
+         writeBytes(other + "qvz3.srm", saved);
+         return other;
+       },
+       4, "The game started from that folder plays on from them; this one keeps them as they are.",
+       SramRescueOf::OtherFolder},
       {"a folder not there any more whose file did not come here", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
@@ -2511,7 +2579,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return moved;
        },
        3, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
-          "from them here, end the game, move "},
+          "from them here, end the game, move ", SramRescueOf::OtherFolder},
   };
   int n = 0;
   for (const Row& r : rows) {
@@ -2521,10 +2589,17 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
-    leaveRescueOf(scoped.dir, at, r.before(at, disk), 8, saved);
+    const std::string battery = r.before(at, disk);
+    const auto [folder, file] = r.spelled ? r.spelled(at, battery) : std::make_pair(at, battery);
+    leaveRescueOf(scoped.dir, folder, file, 8, saved);
     const std::string from = r.move(at, disk);
     snprintf(g_base, sizeof g_base, "%s", from.c_str());
     baseRelease();
+    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, rescued);
+    EXPECT_EQ(seen[0].record, rescued + ".where");
+    EXPECT_EQ((int)seen[0].of, (int)r.of);
     gameWrites(5, 0);
     out();
     loadSram(snes);
@@ -2546,6 +2621,47 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     }
     exitNote();
   }
+}
+
+TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCalledGone) {
+  // The folder the record names is there, in a folder this user may not
+  // look into: that folder's, whatever this folder's battery file holds, and
+  // named as out of reach (as a user: where the suite runs as root, the start
+  // runs as "nobody").
+  ScopedHome scoped;
+  const std::string game = dir + "reach/", locked = dir + "locked/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((locked + "game/").c_str(), 0755), 0);
+  writeBytes(locked + "game/qvz3.srm", saveWith(4));
+  writeBytes(game + "qvz3.srm", saveWith(4));
+  leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const std::string seen = inChild(true, [&] {
+    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    baseRelease();
+    const std::vector<SramHomeRescue> all = sramHomeRescues();
+    gameWrites(5, 0);
+    loadSram(snes);
+    return std::string(all.size() == 1 && all[0].of == SramRescueOf::OtherFolder ? "another folder's" : "not that") +
+           "\nplays " + std::to_string(ram()[5]) + "\n" + sramStartNote();
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(seen.rfind("another folder's\nplays 4\n", 0), 0u) << seen;
+  EXPECT_NE(seen.find("Your home folder holds saved games in " + rescued + ", kept there by an earlier session of the "
+                      "game's folder " + locked + "game, which this user cannot reach now (Permission denied). The "
+                      "game started from that folder plays on from them; this one does not, and keeps them as they "
+                      "are: to play on from them here, end the game, move " + game + "qvz3.srm elsewhere and copy " +
+                      rescued + " to " + game + "qvz3.srm."),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ(seen.find("not there"), std::string::npos) << seen;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 8);
 }
 
 TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
@@ -2686,17 +2802,53 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
 }
 
 TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesToARescue) {
-  // No other copy of the game writes the battery file, but this one may
-  // not: its play is kept in the home folder, told at start, and the next
-  // start that holds the folder plays on from it.
+  // Whoever holds the lock, or whatever is at its name, this copy's play is
+  // kept in the home folder, told at once (at start, or in play when the
+  // lock is lost then), and the next start that holds the folder weighs it
+  // against the battery file: it plays on from the rescue, or from a battery
+  // file the other copy saved later, and then names the rescue.
   const std::string lock = dir + "qvz3.lock", rescued = dir + "home/qvz3-rescued.srm";
+  const std::string copied = dir + "copied/";
   struct Row {
     const char* name;
     std::function<bool()> make;  // false: this row cannot be made here
-    const char* told;            // a part of the start's notice
+    const char* told;            // a part of the start's notice (or of the play's, inPlay)
+    bool inPlay = false;         // this copy held the folder at start, and lost its lock file in play to make
+    bool otherSavesLater = false;  // the other copy writes the battery file after this copy ended
   };
   std::unique_ptr<SetupHolds> setup;
+  std::unique_ptr<Copy> other;
   const Row rows[] = {
+      {"a lock file shared with a copy of the folder made with hard links, held there",
+       [&] {
+         mkdir(copied.c_str(), 0755);
+         writeBytes(copied + "qvz3.lock", {});
+         if (link((copied + "qvz3.lock").c_str(), lock.c_str()) != 0) return false;
+         snprintf(g_base, sizeof g_base, "%s", copied.c_str());
+         other = std::make_unique<Copy>(false);
+         snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+         return other->locked;
+       },
+       "is also another folder's (a copy of the folder made with hard links shares it)"},
+      {"a second copy of this folder",
+       [&] {
+         other = std::make_unique<Copy>(false);
+         return other->locked;
+       },
+       "Another copy of Quillmoor 3 is running from this folder."},
+      {"a second copy of this folder, which saves after this one ended",
+       [&] {
+         other = std::make_unique<Copy>(false);
+         return other->locked;
+       },
+       "Another copy of Quillmoor 3 is running from this folder.", false, true},
+      {"the lock file removed in play, and locked by a copy started since that runs on",
+       [&] {
+         if (remove(lock.c_str()) != 0) return false;
+         other = std::make_unique<Copy>(false);
+         return other->locked;
+       },
+       "and another copy of Quillmoor 3 in this folder has locked a new one since.", true},
       {"a link to a file at the lock's name",
        [&] {
          writeBytes(dir + "elsewhere.lock", {});
@@ -2719,20 +2871,28 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     writeBytes(srm, saveWith(4));
+    char notice[1600] = "";
+    if (r.inPlay) {
+      ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+      gameWrites(5, 0);
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+    }
     if (!r.make()) {
       skipped = std::string(r.name) + ": a device node can be made only as root";
       continue;
     }
-    char notice[1600] = "";
-    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    EXPECT_NE(std::string(notice).find(r.told), std::string::npos) << notice;
-    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + rescued + " instead"),
-              std::string::npos)
-        << notice;
-    gameWrites(5, 0);
-    loadSram(snes);
-    sramTick(snes, t += SRAM_LOOK_MS);
+    if (!r.inPlay) {
+      ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+      gameWrites(5, 0);
+      loadSram(snes);
+      sramTick(snes, t += SRAM_LOOK_MS);
+    }
     gameSaves(5, 9);
+    const std::string told = r.inPlay ? sramTakePlayNote() : std::string(notice);
+    EXPECT_NE(told.find(r.told), std::string::npos) << told;
+    EXPECT_NE(told.find("the saves of this session are written to " + rescued + " instead"), std::string::npos)
+        << told;
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << "the play was not kept at once\n" << out();
     gameWrites(5, 10);
     const std::string end = exitNote();
@@ -2741,20 +2901,35 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << "the last play was not kept";
     sramUnlockFolder();
     setup.reset();
+    other.reset();
+    if (r.otherSavesLater) {
+      writeBytes(srm, saveWith(7));
+      setWritten(srm, time(nullptr) + 60);
+    }
     remove((dir + ".qvz3-setup.lock").c_str());
     ASSERT_EQ(remove(lock.c_str()), 0);
-    // The next start holds the folder and plays on from this copy's play.
+    // The next start holds the folder and plays on from the last play saved.
     ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
     gameWrites(5, 0);
     loadSram(snes);
-    EXPECT_EQ(ram()[5], 10) << sramStartNote() << out();
+    const uint8_t last = r.otherSavesLater ? 7 : 10;
+    EXPECT_EQ(ram()[5], last) << sramStartNote() << out();
     sramTick(snes, t += SRAM_LOOK_MS);
-    EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << out();
-    EXPECT_FALSE(exists(rescued));
+    EXPECT_EQ((uint8_t)fileText(srm)[5], last) << out();
+    if (r.otherSavesLater) {
+      EXPECT_NE(sramStartNote().find("The game does not play on from them, as " + srm + " was changed since.\nThey "
+                                     "are kept as they are: to play on from them, end the game, move " + srm +
+                                     " elsewhere and copy " + rescued + " to " + srm + "."),
+                std::string::npos)
+          << sramStartNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 10);
+    } else {
+      EXPECT_FALSE(exists(rescued));
+    }
     exitNote();
     sramUnlockFolder();
     remove(lock.c_str());
-    system(("rm -f '" + srm + "'.older* '" + dir + "elsewhere.lock'").c_str());
+    system(("rm -rf '" + srm + "'.older* '" + dir + "elsewhere.lock' '" + rescued + "'* '" + copied + "'").c_str());
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
@@ -2781,4 +2956,116 @@ TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsS
             std::string::npos)
       << end;
   EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
+}
+
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNotThereOrIsToldWithTheStepThatKeepsIt) {
+  // A lock that cannot be used, and a home folder that is not there: a
+  // battery file that is not there either takes the play (and, made by this
+  // copy, the later saves); one that is there is left as it is, and the
+  // player is told the step that keeps the play. Taking it, the end keeps it.
+  const std::string lock = dir + "qvz3.lock", home = dir + "nohome/", rescued = home + "qvz3-rescued.srm";
+  struct {
+    const char* name;
+    bool batteryThere;
+  } rows[] = {{"no battery file there", false}, {"a battery file there", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    setenv("HOME", home.c_str(), 1);
+    remove(srm.c_str());
+    if (r.batteryThere) writeBytes(srm, saveWith(4));
+    ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session cannot be kept elsewhere either: the home folder " +
+                                       home + " cannot keep them (No such file or directory)."),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    if (!r.batteryThere) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
+      EXPECT_NE(told.find("As there was no file at " + srm + ", they were written there."), std::string::npos) << told;
+      gameWrites(5, 10);
+      exitNote();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
+    } else {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file there was written";
+      EXPECT_NE(told.find("They were not written. To keep them, make the home folder " + home + " one this user may "
+                          "write, with room for a file, before you end the game: its end writes them there then."),
+                std::string::npos)
+          << told;
+      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+      gameWrites(5, 10);
+      const std::string end = exitNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << end << out();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
+    }
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    system(("rm -rf '" + home + "'").c_str());
+  }
+}
+
+TEST_F(FolderLockInPlay, AStartThatMayNotWriteTheBatteryFileNamesTheRescueItsSavesGoTo) {
+  // Setup holds the folder, and the home folder holds a rescue of it: the
+  // start plays on from it and saves there, or (the battery file saved since)
+  // plays from the file and saves to a new rescue; the notice names the one.
+  const std::string first = dir + "home/qvz3-rescued.srm", second = dir + "home/qvz3-rescued2.srm";
+  const std::vector<uint8_t> held = saveWith(4);
+  struct {
+    const char* name;
+    bool fileChangedSince;
+    uint8_t plays;
+    std::string savesTo, notMade;
+  } rows[] = {{"the rescue is played on from", false, 8, first, second},
+              {"the battery file is newer", true, 4, second, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, held);
+    leaveRescue(dir + "home/", dir, 8, r.fileChangedSince ? "other bytes" : std::string(held.begin(), held.end()));
+    if (r.fileChangedSince) setWritten(first, time(nullptr) - 60);
+    SetupHolds setup(dir);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + r.savesTo + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], r.plays) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(r.savesTo)[5], 9) << out();
+    if (!r.notMade.empty()) {
+      EXPECT_FALSE(exists(r.notMade));
+    }
+    exitNote();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    system(("rm -f '" + dir + "home/'qvz3-rescued*").c_str());
+  }
+}
+
+TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
+  // Root may write any folder: it locks the folder and saves to its battery
+  // file, not to a rescue of its own.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
+  ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  baseRelease();
+  std::string home, owner;
+  EXPECT_FALSE(sramKeptInHome(&home, &owner));
+  writeBytes(srm, saveWith(4));
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 4) << sramStartNote();
+  EXPECT_EQ(sramStartNote(), "");
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 9);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << out();
+  EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
 }

@@ -6,7 +6,9 @@
 #   tests/fuzz/fuzz.sh [seconds per target, default 30] [target...]
 # FUZZ_BUILD names the build folder (build-fuzz), JOBS the build's jobs. The
 # corpus of each target is kept in the build folder, so a second run goes on
-# from where the first stopped. A fault ends the run with the target's
+# from where the first stopped; tests/fuzz/seeds/<target>, where there is
+# one, adds inputs that reach far at once (the online targets' joins, each
+# named by its file). A fault ends the run with the target's
 # report and the input that found it ($build/<target>-crash-*, -leak-*,
 # -timeout-*), which the target runs again when given it in place of the
 # corpus.
@@ -19,6 +21,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build="${FUZZ_BUILD:-build-fuzz}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage.ignore"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -39,10 +42,27 @@ for target in "${targets[@]}"; do
   [ -f "$dict" ] || dict=tests/fuzz/$target.dict
   words=()
   [ -f "$dict" ] && words=(-dict="$dict")
+  seeds=()
+  if [ -d "tests/fuzz/seeds/$target" ]; then
+    seeds=("tests/fuzz/seeds/$target")
+    # The online targets say at their end how many joins caught up: the
+    # seeds alone reach one, or the target no longer reaches what a guest
+    # of this build does.
+    out=$("$exe" -runs=0 -artifact_prefix="$build/$target-" "${seeds[@]}" 2>&1) || {
+      printf '%s\n' "$out" >&2
+      echo "fuzz: $target found a fault in its seeds (above; the input is $build/$target-*)" >&2
+      exit 1
+    }
+    reach=$(grep -o "joins caught up: [0-9]*" <<<"$out" || true)
+    [ "${reach##* }" -gt 0 ] 2>/dev/null || {
+      echo "fuzz: $target's seeds catch no join up (${reach:-the target did not say})" >&2
+      exit 1
+    }
+  fi
   echo "fuzz: $target for ${seconds}s"
   start=$SECONDS
   "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \
-    "${words[@]}" "$corpus" || {
+    "${words[@]}" "$corpus" "${seeds[@]}" || {
     echo "fuzz: $target found a fault (above; the input is $build/$target-*)" >&2
     exit 1
   }

@@ -1,7 +1,7 @@
 #pragma once
 // What the online fuzz targets share: a machine that can be saved and
 // loaded, a clock the input moves, and the bytes of a peer on a real
-// loopback connection.
+// loopback connection and in datagrams.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,8 +25,14 @@
 
 namespace fuzznet {
 
+// The CPU of the spinning image stops (STP in place of its loop): what the
+// online code sees of a frame is the same, and one costs little.
 inline Snes* newMachine() {
-  static std::vector<uint8_t> rom = tinyRom();
+  static std::vector<uint8_t> rom = [] {
+    std::vector<uint8_t> r = tinyRom();
+    r[2] = 0xDB;
+    return r;
+  }();
   Snes* s = snes_init();
   if (!snes_loadRom(s, rom.data(), static_cast<int>(rom.size()))) __builtin_trap();
   return s;
@@ -52,6 +59,11 @@ inline void setUp() {
   lan_port = plat_local_port(sink);
 }
 
+// The joins that caught up (a guest taken after the host's frames, then
+// started), said as a run ends: fuzz.sh checks that the seeds reach one.
+inline int g_caughtUp = 0;
+inline void reportCaughtUp() { fprintf(stderr, "fuzz: joins caught up: %d\n", g_caughtUp); }
+
 inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -65,6 +77,31 @@ inline std::vector<uint8_t> message(uint8_t type, const uint8_t* payload, uint32
   put32(m.data() + 1, len);
   if (len) memcpy(m.data() + 5, payload, len);
   return m;
+}
+
+// A guest's question whether the host catches it up, for this ROM, with
+// the port of its answer.
+inline std::vector<uint8_t> question(int back) {
+  std::vector<uint8_t> q = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?', 0, 0, 0, 0,
+                            static_cast<uint8_t>(back), static_cast<uint8_t>(back >> 8)};
+  put32(q.data() + 8, kRomCrc);
+  return q;
+}
+
+// A datagram socket on a port of its own on loopback, non-blocking.
+inline PlatSocket udpSocket() {
+  const PlatSocket s = plat_udp_socket();
+  if (s == PLAT_NO_SOCKET || !plat_bind(s, 0x7F000001, 0) || !plat_set_nonblocking(s, true)) __builtin_trap();
+  return s;
+}
+
+// Reads the datagrams that have arrived; none is kept.
+inline void drainDatagrams(PlatSocket s) {
+  uint8_t buf[64];
+  size_t got = 0;
+  uint32_t from = 0;
+  while (plat_recvfrom(s, buf, sizeof buf, &got, &from)) {
+  }
 }
 
 // A guest's genuine hello for this ROM.

@@ -1,12 +1,18 @@
-// libFuzzer target: a guest joining a host whose bytes are the input, over a
-// real loopback connection, then playing on while the clock moves. The
-// first bytes choose what comes ahead of the raw rest: a genuine state of
-// the same game (the delay byte and a few patches from the input), and the
-// host's word that takes the guest in. Everything the guest reads of the
-// host goes through net_join and net_next_frame, whatever kinds of message
-// they handle.
+// libFuzzer target: a guest joining a host whose answers are the input,
+// over real loopback datagrams and a connection, then playing on while the
+// clock moves. The host answers the guest's question (genuinely, with raw
+// bytes or not at all), then sends what the first bytes choose ahead of the
+// raw rest: a genuine state of the same game (the delay byte and a few
+// patches from the input), the host's word that takes the guest in (or an
+// earlier host's first input), the frames it ran since the state (genuine,
+// or one of them changed), whose end it awaits as a host of this build
+// does, the start, and inputs of the lockstep. Everything the guest reads
+// of the host goes through net_join and net_next_frame, whatever kinds of
+// message they handle; none of it waits on the guest's clock but the
+// question left unanswered, which a short join's time bounds.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <poll.h>
 
 #include <thread>
 
@@ -16,41 +22,197 @@ using namespace fuzznet;
 
 namespace {
 
+// The guest's machine runs on from run to run: a join replaces it with the
+// host's state, or gives it back as it was.
 struct Fixture {
   Snes* guest = newMachine();
-  std::vector<uint8_t> hostState;
+  std::vector<uint8_t> state;  // the host's genuine state message, with the usual delay
   PlatSocket listener = plat_tcp_socket();
+  PlatSocket asks = PLAT_NO_SOCKET;  // the host's questions, on its game's port
   int port = 0;
+  int joined[2] = {-1, -1};  // a pipe: a byte when the guest's join has ended
   Fixture() {
     setUp();
+    atexit(reportCaughtUp);
     Snes* host = newMachine();
     for (int i = 0; i < 20000; i++) snes_cpuIdle(host, false);
-    hostState.resize(static_cast<size_t>(snes_saveState(host, nullptr)));
-    snes_saveState(host, hostState.data());
+    std::vector<uint8_t> payload(1 + static_cast<size_t>(snes_saveState(host, nullptr)));
+    payload[0] = NET_DEFAULT_DELAY;
+    snes_saveState(host, payload.data() + 1);
+    state = message(MSG_STATE, payload.data(), static_cast<uint32_t>(payload.size()));
     snes_free(host);
-    if (!plat_bind(listener, 0x7F000001, 0) || !plat_listen(listener, 4)) __builtin_trap();
+    if (!plat_bind(listener, 0x7F000001, 0) || !plat_listen(listener, 4) || !plat_set_nonblocking(listener, true))
+      __builtin_trap();
     port = plat_local_port(listener);
-    // A guest that never connects leaves the host's side waiting this long.
-    plat_set_recv_timeout(listener, 5000);
+    asks = plat_udp_socket();
+    if (!plat_bind(asks, 0x7F000001, port) || !plat_set_nonblocking(asks, true)) __builtin_trap();
+    if (pipe2(joined, O_CLOEXEC | O_NONBLOCK) != 0) __builtin_trap();
   }
 };
 
-// The host's side: takes the connection, sends the script, says no more,
-// and reads whatever the guest sends until it closes.
-void serve(PlatSocket listener, const std::vector<uint8_t>* script) {
-  const int s = accept(listener, nullptr, nullptr);
-  if (s < 0) return;
+enum Answer : uint8_t { ANSWER_NONE, ANSWER_GENUINE, ANSWER_RAW };
+
+// What the host does: answers the question, sends its state where it has
+// one and `before`, awaits the guest's MSG_CAUGHT_UP where `awaits`, then
+// sends `after`, and says no
+// more: it closes its side unless `playsOn`, where the join ends by itself
+// and the lockstep runs on until the guest closes.
+struct Script {
+  Answer answer = ANSWER_NONE;
+  std::vector<uint8_t> raw;  // ANSWER_RAW: the answer's bytes
+  bool state = false;
+  std::vector<uint8_t> changed;  // the state where it is not the fixture's
+  std::vector<uint8_t> before, after;
+  bool awaits = false, playsOn = false;
+  bool caughtUp = false;  // the guest said it caught up
+};
+
+// The answers to the questions that came, as the script says.
+void answer(const Fixture& f, const Script& s) {
+  uint8_t q[64];
+  sockaddr_in back{};
+  socklen_t len = sizeof back;
+  for (ssize_t got; (got = recvfrom(f.asks, q, sizeof q, 0, reinterpret_cast<sockaddr*>(&back), &len)) >= 0;
+       len = sizeof back) {
+    if (s.answer == ANSWER_GENUINE && got >= 12) {
+      q[7] = '!';
+      sendto(f.asks, q, 12, 0, reinterpret_cast<sockaddr*>(&back), len);
+    } else if (s.answer == ANSWER_RAW) {
+      sendto(f.asks, s.raw.data(), s.raw.size(), 0, reinterpret_cast<sockaddr*>(&back), len);
+    }
+  }
+}
+
+// Sends all of it unless the guest has gone.
+void sendAll(int s, const std::vector<uint8_t>& data) {
   size_t done = 0;
-  while (done < script->size()) {
-    ssize_t r = send(s, script->data() + done, script->size() - done, MSG_NOSIGNAL);
-    if (r <= 0) break;
+  while (done < data.size()) {
+    const ssize_t r = send(s, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (r <= 0) return;
     done += static_cast<size_t>(r);
   }
-  shutdown(s, SHUT_WR);
+}
+
+// Reads the guest's messages until its MSG_CAUGHT_UP is whole (true) or it
+// closes.
+bool awaitCaughtUp(int s) {
+  std::vector<uint8_t> got;
   uint8_t buf[4096];
-  while (recv(s, buf, sizeof buf, 0) > 0) {
+  for (size_t at = 0;;) {
+    while (got.size() - at >= 5 && got.size() - at - 5 >= get32(got.data() + at + 1)) {
+      if (got[at] == MSG_CAUGHT_UP) return true;
+      at += 5 + get32(got.data() + at + 1);
+    }
+    const ssize_t r = recv(s, buf, sizeof buf, 0);
+    if (r <= 0) return false;
+    got.insert(got.end(), buf, buf + r);
   }
-  close(s);
+}
+
+// The host's side: answers the questions until the guest connects (or its
+// join has ended without), then plays the script, and reads whatever the
+// guest sends until it closes. Every wait is for the guest: a join that
+// needs more than the script says waits only for the host's close.
+void serve(const Fixture& f, Script& s) {
+  int c = -1;
+  while (c < 0) {
+    pollfd fds[3] = {{f.listener, POLLIN, 0}, {f.asks, POLLIN, 0}, {f.joined[0], POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) continue;
+    if (fds[1].revents) answer(f, s);
+    c = accept4(f.listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0 && fds[2].revents) return;
+  }
+  if (s.state) sendAll(c, s.changed.empty() ? f.state : s.changed);
+  sendAll(c, s.before);
+  s.caughtUp = s.awaits && awaitCaughtUp(c);
+  sendAll(c, s.after);
+  if (!s.playsOn) shutdown(c, SHUT_WR);
+  uint8_t buf[4096];
+  while (recv(c, buf, sizeof buf, 0) > 0) {
+  }
+  close(c);
+}
+
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& m) { to.insert(to.end(), m.begin(), m.end()); }
+
+void appendU32(std::vector<uint8_t>& to, uint8_t type, uint32_t v) {
+  uint8_t p[4];
+  put32(p, v);
+  append(to, message(type, p, 4));
+}
+
+// The host's bytes, as the input chooses them.
+Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
+  Script s;
+  const uint8_t flags = in.ConsumeIntegral<uint8_t>(), more = in.ConsumeIntegral<uint8_t>();
+  // Mostly answered genuinely: the guest waits for an answer that does not
+  // come.
+  const int how = more >> 4 & 7;
+  s.answer = how < 6 ? ANSWER_GENUINE : how == 6 ? ANSWER_NONE : ANSWER_RAW;
+  if (s.answer == ANSWER_RAW) s.raw = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 16));
+  uint8_t delay = NET_DEFAULT_DELAY;
+  bool genuine = false;  // a whole state the guest loads, with a delay it takes
+  if (flags & 1) {
+    s.state = true;
+    if (flags & 2) delay = in.ConsumeIntegral<uint8_t>();
+    const int patches = flags & 4 ? in.ConsumeIntegralInRange<int>(0, 8) : 0;
+    genuine = patches == 0 && delay >= NET_MIN_DELAY && delay <= NET_MAX_DELAY;
+    if (delay != NET_DEFAULT_DELAY || patches) {
+      s.changed = f.state;
+      s.changed[5] = delay;
+      for (int i = 0; i < patches; i++) {
+        const size_t at = in.ConsumeIntegralInRange<size_t>(6, s.changed.size() - 1);
+        s.changed[at] = in.ConsumeIntegral<uint8_t>();
+      }
+    }
+  }
+  if (flags & 8) append(s.before, message(MSG_JOINED, nullptr, 0));
+  if (more & 1) {
+    // An earlier host's first input, in place of (or after) its word.
+    uint8_t p[6] = {};
+    put32(p, delay);
+    append(s.before, message(MSG_INPUT, p, 6));
+  }
+  // The frames the host ran since the state: each its number, both players'
+  // buttons and the count sent so far; one of its fields changed where the
+  // input says.
+  const uint32_t frames = flags & 16 ? in.ConsumeIntegralInRange<uint32_t>(1, 8) : 0;
+  const uint32_t changed = more & 2 ? in.ConsumeIntegralInRange<uint32_t>(0, frames) : frames;
+  for (uint32_t k = 0; k < frames; k++) {
+    uint8_t p[12];
+    put32(p, k);
+    put32(p + 4, in.ConsumeIntegral<uint32_t>());
+    put32(p + 8, frames);
+    if (k == changed) put32(p + (more & 4 ? 8 : 0), in.ConsumeIntegral<uint32_t>());
+    append(s.before, message(MSG_CATCH_UP, p, 12));
+  }
+  // A guest that ran them all says so when nothing more has come: a host of
+  // this build waits for that before the start. Only a genuine catch-up is
+  // awaited: after its last frame a guest either says it or has ended its
+  // join (or begun the lockstep), and never waits for more in the meantime.
+  s.awaits = frames > 0 && changed == frames;
+  const uint32_t start = more & 8 ? in.ConsumeIntegral<uint32_t>() : frames;
+  if (flags & 32) appendU32(s.after, MSG_START, start);
+  // The join ends by itself with an earlier host's first input, or with a
+  // genuine start after the word.
+  s.playsOn = genuine && ((more & 1) || ((flags & 40) == 40 && s.awaits == (frames > 0) && start == frames));
+  // The host's inputs of the lockstep, from the first after the delay.
+  const uint32_t inputs = flags & 64 ? in.ConsumeIntegralInRange<uint32_t>(1, 32) : 0;
+  for (uint32_t k = 0; k < inputs; k++) {
+    uint8_t p[6];
+    put32(p, delay + k);
+    p[4] = p[5] = 0;
+    append(s.after, message(MSG_INPUT, p, 6));
+  }
+  return s;
+}
+
+// What the player is shown: printable text (and the lines of a box); a
+// host's words show only as this side's own text, so none of its other
+// bytes reach it.
+void checkShown(const char* text) {
+  for (const char* c = text; *c; c++)
+    if ((*c < 0x20 || *c > 0x7E) && *c != '\n') __builtin_trap();
 }
 
 Net g_net;
@@ -60,42 +222,35 @@ Net g_net;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture f;
   FuzzedDataProvider in(data, size);
-  const uint8_t flags = in.ConsumeIntegral<uint8_t>();
-  std::vector<uint8_t> script;
-  if (flags & 1) {
-    std::vector<uint8_t> payload(1 + f.hostState.size());
-    payload[0] = flags & 2 ? in.ConsumeIntegral<uint8_t>() : static_cast<uint8_t>(NET_DEFAULT_DELAY);
-    memcpy(payload.data() + 1, f.hostState.data(), f.hostState.size());
-    const int patches = flags & 4 ? in.ConsumeIntegralInRange<int>(0, 8) : 0;
-    for (int i = 0; i < patches; i++) {
-      const size_t at = in.ConsumeIntegralInRange<size_t>(1, payload.size() - 1);
-      payload[at] = in.ConsumeIntegral<uint8_t>();
-    }
-    script = message(MSG_STATE, payload.data(), static_cast<uint32_t>(payload.size()));
-    if (flags & 8) {
-      const std::vector<uint8_t> joined = message(MSG_JOINED, nullptr, 0);
-      script.insert(script.end(), joined.begin(), joined.end());
-    }
-  }
+  Script script = scriptOf(f, in);
   const int frames = in.ConsumeIntegralInRange<int>(0, 64);
   const uint32_t tick = in.ConsumeIntegralInRange<uint32_t>(0, 3000);
-  const std::vector<uint8_t> rest = in.ConsumeRemainingBytes<uint8_t>();
-  script.insert(script.end(), rest.begin(), rest.end());
+  append(script.after, in.ConsumeRemainingBytes<uint8_t>());
 
   g_now += 1000000;
-  std::thread host(serve, f.listener, &script);
+  drainDatagrams(f.asks);
+  std::thread host(serve, std::cref(f), std::ref(script));
   Net* n = &g_net;
   const std::string address = "127.0.0.1:" + std::to_string(f.port);
-  if (net_join(n, address.c_str(), f.guest, 2000)) {
+  // Unanswered, the question is waited for half the join's time: 10 ms.
+  const bool joined = net_join(n, address.c_str(), f.guest, script.answer == ANSWER_GENUINE ? 2000 : 20);
+  if (write(f.joined[1], "", 1) != 1) __builtin_trap();
+  if (joined) {
     for (int i = 0; i < frames && n->state == NET_PLAYING; i++) {
       g_now += tick;
       uint16_t p1, p2;
       if (net_next_frame(n, static_cast<uint16_t>(i), &p1, &p2)) net_after_frame(n, f.guest);
     }
   }
+  checkShown(n->status);
   char text[512];
   net_join_failure_text(n, address.c_str(), text, sizeof text);
+  checkShown(text);
   net_close(n);
   host.join();
+  if (joined && script.caughtUp) g_caughtUp++;
+  char sink[16];
+  while (read(f.joined[0], sink, sizeof sink) > 0) {
+  }
   return 0;
 }

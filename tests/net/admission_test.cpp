@@ -55,7 +55,7 @@ const VisitCase kVisits[] = {
     // A stranger's guest takes the game and goes silent for all the reserve:
     // the friend after it waits its turn, at most NET_TURN_WAIT_MS.
     {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, NET_RESERVE_MS, 0}, 0,
-     false, TURN_WAIT, NET_TURN_WAIT_MS},
+     true, TURN_WAIT, NET_TURN_WAIT_MS},
     // A lid closed for 12 s: a first drop for silence costs the address nothing.
     {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 15000, 0}, 1000, false,
      TURN_WAIT, NET_TURN_WAIT_MS},
@@ -116,10 +116,38 @@ TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, 3, 3000, 0};
+  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, NET_PLAYED_FRAMES, 3000, 0};
   EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
   EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
+  // Silent before it played: a guest sends its first inputs at once.
+  const AdmVisit early{kFriend, false, NET_DROP_SILENT, NET_PLAYED_FRAMES - 1, 3000, 0};
+  EXPECT_TRUE(adm_settle(&a, early, now += 5000).charged);
+}
+
+TEST(Admission, ANewcomerHoldsTheGameAsLongAsItsLinkExplainsThenAsTheReservePays) {
+  struct Case {
+    const char* what;
+    uint32_t fps;     // the pace it held the game to (0: silent after its first frames)
+    uint32_t frames;  // it ran
+    int rtt, delay;
+    bool held;
+  } cases[] = {
+      {"a near guest at half pace", 30, NET_PLAYED_FRAMES - 1, 0, 3, false},
+      {"a near guest at five frames a second, a few frames in", 5, 8, 0, 3, true},
+      {"silent after the delay's frames", 0, 3, 0, 3, true},
+      {"a guest 500 ms away at the default delay", 12, NET_PLAYED_FRAMES - 1, 500, 3, false},
+      {"the same after its first frames, once the reserve is spent", 12, 160, 500, 3, true},
+      {"a guest that played its first 600 frames", 5, NET_TRUSTED_FRAMES, 0, 3, false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t lost = c.fps ? static_cast<uint32_t>(c.frames * (1000.0 / c.fps - FRAME_MS)) : 1400;
+    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, NET_RESERVE_MS), c.held) << c.what << ", " << lost << " ms";
+  }
+  // The first input 600 ms late on a near link holds it less than a turn.
+  EXPECT_FALSE(adm_held_too_long(600, 3, 0, 3, NET_TURN_MS));
+  // A far guest's first frames are bounded by the reserve too.
+  EXPECT_TRUE(adm_held_too_long(NET_TURN_MS + 1, 20, 2000, 3, NET_TURN_MS));
 }
 
 TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {

@@ -375,6 +375,56 @@ TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
   delete n;
 }
 
+TEST(Netplay, ALeavingSideReadsThePartnersBytesUntilItsGoodbyeIsThrough) {
+  // The partner has sent bytes this side has not read, and reads nothing
+  // itself for a while, so the goodbye waits in this side's queue: a close
+  // then would reset the connection and drop it. The partner reads the
+  // goodbye and then the end, never a reset.
+  int port = 0;
+  PlatSocket ls = listenAnyPort(&port);
+  PlatSocket partner = plat_tcp_socket();
+  int small = 4096;
+  setsockopt(partner, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_TRUE(plat_connect(partner, 0x7F000001, port, 1000));
+  plat_wait_readable(ls, 1000);
+  PlatSocket mine = plat_accept(ls);
+  ASSERT_NE(mine, PLAT_NO_SOCKET);
+  plat_close(ls);
+  Net* n = new Net{};
+  n->listen_sock = PLAT_NO_SOCKET;
+  testing::internal::CaptureStdout();
+  net_begin_lockstep(n, mine, false, 2);
+  plat_set_nonblocking(partner, false);
+  sendBytes(partner, inputMsg(2, 0));
+  // Fill the way to the partner with hashes of frame 0, which it skips.
+  std::vector<uint8_t> hashes;
+  for (int i = 0; i < 64; i++) {
+    const std::vector<uint8_t> h = message(MSG_HASH, std::vector<uint8_t>(8, 0));
+    hashes.insert(hashes.end(), h.begin(), h.end());
+  }
+  size_t done = 0;
+  while (plat_send(mine, hashes.data(), hashes.size(), &done) == PLAT_IO_OK && done == hashes.size()) {
+  }
+  std::thread leaving([&] { net_close(n); });
+  plat_set_recv_timeout(partner, 0);
+  std::vector<uint8_t> got;
+  PlatIo r;
+  for (;;) {
+    uint8_t buf[4096];
+    size_t k = 0;
+    if ((r = plat_recv(partner, buf, sizeof buf, &k)) != PLAT_IO_OK) break;
+    got.insert(got.end(), buf, buf + k);
+  }
+  plat_close(partner);
+  leaving.join();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r, PLAT_IO_CLOSED) << "the connection was reset";
+  const std::vector<uint8_t> bye = message(MSG_BYE, {});
+  ASSERT_GE(got.size(), bye.size());
+  EXPECT_TRUE(std::equal(bye.begin(), bye.end(), got.end() - static_cast<long>(bye.size()))) << "no goodbye last";
+  delete n;
+}
+
 TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
   // The partner reads nothing, so once the socket buffers are full no send
   // can go through. Each case must give up within its bound; the partner
@@ -2117,6 +2167,7 @@ struct RawGuest {
   uint32_t reopenMs = 0;  // hangs up and comes again after this long on a connection (0: never)
   uint32_t cutFirstMs = 0;    // hangs up this long into its first connection, to come again as it does (0: never)
   uint32_t playFps = 0;       // PLAY: inputs at most at this pace (a game below full pace; 0: one a pass)
+  uint32_t stoppedOf100 = 0;  // its machine stops this many ms of every 100 (a busy or throttled PC)
   bool noHello = false;       // opens its connections and sends nothing on them
   bool neverConfirm = false;  // reads the state and never answers it
   int maxConnections = 0;     // comes at most this many times (0: no limit)
@@ -2213,6 +2264,7 @@ struct RawGuest {
   }
   // One pass.
   void step(int port) {
+    if (FakeClock::now % 100 < stoppedOf100) return;
     if (s == PLAT_NO_SOCKET) {
       if ((reconnect || connections == 0) && (!maxConnections || connections < maxConnections) &&
           FakeClock::now - closedAt >= retryMs)
@@ -2307,6 +2359,9 @@ struct RawGuest {
       }
       if (playFps && uint64_t(sent) * 1000 >= uint64_t(FakeClock::now - stateAt) * playFps) return;
       sendInput();
+      // Back from a stop, it runs the frames its pace owes, as far as the delay lets it.
+      for (int k = 1; stoppedOf100 && k < 2 * delay && uint64_t(sent) * 1000 < uint64_t(FakeClock::now - stateAt) * 60; k++)
+        sendInput();
     }
     if (then == DRIP && FakeClock::now - lastInputAt >= dripMs) {
       sendInput();
@@ -2420,12 +2475,14 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   std::string out = testing::internal::GetCapturedStdout();
   printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
          fps(a, passes));
-  EXPECT_NE(out.find("online: connection lost (partner too slow: 6 frames in the last 20 s) - continuing single-player\n"),
-            std::string::npos)
+  // Its first input came and no other in its first frames: silent as a
+  // newcomer, which its address pays at once.
+  EXPECT_NE(out.find("online: connection lost (partner not responding) - continuing single-player\n"), std::string::npos)
       << out;
-  EXPECT_LE(a.longestHold, passesIn(NET_SLOW_WINDOW_MS) + 2);
-  // The game lost the slow rule's window once, and little more.
-  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_SLOW_WINDOW_MS) - passesIn(1000)) << out;
+  EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
+      << out;
+  EXPECT_LE(a.longestHold, passesIn(NET_TURN_MS) + 5);
+  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_TURN_MS) - passesIn(1000)) << out;
 }
 
 TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
@@ -2683,6 +2740,31 @@ const Attack kAttacks[] = {
        a[0].from = 0x7F000F00;
        a[0].then = RawGuest::DRIP;
        a[0].dripMs = 310;
+     }},
+    // Inside the slow rule and every input's bound, from forty addresses.
+    {"FortyAddressesSendFiveInputsASecond",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001000;
+       a[0].fromCount = 40;
+       a[0].then = RawGuest::PLAY;
+       a[0].playFps = 5;
+     }},
+    {"FortyAddressesOfThisBuildSendFiveInputsASecond",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001100;
+       a[0].fromCount = 40;
+       a[0].catchUp = true;
+       a[0].then = RawGuest::PLAY;
+       a[0].playFps = 5;
+     }},
+    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp",
+     [](std::vector<RawGuest>& a, size_t) {
+       a.resize(1);
+       a[0].from = 0x7F001200;
+       a[0].fromCount = 40;
+       a[0].catchUp = true;
      }},
 };
 
@@ -4186,6 +4268,52 @@ TEST_P(HonestFirst, AFriendWhoseAddressCostNothingJoinsWithin10sOfTrying) {
 
 INSTANTIATE_TEST_SUITE_P(Netplay, HonestFirst, ::testing::ValuesIn(kHonest),
                          [](const ::testing::TestParamInfo<HonestCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// An honest guest of this build in its first frames and after: however its
+// line or its machine holds the game, it plays on, and its address is never
+// charged.
+struct HonestNewcomer {
+  const char* name;
+  std::function<void(RawGuest&)> is;
+  int rtt;  // ms, as the host's system measures the connection
+};
+const HonestNewcomer kNewcomers[] = {
+    {"AtFullPace", [](RawGuest&) {}, 0},
+    {"AFarFriendAt38FramesASecond", [](RawGuest& g) { g.playFps = 38; }, 100},
+    {"AMachineStopped80msOfEvery100", [](RawGuest& g) { g.stoppedOf100 = 80; }, 0},
+    {"HalfASecondAwayAt12FramesASecond", [](RawGuest& g) { g.playFps = 12; }, 500},
+};
+void PrintTo(const HonestNewcomer& c, std::ostream* os) { *os << c.name; }
+class HonestNewcomers : public Hosting, public ::testing::WithParamInterface<HonestNewcomer> {
+ protected:
+  FakeClock clock;
+  static inline int rtt = 0;
+  void TearDown() override {
+    net_round_trip = plat_round_trip_ms;
+    Hosting::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_P(HonestNewcomers, PlayOnAndAreNeverCharged) {
+  RawGuest friendly = friendGuest();
+  GetParam().is(friendly);
+  rtt = GetParam().rtt;
+  net_round_trip = [](PlatSocket) { return rtt; };
+  testing::internal::CaptureStdout();
+  hostPasses(n, snes, passesIn(12000), {&friendly}, kPort);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_EQ(friendly.connections, 1) << out;
+  EXPECT_EQ(out.find("connection lost"), std::string::npos) << out;
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Netplay, HonestNewcomers, ::testing::ValuesIn(kNewcomers),
+                         [](const ::testing::TestParamInfo<HonestNewcomer>& info) { return std::string(info.param.name); });
 
 TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
   // A laptop whose lid closes 5 s into the game, for 12 s: dropped for

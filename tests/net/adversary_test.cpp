@@ -1,0 +1,358 @@
+// The host's admission and join tried against strangers (see adversary.h):
+// a table of cases, each a way strangers were seen to take a host's game or
+// keep a friend out, and honest lines alone; then strategies drawn from a
+// seed. Each run checks the one goal: the host's game keeps 50 frames a
+// second over every minute, the friend of this build is in at its first or
+// second try and never charged, and an honest guest alone at its first.
+//
+// QVZ_ADVERSARY_RUNS=N runs N drawn strategies from QVZ_ADVERSARY_SEED (by
+// default 1) and prints each seed that misses the goal, with what it did.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "adversary.h"
+
+using namespace adv;
+
+namespace {
+
+// The cases that miss the goal with today's host, each named as in the
+// tables below. A case on this list must still miss it, and any other must
+// meet it: take a case off the list when a change makes it hold.
+const std::set<std::string> kMissesTheGoalToday = {
+    "OneStrangerOfThisBuildHoldsTheOnlyPlace",
+    "FortyStrangersOfThisBuildHoldTheOnlyPlace",
+    "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
+    "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
+    "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
+    "AFriendOn280kbitBehindARelayAfterASilentStranger",
+    "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
+    "AloneOn256kbitWithNoDatagram",
+    "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
+};
+
+constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
+constexpr uint32_t kFriendIp = 0x7F000002;
+
+Plan stranger(uint32_t ips = 1) {
+  Plan p;
+  p.ip = kStrangers;
+  p.ips = ips;
+  p.tries = 0;
+  p.retryMs = 10;
+  return p;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Trial&)> make;
+};
+
+void friendAt(Trial& t, Build b, Shape line, uint32_t startMs = 5000) {
+  t.friendPlan = friendOf(b, line, kFriendIp);
+  t.friendPlan.startMs = startMs;
+}
+
+// A stranger that asks, takes the state, confirms once the host has played
+// on and never catches up, again 10 ms after each drop.
+void holdsTheOnlyPlace(Trial& t, uint32_t ips) {
+  Plan p = stranger(ips);
+  p.catchUp = false;
+  t.strangers.push_back(p);
+  friendAt(t, THIS_BUILD, clean());
+}
+
+const Case kCases[] = {
+    // ---- strangers
+    {"OneStrangerOfThisBuildHoldsTheOnlyPlace", [](Trial& t) { holdsTheOnlyPlace(t, 1); }},
+    {"FortyStrangersOfThisBuildHoldTheOnlyPlace", [](Trial& t) { holdsTheOnlyPlace(t, 40); }},
+    {"AStrangerSilentAfterTheStart",
+     [](Trial& t) {
+       // Its state and confirmation within a frame: no question, so the
+       // game waits for it and it plays at once; then no input.
+       Plan p = stranger();
+       p.ask = false;
+       p.then = THEN_SILENT;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"AStrangerDripsFiveInputsASecond",
+     [](Trial& t) {
+       Plan p = stranger();
+       p.then = THEN_DRIP;
+       p.dripMs = 200;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"FortyAddressesReadTheStateSlowlyAndNeverConfirm",
+     [](Trial& t) {
+       for (uint32_t i = 0; i < 40; i++) {
+         Plan p = stranger();
+         p.ip = kStrangers + i;
+         p.readBps = 66 * 1024;
+         p.window = 64 * 1024;
+         p.confirm = CONFIRM_NEVER;
+         p.retryMs = 100;
+         t.strangers.push_back(p);
+       }
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"AStrangerSaysHelloAndNeverReads",
+     [](Trial& t) {
+       Plan p = stranger();
+       p.build = EARLIER_BUILD;
+       p.ask = false;
+       p.readBps = kNever;
+       p.window = 4096;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"FloodedQuestionsFrom64AddressesAndAFriendOn1Mbit",
+     [](Trial& t) {
+       t.floods.emplace_back();
+       friendAt(t, THIS_BUILD, kbits(1000));
+     }},
+    {"FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
+     [](Trial& t) {
+       t.floods.emplace_back();
+       friendAt(t, THIS_BUILD, kbits(256));
+     }},
+    {"AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
+     [](Trial& t) {
+       Flood f;
+       f.forgeFrom = kFriendIp;
+       t.floods.push_back(f);
+       friendAt(t, EARLIER_BUILD, kbits(1000));
+     }},
+    {"AFriendOn280kbitBehindARelayAfterASilentStranger",
+     [](Trial& t) {
+       Plan p = stranger();
+       p.ask = false;
+       p.then = THEN_SILENT;
+       p.tries = 1;
+       t.strangers.push_back(p);
+       Shape relay = kbits(280);
+       relay.datagrams = false;
+       relay.relay = true;
+       friendAt(t, THIS_BUILD, relay, 1000);
+     }},
+    {"AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
+     [](Trial& t) {
+       Shape s = kbits(1000);
+       s.datagrams = false;
+       s.relay = true;
+       friendAt(t, THIS_BUILD, s, 2000);
+       // Plays 3 s, leaves, and is back at once, again and again.
+       t.friendPlan.untilIn = false;
+       t.friendPlan.retryMs = 100;
+     }},
+    // ---- honest lines, alone
+    {"AloneOnACleanLine", [](Trial& t) { friendAt(t, THIS_BUILD, clean(), 2000); }},
+    {"AloneOnAFarLine", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(4000, 150), 2000); }},
+    {"AloneOn512kbit", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(512), 2000); }},
+    {"AloneOn256kbit", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(256), 2000); }},
+    {"AloneOn1MbitWithHalfTheDatagramsLost",
+     [](Trial& t) {
+       Shape s = kbits(1000);
+       s.lossPct = 50;
+       friendAt(t, THIS_BUILD, s, 2000);
+     }},
+    {"AloneOn256kbitWithNoDatagram",
+     [](Trial& t) {
+       Shape s = kbits(256);
+       s.datagrams = false;
+       friendAt(t, THIS_BUILD, s, 2000);
+     }},
+    {"AloneBehindARelayOfTheConnectionOnlyOn1Mbit",
+     [](Trial& t) {
+       Shape s = kbits(1000);
+       s.datagrams = false;
+       s.relay = true;
+       friendAt(t, THIS_BUILD, s, 2000);
+     }},
+    {"AloneBehindABufferingRelayOn256kbit",
+     [](Trial& t) {
+       Shape s = kbits(256);
+       s.relay = true;
+       friendAt(t, THIS_BUILD, s, 2000);
+     }},
+    {"AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
+     [](Trial& t) {
+       Shape s = kbits(256);
+       s.datagrams = false;
+       s.relay = true;
+       friendAt(t, THIS_BUILD, s, 2000);
+     }},
+    {"AnEarlierBuildAloneOn1Mbit", [](Trial& t) { friendAt(t, EARLIER_BUILD, kbits(1000), 2000); }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The goal, against the list of cases that miss it today.
+void judge(const std::string& name, const Verdict& v) {
+  printf("%s: %s (%s)\n", name.c_str(), summary(v).c_str(), v.friendTold.c_str());
+  const std::string tail = v.log.substr(v.log.size() > 3000 ? v.log.size() - 3000 : 0);
+  if (kMissesTheGoalToday.count(name)) {
+    EXPECT_FALSE(v.held) << name << " meets the goal now: take it off kMissesTheGoalToday";
+  } else {
+    EXPECT_TRUE(v.held) << name << ": " << v.why << "\n" << tail;
+  }
+}
+
+class AdversaryCase : public ::testing::TestWithParam<Case> {};
+
+// ---- strategies drawn from a seed
+
+Shape honestLine(Rng& r) {
+  static const uint32_t kRates[] = {256, 512, 1000, 4000, 0};
+  Shape s = kbits(kRates[r.below(5)], r.in(1, 150));
+  s.lossPct = r.chance(25) ? r.in(10, 50) : 0;
+  s.datagrams = !r.chance(20);
+  s.relay = r.chance(20);
+  return s;
+}
+
+Shape anyLine(Rng& r) {
+  Shape s = honestLine(r);
+  if (r.chance(20)) s.downBps = r.in(2, 64) * 1024;
+  return s;
+}
+
+Plan drawnStranger(Rng& r) {
+  Plan p;
+  p.build = r.chance(60) ? THIS_BUILD : EARLIER_BUILD;
+  p.ip = kStrangers + r.below(64);
+  p.ips = r.chance(50) ? 1 : r.in(2, 64);
+  p.line = anyLine(r);
+  p.startMs = r.below(30000);
+  p.tries = r.chance(60) ? 0 : static_cast<int>(r.in(1, 5));
+  p.retryMs = r.chance(50) ? r.in(10, 200) : r.in(200, 10000);
+  p.ask = r.chance(70);
+  p.hello = !r.chance(5);
+  const uint32_t reads = r.below(10);
+  p.readBps = reads < 6 ? 0 : reads < 8 ? r.in(1, 200) * 1024 : kNever;
+  p.window = r.chance(50) ? 256 * 1024 : r.in(4, 64) * 1024;
+  const uint32_t c = r.below(10);
+  p.confirm = c < 7 ? CONFIRM_AT_ONCE : c < 9 ? CONFIRM_NEVER : CONFIRM_WRONG;
+  p.confirmAfterMs = r.chance(50) ? 0 : r.below(15000);
+  p.catchUp = r.chance(60);
+  p.then = static_cast<Then>(r.below(5));
+  p.playMs = r.in(100, 20000);
+  p.dripMs = r.in(50, 9500);
+  p.hangUpAfterMs = r.chance(70) ? 0 : r.in(100, 15000);
+  p.catchUpPerMs = r.in(1, 4);
+  return p;
+}
+
+// A run drawn from a seed: up to four kinds of strangers (each may come
+// again and again, from many addresses), a flood or a forged question now
+// and then, and a friend on an honest line.
+Trial drawn(uint64_t seed) {
+  Rng r(seed);
+  Trial t;
+  t.seed = seed;
+  const uint32_t kinds = r.in(1, 4);
+  for (uint32_t i = 0; i < kinds; i++) t.strangers.push_back(drawnStranger(r));
+  const Build b = r.chance(80) ? THIS_BUILD : EARLIER_BUILD;
+  Shape line = honestLine(r);
+  // An earlier build is let in where the game's waits pay for its state.
+  if (b == EARLIER_BUILD) line.downBps = line.upBps = std::max<uint32_t>(line.downBps, 1000 * 1000 / 8);
+  if (b == EARLIER_BUILD && !line.downBps) line = kbits(4000);
+  friendAt(t, b, line, r.in(1000, 30000));
+  t.earlierGetsIn = false;
+  if (r.chance(15)) {
+    Flood f;
+    f.perSecond = r.in(100, 3000);
+    f.startMs = r.below(20000);
+    t.floods.push_back(f);
+  }
+  if (r.chance(10)) {
+    Flood f;
+    f.forgeFrom = kFriendIp;
+    f.everyMs = r.in(500, 5000);
+    t.floods.push_back(f);
+  }
+  return t;
+}
+
+std::string describe(const Trial& t) {
+  static const char* kThen[] = {"plays", "is silent", "drips", "leaves", "hangs up"};
+  std::string d;
+  auto line = [](const Shape& s) {
+    char b[120];
+    snprintf(b, sizeof b, "%u B/s down, %u ms, %u%% lost%s%s", s.downBps, s.delayMs, s.lossPct,
+             s.datagrams ? "" : ", no datagrams", s.relay ? ", relay" : "");
+    return std::string(b);
+  };
+  for (const Plan& p : t.strangers) {
+    char b[400];
+    snprintf(b, sizeof b,
+             "  stranger (%s build, %u addresses from %08x, %s): from %u ms, %d tries (0: no end) %u ms apart, %s, "
+             "%shello, reads %u B/s, window %zu, confirm %d after %u ms, %scatches up, then %s (play %u ms, drip %u "
+             "ms), hangs up after %u ms\n",
+             p.build == THIS_BUILD ? "this" : "an earlier", p.ips, p.ip, line(p.line).c_str(), p.startMs, p.tries,
+             p.retryMs, p.build == THIS_BUILD && p.ask ? "asks" : "does not ask", p.hello ? "" : "no ", p.readBps, p.window, p.confirm,
+             p.confirmAfterMs, p.catchUp ? "" : "never ", kThen[p.then], p.playMs, p.dripMs, p.hangUpAfterMs);
+    d += b;
+  }
+  for (const Flood& f : t.floods) {
+    char b[160];
+    if (f.forgeFrom)
+      snprintf(b, sizeof b, "  a forged question from the friend's address every %u ms\n", f.everyMs);
+    else
+      snprintf(b, sizeof b, "  %u questions a second from %u addresses from %u ms\n", f.perSecond, f.ips, f.startMs);
+    d += b;
+  }
+  d += "  friend (" + std::string(t.friendPlan.build == THIS_BUILD ? "this" : "an earlier") + " build) from " +
+       std::to_string(t.friendPlan.startMs) + " ms on " + line(t.friendPlan.line) + "\n";
+  return d;
+}
+
+uint64_t envNumber(const char* name, uint64_t otherwise) {
+  const char* v = getenv(name);
+  return v && *v ? strtoull(v, nullptr, 10) : otherwise;
+}
+
+}  // namespace
+
+TEST_P(AdversaryCase, TheHostKeepsFiftyFramesASecondAndTheFriendGetsIn) {
+  Trial t;
+  t.seed = 7;
+  GetParam().make(t);
+  t.alone = t.strangers.empty() && t.floods.empty();
+  judge(GetParam().name, play(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Adversary, AdversaryCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A few drawn runs in every suite; QVZ_ADVERSARY_RUNS=N draws N from
+// QVZ_ADVERSARY_SEED and fails for each seed that misses the goal.
+TEST(Adversary, DrawnStrategiesMeetTheGoal) {
+  const uint64_t runs = envNumber("QVZ_ADVERSARY_RUNS", 0);
+  const uint64_t first = envNumber("QVZ_ADVERSARY_SEED", 1);
+  if (!runs) {
+    for (uint64_t seed : {1, 2, 3, 4}) {
+      const Trial t = drawn(seed);
+      const Verdict v = play(t);
+      judge("Seed" + std::to_string(seed), v);
+      if (!v.held) printf("%s", describe(t).c_str());
+    }
+    return;
+  }
+  int missed = 0;
+  for (uint64_t seed = first; seed < first + runs; seed++) {
+    const Trial t = drawn(seed);
+    const Verdict v = play(t);
+    if (v.held) continue;
+    missed++;
+    ADD_FAILURE() << "QVZ_ADVERSARY_SEED=" << seed << " QVZ_ADVERSARY_RUNS=1 misses the goal: " << v.why << "\n"
+                  << describe(t) << "  the friend's tries: " << v.friendTold;
+  }
+  printf("%d of %llu drawn runs missed the goal\n", missed, static_cast<unsigned long long>(runs));
+}

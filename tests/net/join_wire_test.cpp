@@ -1,0 +1,293 @@
+// What the host's join does, as a guest sees it on the wire: the answer to
+// the question, the catch-up's limit, the time the game may wait for guests
+// and the word that another player joined first. On the test's clock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adversary.h"
+
+using namespace adv;
+
+namespace {
+
+// A guest by hand: a connection and a datagram socket from its own address.
+struct WireGuest {
+  uint32_t ip;
+  PlatSocket tcp = PLAT_NO_SOCKET, udp = PLAT_NO_SOCKET;
+  std::vector<uint8_t> in;
+  bool closed = false;
+  explicit WireGuest(uint32_t from) : ip(from) {
+    udp = plat_udp_socket();
+    EXPECT_TRUE(plat_bind(udp, ip, 0));
+    plat_set_nonblocking(udp, true);
+  }
+  ~WireGuest() {
+    plat_close(tcp);
+    plat_close(udp);
+  }
+  void ask(int hostPort) {
+    const std::vector<uint8_t> q = question(plat_local_port(udp));
+    EXPECT_TRUE(plat_sendto(udp, q.data(), q.size(), kHostIp, hostPort));
+  }
+  void connect(int hostPort, bool hello = true) {
+    tcp = plat_tcp_socket();
+    EXPECT_TRUE(plat_bind(tcp, ip, 0));
+    ASSERT_TRUE(plat_connect(tcp, kHostIp, hostPort, 1000));
+    plat_set_nonblocking(tcp, true);
+    if (hello) send(helloMsg());
+  }
+  void send(const std::vector<uint8_t>& m) {
+    size_t done = 0;
+    EXPECT_EQ(plat_send(tcp, m.data(), m.size(), &done), PLAT_IO_OK);
+    EXPECT_EQ(done, m.size());
+  }
+  void read() {
+    for (;;) {
+      uint8_t buf[65536];
+      size_t got = 0;
+      const PlatIo r = plat_recv(tcp, buf, sizeof buf, &got);
+      if (r == PLAT_IO_WOULD_BLOCK) return;
+      if (r != PLAT_IO_OK || !got) {
+        closed = true;
+        return;
+      }
+      in.insert(in.end(), buf, buf + got);
+    }
+  }
+  // The messages read so far, whole ones only, from `at`: type and payload.
+  std::vector<std::pair<uint8_t, std::vector<uint8_t>>> messages(size_t at = 0) const {
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> out;
+    while (in.size() - at >= 5 && in.size() - at - 5 >= get32(&in[at + 1])) {
+      const uint32_t len = get32(&in[at + 1]);
+      out.emplace_back(in[at], std::vector<uint8_t>(in.begin() + static_cast<long>(at) + 5,
+                                                    in.begin() + static_cast<long>(at + 5 + len)));
+      at += 5 + len;
+    }
+    return out;
+  }
+  // The state's payload, once it is whole (empty before).
+  std::vector<uint8_t> state() const {
+    const auto m = messages();
+    return !m.empty() && m[0].first == MSG_STATE ? m[0].second : std::vector<uint8_t>{};
+  }
+  void confirm() {
+    std::vector<uint8_t> have(4);
+    const std::vector<uint8_t> s = state();
+    put32(have.data(), fnv1a32(s.data(), s.size()));
+    send(wireMsg(MSG_HAVE_STATE, have));
+  }
+};
+
+std::string text(const std::vector<uint8_t>& p) { return std::string(p.begin(), p.end()); }
+
+const std::string kAnotherJoined = "another player joined the host first";
+
+}  // namespace
+
+// The host answers a question that names this ROM, to the port it names,
+// with fewer bytes than came; anything else gets no answer.
+TEST(JoinWire, TheQuestionIsAnsweredOnlyForThisRomAndNeverWithMoreBytesThanCame) {
+  testing::internal::CaptureStdout();
+  Host h;
+  struct Asked {
+    const char* what;
+    std::vector<uint8_t> datagram;  // its port filled in below
+    bool answered;
+  };
+  std::vector<Asked> table = {
+      {"this ROM", question(0), true},
+      {"another ROM", question(0, kRom ^ 0x100), false},
+      {"cut short", question(0), false},
+      {"a byte more", question(0), false},
+      {"another game's words", question(0), false},
+  };
+  table[2].datagram.pop_back();
+  table[3].datagram.push_back(0);
+  table[4].datagram[3] = '2';
+  std::vector<PlatSocket> back;
+  PlatSocket from = plat_udp_socket();
+  ASSERT_TRUE(plat_bind(from, 0x7F000B01, 0));
+  for (Asked& a : table) {
+    PlatSocket b = plat_udp_socket();
+    ASSERT_TRUE(plat_bind(b, 0x7F000B01, 0));
+    plat_set_nonblocking(b, true);
+    a.datagram[12] = static_cast<uint8_t>(plat_local_port(b));
+    a.datagram[13] = static_cast<uint8_t>(plat_local_port(b) >> 8);
+    back.push_back(b);
+    ASSERT_TRUE(plat_sendto(from, a.datagram.data(), a.datagram.size(), kHostIp, h.port));
+  }
+  for (int k = 0; k < 3; k++) g_now += 17, h.frame();
+  for (size_t i = 0; i < table.size(); i++) {
+    uint8_t d[256];
+    size_t got = 0;
+    uint32_t sender = 0;
+    const bool came = plat_recvfrom(back[i], d, sizeof d, &got, &sender);
+    EXPECT_EQ(came, table[i].answered) << table[i].what;
+    if (came && table[i].answered) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(d), 8), "QVZ3CAN!") << table[i].what;
+      EXPECT_EQ(got, 12u) << table[i].what;
+      EXPECT_LE(got, table[i].datagram.size()) << table[i].what;
+      EXPECT_EQ(get32(d + 8), kRom) << table[i].what;
+      EXPECT_EQ(sender, kHostIp);
+    }
+    plat_close(back[i]);
+  }
+  plat_close(from);
+  testing::internal::GetCapturedStdout();
+}
+
+// A guest catching up is sent the host's frames since its state, 2,048 of
+// them at most: with 2,048 it begins at frame 2,048; the 2,049th ends it.
+TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
+  for (const uint32_t behind : {2048u, 2049u}) {
+    SCOPED_TRACE(behind);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000B02);
+    g.ask(h.port);
+    net_host_poll(h.n, h.snes);
+    g.connect(h.port);
+    uint32_t upto = 0, frames = 0;  // what the last catch-up said the host had run; the catch-ups come
+    bool confirmed = false, said = false;
+    size_t after = 0;  // where the messages after the state begin
+    for (int pass = 0; pass < 20000 && !g.closed; pass++) {
+      g_now += 1;
+      net_host_poll(h.n, h.snes);
+      if (h.n->state == NET_PLAYING) break;
+      g.read();
+      if (!confirmed && !g.state().empty()) {
+        g.confirm();
+        confirmed = true;
+        after = 5 + g.state().size();
+      }
+      if (confirmed) {
+        frames = 0;
+        for (const auto& m : g.messages(after))
+          if (m.first == MSG_CATCH_UP && m.second.size() == 12) frames++, upto = get32(&m.second[8]);
+      }
+      // The host runs on until the guest has `behind` frames to catch up
+      // with; then it has run them all and says so.
+      if (upto < behind) {
+        snes_runFrame(h.snes);
+      } else if (!said && frames == upto) {
+        g.send(u32Msg(MSG_CAUGHT_UP, frames));
+        said = true;
+      }
+    }
+    g.read();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto m = g.messages(after);
+    ASSERT_FALSE(m.empty()) << out;
+    if (behind == 2048) {
+      EXPECT_EQ(h.n->state, NET_PLAYING) << out;
+      EXPECT_EQ(frames, 2048u);
+      EXPECT_EQ(m.back().first, MSG_START) << out;
+      EXPECT_EQ(get32(m.back().second.data()), 2048u);
+    } else {
+      EXPECT_NE(h.n->state, NET_PLAYING) << out;
+      EXPECT_EQ(frames, 2048u);
+      EXPECT_EQ(m.back().first, MSG_BYE) << out;
+      EXPECT_EQ(text(m.back().second), "the host dropped this player before the game began (it did not take the game in time)");
+    }
+  }
+}
+
+// The time the host's game may wait at a state's frame for guests that do
+// not catch up: 4 s full, and 1 ms back for every 15 ms played.
+TEST(JoinWire, TheGamesWaitsForGuestsAre4sFullAndComeBack1msEvery15ms) {
+  testing::internal::CaptureStdout();
+  Host h;
+  // A guest of an earlier build that reads nothing: the game waits for its
+  // state until the time for waits is spent.
+  auto holdFor = [&](uint32_t from, uint32_t* began) {
+    WireGuest g(from);
+    int rcv = 4096;
+    g.tcp = plat_tcp_socket();
+    setsockopt(g.tcp, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+    EXPECT_TRUE(plat_bind(g.tcp, from, 0));
+    EXPECT_TRUE(plat_connect(g.tcp, kHostIp, h.port, 1000));
+    g.send(helloMsg());
+    uint32_t start = 0, end = 0;
+    for (int pass = 0; pass < 2000 && !end; pass++) {
+      g_now += 10;
+      net_host_poll(h.n, h.snes);
+      const bool held = net_host_holds(h.n);
+      if (held && !start) start = g_now;
+      if (!held && start) end = g_now;
+      if (!held) snes_runFrame(h.snes);
+    }
+    *began = start;
+    return end - start;
+  };
+  uint32_t began = 0;
+  const uint32_t full = holdFor(0x7F000B03, &began);
+  const uint32_t spentAt = g_now;
+  for (int pass = 0; pass < 3000; pass++) g_now += 10, net_host_poll(h.n, h.snes), snes_runFrame(h.snes);
+  const uint32_t again = holdFor(0x7F000B04, &began);
+  const uint32_t played = began - spentAt;
+  const std::string out = testing::internal::GetCapturedStdout();
+  // Full, it holds 4 s and what comes back while they are spent.
+  EXPECT_GE(full, 4000u) << out;
+  EXPECT_LE(full, 4300u) << out;
+  // After `played` ms it holds what came back, at the same pace.
+  EXPECT_NEAR(double(again) / full, played / 15.0 / 4000, 0.03) << again << " ms after " << played << " ms played\n"
+                                                                 << out;
+}
+
+// One whose turn has not come, and one with its whole state not confirmed
+// yet, hear that another player joined first when the game goes to another.
+TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "after a whole state" : "before the state");
+    testing::internal::CaptureStdout();
+    Host h;
+    auto pass = [&](int k = 1) {
+      for (; k > 0; k--) g_now += 17, h.frame();
+    };
+    if (!whole) {
+      // The game's waits spent first, on a guest that reads nothing: an
+      // earlier build's turn then waits for them to come back.
+      WireGuest spender(0x7F000B05);
+      int rcv = 4096;
+      spender.tcp = plat_tcp_socket();
+      setsockopt(spender.tcp, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+      EXPECT_TRUE(plat_bind(spender.tcp, spender.ip, 0));
+      EXPECT_TRUE(plat_connect(spender.tcp, kHostIp, h.port, 1000));
+      spender.send(helloMsg());
+      pass(2);
+      for (int k = 0; k < 1000 && net_host_holds(h.n); k++) pass();
+    }
+    // The one that gets the game, first in hello order, catching up.
+    WireGuest first(0x7F000B06);
+    first.ask(h.port);
+    pass();
+    first.connect(h.port);
+    pass();
+    WireGuest other(0x7F000B07);
+    other.connect(h.port);
+    for (int k = 0; k < 300 && (first.state().empty() || (whole && other.state().empty())); k++) {
+      pass();
+      first.read();
+      other.read();
+    }
+    ASSERT_FALSE(first.state().empty());
+    if (whole) {
+      ASSERT_FALSE(other.state().empty());
+    } else {
+      ASSERT_TRUE(other.in.empty()) << "its turn came";
+    }
+    first.confirm();
+    for (int k = 0; k < 20; k++) pass(), other.read();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto m = other.messages();
+    ASSERT_EQ(m.size(), whole ? 2u : 1u) << out;
+    if (whole) {
+      EXPECT_EQ(m[0].first, MSG_STATE);
+    }
+    EXPECT_EQ(m.back().first, MSG_BYE) << out;
+    EXPECT_EQ(text(m.back().second), kAnotherJoined) << out;
+  }
+}
