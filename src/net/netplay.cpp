@@ -1532,11 +1532,14 @@ void net_close(Net* n) {
     // partner that reads nothing would otherwise never return.
     plat_set_send_timeout(n->sock, 1000);
     // Then the partner's bytes are read until it closes too: a close with
-    // them unread would reset the connection, and the goodbye with it.
+    // them unread would reset the connection, and the goodbye with it. A
+    // goodbye that did not go out has nothing to keep.
     const uint32_t by = plat_ticks() + NET_LINGER_MS;
-    if (send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) plat_shutdown_send(n->sock);
-    for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(n->sock, left);)
-      if (size_t got = 0; plat_recv(n->sock, n->rx, sizeof n->rx, &got) != PLAT_IO_OK) break;
+    if (send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) {
+      plat_shutdown_send(n->sock);
+      for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(n->sock, left);)
+        if (size_t got = 0; plat_recv(n->sock, n->rx, sizeof n->rx, &got) != PLAT_IO_OK) break;
+    }
   }
   plat_close(n->sock);
   end_all_places(n);
