@@ -344,6 +344,14 @@ std::string gameFolderProblem(const std::string& folder) {
   return "";
 }
 
+// --list-own-files, for scripts/setup, which reads standard output: before
+// the folder is locked or cleared, as setup asks while it holds the folder.
+int listOwnFiles(const std::string& problem) {
+  if (problem.empty()) return printOwnFiles(stdout) ? 0 : 1;
+  fprintf(stderr, "%s\n", problem.c_str());
+  return 1;
+}
+
 // There is no log yet to write it to: a play mode shows it in a box (which
 // prints its text too), the other modes print it.
 int refuseGameFolder(const CmdLine& cl, const std::string& text) {
@@ -479,8 +487,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   const CmdLine cl = parseCommandLine(argc, argv);
   if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
   const std::string problem = gameFolderProblem(folder);
-  // Before the folder is locked or cleared: setup asks while it holds it.
-  if (cl.listOwnFiles) return problem.empty() ? (printOwnFiles(stdout) ? 0 : 1) : (printf("%s\n", problem.c_str()), 1);
+  if (cl.listOwnFiles) return listOwnFiles(problem);
   if (!problem.empty()) return refuseGameFolder(cl, problem);
   FolderHold hold;
   takeFolder(cl, hadStdout, &hold);

@@ -13,8 +13,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -378,17 +376,6 @@ bool plat_spawn_self(const char* const* args, int count) {
   argv.push_back(exe);
   for (int i = 0; i < count; i++) argv.push_back(const_cast<char*>(args[i]));
   argv.push_back(nullptr);
-  // The quit signals are blocked in every thread of this copy but the one
-  // that takes them: the new copy starts with them as the system gives them.
-  sigset_t mask;
-  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigdelset(&mask, sig);
-  posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return false;
-  posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid;
-  const bool spawned = posix_spawn(&pid, exe, nullptr, &attr, argv.data(), environ) == 0;
-  posix_spawnattr_destroy(&attr);
-  return spawned;
+  return posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) == 0;
 }

@@ -744,6 +744,12 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
                            " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):" + named))
       << out;
 
+  // What the record names stays the player's choice: a name there of a
+  // file outside the folder and the home folder is not removed by a purge.
+  mkdir((p.home + "precious").c_str(), 0755);
+  writeFile(p.home + "precious/qvz3.srm", "mine");
+  ASSERT_EQ(system(("printf 'own player\\tthe saved games\\t%s\\n' '" + p.home + "precious/qvz3.srm' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+
   // A launcher and an entry that start another copy stay.
   out = p.setup("--prefix '" + p.home + "other'", &status);
   ASSERT_EQ(status, 0) << out;
@@ -765,6 +771,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   // The program went with the first uninstall: the record names them as
   // the game did then.
   EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
+  EXPECT_EQ(readFile(p.home + "precious/qvz3.srm"), "mine") << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
   EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
@@ -1892,39 +1899,45 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   writeFile(h + "test.go", "");
   ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
 
-  // Setup killed in its build; the build goes on without it, and holds the
-  // lock: the next setup and the test command each wait until it ends,
-  // saying so, and neither configures meanwhile.
-  startInBackground(at +
-                        "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
-                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done; touch '" + h + "orphan.ended'\" '" +
-                        p.co + "scripts/setup'",
-                    h + "killed");
-  ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
-  const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
-  struct {
-    const char* name;
-    std::string command, waits;
-  } waiting[] = {
-      {"setup2", p.co + "scripts/setup", "A build that ./scripts/setup (process "},
-      {"test2", p.co + "scripts/test", "scripts/test: a build that ./scripts/setup (process "},
-  };
-  for (const auto& w : waiting) {
-    startInBackground(at + "'" + w.command + "'", h + w.name);
-    bool said = false;
-    for (int i = 0; i < 60000 && !said && !exists(h + w.name + ".done"); i++) {
-      said = has(readFile(h + w.name + ".out"), w.waits);
-      if (!said) usleep(10000);
+  // Setup or the test command killed in its build; the build goes on
+  // without it, and holds the lock: the next setup and the test command
+  // each wait until it ends, saying so, and neither configures meanwhile.
+  for (const char* killed : {"setup", "test"}) {
+    SCOPED_TRACE(std::string("./scripts/") + killed + " killed");
+    const std::string k = h + killed + "-killed", go = k + ".go", holder = std::string("./scripts/") + killed + " (process ";
+    startInBackground(at + "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + k +
+                          "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" '" + p.co + "scripts/" + killed + "'",
+                      k);
+    ASSERT_TRUE(waitForFile(k, "the build of the one killed"));
+    const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
+    struct {
+      const char* name;
+      std::string waits, goesOn;
+    } waiting[] = {
+        {"setup", "A build that " + holder, "That build ended; setup goes on.\n"},
+        {"test", "scripts/test: a build that " + holder, "scripts/test: that build ended; this run goes on.\n"},
+    };
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      startInBackground(at + "'" + p.co + "scripts/" + w.name + "'", name);
+      bool said = false;
+      for (int i = 0; i < 60000 && !said && !exists(name + ".done"); i++) {
+        said = has(readFile(name + ".out"), w.waits);
+        if (!said) usleep(10000);
+      }
+      const std::string out = readFile(name + ".out");
+      EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
+      EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
     }
-    const std::string out = readFile(h + w.name + ".out");
-    EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
-    EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
+    writeFile(go, "");
+    ASSERT_TRUE(waitForFile(k + ".done", "the build of the one killed"));
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      ASSERT_TRUE(waitForFile(name + ".done", name));
+      EXPECT_TRUE(has(readFile(name + ".out"), w.goesOn)) << readFile(name + ".out");
+    }
+    EXPECT_TRUE(has(readFile(k + "-setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(k + "-setup.out");
   }
-  writeFile(h + "orphan.go", "");
-  for (const char* name : {"killed", "setup2", "test2"}) ASSERT_TRUE(waitForFile(h + name + ".done", name));
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "That build ended; setup goes on.\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "test2.out"), "scripts/test: that build ended; this run goes on.\n")) << readFile(h + "test2.out");
 }
 
 // The game is started where setup was, so that a FILE named relative to
@@ -2024,12 +2037,16 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
   struct {
     const char* name;
     const char* args;
-    const char* status;  // the game's, as it names its files
+    const char* status;  // the game's, as it names its files ("": a game that knows no such option)
     bool removed;        // the player's files it named are gone
+    const char* why;     // why the game cannot name them
   } cases[] = {
-      {"kept", "--uninstall", "0", false},
-      {"purged", "--uninstall --purge", "0", true},
-      {"the game fails", "--uninstall --purge", "1", false},
+      {"kept", "--uninstall", "0", false, ""},
+      {"purged", "--uninstall --purge", "0", true, ""},
+      {"the game fails", "--uninstall --purge", "1", false, "the program there failed, with status 1"},
+      {"an earlier version", "--uninstall --purge", "", false,
+       "the program there is an earlier version of the game, which cannot name them; ./scripts/setup installs this checkout's "
+       "there, which can"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2040,10 +2057,10 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
       writeFile(f, "kept");
     writeFile(rescue + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
                                                  "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
-    out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " ");
+    out = p.setup(c.args, &status, *c.status ? "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " " : "");
     EXPECT_EQ(status, 0) << out;
     const std::string dir = p.dir.substr(0, p.dir.size() - 1);
-    if (!strcmp(c.status, "0")) {
+    if (!*c.why) {
       const std::string heading = c.removed ? "removing your saved games, settings and ROM of " + dir + ", as the game names them:\n"
                                             : "Your saved games, settings and ROM of " + dir +
                                                   " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):\n";
@@ -2052,8 +2069,8 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
           << out;
       EXPECT_FALSE(exists(p.dir + "qvz3.log")) << out;
     } else {
-      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (the program there failed, with status 1), so setup removes "
-                           "none of your saved games, settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
+      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (" + c.why + "), so setup removes none of your saved games, "
+                           "settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
           << out;
     }
     EXPECT_EQ(exists(p.dir + "qvz3.srm"), !c.removed) << out;

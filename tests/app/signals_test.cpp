@@ -27,13 +27,17 @@
 
 namespace {
 
-// Whether the program has taken SIGTERM over (SigCgt of /proc/PID/status):
-// from then on it takes every quit signal as Esc.
-bool catchesSigterm(pid_t pid) {
+// Whether the mask of /proc/PID/status named field ("SigCgt:", "SigIgn:")
+// holds sig.
+bool statusHas(pid_t pid, const char* field, int sig) {
   const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("SigCgt:");
-  return at != std::string::npos && (strtoull(status.c_str() + at + 7, nullptr, 16) >> (SIGTERM - 1) & 1);
+  const size_t at = status.find(field);
+  return at != std::string::npos && (strtoull(status.c_str() + at + strlen(field), nullptr, 16) >> (sig - 1) & 1);
 }
+
+// Whether the program has taken SIGTERM over: from then on it takes every
+// quit signal as Esc.
+bool catchesSigterm(pid_t pid) { return statusHas(pid, "SigCgt:", SIGTERM); }
 
 // The game's standard output and error: a file of its folder, or the
 // master side of a terminal of its own (read as it comes, so that the game
@@ -185,6 +189,26 @@ TEST(QuitSignals, EveryBurstOfQuitSignalsEndsTheGameWithItsPlaySaved) {
         }
       }
     }
+  }
+}
+
+// A quit signal ignored when the game starts (as nohup ignores SIGHUP) stays
+// ignored; the others end the game as before.
+TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
+  for (int ignored : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(ignored));
+    Folder f;
+    f.rom(f.dir + kRomFile);
+    writeBytes(f.dir + "qvz3.srm", battery(41));
+    const pid_t pid = startGame(f, {"--bot"}, "run.txt", {}, -1, [ignored] { signal(ignored, SIG_IGN); });
+    EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
+    EXPECT_TRUE(statusHas(pid, "SigIgn:", ignored)) << "taken over";
+    const int quit = ignored == SIGTERM ? SIGINT : SIGTERM;
+    EXPECT_TRUE(statusHas(pid, "SigCgt:", quit));
+    kill(pid, quit);
+    const Ended e = waitEnd(pid);
+    EXPECT_TRUE(e.exited && e.code == 0) << readFile(f.dir + "run.txt");
+    EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 42);
   }
 }
 

@@ -79,6 +79,13 @@ inline std::vector<uint8_t> message(uint8_t type, const uint8_t* payload, uint32
   return m;
 }
 
+// The hash a guest confirms a state with, outside the coverage the fuzzer
+// follows: its loop is the same for every state and would cost as much as
+// the rest of a run.
+__attribute__((noinline, no_sanitize("coverage"))) inline uint32_t stateHash(const uint8_t* payload, uint32_t len) {
+  return fnv1a32(payload, len);
+}
+
 // A guest's question whether the host catches it up, for this ROM, with
 // the port of its answer.
 inline std::vector<uint8_t> question(int back) {

@@ -43,13 +43,6 @@ struct Peer {
   bool answered = false, caughtUp = false;
 };
 
-// The hash a guest confirms a state with, outside the coverage the fuzzer
-// follows: its loop is the same for every state and would cost as much as
-// the rest of a run.
-__attribute__((noinline, no_sanitize("coverage"))) uint32_t stateHash(const uint8_t* payload, uint32_t len) {
-  return fnv1a32(payload, len);
-}
-
 // Reads the whole messages that came since the last look. What a guest of
 // this build takes from a host must hold: the state names the host's
 // delay, the frames of the catch-up come in order, each naming no fewer
@@ -146,16 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Peer peers[8];
   std::vector<int> crowd;  // connections that never say a word
   int questions[8] = {};  // of this game, from each peer's datagrams
+  bool sent[8] = {};       // a datagram at all
   auto datagram = [&](int i, const std::vector<uint8_t>& d) {
     const std::vector<uint8_t> q = question(plat_local_port(h.asks[i]));
     if (d == q) questions[i]++;
+    sent[i] = true;
     plat_sendto(h.asks[i], d.data(), d.size(), 0x7F000001, n->port);
   };
   auto ask = [&](int i) { datagram(i, question(plat_local_port(h.asks[i]))); };
   // What the peers received, their own answers, and the host's poll or
   // lockstep frame.
   auto pump = [&](uint16_t step) {
-    for (int k = 0; k < 8; k++) hearAnswers(h.asks[k], &questions[k]);
+    for (int k = 0; k < 8; k++)
+      if (sent[k]) hearAnswers(h.asks[k], &questions[k]);
     for (Peer& q : peers) {
       if (q.sock < 0) continue;
       drain(q.sock, &q.got);

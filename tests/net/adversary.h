@@ -345,7 +345,7 @@ inline int lineRoundTrip(PlatSocket s) {
 // ---- a guest
 
 enum Build : uint8_t { THIS_BUILD, EARLIER_BUILD };
-enum Confirm : uint8_t { CONFIRM_AT_ONCE, CONFIRM_NEVER, CONFIRM_WRONG };
+enum Confirm : uint8_t { CONFIRM_AT_ONCE, CONFIRM_NEVER, CONFIRM_WRONG, CONFIRM_EARLY };  // EARLY: before it has the state
 enum Then : uint8_t { THEN_PLAY, THEN_SILENT, THEN_DRIP, THEN_LEAVE, THEN_HANG_UP };
 
 // What a guest does on each try. An honest guest is the defaults of its
@@ -410,7 +410,7 @@ struct Guest {
   std::vector<uint8_t> in;  // read from the line, not handled yet
   uint32_t stateLen = 0, ran = 0, sentSoFar = 0, frame = 0, sentUpto = 0, hostUpto = 0, lastInput = 0;
   uint32_t startedAt = 0, readCredit = 0, owed = 0;
-  bool answered = false, saidCaught = false;
+  bool answered = false, saidCaught = false, saidEarly = false;
   std::vector<uint8_t> stateCopy;
 
   Guest(const Plan& p, std::string n, int hostPort, uint64_t seed) : plan(p), name(std::move(n)), rng(seed) {
@@ -445,7 +445,7 @@ struct Guest {
     line.begin(tryIp(), line.hostPort, plan.line, &rng);
     in.clear();
     stateLen = ran = sentSoFar = frame = 0;
-    answered = saidCaught = false;
+    answered = saidCaught = saidEarly = false;
     askedAt = g_now;
     lastAsk = g_now - 1000;
     phase = thisBuild() && plan.ask ? ASKING : STATE;
@@ -538,6 +538,10 @@ struct Guest {
     return true;
   }
   void stepState() {
+    if (plan.confirm == CONFIRM_EARLY && g_now - phaseAt >= plan.confirmAfterMs && !saidEarly) {
+      line.write(wireMsg(MSG_HAVE_STATE, {0, 0, 0, 0}));
+      saidEarly = true;
+    }
     if (in.size() >= 5 && in[0] == MSG_BYE && get32(&in[1]) <= NET_REASON_MAX) {
       uint8_t type;
       std::vector<uint8_t> p;
@@ -556,7 +560,7 @@ struct Guest {
     timedOut("(no whole state in time)");
   }
   void confirmNow() {
-    if (plan.confirm == CONFIRM_NEVER || stateLen == 0) return;
+    if (plan.confirm == CONFIRM_NEVER || plan.confirm == CONFIRM_EARLY || stateLen == 0) return;
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(stateCopy.data(), stateCopy.size()) ^ (plan.confirm == CONFIRM_WRONG ? 1 : 0));
     line.write(wireMsg(MSG_HAVE_STATE, have));
@@ -865,6 +869,14 @@ inline Verdict play(Trial run) {
            (v.friendIn ? ", and a visit took " + std::to_string(v.friendWorst) : ""));
     if (v.friendCharged) fail("the friend's address was charged");
   }
+  // An honest guest alone costs the host's game 1% where its question is
+  // answered, and no more than the game's waits (4 s) where it is not (the
+  // passes' rounding: 2 frames).
+  const Shape& on = run.friendPlan.line;
+  const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
+  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4 * 60) + 2;
+  if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
+    fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
   if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&
       (v.friendIn == 0 || v.friendWorst > 2))
     fail("the earlier build's friend was first in at try " + std::to_string(v.friendIn) + " of " +

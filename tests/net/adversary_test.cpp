@@ -35,6 +35,7 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "Drawn6",
+    "Drawn35",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -186,6 +187,7 @@ const Case kCases[] = {
     // ---- drawn runs that missed the goal, kept (QVZ_ADVERSARY_SEED=N describes each)
     {"Drawn6", [](Trial& t) { t = drawn(6); }},
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
+    {"Drawn35", [](Trial& t) { t = drawn(35); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -234,8 +236,9 @@ Plan drawnStranger(Rng& r) {
   const uint32_t reads = r.below(10);
   p.readBps = reads < 6 ? 0 : reads < 8 ? r.in(1, 200) * 1024 : kNever;
   p.window = r.chance(50) ? 256 * 1024 : r.in(4, 64) * 1024;
-  const uint32_t c = r.below(10);
-  p.confirm = c < 7 ? CONFIRM_AT_ONCE : c < 9 ? CONFIRM_NEVER : CONFIRM_WRONG;
+  static const Confirm kConfirms[] = {CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE,
+                                      CONFIRM_AT_ONCE, CONFIRM_NEVER,   CONFIRM_NEVER,   CONFIRM_WRONG,   CONFIRM_EARLY};
+  p.confirm = kConfirms[r.below(10)];
   p.confirmAfterMs = r.chance(50) ? 0 : r.below(15000);
   p.catchUp = r.chance(60);
   p.then = static_cast<Then>(r.below(5));
