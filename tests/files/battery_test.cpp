@@ -3165,3 +3165,38 @@ TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndIts
                   "the saves of this session are written to " + rescued + " instead.\nrescued 9");
   EXPECT_EQ((uint8_t)fileText(locked + "qvz3.srm")[5], 4);
 }
+
+TEST_F(FolderLockInPlay, WithNoHomeFolderKnownTheStepThatKeepsThePlayIsToMoveTheBatteryFileAside) {
+  // A user with no home folder at all (no HOME, no entry of its own): where
+  // the battery file is there, the step is to move it elsewhere, and the end
+  // then writes the play in its place.
+  if (geteuid() != 0) GTEST_SKIP() << "only root can become a user that has no entry, and so no home folder";
+  const uid_t nobodyKnown = 54321;
+  ASSERT_EQ(getpwuid(nobodyKnown), nullptr) << "user " << nobodyKnown << " has an entry here";
+  writeBytes(srm, saveWith(4));
+  ASSERT_EQ(symlink("missing/qvz3.lock", (dir + "qvz3.lock").c_str()), 0);
+  ASSERT_EQ(chown(dir.c_str(), nobodyKnown, nobodyKnown), 0);
+  ASSERT_EQ(chown(srm.c_str(), nobodyKnown, nobodyKnown), 0);
+  const std::string seen = inChild(false, [&] {
+    if (setgroups(0, nullptr) != 0 || setgid(nobodyKnown) != 0 || setuid(nobodyKnown) != 0) return std::string("no");
+    unsetenv("HOME");
+    baseRelease();
+    char notice[1600] = "";
+    if (sramLockFolder(notice, sizeof notice)) return std::string("locked");
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    // The step taken.
+    if (rename(srm.c_str(), (srm + ".mine").c_str()) != 0) return std::string("not moved");
+    exitNote();
+    return told + "\nthere " + std::to_string(exists(srm) ? (int)(uint8_t)fileText(srm)[5] : -1);
+  });
+  EXPECT_NE(seen.find("and no home folder is known to keep your saved games in instead.\nThey were not written. To "
+                      "keep them, move " + srm + " elsewhere before you end the game: its end writes them to " + srm +
+                      " then.\nthere 9"),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ((uint8_t)fileText(srm + ".mine")[5], 4);
+}
