@@ -223,6 +223,7 @@ enum class Found {
   Nothing,          // no file (it is made at the first save)
   LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
   LinkToNoFile,     // a link to where there is no file
+  LinkUnreachable,  // a link into a folder this user cannot reach (g_bat.why says why)
   Refused,          // a file that cannot be used (g_bat.why says why)
   NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
   Loaded,           // loaded into the machine
@@ -310,6 +311,10 @@ std::string startsRescuePath(std::string* why);
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
+// Why the folder of name (relative to the game's folder) cannot be looked
+// at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
+// user may not reach it, ...; folderOf: it is there, or may be.
+int folderProblem(const char* name);
 bool folderOf(const char* name);
 bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
 // A save of a copy that may not write the battery file: to this copy's

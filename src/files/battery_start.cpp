@@ -41,7 +41,11 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
     if (!b.nameId.link) return Found::Nothing;
     // A link whose file is gone (moved, or on a disk that is not there):
     // the saved games may well be elsewhere.
-    return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
+    const int err = folderProblem(real);
+    if (err == 0) return Found::LinkToNoFile;
+    if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
+    b.why = strerror(err);
+    return Found::LinkUnreachable;
   }
   // One byte more tells a longer file from one of exactly that size.
   bytes.resize(kBatteryMax + 1);
@@ -83,6 +87,12 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
         (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
+  } else if (found == Found::LinkUnreachable) {
+    printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
+           target.c_str(), b.why.c_str());
+    b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
+                  "): the game starts without saved games." +
+                  (saves ? "\n" + savesMeanwhile("that folder cannot be reached") : "");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
@@ -190,16 +200,19 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
                          : ".");
     return;
   }
-  if (was == Found::LinkToNoFolder) {
+  if (was == Found::LinkToNoFolder || was == Found::LinkUnreachable) {
     // Nothing to write to until that folder is back: the saves go on to the
     // same rescue file, and the first save that reaches the folder ends it.
-    printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
-           rescueShown.c_str(), file.c_str());
+    const bool gone = was == Found::LinkToNoFolder;
+    printf("%s: saved games of this folder while %s %s; the game plays on from them\n", rescueShown.c_str(),
+           file.c_str(), gone ? "is not there" : "cannot be reached");
     b.rescueTold = found.path;
     b.startNote = path + " is a link to " + file +
-                  ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
-                  "saved games in " + rescueShown + ", kept there by an earlier session" +
-                  (saves ? ", and saves there until that folder is back." : ".");
+                  (gone ? ", in a folder that is not there (a disk that is not mounted?)"
+                        : ", in a folder this user cannot reach (" + b.why + ")") +
+                  ".\nThe game plays on from your saved games in " + rescueShown + ", kept there by an earlier session" +
+                  (saves ? gone ? ", and saves there until that folder is back." : ", and saves there until it can be reached."
+                         : ".");
     return;
   }
   // What is known of the battery file beside them: its bytes say more

@@ -65,6 +65,8 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 bool becomeNobodyIfRoot() { return NobodyUser().become(); }
 
+struct Copy;
+
 class PeriodicSave : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
@@ -122,6 +124,9 @@ class PeriodicSave : public ::testing::Test {
     gameWrites(5, 0);
     loadSram(snes);
   }
+  // This copy's start while another copy holds the folder, until the copy
+  // returned is let go.
+  std::unique_ptr<Copy> startBesideAnotherCopy();
   // A start without a battery file, the game's first change seen at a look.
   void startWithoutBatteryFile() {
     remove(srm.c_str());
@@ -890,6 +895,16 @@ struct Copy {
     if (pid > 0) waitpid(pid, nullptr, 0);
   }
 };
+
+std::unique_ptr<Copy> PeriodicSave::startBesideAnotherCopy() {
+  auto other = std::make_unique<Copy>(false);
+  EXPECT_TRUE(other->locked) << other->notice;
+  char notice[1600] = "";
+  EXPECT_FALSE(sramLockFolder(notice, sizeof notice));
+  gameWrites(5, 0);
+  loadSram(snes);
+  return other;
+}
 
 TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
   struct {
@@ -2402,12 +2417,7 @@ TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
     ASSERT_EQ(system(("rm -rf '" + srm + "' '" + srm + "-disk'").c_str()), 0);
     c.make(srm);
     if (c.rescue) leaveRescue(scoped.dir, dir, 7, "");
-    Copy other(false);
-    ASSERT_TRUE(other.locked) << other.notice;
-    char notice[1600] = "";
-    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    gameWrites(5, 0);
-    loadSram(snes);
+    const std::unique_ptr<Copy> other = startBesideAnotherCopy();
     EXPECT_EQ(ram()[5], c.rescue ? 7 : 0) << out();
     const std::string start = sramStartNote();
     EXPECT_NE(start.find(c.told), std::string::npos) << start;
@@ -2637,6 +2647,28 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
   }
 }
 
+namespace {
+
+// The game's folder and the home folder made a user's ("nobody"'s where the
+// suite runs as root, with a link of the game's folder's), and a folder
+// beside them (locked, its contents made already) that this user may not
+// look into.
+void aUserBesideALockedFolder(const std::string& top, const std::string& game, const std::string& home,
+                              const std::string& locked) {
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    struct stat st;
+    if (lstat((game + "qvz3.srm").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      ASSERT_EQ(lchown((game + "qvz3.srm").c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    }
+    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(home.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+}
+
+}  // namespace
+
 TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCalledGone) {
   // The folder the record names is there, in a folder this user may not
   // look into: that folder's, whatever this folder's battery file holds, and
@@ -2650,12 +2682,7 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   writeBytes(locked + "game/qvz3.srm", saveWith(4));
   writeBytes(game + "qvz3.srm", saveWith(4));
   leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
-  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-  }
-  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
     snprintf(g_base, sizeof g_base, "%s", game.c_str());
     baseRelease();
@@ -3004,7 +3031,9 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
     const std::string told = sramTakePlayNote();
     if (!r.batteryThere) {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
-      EXPECT_NE(told.find("As there was no file at " + srm + ", they were written there."), std::string::npos) << told;
+      EXPECT_EQ(told, "This copy does not write " + srm + " (the folder could not be locked against a second copy), and "
+                      "no rescue file can be made (No such file or directory).\nAs there was no file at " + srm +
+                      ", your saved games were written there.");
       gameWrites(5, 10);
       exitNote();
       EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
@@ -3093,12 +3122,7 @@ TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
   const std::string rescued = dir + "home/qvz3-rescued.srm";
   writeBytes(srm, saveWith(4));
   {
-    Copy other(false);
-    ASSERT_TRUE(other.locked) << other.notice;
-    char notice[1600] = "";
-    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    gameWrites(5, 0);
-    loadSram(snes);
+    const std::unique_ptr<Copy> other = startBesideAnotherCopy();
     sramTick(snes, t += SRAM_LOOK_MS);
     for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
     writeBytes(srm, saveWith(7));  // the other copy saves
@@ -3114,4 +3138,30 @@ TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
   gameWrites(5, 0);
   loadSram(snes);
   EXPECT_EQ(ram()[5], 7) << sramStartNote();
+}
+
+TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndItsPlayIsKept) {
+  // As a user (where the suite runs as root, the start runs as "nobody").
+  ScopedHome scoped;
+  const std::string game = dir + "reach/", locked = dir + "locked/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  writeBytes(locked + "qvz3.srm", saveWith(4));
+  ASSERT_EQ(symlink((locked + "qvz3.srm").c_str(), (game + "qvz3.srm").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
+  const std::string seen = inChild(true, [&] {
+    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    return start + "\nrescued " + std::to_string(exists(rescued) ? (int)(uint8_t)fileText(rescued)[5] : -1);
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(seen, game + "qvz3.srm is a link to " + locked + "qvz3.srm, in a folder this user cannot reach "
+                  "(Permission denied): the game starts without saved games.\nWhile that folder cannot be reached, "
+                  "the saves of this session are written to " + rescued + " instead.\nrescued 9");
+  EXPECT_EQ((uint8_t)fileText(locked + "qvz3.srm")[5], 4);
 }

@@ -171,6 +171,24 @@ TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(writeFileAtomic((dir + "nope/f.bin").c_str(), "x", 1));
 }
 
+TEST(RomFile, AWriteToANameNothingHoldsNeverReplacesWhatCameThere) {
+  std::string dir = tempDir();
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(writeFileAtomicNew(fd, "f.bin", "first", 5));
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  errno = 0;
+  EXPECT_FALSE(writeFileAtomicNew(fd, "f.bin", "second", 6));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  // Nor a link there, nor what it leads to.
+  ASSERT_EQ(symlink("f.bin", (dir + "g.bin").c_str()), 0);
+  EXPECT_FALSE(writeFileAtomicNew(fd, "g.bin", "third", 5));
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  EXPECT_NE(access((dir + "f.bin." + std::to_string(getpid()) + ".tmp").c_str(), F_OK), 0);
+  close(fd);
+}
+
 TEST(RomFile, AStaleTemporaryFileIsRemovedOnceItIsOldWhateverHoldsItsNumber) {
   // A copy that is writing its file holds the temporary file's number and
   // touches it within the write; pid 1 (or any reused number) runs for
