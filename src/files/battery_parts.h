@@ -282,6 +282,10 @@ std::string recordName(const std::string& rescue);
 void retireRescue(Battery& b, const char* batteryShown);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+// The same for the battery file as it is now; real receives the file its
+// name leads to (relative to the folder), holds what it holds (null: it is
+// not read, and no rescue is taken for one that may be a copy's).
+RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
@@ -297,6 +301,11 @@ bool lockStillHeld(Battery& b, Lock& k);
 // used): the next start weighs this copy's rescue against that copy's saves.
 bool anotherCopyWrites(Kept why);
 bool lockRetried(Battery& b, Lock& k);
+
+// The rescue file a start of this copy would write its saves to: the one of
+// this folder it plays on from, else the first free name ("" when none can
+// be made: why says why).
+std::string startsRescuePath(std::string* why);
 
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);

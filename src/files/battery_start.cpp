@@ -99,13 +99,16 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
   }
 }
 
-static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+// What the start weighs, the battery file at real being there (present) and
+// loaded (usable), for a cartridge RAM of ramSize bytes.
+static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool present, bool usable, bool foreign,
+                            const char* real) {
   SramStartLook l{};
   l.rescueFound = rescue.found;
-  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
-  l.notOurs = b.foreign;
-  l.filePresent = found == Found::Loaded || found == Found::Refused;
-  l.fileUsable = found == Found::Loaded;
+  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == ramSize;
+  l.notOurs = foreign;
+  l.filePresent = present;
+  l.fileUsable = usable;
   std::vector<uint8_t> bytes;
   char why[128];
   const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
@@ -117,6 +120,40 @@ static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
                         (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
   return l;
+}
+
+static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  return lookAt(rescue, (size_t)snes_saveBattery(snes, nullptr), found == Found::Loaded || found == Found::Refused,
+                found == Found::Loaded, b.foreign, real);
+}
+
+// The newest rescue of this folder's, by the one rule.
+static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
+  for (const FoundRescue& r : all)
+    if (r.of == RescueOf::ThisFolder) return r;
+  return FoundRescue{};
+}
+
+std::string startsRescuePath(std::string* why) {
+  // Before the machine is made: a battery file that holds a save is of the
+  // cartridge RAM's size, and so is a rescue the start plays on from.
+  // Whose a rescue is does not hang on what the battery file holds, but for
+  // one that may be a copy's: the file is read only to weigh one of this
+  // folder's.
+  std::string real;
+  std::vector<uint8_t> bytes;
+  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
+  if (newest.found) rescueOwnerNow(&real, &bytes);
+  struct stat st;
+  const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
+  if (newest.found && !newest.bytes.empty() &&
+      sramPlanStart(lookAt(newest, newest.bytes.size(), present, usable, folderNotOurs(), real.c_str())).from ==
+          SramStartFrom::TheRescue) {
+    why->clear();
+    return newest.path;
+  }
+  return nextRescuePath(why);
 }
 
 // The game plays on from the rescue an earlier session left: it is the
@@ -395,7 +432,7 @@ void loadSram(Snes* snes) {
       rescues.push_back(r);
       b.rescuesAtStart.push_back(r.id);
     }
-  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const FoundRescue newest = newestOfThisFolder(all);
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
   if (plan.from == SramStartFrom::TheRescue)

@@ -890,16 +890,22 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
+void round_trips(const Net* n, uint32_t now, int* usual, bool* resends);
+
 // Whether the partner holds the game past the silence or the slow bound,
 // with the reason; *kind says which.
 bool partner_holds(const Net* n, uint32_t now, char* why, size_t size, NetDrop* kind, NetToldArgs* args) {
   const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SILENT;
   if (now - n->wait_since_ms > n->hold_ms) return snprintf(why, size, "partner not responding"), true;
-  // A newcomer's holds in all: silent since its first frames, or slow.
+  // A newcomer's holds in all: silent since its first frames, or slow. Its
+  // round trip is the longer of its pings' (through every relay) and TCP's.
+  int rtt = -1;
+  bool resends = false;
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) round_trips(n, now, &rtt, &resends);
   if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
-      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame, net_round_trip(n->sock),
-                        n->delay, n->hold_ms)) {
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                        std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
     if (now - n->wait_since_ms >= NET_TURN_MS) return snprintf(why, size, "partner not responding"), true;
     *args = {n->frame, (now - n->joined_ms + 999) / 1000};
     return *kind = NET_DROP_SLOW, snprintf(why, size, "partner too slow: %u frames in the last %u s", args->a, args->b), true;
@@ -1084,11 +1090,10 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
 }
 
 bool net_host_listen(Net* n, int port, int delay) {
-  memset(n, 0, sizeof *n);
+  *n = Net{};
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
@@ -1362,8 +1367,7 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  *n = Net{};
   PlatSocket s = join_connect(n, address, timeout_ms);
   if (s == PLAT_NO_SOCKET) return false;
   set_mode(s, false, NET_STATE_WAIT_MS);
@@ -1527,7 +1531,15 @@ void net_close(Net* n) {
     // The goodbye gets as long as a reply would: a blocking send to a
     // partner that reads nothing would otherwise never return.
     plat_set_send_timeout(n->sock, 1000);
-    send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000);
+    // Then the partner's bytes are read until it closes too: a close with
+    // them unread would reset the connection, and the goodbye with it. A
+    // goodbye that did not go out has nothing to keep.
+    const uint32_t by = plat_ticks() + NET_LINGER_MS;
+    if (send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) {
+      plat_shutdown_send(n->sock);
+      for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(n->sock, left);)
+        if (size_t got = 0; plat_recv(n->sock, n->rx, sizeof n->rx, &got) != PLAT_IO_OK) break;
+    }
   }
   plat_close(n->sock);
   end_all_places(n);

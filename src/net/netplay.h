@@ -96,7 +96,7 @@ constexpr uint32_t NET_LINGER_MS = 2000;
 
 // A connection on its way in: what adm_victim sees of it, and the rest.
 struct NetPending : AdmPlace {
-  PlatSocket sock;
+  PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
   int len;
   uint32_t deadline;  // for the hello, then for its turn
@@ -142,7 +142,7 @@ struct Net {
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
-  PlatSocket listen_sock, sock;
+  PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
   uint32_t my_hash[64], their_hash[64];
@@ -173,7 +173,7 @@ struct Net {
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
   // The questions of guests that catch up (on ask_sock, the game's port).
-  PlatSocket ask_sock;
+  PlatSocket ask_sock = PLAT_NO_SOCKET;
   uint32_t asked_ip[NET_MAX_PENDING], asked_ms[NET_MAX_PENDING];
   uint16_t asked_port[NET_MAX_PENDING];
   // The buttons of the host's frames while it waits for a guest (player 1's

@@ -144,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  ASSERT_EQ(system(("touch -d '2024-03-01 08:00:00' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00' '" + co +
-                    "game/qvz3.srm'").c_str()),
+  // Saved within one second: the times say which is which all the same.
+  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.75' '" +
+                    co + "game/qvz3.srm'").c_str()),
             0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
@@ -156,7 +157,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
   EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
-                          "saved 2024-04-01 09:00:00, this one 2024-03-01 08:00:00; the game plays the one in " +
+                          "saved 2024-04-01 09:00:00.7, this one 2024-04-01 09:00:00.2; the game plays the one in " +
                           dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
