@@ -273,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pump(static_cast<uint16_t>(step));
   }
+  // The peers are done: a host that says goodbye reads its partner's bytes
+  // until the partner closes its side.
+  for (Peer& q : peers)
+    if (q.sock >= 0) shutdown(q.sock, SHUT_WR);
   net_close(n);
   for (Peer& q : peers)
     if (q.sock >= 0) close(q.sock);
