@@ -11,8 +11,16 @@ in the order a target reads them, then reversed, behind the runs of bytes.
 """
 
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+if sys.argv[1:] in (["--help"], ["-h"]):
+    print(__doc__.strip())
+    sys.exit(0)
+if sys.argv[1:]:
+    print(__doc__.strip(), file=sys.stderr)
+    sys.exit(2)
 
 
 def write(target, name, numbers, runs=b""):
