@@ -105,7 +105,7 @@ write("net_host", "questions-of-others",
 # ---- net_guest: flags (1 state, 2 its delay, 4 patches, 8 the host's word,
 # 16 catch-up frames, 32 the start, 64 the host's inputs) and more (1 an
 # earlier host's first input, 2 and 4 a catch-up frame changed, 8 the start's
-# frame, bits 4-6 the answer to the question: 6 none, 7 raw), then what they
+# frame, bits 4-7 the answer to the question: 14 none, 15 raw), then what they
 # name, the lockstep's frames and the clock's tick; the rest of the bytes
 # follow what the flags name.
 
@@ -127,7 +127,7 @@ def goodbye(words):
 write("net_guest", "catch-up", guest(0x79, 0, catch=4, inputs=24))
 write("net_guest", "waited-for", guest(0x69, 0, inputs=24))
 write("net_guest", "earlier-host", guest(0x41, 1, inputs=24))
-write("net_guest", "unanswered", guest(0x69, 0x60, inputs=8))
+write("net_guest", "unanswered", guest(0x69, 0xE0, inputs=8))
 # A host that says goodbye in the middle of the catch-up, with a reason.
 write("net_guest", "goodbye-in-catch-up", guest(0x19, 0, catch=2),
       goodbye(b"the host dropped this player before the game began (it did not take the game in time)"))
