@@ -21,8 +21,7 @@ TEST(Descriptors, AnOfflineGameClosesNoStandardDescriptor) {
   for (bool quitAsEsc : {true, false}) {
     SCOPED_TRACE(quitAsEsc ? "ended as Esc ends it" : "a hidden test to its last frame");
     Folder f;
-    f.rom(f.dir + kRomFile);
-    writeBytes(f.dir + "qvz3.srm", battery(41));
+    const std::string srm = putGame(f);
     const std::string notes = f.dir + "closes.txt";
     const std::vector<std::string> args = quitAsEsc ? std::vector<std::string>{"--bot"}
                                                     : std::vector<std::string>{"--hidden-test", "30"};
@@ -35,7 +34,7 @@ TEST(Descriptors, AnOfflineGameClosesNoStandardDescriptor) {
     EXPECT_TRUE(has(out, "dropped blocks in ")) << "the game did not reach its end\n" << out;
     EXPECT_EQ(readFile(notes), "") << out;
     if (quitAsEsc) {
-      EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 42) << out;
+      EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 42) << out;
     }
   }
 }

@@ -184,6 +184,14 @@ inline std::vector<uint8_t> battery(uint8_t starts) {
   return ram;
 }
 
+// The image and a battery file of saves put in the folder; the battery
+// file's path.
+inline std::string putGame(const Folder& f, const std::vector<uint8_t>& saves = battery(41)) {
+  f.rom(f.dir + kRomFile);
+  writeBytes(f.dir + "qvz3.srm", saves);
+  return f.dir + "qvz3.srm";
+}
+
 // The environment of a game run with tests/app/game_preload.cpp preloaded,
 // and vars set (its variables say what it does).
 inline std::vector<std::string> withPreload(std::vector<std::string> vars) {

@@ -147,13 +147,11 @@ TEST(QuitSignals, EveryBurstOfQuitSignalsEndsTheGameWithItsPlaySaved) {
       for (int run = 0; run < kRuns; run++) {
         SCOPED_TRACE(std::string(b.name) + ", " + m.name + ", run " + std::to_string(run + 1));
         Folder f;
-        f.rom(f.dir + kRomFile);
-        const std::string srm = f.dir + "qvz3.srm";
         // Saves that cannot be loaded are told as the game starts (in a box
         // where one can be shown); the battery file is then put aside at the
         // save, and a new one written.
-        if (m.moment == Moment::StartNote) writeBytes(srm, std::vector<uint8_t>(100, 7));
-        else writeBytes(srm, battery(41));
+        const std::string srm =
+            putGame(f, m.moment == Moment::StartNote ? std::vector<uint8_t>(100, 7) : battery(41));
         std::vector<std::string> args = {"--bot"};
         if (m.moment == Moment::Hosting) args.insert(args.end(), {"--host", std::to_string(freePort()), "--loopback"});
         Output out;
@@ -198,8 +196,7 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
   for (int ignored : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(ignored));
     Folder f;
-    f.rom(f.dir + kRomFile);
-    writeBytes(f.dir + "qvz3.srm", battery(41));
+    const std::string srm = putGame(f);
     const pid_t pid = startGame(f, {"--bot"}, "run.txt", {}, -1, [ignored] { signal(ignored, SIG_IGN); });
     EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
     EXPECT_TRUE(statusHas(pid, "SigIgn:", ignored)) << "taken over";
@@ -208,7 +205,7 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
     kill(pid, quit);
     const Ended e = waitEnd(pid);
     EXPECT_TRUE(e.exited && e.code == 0) << readFile(f.dir + "run.txt");
-    EXPECT_EQ((uint8_t)readFile(f.dir + "qvz3.srm")[MKROM_SRAM_STARTS], 42);
+    EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 42);
   }
 }
 
@@ -218,9 +215,7 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
 // game, which says what is lost.
 TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
   Folder f;
-  f.rom(f.dir + kRomFile);
-  const std::string srm = f.dir + "qvz3.srm", mark = f.dir + "hanging";
-  writeBytes(srm, battery(41));
+  const std::string srm = putGame(f), mark = f.dir + "hanging";
   const pid_t pid = startGame(f, {"--bot"}, "run.txt", withPreload({"QVZ_TEST_HANG_MARK=" + mark}));
   EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
   kill(pid, SIGTERM);

@@ -8,11 +8,15 @@
 # corpus of each target is kept in the build folder, so a second run goes on
 # from where the first stopped; tests/fuzz/seeds/<target>, where there is
 # one, adds inputs that reach far at once (the online targets' joins, each
-# named by its file). A fault ends the run with the target's
-# report and the input that found it ($build/<target>-crash-*, -leak-*,
-# -timeout-*), which the target runs again when given it in place of the
-# corpus.
+# named by its file, as tests/fuzz/seeds.py writes them). A fault ends the
+# run with the target's report and the input that found it
+# ($build/<target>-crash-*, -leak-*, -timeout-*), which the target runs
+# again when given it in place of the corpus.
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/../.."
 seconds="${1:-30}"
 shift || true

@@ -172,10 +172,10 @@ void appendU32(std::vector<uint8_t>& to, uint8_t type, uint32_t v) {
 Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   Script s;
   const uint8_t flags = in.ConsumeIntegral<uint8_t>(), more = in.ConsumeIntegral<uint8_t>();
-  // Mostly answered genuinely: the guest waits for an answer that does not
-  // come.
-  const int how = more >> 4 & 7;
-  s.answer = how < 6 ? ANSWER_GENUINE : how == 6 ? ANSWER_NONE : ANSWER_RAW;
+  // Mostly answered genuinely: otherwise the guest waits for an answer that
+  // does not come.
+  const int how = more >> 4;
+  s.answer = how < 14 ? ANSWER_GENUINE : how == 14 ? ANSWER_NONE : ANSWER_RAW;
   if (s.answer == ANSWER_RAW) s.raw = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 16));
   uint8_t delay = NET_DEFAULT_DELAY;
   bool genuine = false;  // a whole state the guest loads, with a delay it takes

@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1:
         if (p.sock < 0) {
           p = Peer{};
-          // A byte of 0 is a guest of this build.
+          // A byte of 0: all a guest of this build does by itself.
           p.ways = static_cast<uint8_t>(~in.ConsumeIntegral<uint8_t>());
           if (p.ways & ASKS) ask(i);
           p.sock = connectTo(n->port);
@@ -273,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pump(static_cast<uint16_t>(step));
   }
+  // The peers are done: a host that says goodbye reads its partner's bytes
+  // until the partner closes its side.
+  for (Peer& q : peers)
+    if (q.sock >= 0) shutdown(q.sock, SHUT_WR);
   net_close(n);
   for (Peer& q : peers)
     if (q.sock >= 0) close(q.sock);
