@@ -572,11 +572,10 @@ void net_turn_away(Net* n) {
 }
 
 bool net_host_listen(Net* n, int port, int delay) {
-  memset(n, 0, sizeof *n);
+  *n = Net{};
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
@@ -884,8 +883,7 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  *n = Net{};
   GuestJoin g{};
   if ((g.s = join_connect(n, address, timeout_ms)) == PLAT_NO_SOCKET) return false;
   net_set_mode(g.s, false, NET_STATE_WAIT_MS);

@@ -78,7 +78,7 @@ struct Net {
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
-  PlatSocket listen_sock, sock;
+  PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
   uint32_t my_hash[64], their_hash[64], my_hash_frame[64], their_hash_frame[64];
@@ -108,7 +108,7 @@ struct Net {
   NetPending pend[NET_MAX_PENDING];
   int pend_count;
   // The questions of guests that catch up (on ask_sock, the game's port).
-  PlatSocket ask_sock;
+  PlatSocket ask_sock = PLAT_NO_SOCKET;
   struct { uint32_t ip, ms; uint16_t port; } asked[NET_MAX_PENDING];  // ms: when (0: free)
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
