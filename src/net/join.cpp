@@ -835,9 +835,8 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
 // they come, until MSG_START; a host of an earlier build begins the lockstep
 // at once, its first message kept.
 static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
-  // Within the join's one wait, as the host bounds it too.
   const PlatSocket s = g->s;
-  const uint32_t deadline = g->deadline;
+  const uint32_t deadline = g->deadline;  // the join's one wait, as the host bounds it too
   uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
   bool said = false;
   for (;;) {

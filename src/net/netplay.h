@@ -197,8 +197,7 @@ int net_delay_for(int rtt);
 // The hook the frames a guest catches up with run under (null: the
 // interpreter alone).
 extern CpuExecHook net_frame_hook;
-// Called about once a frame while a join waits, on the join's clock
-// (net_clock): the window stays alive (null: nothing).
+// Called about once a frame while a join waits, so that the window stays alive (null: nothing).
 extern void (*net_pump)();
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.

@@ -45,8 +45,7 @@ static void hostGame(char* fail, size_t failSize) {
 // for the Join dialog.
 static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
-  // The window stays alive while the join waits.
-  if (win) net_pump = [] { SDL_PumpEvents(); };
+  net_pump = win ? +[] { SDL_PumpEvents(); } : nullptr;  // the window stays alive while the join waits
   const bool joined = net_join(&g_net, g_netJoin, snes, 10000);
   net_pump = nullptr;
   if (!joined) {
