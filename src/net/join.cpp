@@ -847,9 +847,12 @@ static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
     const uint32_t len = net_get32(m + 1);
     // A length no message of the join has is no game's.
     if (r == RECV_OK && len > NET_REASON_MAX) return join_failed(n, s, kNotAGame);
-    if (r != RECV_OK || recv_all(s, m + 5, len, deadline) != RECV_OK)
-      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? "the host did not start the game in time"
-                                                                 : "the host closed the connection before the game began");
+    if (r != RECV_OK || recv_all(s, m + 5, len, deadline) != RECV_OK) {
+      char text[80];  // the seconds this side really waited
+      snprintf(text, sizeof text, "the host did not start the game within %u seconds",
+               (net_clock() - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? text : "the host closed the connection before the game began");
+    }
     if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == ran) {
       run_host_frame(snes, static_cast<uint16_t>(m[9] | m[10] << 8), static_cast<uint16_t>(m[11] | m[12] << 8));
       ran++;

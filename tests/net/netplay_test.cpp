@@ -4045,7 +4045,7 @@ TEST(NetJoin, AWholeJoinCatchingUpIncludedEndsWithinTheConnectTimePlus15sAndKeep
   const std::string out = testing::internal::GetCapturedStdout();
   net_pump = nullptr;
   EXPECT_GT(h.k, 100u) << "it did not catch up\n" << out;
-  EXPECT_NE(out.find("online: the host did not start the game in time\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: the host did not start the game within 15 seconds\n"), std::string::npos) << out;
   EXPECT_LE(ms, 2000u + NET_STATE_WAIT_MS + 2 * kPassMs) << out;
   EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
   // A frame at a time all through.
