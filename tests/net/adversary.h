@@ -85,6 +85,7 @@ inline std::vector<uint8_t> question(int answerPort, uint32_t rom = kRom) {
 // A small generator of its own, so that a seed means the same run anywhere.
 struct Rng {
   uint64_t s;
+  bool rateFirst = false;  // a line's rate drawn before its delay
   explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
   uint32_t next() {
     s ^= s << 13;

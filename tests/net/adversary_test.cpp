@@ -34,6 +34,7 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "Drawn6",
     "Drawn35",
+    "Drawn1RateFirst",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -48,7 +49,7 @@ Plan stranger(uint32_t ips = 1) {
   return p;
 }
 
-Trial drawn(uint64_t seed);
+Trial drawn(uint64_t seed, bool rateFirst = false);
 
 struct Case {
   const char* name;
@@ -186,6 +187,7 @@ const Case kCases[] = {
     {"Drawn6", [](Trial& t) { t = drawn(6); }},
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
     {"Drawn35", [](Trial& t) { t = drawn(35); }},
+    {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -207,7 +209,14 @@ class AdversaryCase : public ::testing::TestWithParam<Case> {};
 
 Shape honestLine(Rng& r) {
   static const uint32_t kRates[] = {256, 512, 1000, 4000, 0};
-  Shape s = kbits(kRates[r.below(5)], r.in(1, 150));
+  // Drawn one after the other: as the arguments of one call their order
+  // would be the compiler's. The kept runs drew the delay first; one drawn
+  // the other way round is a case of its own.
+  uint32_t rate = 0, delay = 0;
+  if (r.rateFirst) rate = kRates[r.below(5)];
+  delay = r.in(1, 150);
+  if (!r.rateFirst) rate = kRates[r.below(5)];
+  Shape s = kbits(rate, delay);
   s.lossPct = r.chance(25) ? r.in(10, 50) : 0;
   s.datagrams = !r.chance(20);
   s.relay = r.chance(20);
@@ -250,8 +259,9 @@ Plan drawnStranger(Rng& r) {
 // A run drawn from a seed: up to four kinds of strangers (each may come
 // again and again, from many addresses), a flood or a forged question now
 // and then, and a friend on an honest line.
-Trial drawn(uint64_t seed) {
+Trial drawn(uint64_t seed, bool rateFirst) {
   Rng r(seed);
+  r.rateFirst = rateFirst;
   Trial t;
   t.seed = seed;
   const uint32_t kinds = r.in(1, 4);
