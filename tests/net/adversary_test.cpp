@@ -27,16 +27,10 @@ namespace {
 const std::set<std::string> kMissesTheGoalToday = {
     "OneStrangerOfThisBuildHoldsTheOnlyPlace",
     "FortyStrangersOfThisBuildHoldTheOnlyPlace",
-    "AStrangerSilentAfterTheStart",
-    "AStrangerDripsFiveInputsASecond",
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
-    "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
-    "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
     "AFriendOn280kbitBehindARelayAfterASilentStranger",
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
-    "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
-    "Seed1",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
