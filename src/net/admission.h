@@ -50,6 +50,7 @@ struct NetPeer {
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
+  uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -84,6 +85,8 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
+// Whether the address's guest showed it runs an earlier build in the memory (mark: it does now).
+bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 
 // ---- a hello
 
@@ -104,7 +107,7 @@ enum NetTold : uint8_t {
   TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
-  TOLD_WRONG_GAME,
+  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,
   // In a game, by either side ("the host dropped this player: ...", "player
   // 2 dropped the game: ..."), in the same order for both.
   TOLD_HOST_SILENT, TOLD_HOST_SLOW, TOLD_HOST_WRONG_FRAME, TOLD_HOST_AHEAD,
@@ -135,6 +138,7 @@ struct AdmWaiting {
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
   bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
+  int32_t needs = NET_TURN_MS;  // of the waits (all of them for an address known to run an earlier build)
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {

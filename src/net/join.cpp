@@ -38,10 +38,11 @@ namespace {
 constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
 constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
 
-void run_host_frame(Snes* snes, uint16_t p1, uint16_t p2) {
+// A frame the host ran, with its buttons (player 1's | player 2's << 16).
+void run_host_frame(Snes* snes, uint32_t buttons) {
   for (int b = 0; b < 12; b++) {
-    snes_setButtonState(snes, 1, b, (p1 >> b) & 1);
-    snes_setButtonState(snes, 2, b, (p2 >> b) & 1);
+    snes_setButtonState(snes, 1, b, (buttons >> b) & 1);
+    snes_setButtonState(snes, 2, b, (buttons >> (16 + b)) & 1);
   }
   cpu_execHook = net_frame_hook;
   snes_runFrame(snes);
@@ -92,8 +93,7 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, NetMsg want, uint3
   *type = head[0];
   *len = net_get32(head + 1);
   // In place of the wanted message, a goodbye with the reason.
-  if (!net_msg_is(head, MSG_BYE) && !net_msg_is(head, want))
-    return fail(MSG_END_WRONG);
+  if (!net_msg_is(head, MSG_BYE) && !net_msg_is(head, want)) return fail(MSG_END_WRONG);
   uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
   if (!payload) return fail(MSG_END_NO_MEMORY);
   if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
@@ -105,15 +105,13 @@ uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, NetMsg want, uint3
     free(payload);
     return failed(r, true);
   }
-  *end = MSG_END_OK;
-  return payload;
+  return *end = MSG_END_OK, payload;
 }
 
 // ---- the host's connections on their way in
 
-// Reads what has come of a message into buf (*len bytes so far) up to
-// `whole`, and nothing after it: PLAT_IO_OK once whole, else how the
-// reading stopped.
+// Reads what has come into buf (*len bytes so far) up to `whole` and nothing
+// after: PLAT_IO_OK once whole, else how the reading stopped.
 PlatIo read_upto(PlatSocket s, uint8_t* buf, int* len, int whole) {
   PlatIo r = PLAT_IO_OK;
   for (size_t got = 0; *len < whole && (r = plat_recv(s, buf + *len, whole - *len, &got)) == PLAT_IO_OK;)
@@ -121,12 +119,10 @@ PlatIo read_upto(PlatSocket s, uint8_t* buf, int* len, int whole) {
   return r;
 }
 
-// How a refused or dropped connection shows in the log and the title.
-// A guest that hung up itself is not one the host dropped.
+// How a refused or dropped connection shows in the log and the title (a
+// guest that hung up is not one the host dropped), each as it happens.
 enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED, REFUSED_LEFT };
 
-// One line per refused connection, at the log's rate; the host's title shows
-// each as it happens.
 void log_refused(Net* n, RefusalKind kind, const char* why) {
   static constexpr const char* kLog[] = {"rejected", "turned away", "dropped", "dropped"};
   static constexpr const char* kTitle[] = {"turned away a player", "turned away a player", "dropped a player",
@@ -141,10 +137,9 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   }
 }
 
-// How a place on the way in ends, by what differs: a guest that hung up or
-// whose place went to another; one turned away at no cost (with a good
-// hello its address goes before the unknown next time, as a player trying
-// again); one that did what no honest guest does (its address waits).
+// How a place on the way in ends: a guest that hung up or whose place went
+// to another; one turned away at no cost (with a good hello its address goes
+// before the unknown next time); one that did what no honest guest does.
 enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
 // Moves a place on, and what the admission sees of it with it.
@@ -168,16 +163,17 @@ void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetTold
   std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
 }
 
-// Whether an address asked to be caught up in the last NET_ASKED_MS (its
-// question then counts for this connection only).
-bool asked(Net* n, uint32_t ip, uint32_t now) {
+// Whether an address asked in the last NET_ASKED_MS (for this connection only).
+bool take_question(Net* n, uint32_t ip, uint32_t now) {
   for (auto& a : n->asked)
     if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return a.ms = 0, true;
   return false;
 }
 
-// The questions on the game's port: a good one is answered (no larger than
-// it came) and its address remembered for the connection that follows.
+// The questions on the game's port: a good one is kept in its address's
+// entry or one whose time is over (never another's within its time) and
+// answered (no larger than it came); one that finds none is neither, nor one
+// of an address known to run an earlier build.
 void read_questions(Net* n) {
   uint8_t q[32];
   size_t got = 0;
@@ -185,18 +181,13 @@ void read_questions(Net* n) {
   while (n->asking && plat_recvfrom(n->ask_sock, q, sizeof q, &got, &from)) {
     if (got != 14 || memcmp(q, kAsk, 8) != 0 || net_get32(q + 8) != n->rom_crc) continue;
     const uint32_t now = net_clock();
-    // The entry of this guest (its address and port: it asks again until
-    // it hears), else the stalest.
-    const uint16_t back = static_cast<uint16_t>(q[12] | q[13] << 8);
-    int k = 0;
-    for (int i = 0; i < NET_MAX_PENDING; i++) {
-      if (n->asked[i].ip == from && n->asked[i].port == back) k = i;
-      if (n->asked[i].ip == from && n->asked[i].port == back) break;
-      if (now - n->asked[i].ms > now - n->asked[k].ms) k = i;
-    }
-    n->asked[k] = {from, now | 1, back};
-    q[7] = '!';
-    plat_sendto(n->ask_sock, q, 12, from, back);
+    if (adm_earlier(&n->admit, from, now)) continue;
+    auto* a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
+    if (a == n->asked + NET_ASKED)
+      a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
+    if (a == n->asked + NET_ASKED) continue;
+    *a = {from, now | 1};
+    q[7] = '!', plat_sendto(n->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
   }
 }
 
@@ -209,14 +200,14 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
-    const bool catches = asked(n, ip, now);
+    const bool asked = take_question(n, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
       const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
       AdmPlace places[NET_MAX_PENDING];
       std::copy(n->pend + kept, n->pend + n->pend_count, places);
-      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, catches);
+      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, asked);
       victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
@@ -225,8 +216,7 @@ void accept_new(Net* n) {
         net_end_connection(n, c, TOLD_PLACES_HELD);
         continue;
       }
-      end_place(n, victim, PLACE_GONE,
-                n->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
+      end_place(n, victim, PLACE_GONE, n->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
       before--;
     }
     NetPending& p = n->pend[n->pend_count++] = NetPending{};
@@ -235,7 +225,7 @@ void accept_new(Net* n) {
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
     p.standing = standing;
-    p.catch_up = catches;
+    p.catch_up = asked;
   }
 }
 
@@ -284,15 +274,13 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   return true;
 }
 
-// Whether the guest's side has acknowledged the whole state.
-bool check_delivered(NetPending* p) {
+bool check_delivered(NetPending* p) {  // the guest's side acknowledged the whole state
   if (!p->delivered && p->out_done == p->out_len && plat_send_unacked(p->sock) == 0)
     p->delivered = true, p->delivered_ms = net_clock();
   return p->delivered;
 }
 
-// Sends what the socket takes now. TOLD_NOTHING while all is well, else why
-// the guest is dropped.
+// Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped.
 NetTold continue_state_send(NetPending* p) {
   if (p->delivered) return TOLD_NOTHING;
   while (p->out_done < p->out_len) {
@@ -306,24 +294,21 @@ NetTold continue_state_send(NetPending* p) {
   const int unacked = plat_send_unacked(p->sock);
   const uint32_t acked = unacked < 0 || uint32_t(unacked) > p->out_done ? 0 : p->out_done - uint32_t(unacked);
   if (acked > p->acked) p->acked = acked, p->acked_ms = net_clock();
-  // Where the system cannot tell what is unacknowledged, the send bound
-  // stands for both.
+  // Where the system cannot tell what is unacknowledged, the send bound stands for both.
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();
   if (static_cast<int32_t>(p->bounds.deliver_by - now) > 0) return TOLD_NOTHING;
   return adm_late_state(p->acked_ms, now);
 }
 
-// The length an answer has whole, by what of it has come: its first 5 bytes
-// until they are in, then the message they begin; 0 when they begin none a
-// guest sends.
+// The length an answer has whole by what has come (a confirmation with the
+// MSG_CATCH_ME_UP that may come with it); 0 when it begins none a guest sends.
 int answer_length(const uint8_t* a, int len) {
   if (len < 5) return 5;
-  return net_msg_is(a, MSG_HAVE_STATE) || net_msg_is(a, MSG_INPUT) ? 5 + static_cast<int>(net_get32(a + 1)) : 0;
+  return net_msg_is(a, MSG_INPUT) ? 11 : net_msg_is(a, MSG_HAVE_STATE) ? 14 : 0;
 }
 
-// Reads what has arrived of the answer, and nothing after it: TOLD_NOTHING
-// while all is well, else why the guest is dropped.
+// Reads what has arrived of the answer: TOLD_NOTHING, or why the guest is dropped.
 NetTold read_answer(NetPending* p) {
   for (;;) {
     const int whole = answer_length(p->answer, p->answer_len);
@@ -335,17 +320,17 @@ NetTold read_answer(NetPending* p) {
   }
 }
 
-// Reads what has arrived of the guest's answer to the state (while the state
-// is on its way too, so that a guest that hangs up is dropped at once), and
-// confirms it once it is whole and in time: TOLD_NOTHING while all is
-// well, else why the guest is dropped. A guest of the first handshake
-// answers with its first input, which must be for the first frame after the
-// delay and is read whole and nothing after it: the rest of its inputs are
-// the lockstep's. A confirmed state must be the one sent.
+// The guest's answer to the state as far as it has come (while the state is
+// on its way too: a guest that hangs up is dropped at once), confirmed once
+// whole and in time: TOLD_NOTHING, or why the guest is dropped. A guest of
+// the first handshake answers with its first input, for the first frame
+// after the delay (its next ones are the lockstep's). It confirms the state sent.
 NetTold judge_answer(Net* n, NetPending* p) {
   const NetTold unread = read_answer(p);
   if (unread != TOLD_NOTHING) return unread;
-  const bool input = p->answer[0] == MSG_INPUT, complete = p->answer_len == (input ? 11 : 9);
+  // A confirmation with nothing after it so far has come whole.
+  const int len = p->answer_len;
+  const bool input = p->answer[0] == MSG_INPUT, complete = input ? len == 11 : len == 9 || len == 14;
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
   const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
@@ -354,14 +339,13 @@ NetTold judge_answer(Net* n, NetPending* p) {
   if (late) return TOLD_CONFIRMED_LATE;
   if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
+  if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
   enter(p, PHASE_CONFIRMED);
   return TOLD_NOTHING;
 }
 
-// Whether a guest dropped on its way in did what no honest guest does: a
-// state not confirmed (nor taken) within what the guest itself waits, an
-// answer no guest sends. A guest that hung up, or whose line brings the
-// state too slowly for its own wait, did nothing of the kind.
+// Whether a guest dropped on its way in did what no honest guest does (not
+// one that hung up, or whose line is too slow for its own wait).
 bool misdone(NetTold why) {
   return why == TOLD_NOT_TAKEN || why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_CONFIRMED_LATE ||
          why == TOLD_WRONG_GAME;
@@ -386,8 +370,10 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(n, i, PLACE_GONE), false;
   auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
   const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
-  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up};
-  const AdmTurn turn = adm_turn(&n->admit, w, net_clock());
+  const uint32_t now = net_clock();
+  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up,
+                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS)};
+  const AdmTurn turn = adm_turn(&n->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
@@ -406,9 +392,8 @@ bool hello_before(const Net* n, int a, int b) {
 }
 
 // The game goes in the order of the good hellos: to the first that has
-// confirmed its state, unless one before it may still confirm its own (its
-// state on its way at a pace that brings it in time, or whole for less than
-// a guest of this build takes to confirm it). The place, or -1.
+// confirmed its state, unless one before it may still confirm its own (on
+// its way on pace, or whole for less than NET_CONFIRM_MS). The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
   int pick = -1;
@@ -426,9 +411,7 @@ int next_in_turn(const Net* n) {
   return pick;
 }
 
-// Every good hello waiting for its turn, every state on its way and every
-// answer to a state that has gone: the place whose guest gets the game now,
-// or -1.
+// Every place in its phase: the place whose guest gets the game now, or -1.
 int serve_good_hellos(Net* n, Snes* snes) {
   // The best standing among the good hellos: the others wait.
   uint8_t best = NET_PEER_COST;
@@ -438,9 +421,8 @@ int serve_good_hellos(Net* n, Snes* snes) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
     if (p->phase == PHASE_TURN && !offer_turn(n, i, best, snes)) continue;
-    NetTold why = TOLD_NOTHING;
-    if (p->phase == PHASE_SENDING && (why = continue_state_send(p)) == TOLD_NOTHING)
-      why = judge_answer(n, p);
+    NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
+    if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
     if (why == TOLD_NOTHING) i++;
     else drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
@@ -456,28 +438,29 @@ void take_in(Net* n) {
   net_end_places(n, TOLD_IN_A_GAME);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
-  // A guest of the first handshake confirmed with its first input, which
-  // is the lockstep's first message.
-  n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;
+  n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(n->rx, p.answer, n->rx_len);
   n->peer_ip = p.ip;
   n->joined_ms = now;
   n->away_ms = 0;
-  // Until it has played a while, it may hold the game as long as the
-  // reserve holds.
+  // Until it has played a while, it holds the game as long as the reserve holds.
   n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
   n->suspect = n->hold_ms < NET_RESERVE_MS;
 }
 
-// The game goes to the guest at place i, and the others are told another
-// joined. It plays once it hears so (one of the first handshake skips it;
-// when it does not arrive, the lockstep finds the connection gone): at
-// once when the host's game waited for it, else once it has caught up.
-// True when the lockstep begins.
+// The game goes to the guest at place i, the others told another joined. It
+// plays once it hears so (when the word is lost, the lockstep finds the
+// connection gone): at once when the game waited for it, else once it has
+// caught up, if it said it would or its address asked; any other is turned
+// away, its address then waiting for all the waits. True once in lockstep.
 bool give_game(Net* n, int i) {
   NetPending keep = n->pend[i];
+  const uint32_t now = net_clock();
+  const bool input = keep.answer[0] == MSG_INPUT;
+  if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
+    return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
-  keep.taken_ms = net_clock();
+  keep.taken_ms = now;
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
   net_end_places(n, TOLD_ANOTHER_JOINED);
@@ -508,30 +491,35 @@ bool serve_taken(Net* n) {
   }
   const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
-  // An input: a guest of an earlier build behind the address that asked, which plays from the state at once.
-  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP))
-    why = p->answer[0] == MSG_INPUT ? TOLD_NOT_TAKEN : TOLD_NOT_A_GUEST;
-  if (why != TOLD_NOTHING) return drop_place(n, 0, why, late || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
+  // An input: a guest of an earlier build behind an address that asked (its
+  // address's questions then count for nothing a while).
+  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, net_clock(), true);
+  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
+  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
+  if (why != TOLD_NOTHING) return drop_place(n, 0, why, how), false;
   if (p->answer_len < 9) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(n), true;
 }
 
-// While a guest that does not catch up has its state, the host's game
-// waits at the state's frame, for as long as the time for such waits lasts;
-// then their states are given up.
+// While a guest whose address did not ask has its state, the game waits at
+// the state's frame as long as the waits last; then it plays on, and such a
+// guest catches up, or is turned away: known to run an earlier build, or
+// with its whole state and no confirmation (an act).
 void hold_for_states(Net* n) {
-  bool hold = std::any_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.phase >= PHASE_SENDING && !p.catch_up; });
+  auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
+  bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
   const uint32_t now = net_clock();
   // A gap of this side's own is not the guest's.
   const int32_t left = adm_spend_waits(&n->admit, hold ? std::min(now - n->held_ms, NET_OWN_GAP_MS) : 0, now);
   if (!n->holding) n->hold_since_ms = now;
   n->held_ms = now;
   for (int i = n->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
-    const NetPending& p = n->pend[i];
-    if (p.phase < PHASE_SENDING || p.catch_up) continue;
-    const NetTold why = p.delivered ? TOLD_CONFIRMED_LATE : adm_late_state(p.acked_ms, now);
-    drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+    NetPending& p = n->pend[i];
+    if (!held(p)) continue;
+    if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
+    else if (p.delivered) drop_place(n, i, TOLD_CONFIRMED_LATE, PLACE_MISDONE);
+    else p.unheld = true;
   }
   if (left <= 0) hold = false;
   if (hold)
@@ -643,14 +631,12 @@ bool net_may_reset(const Net* n) {
 bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
 // ---- the guest's side of the handshake
 
-// What a guest shows for a connection the host closed before the state
-// without a word: all it knows.
+// What a guest shows for a connection the host closed before the state, unsaid.
 static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
 static constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
 
-// Waits for the host's MSG_JOINED, or the first input of a host of an
-// earlier build (kept in first: 11 bytes). A goodbye instead: what it said
-// in why (MSG_END_WRONG).
+// Waits for the host's MSG_JOINED, or an earlier host's first input (kept in
+// first: 11 bytes). A goodbye instead: what it said in why (MSG_END_WRONG).
 static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline, char* why, size_t size) {
   RecvEnd r = recv_all(s, first, 5, deadline);
   if (r == RECV_OK && net_msg_is(first, MSG_JOINED)) return MSG_END_OK;
@@ -680,20 +666,20 @@ static NetGuestPhase join_failed(Net* n, PlatSocket s, const char* text, bool un
 
 // Asks the host at ip:port whether it catches this side up, apart from the
 // connection: a host of an earlier build drops a guest that sends anything
-// but its hello before the state. Without an answer it is waited for.
-static void ask_catch_up(uint32_t ip, int port, int waitMs) {
+// but its hello before the state. Whether it answered.
+static bool ask_catch_up(uint32_t ip, int port, int waitMs) {
   PlatSocket u = plat_udp_socket();
   uint8_t q[14], a[32];
   memcpy(q, kAsk, 8);
   net_put32(q + 8, net_rom_crc);
+  bool answered = false;
   if (u != PLAT_NO_SOCKET && plat_bind(u, 0, 0) && plat_set_nonblocking(u, true)) {
     const int mine = plat_local_port(u);
     q[12] = static_cast<uint8_t>(mine);
     q[13] = static_cast<uint8_t>(mine >> 8);
-    bool answered = false;
     for (uint32_t t0 = net_clock(), at = t0 - 1000; !answered && net_clock() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
       if (net_pump) net_pump();
-      if (net_clock() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
+      if (net_clock() - at >= 100) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
       size_t got = 0;
       uint32_t from = 0;
       while (!answered && plat_recvfrom(u, a, sizeof a, &got, &from))
@@ -701,11 +687,12 @@ static void ask_catch_up(uint32_t ip, int port, int waitMs) {
     }
   }
   plat_close(u);
+  return answered;
 }
 
 // Resolves and connects to "host[:port]": the connected socket, or
-// PLAT_NO_SOCKET when the join has failed (said).
-static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
+// PLAT_NO_SOCKET when the join has failed (said); *answered: the question.
+static PlatSocket join_connect(Net* n, const char* address, int timeout_ms, bool* answered) {
   char host[256] = "", port[64] = "", text[400];
   uint32_t ip = 0;
   int portNum = 0;
@@ -721,7 +708,7 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
   if (!plat_resolve(host, port, &ip, &portNum)) return snprintf(text, sizeof text, "cannot find %s", host), failed();
   // The question is part of the time to connect.
   const uint32_t by = net_clock() + static_cast<uint32_t>(std::max(timeout_ms, 0));
-  ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
+  *answered = ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
   // A frame at a time, the window pumped between.
@@ -746,6 +733,7 @@ struct GuestJoin {
   uint32_t deadline;  // of the whole wait after the connection, state and start alike
   int delay;
   uint32_t have;             // the FNV-1a of the state message's payload
+  bool answered;             // the host answered the question
   std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it
   uint8_t first[32];         // the lockstep's first message, where an earlier host sent it in the join
   int first_len;
@@ -777,19 +765,15 @@ static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
     const char* why = kWhy[end];
     // The seconds this side really waited, however its wait ended.
     const uint32_t took = net_clock() - (g->deadline - NET_STATE_WAIT_MS);
-    if (end == MSG_END_TIMEOUT) {
-      snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
-      why = text;
-    }
+    if (end == MSG_END_TIMEOUT)
+      why = text, snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
     // A good part of the state came (not a few bytes dribbled), at a pace
     // that would not bring it all within this side's wait: the line is too
     // slow for it, whichever side gave up.
     if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= len / 8 &&
-        uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS) {
-      snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
-               static_cast<unsigned>(got / 1024), static_cast<unsigned>(len / 1024), (took + 500) / 1000);
-      why = text;
-    }
+        uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS)
+      why = text, snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
+                           static_cast<unsigned>(got / 1024), static_cast<unsigned>(len / 1024), (took + 500) / 1000);
     return join_failed(n, s, why, why == kNoAnswer);
   }
   g->delay = state[0];
@@ -808,21 +792,23 @@ static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
   return GUEST_CONFIRM;
 }
 
-// GUEST_CONFIRM: the loaded state confirmed, until the host takes this side
-// in (a host of an earlier build says nothing: its first input comes
-// instead, and the lockstep begins).
+// GUEST_CONFIRM: the loaded state confirmed, until the host takes this side in
+// (or, of an earlier build, sends its first input: the lockstep begins).
 static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   // The host may give the game to a guest whose hello came before this
   // one's: the word may come as late as the whole wait allows.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
   const uint32_t sendBy = plat_ticks() + static_cast<uint32_t>(std::clamp<int32_t>(int32_t(g->deadline - net_clock()), 0, 1000));
   char said[NET_REASON_MAX + 80] = "";
-  if (net_send(g->s, MSG_HAVE_STATE, {g->have}, sendBy))
+  // Unasked, it says it catches up: a host of this build that did not
+  // hear the question hears it so, and any other skips it.
+  uint8_t m[14];
+  const uint32_t len = net_msg_put(m, MSG_HAVE_STATE, {g->have});
+  if (net_send_all(g->s, m, g->answered ? len : len + net_msg_put(m + len, MSG_CATCH_ME_UP, {}), sendBy))
     end = recv_joined(g->s, g->first, &g->first_len, g->deadline, said, sizeof said);
   if (end == MSG_END_OK) return g->first_len ? GUEST_IN : GUEST_CATCH_UP;
   char text[NET_REASON_MAX + 80];
-  // The seconds this side really waited.
-  if (end == MSG_END_TIMEOUT)
+  if (end == MSG_END_TIMEOUT)  // the seconds this side really waited
     snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
              (net_clock() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
   else
@@ -831,9 +817,8 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   return join_failed(n, g->s, text);
 }
 
-// GUEST_CATCH_UP: the frames the host ran since the state, run as fast as
-// they come, until MSG_START; a host of an earlier build begins the lockstep
-// at once, its first message kept.
+// GUEST_CATCH_UP: the host's frames since the state, run as they come, until
+// MSG_START; a host of an earlier build begins the lockstep at once.
 static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
   const PlatSocket s = g->s;
   const uint32_t deadline = g->deadline;  // the join's one wait, as the host bounds it too
@@ -854,9 +839,8 @@ static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
       return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? text : "the host closed the connection before the game began");
     }
     if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == ran) {
-      run_host_frame(snes, static_cast<uint16_t>(m[9] | m[10] << 8), static_cast<uint16_t>(m[11] | m[12] << 8));
-      ran++;
-      sent = net_get32(m + 13);
+      run_host_frame(snes, net_get32(m + 9));
+      ran++, sent = net_get32(m + 13);
       continue;
     }
     if (net_msg_is(m, MSG_START) && net_get32(m + 5) == ran) return GUEST_IN;
@@ -865,11 +849,9 @@ static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
       net_partner_reason(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
       return join_failed(n, s, why);
     }
-    if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START)
-      return join_failed(n, s, kNotAGame);
+    if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) return join_failed(n, s, kNotAGame);
     memcpy(g->first, m, 5 + len);
-    g->first_len = static_cast<int>(5 + len);
-    return GUEST_IN;
+    return g->first_len = static_cast<int>(5 + len), GUEST_IN;
   }
 }
 
@@ -887,7 +869,7 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   *n = Net{};
   GuestJoin g{};
-  if ((g.s = join_connect(n, address, timeout_ms)) == PLAT_NO_SOCKET) return false;
+  if ((g.s = join_connect(n, address, timeout_ms, &g.answered)) == PLAT_NO_SOCKET) return false;
   net_set_mode(g.s, false, NET_STATE_WAIT_MS);
   g.deadline = net_clock() + NET_STATE_WAIT_MS;
   static NetGuestPhase (*const kSteps[])(Net*, GuestJoin*, Snes*) = {join_take_state, join_confirm, join_catch_up};

@@ -1,8 +1,7 @@
 #pragma once
 // The join: the host sends its running machine as a save state to a guest
-// whose hello came and whose turn came, and the game goes to one that
-// confirmed it; the guest loads it and runs what it is sent until the
-// lockstep begins (netplay.h).
+// whose turn came and gives the game to one that confirmed it, which runs
+// what it is sent until the lockstep (netplay.h) begins. docs/online.md.
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,12 +13,11 @@ struct Net;
 struct NetLog;
 
 // Every message is a type byte, a u32 length and the payload, of a length
-// NET_MSGS gives its kind; a peer skips kinds it does not know. A guest of
-// the first handshake confirms with its first input, and an earlier host's
-// first input takes it in; a peer of an earlier build sends no reason.
+// NET_MSGS gives its kind; a peer skips kinds it does not know.
 enum NetMsg : uint8_t {
   MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 4, MSG_BYE = 5, MSG_HAVE_STATE = 6,
-  MSG_JOINED = 7, MSG_PING = 8, MSG_PONG = 9, MSG_CATCH_UP = 10, MSG_CAUGHT_UP = 11, MSG_START = 12
+  MSG_JOINED = 7, MSG_PING = 8, MSG_PONG = 9, MSG_CATCH_UP = 10, MSG_CAUGHT_UP = 11, MSG_START = 12,
+  MSG_CATCH_ME_UP = 13
 };
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 constexpr uint32_t NET_REASON_MAX = 160;
@@ -31,24 +29,23 @@ constexpr NetMsgKind NET_MSGS[] = {
     {6, 6},                // MSG_INPUT: frame, u16 buttons
     {8, 8},                // MSG_HASH: frame, the work-RAM hash of it
     {0, NET_REASON_MAX},   // MSG_BYE: why, in printable ASCII
-    {4, 4},                // MSG_HAVE_STATE (guest): the FNV-1a of the state message's payload
-    {0, 0},                // MSG_JOINED (host)
+    {4, 4},                // MSG_HAVE_STATE (guest; or its first input): the FNV-1a of the state message's payload
+    {0, 0},                // MSG_JOINED (host; an earlier host's first input says it too)
     {4, 4},                // MSG_PING: a token
     {8, 8},                // MSG_PONG: the token, the thousandths of NET_PACE_WINDOW_MS waited
     {12, 12},              // MSG_CATCH_UP (host): frame k after the state, its buttons, the frames sent so far
     {4, 4},                // MSG_CAUGHT_UP (guest): the frames it ran
     {4, 4},                // MSG_START (host): the frame after the state that is the lockstep's frame 0
+    {0, 0},                // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE
 };
-// A guest asks whether the host catches it up with a datagram on the game's
-// port ("QVZ3CAN?", the ROM digest, u16 the port it listens on) before it
-// connects; a host of this build answers "QVZ3CAN!" and the digest, and plays
-// on while the state goes out. After MSG_JOINED it sends MSG_CATCH_UP (the
-// buttons: player 1's | player 2's << 16) for each frame it has run since the
-// state; the guest runs them and says MSG_CAUGHT_UP once it has run all it
-// got; MSG_START then begins the lockstep. A guest that did not ask gets
-// MSG_START 0: the host waited at the state's frame. Earlier builds skip all
-// three.
+// A guest asks with a datagram on the game's port ("QVZ3CAN?", the ROM
+// digest, u16 its port) before it connects; the host keeps one question an
+// address and answers it ("QVZ3CAN!", the digest), and does not wait for
+// that address's guest. Once the game has run on since a guest's state, one
+// that asked or said MSG_CATCH_ME_UP is sent MSG_CATCH_UP for each frame
+// since (the buttons: player 1's | player 2's << 16); any other is turned away.
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
+constexpr int NET_ASKED = 64;
 constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
 constexpr int NET_ASK_WAIT_MS = 500;     // the guest waits this long for an answer
 constexpr int NET_JOIN_SLICE_MS = 16;    // the guest's waits, a frame at a time
@@ -69,8 +66,7 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 // ---- the host's side: a connection on its way in
 
-// Where a connection on its way in stands. It moves on only forward, and
-// ends at any phase (or leaves the table for the lockstep).
+// Where a connection on its way in stands: it moves only forward, and ends at any phase.
 enum NetPhase : uint8_t {
   PHASE_HELLO,        // its hello is read as it comes: a good one moves it on, any other ends it
   PHASE_TURN,         // a good hello waits for its turn (adm_turn): its state goes out, or it is refused
@@ -91,8 +87,9 @@ struct NetPending : AdmPlace {
   uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
   AdmBounds bounds;       // for the state and the confirmation
   uint32_t delivered_ms;  // when it was delivered
-  uint8_t answer[11];     // the guest's MSG_HAVE_STATE or its first input, then its MSG_CAUGHT_UP
+  uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
+  bool unheld, says;      // the waits ran out: the game no longer waits for it; it said MSG_CATCH_ME_UP
   uint32_t sent_k, taken_ms;  // of the frames since the state, those sent to it; when it was taken
 };
 
@@ -109,6 +106,5 @@ NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise
 void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}, bool later = false);
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
-// A connection while a game runs: told so and closed.
-void net_turn_away(Net* n);
+void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
 void net_end_places(Net* n, NetTold told = TOLD_NOTHING);

@@ -25,17 +25,13 @@ void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_recv_timeout(s, timeoutMs);
 }
 
-// With a deadline (a tick count, deadline != 0) on a non-blocking socket, a
-// peer that stops reading cannot hold the sender past it.
+// With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline) {
   while (len > 0) {
     size_t done = 0;
     PlatIo r = plat_send(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) {
-      plat_sleep(1);
-      continue;
-    }
-    if (r != PLAT_IO_OK) return false;
+    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) plat_sleep(1);
+    else if (r != PLAT_IO_OK) return false;
     data += done;
     len -= done;
   }
@@ -48,16 +44,13 @@ bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t l
   return net_send_all(s, head, 5, deadline) && (len == 0 || net_send_all(s, payload, len, deadline));
 }
 
-// What the other side said in a goodbye, as this side shows it: its own
-// text of the one the words match, or `otherwise`. No byte of the words
-// is shown. Returns which text the words match (TOLD_NOTHING: none).
+// What the other side said in a goodbye, in this side's own text of the one
+// the words match (none shown), or `otherwise`; the match (TOLD_NOTHING: none).
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
   NetToldArgs args;
   const NetTold code = net_told_read(p, len, &args);
-  if (code == TOLD_NOTHING)
-    snprintf(out, size, "%s", otherwise);
-  else
-    net_told_text(code, args, out, size);
+  if (code == TOLD_NOTHING) snprintf(out, size, "%s", otherwise);
+  else net_told_text(code, args, out, size);
   return code;
 }
 
@@ -71,9 +64,8 @@ static void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
   plat_send(s, bye, 5 + len, &done);
 }
 
-// The connections that were told why they end: their sending side has
-// ended, and what the other end still sends is read until it closes too (or
-// NET_LINGER_MS), so the reason is not lost to a reset.
+// The connections told why they end: what the other end still sends is read
+// until it closes too (or NET_LINGER_MS), so the reason is not lost to a reset.
 static void linger_close(Net* n, int i) {
   plat_close(n->linger[i].sock);
   std::copy(n->linger + i + 1, n->linger + n->linger_count--, n->linger + i);
@@ -128,10 +120,9 @@ void net_log_line(NetLog* log, const char* text) {
 
 namespace {
 
-// Why the lockstep ended. left: the partner said goodbye or hung up;
-// otherwise this side dropped it (kind says how). dropped: the partner's
-// goodbye said why, it dropped this side, for what it saw over the last
-// lookedMs.
+// Why the lockstep ended. left: the partner said goodbye or hung up, else
+// this side dropped it (kind says how). dropped: the partner's goodbye said
+// it dropped this side, for what it saw over the last lookedMs.
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false,
                   uint32_t lookedMs = 0) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
@@ -186,9 +177,8 @@ void take_pong(Net* n, const uint8_t* p) {
   n->partner_said_ms = now;
 }
 
-// Ends the lockstep with a partner this side gives up on: the partner is
-// told `told` with its numbers, this side logs `why` (null: the reason
-// told); on the host the partner's address pays as the admission says.
+// Ends the lockstep with a partner this side gives up on, told `told`; this
+// side logs `why` (null: the reason told); the admission settles the visit.
 void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs args) {
   if (n->state != NET_PLAYING) return;
   char text[NET_REASON_MAX + 1];
@@ -211,10 +201,9 @@ bool take_messages(Net* n) {
     const uint8_t* p = m + 5;
     pos += 5 + static_cast<int>(len);
     if (net_msg_is(m, MSG_INPUT)) {
-      // The partner sends its inputs in frame order, one each, at most about
-      // twice the delay ahead of us. An input for another frame, or one so
-      // far ahead that its slot (the frame's low byte) still holds an
-      // unplayed input, would be played on the wrong frame.
+      // The partner sends its inputs in frame order, one each, about twice the
+      // delay ahead at most: one for another frame, or so far ahead that its
+      // slot (the frame's low byte) holds an unplayed one, would be misplayed.
       uint32_t f = net_get32(p);
       uint8_t slot = static_cast<uint8_t>(f);
       const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
@@ -258,10 +247,9 @@ bool take_messages(Net* n) {
 }
 
 void receive_messages(Net* n) {
-  // What has arrived is parsed as it comes, so any amount of complete
-  // messages fits; only a single message longer than the buffer fills it.
-  // What arrived before a close or a reset is parsed first: a partner that
-  // says goodbye and closes at once has left, not lost its connection.
+  // What has arrived is parsed as it comes: only a single message longer than
+  // the buffer fills it. What arrived before a close or a reset is parsed
+  // first: a partner that says goodbye and closes at once has left.
   for (;;) {
     if (n->rx_len >= NET_RX_SIZE) return end_lockstep(n, "receive buffer full");
     size_t got = 0;
@@ -371,8 +359,7 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
 
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace. Unless mayName, a hold not named yet is
-// not named now (the line stays as it was).
+// pace window and at what pace; unless mayName, no hold newly named.
 void pace_status(Net* n, uint32_t now, bool mayName = true) {
   const NetPace p = net_pace(pace_figures(n, now));
   if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
@@ -395,9 +382,8 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
              n->play_status, p.fps, kQuits);
 }
 
-// The lockstep's own messages beside the inputs: this side's ping every
-// NET_PING_MS, and the answer to the partner's, in the call that read it
-// (one at most every half of that, however often it asks).
+// This side's ping every NET_PING_MS, and the answer to the partner's in the
+// call that read it (one at most every half of that, however often it asks).
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
   if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
@@ -481,8 +467,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   net_log_line(&n->joins, line);
 }
 
-// A gap of this side's own (see NET_OWN_GAP_MS).
-static void discount_own_gap(Net* n, uint32_t now) {
+static void discount_own_gap(Net* n, uint32_t now) {  // see NET_OWN_GAP_MS
   if (now - n->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - n->last_call_ms - NET_OWN_GAP_MS;
   n->away_ms += own;
@@ -491,9 +476,8 @@ static void discount_own_gap(Net* n, uint32_t now) {
   if (n->waiting) n->wait_since_ms += own;
 }
 
-// Sends this side's input for the next frame it has not sent, while the
-// inputs sent run no more than the delay ahead. False when the partner is
-// lost.
+// Sends this side's input for the next frame it has not sent, no more than
+// the delay ahead. False when the partner is lost.
 static bool send_local(Net* n, uint16_t local) {
   // Frame numbers wrap after 2^32 frames: only how far the inputs sent run
   // ahead of the frame counts.

@@ -103,13 +103,10 @@ struct Net {
   uint32_t peer_ip, joined_ms;  // the host's partner, and when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
-  // The host's connections whose hello is being read or whose state is on
-  // its way, oldest first.
-  NetPending pend[NET_MAX_PENDING];
+  NetPending pend[NET_MAX_PENDING];  // the host's connections on their way in, oldest first
   int pend_count;
-  // The questions of guests that catch up (on ask_sock, the game's port).
-  PlatSocket ask_sock = PLAT_NO_SOCKET;
-  struct { uint32_t ip, ms; uint16_t port; } asked[NET_MAX_PENDING];  // ms: when (0: free)
+  PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
+  struct { uint32_t ip, ms; } asked[NET_ASKED];  // ms: when (0: none)
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];

@@ -519,7 +519,7 @@ struct Guest {
       while (line.takeDatagram(&d))
         answered = answered || (d.size() == 12 && memcmp(d.data(), "QVZ3CAN!", 8) == 0 && get32(&d[8]) == kRom);
       if (!answered && g_now - askedAt < static_cast<uint32_t>(NET_ASK_WAIT_MS)) {
-        if (g_now - lastAsk >= 250) line.sendDatagram(question(line.udpPort)), lastAsk = g_now;
+        if (g_now - lastAsk >= 100) line.sendDatagram(question(line.udpPort)), lastAsk = g_now;
         return;
       }
       openConnection();
@@ -565,6 +565,8 @@ struct Guest {
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(stateCopy.data(), stateCopy.size()) ^ (plan.confirm == CONFIRM_WRONG ? 1 : 0));
     line.write(wireMsg(MSG_HAVE_STATE, have));
+    // This build's guest whose question had no answer says it catches up.
+    if (thisBuild() && !answered) line.write(wireMsg(MSG_CATCH_ME_UP));
     stateLen = 0;  // said
   }
   void stepConfirming() {

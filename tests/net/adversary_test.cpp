@@ -26,15 +26,12 @@ namespace {
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
-    "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
-    "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
     "AFriendOn280kbitBehindARelayAfterASilentStranger",
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
     "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "Drawn6",
     "Drawn35",
-    "Drawn1RateFirst",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

@@ -70,6 +70,28 @@ PlatSocket listenAnyPort(int* port) {
 
 std::string loopbackAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
 
+// A host's datagram socket on the game's port, for the guests' questions.
+PlatSocket questionSocket(int port) {
+  PlatSocket us = plat_udp_socket();
+  EXPECT_TRUE(plat_bind(us, 0x7F000001, port));
+  plat_set_nonblocking(us, true);
+  return us;
+}
+
+// The connection that comes to ls within 5 s (or none), each question on us
+// answered meanwhile as a host of this build does when `answers`.
+PlatSocket acceptAnswering(PlatSocket ls, PlatSocket us, bool answers) {
+  for (int i = 0; i < 5000; i++) {
+    uint8_t q[32];
+    size_t got = 0;
+    uint32_t from = 0;
+    if (answers && plat_recvfrom(us, q, sizeof q, &got, &from) && got == 14)
+      q[7] = '!', plat_sendto(us, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+    if (plat_wait_readable(ls, 1)) return plat_accept(ls);
+  }
+  return PLAT_NO_SOCKET;
+}
+
 // The end of a guest's line when its game goes on alone: that play is not kept.
 const std::string kGuestAlone = " - continuing single-player; this play is not saved (the game is the host's)\n";
 
@@ -1198,7 +1220,9 @@ TEST_F(Hosting, AnEarlierGuestTakenForOneThatAskedIsDroppedAtNoCost) {
     if (!(playing = net_host_poll(n, snes)) && !net_host_holds(n)) snes_runFrame(snes);
   guest.join();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("online: dropped a connection (it did not take the game in time)"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: dropped a connection (an earlier version of the game, which cannot catch up"),
+            std::string::npos)
+      << out;
   ASSERT_TRUE(ok) << g->status << "\n" << out;
   ASSERT_TRUE(playing) << out;
   std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
@@ -5029,11 +5053,11 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
   for (bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "dropped while it catches up" : "caught up");
     int port = 0;
-    PlatSocket ls = listenAnyPort(&port);
+    // A host that catches the guest up heard its question, and answered it.
+    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
     std::atomic<bool> done{false};
     std::thread fake([&] {
-      plat_wait_readable(ls, 5000);
-      PlatSocket c = plat_accept(ls);
+      PlatSocket c = acceptAnswering(ls, us, true);
       if (c == PLAT_NO_SOCKET) return;
       plat_set_nonblocking(c, false);
       plat_set_recv_timeout(c, 3000);
@@ -5073,6 +5097,7 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
     done = true;
     fake.join();
     plat_close(ls);
+    plat_close(us);
     EXPECT_EQ(joined, !dropped) << out;
     if (dropped) {
       EXPECT_STREQ(g->status, "the host dropped this player before the game began (it did not take the game in time)");
@@ -5110,4 +5135,65 @@ TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
   EXPECT_EQ(stranger.joined, 0) << out;
   EXPECT_EQ(friendly.joined, 1) << out;
   EXPECT_FALSE(r.back);
+}
+
+// A guest whose question had no answer says it catches up, with its
+// confirmation and nothing between: a host of this build that did not hear
+// the question hears it so, and any other skips it. One answered says no
+// more: a host of the build before this one takes its next bytes after the
+// confirmation for its word that it caught up.
+TEST(NetJoin, AGuestWhoseQuestionHadNoAnswerSaysItCatchesUpWithItsConfirmation) {
+  Snes* host = newMachine();
+  snes_runFrame(host);
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "answered" : "no answer");
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
+    std::vector<uint8_t> said;  // the guest's bytes after its hello
+    std::thread fake([&] {
+      PlatSocket c = acceptAnswering(ls, us, answers);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      plat_set_recv_timeout(c, 3000);
+      auto take = [&](size_t n) {
+        uint8_t buf[64];
+        size_t got = 0, done = 0;
+        while (got < n && plat_recv(c, buf + got, n - got, &done) == PLAT_IO_OK) got += done;
+        return std::vector<uint8_t>(buf, buf + got);
+      };
+      take(17);
+      sendBytes(c, message(MSG_STATE, payload));
+      said = take(9);
+      // A host that waited for it: the lockstep at the state's frame, whose
+      // first input then comes next unless the guest said more.
+      sendBytes(c, message(MSG_JOINED, {}));
+      sendBytes(c, message(MSG_START, std::vector<uint8_t>(4, 0)));
+      const std::vector<uint8_t> next = take(5);
+      said.insert(said.end(), next.begin(), next.end());
+      plat_close(c);
+    });
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+    uint16_t p1 = 0, p2 = 0;
+    for (int f = 0; f < 3; f++) net_next_frame(g, 0, &p1, &p2);
+    fake.join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<uint8_t> want(4);
+    put32(want.data(), fnv1a32(payload.data(), payload.size()));
+    want = message(MSG_HAVE_STATE, want);
+    const std::vector<uint8_t> word = answers ? std::vector<uint8_t>{MSG_INPUT, 6, 0, 0, 0} : message(MSG_CATCH_ME_UP, {});
+    want.insert(want.end(), word.begin(), word.end());
+    EXPECT_EQ(said, want) << out;
+    net_close(g);
+    delete g;
+    snes_free(guest);
+    plat_close(ls);
+    plat_close(us);
+  }
+  snes_free(host);
 }
