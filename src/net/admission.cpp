@@ -127,6 +127,7 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
 
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
 int32_t adm_waits(NetAdmit* a, uint32_t now) { return bucket_level(&a->waits, BUCKET_WAITS, now); }
+int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->waits.level = adm_waits(a, now) - int32_t(ms); }
 
 uint32_t adm_hold_ms(int32_t reserve) {
   return std::clamp(static_cast<uint32_t>(std::max(reserve, 0)), NET_TURN_MS, NET_RESERVE_MS);

@@ -71,6 +71,8 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello = false);
 NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
 int32_t adm_waits(NetAdmit* a, uint32_t now);
+// Spends ms of the waits' time (into a debt); what is left.
+int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // What a newcomer may hold the game for one input until it has played
 // NET_TRUSTED_FRAMES frames.
 uint32_t adm_hold_ms(int32_t reserve);
