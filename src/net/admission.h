@@ -203,13 +203,11 @@ struct AdmSettled {
   bool played;    // its address goes first
 };
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
-// The game time a visit has cost so far: what it held less the frames it
-// ran and the host's own gaps.
+// The game time a visit has cost so far: what it held less the frames it ran and the host's own gaps.
 uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames);
-// Whether a newcomer that has run `frames` frames on a link of rtt ms (-1:
-// unknown) at `delay` has held the game longer than its link explains in its
-// first NET_PLAYED_FRAMES, or than the reserve pays (hold: adm_hold_ms) in
-// all until NET_TRUSTED_FRAMES.
+// Whether a newcomer that ran `frames` frames on a link of rtt ms (-1: unknown) at `delay` held the
+// game longer than its link explains in its first NET_PLAYED_FRAMES, or than the reserve pays (hold:
+// adm_hold_ms) in all until NET_TRUSTED_FRAMES.
 bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint32_t hold);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.

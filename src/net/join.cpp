@@ -52,20 +52,19 @@ void run_host_frame(Snes* snes, uint16_t p1, uint16_t p2) {
 // host that closes with our hello unread resets the connection.
 enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED };
 
-// Receives exactly len bytes from a blocking socket. With a deadline (a tick
-// count, deadline != 0) every wait is cut to the time that is left, so a peer
-// that dribbles bytes cannot stretch the handshake past it.
+// Receives exactly len bytes from a blocking socket by the deadline (on
+// net_clock), so a peer that dribbles bytes cannot stretch the handshake past
+// it; it waits a frame at a time, the window pumped between.
 // *got (when given) counts what arrived.
 RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, size_t* got = nullptr) {
   while (len > 0) {
-    if (deadline) {
-      int32_t left = static_cast<int32_t>(deadline - plat_ticks());
-      if (left <= 0) return RECV_TIMEOUT;
-      plat_set_recv_timeout(s, left);
-    }
+    const int32_t left = static_cast<int32_t>(deadline - net_clock());
+    if (left <= 0) return RECV_TIMEOUT;
+    if (net_pump) net_pump();
+    plat_set_recv_timeout(s, std::min<int32_t>(left, NET_JOIN_SLICE_MS));
     size_t done = 0;
     PlatIo r = plat_recv(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) return RECV_TIMEOUT;
+    if (r == PLAT_IO_WOULD_BLOCK) continue;
     if (r != PLAT_IO_OK) return RECV_CLOSED;
     data += done;
     len -= done;
@@ -213,9 +212,12 @@ void accept_new(Net* n) {
     const bool catches = asked(n, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
+      // One that catches up keeps its place.
+      const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
       AdmPlace places[NET_MAX_PENDING];
-      for (int i = 0; i < n->pend_count; i++) places[i] = n->pend[i];
-      const int victim = adm_victim(places, n->pend_count, before, ip, standing, now, catches);
+      std::copy(n->pend + kept, n->pend + n->pend_count, places);
+      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, catches);
+      victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {
         // Told, though its hello is not read; the host's player sees it.
@@ -451,7 +453,7 @@ void take_in(Net* n) {
   const NetPending p = n->pend[0];
   const uint32_t now = net_clock();
   n->pend[0].sock = PLAT_NO_SOCKET;
-  net_end_places(n);
+  net_end_places(n, TOLD_IN_A_GAME);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
   // A guest of the first handshake confirmed with its first input, which
@@ -492,7 +494,9 @@ bool give_game(Net* n, int i) {
 bool serve_taken(Net* n) {
   NetPending* p = &n->pend[0];
   const uint32_t upto = n->solo_count - p->out_solo;
-  NetTold why = upto > NET_SOLO_FRAMES || net_clock() - p->taken_ms > NET_CATCH_UP_MS ? TOLD_NOT_TAKEN : TOLD_NOTHING;
+  // Caught up within what the guest itself waits, or it held the place as no guest does.
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
+  NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
     uint8_t m[17];
@@ -507,7 +511,7 @@ bool serve_taken(Net* n) {
   // An input: a guest of an earlier build behind the address that asked, which plays from the state at once.
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP))
     why = p->answer[0] == MSG_INPUT ? TOLD_NOT_TAKEN : TOLD_NOT_A_GUEST;
-  if (why != TOLD_NOTHING) return drop_place(n, 0, why, why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
+  if (why != TOLD_NOTHING) return drop_place(n, 0, why, late || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE), false;
   if (p->answer_len < 9) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(n), true;
@@ -531,8 +535,8 @@ void hold_for_states(Net* n) {
   }
   if (left <= 0) hold = false;
   if (hold)
-    snprintf(n->status, sizeof n->status, "%.70s - the game waits while player 2 takes it (%u s)", n->wait_status,
-             (now - n->hold_since_ms) / 1000);
+    snprintf(n->status, sizeof n->status, "%.60s - the game waits while player 2 takes it (%u s)%s", n->wait_status,
+             (now - n->hold_since_ms) / 1000, kQuits);
   else if (n->holding && strstr(n->status, "the game waits while"))
     snprintf(n->status, sizeof n->status, "%s", n->wait_status);
   n->holding = hold;
@@ -616,7 +620,9 @@ bool net_host_poll(Net* n, Snes* snes) {
   read_questions(n);
   bool playing = false;
   if (n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP) {
-    net_turn_away(n);
+    // The hellos after it wait for their turn: the next is in should it fail.
+    accept_new(n);
+    read_hellos(n);
     playing = serve_taken(n);
   } else {
     accept_new(n);
@@ -685,8 +691,9 @@ static void ask_catch_up(uint32_t ip, int port, int waitMs) {
     q[12] = static_cast<uint8_t>(mine);
     q[13] = static_cast<uint8_t>(mine >> 8);
     bool answered = false;
-    for (uint32_t t0 = plat_ticks(), at = t0 - 1000; !answered && plat_ticks() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
-      if (plat_ticks() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = plat_ticks();
+    for (uint32_t t0 = net_clock(), at = t0 - 1000; !answered && net_clock() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
+      if (net_pump) net_pump();
+      if (net_clock() - at >= 250) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
       size_t got = 0;
       uint32_t from = 0;
       while (!answered && plat_recvfrom(u, a, sizeof a, &got, &from))
@@ -713,12 +720,17 @@ static PlatSocket join_connect(Net* n, const char* address, int timeout_ms) {
   snprintf(port, sizeof port, "%d", portNum);
   if (!plat_resolve(host, port, &ip, &portNum)) return snprintf(text, sizeof text, "cannot find %s", host), failed();
   // The question is part of the time to connect.
-  const uint32_t asked = plat_ticks();
+  const uint32_t by = net_clock() + static_cast<uint32_t>(std::max(timeout_ms, 0));
   ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
   PlatSocket s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", host, port);
-  if (s != PLAT_NO_SOCKET && plat_connect(s, ip, portNum, timeout_ms - static_cast<int>(plat_ticks() - asked))) return s;
-  int err = s == PLAT_NO_SOCKET ? 0 : plat_last_error();
+  // A frame at a time, the window pumped between.
+  int err = s == PLAT_NO_SOCKET ? 0 : ETIMEDOUT;
+  for (int32_t left; err == ETIMEDOUT && (left = static_cast<int32_t>(by - net_clock())) > 0;) {
+    if (net_pump) net_pump();
+    if (plat_connect(s, ip, portNum, std::min<int32_t>(left, NET_JOIN_SLICE_MS))) return s;
+    err = plat_last_error();
+  }
   if (err == ECONNREFUSED)
     snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
   else if (err == ETIMEDOUT || err == 0)
@@ -764,7 +776,7 @@ static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
                                            "", "out of memory for the host's game", kNotAGame};
     const char* why = kWhy[end];
     // The seconds this side really waited, however its wait ended.
-    const uint32_t took = plat_ticks() - (g->deadline - NET_STATE_WAIT_MS);
+    const uint32_t took = net_clock() - (g->deadline - NET_STATE_WAIT_MS);
     if (end == MSG_END_TIMEOUT) {
       snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
       why = text;
@@ -803,8 +815,7 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   // The host may give the game to a guest whose hello came before this
   // one's: the word may come as late as the whole wait allows.
   MsgEnd end = MSG_END_CLOSED_AT_ONCE;
-  uint32_t sendBy = plat_ticks() + 1000;
-  if (static_cast<int32_t>(sendBy - g->deadline) > 0) sendBy = g->deadline;
+  const uint32_t sendBy = plat_ticks() + static_cast<uint32_t>(std::clamp<int32_t>(int32_t(g->deadline - net_clock()), 0, 1000));
   char said[NET_REASON_MAX + 80] = "";
   if (net_send(g->s, MSG_HAVE_STATE, {g->have}, sendBy))
     end = recv_joined(g->s, g->first, &g->first_len, g->deadline, said, sizeof said);
@@ -813,7 +824,7 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
   // The seconds this side really waited.
   if (end == MSG_END_TIMEOUT)
     snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
-             (plat_ticks() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+             (net_clock() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
   else
     snprintf(text, sizeof text, "%s", said[0] ? said : end == MSG_END_WRONG ? kNotAGame
                                     : "the host closed the connection before it took this player into the game");
@@ -825,18 +836,23 @@ static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
 // at once, its first message kept.
 static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
   const PlatSocket s = g->s;
-  const uint32_t deadline = plat_ticks() + NET_CATCH_UP_MS;
+  const uint32_t deadline = g->deadline;  // the join's one wait, as the host bounds it too
   uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
   bool said = false;
   for (;;) {
     // All that came has run: the host hears so, once.
-    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = net_send(s, MSG_CAUGHT_UP, {ran}, deadline);
+    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = net_send(s, MSG_CAUGHT_UP, {ran}, plat_ticks() + 1000);
     uint8_t m[5 + NET_REASON_MAX];
     const RecvEnd r = recv_all(s, m, 5, deadline);
     const uint32_t len = net_get32(m + 1);
-    if (r != RECV_OK || len > NET_REASON_MAX || recv_all(s, m + 5, len, deadline) != RECV_OK)
-      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? "the host did not start the game in time"
-                                                                 : "the host closed the connection before the game began");
+    // A length no message of the join has is no game's.
+    if (r == RECV_OK && len > NET_REASON_MAX) return join_failed(n, s, kNotAGame);
+    if (r != RECV_OK || recv_all(s, m + 5, len, deadline) != RECV_OK) {
+      char text[80];  // the seconds this side really waited
+      snprintf(text, sizeof text, "the host did not start the game within %u seconds",
+               (net_clock() - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? text : "the host closed the connection before the game began");
+    }
     if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == ran) {
       run_host_frame(snes, static_cast<uint16_t>(m[9] | m[10] << 8), static_cast<uint16_t>(m[11] | m[12] << 8));
       ran++;
@@ -862,8 +878,10 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
                              "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
                              "Playing offline.",
                              address);
+  // Either side's line may be the one too slow for the state: a line beside says so.
+  const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
   if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)
-    snprintf(out + plain, size - plain, "\n(%.127s)", n->status);
+    snprintf(out + plain, size - plain, "\n(%.127s)%s", n->status, slow ? "\nThe slow line may be this PC's as well as the host's." : "");
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
@@ -871,7 +889,7 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   GuestJoin g{};
   if ((g.s = join_connect(n, address, timeout_ms)) == PLAT_NO_SOCKET) return false;
   net_set_mode(g.s, false, NET_STATE_WAIT_MS);
-  g.deadline = plat_ticks() + NET_STATE_WAIT_MS;
+  g.deadline = net_clock() + NET_STATE_WAIT_MS;
   static NetGuestPhase (*const kSteps[])(Net*, GuestJoin*, Snes*) = {join_take_state, join_confirm, join_catch_up};
   for (NetGuestPhase phase = GUEST_STATE; phase != GUEST_IN;) {
     phase = kSteps[phase](n, &g, snes);

@@ -51,7 +51,7 @@ constexpr NetMsgKind NET_MSGS[] = {
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
 constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
 constexpr int NET_ASK_WAIT_MS = 500;     // the guest waits this long for an answer
-constexpr int NET_CATCH_UP_MS = 10000;   // and the host this long for it to catch up
+constexpr int NET_JOIN_SLICE_MS = 16;    // the guest's waits, a frame at a time
 // A guest's hello must be whole within NET_HELLO_DEADLINE_MS. The host reads
 // NET_MAX_PENDING connections and sends their states a piece per frame, so
 // its game never waits for them.
@@ -100,6 +100,8 @@ struct NetPending : AdmPlace {
 enum NetGuestPhase : uint8_t { GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED };
 
 // ---- shared with the lockstep
+// Esc ends the program, the menu's Leave only the online game.
+constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);

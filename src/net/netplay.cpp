@@ -15,10 +15,9 @@ bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
 int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
 CpuExecHook net_frame_hook = nullptr;
+void (*net_pump)() = nullptr;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-// Esc ends the program, the menu's Leave only the online game.
-constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
@@ -104,7 +103,8 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   if (told == TOLD_NOTHING) return plat_close(s);
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
-  n->linger[n->linger_count++] = {s, plat_ticks() + NET_LINGER_MS, later ? told : TOLD_NOTHING};
+  // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
+  n->linger[n->linger_count++] = {s, plat_ticks() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING};
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
@@ -306,14 +306,12 @@ bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args)
   // A newcomer's holds in all: silent since its first frames, or slow. Its
   // round trip is the longer of its pings' (through every relay) and TCP's.
   int rtt = -1;
-  bool resends = false;
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) round_trips(n, now, &rtt, &resends);
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
-      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
-                        std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
-    if (now - n->wait_since_ms >= NET_TURN_MS) return true;
-    *args = {n->frame, (now - n->joined_ms + 999) / 1000};
-    return *kind = NET_DROP_SLOW, true;
+  bool resends = false, newcomer = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
+  if (newcomer) round_trips(n, now, &rtt, &resends);
+  if (newcomer && adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                                    std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
+    if (now - n->wait_since_ms < NET_TURN_MS) *kind = NET_DROP_SLOW, *args = {n->frame, (now - n->joined_ms + 999) / 1000};
+    return true;
   }
   *kind = NET_DROP_SLOW;
   // A partner silent for most of the window is left to the silence bound: it

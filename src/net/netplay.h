@@ -74,7 +74,7 @@ struct Net {
   uint16_t local[256], remote[256];
   bool have_remote[256];
   uint32_t desyncs, hash_frame;
-  char status[160];
+  char status[176];
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
@@ -197,6 +197,8 @@ int net_delay_for(int rtt);
 // The hook the frames a guest catches up with run under (null: the
 // interpreter alone).
 extern CpuExecHook net_frame_hook;
+// Called about once a frame while a join waits, so that the window stays alive (null: nothing).
+extern void (*net_pump)();
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);

@@ -575,8 +575,7 @@ struct Guest {
       if (type == MSG_BYE) return finish(byeText(p.data(), static_cast<uint32_t>(p.size())));
       if (type == MSG_JOINED && p.empty()) {
         if (!thisBuild()) return beginLockstep();
-        phase = CATCHING;
-        deadline = g_now + NET_CATCH_UP_MS;
+        phase = CATCHING;  // within the join's one wait
         return stepCatching();
       }
       return finish("(not a game)");

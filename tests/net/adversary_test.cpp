@@ -25,8 +25,6 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "OneStrangerOfThisBuildHoldsTheOnlyPlace",
-    "FortyStrangersOfThisBuildHoldTheOnlyPlace",
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
     "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
     "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
