@@ -212,41 +212,54 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
 // The disk of the battery file stops answering in the save at the end (see
 // game_preload.cpp): quit signals in its first seconds change nothing,
 // as the save may yet finish; one once it has gone on for a while ends the
-// game, which says what is lost.
+// game, which says what is lost. So whether the thread that waits runs no
+// handler (a network disk) or runs them: the signals are taken by a thread
+// of their own.
 TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
-  Folder f;
-  const std::string srm = putGame(f), mark = f.dir + "hanging";
-  const pid_t pid = startGame(f, {"--bot"}, "run.txt", withPreload({"QVZ_TEST_HANG_MARK=" + mark}));
-  EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
-  kill(pid, SIGTERM);
-  EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(f.dir + "run.txt");
-  // The player asks again and again, from the moment the save hangs on.
-  const auto hung = std::chrono::steady_clock::now();
-  auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count(); };
-  int st = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(pid, &st, WNOHANG)) == 0 && seconds() < kWaitSeconds) {
+  const struct {
+    const char* name;
+    std::vector<std::string> env;
+  } rows[] = {{"a wait that runs no handler", {}},
+              {"a wait that runs handlers", {"QVZ_TEST_HANG_TAKES_SIGNALS=1"}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    Folder f;
+    const std::string srm = putGame(f), mark = f.dir + "hanging";
+    std::vector<std::string> env = r.env;
+    env.push_back("QVZ_TEST_HANG_MARK=" + mark);
+    const pid_t pid = startGame(f, {"--bot"}, "run.txt", withPreload(env));
+    EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
     kill(pid, SIGTERM);
-    usleep(100000);
+    EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(f.dir + "run.txt");
+    // The player asks again and again, from the moment the save hangs on.
+    const auto hung = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count(); };
+    int st = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &st, WNOHANG)) == 0 && seconds() < kWaitSeconds) {
+      kill(pid, SIGTERM);
+      usleep(100000);
+    }
+    const double took = seconds();
+    const std::string out = readFile(f.dir + "run.txt");
+    if (ended != pid) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      ADD_FAILURE() << "still running after " << kWaitSeconds << " s of quit signals\n" << out;
+      continue;
+    }
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << out;
+    EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << out;
+    // The seconds are the game's own count (5 unless it was slow to see the
+    // signal).
+    EXPECT_TRUE(has(out, "The game's save had been going on for ")) << out;
+    EXPECT_TRUE(has(out, " s without finishing (does the disk of its files "
+                         "answer?), and the game ended without it at a quit signal.\n"
+                         "What was played since the last save that finished is in no file; what was saved before it is "
+                         "kept.\n"))
+        << out;
+    EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << out;
   }
-  const double took = seconds();
-  const std::string out = readFile(f.dir + "run.txt");
-  if (ended != pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &st, 0);
-    FAIL() << "still running after " << kWaitSeconds << " s of quit signals\n" << out;
-  }
-  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << out;
-  EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << out;
-  // The seconds are the game's own count (5 unless it was slow to see the
-  // signal).
-  EXPECT_TRUE(has(out, "The game's save had been going on for ")) << out;
-  EXPECT_TRUE(has(out, " s without finishing (does the disk of its files "
-                       "answer?), and the game ended without it at a quit signal.\n"
-                       "What was played since the last save that finished is in no file; what was saved before it is "
-                       "kept.\n"))
-      << out;
-  EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << out;
 }
 
 }  // namespace
