@@ -5,7 +5,8 @@
 // network disk that stopped answering. The thread waits with every signal
 // blocked, as a process waits in the kernel for such a disk: a signal
 // handler never runs in it. Before it waits it makes the file the variable
-// names, so that the test knows.
+// names, so that the test knows. With QVZ_TEST_HANG_TAKES_SIGNALS=1 it
+// waits with its signal mask as it was, as a wait that runs handlers does.
 //
 // QVZ_TEST_STD_CLOSES: each close of descriptor 0, 1 or 2 by the game's
 // own code (not by the C library within itself) is noted in the file the
@@ -35,9 +36,11 @@ extern "C" int fsync(int fd) {
   name[n > 0 ? n : 0] = 0;
   const char* mark = getenv("QVZ_TEST_HANG_MARK");
   if (mark && strstr(name, ".srm")) {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    if (!getenv("QVZ_TEST_HANG_TAKES_SIGNALS")) {
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    }
     close(open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     for (;;) pause();
   }

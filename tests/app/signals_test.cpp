@@ -213,15 +213,28 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
 // the one at the end, or one in play (the game's folder removed: the
 // battery RAM goes to a rescue in the home folder at once). Quit signals in
 // its first seconds change nothing, as the save may yet finish; one once it
-// has gone on for a while ends the game, which says what is lost.
+// has gone on for a while ends the game, which says what is lost. So whether
+// the thread that waits runs no handler (a network disk) or runs them: the
+// signals are taken by a thread of their own.
 TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
-  for (bool inPlay : {false, true}) {
-    SCOPED_TRACE(inPlay ? "a save in play" : "the save at the end");
+  const struct {
+    const char* name;
+    bool inPlay;
+    std::vector<std::string> env;
+  } rows[] = {{"the save at the end, a wait that runs no handler", false, {}},
+              {"the save at the end, a wait that runs handlers", false, {"QVZ_TEST_HANG_TAKES_SIGNALS=1"}},
+              {"a save in play", true, {}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool inPlay = r.inPlay;
     Folder f;
     const std::string srm = putGame(f), mark = f.parent + "hanging", home = f.parent + "home/", out = f.parent + "run.txt";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = startGame(f, {"--bot"}, "", withPreload({"QVZ_TEST_HANG_MARK=" + mark, "HOME=" + home}), outFd);
+    std::vector<std::string> env = r.env;
+    env.push_back("QVZ_TEST_HANG_MARK=" + mark);
+    env.push_back("HOME=" + home);
+    const pid_t pid = startGame(f, {"--bot"}, "", withPreload(env), outFd);
     close(outFd);
     EXPECT_TRUE(waitForText(out, "Loaded "));
     if (inPlay) {

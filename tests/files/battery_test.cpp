@@ -2517,6 +2517,13 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
     return moved;
   };
+  // A folder in place whose name holds a tab: a record prints it escaped,
+  // a name no path leads to.
+  auto tabbed = [](const std::string& place) {
+    const std::string folder = place + "tab\there/";
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    return folder;
+  };
   const Row rows[] = {
       {"the link replaced by a copy of its file", linkToDisk,
        linkReplacedByACopy,
@@ -2602,6 +2609,37 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
        },
        4, "The game started from that folder plays on from them; this one keeps them as they are.",
        SramRescueOf::OtherFolder},
+      {"this folder, a tab in its name, as the record prints it, its battery file's place gone",
+       [&](const std::string& at, const std::string& disk) {
+         writeBytes(tabbed(at) + "qvz3.srm", saved);
+         return disk + "gone/qvz3.srm";
+       },
+       [&](const std::string& at, const std::string&) { return at + "tab\there/"; },
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         return std::make_pair(printable((folder + "tab\there/").c_str()), battery);
+       }},
+      {"this battery file, a tab in its folder's name, as the record prints it, the folder moved",
+       [&](const std::string& at, const std::string& disk) {
+         const std::string file = tabbed(disk) + "qvz3.srm";
+         writeBytes(file, saved);
+         EXPECT_EQ(symlink(file.c_str(), (at + "qvz3.srm").c_str()), 0);
+         return file;
+       },
+       folderMoved,
+       8, "", SramRescueOf::ThisFolder,
+       [&](const std::string& folder, const std::string& battery) {
+         return std::make_pair(folder, printable(battery.c_str()));
+       }},
+      {"a folder not there any more whose battery file is still elsewhere, holding what this one holds", linkToDisk,
+       [&](const std::string& at, const std::string& disk) {
+         const std::string moved = folderMoved(at, disk);
+         EXPECT_EQ(remove((moved + "qvz3.srm").c_str()), 0);
+         writeBytes(moved + "qvz3.srm", saved);
+         return moved;
+       },
+       4, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
+          "from them here, end the game, move ", SramRescueOf::OtherFolder},
       {"a folder not there any more whose file did not come here", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
@@ -2732,6 +2770,9 @@ TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
        true, true},
       {"a record that is not one", saveWith(6), "some other text\n", 0, "with no record of the game's folder", true,
        true},
+      {"a record with a line after its own", saveWith(6), "Quillmoor 3 saved games kept here for\nfolder: /x/\n"
+       "battery file: /x/qvz3.srm\nwhich held: nothing\nfolder: /y/\n", 0, "with no record of the game's folder",
+       true, true},
       {"no record, another size", {1, 2, 3}, nullptr, 0,
        "The game cannot play on from them, as they are 3 bytes, not the size of this game's battery RAM, and keeps "
        "them as they are.",
@@ -3018,7 +3059,10 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
   struct {
     const char* name;
     bool batteryThere;
-  } rows[] = {{"no battery file there", false}, {"a battery file there", true}};
+    bool movedAway = false;  // the player then takes the step (the battery file moved away) in play
+  } rows[] = {{"no battery file there", false},
+              {"a battery file there", true},
+              {"a battery file there, moved away in play", true, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     setenv("HOME", home.c_str(), 1);
@@ -3050,6 +3094,21 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
                           "write, with room for a file, before you end the game: its end writes them there then."),
                 std::string::npos)
           << told;
+      if (r.movedAway) {
+        // The next save takes the name left free, and the end no longer
+        // says that the play was not written.
+        ASSERT_EQ(rename(srm.c_str(), (srm + ".moved").c_str()), 0);
+        gameSaves(5, 11);
+        EXPECT_EQ((uint8_t)fileText(srm)[5], 11) << sramTakePlayNote() << out();
+        const std::string end = exitNote();
+        EXPECT_EQ(end.find("not written"), std::string::npos) << end;
+        EXPECT_EQ(end.find("NOT saved"), std::string::npos) << end;
+        EXPECT_EQ((uint8_t)fileText(srm + ".moved")[5], 4);
+        remove((srm + ".moved").c_str());
+        sramUnlockFolder();
+        ASSERT_EQ(remove(lock.c_str()), 0);
+        continue;
+      }
       // The end writes the play the last save could not, changed since or not.
       ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
       const std::string end = exitNote();
