@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
   std::string scriptLabel;
   const char* usage =
       "usage: bench_frames [--frames N] [--hash] [--single-step] [--input FRAME=BUTTONS]... IMAGE...\n";
+  if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+    fputs(usage, stdout);
+    return 0;
+  }
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--frames") && i + 1 < argc) {
       frames = atoi(argv[++i]);

@@ -2,10 +2,12 @@
 // settings, the ROM, the coverage bitmap, and then exactly one mode.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -69,30 +71,104 @@ int pickRom() {
   }
 }
 
-// SIGHUP (the terminal closed), SIGTERM and SIGINT end the play loop as Esc
-// does, so the battery RAM is written; a second one of the same kind ends
-// the process at once, in case the first could not.
+// ---- the quit signals ----
+// SIGHUP (the terminal closed), SIGTERM and SIGINT end the game as Esc does,
+// with its play saved, however many come: a closed terminal sends SIGHUP
+// twice (the shell's and the terminal's own), timeout signals the game and
+// then its group, and Ctrl-C is pressed twice. They are blocked in every
+// thread but one of their own, which takes them even while the play loop
+// waits in the kernel (a thread waiting there for a network disk runs no
+// handler). A save is given up only at a quit signal after the first that
+// comes once it has been going on for kSaveHangMs: the player can still end
+// a game whose save hangs, and is told what is lost.
+constexpr int64_t kSaveHangMs = 5000;
+
+// The quit signals taken (those ignored at start stay ignored).
+sigset_t g_quitSet;
+
+// A thread of a library that does not block them may still receive one.
 void onQuitSignal(int sig) {
-  if (g_quitSignal) {
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
-  }
-  g_quitSignal = sig;
+  int none = 0;
+  g_quitSignal.compare_exchange_strong(none, sig);
 }
 
+// A forked child (SDL's X11 box) ends at a quit signal, as any program does.
+void childTakesQuitSignals() {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT})
+    if (sigismember(&g_quitSet, sig)) signal(sig, SIG_DFL);
+  pthread_sigmask(SIG_UNBLOCK, &g_quitSet, nullptr);
+}
+
+void writeAll(int fd, const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, text, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    size -= (size_t)n;
+  }
+}
+
+// The save that hangs is given up: the words go to standard error, and to
+// the log when standard output is another file, then sig ends the process.
+[[noreturn]] void endWithoutTheSave(int sig, int64_t savingMs) {
+  // Writing to a disk that hangs too must not keep the game from ending.
+  signal(SIGALRM, SIG_DFL);
+  alarm(3);
+  char text[600];
+  const int n = snprintf(text, sizeof text,
+                         "The game's save had been going on for %lld s without finishing (does the disk of its files "
+                         "answer?), and the game ended without it at a quit signal.\n"
+                         "What was played since the last save that finished is in no file; what was saved before it is "
+                         "kept.\n",
+                         (long long)(savingMs / 1000));
+  const size_t size = n > 0 ? std::min((size_t)n, sizeof text - 1) : 0;
+  struct stat out {}, err {};
+  writeAll(STDERR_FILENO, text, size);
+  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0 || out.st_dev != err.st_dev ||
+      out.st_ino != err.st_ino)
+    writeAll(STDOUT_FILENO, text, size);
+  signal(sig, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void* takeQuitSignals(void*) {
+  for (;;) {
+    int sig = 0;
+    if (sigwait(&g_quitSet, &sig) != 0) continue;
+    int none = 0;
+    const bool again = !g_quitSignal.compare_exchange_strong(none, sig);
+    const int64_t saving = plat_save_ms();
+    if (again && saving >= kSaveHangMs) endWithoutTheSave(sig, saving);
+  }
+}
+
+// Before any other thread is made: every thread made later inherits the
+// mask. Without the thread of their own the handler takes them.
 void catchQuitSignals() {
   struct sigaction sa {};
   sa.sa_handler = onQuitSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
+  sigemptyset(&g_quitSet);
   // One that was ignored when the program started (as nohup ignores SIGHUP)
   // stays ignored.
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
+    sigaddset(&g_quitSet, sig);
   }
+  pthread_atfork(nullptr, nullptr, childTakesQuitSignals);
+  pthread_sigmask(SIG_BLOCK, &g_quitSet, nullptr);
+  pthread_t taker;
+  if (pthread_create(&taker, nullptr, takeQuitSignals, nullptr) == 0) pthread_detach(taker);
+  else pthread_sigmask(SIG_UNBLOCK, &g_quitSet, nullptr);
 }
 
 // Descriptors 0 to 2 that are closed are opened on /dev/null: otherwise the
@@ -268,6 +344,14 @@ std::string gameFolderProblem(const std::string& folder) {
   return "";
 }
 
+// --list-own-files, for scripts/setup, which reads standard output: before
+// the folder is locked or cleared, as setup asks while it holds the folder.
+int listOwnFiles(const std::string& problem) {
+  if (problem.empty()) return printOwnFiles(stdout) ? 0 : 1;
+  fprintf(stderr, "%s\n", problem.c_str());
+  return 1;
+}
+
 // There is no log yet to write it to: a play mode shows it in a box (which
 // prints its text too), the other modes print it.
 int refuseGameFolder(const CmdLine& cl, const std::string& text) {
@@ -403,8 +487,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   const CmdLine cl = parseCommandLine(argc, argv);
   if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
   const std::string problem = gameFolderProblem(folder);
-  // Before the folder is locked or cleared: setup asks while it holds it.
-  if (cl.listOwnFiles) return problem.empty() ? (printOwnFiles(stdout) ? 0 : 1) : (printf("%s\n", problem.c_str()), 1);
+  if (cl.listOwnFiles) return listOwnFiles(problem);
   if (!problem.empty()) return refuseGameFolder(cl, problem);
   FolderHold hold;
   takeFolder(cl, hadStdout, &hold);

@@ -93,11 +93,13 @@ bool anotherCopyWrites(Kept why) {
 }
 
 // Where the saves of a copy that may not write the battery file go, as it
-// is told when it finds so: promised only when the home folder can take a
+// is told when it finds so (at start, b null: the rescue the start will play
+// on from, or a new one): promised only when the home folder can take a
 // file.
-static std::string keptMeanwhile(Kept why) {
+static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
   std::string cannot;
-  const std::string to = nextRescuePath(&cannot);
+  const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
+                                                                                    : nextRescuePath(&cannot);
   if (!to.empty())
     return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
            (anotherCopyWrites(why) ? "the next start plays on from whichever of them and the battery file was saved "
@@ -143,7 +145,7 @@ bool lockStillHeld(Battery& b, Lock& k) {
   k.shared = true;
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
   const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
-                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile(k.why)});
+                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile(k.why, &b)});
   // The play kept in a rescue is told by the rescue's own note at the end.
   b.playNote = text;
   printf("%s: removed or replaced while the game ran; the battery file is not written: %s\n", path.c_str(),

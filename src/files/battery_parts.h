@@ -223,6 +223,7 @@ enum class Found {
   Nothing,          // no file (it is made at the first save)
   LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
   LinkToNoFile,     // a link to where there is no file
+  LinkUnreachable,  // a link into a folder this user cannot reach (g_bat.why says why)
   Refused,          // a file that cannot be used (g_bat.why says why)
   NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
   Loaded,           // loaded into the machine
@@ -282,6 +283,10 @@ std::string recordName(const std::string& rescue);
 void retireRescue(Battery& b, const char* batteryShown);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+// The same for the battery file as it is now; real receives the file its
+// name leads to (relative to the folder), holds what it holds (null: it is
+// not read, and no rescue is taken for one that may be a copy's).
+RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
@@ -298,9 +303,18 @@ bool lockStillHeld(Battery& b, Lock& k);
 bool anotherCopyWrites(Kept why);
 bool lockRetried(Battery& b, Lock& k);
 
+// The rescue file a start of this copy would write its saves to: the one of
+// this folder it plays on from, else the first free name ("" when none can
+// be made: why says why).
+std::string startsRescuePath(std::string* why);
+
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
+// Why the folder of name (relative to the game's folder) cannot be looked
+// at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
+// user may not reach it, ...; folderOf: it is there, or may be.
+int folderProblem(const char* name);
 bool folderOf(const char* name);
 bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
 // A save of a copy that may not write the battery file: to this copy's

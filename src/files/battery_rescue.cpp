@@ -144,6 +144,21 @@ void retireRescue(Battery& b, const char* batteryShown) {
   b.titleNote.clear();
 }
 
+RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
+  // The battery file as a start finds it: where its name leads, and what it
+  // holds when that is a file.
+  char to[1300], why[128];
+  std::vector<uint8_t> bytes;
+  const int dir = baseFd();
+  struct stat st;
+  const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
+                    S_ISREG(st.st_mode);
+  const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
+  if (real) *real = file ? to : kBatteryName;
+  if (holds) *holds = bytes;
+  return rescueOwner(batteryFor(file ? to : kBatteryName), read ? &bytes : nullptr);
+}
+
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds) {
   RescueOwner o{battery};
   if (holds && !holds->empty()) {
@@ -249,17 +264,9 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
 }  // namespace sram
 
 std::vector<SramHomeRescue> sramHomeRescues() {
-  // The battery file as a start finds it: where its name leads, and what it
-  // holds when that is a file.
-  char real[1300], why[128];
-  std::vector<uint8_t> bytes;
-  const int dir = baseFd();
-  struct stat st;
-  const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, real, sizeof real) &&
-                    fstatat(dir, real, &st, 0) == 0 && S_ISREG(st.st_mode);
-  const bool read = file && readSmallFile(dir, real, kBatteryMax, &bytes, why, sizeof why);
   std::vector<SramHomeRescue> all;
-  for (const FoundRescue& r : findRescues(rescueOwner(batteryFor(file ? real : kBatteryName), read ? &bytes : nullptr)))
+  std::vector<uint8_t> bytes;
+  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
     all.push_back({r.path, recordName(r.path), r.of});
   return all;
 }

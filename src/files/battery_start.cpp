@@ -41,7 +41,11 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
     if (!b.nameId.link) return Found::Nothing;
     // A link whose file is gone (moved, or on a disk that is not there):
     // the saved games may well be elsewhere.
-    return folderOf(real) ? Found::LinkToNoFile : Found::LinkToNoFolder;
+    const int err = folderProblem(real);
+    if (err == 0) return Found::LinkToNoFile;
+    if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
+    b.why = strerror(err);
+    return Found::LinkUnreachable;
   }
   // One byte more tells a longer file from one of exactly that size.
   bytes.resize(kBatteryMax + 1);
@@ -83,6 +87,12 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
         (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
+  } else if (found == Found::LinkUnreachable) {
+    printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
+           target.c_str(), b.why.c_str());
+    b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
+                  "): the game starts without saved games." +
+                  (saves ? "\n" + savesMeanwhile("that folder cannot be reached") : "");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
@@ -99,13 +109,16 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
   }
 }
 
-static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+// What the start weighs, the battery file at real being there (present) and
+// loaded (usable), for a cartridge RAM of ramSize bytes.
+static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool present, bool usable, bool foreign,
+                            const char* real) {
   SramStartLook l{};
   l.rescueFound = rescue.found;
-  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == (size_t)snes_saveBattery(snes, nullptr);
-  l.notOurs = b.foreign;
-  l.filePresent = found == Found::Loaded || found == Found::Refused;
-  l.fileUsable = found == Found::Loaded;
+  l.rescueUsable = rescue.problem.empty() && rescue.bytes.size() == ramSize;
+  l.notOurs = foreign;
+  l.filePresent = present;
+  l.fileUsable = usable;
   std::vector<uint8_t> bytes;
   char why[128];
   const bool read = l.filePresent && readSmallFile(baseFd(), real, kBatteryMax, &bytes, why, sizeof why);
@@ -117,6 +130,40 @@ static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
                         (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
   return l;
+}
+
+static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue& rescue, Found found, const char* real) {
+  return lookAt(rescue, (size_t)snes_saveBattery(snes, nullptr), found == Found::Loaded || found == Found::Refused,
+                found == Found::Loaded, b.foreign, real);
+}
+
+// The newest rescue of this folder's, by the one rule.
+static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
+  for (const FoundRescue& r : all)
+    if (r.of == RescueOf::ThisFolder) return r;
+  return FoundRescue{};
+}
+
+std::string startsRescuePath(std::string* why) {
+  // Before the machine is made: a battery file that holds a save is of the
+  // cartridge RAM's size, and so is a rescue the start plays on from.
+  // Whose a rescue is does not hang on what the battery file holds, but for
+  // one that may be a copy's: the file is read only to weigh one of this
+  // folder's.
+  std::string real;
+  std::vector<uint8_t> bytes;
+  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
+  if (newest.found) rescueOwnerNow(&real, &bytes);
+  struct stat st;
+  const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
+  if (newest.found && !newest.bytes.empty() &&
+      sramPlanStart(lookAt(newest, newest.bytes.size(), present, usable, folderNotOurs(), real.c_str())).from ==
+          SramStartFrom::TheRescue) {
+    why->clear();
+    return newest.path;
+  }
+  return nextRescuePath(why);
 }
 
 // The game plays on from the rescue an earlier session left: it is the
@@ -153,16 +200,19 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
                          : ".");
     return;
   }
-  if (was == Found::LinkToNoFolder) {
+  if (was == Found::LinkToNoFolder || was == Found::LinkUnreachable) {
     // Nothing to write to until that folder is back: the saves go on to the
     // same rescue file, and the first save that reaches the folder ends it.
-    printf("%s: saved games of this folder while %s is not there; the game plays on from them\n",
-           rescueShown.c_str(), file.c_str());
+    const bool gone = was == Found::LinkToNoFolder;
+    printf("%s: saved games of this folder while %s %s; the game plays on from them\n", rescueShown.c_str(),
+           file.c_str(), gone ? "is not there" : "cannot be reached");
     b.rescueTold = found.path;
     b.startNote = path + " is a link to " + file +
-                  ", in a folder that is not there (a disk that is not mounted?).\nThe game plays on from your "
-                  "saved games in " + rescueShown + ", kept there by an earlier session" +
-                  (saves ? ", and saves there until that folder is back." : ".");
+                  (gone ? ", in a folder that is not there (a disk that is not mounted?)"
+                        : ", in a folder this user cannot reach (" + b.why + ")") +
+                  ".\nThe game plays on from your saved games in " + rescueShown + ", kept there by an earlier session" +
+                  (saves ? gone ? ", and saves there until that folder is back." : ", and saves there until it can be reached."
+                         : ".");
     return;
   }
   // What is known of the battery file beside them: its bytes say more
@@ -395,7 +445,7 @@ void loadSram(Snes* snes) {
       rescues.push_back(r);
       b.rescuesAtStart.push_back(r.id);
     }
-  const FoundRescue newest = rescues.empty() ? FoundRescue{} : rescues.front();
+  const FoundRescue newest = newestOfThisFolder(all);
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
   if (plan.from == SramStartFrom::TheRescue)

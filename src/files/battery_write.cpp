@@ -50,13 +50,22 @@ bool holdsWhatWasWritten(const Battery& b, const char* name) {
          bytes == b.fileBytes;
 }
 
-// Whether the folder of name (relative to the game's folder) is there.
-bool folderOf(const char* name) {
+int folderProblem(const char* name) {
   const char* slash = strrchr(name, '/');
-  if (!slash) return true;
-  std::string dir(name, (size_t)(slash - name) + 1);
+  if (!slash) return 0;
+  // A folder this user may not look into tells only by its files.
   struct stat st;
-  return fstatat(baseFd(), dir.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  if (fstatat(baseFd(), name, &st, 0) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  std::string dir(name, (size_t)(slash - name) + 1);
+  if (fstatat(baseFd(), dir.c_str(), &st, 0) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// A folder this user cannot reach is there for all this copy knows.
+bool folderOf(const char* name) {
+  const int err = folderProblem(name);
+  return err != ENOENT && err != ENOTDIR;
 }
 
 // ---------------------------------------------------------------- a save
@@ -230,8 +239,9 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   if (writeWhereNone(b, ram, real)) {
     printf("%s; no rescue file can be made (%s), and no file was there: the battery RAM is written there\n",
            why.printed.c_str(), cannot.c_str());
-    const std::string text = why.because + ", and no rescue file can be made (" + cannot + ").\nAs there was no " +
-                             "file at " + shown(real) + ", they were written there.";
+    const std::string text = "This copy does not write " + shown(real) + " (" + keptWhy(k.why) +
+                             "), and no rescue file can be made (" + cannot + ").\nAs there was no file at " +
+                             shown(real) + ", your saved games were written there.";
     dropFailures(b);
     addNote(b, false, text.c_str());
     tellDuringPlay(b, text);

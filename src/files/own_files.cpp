@@ -1,6 +1,6 @@
 // The files of this folder's: those the game keeps beside itself, and the
-// rescues in the home folder that the game takes for this folder's
-// (findRescues decides that, as it does at every start).
+// rescues in the home folder that are this folder's by the one rule of
+// whose a rescue is (sramHomeRescues).
 #include "own_files.h"
 
 #include <dirent.h>
@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "battery_parts.h"
+#include "battery.h"
 #include "files.h"
 
 namespace {
 
 bool presentAt(int dir, const char* name) {
   struct stat st;
-  return dir >= 0 && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The battery file's older copies and those set aside as unusable, by
@@ -41,18 +41,6 @@ std::vector<std::string> setAside(int dir) {
   return names;
 }
 
-// What the rescues are weighed against, as loadSram weighs them: the file
-// the battery file's name leads to, and what it holds.
-sram::RescueOwner ownerNow() {
-  const int dir = baseFd();
-  char real[1300];
-  if (!resolveLinksAt(dir, sram::kBatteryName, real, sizeof real)) snprintf(real, sizeof real, "%s", sram::kBatteryName);
-  std::vector<uint8_t> bytes;
-  char why[128];
-  const bool read = sram::readSmallFile(dir, real, sram::kBatteryMax, &bytes, why, sizeof why) && !bytes.empty();
-  return sram::rescueOwner(sram::batteryFor(real), read ? &bytes : nullptr);
-}
-
 }  // namespace
 
 std::vector<OwnFile> ownFiles() {
@@ -61,7 +49,7 @@ std::vector<OwnFile> ownFiles() {
   std::string folder = printable(g_base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   auto add = [&](OwnKind kind, const char* name, const std::string& words) {
-    if (presentAt(dir, name)) files.push_back({kind, g_base + std::string(name), words});
+    if (dir >= 0 && presentAt(dir, name)) files.push_back({kind, g_base + std::string(name), words});
   };
   add(OwnKind::Player, BATTERY_FILE, "the saved games");
   for (const std::string& name : setAside(dir))
@@ -71,15 +59,12 @@ std::vector<OwnFile> ownFiles() {
   add(OwnKind::Player, SETTINGS_FILE, "the settings");
   add(OwnKind::Player, ROM_FILE, "the ROM");
   add(OwnKind::Game, LOG_FILE, "the game's log");
-  if (homeFd() < 0) return files;
-  const std::string home = sram::homeNow();
-  for (const sram::FoundRescue& r : sram::findRescues(ownerNow())) {
-    if (r.of != sram::RescueOf::ThisFolder) continue;
-    files.push_back({OwnKind::Player, home + r.name,
+  for (const SramHomeRescue& r : sramHomeRescues()) {
+    if (r.of != SramRescueOf::ThisFolder) continue;
+    files.push_back({OwnKind::Player, r.path,
                      "saved games of " + folder + ", kept in the home folder while the game could not save there"});
-    const std::string record = sram::recordName(r.name);
-    if (presentAt(homeFd(), record.c_str()))
-      files.push_back({OwnKind::Player, home + record, "which folder the saved games in " + printable((home + r.name).c_str()) + " are of"});
+    if (presentAt(AT_FDCWD, r.record.c_str()))
+      files.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
   }
   return files;
 }

@@ -138,16 +138,13 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   }
 }
 
-// How a place on the way in ends: a guest that hung up or whose place went
-// to another; one turned away at no cost (with a good hello its address goes
-// before the unknown next time); one that did what no honest guest does.
+// How a place ends: a guest gone (or its place another's); one turned away at no
+// cost (its address then goes before the unknown); one that did what no guest does.
 enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
 // Moves a place on, and what the admission sees of it with it.
 void enter(NetPending* p, NetPhase phase) {
-  p->phase = phase;
-  p->hello_done = phase >= PHASE_TURN;
-  p->sending = phase >= PHASE_SENDING;
+  p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
@@ -208,8 +205,7 @@ void accept_new(Net* n) {
       for (int i = 0; i < n->pend_count; i++) places[i] = n->pend[i];
       const int victim = adm_victim(places, n->pend_count, before, ip, standing, now, asked);
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
-      if (victim < 0) {
-        // Told, though its hello is not read; the host's player sees it.
+      if (victim < 0) {  // told, though its hello is not read; the host's player sees it
         adm_places_full(&n->admit, now);
         net_end_connection(n, c, TOLD_PLACES_HELD);
         continue;
@@ -556,11 +552,10 @@ void net_turn_away(Net* n) {
 }
 
 bool net_host_listen(Net* n, int port, int delay) {
-  memset(n, 0, sizeof *n);
+  *n = Net{};
   n->delay = delay;
   n->is_host = true;
   n->port = port;
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
@@ -626,8 +621,7 @@ bool net_may_reset(const Net* n) {
 bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
 // ---- the guest's side of the handshake
 
-// What a guest shows for a connection the host closed before the state, unsaid.
-static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
+static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";  // closed unsaid
 static constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
 
 // Waits for the host's MSG_JOINED, or an earlier host's first input (kept in
@@ -850,8 +844,7 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  memset(n, 0, sizeof *n);
-  n->sock = n->listen_sock = PLAT_NO_SOCKET;
+  *n = Net{};
   GuestJoin g{};
   if ((g.s = join_connect(n, address, timeout_ms, &g.answered)) == PLAT_NO_SOCKET) return false;
   net_set_mode(g.s, false, NET_STATE_WAIT_MS);

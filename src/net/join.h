@@ -77,7 +77,7 @@ enum NetPhase : uint8_t {
 // What adm_victim sees of it, and the rest.
 struct NetPending : AdmPlace {
   NetPhase phase;
-  PlatSocket sock;
+  PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
   int len;  // of it so far
   uint32_t deadline;  // for the hello

@@ -283,31 +283,6 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
-// Whether the partner holds the game past the silence or the slow bound;
-// *kind says which, *args the slow bound's figures.
-bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args) {
-  const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
-  *kind = NET_DROP_SILENT;
-  if (now - n->wait_since_ms > n->hold_ms) return true;
-  // A newcomer's holds in all: silent since its first frames, or slow.
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
-      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame, net_round_trip(n->sock),
-                        n->delay, n->hold_ms)) {
-    if (now - n->wait_since_ms >= NET_TURN_MS) return true;
-    *args = {n->frame, (now - n->joined_ms + 999) / 1000};
-    return *kind = NET_DROP_SLOW, true;
-  }
-  *kind = NET_DROP_SLOW;
-  // A partner silent for most of the window is left to the silence bound: it
-  // is not responding, whatever ran before.
-  if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
-  const NetPaceFigures r = rate_in(n, now, window);
-  static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
-  if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
-  *args = {r.frames, window / 1000};
-  return true;
-}
-
 // The round trips the partner's answers took: the shortest of
 // NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
 // window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
@@ -322,6 +297,35 @@ void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *usual = *std::min_element(rtts, rtts + count);
   const int lateBy = std::max(*usual / 2, NET_LATE_MS);
   *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
+}
+
+// Whether the partner holds the game past the silence or the slow bound;
+// *kind says which, *args the slow bound's figures.
+bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args) {
+  const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
+  *kind = NET_DROP_SILENT;
+  if (now - n->wait_since_ms > n->hold_ms) return true;
+  // A newcomer's holds in all: silent since its first frames, or slow. Its
+  // round trip is the longer of its pings' (through every relay) and TCP's.
+  int rtt = -1;
+  bool resends = false;
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET) round_trips(n, now, &rtt, &resends);
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                        std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
+    if (now - n->wait_since_ms >= NET_TURN_MS) return true;
+    *args = {n->frame, (now - n->joined_ms + 999) / 1000};
+    return *kind = NET_DROP_SLOW, true;
+  }
+  *kind = NET_DROP_SLOW;
+  // A partner silent for most of the window is left to the silence bound: it
+  // is not responding, whatever ran before.
+  if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
+  const NetPaceFigures r = rate_in(n, now, window);
+  static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
+  if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
+  *args = {r.frames, window / 1000};
+  return true;
 }
 
 uint32_t pace_window(const Net* n, uint32_t now) {
@@ -382,10 +386,8 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
 // call that read it (one at most every half of that, however often it asks).
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
-  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
-    n->pong_ms = now;
-    net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
-  }
+  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2)
+    n->pong_ms = now, net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
 }
 
 }  // namespace
@@ -583,7 +585,14 @@ void net_close(Net* n) {
     // The goodbye gets as long as a reply would: a blocking send to a
     // partner that reads nothing would otherwise never return.
     plat_set_send_timeout(n->sock, 1000);
-    net_send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000);
+    // Then the partner's bytes are read until it closes too (a close with them
+    // unread would reset the connection, and the goodbye with it).
+    const uint32_t by = plat_ticks() + NET_LINGER_MS;
+    if (net_send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) {
+      plat_shutdown_send(n->sock);
+      for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(n->sock, left);)
+        if (size_t got = 0; plat_recv(n->sock, n->rx, sizeof n->rx, &got) != PLAT_IO_OK) break;
+    }
   }
   plat_close(n->sock);
   net_end_places(n);

@@ -58,7 +58,7 @@ static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_
 }
 
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
-  memset(&g_net, 0, sizeof g_net);
+  g_net = Net{};
   g_host = false;
   if (!g_netHost && !g_netJoin) return false;
   if (g_netHost) {

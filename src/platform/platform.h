@@ -4,13 +4,23 @@
 // starting a new copy of this program and the signal that asked it to end
 // (platform_posix.cpp).
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 // The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
-// does, and a box or dialog with it; 0 while none came (start-up catches them).
-extern volatile sig_atomic_t g_quitSignal;
+// does, and a box or dialog with it; 0 while none came (start-up takes them,
+// in a thread of its own).
+extern std::atomic<int> g_quitSignal;
+
+// The play loop's save of the battery RAM, marked while it goes on: a quit
+// signal that comes after the first gives up a save that has been going on
+// for a while (a disk that stopped answering), and only such a save.
+void plat_save_begins();
+void plat_save_ends();
+// How long the save under way has been going on, in ms; -1 while none is.
+int64_t plat_save_ms();
 
 typedef int PlatSocket;
 constexpr PlatSocket PLAT_NO_SOCKET = -1;

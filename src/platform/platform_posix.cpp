@@ -28,7 +28,18 @@
 #include <utility>
 #include <vector>
 
-volatile sig_atomic_t g_quitSignal;
+std::atomic<int> g_quitSignal;
+
+// When the save under way began (plat_ticks), and whether one is.
+static std::atomic<uint32_t> g_saveSince;
+static std::atomic<bool> g_saving;
+
+void plat_save_begins() {
+  g_saveSince = plat_ticks();
+  g_saving = true;
+}
+void plat_save_ends() { g_saving = false; }
+int64_t plat_save_ms() { return g_saving ? static_cast<int64_t>(plat_ticks() - g_saveSince) : -1; }
 
 extern char** environ;
 

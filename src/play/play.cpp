@@ -267,7 +267,9 @@ int takeEvents(Loop* l, Video* v, Sound* s) {
 // The battery file is written as the game plays; what stopped it is told.
 void keepBattery(const Loop& l, const Video& v) {
   if (l.guest || l.hidden) return;
+  plat_save_begins();
   sramTick(l.snes, SDL_GetTicks());
+  plat_save_ends();
   const std::string stopped = sramTakePlayNote();
   if (!stopped.empty()) showNotice(v.win, stopped.c_str());
 }
@@ -514,7 +516,9 @@ void endGame(const Loop& l, const Video& v) {
   // In a read-only folder the log cannot be written either: the box is the
   // only place a window user sees this.
   char note[4000];
+  plat_save_begins();
   saveSram(l.snes, note, sizeof note);
+  plat_save_ends();
   // Nothing is written to the folder after this: it is let go before the
   // box, which may outlive this process (SDL's X11 box is a child).
   sramUnlockFolder();

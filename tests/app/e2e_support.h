@@ -2,7 +2,9 @@
 // What the end-to-end tests share: the synthetic image, a fresh game folder
 // with the test configuration of the program in it, and runs of it.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +105,101 @@ inline Result playAndQuit(const Folder& f, const std::string& before = "", const
   Result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(f.dir + "run.txt") + readFile(f.dir + "waited.txt")};
   remove((f.dir + "waited.txt").c_str());
   return r;
+}
+
+// The program started in its folder with the dummy drivers (unless env
+// says otherwise: "NAME=value" sets, "-NAME" removes), standard output and
+// error going to outName there, or to outFd when it is not -1. inChild runs
+// in the child just before the program (a process group or a terminal of
+// its own).
+inline pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std::string& outName,
+                       const std::vector<std::string>& env = {}, int outFd = -1,
+                       const std::function<void()>& inChild = {}) {
+  // A file of an earlier run, read before the child truncates it, would pass
+  // for this one's output.
+  if (outFd < 0) remove((f.dir + outName).c_str());
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(f.dir.c_str()) != 0) _exit(127);
+  // As from a terminal: the test runner may have these ignored.
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) signal(sig, SIG_DFL);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const std::string& e : env) {
+    if (e[0] == '-') {
+      unsetenv(e.c_str() + 1);
+    } else {
+      size_t eq = e.find('=');
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+  }
+  int fd = outFd >= 0 ? outFd : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(fd, 1);
+  dup2(fd, 2);
+  if (fd > 2) close(fd);
+  if (inChild) inChild();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("./qvz3"));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv("./qvz3", argv.data());
+  _exit(127);
+}
+
+// Waits for the file to hold the text (the limit reached says what was
+// waited for).
+inline ::testing::AssertionResult waitForText(const std::string& path, const std::string& text, int ms = kWaitSeconds * 1000) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (readFile(path).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    usleep(50000);
+  }
+  return ::testing::AssertionFailure() << "waited " << ms / 1000 << " s for \"" << text << "\" in " << path;
+}
+
+struct Ended {
+  bool exited;
+  int code;    // exit status when exited
+  int signal;  // the signal that ended it otherwise (0 when still running at the limit)
+};
+
+// Waits at most ms for the process; one still running is killed, and the
+// test fails saying so.
+inline Ended waitEnd(pid_t pid, int ms = kWaitSeconds * 1000) {
+  int st = 0;
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (waitpid(pid, &st, WNOHANG) == pid)
+      return {WIFEXITED(st), WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0};
+    usleep(20000);
+  }
+  ADD_FAILURE() << "the game was still running after " << ms / 1000 << " s; killed";
+  kill(pid, SIGKILL);
+  waitpid(pid, &st, 0);
+  return {false, -1, 0};
+}
+
+// A battery file of the synthetic game that has seen starts resets.
+inline std::vector<uint8_t> battery(uint8_t starts) {
+  std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
+  ram[MKROM_SRAM_STARTS] = starts;
+  return ram;
+}
+
+// The image and a battery file of saves put in the folder; the battery
+// file's path.
+inline std::string putGame(const Folder& f, const std::vector<uint8_t>& saves = battery(41)) {
+  f.rom(f.dir + kRomFile);
+  writeBytes(f.dir + "qvz3.srm", saves);
+  return f.dir + "qvz3.srm";
+}
+
+// The environment of a game run with tests/app/game_preload.cpp preloaded,
+// and vars set (its variables say what it does).
+inline std::vector<std::string> withPreload(std::vector<std::string> vars) {
+  vars.push_back(std::string("LD_PRELOAD=") + QVZ_GAME_PRELOAD);
+  // A sanitizer's runtime would refuse to start after another library.
+  const char* asan = getenv("ASAN_OPTIONS");
+  vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan + std::string(":") : "") + "verify_asan_link_order=0");
+  return vars;
 }
 
 }  // namespace

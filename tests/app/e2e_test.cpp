@@ -596,6 +596,12 @@ struct Xlib {
   Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
   int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
                            unsigned char**) = nullptr;
+  // The test's own window, whose property changes tell the server's time.
+  Window (*createSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                               unsigned long) = nullptr;
+  int (*selectInput)(Display*, Window, long) = nullptr;
+  int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+  int (*windowEvent)(Display*, Window, long, XEvent*) = nullptr;
   // XTest: keys pressed and released through the server, as a keyboard
   // does (with the server's key repeat while one is held).
   void* tst = SDL_LoadObject("libXtst.so.6");
@@ -618,6 +624,12 @@ struct Xlib {
     getWindowAttributes = (Status(*)(Display*, Window, XWindowAttributes*))SDL_LoadFunction(lib, "XGetWindowAttributes");
     getWindowProperty = (int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                                  unsigned long*, unsigned char**))SDL_LoadFunction(lib, "XGetWindowProperty");
+    createSimpleWindow = (Window(*)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                    unsigned long))SDL_LoadFunction(lib, "XCreateSimpleWindow");
+    selectInput = (int (*)(Display*, Window, long))SDL_LoadFunction(lib, "XSelectInput");
+    changeProperty = (int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int))SDL_LoadFunction(
+        lib, "XChangeProperty");
+    windowEvent = (int (*)(Display*, Window, long, XEvent*))SDL_LoadFunction(lib, "XWindowEvent");
     if (tst) fakeKey = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeKeyEvent");
   }
   ~Xlib() {
@@ -639,7 +651,8 @@ struct Xlib {
   }
   bool ok() const {
     return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
-           internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && getWindowProperty && fakeKey;
+           internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && getWindowProperty && fakeKey &&
+           createSimpleWindow && selectInput && changeProperty && windowEvent;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -719,15 +732,35 @@ struct BareDisplay {
     if (data) x.freeMem(data);
     return t;
   }
+  // The server's time now (ms, wrapping): that of a change of a property of
+  // the test's own window, which the server tells with it.
+  Window clockWindow = None;
+  unsigned long serverTime() {
+    if (clockWindow == None) {
+      clockWindow = x.createSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+      x.selectInput(d, clockWindow, PropertyChangeMask);
+    }
+    const Atom atom = x.internAtom(d, "QVZ3_TEST_CLOCK", False);
+    const unsigned char none = 0;
+    x.changeProperty(d, clockWindow, atom, atom, 8, PropModeReplace, &none, 0);
+    XEvent e{};
+    do x.windowEvent(d, clockWindow, PropertyChangeMask, &e);
+    while (e.type != PropertyNotify || e.xproperty.atom != atom);
+    return e.xproperty.time;
+  }
   // Shift (which answers nothing) down and up, and a wait until the
   // program's loop for window w has read it: the loop runs, and has looked
-  // at what came before.
+  // at what came before. It is told from a key sent earlier (which the loop
+  // may read only now) by its time, which is later than the server's time
+  // before it.
   bool pumped(Window w) {
-    const unsigned long before = userTime(w);
+    const unsigned long before = serverTime();
+    while (serverTime() == before) SDL_Delay(1);
     key(XK_Shift_L, true);
     key(XK_Shift_L, false);
     for (int i = 0; i < kWaitSeconds * 100; i++) {
-      if (userTime(w) != before) return true;
+      const uint32_t since = static_cast<uint32_t>(userTime(w) - before);  // the times wrap
+      if (since != 0 && since < 0x80000000u) return true;
       SDL_Delay(10);
     }
     ADD_FAILURE() << "the program's loop read no key in " << kWaitSeconds << " s";
@@ -912,6 +945,8 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   b.pressReturn(box);
   picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
   ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  // Its loop runs and reads this window's events: the close goes to it.
+  ASSERT_TRUE(b.pumped(picker)) << readFile(b.f.dir + "run.txt");
   b.close(picker);
   EXPECT_EQ(b.exitStatus(), 3) << readFile(b.f.dir + "run.txt");
   out = readFile(b.f.dir + "run.txt");

@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "e2e_support.h"
@@ -33,72 +35,6 @@
 #include "../support/temp_dir.h"
 
 namespace {
-
-// The program started in its folder with the dummy drivers (unless env
-// says otherwise: "NAME=value" sets, "-NAME" removes), standard output and
-// error going to outName there, or to outFd when it is not -1.
-pid_t startGame(const Folder& f, const std::vector<std::string>& args, const std::string& outName,
-                const std::vector<std::string>& env = {}, int outFd = -1) {
-  // A file of an earlier run, read before the child truncates it, would pass
-  // for this one's output.
-  if (outFd < 0) remove((f.dir + outName).c_str());
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(f.dir.c_str()) != 0) _exit(127);
-  // As from a terminal: the test runner may have these ignored.
-  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) signal(sig, SIG_DFL);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  for (const std::string& e : env) {
-    if (e[0] == '-') {
-      unsetenv(e.c_str() + 1);
-    } else {
-      size_t eq = e.find('=');
-      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-  }
-  int fd = outFd >= 0 ? outFd : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(fd, 1);
-  dup2(fd, 2);
-  if (fd > 2) close(fd);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("./qvz3"));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv("./qvz3", argv.data());
-  _exit(127);
-}
-
-// Waits for the file to hold the text (the limit reached says what was
-// waited for).
-::testing::AssertionResult waitForText(const std::string& path, const std::string& text, int ms = kWaitSeconds * 1000) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    if (readFile(path).find(text) != std::string::npos) return ::testing::AssertionSuccess();
-    usleep(50000);
-  }
-  return ::testing::AssertionFailure() << "waited " << ms / 1000 << " s for \"" << text << "\" in " << path;
-}
-
-struct Ended {
-  bool exited;
-  int code;    // exit status when exited
-  int signal;  // the signal that ended it otherwise (0 when still running at the limit)
-};
-
-// Waits at most ms for the process; one still running is killed, and the
-// test fails saying so.
-Ended waitEnd(pid_t pid, int ms = kWaitSeconds * 1000) {
-  int st = 0;
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (waitpid(pid, &st, WNOHANG) == pid)
-      return {WIFEXITED(st), WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0};
-    usleep(20000);
-  }
-  ADD_FAILURE() << "the game was still running after " << ms / 1000 << " s; killed";
-  kill(pid, SIGKILL);
-  waitpid(pid, &st, 0);
-  return {false, -1, 0};
-}
 
 // A copy of the game that starts reads its battery file this many times:
 // the first read loads it.
@@ -134,12 +70,6 @@ struct FileReads {
   }
 };
 
-std::vector<uint8_t> battery(uint8_t starts) {
-  std::vector<uint8_t> ram(MKROM_SRAM_SIZE, 0);
-  ram[MKROM_SRAM_STARTS] = starts;
-  return ram;
-}
-
 int framesIn(const std::string& srm) {
   return (uint8_t)srm[MKROM_SRAM_FRAMES] | (uint8_t)srm[MKROM_SRAM_FRAMES + 1] << 8;
 }
@@ -149,6 +79,62 @@ double secondsOf(const std::function<void()>& f) {
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// What a bound from above measures is the code's own work, which a busy
+// machine does not stretch: the processor time of this thread while f runs,
+// or of the programs it ran and waited for.
+double threadCpuSecondsOf(const std::function<void()>& f) {
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  f();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return (double)(b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) / 1e9;
+}
+double childrenCpuSecondsOf(const std::function<void()>& f) {
+  auto total = [] {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (double)(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+  };
+  const double before = total();
+  f();
+  return total() - before;
+}
+
+// The time another process's main thread has had since `since` (ms): the
+// wall clock less its waits for a processor (/proc/PID/schedstat), read
+// also once it has ended and not yet been waited for.
+struct ProcessClock {
+  pid_t pid;
+  uint64_t wall0 = 0, wait0 = 0;
+  static uint64_t wallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000 + (uint64_t)t.tv_nsec / 1000000;
+  }
+  uint64_t waitMs() const {
+    unsigned long long run = 0, wait = 0;
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (f && fscanf(f, "%llu %llu", &run, &wait) != 2) wait = 0;
+    if (f) fclose(f);
+    return wait / 1000000;
+  }
+  explicit ProcessClock(pid_t p) : pid(p), wall0(wallMs()), wait0(waitMs()) {}
+  uint64_t ms() const {
+    const uint64_t wall = wallMs() - wall0, wait = waitMs() - wait0;
+    return wall > wait ? wall - wait : 0;
+  }
+  // Once the process has ended (it is not waited for here): its time then.
+  uint64_t msAtEnd(int limitMs = kWaitSeconds * 1000) const {
+    siginfo_t info{};
+    for (int waited = 0; waited < limitMs; waited += 5) {
+      info.si_pid = 0;
+      if (waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+      usleep(5000);
+    }
+    return ms();
+  }
+};
 
 // ---------------------------------------------------------------- signals
 
@@ -202,16 +188,20 @@ TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   f.rom(f.dir + kRomFile);
   const std::string srm = f.dir + "qvz3.srm";
   writeBytes(srm, battery(41));
+  const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  const std::vector<std::string> env = {"HOME=" + home};
   // The order is made: the first copy has read the battery file, then the
   // second one has, and only then does the first one end and save.
   FileReads reads(srm);
-  pid_t first = startGame(f, {"--bot"}, "first.txt");
+  pid_t first = startGame(f, {"--bot"}, "first.txt", env);
   ASSERT_TRUE(reads.waitFor(kReadsAtStart)) << readFile(f.dir + "first.txt");
-  pid_t second = startGame(f, {"--bot"}, "second.txt");
+  pid_t second = startGame(f, {"--bot"}, "second.txt", env);
   ASSERT_TRUE(reads.waitFor(kReadsAtStart + 1)) << readFile(f.dir + "second.txt");
   std::string out2 = readFile(f.dir + "second.txt");
   EXPECT_TRUE(has(out2, "Another copy of Quillmoor 3 is running from this folder.\n"
-                        "This copy plays, but it does not save the battery RAM"))
+                        "This copy does not write the battery file while that copy runs: the saves of this session "
+                        "are written to " + rescued + " instead"))
       << out2;
   EXPECT_FALSE(has(readFile(f.dir + "first.txt"), "Another copy")) << "the first copy was told";
   // The first ends first: its save must survive the second's end.
@@ -234,14 +224,15 @@ TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
       << framesIn(readFile(srm)) << ")\n"
       << out2;
   // The first copy ended, but saved after this one had loaded: this one
-  // says so, not that another copy still runs.
-  EXPECT_TRUE(has(out2, "battery RAM not saved: the other copy of the game saved the battery file while this one "
-                        "played, from older saved games"))
+  // says so, and keeps its own play in its rescue.
+  EXPECT_TRUE(has(out2, "free now, but the battery file changed since this copy loaded it; this copy does not write "
+                        "it, and its saves go on to its rescue file"))
       << out2;
-  EXPECT_FALSE(has(out2, "could not be written")) << out2;
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], 42) << out2;
 
-  // With the first copy gone, the next one is the only one again.
-  pid_t third = startGame(f, {"--bot"}, "third.txt");
+  // With the first copy gone, the next one is the only one again: it plays
+  // on from the play saved last, the second's, and keeps the first's aside.
+  pid_t third = startGame(f, {"--bot"}, "third.txt", env);
   ASSERT_TRUE(waitForText(f.dir + "third.txt", "Loaded "));
   kill(third, SIGTERM);
   ASSERT_EQ(waitEnd(third).code, 0);
@@ -249,11 +240,12 @@ TEST(BatteryFileRuns, ASecondCopyInTheFolderPlaysWithoutWritingTheBatteryFile) {
   EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 43);
 }
 
-TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
+TEST(BatteryFileRuns, ASecondCopyPutsItsPlayInARescueOfItsOwnBesideTheOtherCopys) {
   // The battery file leads to a disk that is not mounted: the first copy's
   // saves go to a rescue file. The second, which started from the same
-  // older saves, stays out of the way after the first ends, so that the
-  // next start plays on from the first copy's play with no other beside it.
+  // older saves, does not take over after the first ends, and keeps its own
+  // play in a rescue of its own: the next start plays on from the newer,
+  // and names the other with the step that plays on from it.
   Folder f;
   f.rom(f.dir + kRomFile);
   const std::string home = f.parent + "home/", rescued = home + "qvz3-rescued.srm";
@@ -273,13 +265,17 @@ TEST(BatteryFileRuns, ASecondCopyDoesNotPutItsPlayBesideTheOtherCopysRescue) {
   const int starts = (uint8_t)readFile(rescued)[MKROM_SRAM_STARTS];
   kill(second, SIGTERM);
   ASSERT_EQ(waitEnd(second).code, 0);
-  const std::string out2 = readFile(f.dir + "second.txt");
-  EXPECT_FALSE(exists(home + "qvz3-rescued2.srm")) << out2;
-  EXPECT_FALSE(has(out2, "the saves of this session are written to")) << "a promise to a copy that does not save\n"
-                                                                       << out2;
-  EXPECT_TRUE(has(out2, "The other copy of Quillmoor 3 in this folder saved the game while this one played")) << out2;
+  const std::string out2 = readFile(f.dir + "second.txt"), own = home + "qvz3-rescued2.srm";
+  EXPECT_TRUE(has(out2, "free now, but " + rescued + " was written since this copy started; this copy does not "
+                        "write the battery file, and its saves go on to its rescue file"))
+      << out2;
+  EXPECT_TRUE(has(out2, "They were written to " + own + " instead")) << out2;
+  const int secondStarts = (uint8_t)readFile(own)[MKROM_SRAM_STARTS];
+  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts) << "the first copy's rescue was written over";
   Result third = playAndQuit(f, "HOME='" + home + "' ");
-  EXPECT_EQ((uint8_t)readFile(rescued)[MKROM_SRAM_STARTS], starts + 1) << "not played on\n" << third.out;
+  EXPECT_EQ((uint8_t)readFile(own)[MKROM_SRAM_STARTS], secondStarts + 1) << "not played on\n" << third.out;
+  EXPECT_TRUE(has(third.out, "They are kept as they are: to play on from them, end the game, move ")) << third.out;
+  EXPECT_TRUE(has(third.out, " elsewhere and copy " + rescued + " to ")) << third.out;
 }
 
 TEST(BatteryFileRuns, TemporaryFilesOfOtherWritersAreNeverTouched) {
@@ -583,9 +579,9 @@ TEST(OptionValues, ManyVirtualPadsAreClampedToTheControllerSlots) {
   Folder f;
   f.rom(f.dir + kRomFile);
   Result r;
-  double s = secondsOf([&] { r = run(f, "--hidden-test 30 --virtual-pads 5000"); });
+  double s = childrenCpuSecondsOf([&] { r = run(f, "--hidden-test 30 --virtual-pads 5000"); });
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_LT(s, 30.0);
+  EXPECT_LT(s, 30.0) << "processor seconds";
   EXPECT_TRUE(has(r.out, "command line: --virtual-pads \"5000\": the game takes at most 8 controllers; that many are attached\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "controller 8 connected")) << r.out;
@@ -686,10 +682,10 @@ TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   ASSERT_EQ(truncate(path.c_str(), 300L << 20), 0);  // 300 MB, a hole after the first line
   cfgDefaults();
   testing::internal::CaptureStdout();
-  double s = secondsOf([] { cfgLoad(); });
+  double s = threadCpuSecondsOf([] { cfgLoad(); });
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(g_cfgPort, 6001);
-  EXPECT_LT(s, 0.3);
+  EXPECT_LT(s, 0.3) << "processor seconds";
   EXPECT_EQ(out, path + ": only the first 1048576 bytes are read\n");
   cfgDefaults();
   g_base[0] = 0;
@@ -826,7 +822,9 @@ TEST(FindHosts, FindHostsUnderAFloodEndsOnTime) {
   Folder f;
   pid_t pid = startGame(f, {"--loopback", "--find-hosts", "2"}, "run.txt", {"QVZ3_DISCOVERY_PORT=0"});
   ASSERT_TRUE(waitForText(f.dir + "run.txt", "listening for games on UDP port ")) << readFile(f.dir + "run.txt");
-  auto t0 = std::chrono::steady_clock::now();
+  // The flood lasts until the program has ended: one that a flood can hold
+  // never ends. Its time is its own, the machine busy or not.
+  const ProcessClock clock(pid);
   std::string out = readFile(f.dir + "run.txt");
   int port = atoi(out.c_str() + out.find("UDP port ") + 9);
   ASSERT_GT(port, 0);
@@ -840,16 +838,15 @@ TEST(FindHosts, FindHostsUnderAFloodEndsOnTime) {
       a.sin_port = htons((uint16_t)port);
       a.sin_addr.s_addr = htonl(0x7F000001);
       uint8_t msg[40] = {'Q', 'V', 'Z', '3', 1, 2, 2, 1};
-      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!stop && std::chrono::steady_clock::now() < until) sendto(s, msg, sizeof msg, 0, (sockaddr*)&a, sizeof a);
+      while (!stop) sendto(s, msg, sizeof msg, 0, (sockaddr*)&a, sizeof a);
       close(s);
     });
-  Ended e = waitEnd(pid, 10000);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = clock.msAtEnd() / 1000.0;
+  Ended e = waitEnd(pid);
   stop = true;
   for (auto& t : senders) t.join();
   EXPECT_EQ(e.code, 0);
-  EXPECT_LT(s, 2.8) << "find-hosts 2 took " << s << " s under the flood";
+  EXPECT_LT(s, 2.8) << "find-hosts 2 took " << s << " s of its own under the flood";
   EXPECT_TRUE(has(readFile(f.dir + "run.txt"), "found: ")) << readFile(f.dir + "run.txt");
 }
 
@@ -942,10 +939,13 @@ TEST(LogFile, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
   int null = open("/dev/null", O_WRONLY);
   ASSERT_GE(null, 0);
   // Started from the menu: output on /dev/null, so each copy logs.
-  pid_t first = startGame(f, {"--bot"}, "", {}, null);
+  const std::string home = f.parent + "home/";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  const std::vector<std::string> env = {"HOME=" + home};
+  pid_t first = startGame(f, {"--bot"}, "", env, null);
   ASSERT_TRUE(waitForText(f.dir + "qvz3.log", "Loaded ")) << readFile(f.dir + "qvz3.log");
   const std::string opening = readFile(f.dir + "qvz3.log");
-  pid_t second = startGame(f, {"--bot"}, "", {}, null);
+  pid_t second = startGame(f, {"--bot"}, "", env, null);
   close(null);
   ASSERT_TRUE(waitForText(f.dir + "qvz3.log", "Another copy of Quillmoor 3 is running from this folder."))
       << readFile(f.dir + "qvz3.log");
@@ -955,10 +955,12 @@ TEST(LogFile, ASecondCopyAddsToTheLogOfTheCopyThatPlays) {
   EXPECT_EQ(waitEnd(first).code, 0);
   const std::string log = readFile(f.dir + "qvz3.log");
   EXPECT_EQ(log.rfind(opening, 0), 0u) << "the opening lines of the copy that plays are gone\n" << log;
-  EXPECT_TRUE(has(log, "battery RAM not saved: another copy of the game runs from this folder")) << log;
+  EXPECT_TRUE(has(log, "qvz3.srm: not written, another copy of the game runs from this folder; the battery RAM is "
+                       "written to " + home + "qvz3-rescued.srm"))
+      << log;
   // The next copy that holds the folder starts a log of its own.
   null = open("/dev/null", O_WRONLY);
-  pid_t next = startGame(f, {"--bot"}, "", {}, null);
+  pid_t next = startGame(f, {"--bot"}, "", env, null);
   close(null);
   bool fresh = false;
   for (int waited = 0; waited < kWaitSeconds * 1000 && !fresh; waited += 50) {

@@ -144,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  ASSERT_EQ(system(("touch -d '2024-03-01 08:00:00' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00' '" + co +
-                    "game/qvz3.srm'").c_str()),
+  // Saved within one second: the times say which is which all the same.
+  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.75' '" +
+                    co + "game/qvz3.srm'").c_str()),
             0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
 
@@ -156,7 +157,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
   EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
-                          "saved 2024-04-01 09:00:00, this one 2024-03-01 08:00:00; the game plays the one in " +
+                          "saved 2024-04-01 09:00:00.7, this one 2024-04-01 09:00:00.2; the game plays the one in " +
                           dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
@@ -743,6 +744,12 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
                            " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):" + named))
       << out;
 
+  // What the record names stays the player's choice: a name there of a
+  // file outside the folder and the home folder is not removed by a purge.
+  mkdir((p.home + "precious").c_str(), 0755);
+  writeFile(p.home + "precious/qvz3.srm", "mine");
+  ASSERT_EQ(system(("printf 'own player\\tthe saved games\\t%s\\n' '" + p.home + "precious/qvz3.srm' >>'" + p.dir + "qvz3.installed'").c_str()), 0);
+
   // A launcher and an entry that start another copy stay.
   out = p.setup("--prefix '" + p.home + "other'", &status);
   ASSERT_EQ(status, 0) << out;
@@ -764,6 +771,7 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   // The program went with the first uninstall: the record names them as
   // the game did then.
   EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
+  EXPECT_EQ(readFile(p.home + "precious/qvz3.srm"), "mine") << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
   EXPECT_EQ(readFile(launcher), "#!/bin/sh\necho mine\n") << "someone else's launcher stays";
@@ -787,6 +795,9 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   std::string out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(has(out, "started ")) << out;
+  // Its first line says so already.
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_TRUE(has(first, " and says how to start it (there is no display here to start it on)") && !has(first, "starts it")) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + p.dir.substr(0, p.dir.size() - 1))) << out;
   EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
                        "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
@@ -796,6 +807,7 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  EXPECT_TRUE(has(out.substr(0, out.find('\n')), " and starts it")) << out;
 }
 
 TEST(Setup, WritesEachFileNewWhateverHoldsItsNameOrAnEarlierTemporaryName) {
@@ -1097,7 +1109,10 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
     EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, about "), &c == &cases[0]) << out;
+    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, 4 minutes with 4 jobs where it was measured, on 15 cores "
+                       "at a load of 10 to 21; longer on a busier machine), installs"),
+              &c == &cases[0])
+        << out;
     EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
@@ -1884,39 +1899,45 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   writeFile(h + "test.go", "");
   ASSERT_TRUE(waitForFile(h + "test.done", "the test command's end"));
 
-  // Setup killed in its build; the build goes on without it, and holds the
-  // lock: the next setup and the test command each wait until it ends,
-  // saying so, and neither configures meanwhile.
-  startInBackground(at +
-                        "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + h +
-                        "killed'; while ! [ -e '" + h + "orphan.go' ]; do sleep 0.01; done; touch '" + h + "orphan.ended'\" '" +
-                        p.co + "scripts/setup'",
-                    h + "killed");
-  ASSERT_TRUE(waitForFile(h + "killed", "setup killed in its build"));
-  const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
-  struct {
-    const char* name;
-    std::string command, waits;
-  } waiting[] = {
-      {"setup2", p.co + "scripts/setup", "A build that ./scripts/setup (process "},
-      {"test2", p.co + "scripts/test", "scripts/test: a build that ./scripts/setup (process "},
-  };
-  for (const auto& w : waiting) {
-    startInBackground(at + "'" + w.command + "'", h + w.name);
-    bool said = false;
-    for (int i = 0; i < 60000 && !said && !exists(h + w.name + ".done"); i++) {
-      said = has(readFile(h + w.name + ".out"), w.waits);
-      if (!said) usleep(10000);
+  // Setup or the test command killed in its build; the build goes on
+  // without it, and holds the lock: the next setup and the test command
+  // each wait until it ends, saying so, and neither configures meanwhile.
+  for (const char* killed : {"setup", "test"}) {
+    SCOPED_TRACE(std::string("./scripts/") + killed + " killed");
+    const std::string k = h + killed + "-killed", go = k + ".go", holder = std::string("./scripts/") + killed + " (process ";
+    startInBackground(at + "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + k +
+                          "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" '" + p.co + "scripts/" + killed + "'",
+                      k);
+    ASSERT_TRUE(waitForFile(k, "the build of the one killed"));
+    const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
+    struct {
+      const char* name;
+      std::string waits, goesOn;
+    } waiting[] = {
+        {"setup", "A build that " + holder, "That build ended; setup goes on.\n"},
+        {"test", "scripts/test: a build that " + holder, "scripts/test: that build ended; this run goes on.\n"},
+    };
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      startInBackground(at + "'" + p.co + "scripts/" + w.name + "'", name);
+      bool said = false;
+      for (int i = 0; i < 60000 && !said && !exists(name + ".done"); i++) {
+        said = has(readFile(name + ".out"), w.waits);
+        if (!said) usleep(10000);
+      }
+      const std::string out = readFile(name + ".out");
+      EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
+      EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
     }
-    const std::string out = readFile(h + w.name + ".out");
-    EXPECT_TRUE(said && has(out, ") started is still running in build/ of this checkout")) << w.name << ": " << out;
-    EXPECT_EQ(run("grep -c -e '-S . -B build' '" + p.calls + "'", &status), configured) << w.name << " configured beside the build";
+    writeFile(go, "");
+    ASSERT_TRUE(waitForFile(k + ".done", "the build of the one killed"));
+    for (const auto& w : waiting) {
+      const std::string name = k + "-" + w.name;
+      ASSERT_TRUE(waitForFile(name + ".done", name));
+      EXPECT_TRUE(has(readFile(name + ".out"), w.goesOn)) << readFile(name + ".out");
+    }
+    EXPECT_TRUE(has(readFile(k + "-setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(k + "-setup.out");
   }
-  writeFile(h + "orphan.go", "");
-  for (const char* name : {"killed", "setup2", "test2"}) ASSERT_TRUE(waitForFile(h + name + ".done", name));
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "That build ended; setup goes on.\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "setup2.out"), "started " + p.dir + "qvz3 with\n")) << readFile(h + "setup2.out");
-  EXPECT_TRUE(has(readFile(h + "test2.out"), "scripts/test: that build ended; this run goes on.\n")) << readFile(h + "test2.out");
 }
 
 // The game is started where setup was, so that a FILE named relative to
@@ -2016,12 +2037,16 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
   struct {
     const char* name;
     const char* args;
-    const char* status;  // the game's, as it names its files
+    const char* status;  // the game's, as it names its files ("": a game that knows no such option)
     bool removed;        // the player's files it named are gone
+    const char* why;     // why the game cannot name them
   } cases[] = {
-      {"kept", "--uninstall", "0", false},
-      {"purged", "--uninstall --purge", "0", true},
-      {"the game fails", "--uninstall --purge", "1", false},
+      {"kept", "--uninstall", "0", false, ""},
+      {"purged", "--uninstall --purge", "0", true, ""},
+      {"the game fails", "--uninstall --purge", "1", false, "the program there failed, with status 1"},
+      {"an earlier version", "--uninstall --purge", "", false,
+       "the program there is an earlier version of the game, which cannot name them; ./scripts/setup installs this checkout's "
+       "there, which can"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2032,10 +2057,10 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
       writeFile(f, "kept");
     writeFile(rescue + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
                                                  "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
-    out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " ");
+    out = p.setup(c.args, &status, *c.status ? "QVZ_STUB_OWN_FILES='" + list + "' QVZ_STUB_STATUS=" + c.status + " " : "");
     EXPECT_EQ(status, 0) << out;
     const std::string dir = p.dir.substr(0, p.dir.size() - 1);
-    if (!strcmp(c.status, "0")) {
+    if (!*c.why) {
       const std::string heading = c.removed ? "removing your saved games, settings and ROM of " + dir + ", as the game names them:\n"
                                             : "Your saved games, settings and ROM of " + dir +
                                                   " stay, as the game names them (./scripts/setup --uninstall --purge removes them too):\n";
@@ -2044,8 +2069,8 @@ TEST(Setup, UninstallRemovesExactlyWhatTheGameNamesInItsWords) {
           << out;
       EXPECT_FALSE(exists(p.dir + "qvz3.log")) << out;
     } else {
-      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (the program there failed, with status 1), so setup removes "
-                           "none of your saved games, settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
+      EXPECT_TRUE(has(out, "The game cannot name the files of " + dir + " (" + c.why + "), so setup removes none of your saved games, "
+                           "settings and ROM: they stay where they are, in " + dir + " and in your home folder.\n"))
           << out;
     }
     EXPECT_EQ(exists(p.dir + "qvz3.srm"), !c.removed) << out;
@@ -2085,7 +2110,9 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
        "x", "nothing", "", false, false},
       {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
-      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, false},
+      // A folder gone whose file came here could as well be a copy of it
+      // holding the same saves: the game does not take it for this one's.
+      {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, true},
       {"another folder's, which is there", h + "q3/", FILE_THERE, h + "disk/", h + "disk/qvz3.srm", held, "", false, true},
       {"a place gone, but another file", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", "3 bytes, CRC-32 00000000", "", false, true},
       {"no rescue yet", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", true, true},

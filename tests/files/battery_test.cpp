@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -63,6 +64,8 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool becomeNobodyIfRoot() { return NobodyUser().become(); }
+
+struct Copy;
 
 class PeriodicSave : public ::testing::Test {
  protected:
@@ -121,6 +124,9 @@ class PeriodicSave : public ::testing::Test {
     gameWrites(5, 0);
     loadSram(snes);
   }
+  // This copy's start while another copy holds the folder, until the copy
+  // returned is let go.
+  std::unique_ptr<Copy> startBesideAnotherCopy();
   // A start without a battery file, the game's first change seen at a look.
   void startWithoutBatteryFile() {
     remove(srm.c_str());
@@ -291,6 +297,34 @@ TEST_F(RescueFile, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
                       "from that folder again.");
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x78);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
+}
+
+TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
+  // Cut off at any point, a rescue holds either nothing of the player's or
+  // its record beside it: the names are taken in that order, as the home
+  // folder's own events tell.
+  ScopedHome scoped;
+  sramTick(snes, t);
+  gameSaves(5, 0x66);
+  ASSERT_TRUE(written());
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, scoped.dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  ASSERT_TRUE(exists(scoped.dir + "qvz3-rescued.srm")) << out();
+  std::vector<std::string> made;  // the names made or renamed onto, in order
+  alignas(struct inotify_event) char buf[8192];
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+    for (char* at = buf; at < buf + n;) {
+      const struct inotify_event* e = (const struct inotify_event*)at;
+      const std::string name = e->len ? e->name : "";
+      if (name.find(".tmp") == std::string::npos) made.push_back(name);
+      at += sizeof *e + e->len;
+    }
+  close(watch);
+  const std::vector<std::string> inOrder = {"qvz3-rescued.srm", "qvz3-rescued.srm.where", "qvz3-rescued.srm"};
+  EXPECT_EQ(made, inOrder);
 }
 
 TEST_F(RescueFile, EveryRescueWriteGoesToAFileOfItsOwn) {
@@ -861,6 +895,16 @@ struct Copy {
     if (pid > 0) waitpid(pid, nullptr, 0);
   }
 };
+
+std::unique_ptr<Copy> PeriodicSave::startBesideAnotherCopy() {
+  auto other = std::make_unique<Copy>(false);
+  EXPECT_TRUE(other->locked) << other->notice;
+  char notice[1600] = "";
+  EXPECT_FALSE(sramLockFolder(notice, sizeof notice));
+  gameWrites(5, 0);
+  loadSram(snes);
+  return other;
+}
 
 TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
   struct {
@@ -2373,12 +2417,7 @@ TEST_F(BatteryFileName, ASecondCopyIsPromisedNothingOfWhereItsSavesGo) {
     ASSERT_EQ(system(("rm -rf '" + srm + "' '" + srm + "-disk'").c_str()), 0);
     c.make(srm);
     if (c.rescue) leaveRescue(scoped.dir, dir, 7, "");
-    Copy other(false);
-    ASSERT_TRUE(other.locked) << other.notice;
-    char notice[1600] = "";
-    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
-    gameWrites(5, 0);
-    loadSram(snes);
+    const std::unique_ptr<Copy> other = startBesideAnotherCopy();
     EXPECT_EQ(ram()[5], c.rescue ? 7 : 0) << out();
     const std::string start = sramStartNote();
     EXPECT_NE(start.find(c.told), std::string::npos) << start;
@@ -2460,14 +2499,20 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     writeBytes(at + "qvz3.srm", saved);
     return at + "qvz3.srm";
   };
+  auto linkReplacedByACopy = [&](const std::string& at, const std::string& disk) {
+    EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
+    writeBytes(at + "qvz3.srm", saved);
+    EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
+    return at;
+  };
+  auto folderMoved = [&](const std::string& at, const std::string&) {
+    const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
+    EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
+    return moved;
+  };
   const Row rows[] = {
       {"the link replaced by a copy of its file", linkToDisk,
-       [&](const std::string& at, const std::string& disk) {
-         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
-         writeBytes(at + "qvz3.srm", saved);
-         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
-         return at;
-       },
+       linkReplacedByACopy,
        8, "", SramRescueOf::ThisFolder},
       {"the link pointed at another place", linkToDisk,
        [&](const std::string& at, const std::string& disk) {
@@ -2488,11 +2533,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
       // A moved folder cannot be told from a copy that holds the same
       // saves while the original is away: neither takes the rescue.
       {"the game's folder moved, or copied with the original away", fileInFolder,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        4, "qvz3.srm holds what that folder's battery file held when they were kept: this folder may be that one "
           "moved here, or a copy of it. The game does not play on from them, as they may be that folder's, and keeps "
           "them as they are: to play on from them here, end the game, move ", SramRescueOf::CouldBeOther},
@@ -2505,12 +2546,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
        },
        4, "The game started from that folder plays on from them; this one keeps them as they are.", SramRescueOf::OtherFolder},
       {"this folder by another path, the file that was its battery file gone", linkToDisk,
-       [&](const std::string& at, const std::string& disk) {
-         EXPECT_EQ(remove((at + "qvz3.srm").c_str()), 0);
-         writeBytes(at + "qvz3.srm", saved);
-         EXPECT_EQ(system(("rm -rf '" + disk + "'").c_str()), 0);
-         return at;
-       },
+       linkReplacedByACopy,
        8, "", SramRescueOf::ThisFolder,
        [&](const std::string& folder, const std::string& battery) {
          // A link to the folder above, and a step down and up again.
@@ -2520,22 +2556,14 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return std::make_pair(via + name + "../" + name, battery);
        }},
       {"this battery file by another path, the folder moved", linkToDisk,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        8, "", SramRescueOf::ThisFolder,
        [&](const std::string& folder, const std::string& battery) {
          const std::string disk = battery.substr(0, battery.rfind('/') + 1);
          return std::make_pair(folder, disk + "../" + disk.substr(disk.rfind('/', disk.size() - 2) + 1) + "qvz3.srm");
        }},
       {"a folder this user cannot look at (a loop of links on its path)", fileInFolder,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        4, "which this user cannot reach now (Too many levels of symbolic links). The game started from that folder "
           "plays on from them; this one does not, and keeps them as they are: to play on from them here, end the "
           "game, move ",
@@ -2546,11 +2574,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
          return std::make_pair(loop + "/game/", loop + "/game/qvz3.srm");
        }},
       {"the game's folder moved, its battery file a link to a disk", linkToDisk,
-       [&](const std::string& at, const std::string&) {
-         const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
-         EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
-         return moved;
-       },
+       folderMoved,
        8, "", SramRescueOf::ThisFolder},
       {"another folder's rescue, that folder there", fileInFolder,
        [&](const std::string&, const std::string& disk) {
@@ -2623,6 +2647,28 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
   }
 }
 
+namespace {
+
+// The game's folder and the home folder made a user's ("nobody"'s where the
+// suite runs as root, with a link of the game's folder's), and a folder
+// beside them (locked, its contents made already) that this user may not
+// look into.
+void aUserBesideALockedFolder(const std::string& top, const std::string& game, const std::string& home,
+                              const std::string& locked) {
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    struct stat st;
+    if (lstat((game + "qvz3.srm").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      ASSERT_EQ(lchown((game + "qvz3.srm").c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    }
+    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    ASSERT_EQ(chown(home.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  }
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+}
+
+}  // namespace
+
 TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCalledGone) {
   // The folder the record names is there, in a folder this user may not
   // look into: that folder's, whatever this folder's battery file holds, and
@@ -2636,12 +2682,7 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   writeBytes(locked + "game/qvz3.srm", saveWith(4));
   writeBytes(game + "qvz3.srm", saveWith(4));
   leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
-  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-    ASSERT_EQ(chown(scoped.dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-  }
-  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
     snprintf(g_base, sizeof g_base, "%s", game.c_str());
     baseRelease();
@@ -2745,6 +2786,9 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
        {}},
       {"the newer of .older and .older2 stays", {{".older", 30, 2000000}, {".older2", 20, 1000000}}, {4},
        {{".older", 4}, {".older2", 30}, {".older3", 0}}, {".older2"}},
+      // Two that hold the same saves count as one: the older other stays.
+      {"an older file that holds the saves set aside now", {{".older", 4, 2000000}, {".older2", 20, 1000000}}, {4},
+       {{".older", 4}, {".older2", 20}, {".older3", 0}}, {".older"}},
       {"an earlier version's four older files",
        {{".older", 11, 1000000}, {".older2", 12, 1100000}, {".older3", 13, 1300000}, {".older4", 14, 1200000}},
        {4},
@@ -2956,4 +3000,203 @@ TEST_F(FolderLockInPlay, SavesOfACopyThatPlayedWhileTheLockFileWasGoneAreToldAsS
             std::string::npos)
       << end;
   EXPECT_EQ(end.find("changed by another program since"), std::string::npos) << end;
+}
+
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNotThereOrIsToldWithTheStepThatKeepsIt) {
+  // A lock that cannot be used, and a home folder that is not there: a
+  // battery file that is not there either takes the play (and, made by this
+  // copy, the later saves); one that is there is left as it is, and the
+  // player is told the step that keeps the play. Taking it, the end keeps it.
+  const std::string lock = dir + "qvz3.lock", home = dir + "nohome/", rescued = home + "qvz3-rescued.srm";
+  struct {
+    const char* name;
+    bool batteryThere;
+  } rows[] = {{"no battery file there", false}, {"a battery file there", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    setenv("HOME", home.c_str(), 1);
+    remove(srm.c_str());
+    if (r.batteryThere) writeBytes(srm, saveWith(4));
+    ASSERT_EQ(symlink("missing/qvz3.lock", lock.c_str()), 0);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session cannot be kept elsewhere either: the home folder " +
+                                       home + " cannot keep them (No such file or directory)."),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    if (!r.batteryThere) {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << told << out();
+      EXPECT_EQ(told, "This copy does not write " + srm + " (the folder could not be locked against a second copy), and "
+                      "no rescue file can be made (No such file or directory).\nAs there was no file at " + srm +
+                      ", your saved games were written there.");
+      gameWrites(5, 10);
+      exitNote();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
+    } else {
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file there was written";
+      EXPECT_NE(told.find("They were not written. To keep them, make the home folder " + home + " one this user may "
+                          "write, with room for a file, before you end the game: its end writes them there then."),
+                std::string::npos)
+          << told;
+      // The end writes the play the last save could not, changed since or not.
+      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+      const std::string end = exitNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << end << out();
+      EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
+    }
+    sramUnlockFolder();
+    ASSERT_EQ(remove(lock.c_str()), 0);
+    system(("rm -rf '" + home + "'").c_str());
+  }
+}
+
+TEST_F(FolderLockInPlay, AStartThatMayNotWriteTheBatteryFileNamesTheRescueItsSavesGoTo) {
+  // Setup holds the folder, and the home folder holds a rescue of it: the
+  // start plays on from it and saves there, or (the battery file saved since)
+  // plays from the file and saves to a new rescue; the notice names the one.
+  const std::string first = dir + "home/qvz3-rescued.srm", second = dir + "home/qvz3-rescued2.srm";
+  const std::vector<uint8_t> held = saveWith(4);
+  struct {
+    const char* name;
+    bool fileChangedSince;
+    uint8_t plays;
+    std::string savesTo, notMade;
+  } rows[] = {{"the rescue is played on from", false, 8, first, second},
+              {"the battery file is newer", true, 4, second, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeBytes(srm, held);
+    leaveRescue(dir + "home/", dir, 8, r.fileChangedSince ? "other bytes" : std::string(held.begin(), held.end()));
+    if (r.fileChangedSince) setWritten(first, time(nullptr) - 60);
+    SetupHolds setup(dir);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("the saves of this session are written to " + r.savesTo + " instead"),
+              std::string::npos)
+        << notice;
+    gameWrites(5, 0);
+    loadSram(snes);
+    EXPECT_EQ(ram()[5], r.plays) << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    EXPECT_EQ((uint8_t)fileText(r.savesTo)[5], 9) << out();
+    if (!r.notMade.empty()) {
+      EXPECT_FALSE(exists(r.notMade));
+    }
+    exitNote();
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+    system(("rm -f '" + dir + "home/'qvz3-rescued*").c_str());
+  }
+}
+
+TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
+  // Root may write any folder: it locks the folder and saves to its battery
+  // file, not to a rescue of its own.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
+  ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+  baseRelease();
+  std::string home, owner;
+  EXPECT_FALSE(sramKeptInHome(&home, &owner));
+  writeBytes(srm, saveWith(4));
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 4) << sramStartNote();
+  EXPECT_EQ(sramStartNote(), "");
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 9);
+  EXPECT_EQ((uint8_t)fileText(srm)[5], 9) << out();
+  EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+}
+
+TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
+  // Such a rescue, written after the other copy's last save, would win over
+  // that copy's newer play at the next start.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  writeBytes(srm, saveWith(4));
+  {
+    const std::unique_ptr<Copy> other = startBesideAnotherCopy();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+    writeBytes(srm, saveWith(7));  // the other copy saves
+    const std::string end = exitNote();
+    EXPECT_EQ(end, "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not "
+                   "save the battery RAM: the saved games are as that copy wrote them.\nIts play had not changed the "
+                   "saved games.");
+    EXPECT_FALSE(exists(rescued)) << end;
+    sramUnlockFolder();
+  }
+  char notice[1600] = "";
+  ASSERT_TRUE(held = sramLockFolder(notice, sizeof notice)) << notice;
+  gameWrites(5, 0);
+  loadSram(snes);
+  EXPECT_EQ(ram()[5], 7) << sramStartNote();
+}
+
+TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndItsPlayIsKept) {
+  // As a user (where the suite runs as root, the start runs as "nobody").
+  ScopedHome scoped;
+  const std::string game = dir + "reach/", locked = dir + "locked/", rescued = scoped.dir + "qvz3-rescued.srm";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  writeBytes(locked + "qvz3.srm", saveWith(4));
+  ASSERT_EQ(symlink((locked + "qvz3.srm").c_str(), (game + "qvz3.srm").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
+  const std::string seen = inChild(true, [&] {
+    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    return start + "\nrescued " + std::to_string(exists(rescued) ? (int)(uint8_t)fileText(rescued)[5] : -1);
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(seen, game + "qvz3.srm is a link to " + locked + "qvz3.srm, in a folder this user cannot reach "
+                  "(Permission denied): the game starts without saved games.\nWhile that folder cannot be reached, "
+                  "the saves of this session are written to " + rescued + " instead.\nrescued 9");
+  EXPECT_EQ((uint8_t)fileText(locked + "qvz3.srm")[5], 4);
+}
+
+TEST_F(FolderLockInPlay, WithNoHomeFolderKnownTheStepThatKeepsThePlayIsToMoveTheBatteryFileAside) {
+  // A user with no home folder at all (no HOME, no entry of its own): where
+  // the battery file is there, the step is to move it elsewhere, and the end
+  // then writes the play in its place.
+  if (geteuid() != 0) GTEST_SKIP() << "only root can become a user that has no entry, and so no home folder";
+  const uid_t nobodyKnown = 54321;
+  ASSERT_EQ(getpwuid(nobodyKnown), nullptr) << "user " << nobodyKnown << " has an entry here";
+  writeBytes(srm, saveWith(4));
+  ASSERT_EQ(symlink("missing/qvz3.lock", (dir + "qvz3.lock").c_str()), 0);
+  ASSERT_EQ(chown(dir.c_str(), nobodyKnown, nobodyKnown), 0);
+  ASSERT_EQ(chown(srm.c_str(), nobodyKnown, nobodyKnown), 0);
+  const std::string seen = inChild(false, [&] {
+    if (setgroups(0, nullptr) != 0 || setgid(nobodyKnown) != 0 || setuid(nobodyKnown) != 0) return std::string("no");
+    unsetenv("HOME");
+    baseRelease();
+    char notice[1600] = "";
+    if (sramLockFolder(notice, sizeof notice)) return std::string("locked");
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 9);
+    const std::string told = sramTakePlayNote();
+    // The step taken.
+    if (rename(srm.c_str(), (srm + ".mine").c_str()) != 0) return std::string("not moved");
+    exitNote();
+    return told + "\nthere " + std::to_string(exists(srm) ? (int)(uint8_t)fileText(srm)[5] : -1);
+  });
+  EXPECT_NE(seen.find("and no home folder is known to keep your saved games in instead.\nThey were not written. To "
+                      "keep them, move " + srm + " elsewhere before you end the game: its end writes them to " + srm +
+                      " then.\nthere 9"),
+            std::string::npos)
+      << seen;
+  EXPECT_EQ((uint8_t)fileText(srm + ".mine")[5], 4);
 }

@@ -541,6 +541,10 @@ TEST(Printable, NamesThatCouldPassForOthersOrReorderTheLineAreEscaped) {
       {"f5\xf5\x80\x80", "f5\\xf5\\x80\\x80"},
       {"ff\xff\xbf\xbf" "end", "ff\\xff\\xbf\\xbfend"},
       {"f8\xf8\x88\x80\x80\x80", "f8\\xf8\\x88\\x80\\x80\\x80"},
+      // ... also where their low bits, read as a 4-byte sequence's, would
+      // make a code point of the range (U+10000, U+100000).
+      {"f8\xf8\x90\x80\x80", "f8\\xf8\\x90\\x80\\x80"},
+      {"fc\xfc\x80\x80\x80", "fc\\xfc\\x80\\x80\\x80"},
       {"tab\tdel\x7f", "tab\\tdel\\x7f"},
   };
   for (const Case& c : cases) {

@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crcforce.h"
@@ -102,11 +106,28 @@ TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
     if (!c.why) continue;
     SCOPED_TRACE(c.name);
     std::string path = dir + c.name;
+    // A read that waited for a writer of the FIFO would wait for ever: past
+    // a time that only such a wait reaches, one comes, and the test fails.
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false, waitedForAWriter = false;
+    std::thread watch([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (cv.wait_for(lock, std::chrono::seconds(120), [&] { return ended; })) return;
+      int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      waitedForAWriter = writer >= 0;
+      if (writer >= 0) close(writer);
+    });
     testing::internal::CaptureStdout();
-    uint32_t t0 = SDL_GetTicks();
     EXPECT_FALSE(loadRom(path.c_str()));
-    EXPECT_LT(SDL_GetTicks() - t0, 1000u);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      ended = true;
+    }
+    cv.notify_one();
+    watch.join();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open ROM: " + path + " (" + c.why + ")\n");
+    EXPECT_FALSE(waitedForAWriter) << "the read waited for a writer of the FIFO";
     EXPECT_STREQ(romProblem(), c.why);
   }
 }
@@ -148,6 +169,24 @@ TEST(RomFile, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(writeFileAtomic(path.c_str(), "third", 5));
   EXPECT_EQ(readFile(path), "second!");
   EXPECT_FALSE(writeFileAtomic((dir + "nope/f.bin").c_str(), "x", 1));
+}
+
+TEST(RomFile, AWriteToANameNothingHoldsNeverReplacesWhatCameThere) {
+  std::string dir = tempDir();
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(writeFileAtomicNew(fd, "f.bin", "first", 5));
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  errno = 0;
+  EXPECT_FALSE(writeFileAtomicNew(fd, "f.bin", "second", 6));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  // Nor a link there, nor what it leads to.
+  ASSERT_EQ(symlink("f.bin", (dir + "g.bin").c_str()), 0);
+  EXPECT_FALSE(writeFileAtomicNew(fd, "g.bin", "third", 5));
+  EXPECT_EQ(readFile(dir + "f.bin"), "first");
+  EXPECT_NE(access((dir + "f.bin." + std::to_string(getpid()) + ".tmp").c_str(), F_OK), 0);
+  close(fd);
 }
 
 TEST(RomFile, AStaleTemporaryFileIsRemovedOnceItIsOldWhateverHoldsItsNumber) {

@@ -7,13 +7,16 @@
 # FUZZ_BUILD names the build folder (build-fuzz), JOBS the build's jobs. The
 # corpus of each target is kept in the build folder, so a second run goes on
 # from where the first stopped; tests/fuzz/seeds/<target>, where there is
-# one, adds inputs that reach far from the first run (the online targets'
-# joins: caught up, waited for, of the first handshake, two at once, an
-# earlier host, a question unanswered). A fault ends the run with the target's
-# report and the input that found it ($build/<target>-crash-*, -leak-*,
-# -timeout-*), which the target runs again when given it in place of the
-# corpus.
+# one, adds inputs that reach far at once (the online targets' joins, each
+# named by its file, as tests/fuzz/seeds.py writes them). A fault ends the
+# run with the target's report and the input that found it
+# ($build/<target>-crash-*, -leak-*, -timeout-*), which the target runs
+# again when given it in place of the corpus.
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/../.."
 seconds="${1:-30}"
 shift || true
@@ -44,7 +47,22 @@ for target in "${targets[@]}"; do
   words=()
   [ -f "$dict" ] && words=(-dict="$dict")
   seeds=()
-  [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
+  if [ -d "tests/fuzz/seeds/$target" ]; then
+    seeds=("tests/fuzz/seeds/$target")
+    # The online targets say at their end how many joins caught up: the
+    # seeds alone reach one, or the target no longer reaches what a guest
+    # of this build does.
+    out=$("$exe" -runs=0 -artifact_prefix="$build/$target-" "${seeds[@]}" 2>&1) || {
+      printf '%s\n' "$out" >&2
+      echo "fuzz: $target found a fault in its seeds (above; the input is $build/$target-*)" >&2
+      exit 1
+    }
+    reach=$(grep -o "joins caught up: [0-9]*" <<<"$out" || true)
+    [ "${reach##* }" -gt 0 ] 2>/dev/null || {
+      echo "fuzz: $target's seeds catch no join up (${reach:-the target did not say})" >&2
+      exit 1
+    }
+  fi
   echo "fuzz: $target for ${seconds}s"
   start=$SECONDS
   "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$target-" \

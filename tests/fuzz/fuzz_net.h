@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,11 @@ inline void setUp() {
   lan_port = plat_local_port(sink);
 }
 
+// The joins that caught up (a guest taken after the host's frames, then
+// started), said as a run ends: fuzz.sh checks that the seeds reach one.
+inline int g_caughtUp = 0;
+inline void reportCaughtUp() { fprintf(stderr, "fuzz: joins caught up: %d\n", g_caughtUp); }
+
 inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -71,6 +77,13 @@ inline std::vector<uint8_t> message(uint8_t type, const uint8_t* payload, uint32
   put32(m.data() + 1, len);
   if (len) memcpy(m.data() + 5, payload, len);
   return m;
+}
+
+// The hash a guest confirms a state with, outside the coverage the fuzzer
+// follows: its loop is the same for every state and would cost as much as
+// the rest of a run.
+__attribute__((noinline, no_sanitize("coverage"))) inline uint32_t stateHash(const uint8_t* payload, uint32_t len) {
+  return fnv1a32(payload, len);
 }
 
 // A guest's question whether the host catches it up, for this ROM, with

@@ -27,18 +27,21 @@ namespace {
 struct Fixture {
   Snes* guest = newMachine();
   std::vector<uint8_t> state;  // the host's genuine state message, with the usual delay
+  uint32_t hash = 0;           // of its payload
   PlatSocket listener = plat_tcp_socket();
   PlatSocket asks = PLAT_NO_SOCKET;  // the host's questions, on its game's port
   int port = 0;
   int joined[2] = {-1, -1};  // a pipe: a byte when the guest's join has ended
   Fixture() {
     setUp();
+    atexit(reportCaughtUp);
     Snes* host = newMachine();
     for (int i = 0; i < 20000; i++) snes_cpuIdle(host, false);
     std::vector<uint8_t> payload(1 + static_cast<size_t>(snes_saveState(host, nullptr)));
     payload[0] = NET_DEFAULT_DELAY;
     snes_saveState(host, payload.data() + 1);
     state = message(MSG_STATE, payload.data(), static_cast<uint32_t>(payload.size()));
+    hash = stateHash(payload.data(), static_cast<uint32_t>(payload.size()));
     snes_free(host);
     if (!plat_bind(listener, 0x7F000001, 0) || !plat_listen(listener, 4) || !plat_set_nonblocking(listener, true))
       __builtin_trap();
@@ -63,6 +66,10 @@ struct Script {
   std::vector<uint8_t> changed;  // the state where it is not the fixture's
   std::vector<uint8_t> before, after;
   bool awaits = false, playsOn = false;
+  bool caughtUp = false;  // the guest said it caught up
+  uint32_t hash = 0;      // of the state's payload
+  uint8_t delay = 0;      // the delay it names
+  uint32_t frames = 0;    // of the catch-up
 };
 
 // The answers to the questions that came, as the script says.
@@ -91,18 +98,41 @@ void sendAll(int s, const std::vector<uint8_t>& data) {
   }
 }
 
-// Reads the guest's messages until its MSG_CAUGHT_UP is whole or it closes.
-void awaitCaughtUp(int s) {
+// What the host hears of the guest, held to what a guest of this build
+// sends: its hello first; a confirmation that names the state sent; once,
+// the count of the frames it caught up with, no more than were sent (all
+// of them, where the host awaits it); and its inputs in order from the
+// first after the delay.
+struct Heard {
   std::vector<uint8_t> got;
+  size_t at = 0;
+  uint32_t nextInput = 0;
+  bool caughtUp = false;
+};
+
+// Reads and checks what came, until a whole MSG_CAUGHT_UP (true, where
+// `untilCaughtUp`) or the guest's close (false).
+bool hear(int c, Heard& h, const Script& s, bool untilCaughtUp) {
   uint8_t buf[4096];
-  for (size_t at = 0;;) {
-    while (got.size() - at >= 5 && got.size() - at - 5 >= get32(got.data() + at + 1)) {
-      if (got[at] == MSG_CAUGHT_UP) return;
-      at += 5 + get32(got.data() + at + 1);
+  for (;;) {
+    while (h.got.size() - h.at >= 5 && h.got.size() - h.at - 5 >= get32(h.got.data() + h.at + 1)) {
+      const uint8_t* m = h.got.data() + h.at;
+      const uint32_t len = get32(m + 1), v = len >= 4 ? get32(m + 5) : 0;
+      const bool first = h.at == 0;
+      h.at += 5 + len;
+      if (first != (m[0] == MSG_HELLO) || (first && (len != 12 || memcmp(m + 5, "QVZ3NET1", 8) || get32(m + 13) != kRomCrc)))
+        __builtin_trap();
+      if (m[0] == MSG_HAVE_STATE && (len != 4 || !s.state || v != s.hash)) __builtin_trap();
+      if (m[0] == MSG_INPUT && (len != 6 || v != h.nextInput++)) __builtin_trap();
+      if (m[0] == MSG_CAUGHT_UP) {
+        if (len != 4 || h.caughtUp || v > s.frames || (s.awaits && v != s.frames)) __builtin_trap();
+        h.caughtUp = true;
+        if (untilCaughtUp) return true;
+      }
     }
-    const ssize_t r = recv(s, buf, sizeof buf, 0);
-    if (r <= 0) return;
-    got.insert(got.end(), buf, buf + r);
+    const ssize_t r = recv(c, buf, sizeof buf, 0);
+    if (r <= 0) return false;
+    h.got.insert(h.got.end(), buf, buf + r);
   }
 }
 
@@ -110,7 +140,7 @@ void awaitCaughtUp(int s) {
 // join has ended without), then plays the script, and reads whatever the
 // guest sends until it closes. Every wait is for the guest: a join that
 // needs more than the script says waits only for the host's close.
-void serve(const Fixture& f, const Script& s) {
+void serve(const Fixture& f, Script& s) {
   int c = -1;
   while (c < 0) {
     pollfd fds[3] = {{f.listener, POLLIN, 0}, {f.asks, POLLIN, 0}, {f.joined[0], POLLIN, 0}};
@@ -121,12 +151,12 @@ void serve(const Fixture& f, const Script& s) {
   }
   if (s.state) sendAll(c, s.changed.empty() ? f.state : s.changed);
   sendAll(c, s.before);
-  if (s.awaits) awaitCaughtUp(c);
+  Heard h;
+  h.nextInput = s.delay;
+  s.caughtUp = s.awaits && hear(c, h, s, true);
   sendAll(c, s.after);
   if (!s.playsOn) shutdown(c, SHUT_WR);
-  uint8_t buf[4096];
-  while (recv(c, buf, sizeof buf, 0) > 0) {
-  }
+  hear(c, h, s, false);
   close(c);
 }
 
@@ -142,10 +172,10 @@ void appendU32(std::vector<uint8_t>& to, uint8_t type, uint32_t v) {
 Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   Script s;
   const uint8_t flags = in.ConsumeIntegral<uint8_t>(), more = in.ConsumeIntegral<uint8_t>();
-  // Mostly answered genuinely: the guest waits for an answer that does not
-  // come.
-  const int how = more >> 4 & 7;
-  s.answer = how < 6 ? ANSWER_GENUINE : how == 6 ? ANSWER_NONE : ANSWER_RAW;
+  // Mostly answered genuinely: otherwise the guest waits for an answer that
+  // does not come.
+  const int how = more >> 4;
+  s.answer = how < 14 ? ANSWER_GENUINE : how == 14 ? ANSWER_NONE : ANSWER_RAW;
   if (s.answer == ANSWER_RAW) s.raw = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 16));
   uint8_t delay = NET_DEFAULT_DELAY;
   bool genuine = false;  // a whole state the guest loads, with a delay it takes
@@ -154,6 +184,7 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
     if (flags & 2) delay = in.ConsumeIntegral<uint8_t>();
     const int patches = flags & 4 ? in.ConsumeIntegralInRange<int>(0, 8) : 0;
     genuine = patches == 0 && delay >= NET_MIN_DELAY && delay <= NET_MAX_DELAY;
+    s.hash = f.hash;
     if (delay != NET_DEFAULT_DELAY || patches) {
       s.changed = f.state;
       s.changed[5] = delay;
@@ -161,6 +192,7 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
         const size_t at = in.ConsumeIntegralInRange<size_t>(6, s.changed.size() - 1);
         s.changed[at] = in.ConsumeIntegral<uint8_t>();
       }
+      s.hash = stateHash(s.changed.data() + 5, static_cast<uint32_t>(s.changed.size() - 5));
     }
   }
   if (flags & 8) append(s.before, message(MSG_JOINED, nullptr, 0));
@@ -174,6 +206,8 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   // buttons and the count sent so far; one of its fields changed where the
   // input says.
   const uint32_t frames = flags & 16 ? in.ConsumeIntegralInRange<uint32_t>(1, 8) : 0;
+  s.delay = delay;
+  s.frames = frames;
   const uint32_t changed = more & 2 ? in.ConsumeIntegralInRange<uint32_t>(0, frames) : frames;
   for (uint32_t k = 0; k < frames; k++) {
     uint8_t p[12];
@@ -204,6 +238,23 @@ Script scriptOf(const Fixture& f, FuzzedDataProvider& in) {
   return s;
 }
 
+// What the player is shown: printable text (and the lines of a box); a
+// host's words show only as this side's own text, so none of its other
+// bytes reach it.
+void checkShown(const char* text) {
+  for (const char* c = text; *c; c++)
+    if ((*c < 0x20 || *c > 0x7E) && *c != '\n') __builtin_trap();
+}
+
+// Where a machine is in its frames: a join that fails gives the guest's own
+// back as it was.
+struct Where {
+  uint32_t frames;
+  uint16_t vPos, hPos;
+  bool operator==(const Where&) const = default;
+};
+Where whereIs(const Snes* s) { return {s->frames, s->vPos, s->hPos}; }
+
 Net g_net;
 
 }  // namespace
@@ -218,12 +269,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   g_now += 1000000;
   drainDatagrams(f.asks);
-  std::thread host(serve, std::cref(f), std::cref(script));
+  std::thread host(serve, std::cref(f), std::ref(script));
   Net* n = &g_net;
   const std::string address = "127.0.0.1:" + std::to_string(f.port);
   // Unanswered, the question is waited for half the join's time: 10 ms.
+  // A little on, so that the guest's machine is never where the host's state is.
+  for (int i = 0; i < 8; i++) snes_cpuIdle(f.guest, false);
+  const Where own = whereIs(f.guest);
   const bool joined = net_join(n, address.c_str(), f.guest, script.answer == ANSWER_GENUINE ? 2000 : 20);
   if (write(f.joined[1], "", 1) != 1) __builtin_trap();
+  if (!joined && !(whereIs(f.guest) == own)) __builtin_trap();
   if (joined) {
     for (int i = 0; i < frames && n->state == NET_PLAYING; i++) {
       g_now += tick;
@@ -231,10 +286,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (net_next_frame(n, static_cast<uint16_t>(i), &p1, &p2)) net_after_frame(n, f.guest);
     }
   }
+  checkShown(n->status);
   char text[512];
   net_join_failure_text(n, address.c_str(), text, sizeof text);
+  checkShown(text);
   net_close(n);
   host.join();
+  if (joined && script.caughtUp) g_caughtUp++;
   char sink[16];
   while (read(f.joined[0], sink, sizeof sink) > 0) {
   }

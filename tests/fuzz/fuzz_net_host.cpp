@@ -13,6 +13,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
 #include "fuzz_net.h"
 
 using namespace fuzznet;
@@ -33,7 +35,7 @@ struct Peer {
   uint8_t ways = 0;
   std::vector<uint8_t> got;
   size_t read = 0;  // the whole messages of got read so far
-  bool state = false, joined = false, started = false;
+  bool state = false, joined = false;
   uint32_t hash = 0;  // of the state message's payload
   uint8_t delay = 0;  // the delay the state names
   uint32_t ran = 0, sent = 0;  // catch-up frames received, and the count the last one names
@@ -41,15 +43,11 @@ struct Peer {
   bool answered = false, caughtUp = false;
 };
 
-// The hash a guest confirms a state with, outside the coverage the fuzzer
-// follows: its loop is the same for every state and would cost as much as
-// the rest of a run.
-__attribute__((noinline, no_sanitize("coverage"))) uint32_t stateHash(const uint8_t* payload, uint32_t len) {
-  return fnv1a32(payload, len);
-}
-
-// Reads the whole messages that came since the last look.
-void hear(Peer& p) {
+// Reads the whole messages that came since the last look. What a guest of
+// this build takes from a host must hold: the state names the host's
+// delay, the frames of the catch-up come in order, each naming no fewer
+// sent than came, and the start names the frames that came.
+void hear(Peer& p, int delay) {
   while (p.got.size() - p.read >= 5) {
     const uint8_t* m = p.got.data() + p.read;
     const uint32_t len = get32(m + 1);
@@ -58,16 +56,28 @@ void hear(Peer& p) {
       p.state = true;
       p.hash = stateHash(m + 5, len);
       p.delay = m[5];
+      if (p.delay != delay) __builtin_trap();
     } else if (m[0] == MSG_JOINED) {
       p.joined = true;
     } else if (m[0] == MSG_CATCH_UP && len == 12) {
+      if (get32(m + 5) != p.ran || get32(m + 13) <= p.ran) __builtin_trap();
       p.ran++;
       p.sent = get32(m + 13);
-    } else if (m[0] == MSG_START) {
-      p.started = true;
+    } else if (m[0] == MSG_START && len == 4 && get32(m + 5) != p.ran) {
+      __builtin_trap();
     }
     p.read += 5 + len;
   }
+}
+
+// The host's answers to a peer's questions: each names this game and is no
+// larger than an answer, and none comes without a question of this game.
+void hearAnswers(PlatSocket s, int* questions) {
+  uint8_t a[64];
+  size_t got = 0;
+  uint32_t from = 0;
+  while (plat_recvfrom(s, a, sizeof a, &got, &from))
+    if (got != 12 || memcmp(a, "QVZ3CAN!", 8) != 0 || get32(a + 8) != kRomCrc || --*questions < 0) __builtin_trap();
 }
 
 void sendMessage(Peer& p, uint8_t type, const uint8_t* payload, uint32_t len) {
@@ -107,6 +117,7 @@ struct Host {
   PlatSocket asks[8];  // each peer's datagrams
   Host() {
     setUp();
+    atexit(reportCaughtUp);
     for (PlatSocket& s : asks) s = udpSocket();
   }
 };
@@ -123,27 +134,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_now += 1000000;
   // The host's answers (a full socket drops the rest of a run's).
   for (PlatSocket s : h.asks) drainDatagrams(s);
-  if (!net_host_listen(n, 0, in.ConsumeIntegralInRange<int>(NET_MIN_DELAY, NET_MAX_DELAY))) __builtin_trap();
+  const int delay = in.ConsumeIntegralInRange<int>(NET_MIN_DELAY, NET_MAX_DELAY);
+  if (!net_host_listen(n, 0, delay)) __builtin_trap();
   Peer peers[8];
   std::vector<int> crowd;  // connections that never say a word
-  auto ask = [&](int i) {
+  int questions[8] = {};  // of this game, from each peer's datagrams
+  bool sent[8] = {};       // a datagram at all
+  auto datagram = [&](int i, const std::vector<uint8_t>& d) {
     const std::vector<uint8_t> q = question(plat_local_port(h.asks[i]));
-    plat_sendto(h.asks[i], q.data(), q.size(), 0x7F000001, n->port);
+    if (d == q) questions[i]++;
+    sent[i] = true;
+    plat_sendto(h.asks[i], d.data(), d.size(), 0x7F000001, n->port);
   };
+  auto ask = [&](int i) { datagram(i, question(plat_local_port(h.asks[i]))); };
   // What the peers received, their own answers, and the host's poll or
   // lockstep frame.
   auto pump = [&](uint16_t step) {
+    for (int k = 0; k < 8; k++)
+      if (sent[k]) hearAnswers(h.asks[k], &questions[k]);
     for (Peer& q : peers) {
       if (q.sock < 0) continue;
       drain(q.sock, &q.got);
-      hear(q);
+      hear(q, delay);
       if (q.ways & ANSWERS) answerState(q, false);
       if (q.ways & CATCHES_UP && q.ran && q.ran == q.sent) sayCaughtUp(q);
     }
     for (int s : crowd)
       if (s >= 0) drain(s);
     if (n->state == NET_HOST_WAITING) {
-      net_host_poll(n, h.snes);
+      auto said = [](const Peer& q) { return q.caughtUp; };
+      if (net_host_poll(n, h.snes) && std::any_of(peers, peers + 8, said)) g_caughtUp++;
     } else if (n->state == NET_PLAYING) {
       uint16_t p1, p2;
       if (net_next_frame(n, step, &p1, &p2)) net_after_frame(n, h.snes);
@@ -158,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1:
         if (p.sock < 0) {
           p = Peer{};
-          // A byte of 0 is a guest of this build.
+          // A byte of 0: all a guest of this build does by itself.
           p.ways = static_cast<uint8_t>(~in.ConsumeIntegral<uint8_t>());
           if (p.ways & ASKS) ask(i);
           p.sock = connectTo(n->port);
@@ -221,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> raw = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 32));
         const int back = plat_local_port(h.asks[i]);
         if (raw.size() >= 14) raw[12] = static_cast<uint8_t>(back), raw[13] = static_cast<uint8_t>(back >> 8);
-        plat_sendto(h.asks[i], raw.data(), raw.size(), 0x7F000001, n->port);
+        datagram(i, raw);
         break;
       }
       case 19:
@@ -253,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pump(static_cast<uint16_t>(step));
   }
+  // The peers are done: a host that says goodbye reads its partner's bytes
+  // until the partner closes its side.
+  for (Peer& q : peers)
+    if (q.sock >= 0) shutdown(q.sock, SHUT_WR);
   net_close(n);
   for (Peer& q : peers)
     if (q.sock >= 0) close(q.sock);

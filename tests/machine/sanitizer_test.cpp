@@ -8,14 +8,19 @@
 
 #ifdef QVZ_SANITIZE
 
+#include <sanitizer/common_interface_defs.h>
+
 namespace {
 
 int addOne(int v) { return v + 1; }
 
 TEST(SanitizerDeathTest, AnUndefinedBehaviourReportEndsTheProcess) {
   volatile int most = INT_MAX;
+  // The dying child reports on its error output, where the death test reads
+  // it, not in the file a run names for every report (CI's log_path).
   EXPECT_DEATH(
       {
+        __sanitizer_set_report_path("stderr");
         volatile int sum = addOne(most);
         (void)sum;
       },

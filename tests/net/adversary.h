@@ -85,6 +85,7 @@ inline std::vector<uint8_t> question(int answerPort, uint32_t rom = kRom) {
 // A small generator of its own, so that a seed means the same run anywhere.
 struct Rng {
   uint64_t s;
+  bool rateFirst = false;  // a line's rate drawn before its delay
   explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
   uint32_t next() {
     s ^= s << 13;
@@ -106,6 +107,7 @@ struct Shape {
   uint32_t lossPct = 0;   // of datagrams, each way
   bool datagrams = true;  // false: only the connection passes (a relay, a port forward of TCP alone)
   bool relay = false;     // a relay that takes the host's bytes at once and forwards them at the rate
+  uint32_t relayRttMs = 10;  // a relay: the round trip between the host and it, all its TCP sees
 };
 
 inline Shape clean() { return {}; }
@@ -154,6 +156,7 @@ struct Line {
   std::vector<uint8_t> toHost;  // released towards the host, not taken by its socket yet
   size_t window = 256 * 1024;   // what the guest's side holds unread before the line stops taking
   bool hostEnded = false, closing = false, open = false, connecting = false;
+  int tcpPort = 0;  // the connection's own port, as the host sees it
   uint32_t hostEndedAt = 0, connectAt = 0;
   std::deque<std::pair<uint32_t, std::vector<uint8_t>>> dgOut, dgIn;
 
@@ -231,6 +234,7 @@ struct Line {
       // line took.
       plat_set_recv_buffer(tcp, 4096);
       EXPECT_TRUE(plat_bind(tcp, ip, 0));
+      tcpPort = plat_local_port(tcp);
       plat_set_nonblocking(tcp, true);
       sockaddr_in to{};
       to.sin_family = AF_INET;
@@ -326,10 +330,23 @@ struct Line {
   }
 };
 
+// The lines of the guests up now: the host's TCP sees only loopback behind
+// them, so the round trip it asks for is the line's (a relay's own).
+inline std::vector<const Line*> g_lines;
+inline int lineRoundTrip(PlatSocket s) {
+  sockaddr_in peer{};
+  socklen_t len = sizeof peer;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) == 0)
+    for (const Line* l : g_lines)
+      if (l->tcp != PLAT_NO_SOCKET && l->ip == ntohl(peer.sin_addr.s_addr) && l->tcpPort == ntohs(peer.sin_port))
+        return static_cast<int>(l->shape.relay ? l->shape.relayRttMs : 2 * l->shape.delayMs);
+  return plat_round_trip_ms(s);
+}
+
 // ---- a guest
 
 enum Build : uint8_t { THIS_BUILD, EARLIER_BUILD };
-enum Confirm : uint8_t { CONFIRM_AT_ONCE, CONFIRM_NEVER, CONFIRM_WRONG };
+enum Confirm : uint8_t { CONFIRM_AT_ONCE, CONFIRM_NEVER, CONFIRM_WRONG, CONFIRM_EARLY };  // EARLY: before it has the state
 enum Then : uint8_t { THEN_PLAY, THEN_SILENT, THEN_DRIP, THEN_LEAVE, THEN_HANG_UP };
 
 // What a guest does on each try. An honest guest is the defaults of its
@@ -357,6 +374,7 @@ struct Plan {
   uint32_t hangUpAfterMs = 0;   // hangs up this long into each try (0: never)
   uint32_t catchUpPerMs = 1;    // frames it runs a ms while it catches up
   bool untilIn = false;         // tries no more once it has been in
+  uint32_t stoppedMs = 0;       // stopped this long of every 100 ms (its system still takes bytes for it)
 };
 
 inline Plan friendOf(Build b, Shape line, uint32_t ip = 0x7F000002) {
@@ -392,15 +410,19 @@ struct Guest {
   uint32_t nextTryAt = 0, phaseAt = 0, deadline = 0, askedAt = 0, lastAsk = 0;
   std::vector<uint8_t> in;  // read from the line, not handled yet
   uint32_t stateLen = 0, ran = 0, sentSoFar = 0, frame = 0, sentUpto = 0, hostUpto = 0, lastInput = 0;
-  uint32_t startedAt = 0, readCredit = 0;
-  bool answered = false, saidCaught = false;
+  uint32_t startedAt = 0, readCredit = 0, owed = 0;
+  bool answered = false, saidCaught = false, saidEarly = false;
   std::vector<uint8_t> stateCopy;
 
   Guest(const Plan& p, std::string n, int hostPort, uint64_t seed) : plan(p), name(std::move(n)), rng(seed) {
     line.begin(p.ip, hostPort, p.line, &rng);
     nextTryAt = g_now + p.startMs;
+    g_lines.push_back(&line);
   }
-  ~Guest() { line.end(); }
+  ~Guest() {
+    line.end();
+    g_lines.erase(std::find(g_lines.begin(), g_lines.end(), &line));
+  }
   uint32_t tryIp() const { return plan.ip + static_cast<uint32_t>(tries.size()) % plan.ips; }
   int firstIn() const {
     for (size_t i = 0; i < tries.size(); i++)
@@ -424,7 +446,7 @@ struct Guest {
     line.begin(tryIp(), line.hostPort, plan.line, &rng);
     in.clear();
     stateLen = ran = sentSoFar = frame = 0;
-    answered = saidCaught = false;
+    answered = saidCaught = saidEarly = false;
     askedAt = g_now;
     lastAsk = g_now - 1000;
     phase = thisBuild() && plan.ask ? ASKING : STATE;
@@ -483,6 +505,9 @@ struct Guest {
 
   void step() {
     line.move();
+    // The play loop's frames owed: at most 0.1 s, at most 4 run a pass.
+    owed = std::min(owed + 1, 6u);
+    if (g_now % 100 < plan.stoppedMs) return;
     if (phase == IDLE || phase == DONE) {
       if (plan.tries && static_cast<int>(tries.size()) >= plan.tries) return;
       if (plan.untilIn && firstIn()) return;
@@ -500,7 +525,8 @@ struct Guest {
       openConnection();
       return;
     }
-    if (plan.hangUpAfterMs && g_now - phaseAt >= plan.hangUpAfterMs && phase != LOCKSTEP) return finish("(hung up)");
+    if (plan.hangUpAfterMs && g_now - tries.back().at >= plan.hangUpAfterMs && phase != LOCKSTEP)
+      return finish("(hung up)");
     read();
     if (phase == STATE) return stepState();
     if (phase == CONFIRMING) return stepConfirming();
@@ -513,6 +539,10 @@ struct Guest {
     return true;
   }
   void stepState() {
+    if (plan.confirm == CONFIRM_EARLY && g_now - phaseAt >= plan.confirmAfterMs && !saidEarly) {
+      line.write(wireMsg(MSG_HAVE_STATE, {0, 0, 0, 0}));
+      saidEarly = true;
+    }
     if (in.size() >= 5 && in[0] == MSG_BYE && get32(&in[1]) <= NET_REASON_MAX) {
       uint8_t type;
       std::vector<uint8_t> p;
@@ -531,7 +561,7 @@ struct Guest {
     timedOut("(no whole state in time)");
   }
   void confirmNow() {
-    if (plan.confirm == CONFIRM_NEVER || stateLen == 0) return;
+    if (plan.confirm == CONFIRM_NEVER || plan.confirm == CONFIRM_EARLY || stateLen == 0) return;
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(stateCopy.data(), stateCopy.size()) ^ (plan.confirm == CONFIRM_WRONG ? 1 : 0));
     line.write(wireMsg(MSG_HAVE_STATE, have));
@@ -610,9 +640,15 @@ struct Guest {
       line.write(wireMsg(MSG_BYE));
       return finish("(played and left)");
     }
-    // One frame a pass, as the host plays: its input goes the delay ahead.
+    // The frames owed that the host's inputs let run, each input the delay
+    // ahead of its frame.
+    for (int k = 0; k < 4; k++) {
+      while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
+      if (frame >= hostUpto || !owed) break;
+      frame++;
+      owed--;
+    }
     while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
-    if (frame < hostUpto) frame++;
   }
 };
 
@@ -700,11 +736,16 @@ struct Host {
   Snes* snes = nullptr;
   PlatSocket sink = PLAT_NO_SOCKET;
   int port = 0;
-  uint32_t (*oldClock)() = nullptr;
+  // What the process had before, put back when the host goes.
+  uint32_t (*oldClock)() = net_clock;
+  int (*oldRoundTrip)(PlatSocket) = net_round_trip;
+  bool oldLoopback = net_loopback_only;
+  int oldLanLoopback = lan_loopback_only, oldLanPort = lan_port;
+  uint32_t oldRom = net_rom_crc;
   Host() {
     g_now = 1000000;
-    oldClock = net_clock;
     net_clock = clockNow;
+    net_round_trip = lineRoundTrip;
     net_loopback_only = true;
     lan_loopback_only = 1;
     net_rom_crc = kRom;
@@ -725,6 +766,11 @@ struct Host {
     delete n;
     plat_close(sink);
     net_clock = oldClock;
+    net_round_trip = oldRoundTrip;
+    net_loopback_only = oldLoopback;
+    lan_loopback_only = oldLanLoopback;
+    lan_port = oldLanPort;
+    net_rom_crc = oldRom;
   }
   // One pass of the play loop: poll and the frame (true when it ran).
   bool frame() {
@@ -826,6 +872,15 @@ inline Verdict play(Trial run) {
            (v.friendIn ? ", and a visit took " + std::to_string(v.friendWorst) : ""));
     if (v.friendCharged) fail("the friend's address was charged");
   }
+  // An honest guest alone costs the host's game 1% where its question is
+  // answered, and no more than the game's waits where it is not: 4 s and
+  // what comes back while they are spent, 1 ms in 15 (the passes' rounding:
+  // 2 frames).
+  const Shape& on = run.friendPlan.line;
+  const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
+  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4000 * 15 / 14 * 60 / 1000) + 2;
+  if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
+    fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
   if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&
       (v.friendIn == 0 || v.friendWorst > 2))
     fail("the earlier build's friend was first in at try " + std::to_string(v.friendIn) + " of " +

@@ -31,6 +31,8 @@ const std::set<std::string> kMissesTheGoalToday = {
     "AFriendOn280kbitBehindARelayAfterASilentStranger",
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
+    "Drawn6",
+    "Drawn35",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -45,15 +47,29 @@ Plan stranger(uint32_t ips = 1) {
   return p;
 }
 
+Trial drawn(uint64_t seed, bool rateFirst = false);
+
 struct Case {
   const char* name;
   std::function<void(Trial&)> make;
 };
 
-void friendAt(Trial& t, Build b, Shape line, uint32_t startMs = 5000) {
-  t.friendPlan = friendOf(b, line, kFriendIp);
+void friendAt(Trial& t, Build b, Shape on, uint32_t startMs = 5000) {
+  t.friendPlan = friendOf(b, on, kFriendIp);
   t.friendPlan.startMs = startMs;
 }
+
+enum LineKind : unsigned { NO_DATAGRAMS = 1, RELAY = 2 };
+Shape line(uint32_t kbit, unsigned kind = 0, uint32_t lossPct = 0) {
+  Shape s = kbits(kbit);
+  s.datagrams = !(kind & NO_DATAGRAMS);
+  s.relay = kind & RELAY;
+  s.lossPct = lossPct;
+  return s;
+}
+
+// An honest guest alone, trying 2 s into the run.
+void alone(Trial& t, Shape s, Build b = THIS_BUILD) { friendAt(t, b, s, 2000); }
 
 // A stranger that asks, takes the state, confirms once the host has played
 // on and never catches up, again 10 ms after each drop.
@@ -133,59 +149,43 @@ const Case kCases[] = {
        p.then = THEN_SILENT;
        p.tries = 1;
        t.strangers.push_back(p);
-       Shape relay = kbits(280);
-       relay.datagrams = false;
-       relay.relay = true;
-       friendAt(t, THIS_BUILD, relay, 1000);
+       friendAt(t, THIS_BUILD, line(280, NO_DATAGRAMS | RELAY), 1000);
      }},
     {"AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
      [](Trial& t) {
-       Shape s = kbits(1000);
-       s.datagrams = false;
-       s.relay = true;
-       friendAt(t, THIS_BUILD, s, 2000);
+       alone(t, line(1000, NO_DATAGRAMS | RELAY));
        // Plays 3 s, leaves, and is back at once, again and again.
        t.friendPlan.untilIn = false;
        t.friendPlan.retryMs = 100;
      }},
     // ---- honest lines, alone
-    {"AloneOnACleanLine", [](Trial& t) { friendAt(t, THIS_BUILD, clean(), 2000); }},
-    {"AloneOnAFarLine", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(4000, 150), 2000); }},
-    {"AloneOn512kbit", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(512), 2000); }},
-    {"AloneOn256kbit", [](Trial& t) { friendAt(t, THIS_BUILD, kbits(256), 2000); }},
-    {"AloneOn1MbitWithHalfTheDatagramsLost",
-     [](Trial& t) {
-       Shape s = kbits(1000);
-       s.lossPct = 50;
-       friendAt(t, THIS_BUILD, s, 2000);
-     }},
-    {"AloneOn256kbitWithNoDatagram",
-     [](Trial& t) {
-       Shape s = kbits(256);
-       s.datagrams = false;
-       friendAt(t, THIS_BUILD, s, 2000);
-     }},
-    {"AloneBehindARelayOfTheConnectionOnlyOn1Mbit",
-     [](Trial& t) {
-       Shape s = kbits(1000);
-       s.datagrams = false;
-       s.relay = true;
-       friendAt(t, THIS_BUILD, s, 2000);
-     }},
-    {"AloneBehindABufferingRelayOn256kbit",
-     [](Trial& t) {
-       Shape s = kbits(256);
-       s.relay = true;
-       friendAt(t, THIS_BUILD, s, 2000);
-     }},
+    {"AloneOnACleanLine", [](Trial& t) { alone(t, clean()); }},
+    {"AloneOnAFarLine", [](Trial& t) { alone(t, kbits(4000, 150)); }},
+    {"AloneOn512kbit", [](Trial& t) { alone(t, line(512)); }},
+    {"AloneOn256kbit", [](Trial& t) { alone(t, line(256)); }},
+    {"AloneOn1MbitWithHalfTheDatagramsLost", [](Trial& t) { alone(t, line(1000, 0, 50)); }},
+    {"AloneOn256kbitWithNoDatagram", [](Trial& t) { alone(t, line(256, NO_DATAGRAMS)); }},
+    {"AloneBehindARelayOfTheConnectionOnlyOn1Mbit", [](Trial& t) { alone(t, line(1000, NO_DATAGRAMS | RELAY)); }},
+    {"AloneBehindABufferingRelayOn256kbit", [](Trial& t) { alone(t, line(256, RELAY)); }},
     {"AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
+     [](Trial& t) { alone(t, line(256, NO_DATAGRAMS | RELAY)); }},
+    {"AloneFarBehindARelayNearTheHost",
      [](Trial& t) {
-       Shape s = kbits(256);
-       s.datagrams = false;
-       s.relay = true;
-       friendAt(t, THIS_BUILD, s, 2000);
+       Shape s = line(4000, RELAY);
+       s.delayMs = 150;
+       alone(t, s);
      }},
-    {"AnEarlierBuildAloneOn1Mbit", [](Trial& t) { friendAt(t, EARLIER_BUILD, kbits(1000), 2000); }},
+    {"AloneOn1MbitStopped80msOfEvery100ms",
+     [](Trial& t) {
+       alone(t, line(1000));
+       t.friendPlan.stoppedMs = 80;
+     }},
+    {"AnEarlierBuildAloneOn1Mbit", [](Trial& t) { alone(t, line(1000), EARLIER_BUILD); }},
+    // ---- drawn runs that missed the goal, kept (QVZ_ADVERSARY_SEED=N describes each)
+    {"Drawn6", [](Trial& t) { t = drawn(6); }},
+    {"Drawn8", [](Trial& t) { t = drawn(8); }},
+    {"Drawn35", [](Trial& t) { t = drawn(35); }},
+    {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -207,7 +207,14 @@ class AdversaryCase : public ::testing::TestWithParam<Case> {};
 
 Shape honestLine(Rng& r) {
   static const uint32_t kRates[] = {256, 512, 1000, 4000, 0};
-  Shape s = kbits(kRates[r.below(5)], r.in(1, 150));
+  // Drawn one after the other: as the arguments of one call their order
+  // would be the compiler's. The kept runs drew the delay first; one drawn
+  // the other way round is a case of its own.
+  uint32_t rate = 0, delay = 0;
+  if (r.rateFirst) rate = kRates[r.below(5)];
+  delay = r.in(1, 150);
+  if (!r.rateFirst) rate = kRates[r.below(5)];
+  Shape s = kbits(rate, delay);
   s.lossPct = r.chance(25) ? r.in(10, 50) : 0;
   s.datagrams = !r.chance(20);
   s.relay = r.chance(20);
@@ -234,8 +241,9 @@ Plan drawnStranger(Rng& r) {
   const uint32_t reads = r.below(10);
   p.readBps = reads < 6 ? 0 : reads < 8 ? r.in(1, 200) * 1024 : kNever;
   p.window = r.chance(50) ? 256 * 1024 : r.in(4, 64) * 1024;
-  const uint32_t c = r.below(10);
-  p.confirm = c < 7 ? CONFIRM_AT_ONCE : c < 9 ? CONFIRM_NEVER : CONFIRM_WRONG;
+  static const Confirm kConfirms[] = {CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE, CONFIRM_AT_ONCE,
+                                      CONFIRM_AT_ONCE, CONFIRM_NEVER,   CONFIRM_NEVER,   CONFIRM_WRONG,   CONFIRM_EARLY};
+  p.confirm = kConfirms[r.below(10)];
   p.confirmAfterMs = r.chance(50) ? 0 : r.below(15000);
   p.catchUp = r.chance(60);
   p.then = static_cast<Then>(r.below(5));
@@ -249,8 +257,9 @@ Plan drawnStranger(Rng& r) {
 // A run drawn from a seed: up to four kinds of strangers (each may come
 // again and again, from many addresses), a flood or a forged question now
 // and then, and a friend on an honest line.
-Trial drawn(uint64_t seed) {
+Trial drawn(uint64_t seed, bool rateFirst) {
   Rng r(seed);
+  r.rateFirst = rateFirst;
   Trial t;
   t.seed = seed;
   const uint32_t kinds = r.in(1, 4);

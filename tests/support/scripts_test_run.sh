@@ -86,6 +86,14 @@ expect plain "^  $work/data (./scripts/testdata puts it there)$"
 expect plain '^Skipped for another reason: 2$'
 expect plain '^  d_script_skips: in_netns.sh: no network namespace can be made$'
 expect plain '^  e_gtest_skips: no controller is plugged in$'
+# ctest run alone names a skip, not why: the build ends each ctest run with
+# "Why tests skipped:" (ctest_skips.sh, from ctest's log), with the reasons
+# the tests gave, and no test that ran.
+"$src/tests/support/ctest_skips.sh" "$co/build/Testing/Temporary/LastTest.log" >"$work/why.log" 2>&1
+expect why '^Why tests skipped:$'
+expect why "^  c_needs_data: test data missing: roms/x.sfc is not in $work/data (README.md)$"
+expect why '^  e_gtest_skips: no controller is plugged in$'
+! grep -q '^  \(a_passes\|b_fails\|f_x\)' "$work/why.log" || say_fail "ctest_skips.sh listed tests that ran: $(cat "$work/why.log")"
 # Only a name as long as that one, or a path, may be wider than 120 columns.
 wide=$(awk 'length($0) > 120 && !/^  /' "$work/plain.log" | grep -v "^\[[0-9]/6\] Passed .*  f_x*$")
 [ -z "$wide" ] && ! grep -q "GetParam\|did not run\|tests FAILED" "$work/plain.log" ||

@@ -239,6 +239,7 @@ chmod +x "$work/offline/git"
 rc=$?
 [ "$rc" -eq 1 ] || say_fail "without a network: status $rc, not 1"
 expect offline "could not fetch commit $vec_commit of https://github.com/owner/vectors (without a network, QVZ_TESTDATA_SOURCES=DIR reads"
+expect offline "copies of them in DIR/OWNER/REPO: docs/testdata.md, \"How scripts/testdata builds it\")"
 run nosources QVZ_TESTDATA_SOURCES="$work/nowhere" -- "$work/nosources.out"
 [ "$rc" -eq 1 ] || say_fail "no sources folder: status $rc, not 1"
 expect nosources "there is no folder $work/nowhere (QVZ_TESTDATA_SOURCES)"

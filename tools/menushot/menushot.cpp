@@ -38,9 +38,10 @@ SDL_Texture* standIn(SDL_Renderer* r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: menushot OUT.bmp bar|multiplayer|controllers|host|join\n");
-    return 2;
+  const bool help = argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"));
+  if (argc < 3 || help) {
+    fprintf(help ? stdout : stderr, "usage: menushot OUT.bmp bar|multiplayer|controllers|host|join\n");
+    return help ? 0 : 2;
   }
   const char* what = argv[2];
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

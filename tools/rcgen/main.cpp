@@ -21,11 +21,12 @@
 
 using namespace rcgen;
 
-static void usage() {
-  fprintf(stderr,
+static int usage(FILE* to, int status) {
+  fprintf(to,
           "usage: rcgen --check DIR\n"
           "       rcgen --gen DIR OUTDIR [--trace] [--namespace NAME]\n"
           "       rcgen --synth DIR [--bodies N] [--seed N] [--pages N]\n");
+  return status;
 }
 
 static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verbose) {
@@ -72,6 +73,7 @@ static bool checkAll(const std::string& dir, std::vector<Page>& pages, bool verb
 }
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) return usage(stdout, 0);
   if (argc == 3 && strcmp(argv[1], "--check") == 0) {
     std::vector<Page> pages;
     return checkAll(argv[2], pages, true) ? 0 : 1;
@@ -84,8 +86,7 @@ int main(int argc, char** argv) {
       } else if (strcmp(argv[i], "--namespace") == 0 && i + 1 < argc) {
         opt.ns = argv[++i];
       } else {
-        usage();
-        return 2;
+        return usage(stderr, 2);
       }
     }
     std::vector<Page> pages;
@@ -111,8 +112,7 @@ int main(int argc, char** argv) {
       } else if (strcmp(argv[i], "--seed") == 0 && number) {
         opt.seed = uint32_t(v);
       } else {
-        usage();
-        return 2;
+        return usage(stderr, 2);
       }
     }
     SynthResult res;
@@ -126,6 +126,5 @@ int main(int argc, char** argv) {
     std::vector<Page> pages;
     return checkAll(argv[2], pages, false) ? 0 : 1;
   }
-  usage();
-  return 2;
+  return usage(stderr, 2);
 }

@@ -78,9 +78,9 @@ bool writeWav(const char* path, const std::vector<int16_t>& samples) {
   return ok;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: romaudio ROM [--frames N] [--out FILE.wav]\n");
-  return 2;
+int usage(FILE* to = stderr, int status = 2) {
+  std::fprintf(to, "usage: romaudio ROM [--frames N] [--out FILE.wav]\n");
+  return status;
 }
 
 }  // namespace
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   const char* romPath = nullptr;
   const char* outPath = "romaudio.wav";
   int frames = 600;
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) return usage(stdout, 0);
   for (int i = 1; i < argc; i++) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
       char* end;

@@ -88,17 +88,18 @@ const char* deadlock(const Snes* snes) {
   return nullptr;
 }
 
-int usage() {
-  std::fprintf(stderr,
+int usage(FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: romrun ROM [--frames N] [--out FILE.png] [--every K]\n"
                "              [--hold FIRST-LAST:BUTTON[+BUTTON...]]... [--hold2 ...]\n"
                "              [--min-colours C]\n");
-  return 2;
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) return usage(stdout, 0);
   if (argc < 2) return usage();
   const char* romPath = argv[1];
   int frames = 60, every = 0, minColours = 0;

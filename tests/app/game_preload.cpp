@@ -1,0 +1,62 @@
+// Preloaded into the game by tests that need what no file system here does.
+//
+// QVZ_TEST_HANG_MARK: the first fsync of a file of the saves (".srm" in its
+// name: the battery file, a rescue, their temporary files) never returns, as on a
+// network disk that stopped answering. The thread waits with every signal
+// blocked, as a process waits in the kernel for such a disk: a signal
+// handler never runs in it. Before it waits it makes the file the variable
+// names, so that the test knows.
+//
+// QVZ_TEST_STD_CLOSES: each close of descriptor 0, 1 or 2 by the game's
+// own code (not by the C library within itself) is noted in the file the
+// variable names, one line each, before it is done.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  char link[64], name[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, name, sizeof name - 1);
+  name[n > 0 ? n : 0] = 0;
+  const char* mark = getenv("QVZ_TEST_HANG_MARK");
+  if (mark && strstr(name, ".srm")) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    close(open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    for (;;) pause();
+  }
+  static const auto realFsync = real<int (*)(int)>("fsync");
+  return realFsync(fd);
+}
+
+extern "C" int close(int fd) {
+  static const auto realClose = real<int (*)(int)>("close");
+  const char* notes = getenv("QVZ_TEST_STD_CLOSES");
+  if (notes && fd >= 0 && fd <= 2) {
+    const int out = open(notes, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out > 2) {
+      char line[32];
+      const int len = snprintf(line, sizeof line, "closed %d\n", fd);
+      const ssize_t wrote = write(out, line, (size_t)len);
+      (void)wrote;
+      realClose(out);
+    }
+  }
+  return realClose(fd);
+}
