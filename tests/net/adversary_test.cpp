@@ -28,7 +28,6 @@ const std::set<std::string> kMissesTheGoalToday = {
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
     "AFriendOn280kbitBehindARelayAfterASilentStranger",
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
-    "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "Drawn6",
     "Drawn35",
