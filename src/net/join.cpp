@@ -137,16 +137,13 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   }
 }
 
-// How a place on the way in ends: a guest that hung up or whose place went
-// to another; one turned away at no cost (with a good hello its address goes
-// before the unknown next time); one that did what no honest guest does.
+// How a place ends: a guest gone (or its place another's); one turned away at no
+// cost (its address then goes before the unknown); one that did what no guest does.
 enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
 // Moves a place on, and what the admission sees of it with it.
 void enter(NetPending* p, NetPhase phase) {
-  p->phase = phase;
-  p->hello_done = phase >= PHASE_TURN;
-  p->sending = phase >= PHASE_SENDING;
+  p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
@@ -210,8 +207,7 @@ void accept_new(Net* n) {
       int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, asked);
       victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
-      if (victim < 0) {
-        // Told, though its hello is not read; the host's player sees it.
+      if (victim < 0) {  // told, though its hello is not read; the host's player sees it
         adm_places_full(&n->admit, now);
         net_end_connection(n, c, TOLD_PLACES_HELD);
         continue;
@@ -631,8 +627,7 @@ bool net_may_reset(const Net* n) {
 bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
 // ---- the guest's side of the handshake
 
-// What a guest shows for a connection the host closed before the state, unsaid.
-static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";
+static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";  // closed unsaid
 static constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
 
 // Waits for the host's MSG_JOINED, or an earlier host's first input (kept in

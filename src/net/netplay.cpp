@@ -283,7 +283,21 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
-void round_trips(const Net* n, uint32_t now, int* usual, bool* resends);
+// The round trips the partner's answers took: the shortest of
+// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
+// window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
+void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
+  *usual = -1;
+  *resends = false;
+  const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
+  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
+  int rtts[NET_PINGS], count = 0;
+  for (uint32_t k = 1; k <= kept && now - n->rtt_at[(n->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
+    rtts[count++] = static_cast<int>(n->rtt_ms[(n->rtt_count - k) % NET_PINGS]);
+  *usual = *std::min_element(rtts, rtts + count);
+  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
+  *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
+}
 
 // Whether the partner holds the game past the silence or the slow bound;
 // *kind says which, *args the slow bound's figures.
@@ -310,22 +324,6 @@ bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args)
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
   *args = {r.frames, window / 1000};
   return true;
-}
-
-// The round trips the partner's answers took: the shortest of
-// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
-// window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
-void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
-  *usual = -1;
-  *resends = false;
-  const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
-  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
-  int rtts[NET_PINGS], count = 0;
-  for (uint32_t k = 1; k <= kept && now - n->rtt_at[(n->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
-    rtts[count++] = static_cast<int>(n->rtt_ms[(n->rtt_count - k) % NET_PINGS]);
-  *usual = *std::min_element(rtts, rtts + count);
-  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
-  *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
 }
 
 uint32_t pace_window(const Net* n, uint32_t now) {
@@ -386,10 +384,8 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
 // call that read it (one at most every half of that, however often it asks).
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
-  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2) {
-    n->pong_ms = now;
-    net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
-  }
+  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2)
+    n->pong_ms = now, net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
 }
 
 }  // namespace
@@ -587,9 +583,8 @@ void net_close(Net* n) {
     // The goodbye gets as long as a reply would: a blocking send to a
     // partner that reads nothing would otherwise never return.
     plat_set_send_timeout(n->sock, 1000);
-    // Then the partner's bytes are read until it closes too: a close with
-    // them unread would reset the connection, and the goodbye with it. A
-    // goodbye that did not go out has nothing to keep.
+    // Then the partner's bytes are read until it closes too (a close with them
+    // unread would reset the connection, and the goodbye with it).
     const uint32_t by = plat_ticks() + NET_LINGER_MS;
     if (net_send_msg(n->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) {
       plat_shutdown_send(n->sock);

@@ -87,16 +87,14 @@ struct Net {
   uint32_t last_call_ms;   // the last call of net_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began
-  uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
-  uint32_t ran_count;
+  uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool suspect;  // the partner joined with less than a full reserve
   bool pace_held;             // the status names a hold
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
-  uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
+  uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS], rtt_count;  // the round trips the answers took, and when
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
-  uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
   uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)

@@ -872,12 +872,12 @@ inline Verdict play(Trial run) {
     if (v.friendCharged) fail("the friend's address was charged");
   }
   // An honest guest alone costs the host's game 1% where its question is
-  // answered, and no more than the game's waits pay from full where it is
-  // not: 4 s, and the 1 ms of every 15 ms that comes back while they are
-  // spent (4.29 s, 258 frames); the passes' rounding: 3 frames.
+  // answered, and no more than the game's waits where it is not: 4 s and
+  // what comes back while they are spent, 1 ms in 15 (the passes' rounding:
+  // 2 frames).
   const Shape& on = run.friendPlan.line;
   const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
-  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4000 * 15 / 14 * 60 / 1000 + 1) + 3;
+  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4000 * 15 / 14 * 60 / 1000) + 2;
   if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
     fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
   if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&
