@@ -493,7 +493,8 @@ bool serve_taken(Net* n) {
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
   const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
   if (why != TOLD_NOTHING) return drop_place(n, 0, why, how), false;
-  if (p->answer_len < 9) return false;
+  // The start names every frame run: those behind a full connection go first.
+  if (p->answer_len < 9 || p->sent_k < upto) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(n), true;
 }
