@@ -253,6 +253,9 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
     // The seconds are the game's own count (5 unless it was slow to see the
     // signal).
     EXPECT_TRUE(has(out, "The game's save had been going on for ")) << out;
+    // Standard output is the same file as the error output here: told once.
+    EXPECT_EQ(out.find("The game's save had been going on for "), out.rfind("The game's save had been going on for "))
+        << out;
     EXPECT_TRUE(has(out, " s without finishing (does the disk of its files "
                          "answer?), and the game ended without it at a quit signal.\n"
                          "What was played since the last save that finished is in no file; what was saved before it is "
