@@ -36,6 +36,7 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {kBeforeGame, "it answered before it had the whole game"},
     {kBeforeGame, "it did not confirm the game in time"},
     {kBeforeGame, "the game it got differs from the one sent"},
+    {kBeforeGame, "an earlier version of the game, which cannot catch up, on a line the game could not wait for"},
     {kHostDropped, "no input came from it for %u s"},
     {kHostDropped, "partner too slow: %u frames in the last %u s"},
     {kHostDropped, "partner sent the input of frame %u where frame %u was due"},
@@ -106,7 +107,8 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
       break;
     }
     const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
-                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS));
+                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS) ||
+                        within(now, q.earlier_ms, NET_MEMORY_MS));
     if (!tells && (!p || now - q.seen_ms > now - p->seen_ms)) p = &q;
   }
   if (!p) return nullptr;
@@ -127,6 +129,7 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
 
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
 int32_t adm_waits(NetAdmit* a, uint32_t now) { return bucket_level(&a->waits, BUCKET_WAITS, now); }
+int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->waits.level = adm_waits(a, now) - int32_t(ms); }
 
 uint32_t adm_hold_ms(int32_t reserve) {
   return std::clamp(static_cast<uint32_t>(std::max(reserve, 0)), NET_TURN_MS, NET_RESERVE_MS);
@@ -149,6 +152,12 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
 }
 
 void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; a->full_count++; }
+
+bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) {
+  NetPeer* p = adm_peer(a, ip, now, mark);
+  if (p && mark) p->earlier_ms = now | 1;
+  return p && within(now, p->earlier_ms, NET_MEMORY_MS);
+}
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
@@ -191,12 +200,12 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   }
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
-  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? adm_waits(a, now) : NET_TURN_MS;
+  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? adm_waits(a, now) : w.needs;
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
   // Its wait is over: what a stranger before it spent is no reason to let
   // its own time run out. Only a debt holds it back. A guest that does not
   // catch up needs the time the game waits for it too.
-  if (w.standing <= w.best && waits >= static_cast<int32_t>(NET_TURN_MS) &&
+  if (w.standing <= w.best && waits >= w.needs &&
       (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
     a->short_told = false;
     return {TURN_GO, TOLD_NOTHING, 0, nullptr};
@@ -205,7 +214,7 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
   const int32_t turn = static_cast<int32_t>(NET_TURN_MS);
   const uint32_t seconds = (std::max(static_cast<uint32_t>(std::max(turn - reserve, 0)) * NET_RESERVE_RATE,
-                                     static_cast<uint32_t>(std::max(turn - waits, 0)) * BUCKET_WAITS.every_ms) +
+                                     static_cast<uint32_t>(std::max(w.needs - waits, 0)) * BUCKET_WAITS.every_ms) +
                             999) / 1000;
   // Said once in the log for each time the reserve runs short.
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";

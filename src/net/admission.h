@@ -50,6 +50,7 @@ struct NetPeer {
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
+  uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -71,6 +72,8 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello = false);
 NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
 int32_t adm_waits(NetAdmit* a, uint32_t now);
+// Spends ms of the waits' time (into a debt); what is left.
+int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // What a newcomer may hold the game for one input until it has played
 // NET_TRUSTED_FRAMES frames.
 uint32_t adm_hold_ms(int32_t reserve);
@@ -82,6 +85,8 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
+// Whether the address's guest showed it runs an earlier build in the memory (mark: it does now).
+bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 
 // ---- a hello
 
@@ -102,7 +107,7 @@ enum NetTold : uint8_t {
   TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
-  TOLD_WRONG_GAME,
+  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,
   // In a game, by either side ("the host dropped this player: ...", "player
   // 2 dropped the game: ..."), in the same order for both.
   TOLD_HOST_SILENT, TOLD_HOST_SLOW, TOLD_HOST_WRONG_FRAME, TOLD_HOST_AHEAD,
@@ -133,6 +138,7 @@ struct AdmWaiting {
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
   bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
+  int32_t needs = NET_TURN_MS;  // of the waits (all of them for an address known to run an earlier build)
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {
@@ -201,13 +207,11 @@ struct AdmSettled {
   bool played;    // its address goes first
 };
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
-// The game time a visit has cost so far: what it held less the frames it
-// ran and the host's own gaps.
+// The game time a visit has cost so far: what it held less the frames it ran and the host's own gaps.
 uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames);
-// Whether a newcomer that has run `frames` frames on a link of rtt ms (-1:
-// unknown) at `delay` has held the game longer than its link explains in its
-// first NET_PLAYED_FRAMES, or than the reserve pays (hold: adm_hold_ms) in
-// all until NET_TRUSTED_FRAMES.
+// Whether a newcomer that ran `frames` frames on a link of rtt ms (-1: unknown) at `delay` held the
+// game longer than its link explains in its first NET_PLAYED_FRAMES, or than the reserve pays (hold:
+// adm_hold_ms) in all until NET_TRUSTED_FRAMES.
 bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint32_t hold);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.

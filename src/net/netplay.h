@@ -1,56 +1,20 @@
 #pragma once
-// Online co-op: two PCs run the same machine in lockstep over TCP. The host
-// sends its running machine as a save state and the guest confirms it; then
-// both sides exchange their buttons a few frames ahead and compare a work-RAM
-// hash every 120 frames. A guest that asked first (a datagram on the game's
-// port, see MSG_CATCH_UP) catches up with the host's game; any other guest
-// is waited for while the state goes out.
+// Online co-op: two PCs run the same machine in lockstep over TCP once a
+// guest has joined (join.h): both sides exchange their buttons a few frames
+// ahead and compare a work-RAM hash every 120 frames.
 
-#include <cstddef>
-#include <cstdint>
-
-#include "admission.h"
 #include "cpu.h"
+#include "join.h"
 #include "numbers.h"
-#include "platform.h"
 
 struct Snes;
 
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
-// MSG_HAVE_STATE (guest to host, 4 bytes: the FNV-1a of the state message's
-// payload): the guest has loaded the state; a guest of the first handshake
-// says it with its first input instead. MSG_JOINED (host to guest, empty):
-// the host has taken the guest into the game (an earlier host's first input
-// says it too). A peer of an earlier build skips both. MSG_BYE may carry a
-// reason of up to NET_REASON_MAX printable ASCII bytes (a NetTold text; a
-// peer of an earlier build sends none, and takes any as a plain goodbye).
-enum NetMsg : uint8_t {
-  MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 4, MSG_BYE = 5, MSG_HAVE_STATE = 6,
-  MSG_JOINED = 7, MSG_PING = 8, MSG_PONG = 9, MSG_CATCH_UP = 10, MSG_CAUGHT_UP = 11, MSG_START = 12
-};
-// A guest asks whether the host catches it up with a datagram on the game's
-// port ("QVZ3CAN?" and the ROM digest) before it connects; a host of this
-// build answers "QVZ3CAN!" and the digest, and plays on while the state goes
-// out. After MSG_JOINED it sends MSG_CATCH_UP (12 bytes: u32 frame k after
-// the state, u16 player 1's and u16 player 2's buttons of it, u32 the frames
-// sent so far) for each frame it has run since the state; the guest runs
-// them and says MSG_CAUGHT_UP (4 bytes: the frames it ran) once it has run
-// all it got; MSG_START (4 bytes: k) then says the lockstep's frame 0 is
-// frame k after the state. A guest that did not ask gets MSG_START 0: the
-// host waited at the state's frame. Earlier builds skip all three.
-constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
-constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
-constexpr int NET_ASK_WAIT_MS = 500;     // the guest waits this long for an answer
-constexpr int NET_CATCH_UP_MS = 10000;   // and the host this long for it to catch up
-// In the lockstep each side sends MSG_PING (4 bytes: a token) every
-// NET_PING_MS and answers its partner's with MSG_PONG (8 bytes: the token,
-// then the thousandths of the last NET_PACE_WINDOW_MS it waited for this
-// side's input): the round trip through every relay, and whether the partner
-// waits too. A peer of an earlier build answers none.
-
+// In the lockstep each side sends MSG_PING every NET_PING_MS and answers its
+// partner's with MSG_PONG: the round trip through every relay, and whether
+// the partner waits too. A peer of an earlier build answers none.
 constexpr int NET_RX_SIZE = 65536;
-constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 // A partner whose awaited input has not come this long is gone; other
 // messages do not count, so a peer that only keeps the line alive cannot
 // freeze the game.
@@ -83,36 +47,9 @@ constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 constexpr int NET_PINGS = 128;
-// A guest's hello must be whole within NET_HELLO_DEADLINE_MS. The host reads
-// NET_MAX_PENDING connections and sends their states a piece per frame, so
-// its game never waits for them.
-constexpr int NET_HELLO_DEADLINE_MS = 5000;
-constexpr int NET_MAX_PENDING = 16;
-constexpr int NET_LISTEN_BACKLOG = 16;
-constexpr uint32_t NET_REASON_MAX = 160;
 // Connections told why they close, read until they do (see linger_poll).
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
-
-// A connection on its way in: what adm_victim sees of it, and the rest.
-struct NetPending : AdmPlace {
-  PlatSocket sock = PLAT_NO_SOCKET;
-  uint8_t hello[17];
-  int len;
-  uint32_t deadline;  // for the hello, then for its turn
-  uint8_t* out;       // the whole state message once its turn came (sending)
-  uint32_t out_done;
-  uint32_t out_hash;      // FNV-1a of the state message's payload
-  uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
-  AdmBounds bounds;       // for the state and the confirmation
-  uint32_t delivered_ms;  // when it was delivered
-  uint8_t answer[11];     // the guest's MSG_HAVE_STATE or its first input, then its MSG_CAUGHT_UP
-  int answer_len;
-  bool confirmed;  // it has the state sent: the game is its in the order of the hellos
-  bool taken;      // the game is its: it is catching up
-  uint32_t sent_k;     // of the frames since the state, those sent to it
-  uint32_t taken_ms;   // when it was taken
-};
 
 // Lines of one kind (refused connections, joins), at the rate of
 // BUCKET_LOG_LINES, so that a flood cannot grow the log without bound.
@@ -134,48 +71,40 @@ struct Net {
   int delay;
   uint32_t frame, sent_upto;
   uint32_t remote_upto;  // the frame whose input the partner sends next
-  uint16_t local[256];
-  uint16_t remote[256];
+  uint16_t local[256], remote[256];
   bool have_remote[256];
   uint32_t desyncs, hash_frame;
-  char status[160];
+  char status[176];
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   char wait_status[96];
   int port;
   PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
-  uint32_t my_hash[64], their_hash[64];
-  uint32_t my_hash_frame[64], their_hash_frame[64];
+  uint32_t my_hash[64], their_hash[64], my_hash_frame[64], their_hash_frame[64];
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
   uint32_t last_call_ms;   // the last call of net_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began
-  uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES];
-  uint32_t ran_count;
+  uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool suspect;  // the partner joined with less than a full reserve
   bool pace_held;             // the status names a hold
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
-  uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS];  // the round trips the answers took, and when
+  uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS], rtt_count;  // the round trips the answers took, and when
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
-  uint32_t rtt_count;
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
   uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)
   uint32_t peer_ip, joined_ms;  // the host's partner, and when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
-  // The host's connections whose hello is being read or whose state is on
-  // its way, oldest first.
-  NetPending pend[NET_MAX_PENDING];
+  NetPending pend[NET_MAX_PENDING];  // the host's connections on their way in, oldest first
   int pend_count;
-  // The questions of guests that catch up (on ask_sock, the game's port).
-  PlatSocket ask_sock = PLAT_NO_SOCKET;
-  uint32_t asked_ip[NET_MAX_PENDING], asked_ms[NET_MAX_PENDING];
-  uint16_t asked_port[NET_MAX_PENDING];
+  PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
+  struct { uint32_t ip, ms; } asked[NET_ASKED];  // ms: when (0: none)
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
@@ -185,9 +114,8 @@ struct Net {
   uint32_t held_ms, hold_since_ms;  // the last poll that held it, and since when
   bool asking;      // ask_sock is open
   NetAdmit admit;
-  PlatSocket linger[NET_LINGER];     // told why, closing
-  uint32_t linger_until[NET_LINGER];
-  NetTold linger_told[NET_LINGER];   // a goodbye after a state cut off, once what went is acknowledged
+  // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
+  struct { PlatSocket sock; uint32_t until; NetTold told; } linger[NET_LINGER];
   int linger_count;
   NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
 };
@@ -264,6 +192,8 @@ int net_delay_for(int rtt);
 // The hook the frames a guest catches up with run under (null: the
 // interpreter alone).
 extern CpuExecHook net_frame_hook;
+// Called about once a frame while a join waits, so that the window stays alive (null: nothing).
+extern void (*net_pump)();
 
 // 32-bit FNV-1a over the 131,072 bytes of work RAM.
 uint32_t ram_hash(const uint8_t* ram);

@@ -45,7 +45,10 @@ static void hostGame(char* fail, size_t failSize) {
 // for the Join dialog.
 static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
-  if (!net_join(&g_net, g_netJoin, snes, 10000)) {
+  net_pump = win ? +[] { SDL_PumpEvents(); } : nullptr;  // the window stays alive while the join waits
+  const bool joined = net_join(&g_net, g_netJoin, snes, 10000);
+  net_pump = nullptr;
+  if (!joined) {
     net_join_failure_text(&g_net, g_netJoin, fail, failSize);
     return;
   }

@@ -64,7 +64,8 @@ PlatSocket plat_accept(PlatSocket s);
 // Resolves host and port text to an IPv4 address (host byte order).
 bool plat_resolve(const char* host, const char* port, uint32_t* ip, int* portOut);
 // Non-blocking connect that waits at most timeoutMs until the socket is
-// writable and its pending error (SO_ERROR) is clear.
+// writable and its pending error (SO_ERROR) is clear; ETIMEDOUT then, and a
+// call again on the same socket goes on with the same connection.
 bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs);
 // Sends up to len bytes; *done receives the count sent.
 PlatIo plat_send(PlatSocket s, const void* data, size_t len, size_t* done);

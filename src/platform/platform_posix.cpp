@@ -209,8 +209,9 @@ bool plat_resolve(const char* host, const char* port, uint32_t* ip, int* portOut
 bool plat_connect(PlatSocket s, uint32_t ip, int port, int timeoutMs) {
   if (!plat_set_nonblocking(s, true)) return false;
   sockaddr_in a = makeAddr(ip, port);
-  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
-  if (errno != EINPROGRESS) return false;
+  // Called again on a connection under way: it goes on waiting.
+  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 || errno == EISCONN) return true;
+  if (errno != EINPROGRESS && errno != EALREADY) return false;
   pollfd p{s, POLLOUT, 0};
   const int r = poll_for(&p, timeoutMs);
   if (r == 0) errno = ETIMEDOUT;

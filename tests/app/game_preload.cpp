@@ -1,7 +1,7 @@
 // Preloaded into the game by tests that need what no file system here does.
 //
-// QVZ_TEST_HANG_MARK: the first fsync of a battery file ("qvz3.srm" in its
-// name, the temporary file of a save included) never returns, as on a
+// QVZ_TEST_HANG_MARK: the first fsync of a file of the saves (".srm" in its
+// name: the battery file, a rescue, their temporary files) never returns, as on a
 // network disk that stopped answering. The thread waits with every signal
 // blocked, as a process waits in the kernel for such a disk: a signal
 // handler never runs in it. Before it waits it makes the file the variable
@@ -35,7 +35,7 @@ extern "C" int fsync(int fd) {
   const ssize_t n = readlink(link, name, sizeof name - 1);
   name[n > 0 ? n : 0] = 0;
   const char* mark = getenv("QVZ_TEST_HANG_MARK");
-  if (mark && strstr(name, "qvz3.srm")) {
+  if (mark && strstr(name, ".srm")) {
     if (!getenv("QVZ_TEST_HANG_TAKES_SIGNALS")) {
       sigset_t all;
       sigfillset(&all);

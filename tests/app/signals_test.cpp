@@ -209,28 +209,40 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
   }
 }
 
-// The disk of the battery file stops answering in the save at the end (see
-// game_preload.cpp): quit signals in its first seconds change nothing,
-// as the save may yet finish; one once it has gone on for a while ends the
-// game, which says what is lost. So whether the thread that waits runs no
-// handler (a network disk) or runs them: the signals are taken by a thread
-// of their own.
+// The disk of the saves stops answering in a save (see game_preload.cpp):
+// the one at the end, or one in play (the game's folder removed: the
+// battery RAM goes to a rescue in the home folder at once). Quit signals in
+// its first seconds change nothing, as the save may yet finish; one once it
+// has gone on for a while ends the game, which says what is lost. So whether
+// the thread that waits runs no handler (a network disk) or runs them: the
+// signals are taken by a thread of their own.
 TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
   const struct {
     const char* name;
+    bool inPlay;
     std::vector<std::string> env;
-  } rows[] = {{"a wait that runs no handler", {}},
-              {"a wait that runs handlers", {"QVZ_TEST_HANG_TAKES_SIGNALS=1"}}};
+  } rows[] = {{"the save at the end, a wait that runs no handler", false, {}},
+              {"the save at the end, a wait that runs handlers", false, {"QVZ_TEST_HANG_TAKES_SIGNALS=1"}},
+              {"a save in play", true, {}}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
+    const bool inPlay = r.inPlay;
     Folder f;
-    const std::string srm = putGame(f), mark = f.dir + "hanging";
+    const std::string srm = putGame(f), mark = f.parent + "hanging", home = f.parent + "home/", out = f.parent + "run.txt";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<std::string> env = r.env;
     env.push_back("QVZ_TEST_HANG_MARK=" + mark);
-    const pid_t pid = startGame(f, {"--bot"}, "run.txt", withPreload(env));
-    EXPECT_TRUE(waitForText(f.dir + "run.txt", "Loaded "));
-    kill(pid, SIGTERM);
-    EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(f.dir + "run.txt");
+    env.push_back("HOME=" + home);
+    const pid_t pid = startGame(f, {"--bot"}, "", withPreload(env), outFd);
+    close(outFd);
+    EXPECT_TRUE(waitForText(out, "Loaded "));
+    if (inPlay) {
+      EXPECT_EQ(system(("rm -rf '" + f.dir + "'").c_str()), 0);
+    } else {
+      kill(pid, SIGTERM);
+    }
+    EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(out);
     // The player asks again and again, from the moment the save hangs on.
     const auto hung = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count(); };
@@ -241,27 +253,29 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
       usleep(100000);
     }
     const double took = seconds();
-    const std::string out = readFile(f.dir + "run.txt");
+    const std::string said = readFile(out);
     if (ended != pid) {
       kill(pid, SIGKILL);
       waitpid(pid, &st, 0);
-      ADD_FAILURE() << "still running after " << kWaitSeconds << " s of quit signals\n" << out;
+      ADD_FAILURE() << "still running after " << kWaitSeconds << " s of quit signals\n" << said;
       continue;
     }
-    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << out;
-    EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << out;
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << said;
+    EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << said;
     // The seconds are the game's own count (5 unless it was slow to see the
     // signal).
-    EXPECT_TRUE(has(out, "The game's save had been going on for ")) << out;
+    EXPECT_TRUE(has(said, "The game's save had been going on for ")) << said;
     // Standard output is the same file as the error output here: told once.
-    EXPECT_EQ(out.find("The game's save had been going on for "), out.rfind("The game's save had been going on for "))
-        << out;
-    EXPECT_TRUE(has(out, " s without finishing (does the disk of its files "
-                         "answer?), and the game ended without it at a quit signal.\n"
-                         "What was played since the last save that finished is in no file; what was saved before it is "
-                         "kept.\n"))
-        << out;
-    EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << out;
+    EXPECT_EQ(said.find("The game's save had been going on for "), said.rfind("The game's save had been going on for "))
+        << said;
+    EXPECT_TRUE(has(said, " s without finishing (does the disk of its files "
+                          "answer?), and the game ended without it at a quit signal.\n"
+                          "What was played since the last save that finished is in no file; what was saved before it "
+                          "is kept.\n"))
+        << said;
+    if (!inPlay) {
+      EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << said;
+    }
   }
 }
 

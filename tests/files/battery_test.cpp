@@ -649,8 +649,9 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   ASSERT_EQ(send(guest, hello, sizeof hello, 0), (ssize_t)sizeof hello);
   fcntl(guest, F_SETFL, fcntl(guest, F_GETFL) | O_NONBLOCK);
   std::vector<uint8_t> got;
-  bool guestPlays = false;
-  Net g{};  // zeroed, as a guest's is before it joins
+  bool guestPlays = false, confirmed = false;
+  size_t stateEnd = 0;
+  Net g{};  // as a guest's is before it joins
   sramTick(snes, t);
   std::vector<uint8_t> lastWritten;
   uint8_t value = 1;
@@ -667,13 +668,19 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
       ssize_t n = recv(guest, buf, sizeof buf, 0);
       if (n > 0) got.insert(got.end(), buf, buf + n);
       size_t whole = got.size() >= 5 ? 5 + (size_t)(got[1] | got[2] << 8 | got[3] << 16 | got[4] << 24) : 0;
-      if (whole && got.size() >= whole) {
-        // The whole state: the guest confirms it and starts playing (its
-        // first input goes out).
+      if (!confirmed && whole && got.size() >= whole) {
+        // The whole state: the guest confirms it, as a guest of an earlier
+        // version does (it asks for no catching up) ...
         uint32_t h = fnv1a32(got.data() + 5, whole - 5);
         uint8_t have[9] = {MSG_HAVE_STATE, 4, 0, 0, 0};
         for (int i = 0; i < 4; i++) have[5 + i] = (uint8_t)(h >> (8 * i));
         ASSERT_EQ(send(guest, have, sizeof have, 0), (ssize_t)sizeof have);
+        confirmed = true;
+        stateEnd = whole;
+      }
+      if (confirmed && got.size() >= stateEnd + 5 && got[stateEnd] == MSG_JOINED) {
+        // ... and starts playing once the host has taken it (its first
+        // input goes out).
         net_begin_lockstep(&g, guest, false, got[5]);
         uint16_t p1, p2;
         net_next_frame(&g, 0, &p1, &p2);

@@ -85,6 +85,7 @@ inline std::vector<uint8_t> question(int answerPort, uint32_t rom = kRom) {
 // A small generator of its own, so that a seed means the same run anywhere.
 struct Rng {
   uint64_t s;
+  bool rateFirst = false;  // a line's rate drawn before its delay
   explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
   uint32_t next() {
     s ^= s << 13;
@@ -518,7 +519,7 @@ struct Guest {
       while (line.takeDatagram(&d))
         answered = answered || (d.size() == 12 && memcmp(d.data(), "QVZ3CAN!", 8) == 0 && get32(&d[8]) == kRom);
       if (!answered && g_now - askedAt < static_cast<uint32_t>(NET_ASK_WAIT_MS)) {
-        if (g_now - lastAsk >= 250) line.sendDatagram(question(line.udpPort)), lastAsk = g_now;
+        if (g_now - lastAsk >= 100) line.sendDatagram(question(line.udpPort)), lastAsk = g_now;
         return;
       }
       openConnection();
@@ -564,6 +565,8 @@ struct Guest {
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(stateCopy.data(), stateCopy.size()) ^ (plan.confirm == CONFIRM_WRONG ? 1 : 0));
     line.write(wireMsg(MSG_HAVE_STATE, have));
+    // This build's guest whose question had no answer says it catches up.
+    if (thisBuild() && !answered) line.write(wireMsg(MSG_CATCH_ME_UP));
     stateLen = 0;  // said
   }
   void stepConfirming() {
@@ -574,8 +577,7 @@ struct Guest {
       if (type == MSG_BYE) return finish(byeText(p.data(), static_cast<uint32_t>(p.size())));
       if (type == MSG_JOINED && p.empty()) {
         if (!thisBuild()) return beginLockstep();
-        phase = CATCHING;
-        deadline = g_now + NET_CATCH_UP_MS;
+        phase = CATCHING;  // within the join's one wait
         return stepCatching();
       }
       return finish("(not a game)");
@@ -870,11 +872,12 @@ inline Verdict play(Trial run) {
     if (v.friendCharged) fail("the friend's address was charged");
   }
   // An honest guest alone costs the host's game 1% where its question is
-  // answered, and no more than the game's waits (4 s) where it is not (the
-  // passes' rounding: 2 frames).
+  // answered, and no more than the game's waits where it is not: 4 s and
+  // what comes back while they are spent, 1 ms in 15 (the passes' rounding:
+  // 2 frames).
   const Shape& on = run.friendPlan.line;
   const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
-  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4 * 60) + 2;
+  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4000 * 15 / 14 * 60 / 1000) + 2;
   if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
     fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
   if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&

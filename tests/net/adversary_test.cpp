@@ -25,14 +25,9 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "OneStrangerOfThisBuildHoldsTheOnlyPlace",
-    "FortyStrangersOfThisBuildHoldTheOnlyPlace",
     "FortyAddressesReadTheStateSlowlyAndNeverConfirm",
-    "FloodedQuestionsFrom64AddressesAndAFriendOn256kbit",
-    "AForgedQuestionEvery3sFromAnEarlierFriendsAddress",
     "AFriendOn280kbitBehindARelayAfterASilentStranger",
     "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
-    "AloneOn256kbitWithNoDatagram",
     "AloneBehindABufferingRelayOfTheConnectionOnlyOn256kbit",
     "Drawn6",
     "Drawn35",
@@ -50,7 +45,7 @@ Plan stranger(uint32_t ips = 1) {
   return p;
 }
 
-Trial drawn(uint64_t seed);
+Trial drawn(uint64_t seed, bool rateFirst = false);
 
 struct Case {
   const char* name;
@@ -188,6 +183,7 @@ const Case kCases[] = {
     {"Drawn6", [](Trial& t) { t = drawn(6); }},
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
     {"Drawn35", [](Trial& t) { t = drawn(35); }},
+    {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -209,7 +205,14 @@ class AdversaryCase : public ::testing::TestWithParam<Case> {};
 
 Shape honestLine(Rng& r) {
   static const uint32_t kRates[] = {256, 512, 1000, 4000, 0};
-  Shape s = kbits(kRates[r.below(5)], r.in(1, 150));
+  // Drawn one after the other: as the arguments of one call their order
+  // would be the compiler's. The kept runs drew the delay first; one drawn
+  // the other way round is a case of its own.
+  uint32_t rate = 0, delay = 0;
+  if (r.rateFirst) rate = kRates[r.below(5)];
+  delay = r.in(1, 150);
+  if (!r.rateFirst) rate = kRates[r.below(5)];
+  Shape s = kbits(rate, delay);
   s.lossPct = r.chance(25) ? r.in(10, 50) : 0;
   s.datagrams = !r.chance(20);
   s.relay = r.chance(20);
@@ -252,8 +255,9 @@ Plan drawnStranger(Rng& r) {
 // A run drawn from a seed: up to four kinds of strangers (each may come
 // again and again, from many addresses), a flood or a forged question now
 // and then, and a friend on an honest line.
-Trial drawn(uint64_t seed) {
+Trial drawn(uint64_t seed, bool rateFirst) {
   Rng r(seed);
+  r.rateFirst = rateFirst;
   Trial t;
   t.seed = seed;
   const uint32_t kinds = r.in(1, 4);

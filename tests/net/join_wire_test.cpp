@@ -39,6 +39,16 @@ struct WireGuest {
     plat_set_nonblocking(tcp, true);
     if (hello) send(helloMsg());
   }
+  // A connection with a receive buffer of 4 KiB, and its hello: what it does
+  // not read holds the host's state back.
+  void connectNarrow(int hostPort) {
+    int rcv = 4096;
+    tcp = plat_tcp_socket();
+    setsockopt(tcp, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
+    EXPECT_TRUE(plat_bind(tcp, ip, 0));
+    EXPECT_TRUE(plat_connect(tcp, kHostIp, hostPort, 1000));
+    send(helloMsg());
+  }
   void send(const std::vector<uint8_t>& m) {
     size_t done = 0;
     EXPECT_EQ(plat_send(tcp, m.data(), m.size(), &done), PLAT_IO_OK);
@@ -204,12 +214,7 @@ TEST(JoinWire, TheGamesWaitsForGuestsAre4sFullAndComeBack1msEvery15ms) {
   // state until the time for waits is spent.
   auto holdFor = [&](uint32_t from, uint32_t* began) {
     WireGuest g(from);
-    int rcv = 4096;
-    g.tcp = plat_tcp_socket();
-    setsockopt(g.tcp, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
-    EXPECT_TRUE(plat_bind(g.tcp, from, 0));
-    EXPECT_TRUE(plat_connect(g.tcp, kHostIp, h.port, 1000));
-    g.send(helloMsg());
+    g.connectNarrow(h.port);
     uint32_t start = 0, end = 0;
     for (int pass = 0; pass < 2000 && !end; pass++) {
       g_now += 10;
@@ -251,12 +256,7 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
       // The game's waits spent first, on a guest that reads nothing: an
       // earlier build's turn then waits for them to come back.
       WireGuest spender(0x7F000B05);
-      int rcv = 4096;
-      spender.tcp = plat_tcp_socket();
-      setsockopt(spender.tcp, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
-      EXPECT_TRUE(plat_bind(spender.tcp, spender.ip, 0));
-      EXPECT_TRUE(plat_connect(spender.tcp, kHostIp, h.port, 1000));
-      spender.send(helloMsg());
+      spender.connectNarrow(h.port);
       pass(2);
       for (int k = 0; k < 1000 && net_host_holds(h.n); k++) pass();
     }
@@ -290,4 +290,150 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
     EXPECT_EQ(m.back().first, MSG_BYE) << out;
     EXPECT_EQ(text(m.back().second), kAnotherJoined) << out;
   }
+}
+
+namespace {
+
+bool hasMessage(const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& m, uint8_t type) {
+  return std::any_of(m.begin(), m.end(), [type](const auto& e) { return e.first == type; });
+}
+
+const std::string kEarlier =
+    "the host dropped this player before the game began (an earlier version of the game, which cannot catch up, on "
+    "a line the game could not wait for)";
+
+}  // namespace
+
+// A guest that did not ask, on a line too slow for the game's waits: the
+// game waits for its state while they last, then runs on. One that says it
+// catches up with its confirmation is caught up and plays; one of an
+// earlier build (a confirmation alone, or its first input) is told why it
+// cannot get in, before any word that it joined, at no cost to its address.
+TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatSaysItCatchesUpGetsInAndAnEarlierOneIsToldWhy) {
+  enum Answer { SAYS_IT_CATCHES_UP, CONFIRMS_ONLY, FIRST_INPUT };
+  for (const Answer answer : {SAYS_IT_CATCHES_UP, CONFIRMS_ONLY, FIRST_INPUT}) {
+    SCOPED_TRACE(answer);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000C02);
+    g.connectNarrow(h.port);
+    plat_set_nonblocking(g.tcp, true);
+    size_t after = 0;
+    bool confirmed = false, said = false;
+    uint32_t upto = 0, frames = 0, heldMs = 0, ranOn = 0;
+    for (int pass = 0; pass < 3000 && !g.closed && h.n->state != NET_PLAYING; pass++) {
+      g_now += 17;
+      const bool ran = h.frame();
+      if (!confirmed) heldMs += ran ? 0 : 17, ranOn += ran && heldMs;
+      // 600 bytes a pass until the state is whole: about 35 KB/s.
+      uint8_t buf[600];
+      size_t got = 0;
+      if (plat_recv(g.tcp, buf, confirmed ? 0 : sizeof buf, &got) == PLAT_IO_OK) g.in.insert(g.in.end(), buf, buf + got);
+      if (confirmed) g.read();
+      if (!confirmed && !g.state().empty()) {
+        after = 5 + g.state().size();
+        std::vector<uint8_t> have(4), m;
+        put32(have.data(), fnv1a32(g.state().data(), g.state().size()));
+        m = answer == FIRST_INPUT ? inputMsg(3) : wireMsg(MSG_HAVE_STATE, have);
+        if (answer == SAYS_IT_CATCHES_UP) m.insert(m.end(), {MSG_CATCH_ME_UP, 0, 0, 0, 0});
+        g.send(m);
+        confirmed = true;
+      }
+      frames = 0;
+      for (const auto& m : g.messages(after))
+        if (m.first == MSG_CATCH_UP && m.second.size() == 12) frames++, upto = get32(&m.second[8]);
+      if (!said && frames && frames == upto) g.send(u32Msg(MSG_CAUGHT_UP, frames)), said = true;
+    }
+    g.read();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto m = g.messages(after);
+    ASSERT_TRUE(confirmed) << "its state never came\n" << out;
+    // The game waited as long as the waits last, then ran on.
+    EXPECT_GE(heldMs, 3900u) << out;
+    EXPECT_LE(heldMs, 4300u) << out;
+    EXPECT_GT(ranOn, 30u) << out;
+    if (answer == SAYS_IT_CATCHES_UP) {
+      EXPECT_EQ(h.n->state, NET_PLAYING) << out;
+      EXPECT_TRUE(hasMessage(m, MSG_CATCH_UP)) << out;
+    } else {
+      EXPECT_NE(h.n->state, NET_PLAYING) << out;
+      EXPECT_FALSE(hasMessage(m, MSG_JOINED)) << out;
+      ASSERT_FALSE(m.empty()) << out;
+      EXPECT_EQ(m.back().first, MSG_BYE) << out;
+      EXPECT_EQ(text(m.back().second), kEarlier) << out;
+      EXPECT_NE(adm_standing(adm_peer(&h.n->admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
+    }
+  }
+}
+
+// A question from the address of a friend of an earlier build (a second
+// player behind its NAT, or a forged one) spares the friend the wait, and
+// the friend cannot catch up: it is dropped, told why. Its address's
+// questions then count for nothing, so at its next try, asked for again,
+// the game waits for it and it plays.
+TEST(JoinWire, AnEarlierGuestBehindAnAddressThatAskedIsDroppedOnceThenWaitedFor) {
+  testing::internal::CaptureStdout();
+  Host h;
+  std::vector<std::string> told;
+  for (int attempt = 0; attempt < 2 && h.n->state != NET_PLAYING; attempt++) {
+    WireGuest asker(0x7F000C03), g(0x7F000C03);
+    asker.ask(h.port);
+    g_now += 17, h.frame();
+    g.connect(h.port);
+    bool confirmed = false, joined = false;
+    size_t after = 0;
+    for (int pass = 0; pass < 3000 && !g.closed && h.n->state != NET_PLAYING; pass++) {
+      g_now += 17, h.frame();
+      g.read();
+      if (!confirmed && !g.state().empty()) g.confirm(), confirmed = true, after = 5 + g.state().size();
+      // Taken in, it begins its lockstep: its first input.
+      if (confirmed && !joined && hasMessage(g.messages(after), MSG_JOINED)) g.send(inputMsg(3)), joined = true;
+    }
+    g.read();
+    const auto m = g.messages(after);
+    told.push_back(!m.empty() && m.back().first == MSG_BYE ? text(m.back().second) : "");
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(told.size(), 2u) << out;
+  EXPECT_EQ(told[0], kEarlier) << out;
+  EXPECT_EQ(h.n->state, NET_PLAYING) << "dropped again: " << told[1] << "\n" << out;
+}
+
+// The host keeps one question an address, NET_ASKED in all, each for its
+// time: as many other addresses as it keeps push none out, and a question
+// that finds every entry held is neither kept nor answered.
+TEST(JoinWire, QuestionsAreKeptOneAnAddressAndNoFloodPushesOneOut) {
+  testing::internal::CaptureStdout();
+  Host h;
+  WireGuest friendG(0x7F000D01);
+  // The friend asks again from other ports: still one entry.
+  std::vector<PlatSocket> ports(4);
+  for (PlatSocket& s : ports) {
+    s = plat_udp_socket();
+    EXPECT_TRUE(plat_bind(s, friendG.ip, 0));
+    const std::vector<uint8_t> q = question(plat_local_port(s));
+    EXPECT_TRUE(plat_sendto(s, q.data(), q.size(), kHostIp, h.port));
+  }
+  friendG.ask(h.port);
+  g_now += 17, h.frame();
+  std::vector<std::unique_ptr<WireGuest>> flood;
+  for (uint32_t i = 0; i < NET_ASKED; i++) {
+    flood.push_back(std::make_unique<WireGuest>(0x7F000E00 + i));
+    for (int k = 0; k < 3; k++) flood.back()->ask(h.port);
+    g_now += 1, h.frame();
+  }
+  for (uint32_t i = 0; i < NET_ASKED; i++) {
+    uint8_t d[64];
+    size_t got = 0;
+    uint32_t sender = 0;
+    EXPECT_EQ(plat_recvfrom(flood[i]->udp, d, sizeof d, &got, &sender), i < NET_ASKED - 1) << i;
+  }
+  friendG.connect(h.port);
+  bool held = false;
+  for (int pass = 0; pass < 300 && friendG.state().empty(); pass++)
+    g_now += 17, h.frame(), held = held || net_host_holds(h.n), friendG.read();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(friendG.state().empty()) << out;
+  EXPECT_FALSE(held) << "the friend's question was pushed out\n" << out;
+  for (PlatSocket s : ports) plat_close(s);
 }

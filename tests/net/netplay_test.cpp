@@ -70,6 +70,28 @@ PlatSocket listenAnyPort(int* port) {
 
 std::string loopbackAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
 
+// A host's datagram socket on the game's port, for the guests' questions.
+PlatSocket questionSocket(int port) {
+  PlatSocket us = plat_udp_socket();
+  EXPECT_TRUE(plat_bind(us, 0x7F000001, port));
+  plat_set_nonblocking(us, true);
+  return us;
+}
+
+// The connection that comes to ls within 5 s (or none), each question on us
+// answered meanwhile as a host of this build does when `answers`.
+PlatSocket acceptAnswering(PlatSocket ls, PlatSocket us, bool answers) {
+  for (int i = 0; i < 5000; i++) {
+    uint8_t q[32];
+    size_t got = 0;
+    uint32_t from = 0;
+    if (answers && plat_recvfrom(us, q, sizeof q, &got, &from) && got == 14)
+      q[7] = '!', plat_sendto(us, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+    if (plat_wait_readable(ls, 1)) return plat_accept(ls);
+  }
+  return PLAT_NO_SOCKET;
+}
+
 // The end of a guest's line when its game goes on alone: that play is not kept.
 const std::string kGuestAlone = " - continuing single-player; this play is not saved (the game is the host's)\n";
 
@@ -342,23 +364,37 @@ TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
   EXPECT_EQ(p1, 0x0123);
 }
 
-TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
-  // A real TCP connection: the partner says goodbye and closes with a reset
-  // (what a process that ends with unread data does). The goodbye is read
-  // before the reset counts.
+namespace {
+
+// A guest's lockstep on a real TCP connection from the loopback address;
+// *partner: the host's end (blocking), with a receive buffer of that size (0:
+// the system's). The log is captured from here.
+Net* guestOnTcp(PlatSocket* partner, int receiveBuffer = 0) {
   int port = 0;
   PlatSocket ls = listenAnyPort(&port);
-  PlatSocket a = plat_tcp_socket();
-  ASSERT_TRUE(plat_connect(a, 0x7F000001, port, 1000));
+  *partner = plat_tcp_socket();
+  if (receiveBuffer) setsockopt(*partner, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  EXPECT_TRUE(plat_connect(*partner, 0x7F000001, port, 1000));
   plat_wait_readable(ls, 1000);
-  PlatSocket b = plat_accept(ls);
-  ASSERT_NE(b, PLAT_NO_SOCKET);
+  PlatSocket mine = plat_accept(ls);
+  EXPECT_NE(mine, PLAT_NO_SOCKET);
   plat_close(ls);
   Net* n = new Net{};
   n->listen_sock = PLAT_NO_SOCKET;
   testing::internal::CaptureStdout();
-  net_begin_lockstep(n, b, false, 2);
-  plat_set_nonblocking(a, false);
+  net_begin_lockstep(n, mine, false, 2);
+  plat_set_nonblocking(*partner, false);
+  return n;
+}
+
+}  // namespace
+
+TEST(Netplay, GoodbyeBeforeAResetIsALeaveNotANetworkError) {
+  // A real TCP connection: the partner says goodbye and closes with a reset
+  // (what a process that ends with unread data does). The goodbye is read
+  // before the reset counts.
+  PlatSocket a = PLAT_NO_SOCKET;
+  Net* n = guestOnTcp(&a);
   sendBytes(a, inputMsg(2, 0));
   sendBytes(a, message(MSG_BYE, {}));
   linger hard{1, 0};
@@ -380,21 +416,9 @@ TEST(Netplay, ALeavingSideReadsThePartnersBytesUntilItsGoodbyeIsThrough) {
   // itself for a while, so the goodbye waits in this side's queue: a close
   // then would reset the connection and drop it. The partner reads the
   // goodbye and then the end, never a reset.
-  int port = 0;
-  PlatSocket ls = listenAnyPort(&port);
-  PlatSocket partner = plat_tcp_socket();
-  int small = 4096;
-  setsockopt(partner, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  ASSERT_TRUE(plat_connect(partner, 0x7F000001, port, 1000));
-  plat_wait_readable(ls, 1000);
-  PlatSocket mine = plat_accept(ls);
-  ASSERT_NE(mine, PLAT_NO_SOCKET);
-  plat_close(ls);
-  Net* n = new Net{};
-  n->listen_sock = PLAT_NO_SOCKET;
-  testing::internal::CaptureStdout();
-  net_begin_lockstep(n, mine, false, 2);
-  plat_set_nonblocking(partner, false);
+  PlatSocket partner = PLAT_NO_SOCKET;
+  Net* n = guestOnTcp(&partner, 4096);
+  const PlatSocket mine = n->sock;
   sendBytes(partner, inputMsg(2, 0));
   // Fill the way to the partner with hashes of frame 0, which it skips.
   std::vector<uint8_t> hashes;
@@ -1079,58 +1103,75 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
 // A guest whose state is on its way when the game goes to one whose hello
 // came first hears why after the part that went, and never a whole state.
 TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
-  testing::internal::CaptureStdout();
-  PlatSocket first = connectRaw();
-  sendBytes(first, hello("QVZ3NET1", 0x12345678));
-  for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-  ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
-  NonReader cut;
-  ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
-  for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-  ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
-  ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
-  // The first reads its state and confirms it: the game is its.
-  plat_set_nonblocking(first, true);
-  std::vector<uint8_t> in;
-  for (uint32_t t0 = plat_ticks(); n->state != NET_PLAYING && plat_ticks() - t0 < 10000; plat_sleep(1)) {
-    net_host_poll(n, snes);
-    uint8_t buf[65536];
-    size_t got = 0;
-    const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
-    if (whole && in.size() >= whole) {
-      std::vector<uint8_t> have(4);
-      put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
-      sendBytes(first, message(MSG_HAVE_STATE, have));
-      in.clear();
-    } else if (plat_recv(first, buf, sizeof buf, &got) == PLAT_IO_OK) {
-      in.insert(in.end(), buf, buf + got);
-    }
-  }
-  ASSERT_EQ(n->state, NET_PLAYING) << "the first guest was not taken in within 10 s";
-  // The second reads all that comes until the host closes it.
-  plat_set_nonblocking(cut.s, true);
-  std::vector<uint8_t> heard;
-  bool closed = false;
-  for (uint32_t t0 = plat_ticks(); !closed && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+  // The host plays on (its first guest, silent, is dropped in a while).
+  auto hostPass = [&] {
     uint16_t p1, p2;
-    net_next_frame(n, 0, &p1, &p2);
-    uint8_t buf[4096];
-    size_t got = 0;
-    const PlatIo r = plat_recv(cut.s, buf, sizeof buf, &got);
-    heard.insert(heard.end(), buf, buf + (r == PLAT_IO_OK ? got : 0));
-    closed = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || (r == PLAT_IO_OK && !got);
+    if (n->state != NET_PLAYING || !net_next_frame(n, 0, &p1, &p2)) net_host_poll(n, snes);
+  };
+  for (uint32_t readAfterMs : {0u, NET_LINGER_MS + 1000}) {
+    SCOPED_TRACE(readAfterMs);
+    if (readAfterMs) {
+      net_close(n);
+      ASSERT_TRUE(net_host_listen(n, 0, 3));
+      kPort = n->port;
+    }
+    testing::internal::CaptureStdout();
+    PlatSocket first = connectRaw();
+    sendBytes(first, hello("QVZ3NET1", 0x12345678));
+    for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
+    NonReader cut;
+    ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
+    for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
+    ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
+    // The first reads its state and confirms it: the game is its.
+    plat_set_nonblocking(first, true);
+    std::vector<uint8_t> in;
+    for (uint32_t t0 = plat_ticks(); n->state != NET_PLAYING && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      net_host_poll(n, snes);
+      uint8_t buf[65536];
+      size_t got = 0;
+      const size_t whole = in.size() >= 5 ? 5 + (in[1] | in[2] << 8 | in[3] << 16 | size_t(in[4]) << 24) : 0;
+      if (whole && in.size() >= whole) {
+        std::vector<uint8_t> have(4);
+        put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
+        sendBytes(first, message(MSG_HAVE_STATE, have));
+        in.clear();
+      } else if (plat_recv(first, buf, sizeof buf, &got) == PLAT_IO_OK) {
+        in.insert(in.end(), buf, buf + got);
+      }
+    }
+    ASSERT_EQ(n->state, NET_PLAYING) << "the first guest was not taken in within 10 s";
+    // The second reads all that comes until the host closes it: at once, or
+    // after longer than a goodbye lingers (a slow line's part of the state
+    // still on its way).
+    for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < readAfterMs; plat_sleep(1)) {
+      hostPass();
+    }
+    plat_set_nonblocking(cut.s, true);
+    std::vector<uint8_t> heard;
+    bool closed = false;
+    for (uint32_t t0 = plat_ticks(); !closed && plat_ticks() - t0 < 10000; plat_sleep(1)) {
+      hostPass();
+      uint8_t buf[4096];
+      size_t got = 0;
+      const PlatIo r = plat_recv(cut.s, buf, sizeof buf, &got);
+      heard.insert(heard.end(), buf, buf + (r == PLAT_IO_OK ? got : 0));
+      closed = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || (r == PLAT_IO_OK && !got);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(closed) << "the host did not close the guest it cut off within 10 s";
+    ASSERT_GE(heard.size(), 5u);
+    const std::string words = "another player joined the host first";
+    std::vector<uint8_t> bye = message(MSG_BYE, std::vector<uint8_t>(words.begin(), words.end()));
+    EXPECT_EQ(heard[0], MSG_STATE);
+    EXPECT_LT(heard.size(), 5 + (heard[1] | heard[2] << 8 | heard[3] << 16 | size_t(heard[4]) << 24)) << "a whole state";
+    ASSERT_GT(heard.size(), bye.size());
+    EXPECT_EQ(std::vector<uint8_t>(heard.end() - bye.size(), heard.end()), bye) << "no goodbye after the part that went";
+    plat_close(first);
+    cut.hangUp();
   }
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(closed) << "the host did not close the guest it cut off within 10 s";
-  ASSERT_GE(heard.size(), 5u);
-  const std::string words = "another player joined the host first";
-  std::vector<uint8_t> bye = message(MSG_BYE, std::vector<uint8_t>(words.begin(), words.end()));
-  EXPECT_EQ(heard[0], MSG_STATE);
-  EXPECT_LT(heard.size(), 5 + (heard[1] | heard[2] << 8 | heard[3] << 16 | size_t(heard[4]) << 24)) << "a whole state";
-  ASSERT_GT(heard.size(), bye.size());
-  EXPECT_EQ(std::vector<uint8_t>(heard.end() - bye.size(), heard.end()), bye) << "no goodbye after the part that went";
-  plat_close(first);
-  cut.hangUp();
 }
 
 // Two guests behind one address: one of this build asks, and one of an
@@ -1179,7 +1220,9 @@ TEST_F(Hosting, AnEarlierGuestTakenForOneThatAskedIsDroppedAtNoCost) {
     if (!(playing = net_host_poll(n, snes)) && !net_host_holds(n)) snes_runFrame(snes);
   guest.join();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("online: dropped a connection (it did not take the game in time)"), std::string::npos) << out;
+  EXPECT_NE(out.find("online: dropped a connection (an earlier version of the game, which cannot catch up"),
+            std::string::npos)
+      << out;
   ASSERT_TRUE(ok) << g->status << "\n" << out;
   ASSERT_TRUE(playing) << out;
   std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
@@ -1570,6 +1613,20 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
       {"cut off, words unknown", cutThen("go away"), "the connection was cut off before the whole game had arrived"},
       {"another message", message(MSG_INPUT, std::vector<uint8_t>(6, 0)),
        "the host answered with something that is not a game of Quillmoor 3"},
+      // Taken in, and then a length no message of the join has.
+      {"an absurd length", [] {
+         Snes* host = newMachine();
+         std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+         payload[0] = 2;
+         snes_saveState(host, payload.data() + 1);
+         snes_free(host);
+         std::vector<uint8_t> r = message(MSG_STATE, payload), joined = message(MSG_JOINED, {}), huge(5, 0);
+         huge[0] = MSG_CATCH_UP;
+         put32(huge.data() + 1, 0x7FFFFFF0);
+         r.insert(r.end(), joined.begin(), joined.end());
+         r.insert(r.end(), huge.begin(), huge.end());
+         return r;
+       }(), "the host answered with something that is not a game of Quillmoor 3"},
   };
   for (const Case& c : cases) {
     const RefusedJoin r = joinRefusedBy(c.reply, c.what);
@@ -1596,6 +1653,10 @@ TEST(NetJoin, AFailedJoinIsToldInThePlainTextAndAnyOtherReasonBesideIt) {
       {"in a game with another", bye("the host is in a game with another player"),
        "(the host is in a game with another player)"},
       {"cut off", cutOff, "(the connection was cut off before the whole game had arrived)"},
+      // The host sees only its own side: the slow line may be either.
+      {"a line too slow", bye("the host dropped this player before the game began (the host's line is too slow for the game's state)"),
+       "(the host dropped this player before the game began (the host's line is too slow for the game's state))\n"
+       "The slow line may be this PC's as well as the host's."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1929,6 +1990,8 @@ TEST_F(Hosting, AGuestOfAnEarlierBuildIsWaitedForAndBothStartFromTheStateSent) {
   EXPECT_LE(download.frames, 1u) << "the host's game ran on from the state sent";
   EXPECT_GT(download.held, 0u);
   EXPECT_NE(strstr(n->status, "the game waits while player 2 takes it"), nullptr) << n->status;
+  // With the ways out every title of a wait names.
+  EXPECT_NE(strstr(n->status, " s), Esc quits, Multiplayer > Leave and play offline"), nullptr) << n->status;
   Snes* guest = newMachine();
   ASSERT_TRUE(snes_loadState(guest, payload.data() + 1, static_cast<int>(payload.size() - 1)));
   std::vector<uint8_t> have(4);
@@ -2670,6 +2733,20 @@ RawGuest realGuest() {
   return g;
 }
 
+// One stranger that comes from forty addresses in turn, of this build or an
+// earlier one, and then plays at `fps` (PLAY) or falls silent.
+std::function<void(std::vector<RawGuest>&, size_t)> fortyAddresses(uint32_t from, bool thisBuild, RawGuest::Then then,
+                                                                  uint32_t fps) {
+  return [=](std::vector<RawGuest>& a, size_t) {
+    a.resize(1);
+    a[0].from = from;
+    a[0].fromCount = 40;
+    a[0].catchUp = thisBuild;
+    a[0].then = then;
+    a[0].playFps = fps;
+  };
+}
+
 const Attack kAttacks[] = {
     {"FortyAddressesConfirmThenFallSilent",
      [](std::vector<RawGuest>& a, size_t) {
@@ -2742,30 +2819,9 @@ const Attack kAttacks[] = {
        a[0].dripMs = 310;
      }},
     // Inside the slow rule and every input's bound, from forty addresses.
-    {"FortyAddressesSendFiveInputsASecond",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001000;
-       a[0].fromCount = 40;
-       a[0].then = RawGuest::PLAY;
-       a[0].playFps = 5;
-     }},
-    {"FortyAddressesOfThisBuildSendFiveInputsASecond",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001100;
-       a[0].fromCount = 40;
-       a[0].catchUp = true;
-       a[0].then = RawGuest::PLAY;
-       a[0].playFps = 5;
-     }},
-    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp",
-     [](std::vector<RawGuest>& a, size_t) {
-       a.resize(1);
-       a[0].from = 0x7F001200;
-       a[0].fromCount = 40;
-       a[0].catchUp = true;
-     }},
+    {"FortyAddressesSendFiveInputsASecond", fortyAddresses(0x7F001000, false, RawGuest::PLAY, 5)},
+    {"FortyAddressesOfThisBuildSendFiveInputsASecond", fortyAddresses(0x7F001100, true, RawGuest::PLAY, 5)},
+    {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp", fortyAddresses(0x7F001200, true, RawGuest::SILENT, 0)},
 };
 
 // ctest shows a case by its name.
@@ -3952,6 +4008,80 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
 // game 9 s and 10.5 s in and never start it (the guest waits for the start
 // until its whole wait ends: another guest may have gone first). Each failed join names the seconds it really waited, stop and
 // all, not the bound it waited for.
+namespace {
+
+// A host by hand, a step each time the joining guest pumps its window, on
+// the test's clock: it sends the state over `stateMs` after the hello, takes
+// the guest in, and then sends frames to catch up with, always more to come
+// and never the start.
+struct SlowHost {
+  PlatSocket ls, c = PLAT_NO_SOCKET;
+  std::vector<uint8_t> state, out;
+  uint32_t stateMs, at = 0, pumps = 0, k = 0;
+  size_t given = 0;
+  static inline SlowHost* running = nullptr;
+  static void pump() { running->step(); }
+  void step() {
+    FakeClock::now += kPassMs;
+    pumps++;
+    if (c == PLAT_NO_SOCKET && (c = plat_accept(ls)) != PLAT_NO_SOCKET) plat_set_nonblocking(c, true), at = FakeClock::now;
+    if (c == PLAT_NO_SOCKET) return;
+    uint8_t sink[256];
+    for (size_t got = 0; plat_recv(c, sink, sizeof sink, &got) == PLAT_IO_OK && got;) {
+    }
+    // The state's share of the time so far, then one frame a step.
+    const size_t due = std::min<size_t>(state.size(), uint64_t(state.size()) * (FakeClock::now - at) / stateMs);
+    out.insert(out.end(), state.begin() + static_cast<long>(given), state.begin() + static_cast<long>(due));
+    given = due;
+    if (given == state.size()) {
+      const std::vector<uint8_t> m = k++ ? [this] {
+        std::vector<uint8_t> p(12);
+        put32(p.data(), k - 2);
+        put32(p.data() + 8, k + 1000);
+        return message(MSG_CATCH_UP, p);
+      }() : message(MSG_JOINED, {});
+      out.insert(out.end(), m.begin(), m.end());
+    }
+    size_t done = 0;
+    if (!out.empty() && plat_send(c, out.data(), out.size(), &done) == PLAT_IO_OK) out.erase(out.begin(), out.begin() + static_cast<long>(done));
+  }
+};
+
+}  // namespace
+
+TEST(NetJoin, AWholeJoinCatchingUpIncludedEndsWithinTheConnectTimePlus15sAndKeepsTheWindowAlive) {
+  FakeClock clock;
+  Snes* host = newMachine();
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  int port = 0;
+  SlowHost h{listenAnyPort(&port), PLAT_NO_SOCKET, message(MSG_STATE, payload), {}, 13000};
+  plat_set_nonblocking(h.ls, true);
+  SlowHost::running = &h;
+  net_pump = SlowHost::pump;
+  Snes* guest = newMachine();
+  Net* g = new Net{};
+  testing::internal::CaptureStdout();
+  const uint32_t t0 = FakeClock::now;
+  EXPECT_FALSE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+  const uint32_t ms = FakeClock::now - t0;
+  const std::string out = testing::internal::GetCapturedStdout();
+  net_pump = nullptr;
+  EXPECT_GT(h.k, 100u) << "it did not catch up\n" << out;
+  EXPECT_NE(out.find("online: the host did not start the game within 15 seconds\n"), std::string::npos) << out;
+  EXPECT_LE(ms, 2000u + NET_STATE_WAIT_MS + 2 * kPassMs) << out;
+  EXPECT_GE(ms, static_cast<uint32_t>(NET_STATE_WAIT_MS)) << out;
+  // A frame at a time all through.
+  EXPECT_GE(h.pumps, ms / kPassMs - 2);
+  plat_close(h.c);
+  plat_close(h.ls);
+  net_close(g);
+  delete g;
+  snes_free(guest);
+  snes_free(host);
+}
+
 TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
   Snes* host = newMachine();
   std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
@@ -4923,11 +5053,11 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
   for (bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "dropped while it catches up" : "caught up");
     int port = 0;
-    PlatSocket ls = listenAnyPort(&port);
+    // A host that catches the guest up heard its question, and answered it.
+    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
     std::atomic<bool> done{false};
     std::thread fake([&] {
-      plat_wait_readable(ls, 5000);
-      PlatSocket c = plat_accept(ls);
+      PlatSocket c = acceptAnswering(ls, us, true);
       if (c == PLAT_NO_SOCKET) return;
       plat_set_nonblocking(c, false);
       plat_set_recv_timeout(c, 3000);
@@ -4967,6 +5097,7 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
     done = true;
     fake.join();
     plat_close(ls);
+    plat_close(us);
     EXPECT_EQ(joined, !dropped) << out;
     if (dropped) {
       EXPECT_STREQ(g->status, "the host dropped this player before the game began (it did not take the game in time)");
@@ -5004,4 +5135,65 @@ TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
   EXPECT_EQ(stranger.joined, 0) << out;
   EXPECT_EQ(friendly.joined, 1) << out;
   EXPECT_FALSE(r.back);
+}
+
+// A guest whose question had no answer says it catches up, with its
+// confirmation and nothing between: a host of this build that did not hear
+// the question hears it so, and any other skips it. One answered says no
+// more: a host of the build before this one takes its next bytes after the
+// confirmation for its word that it caught up.
+TEST(NetJoin, AGuestWhoseQuestionHadNoAnswerSaysItCatchesUpWithItsConfirmation) {
+  Snes* host = newMachine();
+  snes_runFrame(host);
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "answered" : "no answer");
+    int port = 0;
+    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
+    std::vector<uint8_t> said;  // the guest's bytes after its hello
+    std::thread fake([&] {
+      PlatSocket c = acceptAnswering(ls, us, answers);
+      if (c == PLAT_NO_SOCKET) return;
+      plat_set_nonblocking(c, false);
+      plat_set_recv_timeout(c, 3000);
+      auto take = [&](size_t n) {
+        uint8_t buf[64];
+        size_t got = 0, done = 0;
+        while (got < n && plat_recv(c, buf + got, n - got, &done) == PLAT_IO_OK) got += done;
+        return std::vector<uint8_t>(buf, buf + got);
+      };
+      take(17);
+      sendBytes(c, message(MSG_STATE, payload));
+      said = take(9);
+      // A host that waited for it: the lockstep at the state's frame, whose
+      // first input then comes next unless the guest said more.
+      sendBytes(c, message(MSG_JOINED, {}));
+      sendBytes(c, message(MSG_START, std::vector<uint8_t>(4, 0)));
+      const std::vector<uint8_t> next = take(5);
+      said.insert(said.end(), next.begin(), next.end());
+      plat_close(c);
+    });
+    Snes* guest = newMachine();
+    Net* g = new Net{};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(net_join(g, loopbackAddress(port).c_str(), guest, 2000));
+    uint16_t p1 = 0, p2 = 0;
+    for (int f = 0; f < 3; f++) net_next_frame(g, 0, &p1, &p2);
+    fake.join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<uint8_t> want(4);
+    put32(want.data(), fnv1a32(payload.data(), payload.size()));
+    want = message(MSG_HAVE_STATE, want);
+    const std::vector<uint8_t> word = answers ? std::vector<uint8_t>{MSG_INPUT, 6, 0, 0, 0} : message(MSG_CATCH_ME_UP, {});
+    want.insert(want.end(), word.begin(), word.end());
+    EXPECT_EQ(said, want) << out;
+    net_close(g);
+    delete g;
+    snes_free(guest);
+    plat_close(ls);
+    plat_close(us);
+  }
+  snes_free(host);
 }

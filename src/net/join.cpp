@@ -1,0 +1,879 @@
+#include "join.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fnv.h"
+#include "input.h"
+#include "lan.h"
+#include "netplay.h"
+#include "snes.h"
+
+bool net_msg_is(const uint8_t* m, NetMsg type) {
+  const uint32_t len = net_get32(m + 1);
+  return m[0] == type && len >= NET_MSGS[type].min && len <= NET_MSGS[type].max;
+}
+
+uint32_t net_msg_put(uint8_t* out, NetMsg type, std::initializer_list<uint32_t> fields) {
+  const uint32_t len = std::min(NET_MSGS[type].min, 12u);  // the table's: a kind of u32 fields has one length
+  out[0] = type;
+  net_put32(out + 1, len);
+  const uint32_t* f = fields.begin();
+  for (uint32_t at = 0; at < len; at += 4) net_put32(out + 5 + at, f < fields.end() ? *f++ : 0);
+  return 5 + len;
+}
+
+bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields, uint32_t deadline) {
+  uint8_t m[5 + 12];
+  return net_send_all(s, m, net_msg_put(m, type, fields), deadline);
+}
+
+namespace {
+
+constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
+
+// A frame the host ran, with its buttons (player 1's | player 2's << 16).
+void run_host_frame(Snes* snes, uint32_t buttons) {
+  for (int b = 0; b < 12; b++) {
+    snes_setButtonState(snes, 1, b, (buttons >> b) & 1);
+    snes_setButtonState(snes, 2, b, (buttons >> (16 + b)) & 1);
+  }
+  cpu_execHook = net_frame_hook;
+  snes_runFrame(snes);
+  cpu_execHook = nullptr;
+}
+
+// How a receive on a blocking socket ended. A reset counts as a close: a
+// host that closes with our hello unread resets the connection.
+enum RecvEnd { RECV_OK, RECV_TIMEOUT, RECV_CLOSED };
+
+// Receives exactly len bytes from a blocking socket by the deadline (on
+// net_clock), so a peer that dribbles bytes cannot stretch the handshake past
+// it; it waits a frame at a time, the window pumped between.
+// *got (when given) counts what arrived.
+RecvEnd recv_all(PlatSocket s, uint8_t* data, size_t len, uint32_t deadline, size_t* got = nullptr) {
+  while (len > 0) {
+    const int32_t left = static_cast<int32_t>(deadline - net_clock());
+    if (left <= 0) return RECV_TIMEOUT;
+    if (net_pump) net_pump();
+    plat_set_recv_timeout(s, std::min<int32_t>(left, NET_JOIN_SLICE_MS));
+    size_t done = 0;
+    PlatIo r = plat_recv(s, data, len, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) continue;
+    if (r != PLAT_IO_OK) return RECV_CLOSED;
+    data += done;
+    len -= done;
+    if (got) *got += done;
+  }
+  return RECV_OK;
+}
+
+// Why a message could not be received, for the user: what the peer did.
+enum MsgEnd { MSG_END_OK, MSG_END_CLOSED_AT_ONCE, MSG_END_CUT_OFF, MSG_END_TIMEOUT, MSG_END_NO_MEMORY, MSG_END_WRONG };
+
+// One message from a blocking socket. Only a header of the wanted kind with a
+// length the table allows has its payload read and allocated; *got (when
+// given) counts the bytes of it that arrived.
+uint8_t* recv_msg(PlatSocket s, uint8_t* type, uint32_t* len, NetMsg want, uint32_t deadline, MsgEnd* end,
+                  size_t* got = nullptr) {
+  auto fail = [end](MsgEnd e) { return *end = e, static_cast<uint8_t*>(nullptr); };
+  auto failed = [&](RecvEnd r, bool started) {
+    return fail(r == RECV_TIMEOUT ? MSG_END_TIMEOUT : started ? MSG_END_CUT_OFF : MSG_END_CLOSED_AT_ONCE);
+  };
+  uint8_t head[5];
+  RecvEnd r = recv_all(s, head, 1, deadline);
+  if (r != RECV_OK) return failed(r, false);
+  if ((r = recv_all(s, head + 1, 4, deadline)) != RECV_OK) return failed(r, true);
+  *type = head[0];
+  *len = net_get32(head + 1);
+  // In place of the wanted message, a goodbye with the reason.
+  if (!net_msg_is(head, MSG_BYE) && !net_msg_is(head, want)) return fail(MSG_END_WRONG);
+  uint8_t* payload = static_cast<uint8_t*>(malloc(*len ? *len : 1));
+  if (!payload) return fail(MSG_END_NO_MEMORY);
+  if ((r = recv_all(s, payload, *len, deadline, got)) != RECV_OK) {
+    // A host that cut it off may say why after the part it sent: that goodbye.
+    NetToldArgs a;
+    for (uint32_t k = 0, at; r == RECV_CLOSED && got && k <= NET_REASON_MAX && k + 5 <= *got; k++)
+      if (payload[at = *got - k - 5] == MSG_BYE && net_get32(payload + at + 1) == k && net_told_read(payload + at + 5, k, &a))
+        return memmove(payload, payload + at + 5, k), *type = MSG_BYE, *len = k, *end = MSG_END_OK, payload;
+    free(payload);
+    return failed(r, true);
+  }
+  return *end = MSG_END_OK, payload;
+}
+
+// ---- the host's connections on their way in
+
+// Reads what has come into buf (*len bytes so far) up to `whole` and nothing
+// after: PLAT_IO_OK once whole, else how the reading stopped.
+PlatIo read_upto(PlatSocket s, uint8_t* buf, int* len, int whole) {
+  PlatIo r = PLAT_IO_OK;
+  for (size_t got = 0; *len < whole && (r = plat_recv(s, buf + *len, whole - *len, &got)) == PLAT_IO_OK;)
+    *len += static_cast<int>(got);
+  return r;
+}
+
+// How a refused or dropped connection shows in the log and the title (a
+// guest that hung up is not one the host dropped), each as it happens.
+enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED, REFUSED_LEFT };
+
+void log_refused(Net* n, RefusalKind kind, const char* why) {
+  static constexpr const char* kLog[] = {"rejected", "turned away", "dropped", "dropped"};
+  static constexpr const char* kTitle[] = {"turned away a player", "turned away a player", "dropped a player",
+                                           "a player hung up"};
+  char text[200];
+  snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
+  net_log_line(&n->refusals, text);
+  if (n->state == NET_HOST_WAITING) {
+    char title[300];
+    snprintf(title, sizeof title, "%s - %s (%s)", n->wait_status, kTitle[kind], why);
+    snprintf(n->status, sizeof n->status, "%.127s", title);
+  }
+}
+
+// How a place ends: a guest gone (or its place another's); one turned away at no
+// cost (its address then goes before the unknown); one that did what no guest does.
+enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
+
+// Moves a place on, and what the admission sees of it with it.
+void enter(NetPending* p, NetPhase phase) {
+  p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
+}
+
+void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
+  NetPending& p = n->pend[i];
+  const uint32_t now = net_clock();
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now);
+  if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
+  // In the middle of its state, one told that another joined hears it after
+  // what went (the rest is longer than a goodbye: no state ends in it).
+  const bool cut = p.phase >= PHASE_SENDING && p.out_done < p.out_len;
+  if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
+  net_end_connection(n, p.sock, told, args, cut);
+  free(p.out);
+  std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
+}
+
+// Whether an address asked in the last NET_ASKED_MS (for this connection only).
+bool take_question(Net* n, uint32_t ip, uint32_t now) {
+  for (auto& a : n->asked)
+    if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return a.ms = 0, true;
+  return false;
+}
+
+// The questions on the game's port: a good one is kept in its address's
+// entry or one whose time is over (never another's within its time) and
+// answered (no larger than it came); one that finds none is neither, nor one
+// of an address known to run an earlier build.
+void read_questions(Net* n) {
+  uint8_t q[32];
+  size_t got = 0;
+  uint32_t from = 0;
+  while (n->asking && plat_recvfrom(n->ask_sock, q, sizeof q, &got, &from)) {
+    if (got != 14 || memcmp(q, kAsk, 8) != 0 || net_get32(q + 8) != n->rom_crc) continue;
+    const uint32_t now = net_clock();
+    if (adm_earlier(&n->admit, from, now)) continue;
+    auto* a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
+    if (a == n->asked + NET_ASKED)
+      a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
+    if (a == n->asked + NET_ASKED) continue;
+    *a = {from, now | 1};
+    q[7] = '!', plat_sendto(n->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+  }
+}
+
+// Takes the connections that are waiting in the listen queue; when every
+// place is held, one is given up for a new connection or it is refused.
+void accept_new(Net* n) {
+  int before = n->pend_count;
+  for (int k = 0; k < NET_MAX_PENDING; k++) {
+    PlatSocket c = plat_accept(n->listen_sock);
+    if (c == PLAT_NO_SOCKET) return;
+    net_set_mode(c, true, 0);
+    const uint32_t ip = plat_peer_ip(c), now = net_clock();
+    const bool asked = take_question(n, ip, now);
+    const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
+    if (n->pend_count == NET_MAX_PENDING) {
+      // One that catches up keeps its place.
+      const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
+      AdmPlace places[NET_MAX_PENDING];
+      std::copy(n->pend + kept, n->pend + n->pend_count, places);
+      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, asked);
+      victim += victim >= 0 ? kept : 0;
+      log_refused(n, REFUSED_REJECTED, "too many connections at once");
+      if (victim < 0) {  // told, though its hello is not read; the host's player sees it
+        adm_places_full(&n->admit, now);
+        net_end_connection(n, c, TOLD_PLACES_HELD);
+        continue;
+      }
+      end_place(n, victim, PLACE_GONE, n->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
+      before--;
+    }
+    NetPending& p = n->pend[n->pend_count++] = NetPending{};
+    p.sock = c;
+    p.ip = ip;
+    p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
+    p.deadline = now + NET_HELLO_DEADLINE_MS;
+    p.standing = standing;
+    p.catch_up = asked;
+  }
+}
+
+// Every pending hello as far as it has come, judged: refused, still on its
+// way, or good (then it waits for its turn).
+void read_hellos(Net* n) {
+  for (int i = 0; i < n->pend_count;) {
+    NetPending* p = &n->pend[i];
+    const PlatIo r = p->phase == PHASE_HELLO ? read_upto(p->sock, p->hello, &p->len, 17) : PLAT_IO_OK;
+    const bool ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR, late = int32_t(p->deadline - net_clock()) <= 0;
+    const NetHello h = p->phase != PHASE_HELLO ? HELLO_INCOMPLETE : adm_hello(p->hello, p->len, ended, n->rom_crc, late);
+    if (h == HELLO_GOOD) {
+      const uint32_t now = net_clock();
+      enter(p, PHASE_TURN);
+      p->hello_ms = now;
+      p->standing = adm_standing(adm_peer(&n->admit, p->ip, now, true), now);
+    } else if (h != HELLO_INCOMPLETE) {
+      static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
+      const bool rom = h == HELLO_DIFFERENT_ROM;
+      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
+      if (h == HELLO_LATE) net_log_line(&n->refusals, "its hello did not come within 5 s");
+      end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
+      continue;
+    }
+    i++;
+  }
+}
+
+// Starts sending the machine's state to a guest whose turn came.
+bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
+  const uint32_t len = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 1;
+  uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
+  if (!msg) return false;
+  msg[0] = MSG_STATE;
+  net_put32(msg + 1, len);
+  msg[5] = static_cast<uint8_t>(n->delay);
+  snes_saveState(snes, msg + 6);
+  p->out = msg;
+  enter(p, PHASE_SENDING);
+  p->out_len = len + 5;
+  p->out_done = 0;
+  p->out_hash = fnv1a32(msg + 5, len);
+  p->out_solo = n->solo_count;
+  p->out_ms = p->acked_ms = net_clock();
+  p->bounds = adm_bounds(p->came_ms);
+  return true;
+}
+
+bool check_delivered(NetPending* p) {  // the guest's side acknowledged the whole state
+  if (!p->delivered && p->out_done == p->out_len && plat_send_unacked(p->sock) == 0)
+    p->delivered = true, p->delivered_ms = net_clock();
+  return p->delivered;
+}
+
+// Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped.
+NetTold continue_state_send(NetPending* p) {
+  if (p->delivered) return TOLD_NOTHING;
+  while (p->out_done < p->out_len) {
+    size_t done = 0;
+    PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
+    p->out_done += static_cast<uint32_t>(done);
+  }
+  // The bytes the guest's side has acknowledged.
+  const int unacked = plat_send_unacked(p->sock);
+  const uint32_t acked = unacked < 0 || uint32_t(unacked) > p->out_done ? 0 : p->out_done - uint32_t(unacked);
+  if (acked > p->acked) p->acked = acked, p->acked_ms = net_clock();
+  // Where the system cannot tell what is unacknowledged, the send bound stands for both.
+  if (check_delivered(p)) return TOLD_NOTHING;
+  const uint32_t now = net_clock();
+  if (static_cast<int32_t>(p->bounds.deliver_by - now) > 0) return TOLD_NOTHING;
+  return adm_late_state(p->acked_ms, now);
+}
+
+// The length an answer has whole by what has come (a confirmation with the
+// MSG_CATCH_ME_UP that may come with it); 0 when it begins none a guest sends.
+int answer_length(const uint8_t* a, int len) {
+  if (len < 5) return 5;
+  return net_msg_is(a, MSG_INPUT) ? 11 : net_msg_is(a, MSG_HAVE_STATE) ? 14 : 0;
+}
+
+// Reads what has arrived of the answer: TOLD_NOTHING, or why the guest is dropped.
+NetTold read_answer(NetPending* p) {
+  for (;;) {
+    const int whole = answer_length(p->answer, p->answer_len);
+    if (!whole) return TOLD_NOT_A_GUEST;
+    if (p->answer_len == whole) return TOLD_NOTHING;
+    const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, whole);
+    if (r == PLAT_IO_WOULD_BLOCK) return TOLD_NOTHING;
+    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
+  }
+}
+
+// The guest's answer to the state as far as it has come (while the state is
+// on its way too: a guest that hangs up is dropped at once), confirmed once
+// whole and in time: TOLD_NOTHING, or why the guest is dropped. A guest of
+// the first handshake answers with its first input, for the first frame
+// after the delay (its next ones are the lockstep's). It confirms the state sent.
+NetTold judge_answer(Net* n, NetPending* p) {
+  const NetTold unread = read_answer(p);
+  if (unread != TOLD_NOTHING) return unread;
+  // A confirmation with nothing after it so far has come whole.
+  const int len = p->answer_len;
+  const bool input = p->answer[0] == MSG_INPUT, complete = input ? len == 11 : len == 9 || len == 14;
+  // Sent before the guest's side had the whole state: it cannot have read it.
+  if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
+  const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
+  // Until the state is delivered, its send bound is the one that counts.
+  if (!complete) return !p->delivered || !late ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
+  if (late) return TOLD_CONFIRMED_LATE;
+  if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
+    return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
+  if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
+  enter(p, PHASE_CONFIRMED);
+  return TOLD_NOTHING;
+}
+
+// Whether a guest dropped on its way in did what no honest guest does (not
+// one that hung up, or whose line is too slow for its own wait).
+bool misdone(NetTold why) {
+  return why == TOLD_NOT_TAKEN || why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_CONFIRMED_LATE ||
+         why == TOLD_WRONG_GAME;
+}
+
+// A guest dropped on its way in: logged, and told why.
+void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
+  log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
+  end_place(n, i, how, why);
+}
+
+// A good hello that waits for its turn: still waiting (true), or its turn
+// came and its state is on its way (true), or it ended (false).
+bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
+  NetPending* p = &n->pend[i];
+  // Anything after the hello was sent before the state: a guest that
+  // answers it unread; a guest that hung up while it waited is gone.
+  size_t early = 0;
+  PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
+  const bool answered = r == PLAT_IO_OK && early;
+  if (answered) log_refused(n, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
+  if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(n, i, PLACE_GONE), false;
+  auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
+  const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
+  const uint32_t now = net_clock();
+  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up,
+                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS)};
+  const AdmTurn turn = adm_turn(&n->admit, w, now);
+  if (turn.kind == TURN_WAIT) return true;
+  if (turn.kind == TURN_REFUSE) {
+    if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
+    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0}), false;
+  }
+  if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
+  return true;
+}
+
+// Whether place a comes before place b: its address stands better, or as
+// well and its hello came first.
+bool hello_before(const Net* n, int a, int b) {
+  const NetPending &p = n->pend[a], &q = n->pend[b];
+  const int32_t d = static_cast<int32_t>(p.hello_ms - q.hello_ms);
+  return p.standing != q.standing ? p.standing < q.standing : d < 0 || (d == 0 && a < b);
+}
+
+// The game goes in the order of the good hellos: to the first that has
+// confirmed its state, unless one before it may still confirm its own (on
+// its way on pace, or whole for less than NET_CONFIRM_MS). The place, or -1.
+int next_in_turn(const Net* n) {
+  const uint32_t now = net_clock();
+  int pick = -1;
+  for (int i = 0; i < n->pend_count; i++) {
+    if (n->pend[i].phase != PHASE_CONFIRMED || (pick >= 0 && hello_before(n, pick, i))) continue;
+    bool ahead = false;
+    for (int j = 0; j < n->pend_count && !ahead; j++) {
+      const NetPending& q = n->pend[j];
+      ahead = q.phase == PHASE_SENDING && hello_before(n, j, i) &&
+              (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
+                           : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now));
+    }
+    if (!ahead) pick = i;
+  }
+  return pick;
+}
+
+// Every place in its phase: the place whose guest gets the game now, or -1.
+int serve_good_hellos(Net* n, Snes* snes) {
+  // The best standing among the good hellos: the others wait.
+  uint8_t best = NET_PEER_COST;
+  for (int i = 0; i < n->pend_count; i++)
+    if (n->pend[i].phase >= PHASE_TURN) best = std::min(best, n->pend[i].standing);
+  for (int i = 0; i < n->pend_count;) {
+    NetPending* p = &n->pend[i];
+    // A place whose turn ended is held by the next one now.
+    if (p->phase == PHASE_TURN && !offer_turn(n, i, best, snes)) continue;
+    NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
+    if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
+    if (why == TOLD_NOTHING) i++;
+    else drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+  }
+  return next_in_turn(n);
+}
+
+// The guest at place 0 has the game: the lockstep begins at the frame the
+// host is at.
+void take_in(Net* n) {
+  const NetPending p = n->pend[0];
+  const uint32_t now = net_clock();
+  n->pend[0].sock = PLAT_NO_SOCKET;
+  net_end_places(n, TOLD_IN_A_GAME);
+  net_begin_lockstep(n, p.sock, true, n->delay);
+  n->holding = false;
+  n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
+  memcpy(n->rx, p.answer, n->rx_len);
+  n->peer_ip = p.ip;
+  n->joined_ms = now;
+  n->away_ms = 0;
+  // Until it has played a while, it holds the game as long as the reserve holds.
+  n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
+  n->suspect = n->hold_ms < NET_RESERVE_MS;
+}
+
+// The game goes to the guest at place i, the others told another joined. It
+// plays once it hears so (when the word is lost, the lockstep finds the
+// connection gone): at once when the game waited for it, else once it has
+// caught up, if it said it would or its address asked; any other is turned
+// away, its address then waiting for all the waits. True once in lockstep.
+bool give_game(Net* n, int i) {
+  NetPending keep = n->pend[i];
+  const uint32_t now = net_clock();
+  const bool input = keep.answer[0] == MSG_INPUT;
+  if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
+    return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
+  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
+  keep.taken_ms = now;
+  keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
+  std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
+  net_end_places(n, TOLD_ANOTHER_JOINED);
+  n->pend[0] = keep;
+  n->pend_count = 1;
+  net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
+  if (keep.phase == PHASE_CATCHING_UP) return false;
+  net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
+  return take_in(n), true;
+}
+
+// A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
+// the frame the host is at.
+bool serve_taken(Net* n) {
+  NetPending* p = &n->pend[0];
+  const uint32_t upto = n->solo_count - p->out_solo;
+  // Caught up within what the guest itself waits, or it held the place as no guest does.
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
+  NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
+  // As much as the socket takes now; a message begun goes out whole.
+  for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
+    uint8_t m[17];
+    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
+    size_t done = 0;
+    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) why = TOLD_SEND_FAILED;
+  }
+  const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
+  if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
+  // An input: a guest of an earlier build behind an address that asked (its
+  // address's questions then count for nothing a while).
+  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, net_clock(), true);
+  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
+  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
+  if (why != TOLD_NOTHING) return drop_place(n, 0, why, how), false;
+  if (p->answer_len < 9) return false;
+  net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
+  return take_in(n), true;
+}
+
+// While a guest whose address did not ask has its state, the game waits at
+// the state's frame as long as the waits last; then it plays on, and such a
+// guest catches up, or is turned away: known to run an earlier build, or
+// with its whole state and no confirmation (an act).
+void hold_for_states(Net* n) {
+  auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
+  bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
+  const uint32_t now = net_clock();
+  // A gap of this side's own is not the guest's.
+  const int32_t left = adm_spend_waits(&n->admit, hold ? std::min(now - n->held_ms, NET_OWN_GAP_MS) : 0, now);
+  if (!n->holding) n->hold_since_ms = now;
+  n->held_ms = now;
+  for (int i = n->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
+    NetPending& p = n->pend[i];
+    if (!held(p)) continue;
+    if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
+    else if (p.delivered) drop_place(n, i, TOLD_CONFIRMED_LATE, PLACE_MISDONE);
+    else p.unheld = true;
+  }
+  if (left <= 0) hold = false;
+  if (hold)
+    snprintf(n->status, sizeof n->status, "%.60s - the game waits while player 2 takes it (%u s)%s", n->wait_status,
+             (now - n->hold_since_ms) / 1000, kQuits);
+  else if (n->holding && strstr(n->status, "the game waits while"))
+    snprintf(n->status, sizeof n->status, "%s", n->wait_status);
+  n->holding = hold;
+}
+
+}  // namespace
+
+void net_end_places(Net* n, NetTold told) {
+  while (n->pend_count > 0)
+    end_place(n, n->pend_count - 1, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
+              n->pend[n->pend_count - 1].phase >= PHASE_TURN ? told : TOLD_NOTHING);
+}
+
+// While a game runs, a new connection is closed at once, told why: the guest
+// learns that this host is busy instead of waiting for a state that never
+// comes. What it sent is read first, so the close is not a reset that
+// could take the reason with it.
+void net_turn_away(Net* n) {
+  if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
+  read_questions(n);
+  for (int i = 0; i < 8; i++) {
+    PlatSocket c = plat_accept(n->listen_sock);
+    if (c == PLAT_NO_SOCKET) return;
+    net_set_mode(c, true, 0);
+    uint8_t hello[17];
+    size_t got = 0;
+    if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello &&
+        adm_hello(hello, 17, false, n->rom_crc) != HELLO_NOT_THIS_GAME)
+      adm_waited(&n->admit, plat_peer_ip(c), net_clock());
+    net_end_connection(n, c, TOLD_IN_A_GAME);
+    log_refused(n, REFUSED_TURNED_AWAY, "a game is running");
+  }
+}
+
+bool net_host_listen(Net* n, int port, int delay) {
+  *n = Net{};
+  n->delay = delay;
+  n->is_host = true;
+  n->port = port;
+  n->rom_crc = net_rom_crc;
+  adm_begin(&n->admit, net_clock());
+  const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
+  PlatSocket s = PLAT_NO_SOCKET;
+  // Port 0 takes any free port, the same for the questions of guests that
+  // catch up (datagrams on the game's port) where one is free for both.
+  for (int tries = 0; !n->asking && tries < (port ? 1 : 8); tries++) {
+    plat_close(s);
+    if ((s = plat_tcp_socket()) == PLAT_NO_SOCKET) return false;
+    plat_set_reuse(s);
+    if (!plat_bind(s, at, port) || !plat_listen(s, NET_LISTEN_BACKLOG)) {
+      printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
+      plat_close(s);
+      return false;
+    }
+    n->port = plat_local_port(s);
+    n->ask_sock = plat_udp_socket();
+    n->asking = plat_bind(n->ask_sock, at, n->port) && plat_set_nonblocking(n->ask_sock, true);
+    if (!n->asking) plat_close(n->ask_sock);
+  }
+  port = n->port;
+  plat_set_nonblocking(s, true);
+  n->listen_sock = s;
+  n->state = NET_HOST_WAITING;
+  char addr[20] = "127.0.0.1";  // dotted IPv4; the bound one when loopback only
+  if (!net_loopback_only) lan_best_address(addr, sizeof addr, nullptr);
+  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr, port);
+  snprintf(n->status, sizeof n->status, "%s", n->wait_status);
+  printf("online: hosting on port %d, waiting for player 2\n", port);
+  return true;
+}
+
+bool net_host_poll(Net* n, Snes* snes) {
+  if (n->state == NET_PLAYING) return true;
+  if (n->state != NET_HOST_WAITING) return false;
+  // The buttons of the frame run since the last poll, when it let one run.
+  if (n->solo_ran && snes->frames != n->solo_at)
+    n->solo[n->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
+  n->solo_at = snes->frames;
+  lan_announce(n->port, 2, 1);
+  net_linger_poll(n);
+  read_questions(n);
+  bool playing = false;
+  if (n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP) {
+    // The hellos after it wait for their turn: the next is in should it fail.
+    accept_new(n);
+    read_hellos(n);
+    playing = serve_taken(n);
+  } else {
+    accept_new(n);
+    read_hellos(n);
+    const int next = serve_good_hellos(n, snes);
+    playing = next >= 0 && give_game(n, next);
+  }
+  if (!playing) hold_for_states(n);
+  n->solo_ran = !playing && !n->holding;
+  return playing;
+}
+
+bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
+bool net_may_reset(const Net* n) {
+  return n->state != NET_PLAYING && std::none_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.phase >= PHASE_SENDING; });
+}
+
+bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
+// ---- the guest's side of the handshake
+
+static constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";  // closed unsaid
+static constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
+
+// Waits for the host's MSG_JOINED, or an earlier host's first input (kept in
+// first: 11 bytes). A goodbye instead: what it said in why (MSG_END_WRONG).
+static MsgEnd recv_joined(PlatSocket s, uint8_t* first, int* firstLen, uint32_t deadline, char* why, size_t size) {
+  RecvEnd r = recv_all(s, first, 5, deadline);
+  if (r == RECV_OK && net_msg_is(first, MSG_JOINED)) return MSG_END_OK;
+  if (r == RECV_OK && net_msg_is(first, MSG_BYE)) {
+    uint8_t text[NET_REASON_MAX];
+    uint32_t len = net_get32(first + 1);
+    if (recv_all(s, text, len, deadline) == RECV_OK && len)
+      net_partner_reason(text, len, "the host turned this player away", why, size);
+    return MSG_END_WRONG;
+  }
+  if (r == RECV_OK && !net_msg_is(first, MSG_INPUT)) return MSG_END_WRONG;
+  if (r == RECV_OK) r = recv_all(s, first + 5, 6, deadline);
+  if (r != RECV_OK) return r == RECV_TIMEOUT ? MSG_END_TIMEOUT : MSG_END_CLOSED_AT_ONCE;
+  *firstLen = 11;
+  return MSG_END_OK;
+}
+
+// The reason a join failed: printed, and kept in the status line for the
+// caller's message box. unanswered: no answer from the host, or a different ROM.
+static NetGuestPhase join_failed(Net* n, PlatSocket s, const char* text, bool unanswered = false) {
+  printf("online: %s\n", text);
+  snprintf(n->status, sizeof n->status, "%.127s", text);
+  n->join_unanswered = unanswered;
+  plat_close(s);
+  return GUEST_FAILED;
+}
+
+// Asks the host at ip:port whether it catches this side up, apart from the
+// connection: a host of an earlier build drops a guest that sends anything
+// but its hello before the state. Whether it answered.
+static bool ask_catch_up(uint32_t ip, int port, int waitMs) {
+  PlatSocket u = plat_udp_socket();
+  uint8_t q[14], a[32];
+  memcpy(q, kAsk, 8);
+  net_put32(q + 8, net_rom_crc);
+  bool answered = false;
+  if (u != PLAT_NO_SOCKET && plat_bind(u, 0, 0) && plat_set_nonblocking(u, true)) {
+    const int mine = plat_local_port(u);
+    q[12] = static_cast<uint8_t>(mine);
+    q[13] = static_cast<uint8_t>(mine >> 8);
+    for (uint32_t t0 = net_clock(), at = t0 - 1000; !answered && net_clock() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
+      if (net_pump) net_pump();
+      if (net_clock() - at >= 100) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
+      size_t got = 0;
+      uint32_t from = 0;
+      while (!answered && plat_recvfrom(u, a, sizeof a, &got, &from))
+        answered = from == ip && got == 12 && memcmp(a, kAsk, 7) == 0 && a[7] == '!' && net_get32(a + 8) == net_rom_crc;
+    }
+  }
+  plat_close(u);
+  return answered;
+}
+
+// Resolves and connects to "host[:port]": the connected socket, or
+// PLAT_NO_SOCKET when the join has failed (said); *answered: the question.
+static PlatSocket join_connect(Net* n, const char* address, int timeout_ms, bool* answered) {
+  char host[256] = "", port[64] = "", text[400];
+  uint32_t ip = 0;
+  int portNum = 0;
+  auto failed = [&] { return join_failed(n, PLAT_NO_SOCKET, text), PLAT_NO_SOCKET; };
+  if (!net_split_address(address, host, sizeof host, port, sizeof port))
+    return snprintf(text, sizeof text, "cannot find %s", address), failed();
+  // The resolver would take a number beyond 65535 modulo 2^16: it is given
+  // the port as read ("+7845" is 7845).
+  if (!net_port_number(port, &portNum))
+    return snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", port, NET_MIN_PORT, NET_MAX_PORT),
+           failed();
+  snprintf(port, sizeof port, "%d", portNum);
+  if (!plat_resolve(host, port, &ip, &portNum)) return snprintf(text, sizeof text, "cannot find %s", host), failed();
+  // The question is part of the time to connect.
+  const uint32_t by = net_clock() + static_cast<uint32_t>(std::max(timeout_ms, 0));
+  *answered = ask_catch_up(ip, portNum, std::min(NET_ASK_WAIT_MS, timeout_ms / 2));
+  PlatSocket s = plat_tcp_socket();
+  printf("online: connecting to %s:%s ...\n", host, port);
+  // A frame at a time, the window pumped between.
+  int err = s == PLAT_NO_SOCKET ? 0 : ETIMEDOUT;
+  for (int32_t left; err == ETIMEDOUT && (left = static_cast<int32_t>(by - net_clock())) > 0;) {
+    if (net_pump) net_pump();
+    if (plat_connect(s, ip, portNum, std::min<int32_t>(left, NET_JOIN_SLICE_MS))) return s;
+    err = plat_last_error();
+  }
+  if (err == ECONNREFUSED)
+    snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", host, port);
+  else if (err == ETIMEDOUT || err == 0)
+    snprintf(text, sizeof text, "no answer from %s:%s", host, port);
+  else
+    snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", host, port, strerror(err));
+  return join_failed(n, s, text, err == ECONNREFUSED || err == ETIMEDOUT || err == 0), PLAT_NO_SOCKET;
+}
+
+// What a guest keeps through its join once connected.
+struct GuestJoin {
+  PlatSocket s;
+  uint32_t deadline;  // of the whole wait after the connection, state and start alike
+  int delay;
+  uint32_t have;             // the FNV-1a of the state message's payload
+  bool answered;             // the host answered the question
+  std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it
+  uint8_t first[32];         // the lockstep's first message, where an earlier host sent it in the join
+  int first_len;
+};
+
+// GUEST_STATE: says hello; the host's state message (the input delay, then
+// the state) comes by the deadline and is loaded, or the join fails.
+static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
+  const PlatSocket s = g->s;
+  uint8_t hello[12];
+  memcpy(hello, kMagic, 8);
+  net_put32(hello + 8, net_rom_crc);
+  uint8_t type = 0, *state = nullptr;
+  uint32_t len = 0;
+  MsgEnd end = MSG_END_CLOSED_AT_ONCE;
+  size_t got = 0;
+  if (net_send_msg(s, MSG_HELLO, hello, 12, g->deadline)) state = recv_msg(s, &type, &len, MSG_STATE, g->deadline, &end, &got);
+  char text[NET_REASON_MAX + 80];
+  if (state && type == MSG_BYE) {
+    // Turned away: what the host said, in this side's words.
+    const NetTold code = net_partner_reason(state, len, kNoAnswer, text, sizeof text);
+    free(state);
+    return join_failed(n, s, len ? text : "the host turned this player away",
+                       code == TOLD_DIFFERENT_ROM || (len && code == TOLD_NOTHING));
+  }
+  if (!state) {
+    static constexpr const char* kWhy[] = {"", kNoAnswer, "the connection was cut off before the whole game had arrived",
+                                           "", "out of memory for the host's game", kNotAGame};
+    const char* why = kWhy[end];
+    // The seconds this side really waited, however its wait ended.
+    const uint32_t took = net_clock() - (g->deadline - NET_STATE_WAIT_MS);
+    if (end == MSG_END_TIMEOUT)
+      why = text, snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
+    // A good part of the state came (not a few bytes dribbled), at a pace
+    // that would not bring it all within this side's wait: the line is too
+    // slow for it, whichever side gave up.
+    if ((end == MSG_END_TIMEOUT || end == MSG_END_CUT_OFF) && type == MSG_STATE && got >= len / 8 &&
+        uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS)
+      why = text, snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
+                           static_cast<unsigned>(got / 1024), static_cast<unsigned>(len / 1024), (took + 500) / 1000);
+    return join_failed(n, s, why, why == kNoAnswer);
+  }
+  g->delay = state[0];
+  if (g->delay < NET_MIN_DELAY || g->delay > NET_MAX_DELAY) {
+    free(state);
+    snprintf(text, sizeof text, "the host asks for an input delay of %d frames (%d to %d work); not joining", g->delay,
+             NET_MIN_DELAY, NET_MAX_DELAY);
+    return join_failed(n, s, text);
+  }
+  g->own.resize(static_cast<size_t>(snes_saveState(snes, nullptr)));
+  snes_saveState(snes, g->own.data());
+  const bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
+  g->have = fnv1a32(state, len);
+  free(state);
+  if (!loaded) return g->own.clear(), join_failed(n, s, "could not load the host's game state");
+  return GUEST_CONFIRM;
+}
+
+// GUEST_CONFIRM: the loaded state confirmed, until the host takes this side in
+// (or, of an earlier build, sends its first input: the lockstep begins).
+static NetGuestPhase join_confirm(Net* n, GuestJoin* g, Snes*) {
+  // The host may give the game to a guest whose hello came before this
+  // one's: the word may come as late as the whole wait allows.
+  MsgEnd end = MSG_END_CLOSED_AT_ONCE;
+  const uint32_t sendBy = plat_ticks() + static_cast<uint32_t>(std::clamp<int32_t>(int32_t(g->deadline - net_clock()), 0, 1000));
+  char said[NET_REASON_MAX + 80] = "";
+  // Unasked, it says it catches up: a host of this build that did not
+  // hear the question hears it so, and any other skips it.
+  uint8_t m[14];
+  const uint32_t len = net_msg_put(m, MSG_HAVE_STATE, {g->have});
+  if (net_send_all(g->s, m, g->answered ? len : len + net_msg_put(m + len, MSG_CATCH_ME_UP, {}), sendBy))
+    end = recv_joined(g->s, g->first, &g->first_len, g->deadline, said, sizeof said);
+  if (end == MSG_END_OK) return g->first_len ? GUEST_IN : GUEST_CATCH_UP;
+  char text[NET_REASON_MAX + 80];
+  if (end == MSG_END_TIMEOUT)  // the seconds this side really waited
+    snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds",
+             (net_clock() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+  else
+    snprintf(text, sizeof text, "%s", said[0] ? said : end == MSG_END_WRONG ? kNotAGame
+                                    : "the host closed the connection before it took this player into the game");
+  return join_failed(n, g->s, text);
+}
+
+// GUEST_CATCH_UP: the host's frames since the state, run as they come, until
+// MSG_START; a host of an earlier build begins the lockstep at once.
+static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
+  const PlatSocket s = g->s;
+  const uint32_t deadline = g->deadline;  // the join's one wait, as the host bounds it too
+  uint32_t ran = 0, sent = 0;  // frames run; frames the host had sent
+  bool said = false;
+  for (;;) {
+    // All that came has run: the host hears so, once.
+    if (!said && sent && ran == sent && !plat_wait_readable(s, 0)) said = net_send(s, MSG_CAUGHT_UP, {ran}, plat_ticks() + 1000);
+    uint8_t m[5 + NET_REASON_MAX];
+    const RecvEnd r = recv_all(s, m, 5, deadline);
+    const uint32_t len = net_get32(m + 1);
+    // A length no message of the join has is no game's.
+    if (r == RECV_OK && len > NET_REASON_MAX) return join_failed(n, s, kNotAGame);
+    if (r != RECV_OK || recv_all(s, m + 5, len, deadline) != RECV_OK) {
+      char text[80];  // the seconds this side really waited
+      snprintf(text, sizeof text, "the host did not start the game within %u seconds",
+               (net_clock() - (deadline - NET_STATE_WAIT_MS) + 500) / 1000);
+      return join_failed(n, s, r == RECV_OK || r == RECV_TIMEOUT ? text : "the host closed the connection before the game began");
+    }
+    if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == ran) {
+      run_host_frame(snes, net_get32(m + 9));
+      ran++, sent = net_get32(m + 13);
+      continue;
+    }
+    if (net_msg_is(m, MSG_START) && net_get32(m + 5) == ran) return GUEST_IN;
+    if (m[0] == MSG_BYE) {
+      char why[NET_REASON_MAX + 80];
+      net_partner_reason(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
+      return join_failed(n, s, why);
+    }
+    if (ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) return join_failed(n, s, kNotAGame);
+    memcpy(g->first, m, 5 + len);
+    return g->first_len = static_cast<int>(5 + len), GUEST_IN;
+  }
+}
+
+void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
+  const int plain = snprintf(out, size,
+                             "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
+                             "Playing offline.",
+                             address);
+  // Either side's line may be the one too slow for the state: a line beside says so.
+  const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
+  if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)
+    snprintf(out + plain, size - plain, "\n(%.127s)%s", n->status, slow ? "\nThe slow line may be this PC's as well as the host's." : "");
+}
+
+bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
+  *n = Net{};
+  GuestJoin g{};
+  if ((g.s = join_connect(n, address, timeout_ms, &g.answered)) == PLAT_NO_SOCKET) return false;
+  net_set_mode(g.s, false, NET_STATE_WAIT_MS);
+  g.deadline = net_clock() + NET_STATE_WAIT_MS;
+  static NetGuestPhase (*const kSteps[])(Net*, GuestJoin*, Snes*) = {join_take_state, join_confirm, join_catch_up};
+  for (NetGuestPhase phase = GUEST_STATE; phase != GUEST_IN;) {
+    phase = kSteps[phase](n, &g, snes);
+    if (phase == GUEST_FAILED) return g.own.empty() || snes_loadState(snes, g.own.data(), int(g.own.size())), false;
+  }
+  net_begin_lockstep(n, g.s, false, g.delay);
+  memcpy(n->rx, g.first, g.first_len);
+  n->rx_len = g.first_len;
+  return true;
+}
