@@ -144,8 +144,9 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   writeFile(co + "game/qvz3.srm", "saved games");
   writeFile(co + "build/src/qvz3.srm", "older saved games");
   writeFile(co + "build/src/settings.ini", "net_port = 9000\n");
-  // Saved within one second: the times say which is which all the same.
-  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.75' '" +
+  // Saved within one tenth of a second: the times say which is which all
+  // the same, with as many digits as tell them apart.
+  ASSERT_EQ(system(("touch -d '2024-04-01 09:00:00.25' '" + co + "build/src/qvz3.srm' && touch -d '2024-04-01 09:00:00.2875' '" +
                     co + "game/qvz3.srm'").c_str()),
             0);
   const std::string env = "SDL_VIDEODRIVER=dummy HOME='" + home + "' XDG_DATA_HOME='" + data + "' ";
@@ -157,7 +158,7 @@ TEST(Setup, BuildsOnlyTheProgramInstallsItIntoTheDataFolderAndStartsItThere) {
   EXPECT_TRUE(has(out, "moved game/qvz3.srm to " + dir + "qvz3.srm\n")) << out;
   EXPECT_TRUE(has(out, "moved build/src/settings.ini to " + dir + "settings.ini\n")) << out;
   EXPECT_TRUE(has(out, "left build/src/qvz3.srm where it is: " + dir + "qvz3.srm is there already, and it is another battery file, "
-                          "saved 2024-04-01 09:00:00.7, this one 2024-04-01 09:00:00.2; the game plays the one in " +
+                          "saved 2024-04-01 09:00:00.28, this one 2024-04-01 09:00:00.25; the game plays the one in " +
                           dir.substr(0, dir.size() - 1) + "\n"))
       << out;
   EXPECT_EQ(readFile(dir + "qvz3.srm"), "saved games");
@@ -1905,8 +1906,10 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
   for (const char* killed : {"setup", "test"}) {
     SCOPED_TRACE(std::string("./scripts/") + killed + " killed");
     const std::string k = h + killed + "-killed", go = k + ".go", holder = std::string("./scripts/") + killed + " (process ";
+    const std::string ended = std::string("the build of the killed ") + killed + " ended";
     startInBackground(at + "QVZ_DURING_BUILD=\"set -- \\$(cat /proc/\\$PPID/stat); kill -KILL \\$4; touch '" + k +
-                          "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done\" '" + p.co + "scripts/" + killed + "'",
+                          "'; while ! [ -e '" + go + "' ]; do sleep 0.01; done; echo '" + ended + "' >>'" + p.calls + "'\" '" + p.co +
+                          "scripts/" + killed + "'",
                       k);
     ASSERT_TRUE(waitForFile(k, "the build of the one killed"));
     const std::string configured = run("grep -c -e '-S . -B build' '" + p.calls + "'", &status);
@@ -1937,6 +1940,13 @@ TEST(Setup, SetupAndTheTestCommandBuildOneAtATimeInACheckout) {
       EXPECT_TRUE(has(readFile(name + ".out"), w.goesOn)) << readFile(name + ".out");
     }
     EXPECT_TRUE(has(readFile(k + "-setup.out"), "started " + p.dir + "qvz3 with\n")) << readFile(k + "-setup.out");
+    // Neither configured before the build it waited for had ended.
+    const std::string calls = readFile(p.calls);
+    const size_t end = calls.find(ended);
+    ASSERT_NE(end, std::string::npos) << calls;
+    int before = 0;
+    for (size_t at = calls.find("-S . -B build"); at < end; at = calls.find("-S . -B build", at + 1)) before++;
+    EXPECT_EQ(std::to_string(before) + "\n", configured) << "configured before the build it waited for ended:\n" << calls;
   }
 }
 

@@ -265,6 +265,9 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
     // The seconds are the game's own count (5 unless it was slow to see the
     // signal).
     EXPECT_TRUE(has(said, "The game's save had been going on for ")) << said;
+    // Standard output is the same file as the error output here: told once.
+    EXPECT_EQ(said.find("The game's save had been going on for "), said.rfind("The game's save had been going on for "))
+        << said;
     EXPECT_TRUE(has(said, " s without finishing (does the disk of its files "
                           "answer?), and the game ended without it at a quit signal.\n"
                           "What was played since the last save that finished is in no file; what was saved before it "
@@ -274,6 +277,44 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
       EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << said;
     }
   }
+}
+
+// A save in play that has hung for a while when the first quit signal
+// comes: that one asks the game to end, as any first one does; only a
+// further one gives the save up.
+TEST(QuitSignals, TheFirstQuitSignalNeverGivesUpASaveThatHangs) {
+  Folder f;
+  const std::string mark = f.parent + "hanging", home = f.parent + "home/", out = f.parent + "run.txt";
+  putGame(f);
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t pid =
+      startGame(f, {"--bot"}, "", withPreload({"QVZ_TEST_HANG_MARK=" + mark, "HOME=" + home}), outFd);
+  close(outFd);
+  EXPECT_TRUE(waitForText(out, "Loaded "));
+  EXPECT_EQ(system(("rm -rf '" + f.dir + "'").c_str()), 0);
+  EXPECT_TRUE(waitUntil([&] { return exists(mark); }, "the save to hang")) << readFile(out);
+  // Past the while after which a further signal gives it up (counted by the
+  // game from before the mark).
+  const auto hung = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - hung < std::chrono::milliseconds(5500)) usleep(50000);
+  kill(pid, SIGINT);
+  EXPECT_TRUE(waitUntil([&] { return !statusHas(pid, "ShdPnd:", SIGINT); }, "the first signal to be taken"));
+  int st = 0;
+  pid_t ended = 0;
+  for (int i = 0; (ended = waitpid(pid, &st, WNOHANG)) == 0 && i < kWaitSeconds * 10; i++) {
+    kill(pid, SIGTERM);
+    usleep(100000);
+  }
+  const std::string said = readFile(out);
+  if (ended != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    FAIL() << "still running after " << kWaitSeconds << " s of quit signals\n" << said;
+  }
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "not ended by a further signal: status " << st << "\n"
+                                                          << said;
+  EXPECT_TRUE(has(said, "The game's save had been going on for ")) << said;
 }
 
 }  // namespace

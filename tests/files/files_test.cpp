@@ -5,6 +5,7 @@
 // names are printed.
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -213,6 +214,19 @@ const Obstacle kObstacles[] = {
      [](const std::string& at, const std::string& victim) { return link(victim.c_str(), at.c_str()); }},
     {"a folder", true, [](const std::string& at, const std::string&) { return mkdir(at.c_str(), 0755); }},
 };
+
+// The tests that run a part of the game in a forked child (as another user
+// where the suite runs as root) fail when the child does not end with
+// status 0, as a leak or a fault ends it.
+TEST(InChild, AChildThatDoesNotEndWithStatus0FailsItsTest) {
+  EXPECT_NONFATAL_FAILURE(inChild(false, []() -> std::string { childExit(3); }), "the child ended with status 3");
+  EXPECT_NONFATAL_FAILURE(inChild(false, []() -> std::string {
+                            raise(SIGKILL);
+                            return "";
+                          }),
+                          "the child ended by signal 9");
+  EXPECT_EQ(inChild(false, [] { return std::string("said"); }), "said");
+}
 
 TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThrough) {
   std::string skipped;  // the last row that cannot run here, and why
