@@ -18,6 +18,11 @@
 
 #include "fuzz_net.h"
 
+namespace {
+uint32_t joinFrom = 0, joinBase = 0;
+uint32_t joinClock() { return joinFrom + (plat_ticks() - joinBase); }
+}  // namespace
+
 using namespace fuzznet;
 
 namespace {
@@ -276,7 +281,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A little on, so that the guest's machine is never where the host's state is.
   for (int i = 0; i < 8; i++) snes_cpuIdle(f.guest, false);
   const Where own = whereIs(f.guest);
+  // The join waits on its own clock a frame at a time: while it runs, the
+  // clock moves as time does.
+  joinFrom = g_now, joinBase = plat_ticks();
+  net_clock = joinClock;
   const bool joined = net_join(n, address.c_str(), f.guest, script.answer == ANSWER_GENUINE ? 2000 : 20);
+  g_now = joinClock();
+  net_clock = fakeClock;
   if (write(f.joined[1], "", 1) != 1) __builtin_trap();
   if (!joined && !(whereIs(f.guest) == own)) __builtin_trap();
   if (joined) {
