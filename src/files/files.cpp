@@ -563,20 +563,25 @@ long tempOwner(const std::string& entry, const std::string& base) {
 
 }  // namespace
 
-int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
-  if (dirFd < 0) return 0;
-  int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::vector<std::string> folderEntriesAt(int dirFd) {
+  std::vector<std::string> names;
+  const int listFd = dirFd >= 0 ? openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   DIR* d = listFd >= 0 ? fdopendir(listFd) : nullptr;
   if (!d) {
     if (listFd >= 0) close(listFd);
-    return 0;
+    return names;
   }
+  while (const dirent* e = readdir(d)) names.push_back(e->d_name);
+  closedir(d);
+  return names;
+}
+
+int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
   int removed = 0;
-  while (dirent* e = readdir(d)) {
+  for (const std::string& entry : folderEntriesAt(dirFd)) {
     // Names of ours only: another program's temporary file (setup's among
     // them) is never named so, and may be written right now whatever its
     // times say.
-    const std::string entry = e->d_name;
     long pid = 0;
     for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
     if (pid <= 0) continue;
@@ -593,7 +598,6 @@ int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names
       removed++;
     }
   }
-  closedir(d);
   return removed;
 }
 

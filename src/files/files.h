@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The names of the files beside the executable, and LINK_HOPS_MAX, as
 // scripts/setup knows them too.
@@ -123,6 +124,9 @@ const char* fileProblem(int err);
 // it changed within TEMP_FRESH_SECONDS). Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
+// The names in the folder held open as dirFd ("." and ".." among them);
+// none when it cannot be listed.
+std::vector<std::string> folderEntriesAt(int dirFd);
 // The same in the folder dirFd holds, named shownDir (with its trailing
 // '/') in what is printed; names are file names in it.
 int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count);

@@ -3,13 +3,10 @@
 // whose a rescue is (sramHomeRescues).
 #include "own_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "battery.h"
 #include "files.h"
@@ -26,17 +23,9 @@ bool presentAt(int dir, const char* name) {
 // numbered or stamped it with.
 std::vector<std::string> setAside(int dir) {
   std::vector<std::string> names;
-  const int fd = dir >= 0 ? openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
-  if (!d) {
-    if (fd >= 0) close(fd);
-    return names;
-  }
   const std::string older = std::string(BATTERY_FILE) + OLDER_SUFFIX, bad = std::string(BATTERY_FILE) + ASIDE_SUFFIX;
-  while (const dirent* e = readdir(d))
-    if (!strncmp(e->d_name, older.c_str(), older.size()) || !strncmp(e->d_name, bad.c_str(), bad.size()))
-      names.push_back(e->d_name);
-  closedir(d);
+  for (const std::string& name : folderEntriesAt(dir))
+    if (!name.compare(0, older.size(), older) || !name.compare(0, bad.size(), bad)) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
