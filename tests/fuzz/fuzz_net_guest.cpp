@@ -18,14 +18,13 @@
 
 #include "fuzz_net.h"
 
-namespace {
-uint32_t joinFrom = 0, joinBase = 0;
-uint32_t joinClock() { return joinFrom + (plat_ticks() - joinBase); }
-}  // namespace
-
 using namespace fuzznet;
 
 namespace {
+
+// The clock while a join runs: the input's clock, moving as time does.
+uint32_t joinFrom = 0, joinBase = 0;
+uint32_t joinClock() { return joinFrom + (plat_ticks() - joinBase); }
 
 // The guest's machine runs on from run to run: a join replaces it with the
 // host's state, or gives it back as it was.
