@@ -7,7 +7,8 @@
 namespace {
 
 // Times are kept odd so that 0 means never: t may stand 1 ms past now.
-bool within(uint32_t now, uint32_t t, uint32_t span) { return t && now - (t & ~1u) < span; }
+uint32_t age(uint32_t now, uint32_t t) { return now - (t & ~1u); }
+bool within(uint32_t now, uint32_t t, uint32_t span) { return t && age(now, t) < span; }
 
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -109,7 +110,7 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
     const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
                        (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS) ||
                         within(now, q.earlier_ms, NET_MEMORY_MS));
-    if (!tells && (!p || now - q.seen_ms > now - p->seen_ms)) p = &q;
+    if (!tells && (!p || age(now, q.seen_ms) > age(now, p->seen_ms))) p = &q;
   }
   if (!p) return nullptr;
   *p = NetPeer{};
@@ -122,7 +123,7 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
   if (!p) return NET_PEER_UNKNOWN;
   const bool cost = within(now, p->cost_ms, NET_MEMORY_MS), played = within(now, p->played_ms, NET_MEMORY_MS);
   // The later of a cost and a play counts.
-  if (cost && (!played || now - p->cost_ms <= now - p->played_ms)) return NET_PEER_COST;
+  if (cost && (!played || age(now, p->cost_ms) <= age(now, p->played_ms))) return NET_PEER_COST;
   if (played) return NET_PEER_PLAYED;
   return within(now, p->waited_ms, NET_MEMORY_MS) ? NET_PEER_WAITED : NET_PEER_UNKNOWN;
 }
@@ -153,11 +154,14 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
 
 void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; a->full_count++; }
 
-bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) {
+// What an address's guest showed of its build: the later showing counts.
+static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t NetPeer::*mine, uint32_t NetPeer::*other) {
   NetPeer* p = adm_peer(a, ip, now, mark);
-  if (p && mark) p->earlier_ms = now | 1;
-  return p && within(now, p->earlier_ms, NET_MEMORY_MS);
+  if (p && mark) p->*mine = now | 1;
+  return p && within(now, p->*mine, NET_MEMORY_MS) && (!within(now, p->*other, NET_MEMORY_MS) || age(now, p->*mine) <= age(now, p->*other));
 }
+bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::earlier_ms, &NetPeer::caught_ms); }
+bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
@@ -202,13 +206,16 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? adm_waits(a, now) : w.needs;
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
+  // Short of the waits, one not known to run an earlier build has its turn
+  // all the same: the game plays on while its state goes, and what it says
+  // then decides whether it catches up.
+  const bool unheld = waits < w.needs && w.needs <= static_cast<int32_t>(NET_TURN_MS);
   // Its wait is over: what a stranger before it spent is no reason to let
-  // its own time run out. Only a debt holds it back. A guest that does not
-  // catch up needs the time the game waits for it too.
-  if (w.standing <= w.best && waits >= w.needs &&
+  // its own time run out. Only a debt holds it back.
+  if (w.standing <= w.best && (waits >= w.needs || unheld) &&
       (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
     a->short_told = false;
-    return {TURN_GO, TOLD_NOTHING, 0, nullptr};
+    return {TURN_GO, TOLD_NOTHING, 0, nullptr, unheld};
   }
   if (!waitedOut) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
@@ -290,6 +297,10 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
       slowest = pace;
     }
   }
+  // The longest idle: a guest of this build confirms a state it has within NET_CONFIRM_MS.
+  for (int i = 0; i < upto; i++)
+    if (victim < 0 && places[i].idle && now - places[i].acked_ms >= NET_CONFIRM_MS) victim = i;
+    else if (victim >= 0 && places[i].idle && now - places[i].acked_ms > now - places[victim].acked_ms) victim = i;
   return victim;
 }
 

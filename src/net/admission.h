@@ -51,6 +51,7 @@ struct NetPeer {
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
+  uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -85,8 +86,10 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
-// Whether the address's guest showed it runs an earlier build in the memory (mark: it does now).
+// Whether the address's guest last showed, in the memory, that it runs an
+// earlier build or that it catches up (mark: it does now).
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
+bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 
 // ---- a hello
 
@@ -146,6 +149,7 @@ struct AdmTurn {
   NetTold told;          // TURN_REFUSE: what the guest is told
   uint32_t seconds;      // the number in it
   const char* logged;    // TURN_REFUSE: the log's reason, null: not logged
+  bool unheld = false;   // TURN_GO: the waits cannot pay, and the game plays on while its state goes
 };
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 
@@ -183,10 +187,13 @@ struct AdmPlace {
   // When the connection came and when the state went out, its length, the
   // bytes of it the guest's side has acknowledged and when that last grew.
   uint32_t came_ms, out_ms, out_len, acked, acked_ms;
+  bool idle = false;  // its whole state delivered and not confirmed, and the game does not wait for it
 };
 // The place a new connection from `ip` takes when all are held: -1 when
 // it is refused. Places below `before` came in the same moment and stay. A
-// newcomer that catches up takes one of a guest the game would wait for.
+// newcomer that catches up takes one of a guest the game would wait for; one
+// from an address that holds none, at the last, the longest idle for
+// NET_CONFIRM_MS or more.
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
                bool catches_up = false);
 

@@ -197,13 +197,18 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
-    const bool asked = take_question(n, ip, now);
+    // A question, or a guest from its address that caught up: the game does not wait for it.
+    const bool asked = take_question(n, ip, now) || adm_caught_up(&n->admit, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
       const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
       AdmPlace places[NET_MAX_PENDING];
       std::copy(n->pend + kept, n->pend + n->pend_count, places);
+      for (int j = 0; j < n->pend_count - kept; j++) {
+        const NetPending& q = n->pend[j + kept];
+        places[j].idle = q.phase == PHASE_SENDING && q.delivered && (q.catch_up || q.unheld);
+      }
       int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, asked);
       victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
@@ -376,6 +381,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
     return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0}), false;
   }
   if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
+  p->unheld = turn.unheld;
   return true;
 }
 
@@ -437,6 +443,7 @@ void take_in(Net* n) {
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(n->rx, p.answer, n->rx_len);
   n->peer_ip = p.ip;
+  if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
   n->joined_ms = now;
   n->away_ms = 0;
   // Until it has played a while, it holds the game as long as the reserve holds.
@@ -501,8 +508,9 @@ bool serve_taken(Net* n) {
 
 // While a guest whose address did not ask has its state, the game waits at
 // the state's frame as long as the waits last; then it plays on, and such a
-// guest catches up, or is turned away: known to run an earlier build, or
-// with its whole state and no confirmation (an act).
+// guest known to run an earlier build is turned away; any other catches up
+// if it says so (a whole state may still be on its way behind a relay that
+// took it all), within its own wait.
 void hold_for_states(Net* n) {
   auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
   bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
@@ -515,7 +523,6 @@ void hold_for_states(Net* n) {
     NetPending& p = n->pend[i];
     if (!held(p)) continue;
     if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
-    else if (p.delivered) drop_place(n, i, TOLD_CONFIRMED_LATE, PLACE_MISDONE);
     else p.unheld = true;
   }
   if (left <= 0) hold = false;

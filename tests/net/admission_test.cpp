@@ -305,6 +305,55 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
   EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 7);
   // Places taken in the same moment stay.
   EXPECT_EQ(adm_victim(full, 16, 7, kFriend, NET_PEER_UNKNOWN, now), -1);
+  // Whole states the game does not wait for, unconfirmed: the one idle
+  // longest goes, once it has been idle longer than a guest takes to confirm.
+  for (int i = 0; i < 16; i++) {
+    full[i].acked = full[i].out_len;
+    full[i].delivered = full[i].idle = true;
+    full[i].acked_ms = now - NET_CONFIRM_MS + 1;
+  }
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
+  full[4].acked_ms = now - NET_CONFIRM_MS;
+  full[9].acked_ms = now - NET_CONFIRM_MS - 500;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 9);
+  full[9].idle = false;  // confirmed, or waited for
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 4);
+  // An address that holds one already takes no other's.
+  EXPECT_EQ(adm_victim(full, 16, 16, kStranger + 3, NET_PEER_UNKNOWN, now), -1);
+}
+
+// Short of the waits, a guest the game would wait for has its turn all the
+// same and the game plays on while its state goes; an address known to run
+// an earlier build, which cannot catch up, waits for the whole waits. What
+// the address last showed counts.
+TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
+  NetAdmit a;
+  uint32_t now = 50000;
+  adm_begin(&a, now);
+  adm_spend_waits(&a, BUCKET_WAITS.cap - 100, now);
+  auto turn = [&](uint32_t ip) {
+    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS);
+    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now, 0, true, needs}, now);
+  };
+  AdmTurn t = turn(kFriend);
+  EXPECT_EQ(t.kind, TURN_GO);
+  EXPECT_TRUE(t.unheld);
+  adm_earlier(&a, kFriend, now, true);
+  EXPECT_FALSE(adm_caught_up(&a, kFriend, now));
+  t = turn(kFriend);
+  EXPECT_NE(t.kind, TURN_GO);
+  now += 10;
+  adm_caught_up(&a, kFriend, now, true);
+  EXPECT_FALSE(adm_earlier(&a, kFriend, now));
+  EXPECT_TRUE(adm_caught_up(&a, kFriend, now));
+  EXPECT_TRUE(turn(kFriend).unheld);
+  // With the waits there, the game waits for it.
+  adm_spend_waits(&a, 0, now += BUCKET_WAITS.cap * BUCKET_WAITS.every_ms);
+  t = turn(kStranger);
+  EXPECT_EQ(t.kind, TURN_GO);
+  EXPECT_FALSE(t.unheld);
+  // The memory ends.
+  EXPECT_FALSE(adm_caught_up(&a, kFriend, now + NET_MEMORY_MS));
 }
 
 TEST(Admission, AGuestShowsOnlyTextsItKnows) {

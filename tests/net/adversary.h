@@ -842,7 +842,8 @@ inline Verdict play(Trial run) {
         run++;
         if (t.in) v.friendWorst = std::max(v.friendWorst, run), run = 0;
       }
-      if (run) v.friendWorst = std::max(v.friendWorst, run + 1);
+      // A try still under way at the end (nothing told yet) may get in yet.
+      if (run) v.friendWorst = std::max(v.friendWorst, run + (friendly->tries.back().told.empty() ? 0 : 1));
       for (const Try& t : friendly->tries) v.friendTold += (t.in ? "in; " : t.told + "; ");
       for (uint32_t i = 0; i < friendly->plan.ips; i++) {
         NetPeer* peer = adm_peer(&host.n->admit, friendly->plan.ip + i, g_now);

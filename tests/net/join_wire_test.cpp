@@ -253,8 +253,10 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
       for (; k > 0; k--) g_now += 17, h.frame();
     };
     if (!whole) {
-      // The game's waits spent first, on a guest that reads nothing: an
-      // earlier build's turn then waits for them to come back.
+      // The game's waits spent first, on a guest that reads nothing: the
+      // turn of an address known to run an earlier build then waits for
+      // them to come back.
+      adm_earlier(&h.n->admit, 0x7F000B07, g_now, true);
       WireGuest spender(0x7F000B05);
       spender.connectNarrow(h.port);
       pass(2);

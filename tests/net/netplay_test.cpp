@@ -2552,7 +2552,8 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   testing::internal::CaptureStdout();
   // Of an earlier build, it confirms the state 7 s after it has it all,
   // then says goodbye; again and again. The game waits for it only as long
-  // as such waits may take, and never goes back.
+  // as such waits may take, and never goes back: it plays on, and the guest
+  // that cannot catch up is told so.
   RawGuest late;
   late.confirmAfterMs = 7000;
   late.then = RawGuest::LEAVE;
@@ -2579,7 +2580,9 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   EXPECT_EQ(a.joins, 0u) << lateOut;
   EXPECT_FALSE(a.back);
   EXPECT_GE(a.progress * 1000.0 / 60000, 50.0) << lateOut;
-  EXPECT_NE(lateOut.find("online: dropped a connection (it did not confirm the game in time)\n"), std::string::npos)
+  EXPECT_NE(lateOut.find("online: dropped a connection (an earlier version of the game, which cannot catch up, on a line "
+                         "the game could not wait for)\n"),
+            std::string::npos)
       << lateOut;
   EXPECT_FALSE(b.back);
   EXPECT_TRUE(titleSaidSo);
