@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "fnv.h"
@@ -512,9 +513,12 @@ bool serve_taken(Net* n) {
 // if it says so (a whole state may still be on its way behind a relay that
 // took it all), within its own wait.
 void hold_for_states(Net* n) {
+  const uint32_t now = net_clock();
+  // A side that stopped taking its state holds the game no longer.
+  for (NetPending& p : std::span(n->pend, n->pend_count))
+    p.unheld = p.unheld || (p.phase == PHASE_SENDING && !p.delivered && now - p.acked_ms >= NET_STALLED_MS);
   auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
   bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
-  const uint32_t now = net_clock();
   // A gap of this side's own is not the guest's.
   const int32_t left = adm_spend_waits(&n->admit, hold ? std::min(now - n->held_ms, NET_OWN_GAP_MS) : 0, now);
   if (!n->holding) n->hold_since_ms = now;
