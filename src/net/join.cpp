@@ -198,8 +198,9 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
-    // A question, or a guest from its address that caught up: the game does not wait for it.
-    const bool asked = take_question(n, ip, now) || adm_caught_up(&n->admit, ip, now);
+    // A question (none counts for an address known to run an earlier build),
+    // or a guest from its address that caught up: the game does not wait for it.
+    const bool asked = (take_question(n, ip, now) && !adm_earlier(&n->admit, ip, now)) || adm_caught_up(&n->admit, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.

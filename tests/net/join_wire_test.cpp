@@ -245,6 +245,25 @@ TEST(JoinWire, TheGamesWaitsForGuestsAre4sFullAndComeBack1msEvery15ms) {
                                                                  << out;
 }
 
+// A question counts for a connection that comes as late as a guest may take
+// to connect (its SYN lost twice on the way: 3 s), not for one after that.
+TEST(JoinWire, AQuestionCountsForAConnectionAsLateAsAGuestMayConnect) {
+  for (const uint32_t after : {3000u, uint32_t(NET_CONNECT_MS) - 100, uint32_t(NET_CONNECT_MS) + 100}) {
+    SCOPED_TRACE(after);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000B09);
+    g.ask(h.port);
+    for (uint32_t t = 0; t < after; t += 20) g_now += 20, h.frame();
+    g.connect(h.port);
+    bool held = false;
+    for (int k = 0; k < 30; k++) g_now += 17, h.frame(), held = held || net_host_holds(h.n), g.read();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(g.state().empty()) << out;
+    EXPECT_EQ(held, after > uint32_t(NET_CONNECT_MS)) << out;
+  }
+}
+
 // A guest that stops taking its state (a hello, then nothing read) holds the
 // game only until a second has gone with nothing of it acknowledged, and
 // leaves the rest of the waits to the next guest.
