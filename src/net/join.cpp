@@ -417,10 +417,14 @@ int next_in_turn(const Net* n) {
 
 // Every place in its phase: the place whose guest gets the game now, or -1.
 int serve_good_hellos(Net* n, Snes* snes) {
-  // The best standing among the good hellos: the others wait.
+  // The best standing among the good hellos whose turn may come now: the
+  // others wait (one whose state went has had its turn; one of an earlier
+  // build waits for the whole waits).
   uint8_t best = NET_PEER_COST;
-  for (int i = 0; i < n->pend_count; i++)
-    if (n->pend[i].phase >= PHASE_TURN) best = std::min(best, n->pend[i].standing);
+  const uint32_t now = net_clock();
+  const bool waits = adm_waits(&n->admit, now) >= BUCKET_WAITS.cap;
+  for (const NetPending& p : std::span(n->pend, n->pend_count))
+    if (p.phase == PHASE_TURN && (waits || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
