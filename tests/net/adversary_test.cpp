@@ -25,6 +25,7 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
+    "AStrangerDripsFiveInputsASecondFromFortyAddresses",
     "Drawn6",
 };
 
@@ -90,6 +91,14 @@ const Case kCases[] = {
     {"AStrangerDripsFiveInputsASecond",
      [](Trial& t) {
        Plan p = stranger();
+       p.then = THEN_DRIP;
+       p.dripMs = 200;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"AStrangerDripsFiveInputsASecondFromFortyAddresses",
+     [](Trial& t) {
+       Plan p = stranger(40);
        p.then = THEN_DRIP;
        p.dripMs = 200;
        t.strangers.push_back(p);
