@@ -375,7 +375,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
   const uint32_t now = net_clock();
   const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up,
-                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS)};
+                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
   const AdmTurn turn = adm_turn(&n->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
@@ -450,7 +450,7 @@ void take_in(Net* n) {
   n->away_ms = 0;
   // Until it has played a while, it holds the game as long as the reserve holds.
   n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
-  n->suspect = n->hold_ms < NET_RESERVE_MS;
+  n->suspect = n->hold_ms < NET_SILENCE_MS;
 }
 
 // The game goes to the guest at place i, the others told another joined. It

@@ -142,7 +142,8 @@ TEST(Admission, ANewcomerHoldsTheGameAsLongAsItsLinkExplainsThenAsTheReservePays
   };
   for (const Case& c : cases) {
     const uint32_t lost = c.fps ? static_cast<uint32_t>(c.frames * (1000.0 / c.fps - FRAME_MS)) : 1400;
-    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, NET_RESERVE_MS), c.held) << c.what << ", " << lost << " ms";
+    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, adm_hold_ms(NET_RESERVE_MS)), c.held)
+        << c.what << ", " << lost << " ms";
   }
   // The first input 600 ms late on a near link holds it less than a turn.
   EXPECT_FALSE(adm_held_too_long(600, 3, 0, 3, NET_TURN_MS));
@@ -330,10 +331,10 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   NetAdmit a;
   uint32_t now = 50000;
   adm_begin(&a, now);
-  adm_spend_waits(&a, BUCKET_WAITS.cap - 100, now);
+  adm_spend_waits(&a, BUCKET_RESERVE.cap - 100, now);
   auto turn = [&](uint32_t ip) {
-    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS);
-    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now, 0, true, needs}, now);
+    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS);
+    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - NET_TURN_WAIT_MS, 0, true, needs}, now);
   };
   AdmTurn t = turn(kFriend);
   EXPECT_EQ(t.kind, TURN_GO);
@@ -348,7 +349,7 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   EXPECT_TRUE(adm_caught_up(&a, kFriend, now));
   EXPECT_TRUE(turn(kFriend).unheld);
   // With the waits there, the game waits for it.
-  adm_spend_waits(&a, 0, now += BUCKET_WAITS.cap * BUCKET_WAITS.every_ms);
+  adm_spend_waits(&a, 0, now += BUCKET_RESERVE.cap * BUCKET_RESERVE.every_ms);
   t = turn(kStranger);
   EXPECT_EQ(t.kind, TURN_GO);
   EXPECT_FALSE(t.unheld);
