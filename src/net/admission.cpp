@@ -151,7 +151,7 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
   p->told = false;
 }
 
-void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; a->full_count++; }
+void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; }
 
 // What an address's guest showed of its build: the later showing counts.
 static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t NetPeer::*mine, uint32_t NetPeer::*other) {

@@ -30,9 +30,7 @@ constexpr uint32_t NET_PLAYED_FRAMES = 120;
 constexpr int NET_STATE_WAIT_MS = 15000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-// The slow rule's window for a partner that joined while the reserve was
-// short.
-constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
+constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;  // the slow rule's window for a newcomer let in with less than a full reserve
 // What an act no honest guest does costs its address: no turn for
 // NET_ACT_WAIT_MS for each such act within NET_MEMORY_MS, at most
 // NET_MAX_ACTS of them.
@@ -64,10 +62,7 @@ struct NetPeer {
 struct NetAdmit {
   NetPeer peers[NET_PEERS];
   Bucket reserve;  // ms of game time
-  // The last time, and how many times since hosting began, a connection
-  // could not be taken because every place was held by others.
-  uint32_t full_ms;
-  uint32_t full_count;
+  uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
 };
 
