@@ -25,6 +25,9 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
+    "Drawn55", "Drawn60", "Drawn69", "Drawn108", "Drawn168", "Drawn178", "Drawn194", "Drawn1000", "Drawn1010",
+    "Drawn1022", "Drawn1057", "Drawn1066", "Drawn1122", "Drawn1124", "Drawn1155", "Drawn5039", "Drawn5076",
+    "Drawn5131", "Drawn5139",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -186,6 +189,25 @@ const Case kCases[] = {
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
     {"Drawn35", [](Trial& t) { t = drawn(35); }},
     {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
+    {"Drawn55", [](Trial& t) { t = drawn(55); }},
+    {"Drawn60", [](Trial& t) { t = drawn(60); }},
+    {"Drawn69", [](Trial& t) { t = drawn(69); }},
+    {"Drawn108", [](Trial& t) { t = drawn(108); }},
+    {"Drawn168", [](Trial& t) { t = drawn(168); }},
+    {"Drawn178", [](Trial& t) { t = drawn(178); }},
+    {"Drawn194", [](Trial& t) { t = drawn(194); }},
+    {"Drawn1000", [](Trial& t) { t = drawn(1000); }},
+    {"Drawn1010", [](Trial& t) { t = drawn(1010); }},
+    {"Drawn1022", [](Trial& t) { t = drawn(1022); }},
+    {"Drawn1057", [](Trial& t) { t = drawn(1057); }},
+    {"Drawn1066", [](Trial& t) { t = drawn(1066); }},
+    {"Drawn1122", [](Trial& t) { t = drawn(1122); }},
+    {"Drawn1124", [](Trial& t) { t = drawn(1124); }},
+    {"Drawn1155", [](Trial& t) { t = drawn(1155); }},
+    {"Drawn5039", [](Trial& t) { t = drawn(5039); }},
+    {"Drawn5076", [](Trial& t) { t = drawn(5076); }},
+    {"Drawn5131", [](Trial& t) { t = drawn(5131); }},
+    {"Drawn5139", [](Trial& t) { t = drawn(5139); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
