@@ -88,7 +88,6 @@ bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs*
 void adm_begin(NetAdmit* a, uint32_t now) {
   *a = NetAdmit{};
   a->reserve = bucket_full(BUCKET_RESERVE, now);
-  a->waits = bucket_full(BUCKET_WAITS, now);
 }
 
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
@@ -129,11 +128,11 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
 }
 
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
-int32_t adm_waits(NetAdmit* a, uint32_t now) { return bucket_level(&a->waits, BUCKET_WAITS, now); }
-int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->waits.level = adm_waits(a, now) - int32_t(ms); }
+int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->reserve.level = adm_reserve(a, now) - int32_t(ms); }
 
 uint32_t adm_hold_ms(int32_t reserve) {
-  return std::clamp(static_cast<uint32_t>(std::max(reserve, 0)), NET_TURN_MS, NET_RESERVE_MS);
+  return std::clamp(static_cast<uint32_t>(std::max(int32_t(NET_KEPT_MS) + reserve, 0)), NET_TURN_MS,
+                    NET_KEPT_MS + NET_RESERVE_MS);
 }
 
 void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now) {
@@ -152,7 +151,7 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
   p->told = false;
 }
 
-void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; a->full_count++; }
+void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; }
 
 // What an address's guest showed of its build: the later showing counts.
 static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t NetPeer::*mine, uint32_t NetPeer::*other) {
@@ -204,7 +203,7 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   }
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
-  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? adm_waits(a, now) : w.needs;
+  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
   // Short of the waits, one not known to run an earlier build has its turn
   // all the same: the game plays on while its state goes, and what it says
@@ -217,12 +216,15 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     a->short_told = false;
     return {TURN_GO, TOLD_NOTHING, 0, nullptr, unheld};
   }
-  if (!waitedOut) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
+  // In debt, it waits on while the reserve is back by NET_TURN_LAST_MS: the
+  // turns then go in the order of the hellos, not to whichever wait ended
+  // first as the debt was paid.
+  const uint32_t back = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
+  if (!waitedOut || (w.standing <= w.best && now - w.hello_ms + back < NET_TURN_LAST_MS))
+    return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
-  const int32_t turn = static_cast<int32_t>(NET_TURN_MS);
-  const uint32_t seconds = (std::max(static_cast<uint32_t>(std::max(turn - reserve, 0)) * NET_RESERVE_RATE,
-                                     static_cast<uint32_t>(std::max(w.needs - waits, 0)) * BUCKET_WAITS.every_ms) +
-                            999) / 1000;
+  const int32_t want = std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0);
+  const uint32_t seconds = (static_cast<uint32_t>(std::max(want - reserve, 0)) * NET_RESERVE_RATE + 999) / 1000;
   // Said once in the log for each time the reserve runs short.
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
   a->short_told = true;
@@ -352,7 +354,8 @@ bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint3
   // In a round trip and a resend the two sides move 2 * delay frames on: the
   // time a frame takes beyond its own is the link's.
   const double link = (std::max(rtt, 0) + NET_RESEND_MS) / (2.0 * std::max(delay, 1)) - FRAME_MS;
-  const double first = NET_TURN_MS + frames * std::max(link, 0.0);
+  const double slack = std::clamp<int32_t>(int32_t(hold) - int32_t(NET_KEPT_MS), NET_FIRST_MS, NET_TURN_MS);
+  const double first = slack + frames * std::max(link, 0.0);
   return lost > (frames < NET_PLAYED_FRAMES ? std::min<double>(first, hold) : hold);
 }
 

@@ -13,7 +13,12 @@
 constexpr uint32_t NET_RESERVE_MS = static_cast<uint32_t>(BUCKET_RESERVE.cap);
 constexpr uint32_t NET_RESERVE_RATE = BUCKET_RESERVE.every_ms;  // ms of play that bring 1 ms back
 constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a turn at once
+// A newcomer may hold the game for one input NET_KEPT_MS beside the reserve;
+// in its first frames the reserve, at least NET_FIRST_MS and at most a turn.
+constexpr uint32_t NET_KEPT_MS = 6000;
+constexpr uint32_t NET_FIRST_MS = 700;
 constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // a good hello's turn comes by then unless the reserve is in debt
+constexpr uint32_t NET_TURN_LAST_MS = 8000;  // in debt, by then if the reserve is back
 constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
@@ -25,9 +30,7 @@ constexpr uint32_t NET_PLAYED_FRAMES = 120;
 constexpr int NET_STATE_WAIT_MS = 15000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-// The slow rule's window for a partner that joined while the reserve was
-// short.
-constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;
+constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;  // the slow rule's window for a newcomer let in with less than a full reserve
 // What an act no honest guest does costs its address: no turn for
 // NET_ACT_WAIT_MS for each such act within NET_MEMORY_MS, at most
 // NET_MAX_ACTS of them.
@@ -59,11 +62,7 @@ struct NetPeer {
 struct NetAdmit {
   NetPeer peers[NET_PEERS];
   Bucket reserve;  // ms of game time
-  Bucket waits;    // ms the game may wait at a state's frame (BUCKET_WAITS)
-  // The last time, and how many times since hosting began, a connection
-  // could not be taken because every place was held by others.
-  uint32_t full_ms;
-  uint32_t full_count;
+  uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
 };
 
@@ -72,8 +71,7 @@ void adm_begin(NetAdmit* a, uint32_t now);
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello = false);
 NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
-int32_t adm_waits(NetAdmit* a, uint32_t now);
-// Spends ms of the waits' time (into a debt); what is left.
+// Spends ms of the reserve on the game's waits (into a debt); what is left.
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // What a newcomer may hold the game for one input until it has played
 // NET_TRUSTED_FRAMES frames.
@@ -141,7 +139,7 @@ struct AdmWaiting {
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
   bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
-  int32_t needs = NET_TURN_MS;  // of the waits (all of them for an address known to run an earlier build)
+  int32_t needs = NET_TURN_MS;  // of the reserve for the waits (all of it for an address known to run an earlier build)
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {

@@ -1,7 +1,7 @@
 #pragma once
 // A token bucket: a level that earns `gain` units every `every_ms`
 // milliseconds, up to `cap`, and is spent by what it limits. The online code
-// has four, whose rates stand here side by side.
+// has three, whose rates stand here side by side.
 
 #include <cstdint>
 
@@ -11,12 +11,12 @@ struct BucketRate {
   uint32_t every_ms;  // ... every this many ms
 };
 
-// The host's reserve of game time, in ms: full at 10 s, 1 ms back every 6 ms.
-constexpr BucketRate BUCKET_RESERVE = {10000, 1, 6};
-// The time the host's game may wait at a state's frame for guests that do
-// not catch up, in ms: 4 s full, 1 ms back every 15 ms (8 s in a minute at
-// most, so that it keeps 52 frames a second).
-constexpr BucketRate BUCKET_WAITS = {4000, 1, 15};
+// The host's reserve of game time for newcomers, in ms: what the game waits
+// at a state's frame for guests that do not catch up and what the visits
+// of guests that did not play cost, all of it; 4 s full, 1 ms back every
+// 15 ms (8 s in a minute, and a turn's debt: the game keeps 50 frames a
+// second).
+constexpr BucketRate BUCKET_RESERVE = {4000, 1, 15};
 // The lines of one kind in the online log: 10 in a row, then one a second.
 constexpr BucketRate BUCKET_LOG_LINES = {10, 1, 1000};
 // A sender of LAN announcements, in thousandths of a datagram: 24 at once,

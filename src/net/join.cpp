@@ -336,9 +336,13 @@ NetTold judge_answer(Net* n, NetPending* p) {
   const bool input = p->answer[0] == MSG_INPUT, complete = input ? len == 11 : len == 9 || len == 14;
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
-  const bool late = static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
-  // Until the state is delivered, its send bound is the one that counts.
-  if (!complete) return !p->delivered || !late ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
+  const int32_t over = static_cast<int32_t>(net_clock() - p->bounds.confirm_by);
+  const bool late = over > 0;
+  // Until the state is delivered, its send bound is the one that counts. One
+  // never confirmed may still be on its way behind a relay that took it all:
+  // its guest gives up and hangs up when its own wait ends, and one still
+  // there after that holds the place as no guest does.
+  if (!complete) return !p->delivered || over < int32_t(2 * NET_JOINED_MARGIN_MS) ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
   if (late) return TOLD_CONFIRMED_LATE;
   if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
@@ -375,7 +379,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
   const uint32_t now = net_clock();
   const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up,
-                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS)};
+                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
   const AdmTurn turn = adm_turn(&n->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
@@ -423,7 +427,7 @@ int serve_places(Net* n, Snes* snes) {
   // build waits for the whole waits).
   uint8_t best = NET_PEER_COST;
   const uint32_t now = net_clock();
-  const bool waits = adm_waits(&n->admit, now) >= BUCKET_WAITS.cap;
+  const bool waits = adm_reserve(&n->admit, now) >= BUCKET_RESERVE.cap;
   for (const NetPending& p : std::span(n->pend, n->pend_count))
     if (p.phase == PHASE_TURN && (waits || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
   for (int i = 0; i < n->pend_count;) {
@@ -464,7 +468,7 @@ void take_in(Net* n) {
   n->away_ms = 0;
   // Until it has played a while, it holds the game as long as the reserve holds.
   n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
-  n->suspect = n->hold_ms < NET_RESERVE_MS;
+  n->suspect = n->hold_ms < NET_SILENCE_MS;
 }
 
 // The game goes to the guest at place i, the others told another joined. It
@@ -478,6 +482,11 @@ bool give_game(Net* n, int i) {
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
     return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
+  // Kept waiting so long that it may not catch up within its own wait (it
+  // runs the frames at four times the game's pace, at the least): let go at no cost.
+  const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
+  if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
+    return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP), keep.unheld = true;
   keep.taken_ms = now;
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
@@ -648,9 +657,7 @@ bool net_host_poll(Net* n, Snes* snes) {
     accept_new(n);
     read_hellos(n);
     const int next = serve_places(n, snes);
-    // Never while the reserve is in debt: a guest kept while another played
-    // its first frames has it once the reserve pays again.
-    playing = next >= 0 && adm_reserve(&n->admit, net_clock()) >= 0 && give_game(n, next);
+    playing = next >= 0 && give_game(n, next);
   }
   if (!playing) hold_for_states(n);
   n->solo_ran = !playing && !n->holding;

@@ -19,7 +19,7 @@ constexpr int NET_RX_SIZE = 65536;
 // messages do not count, so a peer that only keeps the line alive cannot
 // freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
-static_assert(NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary bound");
+static_assert(NET_KEPT_MS + NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary bound");
 // Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
 // of it waiting for the partner, ends the game: dripped inputs would stay
 // inside the silence bound.

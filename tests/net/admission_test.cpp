@@ -142,7 +142,8 @@ TEST(Admission, ANewcomerHoldsTheGameAsLongAsItsLinkExplainsThenAsTheReservePays
   };
   for (const Case& c : cases) {
     const uint32_t lost = c.fps ? static_cast<uint32_t>(c.frames * (1000.0 / c.fps - FRAME_MS)) : 1400;
-    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, NET_RESERVE_MS), c.held) << c.what << ", " << lost << " ms";
+    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, adm_hold_ms(NET_RESERVE_MS)), c.held)
+        << c.what << ", " << lost << " ms";
   }
   // The first input 600 ms late on a near link holds it less than a turn.
   EXPECT_FALSE(adm_held_too_long(600, 3, 0, 3, NET_TURN_MS));
@@ -166,28 +167,52 @@ TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
   EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
 }
 
-TEST(Admission, TheReserveLimitsTurnsToASeventhOfTheTimeWhateverTheAddresses) {
-  // Strangers from new addresses each confirm late and leave, as often as
-  // they are let in: the host keeps two thirds of its time (40 of 60 frames
-  // a second).
+TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
+  // Strangers from new addresses, as often as they are let in: every other
+  // one is waited for while its state goes, the others confirm late and
+  // leave. All they cost comes from the one reserve: what it holds, what
+  // comes back and a turn's debt, so that the host keeps 50 frames a second
+  // over every minute.
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
   uint32_t lost = 0, ip = 0x0B000000, hello = now;
   const uint32_t start = now;
   while (now - start < 600000) {
-    const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0}, now);
-    if (t.kind == TURN_GO) {
+    const bool waited = ip % 2;
+    const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0, waited}, now);
+    if (t.kind == TURN_GO && waited) {
+      for (uint32_t held = 0; held < 2000 && !t.unheld && adm_spend_waits(&a, 16, now += 16) > 0; held += 16) lost += 16;
+    } else if (t.kind == TURN_GO) {
       const AdmVisit v{ip, true, NET_DROP_OTHER, 0, 20, 0};
       lost += adm_settle(&a, v, now += 2000).loss;
-      hello = now;
-      ip++;
-    } else if (t.kind == TURN_REFUSE) {
-      hello = now;
     }
+    if (t.kind != TURN_WAIT) hello = now, ip += t.kind == TURN_GO;
     now += 16;
   }
-  EXPECT_LE(lost, (now - start) / 3);
+  EXPECT_LE(lost, NET_RESERVE_MS + NET_TURN_MS + (now - start) / NET_RESERVE_RATE);
+  EXPECT_GE(lost, (now - start) / NET_RESERVE_RATE);
+}
+
+// In the reserve's debt a good hello waits on for its turn while the debt is
+// paid by NET_TURN_LAST_MS after it, so that the turns go in the order of
+// the hellos; one whose turn cannot come by then is told so.
+TEST(Admission, AHelloInTheReservesDebtWaitsOnWhileItIsPaidInTime) {
+  NetAdmit a;
+  uint32_t now = 50000;
+  adm_begin(&a, now);
+  adm_spend_waits(&a, NET_RESERVE_MS + 200, now);
+  auto turn = [&](uint32_t since) {
+    return adm_turn(&a, {kFriend, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - since, 0}, now).kind;
+  };
+  EXPECT_EQ(turn(NET_TURN_WAIT_MS), TURN_WAIT);
+  EXPECT_EQ(turn(NET_TURN_LAST_MS - 200 * NET_RESERVE_RATE), TURN_REFUSE);
+  now += 200 * NET_RESERVE_RATE;
+  EXPECT_EQ(turn(NET_TURN_WAIT_MS + 200 * NET_RESERVE_RATE), TURN_GO);
+  // A newcomer in its first frames holds the game what the reserve holds,
+  // at least NET_FIRST_MS.
+  EXPECT_TRUE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(0)));
+  EXPECT_FALSE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(NET_RESERVE_MS)));
 }
 
 TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
@@ -330,10 +355,10 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   NetAdmit a;
   uint32_t now = 50000;
   adm_begin(&a, now);
-  adm_spend_waits(&a, BUCKET_WAITS.cap - 100, now);
+  adm_spend_waits(&a, BUCKET_RESERVE.cap - 100, now);
   auto turn = [&](uint32_t ip) {
-    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_WAITS.cap : int32_t(NET_TURN_MS);
-    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now, 0, true, needs}, now);
+    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS);
+    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - NET_TURN_WAIT_MS, 0, true, needs}, now);
   };
   AdmTurn t = turn(kFriend);
   EXPECT_EQ(t.kind, TURN_GO);
@@ -348,7 +373,7 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   EXPECT_TRUE(adm_caught_up(&a, kFriend, now));
   EXPECT_TRUE(turn(kFriend).unheld);
   // With the waits there, the game waits for it.
-  adm_spend_waits(&a, 0, now += BUCKET_WAITS.cap * BUCKET_WAITS.every_ms);
+  adm_spend_waits(&a, 0, now += BUCKET_RESERVE.cap * BUCKET_RESERVE.every_ms);
   t = turn(kStranger);
   EXPECT_EQ(t.kind, TURN_GO);
   EXPECT_FALSE(t.unheld);

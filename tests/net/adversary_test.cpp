@@ -26,12 +26,15 @@ namespace {
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
     "FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
-    "Drawn6",
-    "Drawn35",
-    "Drawn55",
     "Drawn69",
     "Drawn108",
-    "Drawn131",
+    "Drawn178",
+    "Drawn1000",
+    "Drawn1010",
+    "Drawn1057",
+    "Drawn1066",
+    "Drawn1122",
+    "Drawn1124",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -96,6 +99,14 @@ const Case kCases[] = {
     {"AStrangerDripsFiveInputsASecond",
      [](Trial& t) {
        Plan p = stranger();
+       p.then = THEN_DRIP;
+       p.dripMs = 200;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean());
+     }},
+    {"AStrangerDripsFiveInputsASecondFromFortyAddresses",
+     [](Trial& t) {
+       Plan p = stranger(40);
        p.then = THEN_DRIP;
        p.dripMs = 200;
        t.strangers.push_back(p);
@@ -210,6 +221,21 @@ const Case kCases[] = {
     {"Drawn108", [](Trial& t) { t = drawn(108); }},
     {"Drawn131", [](Trial& t) { t = drawn(131); }},
     {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
+    {"Drawn168", [](Trial& t) { t = drawn(168); }},
+    {"Drawn178", [](Trial& t) { t = drawn(178); }},
+    {"Drawn194", [](Trial& t) { t = drawn(194); }},
+    {"Drawn1000", [](Trial& t) { t = drawn(1000); }},
+    {"Drawn1010", [](Trial& t) { t = drawn(1010); }},
+    {"Drawn1022", [](Trial& t) { t = drawn(1022); }},
+    {"Drawn1057", [](Trial& t) { t = drawn(1057); }},
+    {"Drawn1066", [](Trial& t) { t = drawn(1066); }},
+    {"Drawn1122", [](Trial& t) { t = drawn(1122); }},
+    {"Drawn1124", [](Trial& t) { t = drawn(1124); }},
+    {"Drawn1155", [](Trial& t) { t = drawn(1155); }},
+    {"Drawn5039", [](Trial& t) { t = drawn(5039); }},
+    {"Drawn5076", [](Trial& t) { t = drawn(5076); }},
+    {"Drawn5131", [](Trial& t) { t = drawn(5131); }},
+    {"Drawn5139", [](Trial& t) { t = drawn(5139); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

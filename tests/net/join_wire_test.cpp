@@ -284,7 +284,7 @@ TEST(JoinWire, AGuestThatStopsTakingItsStateHoldsTheGameASecond) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_GT(start, 0u) << out;
   EXPECT_LE(end - start, NET_STALLED_MS + 200) << out;
-  EXPECT_GE(adm_waits(&h.n->admit, g_now), BUCKET_WAITS.cap - int32_t(NET_STALLED_MS) - 200) << out;
+  EXPECT_GE(adm_reserve(&h.n->admit, g_now), BUCKET_RESERVE.cap - int32_t(NET_STALLED_MS) - 200) << out;
 }
 
 // One whose turn has not come hears that another player joined first when

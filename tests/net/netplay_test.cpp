@@ -2717,7 +2717,7 @@ TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
   // The game waited at a state's frame for the flood's states only as long
   // as such waits may take in all.
   EXPECT_GE(a.frames + a.waited, quiet.frames * 9 / 10) << out;
-  EXPECT_LE(a.waited * kPassMs, static_cast<uint32_t>(BUCKET_WAITS.cap) + 10000 / BUCKET_WAITS.every_ms + kPassMs);
+  EXPECT_LE(a.waited * kPassMs, static_cast<uint32_t>(BUCKET_RESERVE.cap) + 10000 / BUCKET_RESERVE.every_ms + kPassMs);
   EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
 }
 
