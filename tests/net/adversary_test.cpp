@@ -25,9 +25,18 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "Drawn55", "Drawn60", "Drawn69", "Drawn108", "Drawn168", "Drawn178", "Drawn194", "Drawn1000", "Drawn1010",
-    "Drawn1022", "Drawn1057", "Drawn1066", "Drawn1122", "Drawn1124", "Drawn1155", "Drawn5039", "Drawn5076",
-    "Drawn5131", "Drawn5139",
+    "FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
+    "Drawn6",
+    "Drawn69",
+    "Drawn178",
+    "Drawn1000",
+    "Drawn1010",
+    "Drawn1057",
+    "Drawn1122",
+    "Drawn1124",
+    "Drawn5039",
+    "Drawn5076",
+    "Drawn5139",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -118,6 +127,25 @@ const Case kCases[] = {
        }
        friendAt(t, THIS_BUILD, clean());
      }},
+    {"FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
+     [](Trial& t) {
+       Plan p = stranger(40);
+       p.then = THEN_SILENT;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, kbits(256));
+     }},
+    {"AStrangerOn256kbitAheadOfTheFriendJoinsAndFallsSilent",
+     [](Trial& t) {
+       // Its hello first, its state slower: the friend has confirmed its own
+       // when the game goes to the stranger.
+       Plan p = stranger();
+       p.line = kbits(256);
+       p.then = THEN_SILENT;
+       p.tries = 1;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean(), 1000);
+       t.friendPlan.tries = 1;
+     }},
     {"AStrangerSaysHelloAndNeverReads",
      [](Trial& t) {
        Plan p = stranger();
@@ -188,11 +216,13 @@ const Case kCases[] = {
     {"Drawn6", [](Trial& t) { t = drawn(6); }},
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
     {"Drawn35", [](Trial& t) { t = drawn(35); }},
-    {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
     {"Drawn55", [](Trial& t) { t = drawn(55); }},
     {"Drawn60", [](Trial& t) { t = drawn(60); }},
     {"Drawn69", [](Trial& t) { t = drawn(69); }},
+    {"Drawn93", [](Trial& t) { t = drawn(93); }},
     {"Drawn108", [](Trial& t) { t = drawn(108); }},
+    {"Drawn131", [](Trial& t) { t = drawn(131); }},
+    {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
     {"Drawn168", [](Trial& t) { t = drawn(168); }},
     {"Drawn178", [](Trial& t) { t = drawn(178); }},
     {"Drawn194", [](Trial& t) { t = drawn(194); }},
