@@ -82,6 +82,16 @@ void holdsTheOnlyPlace(Trial& t, uint32_t ips) {
   friendAt(t, THIS_BUILD, clean());
 }
 
+// A stranger that sends an input every 200 ms once its game began, again
+// 10 ms after each drop.
+void dripsFiveInputsASecond(Trial& t, uint32_t ips) {
+  Plan p = stranger(ips);
+  p.then = THEN_DRIP;
+  p.dripMs = 200;
+  t.strangers.push_back(p);
+  friendAt(t, THIS_BUILD, clean());
+}
+
 const Case kCases[] = {
     // ---- strangers
     {"OneStrangerOfThisBuildHoldsTheOnlyPlace", [](Trial& t) { holdsTheOnlyPlace(t, 1); }},
@@ -96,22 +106,8 @@ const Case kCases[] = {
        t.strangers.push_back(p);
        friendAt(t, THIS_BUILD, clean());
      }},
-    {"AStrangerDripsFiveInputsASecond",
-     [](Trial& t) {
-       Plan p = stranger();
-       p.then = THEN_DRIP;
-       p.dripMs = 200;
-       t.strangers.push_back(p);
-       friendAt(t, THIS_BUILD, clean());
-     }},
-    {"AStrangerDripsFiveInputsASecondFromFortyAddresses",
-     [](Trial& t) {
-       Plan p = stranger(40);
-       p.then = THEN_DRIP;
-       p.dripMs = 200;
-       t.strangers.push_back(p);
-       friendAt(t, THIS_BUILD, clean());
-     }},
+    {"AStrangerDripsFiveInputsASecond", [](Trial& t) { dripsFiveInputsASecond(t, 1); }},
+    {"AStrangerDripsFiveInputsASecondFromFortyAddresses", [](Trial& t) { dripsFiveInputsASecond(t, 40); }},
     {"FortyAddressesReadTheStateSlowlyAndNeverConfirm",
      [](Trial& t) {
        for (uint32_t i = 0; i < 40; i++) {
