@@ -35,16 +35,14 @@ constexpr char kAnnounceMagic[] = "QVZ3";
 // A game heard, its sender's address and since when it has been heard.
 struct Entry {
   lan_game game;
-  uint32_t ip;
-  uint32_t since;
+  uint32_t ip, since;
 };
 
 // What each sender may still send (BUCKET_LAN_SENDER, in thousandths of a
 // datagram), as of the poll that last heard it (the bucket's time, and which
 // poll it was).
 struct Sender {
-  uint32_t ip;
-  uint32_t look;
+  uint32_t ip, look;
   Bucket credit;
 };
 
@@ -78,13 +76,9 @@ struct Heard {
   int count = 0;
 };
 
-struct Lan {
-  Announcer announcer;
-  Listener listener;
-  Heard heard;
-};
-
-Lan lan;
+Announcer announcer;
+Listener listener;
+Heard heard;
 
 uint32_t maskOf(int prefix) { return prefix <= 0 ? 0 : prefix >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - prefix); }
 
@@ -177,17 +171,16 @@ void block(Listener& l, uint32_t ip, uint32_t now) {
 
 // Hears again the senders blocked for LAN_BLOCK_MS; true when any was.
 bool unblockExpired(Listener& l, uint32_t now) {
-  bool changed = false;
+  const int before = l.nblocked;
   for (int i = 0; i < l.nblocked;) {
-    if (now - l.blockedSince[i] >= LAN_BLOCK_MS) {
-      l.blocked[i] = l.blocked[--l.nblocked];
-      l.blockedSince[i] = l.blockedSince[l.nblocked];
-      changed = true;
-    } else {
+    if (now - l.blockedSince[i] < LAN_BLOCK_MS) {
       i++;
+      continue;
     }
+    l.blocked[i] = l.blocked[--l.nblocked];
+    l.blockedSince[i] = l.blockedSince[l.nblocked];
   }
-  return changed;
+  return l.nblocked != before;
 }
 
 // Whether the sender may send this datagram, at the rate of BUCKET_LAN_SENDER
@@ -267,26 +260,25 @@ void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   g->radmin = (from >> 24) == 26;
 }
 
-// What became of one datagram read from the socket.
-enum class Taken { Ignored, Listed, SenderBlocked };
-
-Taken take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
-  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return Taken::Ignored;
+// Lists the game of one datagram read from the socket; true when the
+// datagram blocked its sender instead.
+bool take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
+  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return false;
   if (!withinRate(l, from, now)) {
     block(l, from, now);
-    return Taken::SenderBlocked;
+    return true;
   }
-  if (!joinable(buf)) return Taken::Ignored;
+  if (!joinable(buf)) return false;
   const auto same = [from, port = portOf(buf)](const Entry& o) { return o.ip == from && o.game.port == port; };
   Entry* e = std::find_if(h.games, h.games + h.count, same);
   if (e == h.games + h.count) {
     e = placeFor(h, l, from, now);
-    if (!e) return Taken::Ignored;
+    if (!e) return false;
     e->since = now;
   }
   e->ip = from;
   describe(&e->game, buf, from, now);
-  return Taken::Listed;
+  return false;
 }
 
 // Reads what the socket holds, after hearing again the senders whose block
@@ -300,7 +292,7 @@ void readQueue(Listener& l, Heard& h, uint32_t now) {
   size_t got;
   uint32_t from;
   for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(l.socket, buf, sizeof buf, &got, &from); k++)
-    changed |= take(l, h, buf, got, from, now) == Taken::SenderBlocked;
+    changed |= take(l, h, buf, got, from, now);
   if (changed) setFilter(l);
   l.lookedAt = now;
 }
@@ -369,7 +361,7 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
 }
 
 void lan_announce(int port, int total, int joined) {
-  Announcer& a = lan.announcer;
+  Announcer& a = announcer;
   const uint32_t now = plat_ticks();
   if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
   if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
@@ -381,18 +373,18 @@ void lan_announce(int port, int total, int joined) {
 }
 
 void lan_announce_stop() {
-  plat_close(lan.announcer.socket);
-  lan.announcer = Announcer{};
+  plat_close(announcer.socket);
+  announcer = Announcer{};
 }
 
 int lan_listen() {
-  if (lan.listener.socket != PLAT_NO_SOCKET) return 0;
+  if (listener.socket != PLAT_NO_SOCKET) return 0;
   const PlatSocket s = plat_udp_socket();
   if (s == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(s);
   plat_set_nonblocking(s, true);
   plat_set_recv_buffer(s, LAN_RECV_BUFFER);
-  Listener& l = lan.listener;
+  Listener& l = listener;
   l = Listener{};
   l.socket = s;
   l.lookedAt = lan_clock();
@@ -403,7 +395,7 @@ int lan_listen() {
     return -1;
   }
   if (lan_port == 0) lan_port = plat_local_port(s);
-  lan.heard = Heard{};
+  heard = Heard{};
   return 0;
 }
 
@@ -415,20 +407,20 @@ void lan_sort(lan_game* list, int count) {
 
 int lan_poll(lan_game* out, int max) {
   const uint32_t now = lan_clock();
-  if (lan.listener.socket != PLAT_NO_SOCKET) readQueue(lan.listener, lan.heard, now);
-  forgetSilent(lan.heard, now);
-  const int n = std::clamp(max, 0, lan.heard.count);
-  if (n == lan.heard.count)
-    for (int i = 0; i < n; i++) out[i] = lan.heard.games[i].game;
+  if (listener.socket != PLAT_NO_SOCKET) readQueue(listener, heard, now);
+  forgetSilent(heard, now);
+  const int n = std::clamp(max, 0, heard.count);
+  if (n == heard.count)
+    for (int i = 0; i < n; i++) out[i] = heard.games[i].game;
   else
-    pickShown(lan.heard, lan.listener, now, out, n);
+    pickShown(heard, listener, now, out, n);
   lan_sort(out, n);
   return n;
 }
 
-int lan_heard() { return lan.heard.count; }
+int lan_heard() { return heard.count; }
 
 void lan_listen_stop() {
-  plat_close(lan.listener.socket);
-  lan.listener.socket = PLAT_NO_SOCKET;
+  plat_close(listener.socket);
+  listener.socket = PLAT_NO_SOCKET;
 }
