@@ -41,7 +41,7 @@ int modeNetTest(const char* role, const char* where, int frames) {
   } else {
     botReset(777);  // the guest's random input differs from the host's
     net_frame_hook = hookRecomp;
-    if (!net_join(&net, where, snes, 10000)) return 1;
+    if (!net_join(&net, where, snes, NET_CONNECT_MS)) return 1;
   }
   uint32_t local = 600;
   uint16_t p1 = 0, p2 = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "fnv.h"
@@ -197,8 +198,9 @@ void accept_new(Net* n) {
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
-    // A question, or a guest from its address that caught up: the game does not wait for it.
-    const bool asked = take_question(n, ip, now) || adm_caught_up(&n->admit, ip, now);
+    // A question (none counts for an address known to run an earlier build),
+    // or a guest from its address that caught up: the game does not wait for it.
+    const bool asked = (take_question(n, ip, now) && !adm_earlier(&n->admit, ip, now)) || adm_caught_up(&n->admit, ip, now);
     const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
     if (n->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
@@ -415,10 +417,14 @@ int next_in_turn(const Net* n) {
 
 // Every place in its phase: the place whose guest gets the game now, or -1.
 int serve_good_hellos(Net* n, Snes* snes) {
-  // The best standing among the good hellos: the others wait.
+  // The best standing among the good hellos whose turn may come now: the
+  // others wait (one whose state went has had its turn; one of an earlier
+  // build waits for the whole waits).
   uint8_t best = NET_PEER_COST;
-  for (int i = 0; i < n->pend_count; i++)
-    if (n->pend[i].phase >= PHASE_TURN) best = std::min(best, n->pend[i].standing);
+  const uint32_t now = net_clock();
+  const bool waits = adm_waits(&n->admit, now) >= BUCKET_WAITS.cap;
+  for (const NetPending& p : std::span(n->pend, n->pend_count))
+    if (p.phase == PHASE_TURN && (waits || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
@@ -512,9 +518,12 @@ bool serve_taken(Net* n) {
 // if it says so (a whole state may still be on its way behind a relay that
 // took it all), within its own wait.
 void hold_for_states(Net* n) {
+  const uint32_t now = net_clock();
+  // A side that stopped taking its state holds the game no longer.
+  for (NetPending& p : std::span(n->pend, n->pend_count))
+    p.unheld = p.unheld || (p.phase == PHASE_SENDING && !p.delivered && now - p.acked_ms >= NET_STALLED_MS);
   auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
   bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
-  const uint32_t now = net_clock();
   // A gap of this side's own is not the guest's.
   const int32_t left = adm_spend_waits(&n->admit, hold ? std::min(now - n->held_ms, NET_OWN_GAP_MS) : 0, now);
   if (!n->holding) n->hold_since_ms = now;

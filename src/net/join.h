@@ -46,7 +46,8 @@ constexpr NetMsgKind NET_MSGS[] = {
 // since (the buttons: player 1's | player 2's << 16); any other is turned away.
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
 constexpr int NET_ASKED = 64;
-constexpr uint32_t NET_ASKED_MS = 3000;  // an address's question counts for its connection this long
+constexpr int NET_CONNECT_MS = 10000;   // a guest's question and connection together
+constexpr uint32_t NET_ASKED_MS = NET_CONNECT_MS;  // an address's question counts for its connection this long
 constexpr int NET_ASK_WAIT_MS = 500;     // the guest waits this long for an answer
 constexpr int NET_JOIN_SLICE_MS = 16;    // the guest's waits, a frame at a time
 // A guest's hello must be whole within NET_HELLO_DEADLINE_MS. The host reads

@@ -46,7 +46,7 @@ static void hostGame(char* fail, size_t failSize) {
 static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
   net_pump = win ? +[] { SDL_PumpEvents(); } : nullptr;  // the window stays alive while the join waits
-  const bool joined = net_join(&g_net, g_netJoin, snes, 10000);
+  const bool joined = net_join(&g_net, g_netJoin, snes, NET_CONNECT_MS);
   net_pump = nullptr;
   if (!joined) return net_join_failure_text(&g_net, g_netJoin, fail, failSize);
   if (hidden) return;

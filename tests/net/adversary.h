@@ -169,6 +169,7 @@ struct Line {
     EXPECT_TRUE(plat_bind(udp, ip, 0));
     plat_set_nonblocking(udp, true);
     udpPort = plat_local_port(udp);
+    dgIn.clear();  // answers on their way to the last try's socket find it closed
   }
   // The connection opens after the line's delay.
   void connect() {

@@ -26,6 +26,10 @@ namespace {
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
     "Drawn6",
+    "Drawn55",
+    "Drawn69",
+    "Drawn108",
+    "Drawn131",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -178,6 +182,12 @@ const Case kCases[] = {
     {"Drawn6", [](Trial& t) { t = drawn(6); }},
     {"Drawn8", [](Trial& t) { t = drawn(8); }},
     {"Drawn35", [](Trial& t) { t = drawn(35); }},
+    {"Drawn55", [](Trial& t) { t = drawn(55); }},
+    {"Drawn60", [](Trial& t) { t = drawn(60); }},
+    {"Drawn69", [](Trial& t) { t = drawn(69); }},
+    {"Drawn93", [](Trial& t) { t = drawn(93); }},
+    {"Drawn108", [](Trial& t) { t = drawn(108); }},
+    {"Drawn131", [](Trial& t) { t = drawn(131); }},
     {"Drawn1RateFirst", [](Trial& t) { t = drawn(1, true); }},
 };
 

@@ -54,11 +54,13 @@ struct WireGuest {
     EXPECT_EQ(plat_send(tcp, m.data(), m.size(), &done), PLAT_IO_OK);
     EXPECT_EQ(done, m.size());
   }
-  void read() {
+  // What has come, or at most `most` bytes of it.
+  void read(size_t most = SIZE_MAX) {
     for (;;) {
       uint8_t buf[65536];
       size_t got = 0;
-      const PlatIo r = plat_recv(tcp, buf, sizeof buf, &got);
+      const PlatIo r = most ? plat_recv(tcp, buf, std::min(sizeof buf, most), &got) : PLAT_IO_WOULD_BLOCK;
+      most -= std::min(most, got);
       if (r == PLAT_IO_WOULD_BLOCK) return;
       if (r != PLAT_IO_OK || !got) {
         closed = true;
@@ -210,14 +212,15 @@ TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
 TEST(JoinWire, TheGamesWaitsForGuestsAre4sFullAndComeBack1msEvery15ms) {
   testing::internal::CaptureStdout();
   Host h;
-  // A guest of an earlier build that reads nothing: the game waits for its
-  // state until the time for waits is spent.
+  // A guest of an earlier build that reads its state slowly (51 KiB/s):
+  // the game waits for it until the time for waits is spent.
   auto holdFor = [&](uint32_t from, uint32_t* began) {
     WireGuest g(from);
     g.connectNarrow(h.port);
     uint32_t start = 0, end = 0;
     for (int pass = 0; pass < 2000 && !end; pass++) {
       g_now += 10;
+      g.read(512);
       net_host_poll(h.n, h.snes);
       const bool held = net_host_holds(h.n);
       if (held && !start) start = g_now;
@@ -240,6 +243,48 @@ TEST(JoinWire, TheGamesWaitsForGuestsAre4sFullAndComeBack1msEvery15ms) {
   // After `played` ms it holds what came back, at the same pace.
   EXPECT_NEAR(double(again) / full, played / 15.0 / 4000, 0.03) << again << " ms after " << played << " ms played\n"
                                                                  << out;
+}
+
+// A question counts for a connection that comes as late as a guest may take
+// to connect (its SYN lost twice on the way: 3 s), not for one after that.
+TEST(JoinWire, AQuestionCountsForAConnectionAsLateAsAGuestMayConnect) {
+  for (const uint32_t after : {3000u, uint32_t(NET_CONNECT_MS) - 100, uint32_t(NET_CONNECT_MS) + 100}) {
+    SCOPED_TRACE(after);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000B09);
+    g.ask(h.port);
+    for (uint32_t t = 0; t < after; t += 20) g_now += 20, h.frame();
+    g.connect(h.port);
+    bool held = false;
+    for (int k = 0; k < 30; k++) g_now += 17, h.frame(), held = held || net_host_holds(h.n), g.read();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(g.state().empty()) << out;
+    EXPECT_EQ(held, after > uint32_t(NET_CONNECT_MS)) << out;
+  }
+}
+
+// A guest that stops taking its state (a hello, then nothing read) holds the
+// game only until a second has gone with nothing of it acknowledged, and
+// leaves the rest of the waits to the next guest.
+TEST(JoinWire, AGuestThatStopsTakingItsStateHoldsTheGameASecond) {
+  testing::internal::CaptureStdout();
+  Host h;
+  WireGuest g(0x7F000B08);
+  g.connectNarrow(h.port);
+  uint32_t start = 0, end = 0;
+  for (int pass = 0; pass < 2000 && !end; pass++) {
+    g_now += 10;
+    net_host_poll(h.n, h.snes);
+    const bool held = net_host_holds(h.n);
+    if (held && !start) start = g_now;
+    if (!held && start) end = g_now;
+    if (!held) snes_runFrame(h.snes);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_GT(start, 0u) << out;
+  EXPECT_LE(end - start, NET_STALLED_MS + 200) << out;
+  EXPECT_GE(adm_waits(&h.n->admit, g_now), BUCKET_WAITS.cap - int32_t(NET_STALLED_MS) - 200) << out;
 }
 
 // One whose turn has not come, and one with its whole state not confirmed
