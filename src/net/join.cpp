@@ -415,8 +415,9 @@ int next_in_turn(const Net* n) {
   return pick;
 }
 
-// Every place in its phase: the place whose guest gets the game now, or -1.
-int serve_good_hellos(Net* n, Snes* snes) {
+// Every place in its phase, turns only where the machine is given: the
+// place whose guest gets the game now, or -1.
+int serve_places(Net* n, Snes* snes) {
   // The best standing among the good hellos whose turn may come now: the
   // others wait (one whose state went has had its turn; one of an earlier
   // build waits for the whole waits).
@@ -428,7 +429,7 @@ int serve_good_hellos(Net* n, Snes* snes) {
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
-    if (p->phase == PHASE_TURN && !offer_turn(n, i, best, snes)) continue;
+    if (p->phase == PHASE_TURN && snes && !offer_turn(n, i, best, snes)) continue;
     NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
     if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
     if (why == TOLD_NOTHING) i++;
@@ -437,13 +438,22 @@ int serve_good_hellos(Net* n, Snes* snes) {
   return next_in_turn(n);
 }
 
+// Ends every place but those whose state went out: they go on while the
+// game's guest catches up and plays its first frames, and one of them has
+// the game should it not keep it.
+void end_unsent(Net* n, NetTold told) {
+  for (int i = n->pend_count - 1; i >= 0; i--)
+    if (n->pend[i].phase < PHASE_SENDING) end_place(n, i, PLACE_TURNED_AWAY, n->pend[i].phase >= PHASE_TURN ? told : TOLD_NOTHING);
+}
+
 // The guest at place 0 has the game: the lockstep begins at the frame the
 // host is at.
 void take_in(Net* n) {
   const NetPending p = n->pend[0];
   const uint32_t now = net_clock();
-  n->pend[0].sock = PLAT_NO_SOCKET;
-  net_end_places(n, TOLD_IN_A_GAME);
+  free(n->pend[0].out);
+  std::copy(n->pend + 1, n->pend + n->pend_count--, n->pend);
+  end_unsent(n, TOLD_IN_A_GAME);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
@@ -468,13 +478,15 @@ bool give_game(Net* n, int i) {
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
     return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
-  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
+  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP), keep.unheld = true;
   keep.taken_ms = now;
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
-  net_end_places(n, TOLD_ANOTHER_JOINED);
+  end_unsent(n, TOLD_ANOTHER_JOINED);
+  for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
+  std::copy_backward(n->pend, n->pend + n->pend_count, n->pend + n->pend_count + 1);
   n->pend[0] = keep;
-  n->pend_count = 1;
+  n->pend_count++;
   net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
   net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
@@ -557,6 +569,9 @@ void net_end_places(Net* n, NetTold told) {
 // could take the reason with it.
 void net_turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
+  // The game's guest has played its first frames: the guests that waited hear so.
+  if (n->pend_count && n->frame >= NET_PLAYED_FRAMES) net_end_places(n, TOLD_ANOTHER_JOINED);
+  if (n->pend_count) serve_places(n, nullptr);
   read_questions(n);
   for (int i = 0; i < 8; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
@@ -609,12 +624,15 @@ bool net_host_listen(Net* n, int port, int delay) {
   return true;
 }
 
+void net_keep_frame(Net* n, const Snes* snes) {
+  n->solo[n->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
+}
+
 bool net_host_poll(Net* n, Snes* snes) {
   if (n->state == NET_PLAYING) return true;
   if (n->state != NET_HOST_WAITING) return false;
   // The buttons of the frame run since the last poll, when it let one run.
-  if (n->solo_ran && snes->frames != n->solo_at)
-    n->solo[n->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
+  if (n->solo_ran && snes->frames != n->solo_at) net_keep_frame(n, snes);
   n->solo_at = snes->frames;
   lan_announce(n->port, 2, 1);
   net_linger_poll(n);
@@ -624,12 +642,15 @@ bool net_host_poll(Net* n, Snes* snes) {
     // The hellos after it wait for their turn: the next is in should it fail.
     accept_new(n);
     read_hellos(n);
+    serve_places(n, nullptr);
     playing = serve_taken(n);
   } else {
     accept_new(n);
     read_hellos(n);
-    const int next = serve_good_hellos(n, snes);
-    playing = next >= 0 && give_game(n, next);
+    const int next = serve_places(n, snes);
+    // Never while the reserve is in debt: a guest kept while another played
+    // its first frames has it once the reserve pays again.
+    playing = next >= 0 && adm_reserve(&n->admit, net_clock()) >= 0 && give_game(n, next);
   }
   if (!playing) hold_for_states(n);
   n->solo_ran = !playing && !n->holding;

@@ -109,3 +109,4 @@ void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
 void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
 void net_end_places(Net* n, NetTold told = TOLD_NOTHING);
+void net_keep_frame(Net* n, const struct Snes* snes);  // the frame just run, for guests that catch up

@@ -563,6 +563,8 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
 
 void net_after_frame(Net* n, Snes* snes) {
   if (n->state != NET_PLAYING) return;
+  // Guests waiting to have the game should this one not keep it catch up with these frames too.
+  if (n->pend_count) net_keep_frame(n, snes);
   uint32_t f = n->frame - 1;
   if (f % 120 == 0) {
     uint32_t h = ram_hash(snes->ram);

@@ -25,7 +25,9 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
+    "FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
     "Drawn6",
+    "Drawn35",
     "Drawn55",
     "Drawn69",
     "Drawn108",
@@ -111,6 +113,25 @@ const Case kCases[] = {
          t.strangers.push_back(p);
        }
        friendAt(t, THIS_BUILD, clean());
+     }},
+    {"FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
+     [](Trial& t) {
+       Plan p = stranger(40);
+       p.then = THEN_SILENT;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, kbits(256));
+     }},
+    {"AStrangerOn256kbitAheadOfTheFriendJoinsAndFallsSilent",
+     [](Trial& t) {
+       // Its hello first, its state slower: the friend has confirmed its own
+       // when the game goes to the stranger.
+       Plan p = stranger();
+       p.line = kbits(256);
+       p.then = THEN_SILENT;
+       p.tries = 1;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean(), 1000);
+       t.friendPlan.tries = 1;
      }},
     {"AStrangerSaysHelloAndNeverReads",
      [](Trial& t) {

@@ -287,9 +287,10 @@ TEST(JoinWire, AGuestThatStopsTakingItsStateHoldsTheGameASecond) {
   EXPECT_GE(adm_waits(&h.n->admit, g_now), BUCKET_WAITS.cap - int32_t(NET_STALLED_MS) - 200) << out;
 }
 
-// One whose turn has not come, and one with its whole state not confirmed
-// yet, hear that another player joined first when the game goes to another.
-TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
+// One whose turn has not come hears that another player joined first when
+// the game goes to another; one with its whole state not confirmed yet keeps
+// its place while the game's guest catches up.
+TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAWholeOneKeepsItsPlace) {
   for (const bool whole : {false, true}) {
     SCOPED_TRACE(whole ? "after a whole state" : "before the state");
     testing::internal::CaptureStdout();
@@ -330,9 +331,11 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAfterAWholeOne) {
     for (int k = 0; k < 20; k++) pass(), other.read();
     const std::string out = testing::internal::GetCapturedStdout();
     const auto m = other.messages();
-    ASSERT_EQ(m.size(), whole ? 2u : 1u) << out;
+    ASSERT_EQ(m.size(), 1u) << out;
     if (whole) {
       EXPECT_EQ(m[0].first, MSG_STATE);
+      EXPECT_FALSE(other.closed);
+      continue;
     }
     EXPECT_EQ(m.back().first, MSG_BYE) << out;
     EXPECT_EQ(text(m.back().second), kAnotherJoined) << out;

@@ -1103,9 +1103,13 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
 // A guest whose state is on its way when the game goes to one whose hello
 // came first hears why after the part that went, and never a whole state.
 TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
-  // The host plays on (its first guest, silent, is dropped in a while).
+  // The host plays on with its first guest, which plays past its first
+  // frames: the one cut off waits until then.
+  PlatSocket first = PLAT_NO_SOCKET;
+  uint32_t firstNext = 3;
   auto hostPass = [&] {
     uint16_t p1, p2;
+    if (n->state == NET_PLAYING && firstNext < n->frame + 6) sendBytes(first, inputMsg(firstNext++, 0));
     if (n->state != NET_PLAYING || !net_next_frame(n, 0, &p1, &p2)) net_host_poll(n, snes);
   };
   for (uint32_t readAfterMs : {0u, NET_LINGER_MS + 1000}) {
@@ -1116,7 +1120,8 @@ TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
       kPort = n->port;
     }
     testing::internal::CaptureStdout();
-    PlatSocket first = connectRaw();
+    first = connectRaw();
+    firstNext = 3;
     sendBytes(first, hello("QVZ3NET1", 0x12345678));
     for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
     ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
@@ -1889,7 +1894,12 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     EXPECT_NE(joining.joinedAt, 0u) << out;
     EXPECT_EQ(guest.played, 30u) << out;
     EXPECT_EQ(n->state, NET_PLAYING);
-    EXPECT_EQ(n->pend_count, 0);
+    // A stranger whose state went keeps its place only while the game's
+    // guest plays its first frames.
+    EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
+    if (n->pend_count) {
+      EXPECT_GE(n->pend[0].phase, PHASE_SENDING);
+    }
     if (c.droppedAtOnce) {
       EXPECT_NE(out.find("online: dropped a connection (the connection failed while the game was sent)\n"),
                 std::string::npos)
