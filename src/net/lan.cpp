@@ -89,10 +89,7 @@ int ifaces(Iface* out, int max) {
   for (int i = 0; i < n && count < max; i++) {
     uint32_t first = raw[i].ip >> 24;
     if (first == 169 || first == 127) continue;
-    out[count].ip = raw[i].ip;
-    out[count].mask = maskOf(raw[i].prefix);
-    out[count].radmin = strstr(raw[i].description, "Radmin") != nullptr || first == 26;
-    count++;
+    out[count++] = {raw[i].ip, maskOf(raw[i].prefix), strstr(raw[i].description, "Radmin") != nullptr || first == 26};
   }
   return count;
 }
@@ -384,14 +381,13 @@ int lan_listen() {
   plat_set_reuse(s);
   plat_set_nonblocking(s, true);
   plat_set_recv_buffer(s, LAN_RECV_BUFFER);
-  Listener& l = listener;
-  l = Listener{};
-  l.socket = s;
-  l.lookedAt = lan_clock();
-  setFilter(l);
+  listener = Listener{};
+  listener.socket = s;
+  listener.lookedAt = lan_clock();
+  setFilter(listener);
   if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(s);
-    l.socket = PLAT_NO_SOCKET;
+    listener.socket = PLAT_NO_SOCKET;
     return -1;
   }
   if (lan_port == 0) lan_port = plat_local_port(s);

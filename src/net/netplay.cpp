@@ -567,11 +567,10 @@ void net_after_frame(Net* n, Snes* snes) {
   if (n->pend_count) net_keep_frame(n, snes);
   uint32_t f = n->frame - 1;
   if (f % 120 == 0) {
-    uint32_t h = ram_hash(snes->ram);
     int s = (f / 120) & 63;
     n->my_hash_frame[s] = f;
-    n->my_hash[s] = h;
-    net_send(n->sock, MSG_HASH, {f, h}, plat_ticks() + NET_SILENCE_MS);
+    n->my_hash[s] = ram_hash(snes->ram);
+    net_send(n->sock, MSG_HASH, {f, n->my_hash[s]}, plat_ticks() + NET_SILENCE_MS);
   }
   for (int s = 0; s < 64; s++) {
     if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
