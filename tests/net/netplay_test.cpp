@@ -1049,6 +1049,76 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt
   snes_free(guestMachine);
 }
 
+// A guest whose state went out while the game went to a stranger with an
+// earlier hello keeps its place while the stranger plays its first frames;
+// the stranger leaves after 30, and the guest has the game, runs every frame
+// the host ran since its state (the lockstep's too) and is where the host is.
+TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves) {
+  testing::internal::CaptureStdout();
+  PlatSocket stranger = connectRaw(0x7F000003);
+  sendBytes(stranger, hello("QVZ3NET1", 0x12345678));
+  for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+  ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the stranger's state did not go out";
+  plat_set_nonblocking(stranger, true);
+  Snes* guestMachine = newMachine();
+  Net* g = new Net{};
+  std::atomic<bool> done{false}, joined{false};
+  std::thread guest([&] {
+    joined = net_join(g, loopbackAddress(n->port).c_str(), guestMachine, 3000);
+    done = true;
+  });
+  std::vector<uint8_t> in;
+  bool confirmed = false, sent = false, left = false;
+  uint32_t frames = 0, lockstep = 0;
+  auto run = [&](uint16_t p1, uint16_t p2) {
+    for (int b = 0; b < 12; b++) snes_setButtonState(snes, 1, b, (p1 >> b) & 1), snes_setButtonState(snes, 2, b, (p2 >> b) & 1);
+    snes_runFrame(snes);
+    net_after_frame(n, snes);
+    frames++;
+  };
+  auto guestIn = [&] { return n->state == NET_PLAYING && n->peer_ip != 0x7F000003; };
+  for (uint32_t t0 = plat_ticks(); !guestIn() && plat_ticks() - t0 < 15000; plat_sleep(1)) {
+    uint8_t buf[65536];
+    size_t got = 0;
+    if (plat_recv(stranger, buf, sizeof buf, &got) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
+    const size_t whole = in.size() >= 5 ? 5 + net_get32(&in[1]) : SIZE_MAX;
+    if (!confirmed && in.size() >= whole) {
+      std::vector<uint8_t> have(4);
+      put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
+      sendBytes(stranger, message(MSG_HAVE_STATE, have));
+      confirmed = true;
+    }
+    // Its game began (the host's word and the start): 30 inputs, and
+    // goodbye once the host has run them.
+    if (confirmed && !sent && in.size() >= whole + 5 + 9) {
+      for (uint32_t f = 3; f < 33; f++) sendBytes(stranger, inputMsg(f, static_cast<uint16_t>(f * 53 & 0xFFF)));
+      sent = true;
+    }
+    if (sent && !left && lockstep == 30) sendBytes(stranger, message(MSG_BYE, {})), left = true;
+    uint16_t p1 = 0, p2 = 0;
+    if (n->state == NET_PLAYING) {
+      if (net_next_frame(n, static_cast<uint16_t>(frames * 37 & 0xFFF), &p1, &p2)) run(p1, p2), lockstep++;
+    } else if (!net_host_poll(n, snes) && !net_host_holds(n)) {
+      run(static_cast<uint16_t>(frames * 37 & 0xFFF), static_cast<uint16_t>(frames * 91 & 0xFFF));
+    }
+  }
+  guest.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(left) << out;
+  EXPECT_EQ(lockstep, 30u) << out;
+  ASSERT_TRUE(joined) << out;
+  EXPECT_EQ(n->state, NET_PLAYING) << out;
+  EXPECT_NE(n->peer_ip, 0x7F000003u) << out;
+  std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
+  snes_saveState(snes, host.data());
+  snes_saveState(guestMachine, mine.data());
+  EXPECT_EQ(host, mine) << "the guest is not where the host is";
+  plat_close(stranger);
+  net_close(g);
+  delete g;
+  snes_free(guestMachine);
+}
+
 // F1 pressed on every pass of the host's loop while a guest joins: the
 // machine resets until the state is taken, never after it (the guest's game
 // would not have the reset), whether the guest catches up or is waited for.
