@@ -13,3 +13,5 @@ inline uint32_t fnv1a32(const uint8_t* data, size_t size) {
   }
   return h;
 }
+
+inline uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }  // the 131,072 bytes of work RAM

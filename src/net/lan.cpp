@@ -12,6 +12,17 @@ uint32_t (*lan_clock)() = plat_ticks;
 
 namespace {
 
+// lan_poll reads at most this many datagrams a call: enough to empty a
+// socket queue of LAN_RECV_BUFFER bytes, few enough not to hold up its caller.
+constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 2048;
+constexpr int LAN_RECV_BUFFER = 512 * 1024;
+// A sender that floods the port is not heard for LAN_BLOCK_MS and its games
+// give way. LAN_MAX_SENDERS are followed and LAN_MAX_BLOCKED blocked at a
+// time, the stalest giving way.
+constexpr int LAN_MAX_SENDERS = 64;
+constexpr uint32_t LAN_BLOCK_MS = 10000;
+constexpr int LAN_MAX_BLOCKED = 64;
+
 struct Iface {
   uint32_t ip, mask;
   int radmin;
@@ -24,16 +35,14 @@ constexpr char kAnnounceMagic[] = "QVZ3";
 // A game heard, its sender's address and since when it has been heard.
 struct Entry {
   lan_game game;
-  uint32_t ip;
-  uint32_t since;
+  uint32_t ip, since;
 };
 
 // What each sender may still send (BUCKET_LAN_SENDER, in thousandths of a
 // datagram), as of the poll that last heard it (the bucket's time, and which
 // poll it was).
 struct Sender {
-  uint32_t ip;
-  uint32_t look;
+  uint32_t ip, look;
   Bucket credit;
 };
 
@@ -67,13 +76,9 @@ struct Heard {
   int count = 0;
 };
 
-struct Lan {
-  Announcer announcer;
-  Listener listener;
-  Heard heard;
-};
-
-Lan lan;
+Announcer announcer;
+Listener listener;
+Heard heard;
 
 uint32_t maskOf(int prefix) { return prefix <= 0 ? 0 : prefix >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - prefix); }
 
@@ -84,16 +89,19 @@ int ifaces(Iface* out, int max) {
   for (int i = 0; i < n && count < max; i++) {
     uint32_t first = raw[i].ip >> 24;
     if (first == 169 || first == 127) continue;
-    out[count].ip = raw[i].ip;
-    out[count].mask = maskOf(raw[i].prefix);
-    out[count].radmin = strstr(raw[i].description, "Radmin") != nullptr || first == 26;
-    count++;
+    out[count++] = {raw[i].ip, maskOf(raw[i].prefix), strstr(raw[i].description, "Radmin") != nullptr || first == 26};
   }
   return count;
 }
 
 void formatIp(char* buf, int size, uint32_t ip) {
   snprintf(buf, size, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+}
+
+// The address a host gives: a Radmin one first, then a private one, else the first.
+int preference(const Iface& f) {
+  const uint32_t a = f.ip >> 24, b = (f.ip >> 16) & 255;
+  return f.radmin ? 0 : a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31) ? 1 : 2;
 }
 
 int group(const lan_game& g) { return g.radmin ? 0 : strncmp(g.addr, "127.", 4) == 0 ? 2 : 1; }
@@ -141,55 +149,50 @@ bool isBlocked(const Listener& l, uint32_t ip) {
   return std::find(l.blocked, l.blocked + l.nblocked, ip) != l.blocked + l.nblocked;
 }
 
-// Stops hearing a sender for LAN_BLOCK_MS; a full list gives up its oldest.
+// Where a new record goes in a list of `count` records of at most `max`: a
+// free place, else that of the record whose time (at(k)) is the oldest.
+template <class At>
+int placeOfNew(int& count, int max, uint32_t now, At at) {
+  if (count < max) return count++;
+  int pick = 0;
+  for (int k = 1; k < count; k++)
+    if (now - at(k) > now - at(pick)) pick = k;
+  return pick;
+}
+
 void block(Listener& l, uint32_t ip, uint32_t now) {
-  int i = 0;
-  if (l.nblocked < LAN_MAX_BLOCKED)
-    i = l.nblocked++;
-  else
-    for (int k = 1; k < l.nblocked; k++)
-      if (now - l.blockedSince[k] > now - l.blockedSince[i]) i = k;
+  const int i = placeOfNew(l.nblocked, LAN_MAX_BLOCKED, now, [&l](int k) { return l.blockedSince[k]; });
   l.blocked[i] = ip;
   l.blockedSince[i] = now;
 }
 
 // Hears again the senders blocked for LAN_BLOCK_MS; true when any was.
 bool unblockExpired(Listener& l, uint32_t now) {
-  bool changed = false;
+  const int before = l.nblocked;
   for (int i = 0; i < l.nblocked;) {
-    if (now - l.blockedSince[i] >= LAN_BLOCK_MS) {
-      l.blocked[i] = l.blocked[--l.nblocked];
-      l.blockedSince[i] = l.blockedSince[l.nblocked];
-      changed = true;
-    } else {
+    if (now - l.blockedSince[i] < LAN_BLOCK_MS) {
       i++;
+      continue;
     }
+    l.blocked[i] = l.blocked[--l.nblocked];
+    l.blockedSince[i] = l.blockedSince[l.nblocked];
   }
-  return changed;
+  return l.nblocked != before;
 }
 
-// Whether the sender may send this datagram: it earns
-// LAN_SENDER_DATAGRAMS_PER_S a second, up to LAN_SENDER_BURST at once. The
-// datagrams a poll reads came at times it cannot tell, somewhere in the
-// while the socket went unread: a sender may have spent its burst and all
-// that it earned in that while (a listener that stopped polling, as the Join
-// dialog does while a message box is open, finds an honest host's
-// announcements of several seconds at once, and that is no flood). A sender
-// not followed yet has earned the whole burst before that while, in the
-// record of the one heard from least recently when all are taken.
+// Whether the sender may send this datagram, at the rate of BUCKET_LAN_SENDER
+// (LAN_SENDER_BURST at once). The datagrams a poll reads came at times it
+// cannot tell, somewhere in the while the socket went unread: a sender may
+// have spent its burst and all that it earned in that while (a listener that
+// stopped polling, as the Join dialog does while a message box is open, finds
+// an honest host's announcements of several seconds at once, and that is no
+// flood). A sender not followed yet has earned the whole burst before that
+// while, in the record of the one heard from least recently when all are taken.
 bool withinRate(Listener& l, uint32_t ip, uint32_t now) {
   const int32_t earned = static_cast<int32_t>(l.unread / BUCKET_LAN_SENDER.every_ms) * BUCKET_LAN_SENDER.gain;
-  Sender* s = nullptr;
-  for (int i = 0; i < l.nsenders && !s; i++)
-    if (l.senders[i].ip == ip) s = &l.senders[i];
-  if (!s) {
-    if (l.nsenders < LAN_MAX_SENDERS) {
-      s = &l.senders[l.nsenders++];
-    } else {
-      s = &l.senders[0];
-      for (int i = 1; i < l.nsenders; i++)
-        if (now - l.senders[i].credit.at > now - s->credit.at) s = &l.senders[i];
-    }
+  Sender* s = std::find_if(l.senders, l.senders + l.nsenders, [ip](const Sender& o) { return o.ip == ip; });
+  if (s == l.senders + l.nsenders) {
+    s = &l.senders[placeOfNew(l.nsenders, LAN_MAX_SENDERS, now, [&l](int k) { return l.senders[k].credit.at; })];
     *s = {ip, l.looks, {BUCKET_LAN_SENDER.cap + earned, now}};
   } else if (s->look != l.looks) {
     // What it had by the poll before (heard at or before it), within the
@@ -232,16 +235,11 @@ Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
   return pickHeld >= own + 2 ? pick : nullptr;
 }
 
+int portOf(const uint8_t* buf) { return buf[4] | buf[5] << 8; }
+
 // The magic alone proves nothing: a game no one can join is not listed.
 bool joinable(const uint8_t* buf) {
-  const int port = buf[4] | buf[5] << 8;
-  return port != 0 && buf[6] >= 1 && buf[6] <= LAN_MAX_PLAYERS && buf[7] <= buf[6];
-}
-
-Entry* entryOf(Heard& h, uint32_t ip, int port) {
-  for (int i = 0; i < h.count; i++)
-    if (h.games[i].ip == ip && h.games[i].game.port == port) return &h.games[i];
-  return nullptr;
+  return portOf(buf) != 0 && buf[6] >= 1 && buf[6] <= LAN_MAX_PLAYERS && buf[7] <= buf[6];
 }
 
 void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
@@ -252,32 +250,32 @@ void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   // forge a line or move the cursor.
   for (char* ch = g->name; *ch; ch++)
     if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
-  g->port = buf[4] | buf[5] << 8;
+  g->port = portOf(buf);
   g->total = buf[6];
   g->joined = buf[7];
   g->seen = now;
   g->radmin = (from >> 24) == 26;
 }
 
-// What became of one datagram read from the socket.
-enum class Taken { Ignored, Listed, SenderBlocked };
-
-Taken take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
-  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return Taken::Ignored;
+// Lists the game of one datagram read from the socket; true when the
+// datagram blocked its sender instead.
+bool take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
+  if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return false;
   if (!withinRate(l, from, now)) {
     block(l, from, now);
-    return Taken::SenderBlocked;
+    return true;
   }
-  if (!joinable(buf)) return Taken::Ignored;
-  Entry* e = entryOf(h, from, buf[4] | buf[5] << 8);
-  if (!e) {
+  if (!joinable(buf)) return false;
+  const auto same = [from, port = portOf(buf)](const Entry& o) { return o.ip == from && o.game.port == port; };
+  Entry* e = std::find_if(h.games, h.games + h.count, same);
+  if (e == h.games + h.count) {
     e = placeFor(h, l, from, now);
-    if (!e) return Taken::Ignored;
+    if (!e) return false;
     e->since = now;
   }
   e->ip = from;
   describe(&e->game, buf, from, now);
-  return Taken::Listed;
+  return false;
 }
 
 // Reads what the socket holds, after hearing again the senders whose block
@@ -291,7 +289,7 @@ void readQueue(Listener& l, Heard& h, uint32_t now) {
   size_t got;
   uint32_t from;
   for (int k = 0; k < LAN_MAX_DATAGRAMS_PER_POLL && plat_recvfrom(l.socket, buf, sizeof buf, &got, &from); k++)
-    changed |= take(l, h, buf, got, from, now) == Taken::SenderBlocked;
+    changed |= take(l, h, buf, got, from, now);
   if (changed) setFilter(l);
   l.lookedAt = now;
 }
@@ -340,24 +338,13 @@ void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, i
 }  // namespace
 
 int lan_best_address(char* buf, int size, int* radmin) {
-  Iface list[16];
-  int n = ifaces(list, 16);
-  if (n == 0) {
-    snprintf(buf, size, "127.0.0.1");
-    if (radmin) *radmin = 0;
-    return 0;
-  }
-  int pick = -1;
-  for (int i = 0; i < n && pick < 0; i++)
-    if (list[i].radmin) pick = i;
-  for (int i = 0; i < n && pick < 0; i++) {
-    uint32_t a = list[i].ip >> 24, b = (list[i].ip >> 16) & 255;
-    if (a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31)) pick = i;
-  }
-  if (pick < 0) pick = 0;
-  formatIp(buf, size, list[pick].ip);
-  if (radmin) *radmin = list[pick].radmin;
-  return 1;
+  Iface list[16] = {{kLoopback, 0, 0}};  // the address when no interface has another
+  const int n = ifaces(list, 16);
+  const Iface* pick = std::min_element(list, list + std::max(n, 1),
+                                       [](const Iface& x, const Iface& y) { return preference(x) < preference(y); });
+  formatIp(buf, size, pick->ip);
+  if (radmin) *radmin = pick->radmin;
+  return n > 0;
 }
 
 void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
@@ -367,12 +354,11 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
   out[5] = static_cast<uint8_t>(port >> 8);
   out[6] = static_cast<uint8_t>(total);
   out[7] = static_cast<uint8_t>(joined);
-  size_t len = strnlen(nm, 31);
-  memcpy(out + 8, nm, len);
+  memcpy(out + 8, nm, strnlen(nm, 31));
 }
 
 void lan_announce(int port, int total, int joined) {
-  Announcer& a = lan.announcer;
+  Announcer& a = announcer;
   const uint32_t now = plat_ticks();
   if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
   if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
@@ -384,56 +370,53 @@ void lan_announce(int port, int total, int joined) {
 }
 
 void lan_announce_stop() {
-  plat_close(lan.announcer.socket);
-  lan.announcer = Announcer{};
+  plat_close(announcer.socket);
+  announcer = Announcer{};
 }
 
 int lan_listen() {
-  if (lan.listener.socket != PLAT_NO_SOCKET) return 0;
+  if (listener.socket != PLAT_NO_SOCKET) return 0;
   const PlatSocket s = plat_udp_socket();
   if (s == PLAT_NO_SOCKET) return -1;
   plat_set_reuse(s);
   plat_set_nonblocking(s, true);
   plat_set_recv_buffer(s, LAN_RECV_BUFFER);
-  Listener& l = lan.listener;
-  l = Listener{};
-  l.socket = s;
-  l.lookedAt = lan_clock();
-  setFilter(l);
+  listener = Listener{};
+  listener.socket = s;
+  listener.lookedAt = lan_clock();
+  setFilter(listener);
   if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
     plat_close(s);
-    l.socket = PLAT_NO_SOCKET;
+    listener.socket = PLAT_NO_SOCKET;
     return -1;
   }
   if (lan_port == 0) lan_port = plat_local_port(s);
-  lan.heard = Heard{};
+  heard = Heard{};
   return 0;
 }
 
 void lan_sort(lan_game* list, int count) {
   std::sort(list, list + count, [](const lan_game& a, const lan_game& b) {
-    int ga = group(a), gb = group(b);
-    if (ga != gb) return ga < gb;
-    return strcmp(a.addr, b.addr) < 0;
+    return group(a) != group(b) ? group(a) < group(b) : strcmp(a.addr, b.addr) < 0;
   });
 }
 
 int lan_poll(lan_game* out, int max) {
   const uint32_t now = lan_clock();
-  if (lan.listener.socket != PLAT_NO_SOCKET) readQueue(lan.listener, lan.heard, now);
-  forgetSilent(lan.heard, now);
-  const int n = std::clamp(max, 0, lan.heard.count);
-  if (n == lan.heard.count)
-    for (int i = 0; i < n; i++) out[i] = lan.heard.games[i].game;
+  if (listener.socket != PLAT_NO_SOCKET) readQueue(listener, heard, now);
+  forgetSilent(heard, now);
+  const int n = std::clamp(max, 0, heard.count);
+  if (n == heard.count)
+    for (int i = 0; i < n; i++) out[i] = heard.games[i].game;
   else
-    pickShown(lan.heard, lan.listener, now, out, n);
+    pickShown(heard, listener, now, out, n);
   lan_sort(out, n);
   return n;
 }
 
-int lan_heard() { return lan.heard.count; }
+int lan_heard() { return heard.count; }
 
 void lan_listen_stop() {
-  plat_close(lan.listener.socket);
-  lan.listener.socket = PLAT_NO_SOCKET;
+  plat_close(listener.socket);
+  listener.socket = PLAT_NO_SOCKET;
 }

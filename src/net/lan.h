@@ -17,18 +17,9 @@ extern int lan_port;
 constexpr int LAN_MAX_GAMES = 16;
 constexpr int LAN_MAX_HEARD = 64;
 constexpr int LAN_MAX_GAMES_PER_SENDER = 4;
-// lan_poll reads at most this many datagrams a call: enough to empty a
-// socket queue of LAN_RECV_BUFFER bytes, few enough not to hold up its caller.
-constexpr int LAN_MAX_DATAGRAMS_PER_POLL = 2048;
-constexpr int LAN_RECV_BUFFER = 512 * 1024;
-// A sender over the rate of BUCKET_LAN_SENDER floods the port: its datagrams
-// are dropped for LAN_BLOCK_MS and its games give way. LAN_MAX_SENDERS are
-// followed and LAN_MAX_BLOCKED blocked at a time, the stalest giving way.
+// The datagrams a sender may send at once; one over the rate of
+// BUCKET_LAN_SENDER floods the port.
 constexpr int LAN_SENDER_BURST = BUCKET_LAN_SENDER.cap / 1000;
-constexpr int LAN_SENDER_DATAGRAMS_PER_S = BUCKET_LAN_SENDER.gain * 1000 / static_cast<int>(BUCKET_LAN_SENDER.every_ms);
-constexpr int LAN_MAX_SENDERS = 64;
-constexpr uint32_t LAN_BLOCK_MS = 10000;
-constexpr int LAN_MAX_BLOCKED = 64;
 constexpr int LAN_MAX_PLAYERS = 2;  // the most players an announced game can have
 
 struct lan_game {

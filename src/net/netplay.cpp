@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "fnv.h"
 #include "lan.h"
 #include "snes.h"
 
@@ -119,6 +118,13 @@ void net_log_line(NetLog* log, const char* text) {
 }
 
 namespace {
+
+// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip, and it
+// resends when NET_LATE_ANSWERS of them came later than that by half of it and at least NET_LATE_MS.
+constexpr uint32_t NET_PING_MS = 250;
+constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
+constexpr int NET_LATE_ANSWERS = 3;
+constexpr int NET_LATE_MS = 100;
 
 // Why the lockstep ended. left: the partner said goodbye or hung up, else
 // this side dropped it (kind says how). dropped: the partner's goodbye said
@@ -260,6 +266,7 @@ void receive_messages(Net* n) {
   }
 }
 
+// The frames the lockstep ran in the last `window` ms (at most the record's), the part
 // of that time the game spent waiting for the partner's input (the current
 // wait included), and the time this side itself was away, slower than two
 // frame times between taking one frame and asking for the next.
@@ -285,7 +292,7 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
 
 // The round trips the partner's answers took: the shortest of
 // NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
-// window), and whether NET_LATE_ANSWERS of them came a resend late beside it.
+// window), and whether the link resends.
 void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
   *usual = -1;
   *resends = false;
@@ -326,24 +333,23 @@ bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args)
   return true;
 }
 
-uint32_t pace_window(const Net* n, uint32_t now) {
+// The pace window since the lockstep settled, and what ran in it once half of it has.
+NetPaceFigures settled_rate(const Net* n, uint32_t now) {
   const uint32_t since = now - n->lock_since_ms;
-  return since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+  NetPaceFigures f{};
+  f.window = since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+  return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(n, now, f.window) : f;
 }
 
 // The figure of this side's MSG_PONG, over the time it was there to play.
 uint32_t waited_share(const Net* n, uint32_t now) {
-  const uint32_t window = pace_window(n, now);
-  if (window < NET_PACE_WINDOW_MS / 2) return 0;
-  const NetPaceFigures r = rate_in(n, now, window);
-  const uint32_t there = window > r.away ? window - r.away : 0;
+  const NetPaceFigures r = settled_rate(n, now);
+  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
   return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
 }
 
 NetPaceFigures pace_figures(const Net* n, uint32_t now) {
-  NetPaceFigures f{};
-  f.window = pace_window(n, now);
-  if (f.window >= NET_PACE_WINDOW_MS / 2) f = rate_in(n, now, f.window);
+  NetPaceFigures f = settled_rate(n, now);
   round_trips(n, now, &f.rtt, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
   // what this side's own TCP connection knows (to the next relay at most),
@@ -380,17 +386,22 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
              n->play_status, p.fps, kQuits);
 }
 
-// This side's ping every NET_PING_MS, and the answer to the partner's in the
-// call that read it (one at most every half of that, however often it asks).
+// This side's MSG_PING every NET_PING_MS, and the MSG_PONG to the partner's in
+// the call that read it (one at most every half of that, however often it
+// asks): the round trip through every relay, and whether the partner waits
+// too. A peer of an earlier build answers none.
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
   if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2)
     n->pong_ms = now, net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
 }
 
-}  // namespace
+// The input delay whose frames cover a round trip of rtt ms, with a frame to
+// spare: each side runs at most `delay` frames past the last input it has,
+// so in one round trip the two sides together move 2 * delay frames on.
+int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
 
-int net_delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+}  // namespace
 
 NetPace net_pace(const NetPaceFigures& f) {
   NetPace p{NET_PACE_FULL, 0, 0};
@@ -412,20 +423,17 @@ NetPace net_pace(const NetPaceFigures& f) {
   // inputs are on their way, as resends or a relay keep them. A partner
   // that waits for nothing holds the game itself; its answers may come a
   // pass late, so only the usual round trip is held against the link then.
-  const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || net_delay_for(f.rtt) > f.delay);
+  const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
   if (!far && !bothWait) return {NET_PACE_PARTNER, fps, 0};
-  // The delay that covers the usual round trip, or with resends one with a
-  // packet resent and half a resend more: resends come on both ways, and one
-  // may follow another before the game has made up the first.
+  // With resends, half a resend more than one: resends come on both ways, and
+  // one may follow another before the game has made up the first.
   p.cause = NET_PACE_LINK;
   const int resend = f.rtt + NET_RESEND_MS;  // what one resend adds to a round trip
-  const int need = f.rtt <= 0 ? 0 : net_delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
+  const int need = f.rtt <= 0 ? 0 : delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
 }
-
-uint32_t ram_hash(const uint8_t* ram) { return fnv1a32(ram, 0x20000); }
 
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
   char buf[256];
@@ -443,7 +451,6 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->is_host = is_host;
   n->delay = delay;
   n->state = NET_PLAYING;
-  n->frame = n->desyncs = 0;
   n->rx_len = 0;
   for (int f = 0; f < 256; f++) n->have_remote[f] = f < delay, n->local[f] = n->remote[f] = 0;
   for (int i = 0; i < 64; i++) n->my_hash_frame[i] = n->their_hash_frame[i] = kNone;
@@ -451,7 +458,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   net_set_mode(sock, true, 0);
   n->waiting = n->suspect = n->pace_held = n->ping_asked = false;
   n->lock_since_ms = n->last_call_ms = net_clock();
-  n->ran_count = n->rtt_count = n->own_gap_ms = n->own_gap_len = 0;
+  n->frame = n->desyncs = n->ran_count = n->rtt_count = n->own_gap_ms = n->own_gap_len = 0;
   n->hold_ms = NET_SILENCE_MS;
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
   n->partner_waited = -1;
@@ -560,11 +567,10 @@ void net_after_frame(Net* n, Snes* snes) {
   if (n->pend_count) net_keep_frame(n, snes);
   uint32_t f = n->frame - 1;
   if (f % 120 == 0) {
-    uint32_t h = ram_hash(snes->ram);
     int s = (f / 120) & 63;
     n->my_hash_frame[s] = f;
-    n->my_hash[s] = h;
-    net_send(n->sock, MSG_HASH, {f, h}, plat_ticks() + NET_SILENCE_MS);
+    n->my_hash[s] = ram_hash(snes->ram);
+    net_send(n->sock, MSG_HASH, {f, n->my_hash[s]}, plat_ticks() + NET_SILENCE_MS);
   }
   for (int s = 0; s < 64; s++) {
     if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
@@ -596,8 +602,7 @@ void net_close(Net* n) {
   }
   plat_close(n->sock);
   net_end_places(n);
-  for (int i = 0; i < n->linger_count; i++) plat_close(n->linger[i].sock);
-  n->linger_count = 0;
+  while (n->linger_count) linger_close(n, 0);
   plat_close(n->listen_sock);
   if (n->asking) plat_close(n->ask_sock);
   n->asking = false;

@@ -4,6 +4,7 @@
 // ahead and compare a work-RAM hash every 120 frames.
 
 #include "cpu.h"
+#include "fnv.h"
 #include "join.h"
 #include "numbers.h"
 
@@ -11,9 +12,6 @@ struct Snes;
 
 enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
-// In the lockstep each side sends MSG_PING every NET_PING_MS and answers its
-// partner's with MSG_PONG: the round trip through every relay, and whether
-// the partner waits too. A peer of an earlier build answers none.
 constexpr int NET_RX_SIZE = 65536;
 // A partner whose awaited input has not come this long is gone; other
 // messages do not count, so a peer that only keeps the line alive cannot
@@ -44,10 +42,7 @@ constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
 constexpr uint32_t NET_SETTLE_MS = 3000;
-constexpr uint32_t NET_PING_MS = 250;
-constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
-constexpr int NET_PINGS = 128;
-// Connections told why they close, read until they do (see linger_poll).
+constexpr int NET_PINGS = 128;  // the round trips kept
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
 
@@ -176,18 +171,10 @@ struct NetPace {
 // round trip (the shortest of NET_LINK_MEMORY_MS, the same both ways), the
 // delay, and whether the link resends at all; never on the longest answer
 // one side happened to get, which differs from side to side and from one
-// half minute to the next. A link resends when NET_LATE_ANSWERS of the
-// answers of NET_LINK_MEMORY_MS came later than the usual round trip by half
-// of it and at least NET_LATE_MS; the delay named then covers a round trip
-// with one packet resent, which comes a round trip and TCP's least
+// half minute to the next. The delay named for a link that resends covers a
+// round trip with one packet resent, which comes a round trip and TCP's least
 // retransmission timeout (NET_RESEND_MS) late, and half a resend more.
-constexpr int NET_LATE_ANSWERS = 3;
-constexpr int NET_LATE_MS = 100;
 NetPace net_pace(const NetPaceFigures& f);
-// The input delay whose frames cover a round trip of rtt ms, with a frame to
-// spare: each side runs at most `delay` frames past the last input it has,
-// so in one round trip the two sides together move 2 * delay frames on.
-int net_delay_for(int rtt);
 
 // The hook the frames a guest catches up with run under (null: the
 // interpreter alone).
@@ -195,13 +182,9 @@ extern CpuExecHook net_frame_hook;
 // Called about once a frame while a join waits, so that the window stays alive (null: nothing).
 extern void (*net_pump)();
 
-// 32-bit FNV-1a over the 131,072 bytes of work RAM.
-uint32_t ram_hash(const uint8_t* ram);
-
 // Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
 // False when the text does not fit the buffers.
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port,
-                       size_t portSize);
+bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize);
 // Starts the lockstep on an already connected socket (used by the handshakes
 // and by tests that build the connection themselves).
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay);

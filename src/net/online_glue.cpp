@@ -48,27 +48,20 @@ static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_
   net_pump = win ? +[] { SDL_PumpEvents(); } : nullptr;  // the window stays alive while the join waits
   const bool joined = net_join(&g_net, g_netJoin, snes, NET_CONNECT_MS);
   net_pump = nullptr;
-  if (!joined) {
-    net_join_failure_text(&g_net, g_netJoin, fail, failSize);
-    return;
-  }
+  if (!joined) return net_join_failure_text(&g_net, g_netJoin, fail, failSize);
   if (hidden) return;
-  // The address without its port.
-  const char* colon = strrchr(g_netJoin, ':');
-  int n = colon ? (int)(colon - g_netJoin) : (int)strlen(g_netJoin);
-  snprintf(g_lastHost, sizeof g_lastHost, "%.*s", n, g_netJoin);
+  char port[64];
+  net_split_address(g_netJoin, g_lastHost, sizeof g_lastHost, port, sizeof port);  // the address without its port
   cfgSave();
 }
 
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   g_net = Net{};
   g_host = false;
-  if (!g_netHost && !g_netJoin) return false;
-  if (g_netHost) {
+  if (g_netHost)
     hostGame(fail, failSize);
-    return false;
-  }
-  joinGame(snes, win, hidden, fail, failSize);
+  else if (g_netJoin)
+    joinGame(snes, win, hidden, fail, failSize);
   return g_net.state == NET_PLAYING;
 }
 
