@@ -2004,9 +2004,9 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   std::string out = testing::internal::GetCapturedStdout();
   silent.hangUp();
   reader.hangUp();
-  // The one that read nothing did not take the state; the one that read it
-  // had it delivered at once and did not confirm it. Both within what a
-  // guest waits (in the same poll, in either order).
+  // The one that read nothing did not take the state, within what a guest
+  // waits; the one that read it had it delivered at once and did not
+  // confirm it, and held its connection past its own wait.
   EXPECT_EQ(out.size(), strlen("online: dropped a connection (it did not take the game in time)\n"
                                "online: dropped a connection (it did not confirm the game in time)\n"));
   EXPECT_NE(out.find("online: dropped a connection (it did not take the game in time)\n"), std::string::npos) << out;
@@ -2014,7 +2014,7 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   EXPECT_EQ(pending.joinedAt, 0u);
   EXPECT_EQ(n->state, NET_HOST_WAITING);
   EXPECT_GE(pending.ms, bound - 100);
-  EXPECT_LE(pending.own, bound + 300);
+  EXPECT_LE(pending.own, bound + 2 * NET_JOINED_MARGIN_MS + 300);
   EXPECT_LE(pending.longest, 150u);
   // The host's frames kept their pace the whole time.
   EXPECT_GE(pending.perSecond(), quiet.perSecond() / 2)
