@@ -1049,6 +1049,36 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt
   snes_free(guestMachine);
 }
 
+namespace {
+
+// A guest of this build that joins the host in a thread of its own.
+struct JoiningGuest {
+  Snes* machine = newMachine();
+  Net* net = new Net{};
+  std::atomic<bool> joined{false};
+  std::thread thread;
+  explicit JoiningGuest(int port)
+      : thread([this, port] { joined = net_join(net, loopbackAddress(port).c_str(), machine, 3000); }) {}
+  ~JoiningGuest() {
+    wait();
+    net_close(net);
+    delete net;
+    snes_free(machine);
+  }
+  void wait() {
+    if (thread.joinable()) thread.join();
+  }
+  // Whether its machine is where the host's is.
+  bool whereHostIs(Snes* host) const {
+    std::vector<uint8_t> theirs(snes_saveState(host, nullptr)), mine(snes_saveState(machine, nullptr));
+    snes_saveState(host, theirs.data());
+    snes_saveState(machine, mine.data());
+    return theirs == mine;
+  }
+};
+
+}  // namespace
+
 // A guest whose state went out while the game went to a stranger with an
 // earlier hello keeps its place while the stranger plays its first frames;
 // the stranger leaves after 30, and the guest has the game, runs every frame
@@ -1060,13 +1090,7 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
   for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
   ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the stranger's state did not go out";
   plat_set_nonblocking(stranger, true);
-  Snes* guestMachine = newMachine();
-  Net* g = new Net{};
-  std::atomic<bool> done{false}, joined{false};
-  std::thread guest([&] {
-    joined = net_join(g, loopbackAddress(n->port).c_str(), guestMachine, 3000);
-    done = true;
-  });
+  JoiningGuest guest(n->port);
   std::vector<uint8_t> in;
   bool confirmed = false, sent = false, left = false;
   uint32_t frames = 0, lockstep = 0;
@@ -1102,21 +1126,15 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
       run(static_cast<uint16_t>(frames * 37 & 0xFFF), static_cast<uint16_t>(frames * 91 & 0xFFF));
     }
   }
-  guest.join();
+  guest.wait();
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(left) << out;
   EXPECT_EQ(lockstep, 30u) << out;
-  ASSERT_TRUE(joined) << out;
+  ASSERT_TRUE(guest.joined) << out;
   EXPECT_EQ(n->state, NET_PLAYING) << out;
   EXPECT_NE(n->peer_ip, 0x7F000003u) << out;
-  std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
-  snes_saveState(snes, host.data());
-  snes_saveState(guestMachine, mine.data());
-  EXPECT_EQ(host, mine) << "the guest is not where the host is";
+  EXPECT_TRUE(guest.whereHostIs(snes)) << "the guest is not where the host is";
   plat_close(stranger);
-  net_close(g);
-  delete g;
-  snes_free(guestMachine);
 }
 
 // F1 pressed on every pass of the host's loop while a guest joins: the
@@ -1133,13 +1151,7 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
     net_close(n);
     ASSERT_TRUE(net_host_listen(n, 0, 3));
     if (!c.asks) n->asking = false;
-    Snes* guestMachine = newMachine();
-    Net* g = new Net{};
-    std::atomic<bool> done{false}, joined{false};
-    std::thread guest([&] {
-      joined = net_join(g, loopbackAddress(n->port).c_str(), guestMachine, 3000);
-      done = true;
-    });
+    JoiningGuest guest(n->port);
     int resets = 0, frames = 0;
     bool playing = false;
     for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1)) {
@@ -1154,19 +1166,14 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
         frames++;
       }
     }
-    guest.join();
+    guest.wait();
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(playing) << "the host did not take the guest in within 10 s\n" << out;
-    ASSERT_TRUE(joined) << out;
+    ASSERT_TRUE(guest.joined) << out;
     EXPECT_GT(resets, 0) << "F1 did nothing before any guest came";
     EXPECT_FALSE(net_may_reset(n)) << "F1 resets in the lockstep";
-    std::vector<uint8_t> host(snes_saveState(snes, nullptr)), mine(snes_saveState(guestMachine, nullptr));
-    snes_saveState(snes, host.data());
-    snes_saveState(guestMachine, mine.data());
-    EXPECT_EQ(host, mine) << "the guest is not where the host is (" << resets << " resets in " << frames << " frames)";
-    net_close(g);
-    delete g;
-    snes_free(guestMachine);
+    EXPECT_TRUE(guest.whereHostIs(snes)) << "the guest is not where the host is (" << resets << " resets in " << frames
+                                         << " frames)";
   }
 }
 
