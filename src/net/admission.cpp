@@ -301,8 +301,9 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   }
   // The longest idle: a guest of this build confirms a state it has within NET_CONFIRM_MS.
   for (int i = 0; i < upto; i++)
-    if (victim < 0 && places[i].idle && now - places[i].acked_ms >= NET_CONFIRM_MS) victim = i;
-    else if (victim >= 0 && places[i].idle && now - places[i].acked_ms > now - places[victim].acked_ms) victim = i;
+    if (places[i].idle && now - places[i].acked_ms >= NET_CONFIRM_MS &&
+        (victim < 0 || now - places[i].acked_ms > now - places[victim].acked_ms))
+      victim = i;
   return victim;
 }
 

@@ -427,9 +427,9 @@ int serve_places(Net* n, Snes* snes) {
   // build waits for the whole waits).
   uint8_t best = NET_PEER_COST;
   const uint32_t now = net_clock();
-  const bool waits = adm_reserve(&n->admit, now) >= BUCKET_RESERVE.cap;
+  const bool full = adm_reserve(&n->admit, now) >= BUCKET_RESERVE.cap;
   for (const NetPending& p : std::span(n->pend, n->pend_count))
-    if (p.phase == PHASE_TURN && (waits || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
+    if (p.phase == PHASE_TURN && (full || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
@@ -442,22 +442,14 @@ int serve_places(Net* n, Snes* snes) {
   return next_in_turn(n);
 }
 
-// Ends every place but those whose state went out: they go on while the
-// game's guest catches up and plays its first frames, and one of them has
-// the game should it not keep it.
-void end_unsent(Net* n, NetTold told) {
-  for (int i = n->pend_count - 1; i >= 0; i--)
-    if (n->pend[i].phase < PHASE_SENDING) end_place(n, i, PLACE_TURNED_AWAY, n->pend[i].phase >= PHASE_TURN ? told : TOLD_NOTHING);
-}
-
 // The guest at place 0 has the game: the lockstep begins at the frame the
 // host is at.
 void take_in(Net* n) {
   const NetPending p = n->pend[0];
   const uint32_t now = net_clock();
-  free(n->pend[0].out);
-  std::copy(n->pend + 1, n->pend + n->pend_count--, n->pend);
-  end_unsent(n, TOLD_IN_A_GAME);
+  n->pend[0].sock = PLAT_NO_SOCKET;
+  end_place(n, 0, PLACE_GONE);
+  net_end_places(n, TOLD_IN_A_GAME, true);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
@@ -487,15 +479,13 @@ bool give_game(Net* n, int i) {
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
   if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
-  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP), keep.unheld = true;
+  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
   keep.taken_ms = now;
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
-  std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
-  end_unsent(n, TOLD_ANOTHER_JOINED);
-  for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
-  std::copy_backward(n->pend, n->pend + n->pend_count, n->pend + n->pend_count + 1);
+  std::rotate(n->pend, n->pend + i, n->pend + i + 1);
   n->pend[0] = keep;
-  n->pend_count++;
+  net_end_places(n, TOLD_ANOTHER_JOINED, true);
+  for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
   net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
   net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
@@ -566,10 +556,10 @@ void hold_for_states(Net* n) {
 
 }  // namespace
 
-void net_end_places(Net* n, NetTold told) {
-  while (n->pend_count > 0)
-    end_place(n, n->pend_count - 1, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
-              n->pend[n->pend_count - 1].phase >= PHASE_TURN ? told : TOLD_NOTHING);
+void net_end_places(Net* n, NetTold told, bool unsent_only) {
+  for (int i = n->pend_count - 1; i >= 0; i--)
+    if (!unsent_only || n->pend[i].phase < PHASE_SENDING)
+      end_place(n, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY, n->pend[i].phase >= PHASE_TURN ? told : TOLD_NOTHING);
 }
 
 // While a game runs, a new connection is closed at once, told why: the guest

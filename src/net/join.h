@@ -108,5 +108,8 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
 void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
-void net_end_places(Net* n, NetTold told = TOLD_NOTHING);
+// Every place on its way in ends (unsent_only: those whose state has not
+// gone out; the others go on while the game's guest catches up and plays its
+// first frames, and one of them has the game should it not keep it).
+void net_end_places(Net* n, NetTold told = TOLD_NOTHING, bool unsent_only = false);
 void net_keep_frame(Net* n, const struct Snes* snes);  // the frame just run, for guests that catch up

@@ -70,6 +70,15 @@ PlatSocket listenAnyPort(int* port) {
 
 std::string loopbackAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
 
+// A host's state message's payload: the input delay (2 frames), then the
+// machine's save state.
+std::vector<uint8_t> statePayload(Snes* host) {
+  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
+  payload[0] = 2;
+  snes_saveState(host, payload.data() + 1);
+  return payload;
+}
+
 // A host's datagram socket on the game's port, for the guests' questions.
 PlatSocket questionSocket(int port) {
   PlatSocket us = plat_udp_socket();
@@ -1698,9 +1707,7 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
       // Taken in, and then a length no message of the join has.
       {"an absurd length", [] {
          Snes* host = newMachine();
-         std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-         payload[0] = 2;
-         snes_saveState(host, payload.data() + 1);
+         std::vector<uint8_t> payload = statePayload(host);
          snes_free(host);
          std::vector<uint8_t> r = message(MSG_STATE, payload), joined = message(MSG_JOINED, {}), huge(5, 0);
          huge[0] = MSG_CATCH_UP;
@@ -2165,9 +2172,7 @@ TEST(NetJoin, TheGuestConfirmsTheStateWithItsHashAndPlaysOnlyOnceTheHostHasTaken
   // with its own game, and it never said it was playing.
   Snes* host = newMachine();
   snes_runFrame(host);
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   enum Reply { JOINED, EARLIER_INPUT, CLOSES };
   for (Reply reply : {JOINED, EARLIER_INPUT, CLOSES}) {
     SCOPED_TRACE(reply == JOINED ? "a host of this build" : reply == EARLIER_INPUT ? "a host of an earlier build"
@@ -4053,9 +4058,7 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
   // guest in: the guest gives up 15 s after it connected, not 5 s after the
   // state.
   Snes* host = newMachine();
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   int port = 0;
   PlatSocket ls = listenAnyPort(&port);
   std::atomic<bool> stop{false};
@@ -4142,9 +4145,7 @@ struct SlowHost {
 TEST(NetJoin, AWholeJoinCatchingUpIncludedEndsWithinTheConnectTimePlus15sAndKeepsTheWindowAlive) {
   FakeClock clock;
   Snes* host = newMachine();
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   int port = 0;
   SlowHost h{listenAnyPort(&port), PLAT_NO_SOCKET, message(MSG_STATE, payload), {}, 13000};
   plat_set_nonblocking(h.ls, true);
@@ -4174,9 +4175,7 @@ TEST(NetJoin, AWholeJoinCatchingUpIncludedEndsWithinTheConnectTimePlus15sAndKeep
 
 TEST(NetJoin, AFailedJoinNamesTheSecondsItReallyWaited) {
   Snes* host = newMachine();
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   struct Case {
     const char* said;    // the text, up to the seconds
     const char* after;   // and after them
@@ -5129,9 +5128,7 @@ INSTANTIATE_TEST_SUITE_P(Netplay, GameInTurn, ::testing::ValuesIn(kTurnAttacks),
 TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
   Snes* host = newMachine();
   snes_runFrame(host);
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   const uint16_t buttons[3][2] = {{0x0011, 0x0802}, {0x0400, 0x0000}, {0x0FFF, 0x0123}};
   for (const auto& b : buttons) {
     for (int k = 0; k < 12; k++) {
@@ -5235,9 +5232,7 @@ TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
 TEST(NetJoin, AGuestWhoseQuestionHadNoAnswerSaysItCatchesUpWithItsConfirmation) {
   Snes* host = newMachine();
   snes_runFrame(host);
-  std::vector<uint8_t> payload(snes_saveState(host, nullptr) + 1);
-  payload[0] = 2;
-  snes_saveState(host, payload.data() + 1);
+  std::vector<uint8_t> payload = statePayload(host);
   for (const bool answers : {false, true}) {
     SCOPED_TRACE(answers ? "answered" : "no answer");
     int port = 0;
