@@ -205,14 +205,13 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;
   const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
-  // Short of the waits, one not known to run an earlier build has its turn
-  // all the same: the game plays on while its state goes, and what it says
-  // then decides whether it catches up.
+  // Its state goes at once, and the game is its once the reserve has its
+  // visit (adm_may_visit), within its own wait: a debt does not eat the time
+  // a slow line needs for the state. Short of the waits, one not known to
+  // run an earlier build is not waited for: what it says once it has its
+  // state decides whether it catches up.
   const bool unheld = waits < w.needs && w.needs <= static_cast<int32_t>(NET_TURN_MS);
-  // Its wait is over: what a stranger before it spent is no reason to let
-  // its own time run out. Only a debt holds it back.
-  if (w.standing <= w.best && (waits >= w.needs || unheld) &&
-      (reserve >= static_cast<int32_t>(NET_TURN_MS) || (waitedOut && reserve >= 0))) {
+  if (w.standing <= w.best && (waits >= w.needs || unheld)) {
     a->short_told = false;
     return {TURN_GO, TOLD_NOTHING, 0, nullptr, unheld};
   }
@@ -229,6 +228,15 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
   a->short_told = true;
   return {TURN_REFUSE, TOLD_SHORT_OF_TIME, seconds, logged};
+}
+
+bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
+  const int32_t reserve = adm_reserve(a, now);
+  return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
+}
+
+uint32_t adm_back_in(NetAdmit* a, uint32_t now) {
+  return std::max<uint32_t>((static_cast<uint32_t>(std::max(-adm_reserve(a, now), 0)) * NET_RESERVE_RATE + 999) / 1000, 1);
 }
 
 AdmBounds adm_bounds(uint32_t came_ms) {

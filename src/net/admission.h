@@ -150,6 +150,10 @@ struct AdmTurn {
   bool unheld = false;   // TURN_GO: the waits cannot pay, and the game plays on while its state goes
 };
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
+// Whether the reserve has a newcomer's visit now: a turn's worth, or for a
+// hello NET_TURN_WAIT_MS old anything but a debt; the seconds until the debt is paid (1 at the least).
+bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
+uint32_t adm_back_in(NetAdmit* a, uint32_t now);
 
 // ---- the state's bounds
 

@@ -477,6 +477,7 @@ bool give_game(Net* n, int i) {
   // Kept waiting so long that it may not catch up within its own wait (it
   // runs the frames at four times the game's pace, at the least): let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
+  if (!behind && keep.unheld && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;  // it catches up first
   if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
@@ -496,9 +497,15 @@ bool give_game(Net* n, int i) {
 // the frame the host is at.
 bool serve_taken(Net* n) {
   NetPending* p = &n->pend[0];
-  const uint32_t upto = n->solo_count - p->out_solo;
-  // Caught up within what the guest itself waits, or it held the place as no guest does.
-  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - net_clock()) < 0;
+  const uint32_t upto = n->solo_count - p->out_solo, now = net_clock();
+  // Caught up within what the guest itself waits, or it held the place as no
+  // guest does. Its lockstep begins once the reserve has its visit: a guest
+  // that caught up and waits for that is the host's doing.
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0;
+  const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
+  if (late && !paid && p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP))
+    return log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests"),
+           end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_back_in(&n->admit, now), 0}), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
@@ -513,12 +520,12 @@ bool serve_taken(Net* n) {
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
   // An input: a guest of an earlier build behind an address that asked (its
   // address's questions then count for nothing a while).
-  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, net_clock(), true);
+  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, now, true);
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
   const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
   if (why != TOLD_NOTHING) return drop_place(n, 0, why, how), false;
   // The start names every frame run: those behind a full connection go first.
-  if (p->answer_len < 9 || p->sent_k < upto) return false;
+  if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(n), true;
 }
@@ -638,10 +645,10 @@ bool net_host_poll(Net* n, Snes* snes) {
   read_questions(n);
   bool playing = false;
   if (n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP) {
-    // The hellos after it wait for their turn: the next is in should it fail.
+    // The others have their turns: the next is in should it fail.
     accept_new(n);
     read_hellos(n);
-    serve_places(n, nullptr);
+    serve_places(n, snes);
     playing = serve_taken(n);
   } else {
     accept_new(n);

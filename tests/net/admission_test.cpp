@@ -26,7 +26,7 @@ struct VisitCase {
   uint32_t retryMs;       // the next hello from kFriend this long after the visit ended
   bool charged;           // the visit counts against its address
   AdmTurnKind atOnce;     // the next try's turn at its hello
-  uint32_t goWithinMs;    // and the state goes out within this (0: it is refused)
+  uint32_t goWithinMs;    // its state gone, the game is its within this (0: at once)
 };
 
 const VisitCase kVisits[] = {
@@ -53,12 +53,13 @@ const VisitCase kVisits[] = {
     {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 64000, 59900}, 1000,
      false, TURN_GO, 0},
     // A stranger's guest takes the game and goes silent for all the reserve:
-    // the friend after it waits its turn, at most NET_TURN_WAIT_MS.
+    // the friend after it has its state at once, and the game once the
+    // reserve has its visit, at most NET_TURN_WAIT_MS after its hello.
     {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, NET_RESERVE_MS, 0}, 0,
-     true, TURN_WAIT, NET_TURN_WAIT_MS},
+     true, TURN_GO, NET_TURN_WAIT_MS},
     // A lid closed for 12 s: a first drop for silence costs the address nothing.
     {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 15000, 0}, 1000, false,
-     TURN_WAIT, NET_TURN_WAIT_MS},
+     TURN_GO, NET_TURN_WAIT_MS},
     // A guest that confirmed the game is not charged for how it played:
     // late or briefly. What its game cost is the reserve's.
     {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, 20, 0}, 300,
@@ -93,15 +94,13 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   const uint32_t hello = now;
   AdmTurn t = adm_turn(&a, {kFriend, standing, standing, hello, 0}, now);
   EXPECT_EQ(t.kind, c.atOnce) << "told " << t.told;
-  if (c.goWithinMs == 0 && c.atOnce != TURN_GO) {
+  if (c.atOnce != TURN_GO) {
     EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
     return;
   }
-  while (t.kind == TURN_WAIT && now - hello <= c.goWithinMs) {
-    now += 16;
-    t = adm_turn(&a, {kFriend, standing, standing, hello, 0}, now);
-  }
-  EXPECT_EQ(t.kind, TURN_GO) << now - hello << " ms after its hello";
+  EXPECT_EQ(adm_may_visit(&a, hello, now), c.goWithinMs == 0);
+  while (!adm_may_visit(&a, hello, now) && now - hello <= c.goWithinMs) now += 16;
+  EXPECT_TRUE(adm_may_visit(&a, hello, now)) << now - hello << " ms after its hello";
   // Its turn and the state's way at the slowest accepted line fit in what
   // the guest waits.
   const AdmBounds b = adm_bounds(hello);
@@ -194,21 +193,32 @@ TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   EXPECT_GE(lost, (now - start) / NET_RESERVE_RATE);
 }
 
-// In the reserve's debt a good hello waits on for its turn while the debt is
-// paid by NET_TURN_LAST_MS after it, so that the turns go in the order of
-// the hellos; one whose turn cannot come by then is told so.
-TEST(Admission, AHelloInTheReservesDebtWaitsOnWhileItIsPaidInTime) {
+// In the reserve's debt a good hello's state goes at once, and the game is
+// its once the debt is paid (its guest catches up meanwhile); a guest's
+// address known to run an earlier build, for which the game must wait, waits
+// on for its turn while the reserve is full by NET_TURN_LAST_MS after it, so
+// that the turns go in the order of the hellos, and one whose turn cannot
+// come by then is told so.
+TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   NetAdmit a;
   uint32_t now = 50000;
   adm_begin(&a, now);
   adm_spend_waits(&a, NET_RESERVE_MS + 200, now);
-  auto turn = [&](uint32_t since) {
-    return adm_turn(&a, {kFriend, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - since, 0}, now).kind;
+  auto turn = [&](uint32_t since, int32_t needs = NET_TURN_MS) {
+    return adm_turn(&a, {kFriend, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - since, 0, true, needs}, now);
   };
-  EXPECT_EQ(turn(NET_TURN_WAIT_MS), TURN_WAIT);
-  EXPECT_EQ(turn(NET_TURN_LAST_MS - 200 * NET_RESERVE_RATE), TURN_REFUSE);
+  EXPECT_EQ(turn(0).kind, TURN_GO);
+  EXPECT_TRUE(turn(0).unheld);
+  EXPECT_FALSE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
+  EXPECT_EQ(adm_back_in(&a, now), (200 * NET_RESERVE_RATE + 999) / 1000);
+  const int32_t all = BUCKET_RESERVE.cap;
+  EXPECT_EQ(turn(NET_TURN_WAIT_MS, all).kind, TURN_WAIT);
+  EXPECT_EQ(turn(NET_TURN_LAST_MS, all).kind, TURN_REFUSE);
+  EXPECT_EQ(turn(NET_TURN_LAST_MS, all).told, TOLD_SHORT_OF_TIME);
   now += 200 * NET_RESERVE_RATE;
-  EXPECT_EQ(turn(NET_TURN_WAIT_MS + 200 * NET_RESERVE_RATE), TURN_GO);
+  EXPECT_FALSE(adm_may_visit(&a, now, now));  // a hello of now waits for a turn's worth
+  EXPECT_TRUE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
+  EXPECT_EQ(adm_back_in(&a, now), 1u);
   // A newcomer in its first frames holds the game what the reserve holds,
   // at least NET_FIRST_MS.
   EXPECT_TRUE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(0)));

@@ -435,9 +435,14 @@ struct Guest {
   void finish(const std::string& told) {
     if (phase == DONE || phase == IDLE) return;
     if (!tries.empty() && tries.back().told.empty()) tries.back().told = told;
+    trace(("ends: " + told).c_str());
     line.hangUp();  // what it wrote still goes
     phase = DONE;
     nextTryAt = g_now + plan.retryMs;
+  }
+  // QVZ_ADVERSARY_LOG: each guest's steps in the host's log, on the test's clock.
+  void trace(const char* what) const {
+    if (getenv("QVZ_ADVERSARY_LOG")) printf("%7.3f s %s (%08x) try %zu %s\n", (g_now - 1000000) / 1000.0, name.c_str(), line.ip, tries.size(), what);
   }
   void startTry() {
     tries.push_back(Try{});
@@ -451,6 +456,7 @@ struct Guest {
     askedAt = g_now;
     lastAsk = g_now - 1000;
     phase = thisBuild() && plan.ask ? ASKING : STATE;
+    trace("starts");
     if (phase == STATE) openConnection();
   }
   void openConnection() {
@@ -460,6 +466,7 @@ struct Guest {
     // The whole wait after the connection: the state and the host's word.
     deadline = g_now + NET_STATE_WAIT_MS;
     if (plan.hello) line.write(helloMsg());
+    trace("connects");
     phaseAt = g_now;
   }
   // The bytes this pass lets it read.
@@ -554,7 +561,7 @@ struct Guest {
     if (in.size() >= 5 && in.size() - 5 >= stateLen) {
       stateCopy.assign(in.begin() + 5, in.begin() + 5 + stateLen);
       in.erase(in.begin(), in.begin() + 5 + stateLen);
-      phase = CONFIRMING;
+      phase = CONFIRMING, trace("has the whole state");
       phaseAt = g_now;
       return stepConfirming();
     }
@@ -578,7 +585,7 @@ struct Guest {
       if (type == MSG_BYE) return finish(byeText(p.data(), static_cast<uint32_t>(p.size())));
       if (type == MSG_JOINED && p.empty()) {
         if (!thisBuild()) return beginLockstep();
-        phase = CATCHING;  // within the join's one wait
+        phase = CATCHING, trace("catches up");  // within the join's one wait
         return stepCatching();
       }
       return finish("(not a game)");
@@ -609,6 +616,7 @@ struct Guest {
   }
   void beginLockstep() {
     phase = LOCKSTEP;
+    trace("lockstep");
     tries.back().started = true;
     startedAt = lastInput = g_now;
     frame = 0;

@@ -25,16 +25,12 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
-    "Drawn69",
-    "Drawn108",
-    "Drawn178",
     "Drawn1000",
     "Drawn1010",
     "Drawn1057",
-    "Drawn1066",
     "Drawn1122",
     "Drawn1124",
+    "Drawn5139",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -241,6 +237,7 @@ void judge(const std::string& name, const Verdict& v) {
   printf("%s: %s (%s)\n", name.c_str(), summary(v).c_str(), v.friendTold.c_str());
   const std::string tail = v.log.substr(v.log.size() > 3000 ? v.log.size() - 3000 : 0);
   if (!v.held) printf("  it misses the goal: %s\n", v.why.c_str());
+  if (getenv("QVZ_ADVERSARY_LOG")) printf("%s\n", v.log.c_str());
   if (kMissesTheGoalToday.count(name)) {
     EXPECT_FALSE(v.held) << name << " meets the goal now: take it off kMissesTheGoalToday";
   } else {

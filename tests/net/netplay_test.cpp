@@ -4542,7 +4542,7 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
   lid.pauseMs = 12000;
   testing::internal::CaptureStdout();
   runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });
-  const uint32_t retried = FakeClock::now;
+  const uint32_t retried = lid.openedAt;  // its second connection (it may be in already)
   runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.joined >= 2; });
   std::string out = testing::internal::GetCapturedStdout();
   printf("the guest dropped for silence joined again %.1f s after it tried again\n",
