@@ -100,21 +100,13 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
 
 // One line of a kind, unless its rate is spent (then it is counted).
 void net_log_line(NetLog* log, const char* text) {
-  const uint32_t now = net_clock();
-  if (!log->begun) {
-    log->bucket = bucket_full(BUCKET_LOG_LINES, now);
-    log->begun = true;
-  }
-  bucket_level(&log->bucket, BUCKET_LOG_LINES, now);
-  if (!bucket_take(&log->bucket, 1)) {
+  bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());
+  if (!bucket_take(&log->bucket, 1))
     log->skipped++;
-    return;
-  }
-  if (log->skipped)
-    printf("online: %s; %u more not logged\n", text, log->skipped);
+  else if (log->skipped)
+    printf("online: %s; %u more not logged\n", text, std::exchange(log->skipped, 0u));
   else
     printf("online: %s\n", text);
-  log->skipped = 0;
 }
 
 namespace {
@@ -132,12 +124,12 @@ constexpr int NET_LATE_MS = 100;
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false,
                   uint32_t lookedMs = 0) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
+  const uint32_t now = net_clock();
   // This side's last stop of its own, when it lies in what the partner
   // looked at: a machine that was away (suspended, swapping) is the likely
   // reason its partner gave up, and a silence the partner counted over it
   // was this side's own stop, however long ago this side came back.
-  const bool stopped = n->own_gap_len && net_clock() - n->own_gap_ms <= lookedMs;
-  const uint32_t away = dropped && stopped ? n->own_gap_len / 1000 : 0;
+  const uint32_t away = dropped && n->own_gap_len && now - n->own_gap_ms <= lookedMs ? n->own_gap_len / 1000 : 0;
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
@@ -146,8 +138,6 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     net_log_line(&n->joins, line);
-    // What the partner's visit cost (adm_settle).
-    const uint32_t now = net_clock();
     if (host) adm_settle(&n->admit, {n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms}, now);
   }
   plat_close(n->sock);
@@ -223,10 +213,7 @@ bool take_messages(Net* n) {
         n->have_remote[slot] = true;
       }
     } else if (net_msg_is(m, MSG_HASH)) {
-      uint32_t f = net_get32(p);
-      int s = (f / 120) & 63;
-      n->their_hash_frame[s] = f;
-      n->their_hash[s] = net_get32(p + 4);
+      n->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
     } else if (net_msg_is(m, MSG_PING)) {
       // Read after a stall (NET_RHYTHM_MS), its answer would be the stall's.
       n->ping_asked = net_clock() - n->last_call_ms <= NET_RHYTHM_MS;
@@ -438,12 +425,11 @@ NetPace net_pace(const NetPaceFigures& f) {
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
   char buf[256];
   if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
-  char portText[16];
-  snprintf(portText, sizeof portText, "%d", NET_DEFAULT_PORT);
   char* colon = strrchr(buf, ':');
   if (colon) *colon = 0;
-  return snprintf(host, hostSize, "%s", buf) < static_cast<int>(hostSize) &&
-         snprintf(port, portSize, "%s", colon ? colon + 1 : portText) < static_cast<int>(portSize);
+  if (snprintf(host, hostSize, "%s", buf) >= static_cast<int>(hostSize)) return false;
+  const int len = colon ? snprintf(port, portSize, "%s", colon + 1) : snprintf(port, portSize, "%d", NET_DEFAULT_PORT);
+  return len < static_cast<int>(portSize);
 }
 
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
@@ -453,7 +439,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->state = NET_PLAYING;
   n->rx_len = 0;
   for (int f = 0; f < 256; f++) n->have_remote[f] = f < delay, n->local[f] = n->remote[f] = 0;
-  for (int i = 0; i < 64; i++) n->my_hash_frame[i] = n->their_hash_frame[i] = kNone;
+  for (int i = 0; i < 64; i++) n->mine[i].frame = n->theirs[i].frame = kNone;
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   net_set_mode(sock, true, 0);
   n->waiting = n->suspect = n->pace_held = n->ping_asked = false;
@@ -500,7 +486,6 @@ static bool send_local(Net* n, uint16_t local) {
 // The partner's input for this frame has not come: the wait starts, or goes
 // on (said in the status line), or has lasted beyond the partner's bound.
 static void wait_for_partner(Net* n, uint32_t now) {
-  // The wait starts at the first call that finds the input missing.
   if (!n->waiting) {
     n->waiting = true;
     n->wait_since_ms = now;
@@ -565,23 +550,22 @@ void net_after_frame(Net* n, Snes* snes) {
   if (n->state != NET_PLAYING) return;
   // Guests waiting to have the game should this one not keep it catch up with these frames too.
   if (n->pend_count) net_keep_frame(n, snes);
-  uint32_t f = n->frame - 1;
-  if (f % 120 == 0) {
-    int s = (f / 120) & 63;
-    n->my_hash_frame[s] = f;
-    n->my_hash[s] = ram_hash(snes->ram);
-    net_send(n->sock, MSG_HASH, {f, n->my_hash[s]}, plat_ticks() + NET_SILENCE_MS);
+  if (const uint32_t f = n->frame - 1; f % 120 == 0) {
+    auto& mine = n->mine[(f / 120) & 63];
+    mine = {f, ram_hash(snes->ram)};
+    net_send(n->sock, MSG_HASH, {f, mine.hash}, plat_ticks() + NET_SILENCE_MS);
   }
   for (int s = 0; s < 64; s++) {
-    if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
-    if (n->my_hash[s] != n->their_hash[s]) {
+    auto &mine = n->mine[s], &theirs = n->theirs[s];
+    if (mine.frame == kNone || mine.frame != theirs.frame) continue;
+    if (mine.hash != theirs.hash) {
       n->desyncs++;
-      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", n->my_hash_frame[s]);
-      snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
+      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", mine.frame);
+      snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", mine.frame);
       snprintf(n->status, sizeof n->status, "%s", n->play_status);
     }
-    n->hash_frame = n->my_hash_frame[s];
-    n->my_hash_frame[s] = n->their_hash_frame[s] = kNone;
+    n->hash_frame = mine.frame;
+    mine.frame = theirs.frame = kNone;
   }
 }
 

@@ -51,9 +51,8 @@ constexpr uint32_t NET_LINGER_MS = 2000;
 constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
 constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
 struct NetLog {
-  Bucket bucket;
-  bool begun;
-  uint32_t skipped;
+  Bucket bucket = {BUCKET_LOG_LINES.cap, 0};  // full (the first line brings its time up to date)
+  uint32_t skipped = 0;
 };
 
 // The last frames the lockstep ran, when and after how long a wait: enough
@@ -76,7 +75,7 @@ struct Net {
   PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
-  uint32_t my_hash[64], their_hash[64], my_hash_frame[64], their_hash_frame[64];
+  struct { uint32_t frame, hash; } mine[64], theirs[64];  // the work-RAM hashes, by frame / 120 % 64
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
   uint32_t last_call_ms;   // the last call of net_next_frame
