@@ -481,7 +481,8 @@ bool give_game(Net* n, int i) {
   if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
-  keep.taken_ms = now;
+  // A guest of this build runs them at twice the game's pace, at the least.
+  keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::rotate(n->pend, n->pend + i, n->pend + i + 1);
   n->pend[0] = keep;
@@ -501,9 +502,11 @@ bool serve_taken(Net* n) {
   // Caught up within what the guest itself waits, or it held the place as no
   // guest does. Its lockstep begins once the reserve has its visit: a guest
   // that caught up and waits for that is the host's doing.
-  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0;
+  const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0 ||
+                    (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if (late && !paid && p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP))
+  if (late && !paid && caught)
     return log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests"),
            end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_back_in(&n->admit, now), 0}), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;

@@ -27,7 +27,6 @@ namespace {
 const std::set<std::string> kMissesTheGoalToday = {
     "Drawn1000",
     "Drawn1010",
-    "Drawn1057",
     "Drawn1122",
     "Drawn1124",
     "Drawn5139",
@@ -399,6 +398,7 @@ TEST(Adversary, DrawnStrategiesMeetTheGoal) {
   for (uint64_t seed = first; seed < first + runs; seed++) {
     const Trial t = drawn(seed);
     const Verdict v = play(t);
+    if (getenv("QVZ_ADVERSARY_LOG")) printf("%s\n", v.log.c_str());
     if (v.held) continue;
     missed++;
     ADD_FAILURE() << "QVZ_ADVERSARY_SEED=" << seed << " QVZ_ADVERSARY_RUNS=1 misses the goal: " << v.why << "\n"
