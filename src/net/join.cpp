@@ -474,14 +474,16 @@ bool give_game(Net* n, int i) {
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
     return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
-  // Kept waiting so long that it may not catch up within its own wait (it
-  // runs the frames at four times the game's pace, at the least): let go at no cost.
+  // Kept waiting so long that, running the frames at four times the game's
+  // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (!behind && keep.unheld && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;  // it catches up first
+  // One the game did not wait for plays once the reserve has its visit: it catches up first.
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
   if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
-  // A guest of this build runs them at twice the game's pace, at the least.
+  // It says it caught up within the frames' time and NET_CONFIRM_MS: a
+  // guest of this build runs them at twice the game's pace at the least.
   keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::rotate(n->pend, n->pend + i, n->pend + i + 1);

@@ -25,6 +25,8 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
+    "Drawn245",
+    "Drawn545",
     "Drawn1000",
     "Drawn1010",
     "Drawn1122",
@@ -215,6 +217,8 @@ const Case kCases[] = {
     {"Drawn168", [](Trial& t) { t = drawn(168); }},
     {"Drawn178", [](Trial& t) { t = drawn(178); }},
     {"Drawn194", [](Trial& t) { t = drawn(194); }},
+    {"Drawn245", [](Trial& t) { t = drawn(245); }},
+    {"Drawn545", [](Trial& t) { t = drawn(545); }},
     {"Drawn1000", [](Trial& t) { t = drawn(1000); }},
     {"Drawn1010", [](Trial& t) { t = drawn(1010); }},
     {"Drawn1022", [](Trial& t) { t = drawn(1022); }},
