@@ -474,14 +474,17 @@ bool give_game(Net* n, int i) {
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
     return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
-  // Kept waiting so long that it may not catch up within its own wait (it
-  // runs the frames at four times the game's pace, at the least): let go at no cost.
+  // Kept waiting so long that, running the frames at four times the game's
+  // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (!behind && keep.unheld && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;  // it catches up first
+  // One the game did not wait for plays once the reserve has its visit: it catches up first.
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
   if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
-  keep.taken_ms = now;
+  // It says it caught up within the frames' time and NET_CONFIRM_MS: a
+  // guest of this build runs them at twice the game's pace at the least.
+  keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::rotate(n->pend, n->pend + i, n->pend + i + 1);
   n->pend[0] = keep;
@@ -501,9 +504,11 @@ bool serve_taken(Net* n) {
   // Caught up within what the guest itself waits, or it held the place as no
   // guest does. Its lockstep begins once the reserve has its visit: a guest
   // that caught up and waits for that is the host's doing.
-  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0;
+  const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0 ||
+                    (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if (late && !paid && p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP))
+  if (late && !paid && caught)
     return log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests"),
            end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_back_in(&n->admit, now), 0}), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;

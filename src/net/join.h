@@ -91,7 +91,7 @@ struct NetPending : AdmPlace {
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says;      // the waits ran out: the game no longer waits for it; it said MSG_CATCH_ME_UP
-  uint32_t sent_k, taken_ms;  // of the frames since the state, those sent to it; when it was taken
+  uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 
 // ---- the guest's side: each phase waits until it moves on or the join fails

@@ -25,9 +25,10 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
+    "Drawn245",
+    "Drawn545",
     "Drawn1000",
     "Drawn1010",
-    "Drawn1057",
     "Drawn1122",
     "Drawn1124",
     "Drawn5139",
@@ -216,6 +217,8 @@ const Case kCases[] = {
     {"Drawn168", [](Trial& t) { t = drawn(168); }},
     {"Drawn178", [](Trial& t) { t = drawn(178); }},
     {"Drawn194", [](Trial& t) { t = drawn(194); }},
+    {"Drawn245", [](Trial& t) { t = drawn(245); }},
+    {"Drawn545", [](Trial& t) { t = drawn(545); }},
     {"Drawn1000", [](Trial& t) { t = drawn(1000); }},
     {"Drawn1010", [](Trial& t) { t = drawn(1010); }},
     {"Drawn1022", [](Trial& t) { t = drawn(1022); }},
@@ -399,6 +402,7 @@ TEST(Adversary, DrawnStrategiesMeetTheGoal) {
   for (uint64_t seed = first; seed < first + runs; seed++) {
     const Trial t = drawn(seed);
     const Verdict v = play(t);
+    if (getenv("QVZ_ADVERSARY_LOG")) printf("%s\n", v.log.c_str());
     if (v.held) continue;
     missed++;
     ADD_FAILURE() << "QVZ_ADVERSARY_SEED=" << seed << " QVZ_ADVERSARY_RUNS=1 misses the goal: " << v.why << "\n"

@@ -153,6 +153,7 @@ TEST(JoinWire, TheQuestionIsAnsweredOnlyForThisRomAndNeverWithMoreBytesThanCame)
 
 // A guest catching up is sent the host's frames since its state, 2,048 of
 // them at most: with 2,048 it begins at frame 2,048; the 2,049th ends it.
+// It confirms three frames before the host has run them.
 TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
   for (const uint32_t behind : {2048u, 2049u}) {
     SCOPED_TRACE(behind);
@@ -170,7 +171,8 @@ TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
       net_host_poll(h.n, h.snes);
       if (h.n->state == NET_PLAYING) break;
       g.read();
-      if (!confirmed && !g.state().empty()) {
+      const uint32_t since = h.n->pend_count ? h.n->solo_count - h.n->pend[0].out_solo : 0;
+      if (!confirmed && !g.state().empty() && since + 3 >= behind) {
         g.confirm();
         confirmed = true;
         after = 5 + g.state().size();
@@ -182,9 +184,9 @@ TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
       }
       // The host runs on until the guest has `behind` frames to catch up
       // with; then it has run them all and says so.
-      if (upto < behind) {
+      if (since < behind) {
         snes_runFrame(h.snes);
-      } else if (!said && frames == upto) {
+      } else if (!said && upto >= behind && frames == upto) {
         g.send(u32Msg(MSG_CAUGHT_UP, frames));
         said = true;
       }
@@ -486,4 +488,105 @@ TEST(JoinWire, QuestionsAreKeptOneAnAddressAndNoFloodPushesOneOut) {
   EXPECT_FALSE(friendG.state().empty()) << out;
   EXPECT_FALSE(held) << "the friend's question was pushed out\n" << out;
   for (PlatSocket s : ports) plat_close(s);
+}
+
+namespace {
+
+// A guest that asked, takes its state at once and confirms it `confirmAfterMs`
+// later, the host's game running on; then, the game its, it says it caught
+// up `saysAfterMs` after the host's word (0: never). What it saw, on the
+// test's clock.
+struct TakenGuest {
+  uint32_t takenAt = 0, endedAt = 0;  // the host's word that it has the game; its end
+  std::string told;                   // the host's goodbye, if any
+  bool playing = false;
+};
+TakenGuest takeAndCatchUp(Host& h, uint32_t ip, uint32_t confirmAfterMs, uint32_t saysAfterMs) {
+  TakenGuest t;
+  WireGuest g(ip);
+  g.ask(h.port);
+  g_now += 17, h.frame();
+  g.connect(h.port);
+  uint32_t stateAt = 0;
+  size_t after = 0;
+  bool said = false;
+  for (int pass = 0; pass < 2000 && !g.closed && h.n->state != NET_PLAYING; pass++) {
+    g_now += 17, h.frame();
+    g.read();
+    if (!stateAt && !g.state().empty()) stateAt = g_now, after = 5 + g.state().size();
+    if (stateAt && !after) continue;
+    if (stateAt && g_now - stateAt >= confirmAfterMs && !t.takenAt && after && !said) g.confirm(), said = true;
+    uint32_t frames = 0;
+    for (const auto& m : g.messages(after)) {
+      if (m.first == MSG_JOINED && !t.takenAt) t.takenAt = g_now;
+      if (m.first == MSG_CATCH_UP) frames++;
+      if (m.first == MSG_BYE) t.told = text(m.second);
+    }
+    if (saysAfterMs && t.takenAt && g_now - t.takenAt >= saysAfterMs && frames) {
+      g.send(u32Msg(MSG_CAUGHT_UP, frames));
+      saysAfterMs = 0;
+    }
+  }
+  t.endedAt = g_now;
+  t.playing = h.n->state == NET_PLAYING;
+  return t;
+}
+
+}  // namespace
+
+// Taken while the game ran on, a guest says it has caught up within the time
+// those frames took and NET_CONFIRM_MS more (one of this build runs them at
+// twice the game's pace, at the least); one that does not held the game's
+// place as no guest does: dropped then, not at the end of its own wait, and
+// charged.
+TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
+  for (const uint32_t saysAfter : {3000u, 0u}) {
+    SCOPED_TRACE(saysAfter);
+    testing::internal::CaptureStdout();
+    Host h;
+    const uint32_t ip = 0x7F000B10, began = g_now;
+    const TakenGuest t = takeAndCatchUp(h, ip, 1500, saysAfter);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(t.takenAt, 0u) << out;
+    const NetStanding standing = adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now);
+    if (saysAfter) {
+      EXPECT_TRUE(t.playing) << out;
+      continue;
+    }
+    EXPECT_EQ(t.told, "the host dropped this player before the game began (it did not take the game in time)") << out;
+    EXPECT_GE(t.endedAt - t.takenAt, NET_CONFIRM_MS);
+    EXPECT_LE(t.endedAt - t.takenAt, NET_CONFIRM_MS + (t.takenAt - began) + 100) << out;
+    EXPECT_EQ(standing, NET_PEER_COST);
+  }
+}
+
+// In the reserve's debt a guest has its state at once and catches up, and its
+// game begins once the debt is paid; one whose own wait would end first is
+// told when the host takes new players again, at no cost to its address.
+TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen) {
+  for (const int32_t debt : {-200, -int32_t(NET_TURN_MS)}) {
+    SCOPED_TRACE(debt);
+    testing::internal::CaptureStdout();
+    Host h;
+    adm_spend_waits(&h.n->admit, NET_RESERVE_MS - debt, g_now);
+    const uint32_t paidAt = g_now + uint32_t(-debt) * NET_RESERVE_RATE;
+    const uint32_t ip = 0x7F000B11;
+    const TakenGuest t = takeAndCatchUp(h, ip, 0, 500);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(t.takenAt, 0u) << "its state and the game's word came at once\n" << out;
+    EXPECT_LT(t.takenAt, paidAt);
+    if (debt == -200) {
+      EXPECT_TRUE(t.playing) << out;
+      EXPECT_GE(t.endedAt, paidAt);
+      EXPECT_LE(t.endedAt, paidAt + 100);
+      continue;
+    }
+    EXPECT_FALSE(t.playing);
+    // Paid back 19.5 s on: later than the guest's own wait.
+    char want[120];
+    snprintf(want, sizeof want, "the host is not taking new players for %u s", (paidAt - t.endedAt + 999) / 1000);
+    EXPECT_EQ(t.told, want) << out;
+    EXPECT_LT(t.endedAt - t.takenAt, uint32_t(NET_STATE_WAIT_MS));
+    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now), NET_PEER_COST);
+  }
 }
