@@ -188,8 +188,7 @@ void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs a
 // start. False when the lockstep has ended.
 bool take_messages(Net* n) {
   int pos = 0;
-  bool playing = true;
-  while (playing && n->rx_len - pos >= 5) {
+  while (n->state == NET_PLAYING && n->rx_len - pos >= 5) {
     const uint8_t* m = n->rx + pos;
     uint32_t len = net_get32(m + 1);
     // Compared as sizes, so a length near 2^32 cannot wrap past the buffer.
@@ -206,7 +205,6 @@ bool take_messages(Net* n) {
       if (wrong || ahead) {
         net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
                  {f, wrong ? n->remote_upto : n->frame});
-        playing = false;
       } else {
         n->remote_upto++;
         n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
@@ -231,12 +229,11 @@ bool take_messages(Net* n) {
       const bool silent = code == TOLD_HOST_SILENT || code == TOLD_GUEST_SILENT;
       end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT,
                    silent ? (a.a + 1) * 1000 : code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW ? a.b * 1000 : 0);
-      playing = false;
     }
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
   n->rx_len -= pos;
-  return playing;
+  return n->state == NET_PLAYING;
 }
 
 void receive_messages(Net* n) {
@@ -277,20 +274,18 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
-// The round trips the partner's answers took: the shortest of
-// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
-// window), and whether the link resends.
-void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
-  *usual = -1;
-  *resends = false;
+// The link's usual round trip and whether it resends, from the answers (see NET_PING_MS); -1, and
+// *resends as it was, when no answer came in the pace window.
+int round_trips(const Net* n, uint32_t now, bool* resends = nullptr) {
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
-  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
+  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return -1;
   int rtts[NET_PINGS], count = 0;
   for (uint32_t k = 1; k <= kept && now - n->rtt_at[(n->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
     rtts[count++] = static_cast<int>(n->rtt_ms[(n->rtt_count - k) % NET_PINGS]);
-  *usual = *std::min_element(rtts, rtts + count);
-  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
-  *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
+  const int usual = *std::min_element(rtts, rtts + count), lateBy = std::max(usual / 2, NET_LATE_MS);
+  if (resends)
+    *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) >= NET_LATE_ANSWERS;
+  return usual;
 }
 
 // Whether the partner holds the game past the silence or the slow bound;
@@ -301,11 +296,9 @@ bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args)
   if (now - n->wait_since_ms > n->hold_ms) return true;
   // A newcomer's holds in all: silent since its first frames, or slow. Its
   // round trip is the longer of its pings' (through every relay) and TCP's.
-  int rtt = -1;
-  bool resends = false, newcomer = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
-  if (newcomer) round_trips(n, now, &rtt, &resends);
-  if (newcomer && adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
-                                    std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                        std::max(round_trips(n, now), net_round_trip(n->sock)), n->delay, n->hold_ms)) {
     if (now - n->wait_since_ms < NET_TURN_MS) *kind = NET_DROP_SLOW, *args = {n->frame, (now - n->joined_ms + 999) / 1000};
     return true;
   }
@@ -328,16 +321,12 @@ NetPaceFigures settled_rate(const Net* n, uint32_t now) {
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(n, now, f.window) : f;
 }
 
-// The figure of this side's MSG_PONG, over the time it was there to play.
-uint32_t waited_share(const Net* n, uint32_t now) {
-  const NetPaceFigures r = settled_rate(n, now);
-  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
-  return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
-}
-
-NetPaceFigures pace_figures(const Net* n, uint32_t now) {
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// pace window and at what pace; unless mayName, no hold newly named.
+void pace_status(Net* n, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(n, now);
-  round_trips(n, now, &f.rtt, &f.resends);
+  f.rtt = round_trips(n, now, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
   // what this side's own TCP connection knows (to the next relay at most),
   // and its resends are not seen.
@@ -345,14 +334,7 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
   f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
   f.delay = n->delay;
   f.held = n->pace_held;
-  return f;
-}
-
-// The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace; unless mayName, no hold newly named.
-void pace_status(Net* n, uint32_t now, bool mayName = true) {
-  const NetPace p = net_pace(pace_figures(n, now));
+  const NetPace p = net_pace(f);
   if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL)
@@ -379,8 +361,13 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
 // too. A peer of an earlier build answers none.
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
-  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2)
-    n->pong_ms = now, net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
+  if (!std::exchange(n->ping_asked, false) || now - n->pong_ms < NET_PING_MS / 2) return;
+  // Its figure: the thousandths of the time this side was there to play that it waited.
+  const NetPaceFigures r = settled_rate(n, now);
+  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
+  const uint32_t share = there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
+  n->pong_ms = now;
+  net_send(n->sock, MSG_PONG, {n->ping_token, share}, plat_ticks() + NET_SILENCE_MS);
 }
 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
@@ -537,8 +524,7 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   // After receiving: a partner that dropped this side during a gap of its
   // own is told with that gap.
   n->last_call_ms = now;
-  if (n->state != NET_PLAYING) return false;
-  if (!send_local(n, local)) return false;
+  if (n->state != NET_PLAYING || !send_local(n, local)) return false;
   const int slot = n->frame & 255;
   exchange_pings(n, now);
   if (!n->have_remote[slot]) return wait_for_partner(n, now), false;

@@ -30,12 +30,10 @@ static Net g_net;
 // tell, or why not.
 static void hostGame(char* fail, size_t failSize) {
   int port = g_cfgPort;
-  if (g_netHost[0] && !net_port_number(g_netHost, &port)) {
+  if (g_netHost[0] && !net_port_number(g_netHost, &port))
     snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
              g_netHost, NET_MIN_PORT, NET_MAX_PORT);
-    return;
-  }
-  if (!net_host_listen(&g_net, port, g_netDelay))
+  else if (!net_host_listen(&g_net, port, g_netDelay))
     snprintf(fail, failSize, "Could not host: port %d is already in use (is another copy hosting?).\nPlaying offline.", port);
 }
 
