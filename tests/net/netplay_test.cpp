@@ -4051,6 +4051,83 @@ TEST(Netplay, ARoundTripOverWhichThisSideStoppedIsNotTheLinks) {
   }
 }
 
+// The figure of a MSG_PONG: the thousandths of the pace window this side
+// waited for the partner's inputs; nothing while the inputs come ahead.
+TEST(Netplay, APongSaysTheShareOfThePaceWindowThisSideWaited) {
+  for (uint32_t everyCalls : {1u, 2u}) {
+    SCOPED_TRACE(everyCalls);
+    FakeClock clock;
+    RawPeer r(false, 2);
+    uint16_t p1, p2;
+    // Past the settling time and a whole pace window, one input from the
+    // partner every `everyCalls` calls of 16 ms.
+    uint32_t next = 2;
+    for (uint32_t call = 0; call < (NET_SETTLE_MS + NET_PACE_WINDOW_MS) / kPassMs + 10; call++) {
+      if (call % everyCalls == 0) sendBytes(r.peer, inputMsg(next++, 0));
+      inputsSent(r.peer);
+      net_next_frame(r.n, 0, &p1, &p2);
+      ASSERT_EQ(r.n->state, NET_PLAYING) << r.n->status;
+      FakeClock::now += kPassMs;
+    }
+    inputsSent(r.peer);
+    std::vector<uint8_t> ping(4);
+    put32(ping.data(), 0xC0FFEE);
+    sendBytes(r.peer, message(MSG_PING, ping));
+    net_next_frame(r.n, 0, &p1, &p2);
+    std::vector<uint8_t> got(4096);
+    size_t len = 0;
+    ASSERT_EQ(plat_recv(r.peer, got.data(), got.size(), &len), PLAT_IO_OK);
+    auto word = [&](size_t at) { return got[at] | got[at + 1] << 8 | got[at + 2] << 16 | uint32_t(got[at + 3]) << 24; };
+    int share = -1;
+    for (size_t at = 0; at + 5 <= len; at += 5 + word(at + 1))
+      if (got[at] == MSG_PONG && word(at + 5) == 0xC0FFEE) share = static_cast<int>(word(at + 9));
+    if (everyCalls == 1) {
+      EXPECT_EQ(share, 0);
+    } else {
+      EXPECT_GE(share, 450);
+      EXPECT_LE(share, 550);
+    }
+  }
+}
+
+// A log of one kind is full at any time of its clock, and a line after some
+// were not logged counts them once.
+TEST(Netplay, ALogLineCountsTheLinesNotLoggedBeforeItOnce) {
+  FakeClock clock;
+  FakeClock::now = 5;
+  NetLog log{};
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < NET_LOG_BURST + 3; i++) net_log_line(&log, "refused");
+  FakeClock::now += NET_LOG_REFILL_MS;
+  net_log_line(&log, "joined");
+  FakeClock::now += NET_LOG_REFILL_MS;
+  net_log_line(&log, "left");
+  std::string want;
+  for (int i = 0; i < NET_LOG_BURST; i++) want += "online: refused\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), want + "online: joined; 3 more not logged\nonline: left\n");
+}
+
+// What a partner sends after its goodbye is not read: a second goodbye that
+// says it dropped this side changes nothing.
+TEST(Netplay, NothingAfterAGoodbyeIsRead) {
+  RawPeer r(true);
+  r.n->listen_sock = plat_tcp_socket();
+  snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+  const std::string drop = "player 2 dropped the game: no input came from it for 10 s";
+  std::vector<uint8_t> both = message(MSG_BYE, {});
+  for (uint8_t b : message(MSG_BYE, std::vector<uint8_t>(drop.begin(), drop.end()))) both.push_back(b);
+  sendBytes(r.peer, both);
+  plat_sleep(5);
+  uint16_t p1, p2;
+  testing::internal::CaptureStdout();
+  net_next_frame(r.n, 0, &p1, &p2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.n->state, NET_HOST_WAITING);
+  EXPECT_STREQ(r.n->status, "partner left - hosting at 1.2.3.4:7845 - waiting for player 2");
+  plat_close(r.n->listen_sock);
+  r.n->listen_sock = PLAT_NO_SOCKET;
+}
+
 // ---- the guest's whole wait ------------------------------------------------
 
 TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
