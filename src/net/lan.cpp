@@ -106,31 +106,6 @@ int preference(const Iface& f) {
 
 int group(const lan_game& g) { return g.radmin ? 0 : strncmp(g.addr, "127.", 4) == 0 ? 2 : 1; }
 
-void scanIfaces(Announcer& a, uint32_t now) {
-  a.nifaces = ifaces(a.ifaces, 16);
-  a.scannedAt = now;
-}
-
-bool openAnnouncer(Announcer& a, uint32_t now) {
-  a.socket = plat_udp_socket();
-  if (a.socket == PLAT_NO_SOCKET) return false;
-  plat_set_broadcast(a.socket);
-  plat_set_nonblocking(a.socket, true);
-  plat_computer_name(a.name, sizeof a.name);
-  scanIfaces(a, now);
-  return true;
-}
-
-void sendAnnouncement(const Announcer& a, const uint8_t* msg, size_t len) {
-  // With the loopback-only setting nothing leaves the machine.
-  if (!lan_loopback_only) {
-    plat_sendto(a.socket, msg, len, 0xFFFFFFFFu, lan_port);
-    for (int i = 0; i < a.nifaces; i++)
-      plat_sendto(a.socket, msg, len, a.ifaces[i].ip | ~a.ifaces[i].mask, lan_port);
-  }
-  plat_sendto(a.socket, msg, len, kLoopback, lan_port);
-}
-
 // What no host sends is dropped before it takes room in the listener's
 // queue: a game one cannot join (port 0), player counts out of range, and
 // whatever comes from a sender that floods the port.
@@ -160,22 +135,16 @@ int placeOfNew(int& count, int max, uint32_t now, At at) {
   return pick;
 }
 
-void block(Listener& l, uint32_t ip, uint32_t now) {
-  const int i = placeOfNew(l.nblocked, LAN_MAX_BLOCKED, now, [&l](int k) { return l.blockedSince[k]; });
-  l.blocked[i] = ip;
-  l.blockedSince[i] = now;
-}
-
 // Hears again the senders blocked for LAN_BLOCK_MS; true when any was.
 bool unblockExpired(Listener& l, uint32_t now) {
   const int before = l.nblocked;
   for (int i = 0; i < l.nblocked;) {
     if (now - l.blockedSince[i] < LAN_BLOCK_MS) {
       i++;
-      continue;
+    } else {
+      l.blocked[i] = l.blocked[--l.nblocked];
+      l.blockedSince[i] = l.blockedSince[l.nblocked];
     }
-    l.blocked[i] = l.blocked[--l.nblocked];
-    l.blockedSince[i] = l.blockedSince[l.nblocked];
   }
   return l.nblocked != before;
 }
@@ -216,31 +185,23 @@ int heldBy(const Heard& h, uint32_t ip) {
 // that hold as many, the stalest game); null when the new game finds no place.
 Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
   const int own = heldBy(h, ip);
-  if (own < LAN_MAX_GAMES_PER_SENDER && h.count < LAN_MAX_HEARD) return &h.games[h.count++];
-  if (own < LAN_MAX_GAMES_PER_SENDER)
-    for (int i = 0; i < h.count; i++)
-      if (isBlocked(l, h.games[i].ip)) return &h.games[i];
+  const bool full = own >= LAN_MAX_GAMES_PER_SENDER;
+  if (!full && h.count < LAN_MAX_HEARD) return &h.games[h.count++];
+  for (int i = 0; !full && i < h.count; i++)
+    if (isBlocked(l, h.games[i].ip)) return &h.games[i];
   Entry* pick = nullptr;
   int pickHeld = 0;
-  for (int i = 0; i < h.count; i++) {
-    Entry* e = &h.games[i];
-    int held = own >= LAN_MAX_GAMES_PER_SENDER ? (e->ip == ip ? 1 : 0) : heldBy(h, e->ip);
-    if (held == 0) continue;
-    if (pick && (held < pickHeld || (held == pickHeld && now - e->game.seen <= now - pick->game.seen)))
-      continue;
-    pick = e;
-    pickHeld = held;
+  for (Entry* e = h.games; e < h.games + h.count; e++) {
+    const int held = full ? int(e->ip == ip) : heldBy(h, e->ip);
+    if (held && (!pick || held > pickHeld || (held == pickHeld && now - e->game.seen > now - pick->game.seen))) {
+      pick = e;
+      pickHeld = held;
+    }
   }
-  if (own >= LAN_MAX_GAMES_PER_SENDER) return pick;
-  return pickHeld >= own + 2 ? pick : nullptr;
+  return full || pickHeld >= own + 2 ? pick : nullptr;
 }
 
 int portOf(const uint8_t* buf) { return buf[4] | buf[5] << 8; }
-
-// The magic alone proves nothing: a game no one can join is not listed.
-bool joinable(const uint8_t* buf) {
-  return portOf(buf) != 0 && buf[6] >= 1 && buf[6] <= LAN_MAX_PLAYERS && buf[7] <= buf[6];
-}
 
 void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   formatIp(g->addr, sizeof g->addr, from);
@@ -262,10 +223,13 @@ void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
 bool take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
   if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return false;
   if (!withinRate(l, from, now)) {
-    block(l, from, now);
+    const int i = placeOfNew(l.nblocked, LAN_MAX_BLOCKED, now, [&l](int k) { return l.blockedSince[k]; });
+    l.blocked[i] = from;
+    l.blockedSince[i] = now;
     return true;
   }
-  if (!joinable(buf)) return false;
+  // The magic alone proves nothing: a game no one can join is not listed.
+  if (portOf(buf) == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) return false;
   const auto same = [from, port = portOf(buf)](const Entry& o) { return o.ip == from && o.game.port == port; };
   Entry* e = std::find_if(h.games, h.games + h.count, same);
   if (e == h.games + h.count) {
@@ -303,29 +267,21 @@ void forgetSilent(Heard& h, uint32_t now) {
       i++;
 }
 
-// The round in which a short list shows game i: one of each sender's games
-// a round, the sender's game heard longest first, those of senders that
-// flooded the port after all others.
-int roundOf(const Heard& h, const Listener& l, int i, uint32_t now) {
-  const Entry& e = h.games[i];
-  int round = 0;
-  for (int k = 0; k < h.count; k++) {
-    const Entry& o = h.games[k];
-    if (k != i && o.ip == e.ip && (now - o.since > now - e.since || (o.since == e.since && k < i))) round++;
-  }
-  if (isBlocked(l, e.ip)) round += LAN_MAX_HEARD;
-  return round;
-}
-
 // A short list shows the games round by round, and in each round the games
 // heard longest first: a sender shows no more games than others while they
 // have games to show, and a game shown is not pushed off by games heard after
-// it.
+// it. A round holds one of each sender's games, the sender's game heard
+// longest first, those of senders that flooded the port after all others.
 void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, int n) {
   int order[LAN_MAX_HEARD], round[LAN_MAX_HEARD];
   for (int i = 0; i < h.count; i++) {
+    const Entry& e = h.games[i];
     order[i] = i;
-    round[i] = roundOf(h, l, i, now);
+    round[i] = isBlocked(l, e.ip) ? LAN_MAX_HEARD : 0;
+    for (int k = 0; k < h.count; k++) {
+      const Entry& o = h.games[k];
+      if (k != i && o.ip == e.ip && (now - o.since > now - e.since || (o.since == e.since && k < i))) round[i]++;
+    }
   }
   std::sort(order, order + h.count, [&](int a, int b) {
     if (round[a] != round[b]) return round[a] < round[b];
@@ -360,13 +316,29 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
 void lan_announce(int port, int total, int joined) {
   Announcer& a = announcer;
   const uint32_t now = plat_ticks();
-  if (a.socket != PLAT_NO_SOCKET && now - a.sentAt < 500) return;
-  if (a.socket == PLAT_NO_SOCKET && !openAnnouncer(a, now)) return;
+  if (a.socket == PLAT_NO_SOCKET) {
+    if ((a.socket = plat_udp_socket()) == PLAT_NO_SOCKET) return;
+    plat_set_broadcast(a.socket);
+    plat_set_nonblocking(a.socket, true);
+    plat_computer_name(a.name, sizeof a.name);
+    a.scannedAt = now - 5000;  // its interfaces are scanned at once
+  } else if (now - a.sentAt < 500) {
+    return;
+  }
   a.sentAt = now;
-  if (now - a.scannedAt > 4999) scanIfaces(a, now);
+  if (now - a.scannedAt > 4999) {
+    a.nifaces = ifaces(a.ifaces, 16);
+    a.scannedAt = now;
+  }
   uint8_t msg[LAN_ANNOUNCE_SIZE];
   lan_build_announce(msg, port, total, joined, a.name);
-  sendAnnouncement(a, msg, sizeof msg);
+  // With the loopback-only setting nothing leaves the machine.
+  if (!lan_loopback_only) {
+    plat_sendto(a.socket, msg, sizeof msg, 0xFFFFFFFFu, lan_port);
+    for (int i = 0; i < a.nifaces; i++)
+      plat_sendto(a.socket, msg, sizeof msg, a.ifaces[i].ip | ~a.ifaces[i].mask, lan_port);
+  }
+  plat_sendto(a.socket, msg, sizeof msg, kLoopback, lan_port);
 }
 
 void lan_announce_stop() {
@@ -386,8 +358,7 @@ int lan_listen() {
   listener.lookedAt = lan_clock();
   setFilter(listener);
   if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
-    plat_close(s);
-    listener.socket = PLAT_NO_SOCKET;
+    lan_listen_stop();
     return -1;
   }
   if (lan_port == 0) lan_port = plat_local_port(s);

@@ -100,21 +100,13 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
 
 // One line of a kind, unless its rate is spent (then it is counted).
 void net_log_line(NetLog* log, const char* text) {
-  const uint32_t now = net_clock();
-  if (!log->begun) {
-    log->bucket = bucket_full(BUCKET_LOG_LINES, now);
-    log->begun = true;
-  }
-  bucket_level(&log->bucket, BUCKET_LOG_LINES, now);
-  if (!bucket_take(&log->bucket, 1)) {
+  bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());
+  if (!bucket_take(&log->bucket, 1))
     log->skipped++;
-    return;
-  }
-  if (log->skipped)
-    printf("online: %s; %u more not logged\n", text, log->skipped);
+  else if (log->skipped)
+    printf("online: %s; %u more not logged\n", text, std::exchange(log->skipped, 0u));
   else
     printf("online: %s\n", text);
-  log->skipped = 0;
 }
 
 namespace {
@@ -132,12 +124,12 @@ constexpr int NET_LATE_MS = 100;
 void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_DROP_OTHER, bool dropped = false,
                   uint32_t lookedMs = 0) {
   const bool host = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
+  const uint32_t now = net_clock();
   // This side's last stop of its own, when it lies in what the partner
   // looked at: a machine that was away (suspended, swapping) is the likely
   // reason its partner gave up, and a silence the partner counted over it
   // was this side's own stop, however long ago this side came back.
-  const bool stopped = n->own_gap_len && net_clock() - n->own_gap_ms <= lookedMs;
-  const uint32_t away = dropped && stopped ? n->own_gap_len / 1000 : 0;
+  const uint32_t away = dropped && n->own_gap_len && now - n->own_gap_ms <= lookedMs ? n->own_gap_len / 1000 : 0;
   if (n->state == NET_PLAYING) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
@@ -146,8 +138,6 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     net_log_line(&n->joins, line);
-    // What the partner's visit cost (adm_settle).
-    const uint32_t now = net_clock();
     if (host) adm_settle(&n->admit, {n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms}, now);
   }
   plat_close(n->sock);
@@ -198,8 +188,7 @@ void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs a
 // start. False when the lockstep has ended.
 bool take_messages(Net* n) {
   int pos = 0;
-  bool playing = true;
-  while (playing && n->rx_len - pos >= 5) {
+  while (n->state == NET_PLAYING && n->rx_len - pos >= 5) {
     const uint8_t* m = n->rx + pos;
     uint32_t len = net_get32(m + 1);
     // Compared as sizes, so a length near 2^32 cannot wrap past the buffer.
@@ -216,17 +205,13 @@ bool take_messages(Net* n) {
       if (wrong || ahead) {
         net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
                  {f, wrong ? n->remote_upto : n->frame});
-        playing = false;
       } else {
         n->remote_upto++;
         n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
         n->have_remote[slot] = true;
       }
     } else if (net_msg_is(m, MSG_HASH)) {
-      uint32_t f = net_get32(p);
-      int s = (f / 120) & 63;
-      n->their_hash_frame[s] = f;
-      n->their_hash[s] = net_get32(p + 4);
+      n->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
     } else if (net_msg_is(m, MSG_PING)) {
       // Read after a stall (NET_RHYTHM_MS), its answer would be the stall's.
       n->ping_asked = net_clock() - n->last_call_ms <= NET_RHYTHM_MS;
@@ -244,12 +229,11 @@ bool take_messages(Net* n) {
       const bool silent = code == TOLD_HOST_SILENT || code == TOLD_GUEST_SILENT;
       end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT,
                    silent ? (a.a + 1) * 1000 : code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW ? a.b * 1000 : 0);
-      playing = false;
     }
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
   n->rx_len -= pos;
-  return playing;
+  return n->state == NET_PLAYING;
 }
 
 void receive_messages(Net* n) {
@@ -290,20 +274,18 @@ NetPaceFigures rate_in(const Net* n, uint32_t now, uint32_t window) {
   return r;
 }
 
-// The round trips the partner's answers took: the shortest of
-// NET_LINK_MEMORY_MS (the link's own; -1 when no answer came in the pace
-// window), and whether the link resends.
-void round_trips(const Net* n, uint32_t now, int* usual, bool* resends) {
-  *usual = -1;
-  *resends = false;
+// The link's usual round trip and whether it resends, from the answers (see NET_PING_MS); -1, and
+// *resends as it was, when no answer came in the pace window.
+int round_trips(const Net* n, uint32_t now, bool* resends = nullptr) {
   const uint32_t kept = std::min(n->rtt_count, static_cast<uint32_t>(NET_PINGS));
-  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return;
+  if (!kept || now - n->rtt_at[(n->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return -1;
   int rtts[NET_PINGS], count = 0;
   for (uint32_t k = 1; k <= kept && now - n->rtt_at[(n->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
     rtts[count++] = static_cast<int>(n->rtt_ms[(n->rtt_count - k) % NET_PINGS]);
-  *usual = *std::min_element(rtts, rtts + count);
-  const int lateBy = std::max(*usual / 2, NET_LATE_MS);
-  *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= *usual + lateBy; }) >= NET_LATE_ANSWERS;
+  const int usual = *std::min_element(rtts, rtts + count), lateBy = std::max(usual / 2, NET_LATE_MS);
+  if (resends)
+    *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) >= NET_LATE_ANSWERS;
+  return usual;
 }
 
 // Whether the partner holds the game past the silence or the slow bound;
@@ -314,11 +296,9 @@ bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args)
   if (now - n->wait_since_ms > n->hold_ms) return true;
   // A newcomer's holds in all: silent since its first frames, or slow. Its
   // round trip is the longer of its pings' (through every relay) and TCP's.
-  int rtt = -1;
-  bool resends = false, newcomer = n->is_host && n->listen_sock != PLAT_NO_SOCKET;
-  if (newcomer) round_trips(n, now, &rtt, &resends);
-  if (newcomer && adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
-                                    std::max(rtt, net_round_trip(n->sock)), n->delay, n->hold_ms)) {
+  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
+      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
+                        std::max(round_trips(n, now), net_round_trip(n->sock)), n->delay, n->hold_ms)) {
     if (now - n->wait_since_ms < NET_TURN_MS) *kind = NET_DROP_SLOW, *args = {n->frame, (now - n->joined_ms + 999) / 1000};
     return true;
   }
@@ -341,16 +321,12 @@ NetPaceFigures settled_rate(const Net* n, uint32_t now) {
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(n, now, f.window) : f;
 }
 
-// The figure of this side's MSG_PONG, over the time it was there to play.
-uint32_t waited_share(const Net* n, uint32_t now) {
-  const NetPaceFigures r = settled_rate(n, now);
-  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
-  return there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
-}
-
-NetPaceFigures pace_figures(const Net* n, uint32_t now) {
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// pace window and at what pace; unless mayName, no hold newly named.
+void pace_status(Net* n, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(n, now);
-  round_trips(n, now, &f.rtt, &f.resends);
+  f.rtt = round_trips(n, now, &f.resends);
   // A partner of an earlier build answers no ping: the round trip is then
   // what this side's own TCP connection knows (to the next relay at most),
   // and its resends are not seen.
@@ -358,14 +334,7 @@ NetPaceFigures pace_figures(const Net* n, uint32_t now) {
   f.partner_waited = n->partner_waited >= 0 && now - n->partner_said_ms <= NET_PACE_WINDOW_MS ? n->partner_waited : -1;
   f.delay = n->delay;
   f.held = n->pace_held;
-  return f;
-}
-
-// The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace; unless mayName, no hold newly named.
-void pace_status(Net* n, uint32_t now, bool mayName = true) {
-  const NetPace p = net_pace(pace_figures(n, now));
+  const NetPace p = net_pace(f);
   if (!mayName && !n->pace_held && p.cause != NET_PACE_FULL) return;
   n->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL)
@@ -392,8 +361,13 @@ void pace_status(Net* n, uint32_t now, bool mayName = true) {
 // too. A peer of an earlier build answers none.
 void exchange_pings(Net* n, uint32_t now) {
   if (now - n->ping_ms >= NET_PING_MS) n->ping_ms = now, net_send(n->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
-  if (std::exchange(n->ping_asked, false) && now - n->pong_ms >= NET_PING_MS / 2)
-    n->pong_ms = now, net_send(n->sock, MSG_PONG, {n->ping_token, waited_share(n, now)}, plat_ticks() + NET_SILENCE_MS);
+  if (!std::exchange(n->ping_asked, false) || now - n->pong_ms < NET_PING_MS / 2) return;
+  // Its figure: the thousandths of the time this side was there to play that it waited.
+  const NetPaceFigures r = settled_rate(n, now);
+  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
+  const uint32_t share = there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
+  n->pong_ms = now;
+  net_send(n->sock, MSG_PONG, {n->ping_token, share}, plat_ticks() + NET_SILENCE_MS);
 }
 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
@@ -438,12 +412,11 @@ NetPace net_pace(const NetPaceFigures& f) {
 bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
   char buf[256];
   if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
-  char portText[16];
-  snprintf(portText, sizeof portText, "%d", NET_DEFAULT_PORT);
   char* colon = strrchr(buf, ':');
   if (colon) *colon = 0;
-  return snprintf(host, hostSize, "%s", buf) < static_cast<int>(hostSize) &&
-         snprintf(port, portSize, "%s", colon ? colon + 1 : portText) < static_cast<int>(portSize);
+  if (snprintf(host, hostSize, "%s", buf) >= static_cast<int>(hostSize)) return false;
+  const int len = colon ? snprintf(port, portSize, "%s", colon + 1) : snprintf(port, portSize, "%d", NET_DEFAULT_PORT);
+  return len < static_cast<int>(portSize);
 }
 
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
@@ -453,7 +426,7 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   n->state = NET_PLAYING;
   n->rx_len = 0;
   for (int f = 0; f < 256; f++) n->have_remote[f] = f < delay, n->local[f] = n->remote[f] = 0;
-  for (int i = 0; i < 64; i++) n->my_hash_frame[i] = n->their_hash_frame[i] = kNone;
+  for (int i = 0; i < 64; i++) n->mine[i].frame = n->theirs[i].frame = kNone;
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   net_set_mode(sock, true, 0);
   n->waiting = n->suspect = n->pace_held = n->ping_asked = false;
@@ -500,7 +473,6 @@ static bool send_local(Net* n, uint16_t local) {
 // The partner's input for this frame has not come: the wait starts, or goes
 // on (said in the status line), or has lasted beyond the partner's bound.
 static void wait_for_partner(Net* n, uint32_t now) {
-  // The wait starts at the first call that finds the input missing.
   if (!n->waiting) {
     n->waiting = true;
     n->wait_since_ms = now;
@@ -552,8 +524,7 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   // After receiving: a partner that dropped this side during a gap of its
   // own is told with that gap.
   n->last_call_ms = now;
-  if (n->state != NET_PLAYING) return false;
-  if (!send_local(n, local)) return false;
+  if (n->state != NET_PLAYING || !send_local(n, local)) return false;
   const int slot = n->frame & 255;
   exchange_pings(n, now);
   if (!n->have_remote[slot]) return wait_for_partner(n, now), false;
@@ -565,23 +536,22 @@ void net_after_frame(Net* n, Snes* snes) {
   if (n->state != NET_PLAYING) return;
   // Guests waiting to have the game should this one not keep it catch up with these frames too.
   if (n->pend_count) net_keep_frame(n, snes);
-  uint32_t f = n->frame - 1;
-  if (f % 120 == 0) {
-    int s = (f / 120) & 63;
-    n->my_hash_frame[s] = f;
-    n->my_hash[s] = ram_hash(snes->ram);
-    net_send(n->sock, MSG_HASH, {f, n->my_hash[s]}, plat_ticks() + NET_SILENCE_MS);
+  if (const uint32_t f = n->frame - 1; f % 120 == 0) {
+    auto& mine = n->mine[(f / 120) & 63];
+    mine = {f, ram_hash(snes->ram)};
+    net_send(n->sock, MSG_HASH, {f, mine.hash}, plat_ticks() + NET_SILENCE_MS);
   }
   for (int s = 0; s < 64; s++) {
-    if (n->my_hash_frame[s] == kNone || n->my_hash_frame[s] != n->their_hash_frame[s]) continue;
-    if (n->my_hash[s] != n->their_hash[s]) {
+    auto &mine = n->mine[s], &theirs = n->theirs[s];
+    if (mine.frame == kNone || mine.frame != theirs.frame) continue;
+    if (mine.hash != theirs.hash) {
       n->desyncs++;
-      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", n->my_hash_frame[s]);
-      snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", n->my_hash_frame[s]);
+      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", mine.frame);
+      snprintf(n->play_status, sizeof n->play_status, "online - DESYNC at frame %u", mine.frame);
       snprintf(n->status, sizeof n->status, "%s", n->play_status);
     }
-    n->hash_frame = n->my_hash_frame[s];
-    n->my_hash_frame[s] = n->their_hash_frame[s] = kNone;
+    n->hash_frame = mine.frame;
+    mine.frame = theirs.frame = kNone;
   }
 }
 

@@ -51,9 +51,8 @@ constexpr uint32_t NET_LINGER_MS = 2000;
 constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
 constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
 struct NetLog {
-  Bucket bucket;
-  bool begun;
-  uint32_t skipped;
+  Bucket bucket = {BUCKET_LOG_LINES.cap, 0};  // full (the first line brings its time up to date)
+  uint32_t skipped = 0;
 };
 
 // The last frames the lockstep ran, when and after how long a wait: enough
@@ -76,7 +75,7 @@ struct Net {
   PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
-  uint32_t my_hash[64], their_hash[64], my_hash_frame[64], their_hash_frame[64];
+  struct { uint32_t frame, hash; } mine[64], theirs[64];  // the work-RAM hashes, by frame / 120 % 64
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
   uint32_t last_call_ms;   // the last call of net_next_frame
@@ -132,9 +131,8 @@ bool net_host_poll(Net* n, Snes* snes);
 bool net_host_holds(const Net* n);
 bool net_may_reset(const Net* n);  // F1: never in the lockstep, nor while a state is on its way
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
-// The player's text for a join that failed: the plain one for no answer or
-// a different ROM, with the reason (the status line) as a line of its own
-// for any other.
+// The player's text for a join that failed: the plain one for no answer or a different ROM, with
+// the reason (the status line) as a line of its own for any other.
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size);
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2);
 // Whether a connection found every place held in the last NET_FULL_SHOWN_MS
@@ -146,8 +144,7 @@ void net_close(Net* n);
 
 // What holds the lockstep below full pace, as the status line names it.
 enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };
-// What this side knows of the last NET_PACE_WINDOW_MS after the lockstep
-// settled.
+// What this side knows of the last NET_PACE_WINDOW_MS after the lockstep settled.
 struct NetPaceFigures {
   uint32_t window;      // the ms looked at
   uint32_t frames;      // the frames run in them
@@ -162,22 +159,18 @@ struct NetPaceFigures {
 struct NetPace {
   NetPaceCause cause;
   double fps;  // the frames a second, where a hold is named
-  // The input delay that would bring the game to full pace on this link: 0
-  // when none is named (the delay covers what the link takes), NET_MAX_DELAY
-  // + 1 when none would.
+  // The input delay that would bring the game to full pace on this link: 0 when none is named (the
+  // delay covers what the link takes), NET_MAX_DELAY + 1 when none would.
   int delay;
 };
 // The advice stands on what both sides of a link measure alike: the usual
 // round trip (the shortest of NET_LINK_MEMORY_MS, the same both ways), the
 // delay, and whether the link resends at all; never on the longest answer
 // one side happened to get, which differs from side to side and from one
-// half minute to the next. The delay named for a link that resends covers a
-// round trip with one packet resent, which comes a round trip and TCP's least
-// retransmission timeout (NET_RESEND_MS) late, and half a resend more.
+// half minute to the next.
 NetPace net_pace(const NetPaceFigures& f);
 
-// The hook the frames a guest catches up with run under (null: the
-// interpreter alone).
+// The hook the frames a guest catches up with run under (null: the interpreter alone).
 extern CpuExecHook net_frame_hook;
 // Called about once a frame while a join waits, so that the window stays alive (null: nothing).
 extern void (*net_pump)();

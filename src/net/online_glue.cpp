@@ -25,19 +25,15 @@ void onlineSetFrameHook(CpuExecHook h) { net_frame_hook = h; }
 // ---------------------------------------------------------------- online game
 
 static Net g_net;
-static bool g_host;
 
 // Hosting on the port asked for (the settings' when none was): nothing to
 // tell, or why not.
 static void hostGame(char* fail, size_t failSize) {
   int port = g_cfgPort;
-  if (g_netHost[0] && !net_port_number(g_netHost, &port)) {
+  if (g_netHost[0] && !net_port_number(g_netHost, &port))
     snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
              g_netHost, NET_MIN_PORT, NET_MAX_PORT);
-    return;
-  }
-  g_host = true;
-  if (!net_host_listen(&g_net, port, g_netDelay))
+  else if (!net_host_listen(&g_net, port, g_netDelay))
     snprintf(fail, failSize, "Could not host: port %d is already in use (is another copy hosting?).\nPlaying offline.", port);
 }
 
@@ -57,7 +53,6 @@ static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_
 
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
   g_net = Net{};
-  g_host = false;
   if (g_netHost)
     hostGame(fail, failSize);
   else if (g_netJoin)
@@ -66,7 +61,7 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
 }
 
 OnlineState onlineState() { return (OnlineState)g_net.state; }
-bool onlineIsHost() { return g_host; }
+bool onlineIsHost() { return g_net.is_host; }
 bool onlineHostPoll(Snes* snes) {
   net_host_poll(&g_net, snes);
   return net_host_holds(&g_net);
