@@ -239,17 +239,13 @@ uint32_t adm_back_in(NetAdmit* a, uint32_t now) {
   return std::max<uint32_t>((static_cast<uint32_t>(std::max(-adm_reserve(a, now), 0)) * NET_RESERVE_RATE + 999) / 1000, 1);
 }
 
-AdmBounds adm_bounds(uint32_t came_ms) {
-  const uint32_t by = came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS;
-  return {by, by};
-}
+uint32_t adm_state_by(uint32_t came_ms) { return came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS; }
 
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now) {
   if (acked >= len) return true;
   // Its side stopped taking it.
   if (now - acked_ms >= NET_STALLED_MS) return false;
-  const uint32_t deliver_by = adm_bounds(came_ms).deliver_by;
-  const uint32_t window = deliver_by - out_ms, age = now - out_ms;
+  const uint32_t window = adm_state_by(came_ms) - out_ms, age = now - out_ms;
   // Too early to tell.
   if (static_cast<int32_t>(window) <= 0) return false;
   if (uint64_t(age) * 4 < window) return true;

@@ -12,13 +12,13 @@
 // The bounds of a visit, in ms unless named otherwise.
 constexpr uint32_t NET_RESERVE_MS = static_cast<uint32_t>(BUCKET_RESERVE.cap);
 constexpr uint32_t NET_RESERVE_RATE = BUCKET_RESERVE.every_ms;  // ms of play that bring 1 ms back
-constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a turn at once
+constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a newcomer's game at once
 // A newcomer may hold the game for one input NET_KEPT_MS beside the reserve;
 // in its first frames the reserve, at least NET_FIRST_MS and at most a turn.
 constexpr uint32_t NET_KEPT_MS = 6000;
 constexpr uint32_t NET_FIRST_MS = 700;
-constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // a good hello's turn comes by then unless the reserve is in debt
-constexpr uint32_t NET_TURN_LAST_MS = 8000;  // in debt, by then if the reserve is back
+constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // its game may begin by then unless the reserve is in debt
+constexpr uint32_t NET_TURN_LAST_MS = 8000;  // a turn that waits for the whole waits, by then if they are back
 constexpr uint32_t NET_MEMORY_MS = 300000;
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
@@ -129,9 +129,10 @@ NetTold net_told_drop(bool by_host, NetTold host_kind);
 
 // ---- whose turn
 
-// Turns come in the order of the good hellos, the best standing first:
-// each waits until the host has the time, and an earlier hello's wait is
-// over first.
+// Turns come in the order of the good hellos, the best standing first: a
+// state goes at once (the reserve decides when its game begins:
+// adm_may_visit), but to an address known to run an earlier build once the
+// game's waits are full, an earlier hello's wait over first.
 struct AdmWaiting {
   uint32_t ip;
   uint8_t standing;      // its address's, as the hello came
@@ -158,13 +159,10 @@ uint32_t adm_back_in(NetAdmit* a, uint32_t now);
 // ---- the state's bounds
 
 // A state that goes out to a guest whose connection came at came_ms must be
-// delivered (its last byte acknowledged) by deliver_by and confirmed by
-// confirm_by: both what the guest itself waits, whatever the line, a relay
-// on the way or what its address did before.
-struct AdmBounds {
-  uint32_t deliver_by, confirm_by;
-};
-AdmBounds adm_bounds(uint32_t came_ms);
+// delivered (its last byte acknowledged) and confirmed by then: what the
+// guest itself waits, whatever the line, a relay on the way or what its
+// address did before.
+uint32_t adm_state_by(uint32_t came_ms);
 // Whether, at the pace of its acknowledged bytes so far, the state reaches
 // the guest in time; a side that acknowledged nothing for NET_STALLED_MS has
 // stopped taking it.

@@ -273,7 +273,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_hash = fnv1a32(msg + 5, len);
   p->out_solo = n->solo_count;
   p->out_ms = p->acked_ms = net_clock();
-  p->bounds = adm_bounds(p->came_ms);
+  p->state_by = adm_state_by(p->came_ms);
   return true;
 }
 
@@ -300,7 +300,7 @@ NetTold continue_state_send(NetPending* p) {
   // Where the system cannot tell what is unacknowledged, the send bound stands for both.
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();
-  if (static_cast<int32_t>(p->bounds.deliver_by - now) > 0) return TOLD_NOTHING;
+  if (static_cast<int32_t>(p->state_by - now) > 0) return TOLD_NOTHING;
   return adm_late_state(p->acked_ms, now);
 }
 
@@ -336,7 +336,7 @@ NetTold judge_answer(Net* n, NetPending* p) {
   const bool input = p->answer[0] == MSG_INPUT, complete = input ? len == 11 : len == 9 || len == 14;
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
-  const int32_t over = static_cast<int32_t>(net_clock() - p->bounds.confirm_by);
+  const int32_t over = static_cast<int32_t>(net_clock() - p->state_by);
   const bool late = over > 0;
   // Until the state is delivered, its send bound is the one that counts. One
   // never confirmed may still be on its way behind a relay that took it all:
@@ -479,7 +479,7 @@ bool give_game(Net* n, int i) {
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
   // One the game did not wait for plays once the reserve has its visit: it catches up first.
   if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
-  if (behind && int32_t(keep.bounds.confirm_by - now) < int32_t(NET_CONFIRM_MS + behind))
+  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
@@ -505,7 +505,7 @@ bool serve_taken(Net* n) {
   // guest does. Its lockstep begins once the reserve has its visit: a guest
   // that caught up and waits for that is the host's doing.
   const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
-  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->bounds.confirm_by - now) < 0 ||
+  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
   if (late && !paid && caught)

@@ -103,9 +103,9 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   EXPECT_TRUE(adm_may_visit(&a, hello, now)) << now - hello << " ms after its hello";
   // Its turn and the state's way at the slowest accepted line fit in what
   // the guest waits.
-  const AdmBounds b = adm_bounds(hello);
-  EXPECT_LE(b.confirm_by - hello + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
-  EXPECT_GE(b.deliver_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) / 2);
+  const uint32_t by = adm_state_by(hello);
+  EXPECT_LE(by - hello + NET_JOINED_MARGIN_MS, static_cast<uint32_t>(NET_STATE_WAIT_MS));
+  EXPECT_GE(by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Admission, Visits, ::testing::ValuesIn(kVisits),
@@ -239,16 +239,16 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
   for (const Line& l : lines) {
     SCOPED_TRACE(l.what);
     const uint32_t came = 1000, out = came + (strstr(l.what, "after a turn") ? NET_TURN_WAIT_MS : 0);
-    const AdmBounds b = adm_bounds(came);
+    const uint32_t by = adm_state_by(came);
     const uint32_t took = msAt(l.bytesPerSecond) + 50;
-    EXPECT_EQ(static_cast<int32_t>(b.deliver_by - (out + took)) >= 0, l.onPace);
+    EXPECT_EQ(static_cast<int32_t>(by - (out + took)) >= 0, l.onPace);
     // On its way, it is judged by its pace.
-    for (uint32_t t = 4000; t < took && t < b.deliver_by - out; t += 1000) {
+    for (uint32_t t = 4000; t < took && t < by - out; t += 1000) {
       const uint32_t acked = static_cast<uint32_t>(uint64_t(l.bytesPerSecond) * t / 1000);
       EXPECT_EQ(adm_on_pace(came, out, acked, out + t - 10, kStateBytes, out + t), l.onPace) << t;
     }
     if (!l.onPace) {
-      EXPECT_EQ(adm_late_state(b.deliver_by - 10, b.deliver_by), TOLD_LINE_TOO_SLOW);
+      EXPECT_EQ(adm_late_state(by - 10, by), TOLD_LINE_TOO_SLOW);
     }
   }
   // A side that stopped taking it did not take it.
@@ -291,9 +291,9 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
     const uint32_t took = static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / c.ackedPerSecond);
     for (uint32_t t = 1000; t < took; t += 1000)
       EXPECT_TRUE(adm_on_pace(came, came, acked(t), came + t, kStateBytes, came + t)) << t;
-    const AdmBounds b = adm_bounds(came);
-    EXPECT_GE(static_cast<int32_t>(b.deliver_by - (came + took)), 0);
-    EXPECT_GE(static_cast<int32_t>(b.confirm_by - (came + took + c.confirmAfterMs)), 0);
+    const uint32_t by = adm_state_by(came);
+    EXPECT_GE(static_cast<int32_t>(by - (came + took)), 0);
+    EXPECT_GE(static_cast<int32_t>(by - (came + took + c.confirmAfterMs)), 0);
   }
   // A state taken and never confirmed within the guest's own wait is an act:
   // the address waits, and its next bounds are still the guest's wait.
@@ -306,7 +306,7 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
   EXPECT_EQ(t.kind, TURN_REFUSE);
   EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
   EXPECT_EQ(t.seconds, NET_ACT_WAIT_MS / 1000);
-  EXPECT_EQ(adm_bounds(now).confirm_by - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) - NET_JOINED_MARGIN_MS);
+  EXPECT_EQ(adm_state_by(now) - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) - NET_JOINED_MARGIN_MS);
   // Each act in the memory makes the wait longer.
   adm_misdone(&a, kStranger, now += 1000);
   EXPECT_EQ(adm_turn(&a, {kStranger, NET_PEER_COST, NET_PEER_COST, now, 0}, now).seconds, 2 * NET_ACT_WAIT_MS / 1000);

@@ -734,6 +734,7 @@ struct Verdict {
   int friendWorst = 0;              // the most tries one of its visits took (tries that failed at the end: one more)
   bool friendCharged = false;
   std::string friendTold;           // how its tries ended
+  int friendByPlay = 0;             // its tries turned away while a stranger played as a guest does
   bool held = true;
   std::string why;
   std::string log;                  // the host's log
@@ -829,6 +830,7 @@ inline Verdict play(Trial run) {
     }
     for (Flood& f : run.floods) f.begin(host.port);
     const uint32_t t0 = g_now;
+    size_t judged = 0;  // the friend's tries looked at
     v.perSecond.assign((run.ms + 999) / 1000, 0);
     // Passes of 17, 17 and 16 ms: 60 a second.
     for (uint32_t k = 0; g_now - t0 < run.ms; k++) {
@@ -842,6 +844,8 @@ inline Verdict play(Trial run) {
       if (ran || playing) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
       for (auto& g : all) g->step();
       for (Flood& f : run.floods) f.step();
+      for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++)
+        v.friendByPlay += playing && friendly->tries[judged].told == "the host is in a game with another player";
     }
     if (friendly) {
       v.friendIn = friendly->firstIn();
@@ -898,9 +902,11 @@ inline Verdict play(Trial run) {
 }
 
 inline std::string summary(const Verdict& v) {
-  char s[200];
-  snprintf(s, sizeof s, "worst minute %u frames (%.1f a second), friend in at try %d of %d (a visit took at most %d)%s",
-           v.worstMinute, v.worstMinute / 60.0, v.friendIn, v.friendTries, v.friendWorst,
+  char s[260];
+  snprintf(s, sizeof s,
+           "worst minute %u frames (%.1f a second), friend in at try %d of %d (a visit took at most %d, %d turned "
+           "away while a stranger played)%s",
+           v.worstMinute, v.worstMinute / 60.0, v.friendIn, v.friendTries, v.friendWorst, v.friendByPlay,
            v.friendCharged ? ", charged" : "");
   return s;
 }

@@ -406,7 +406,7 @@ TEST(Adversary, DrawnStrategiesMeetTheGoal) {
     if (v.held) continue;
     missed++;
     ADD_FAILURE() << "QVZ_ADVERSARY_SEED=" << seed << " QVZ_ADVERSARY_RUNS=1 misses the goal: " << v.why << "\n"
-                  << describe(t) << "  the friend's tries: " << v.friendTold;
+                  << describe(t) << "  the friend's tries: " << v.friendTold << "\n  " << summary(v);
   }
   printf("%d of %llu drawn runs missed the goal\n", missed, static_cast<unsigned long long>(runs));
 }

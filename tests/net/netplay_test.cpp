@@ -4370,13 +4370,13 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   for (int i = 0; i < n->pend_count; i++) placed = placed || n->pend[i].ip == guest.from;
   EXPECT_TRUE(placed || guest.joined) << "the newcomer has no place half a second after it came";
   // Within its own wait, long before the stuck states' bound.
-  const uint32_t bound = adm_bounds(came).deliver_by;
+  const uint32_t bound = adm_state_by(came);
   while (guest.joined == 0 && static_cast<int32_t>(bound - net_clock()) > 0)
     r.joins += hostPasses(n, snes, passesIn(100), all, kPort).joins;
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.joins, 1u) << out;
   EXPECT_EQ(guest.joined, 1) << out;
-  EXPECT_LT(net_clock() - came, adm_bounds(came).deliver_by - came) << out;
+  EXPECT_LT(net_clock() - came, adm_state_by(came) - came) << out;
 }
 
 // ---- the honest player first ------------------------------------------------
