@@ -592,6 +592,34 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   chmod(home.dir.c_str(), 0755);
 }
 
+// The play loop's host is the one that listens: a host whose port is no
+// number plays offline, told why, and is no host.
+TEST_F(PeriodicSave, OnlyAHostThatListensIsThePlayLoopsHost) {
+  struct Offline {
+    Snes* host;
+    ~Offline() {
+      onlineFinish(host);
+      g_netHost = nullptr;
+      g_cfgPort = 7845;
+      onlineSetLoopback(false);
+    }
+  } atTheEnd{snes};
+  onlineSetLoopback(true);
+  char fail[300] = "";
+  g_netHost = "70000x";
+  EXPECT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail));
+  EXPECT_NE(std::string(fail).find("\"70000x\" is not a port number"), std::string::npos) << fail;
+  EXPECT_EQ(onlineState(), ONLINE_OFF);
+  EXPECT_FALSE(onlineIsHost());
+  g_netHost = "";
+  g_cfgPort = 0;  // any free port
+  fail[0] = 0;
+  EXPECT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail));
+  EXPECT_STREQ(fail, "");
+  EXPECT_EQ(onlineState(), ONLINE_WAITING);
+  EXPECT_TRUE(onlineIsHost());
+}
+
 TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   // A guest of an earlier build: the host's game waits at the state's frame
   // while the state goes out, after periodic saves wrote the file; the join
