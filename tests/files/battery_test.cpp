@@ -592,18 +592,22 @@ TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   chmod(home.dir.c_str(), 0755);
 }
 
+// Back offline at the end of a test that hosts.
+struct OfflineAtTheEnd {
+  Snes* host;
+  ~OfflineAtTheEnd() {
+    onlineFinish(host);
+    g_netHost = nullptr;
+    g_cfgPort = 7845;
+    g_netDelay = 0;
+    onlineSetLoopback(false);
+  }
+};
+
 // The play loop's host is the one that listens: a host whose port is no
 // number plays offline, told why, and is no host.
 TEST_F(PeriodicSave, OnlyAHostThatListensIsThePlayLoopsHost) {
-  struct Offline {
-    Snes* host;
-    ~Offline() {
-      onlineFinish(host);
-      g_netHost = nullptr;
-      g_cfgPort = 7845;
-      onlineSetLoopback(false);
-    }
-  } atTheEnd{snes};
+  OfflineAtTheEnd atTheEnd{snes};
   onlineSetLoopback(true);
   char fail[300] = "";
   g_netHost = "70000x";
@@ -624,16 +628,7 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   // A guest of an earlier build: the host's game waits at the state's frame
   // while the state goes out, after periodic saves wrote the file; the join
   // undoes none of them.
-  struct Offline {
-    Snes* host;
-    ~Offline() {
-      onlineFinish(host);
-      g_netHost = nullptr;
-      g_cfgPort = 7845;
-      g_netDelay = 0;
-      onlineSetLoopback(false);
-    }
-  } atTheEnd{snes};
+  OfflineAtTheEnd atTheEnd{snes};
   onlineSetLoopback(true);
   onlineSetRomDigest(QVZ_TEST_DIGEST);
   g_netHost = "";
