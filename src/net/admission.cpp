@@ -235,8 +235,11 @@ bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
   return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
 }
 
-uint32_t adm_back_in(NetAdmit* a, uint32_t now) {
-  return std::max<uint32_t>((static_cast<uint32_t>(std::max(-adm_reserve(a, now), 0)) * NET_RESERVE_RATE + 999) / 1000, 1);
+uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const uint32_t debt = static_cast<uint32_t>(std::max(-adm_reserve(a, now), 0));
+  const uint32_t seconds = std::max<uint32_t>((debt * NET_RESERVE_RATE + 999) / 1000, 1);
+  a->owed_ip = ip, a->owed_until = now + seconds * 1000 + NET_TURN_WAIT_MS;
+  return seconds;
 }
 
 uint32_t adm_state_by(uint32_t came_ms) { return came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS; }

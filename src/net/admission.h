@@ -64,6 +64,7 @@ struct NetAdmit {
   Bucket reserve;  // ms of game time
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
+  uint32_t owed_ip, owed_until;  // a guest told to come back once the debt is paid: the next game is its till then
 };
 
 void adm_begin(NetAdmit* a, uint32_t now);
@@ -129,10 +130,9 @@ NetTold net_told_drop(bool by_host, NetTold host_kind);
 
 // ---- whose turn
 
-// Turns come in the order of the good hellos, the best standing first: a
-// state goes at once (the reserve decides when its game begins:
-// adm_may_visit), but to an address known to run an earlier build once the
-// game's waits are full, an earlier hello's wait over first.
+// Turns come in the order of the good hellos, the best standing first. A
+// state goes at once (adm_may_visit decides when its game begins), to an
+// address known to run an earlier build once the game's waits are full.
 struct AdmWaiting {
   uint32_t ip;
   uint8_t standing;      // its address's, as the hello came
@@ -152,9 +152,11 @@ struct AdmTurn {
 };
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
-// hello NET_TURN_WAIT_MS old anything but a debt; the seconds until the debt is paid (1 at the least).
+// hello NET_TURN_WAIT_MS old anything but a debt.
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
-uint32_t adm_back_in(NetAdmit* a, uint32_t now);
+// A guest that caught up and waited out its wait for the debt: the seconds until it is paid (1 at
+// the least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
+uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- the state's bounds
 

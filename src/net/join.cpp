@@ -455,6 +455,7 @@ void take_in(Net* n) {
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(n->rx, p.answer, n->rx_len);
   n->peer_ip = p.ip;
+  n->admit.owed_until = 0;
   if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
   n->joined_ms = now;
   n->away_ms = 0;
@@ -477,10 +478,11 @@ bool give_game(Net* n, int i) {
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
-  // One the game did not wait for plays once the reserve has its visit: it catches up first.
-  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
   if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind))
     return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
+  // One the game did not wait for plays once the reserve has its visit; none while the game is owed to another.
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
+  if (int32_t(n->admit.owed_until - now) > 0 && n->admit.owed_ip != keep.ip) return false;
   if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
@@ -510,7 +512,7 @@ bool serve_taken(Net* n) {
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
   if (late && !paid && caught)
     return log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests"),
-           end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_back_in(&n->admit, now), 0}), false;
+           end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, p->ip, now), 0}), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {

@@ -210,7 +210,7 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   EXPECT_EQ(turn(0).kind, TURN_GO);
   EXPECT_TRUE(turn(0).unheld);
   EXPECT_FALSE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
-  EXPECT_EQ(adm_back_in(&a, now), (200 * NET_RESERVE_RATE + 999) / 1000);
+  EXPECT_EQ(adm_owe(&a, kFriend, now), (200 * NET_RESERVE_RATE + 999) / 1000);
   const int32_t all = BUCKET_RESERVE.cap;
   EXPECT_EQ(turn(NET_TURN_WAIT_MS, all).kind, TURN_WAIT);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).kind, TURN_REFUSE);
@@ -218,7 +218,7 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   now += 200 * NET_RESERVE_RATE;
   EXPECT_FALSE(adm_may_visit(&a, now, now));  // a hello of now waits for a turn's worth
   EXPECT_TRUE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
-  EXPECT_EQ(adm_back_in(&a, now), 1u);
+  EXPECT_EQ(adm_owe(&a, kFriend, now), 1u);
   // A newcomer in its first frames holds the game what the reserve holds,
   // at least NET_FIRST_MS.
   EXPECT_TRUE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(0)));

@@ -25,13 +25,11 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "Drawn245",
     "Drawn545",
     "Drawn1000",
     "Drawn1010",
     "Drawn1122",
     "Drawn1124",
-    "Drawn5139",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

@@ -590,3 +590,33 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     EXPECT_NE(adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now), NET_PEER_COST);
   }
 }
+
+// A guest that caught up and waited out its wait for the reserve's debt is
+// told when to come back; until then and NET_TURN_WAIT_MS more the next game
+// is its address's: a stranger that came after it has its state, not the
+// game, and the guest back in that time plays.
+TEST(JoinWire, AGuestToldToComeBackWhenTheDebtIsPaidHasTheNextGame) {
+  testing::internal::CaptureStdout();
+  Host h;
+  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  const uint32_t paidAt = g_now + NET_TURN_MS * NET_RESERVE_RATE;
+  const uint32_t friendIp = 0x7F000B12;
+  const TakenGuest first = takeAndCatchUp(h, friendIp, 0, 500);
+  ASSERT_EQ(first.told.rfind("the host is not taking new players for ", 0), 0u) << first.told;
+  ASSERT_LT(g_now, paidAt);
+  WireGuest stranger(0x7F000B13);
+  stranger.ask(h.port);
+  g_now += 17, h.frame();
+  stranger.connect(h.port);
+  bool confirmed = false;
+  for (; g_now < paidAt + 1000; g_now += 17) {
+    h.frame();
+    stranger.read();
+    if (!confirmed && !stranger.state().empty()) stranger.confirm(), confirmed = true;
+  }
+  ASSERT_TRUE(confirmed);
+  EXPECT_FALSE(hasMessage(stranger.messages(), MSG_JOINED)) << "the stranger had the game";
+  const TakenGuest back = takeAndCatchUp(h, friendIp, 0, 500);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(back.playing) << back.told << "\n" << out;
+}
