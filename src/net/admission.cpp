@@ -10,6 +10,11 @@ namespace {
 uint32_t age(uint32_t now, uint32_t t) { return now - (t & ~1u); }
 bool within(uint32_t now, uint32_t t, uint32_t span) { return t && age(now, t) < span; }
 
+// The whole seconds until the reserve is back at `want`.
+uint32_t seconds_until(int32_t reserve, int32_t want) {
+  return (static_cast<uint32_t>(std::max(want - reserve, 0)) * NET_RESERVE_RATE + 999) / 1000;
+}
+
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // The texts, by code. A drop in a game is "<who>: <why>".
@@ -222,8 +227,7 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   if (!waitedOut || (w.standing <= w.best && now - w.hello_ms + back < NET_TURN_LAST_MS))
     return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
-  const int32_t want = std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0);
-  const uint32_t seconds = (static_cast<uint32_t>(std::max(want - reserve, 0)) * NET_RESERVE_RATE + 999) / 1000;
+  const uint32_t seconds = seconds_until(reserve, std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0));
   // Said once in the log for each time the reserve runs short.
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
   a->short_told = true;
@@ -236,8 +240,7 @@ bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
 }
 
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
-  const uint32_t debt = static_cast<uint32_t>(std::max(-adm_reserve(a, now), 0));
-  const uint32_t seconds = std::max<uint32_t>((debt * NET_RESERVE_RATE + 999) / 1000, 1);
+  const uint32_t seconds = std::max(seconds_until(adm_reserve(a, now), 0), 1u);
   a->owed_ip = ip, a->owed_until = now + seconds * 1000 + NET_TURN_WAIT_MS;
   return seconds;
 }

@@ -483,7 +483,7 @@ bool give_game(Net* n, int i) {
   // One the game did not wait for plays once the reserve has its visit; none while the game is owed to another.
   if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
   if (int32_t(n->admit.owed_until - now) > 0 && n->admit.owed_ip != keep.ip) return false;
-  if (n->solo_count != keep.out_solo) enter(&keep, PHASE_CATCHING_UP);
+  if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
   keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
@@ -650,19 +650,12 @@ bool net_host_poll(Net* n, Snes* snes) {
   lan_announce(n->port, 2, 1);
   net_linger_poll(n);
   read_questions(n);
-  bool playing = false;
-  if (n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP) {
-    // The others have their turns: the next is in should it fail.
-    accept_new(n);
-    read_hellos(n);
-    serve_places(n, snes);
-    playing = serve_taken(n);
-  } else {
-    accept_new(n);
-    read_hellos(n);
-    const int next = serve_places(n, snes);
-    playing = next >= 0 && give_game(n, next);
-  }
+  accept_new(n);
+  read_hellos(n);
+  // While the game's guest catches up, the others have their turns: the next is in should it fail.
+  const int next = serve_places(n, snes);
+  const bool playing = n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP ? serve_taken(n)
+                                                                                : next >= 0 && give_game(n, next);
   if (!playing) hold_for_states(n);
   n->solo_ran = !playing && !n->holding;
   return playing;
