@@ -140,9 +140,11 @@ uint32_t adm_hold_ms(int32_t reserve) {
                     NET_KEPT_MS + NET_RESERVE_MS);
 }
 
-void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now) {
+void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms) {
   NetPeer* peer = adm_peer(a, ip, now, true);
-  if (peer && adm_standing(peer, now) != NET_PEER_COST) peer->waited_ms = now | 1;
+  if (!peer || adm_standing(peer, now) == NET_PEER_COST) return;
+  if (game_ms && !within(now, peer->queued_ms, now - game_ms + 1)) peer->queued_ms = now | 1;
+  peer->waited_ms = now | 1;
 }
 
 // Its next turns wait NET_ACT_WAIT_MS for each act in the memory.
@@ -274,10 +276,7 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   for (int i = 0; i < upto; i++) {
     if (places[i].hello_done) continue;
     const int h = held(places[i].ip);
-    if (h > most) {
-      most = h;
-      victim = i;
-    }
+    if (h > most) most = h, victim = i;
   }
   if (victim >= 0) return victim;
   // A hello that has not come whole in time (an honest one is whole in a
@@ -291,10 +290,7 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   // An address that stands worse than the newcomer's.
   uint8_t worst = mine;
   for (int i = 0; i < upto; i++)
-    if (places[i].standing > worst) {
-      worst = places[i].standing;
-      victim = i;
-    }
+    if (places[i].standing > worst) worst = places[i].standing, victim = i;
   if (victim >= 0 || held(ip) > 0) return victim;
   // For an address that holds none: the slowest state that will not reach
   // its guest in time at its pace.
@@ -304,10 +300,7 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
     if (!p.sending || p.delivered || adm_on_pace(p.came_ms, p.out_ms, p.acked, p.acked_ms, p.out_len, now)) continue;
     const uint32_t age = now - p.out_ms;
     const uint64_t pace = uint64_t(p.acked) * 1000 / (age ? age : 1);
-    if (victim < 0 || pace < slowest) {
-      victim = i;
-      slowest = pace;
-    }
+    if (victim < 0 || pace < slowest) victim = i, slowest = pace;
   }
   // The longest idle: a guest of this build confirms a state it has within NET_CONFIRM_MS.
   for (int i = 0; i < upto; i++)
@@ -319,6 +312,13 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   AdmSettled r{0, false, false};
+  // The next game is owed to the address first turned away in this one, while it may be back.
+  const NetPeer* next = nullptr;
+  for (const NetPeer& q : a->peers)
+    if (!v.kept && q.ip != v.ip && within(now, q.queued_ms, v.game_ms + 1) && within(now, q.waited_ms, 2 * NET_TURN_WAIT_MS) &&
+        (!next || age(now, q.queued_ms) > age(now, next->queued_ms)))
+      next = &q;
+  if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
   // A first drop for silence is a laptop's lid or a lost link, a first

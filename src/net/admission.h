@@ -53,6 +53,7 @@ struct NetPeer {
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
+  uint32_t queued_ms;  // when it was first turned away in the game that ran then
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t wait_until; // no turn before this (with cost_ms)
@@ -64,7 +65,7 @@ struct NetAdmit {
   Bucket reserve;  // ms of game time
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
-  uint32_t owed_ip, owed_until;  // a guest told to come back once the debt is paid: the next game is its till then
+  uint32_t owed_ip, owed_until;  // the next game is this address's till then, once its state goes out (adm_owe, adm_settle)
 };
 
 void adm_begin(NetAdmit* a, uint32_t now);
@@ -77,8 +78,8 @@ int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // What a newcomer may hold the game for one input until it has played
 // NET_TRUSTED_FRAMES frames.
 uint32_t adm_hold_ms(int32_t reserve);
-// A guest with a good hello turned away at no cost.
-void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now);
+// A guest with a good hello turned away at no cost (in the game that began at game_ms: 0, none).
+void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms = 0);
 // An act no honest guest does, against its address (on its way in: a state
 // taken and not confirmed within what the guest itself waits, an answer no
 // guest sends).
@@ -154,8 +155,8 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
-// A guest that caught up and waited out its wait for the debt: the seconds until it is paid (1 at
-// the least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
+// A guest that waited out its wait in the reserve's debt: the seconds until it is paid (1 at the
+// least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- the state's bounds
@@ -209,12 +210,14 @@ struct AdmVisit {
   uint32_t frames;     // lockstep frames it played
   uint32_t game_ms;    // from the join to its end
   uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
+  bool kept = false;   // guests kept their places through its first frames, and have the next game
 };
 struct AdmSettled {
   uint32_t loss;  // game time the host lost (the reserve pays it)
   bool charged;   // its address goes last and waits
   bool played;    // its address goes first
 };
+// A visit's end: its cost, and the next game owed to the first turned away in it that may be back.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // The game time a visit has cost so far: what it held less the frames it ran and the host's own gaps.
 uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames);

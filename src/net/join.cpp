@@ -150,7 +150,8 @@ void enter(NetPending* p, NetPhase phase) {
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now);
+  // Turned away as a game begins: first come, first owed the next (a hello not read yet, as it lingers).
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now, told == TOLD_IN_A_GAME ? n->joined_ms | 1 : 0);
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).
@@ -274,6 +275,8 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_solo = n->solo_count;
   p->out_ms = p->acked_ms = net_clock();
   p->state_by = adm_state_by(p->came_ms);
+  // The next game owed to its address is this place's now, while it takes its state as a first hello may.
+  if (p->ip == n->admit.owed_ip && int32_t(n->admit.owed_until - p->out_ms) > 0) p->owed = true, n->admit.owed_until = 0;
   return true;
 }
 
@@ -337,13 +340,12 @@ NetTold judge_answer(Net* n, NetPending* p) {
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
   const int32_t over = static_cast<int32_t>(net_clock() - p->state_by);
-  const bool late = over > 0;
   // Until the state is delivered, its send bound is the one that counts. One
   // never confirmed may still be on its way behind a relay that took it all:
   // its guest gives up and hangs up when its own wait ends, and one still
   // there after that holds the place as no guest does.
   if (!complete) return !p->delivered || over < int32_t(2 * NET_JOINED_MARGIN_MS) ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
-  if (late) return TOLD_CONFIRMED_LATE;
+  if (over > 0) return TOLD_CONFIRMED_LATE;
   if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
   if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
@@ -362,6 +364,15 @@ bool misdone(NetTold why) {
 void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
   log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
   end_place(n, i, how, why);
+}
+
+// A guest that waited out its wait behind others' turns: let go at no cost, told so, or in the
+// reserve's debt when to come back (the next game is then its address's).
+void let_go(Net* n, int i, uint32_t now) {
+  const NetPending& p = n->pend[i];
+  if (adm_may_visit(&n->admit, p.hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
+  log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
+  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, p.ip, now), 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
@@ -396,7 +407,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
 bool hello_before(const Net* n, int a, int b) {
   const NetPending &p = n->pend[a], &q = n->pend[b];
   const int32_t d = static_cast<int32_t>(p.hello_ms - q.hello_ms);
-  return p.standing != q.standing ? p.standing < q.standing : d < 0 || (d == 0 && a < b);
+  return p.owed != q.owed ? p.owed : p.standing != q.standing ? p.standing < q.standing : d < 0 || (d == 0 && a < b);
 }
 
 // The game goes in the order of the good hellos: to the first that has
@@ -404,6 +415,8 @@ bool hello_before(const Net* n, int a, int b) {
 // its way on pace, or whole for less than NET_CONFIRM_MS). The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
+  // The next game owed to an address waits for its state to go out.
+  if (int32_t(n->admit.owed_until - now) > 0) return -1;
   int pick = -1;
   for (int i = 0; i < n->pend_count; i++) {
     if (n->pend[i].phase != PHASE_CONFIRMED || (pick >= 0 && hello_before(n, pick, i))) continue;
@@ -436,7 +449,8 @@ int serve_places(Net* n, Snes* snes) {
     if (p->phase == PHASE_TURN && snes && !offer_turn(n, i, best, snes)) continue;
     NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
     if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
-    if (why == TOLD_NOTHING) i++;
+    if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(n, i, now);
+    else if (why == TOLD_NOTHING) i++;
     else drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
   return next_in_turn(n);
@@ -449,15 +463,14 @@ void take_in(Net* n) {
   const uint32_t now = net_clock();
   n->pend[0].sock = PLAT_NO_SOCKET;
   end_place(n, 0, PLACE_GONE);
-  net_end_places(n, TOLD_IN_A_GAME, true);
+  n->joined_ms = now;
+  net_end_places(n, TOLD_IN_A_GAME, PHASE_HELLO, PHASE_TURN);
   net_begin_lockstep(n, p.sock, true, n->delay);
   n->holding = false;
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(n->rx, p.answer, n->rx_len);
   n->peer_ip = p.ip;
-  n->admit.owed_until = 0;
   if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
-  n->joined_ms = now;
   n->away_ms = 0;
   // Until it has played a while, it holds the game as long as the reserve holds.
   n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
@@ -478,11 +491,9 @@ bool give_game(Net* n, int i) {
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind))
-    return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY), false;
-  // One the game did not wait for plays once the reserve has its visit; none while the game is owed to another.
+  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(n, i, now), false;
+  // One the game did not wait for plays once the reserve has its visit.
   if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
-  if (int32_t(n->admit.owed_until - now) > 0 && n->admit.owed_ip != keep.ip) return false;
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
@@ -490,7 +501,7 @@ bool give_game(Net* n, int i) {
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
   std::rotate(n->pend, n->pend + i, n->pend + i + 1);
   n->pend[0] = keep;
-  net_end_places(n, TOLD_ANOTHER_JOINED, true);
+  net_end_places(n, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);  // a hello on its way is judged as it comes
   for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
   net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
@@ -510,9 +521,7 @@ bool serve_taken(Net* n) {
   const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if (late && !paid && caught)
-    return log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests"),
-           end_place(n, 0, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, p->ip, now), 0}), false;
+  if (late && !paid && caught) return let_go(n, 0, now), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
@@ -570,16 +579,18 @@ void hold_for_states(Net* n) {
 
 }  // namespace
 
-void net_end_places(Net* n, NetTold told, bool unsent_only) {
+void net_end_places(Net* n, NetTold told, NetPhase from, NetPhase upto) {
   for (int i = n->pend_count - 1; i >= 0; i--)
-    if (!unsent_only || n->pend[i].phase < PHASE_SENDING)
-      end_place(n, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY, n->pend[i].phase >= PHASE_TURN ? told : TOLD_NOTHING);
+    if (n->pend[i].phase >= from && n->pend[i].phase <= upto)
+      end_place(n, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
+                n->pend[i].phase >= PHASE_TURN || told == TOLD_IN_A_GAME ? told : TOLD_NOTHING);
 }
 
 // While a game runs, a new connection is closed at once, told why: the guest
 // learns that this host is busy instead of waiting for a state that never
-// comes. What it sent is read first, so the close is not a reset that
-// could take the reason with it.
+// comes. What it sends is read while the connection lingers, so the close is
+// not a reset that could take the reason with it, and a hello of this game
+// there makes its address the first owed the next game.
 void net_turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
   // The game's guest has played its first frames: the guests that waited hear so.
@@ -590,11 +601,6 @@ void net_turn_away(Net* n) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
-    uint8_t hello[17];
-    size_t got = 0;
-    if (plat_recv(c, hello, sizeof hello, &got) == PLAT_IO_OK && got == sizeof hello &&
-        adm_hello(hello, 17, false, n->rom_crc) != HELLO_NOT_THIS_GAME)
-      adm_waited(&n->admit, plat_peer_ip(c), net_clock());
     net_end_connection(n, c, TOLD_IN_A_GAME);
     log_refused(n, REFUSED_TURNED_AWAY, "a game is running");
   }
@@ -625,15 +631,14 @@ bool net_host_listen(Net* n, int port, int delay) {
     n->asking = plat_bind(n->ask_sock, at, n->port) && plat_set_nonblocking(n->ask_sock, true);
     if (!n->asking) plat_close(n->ask_sock);
   }
-  port = n->port;
   plat_set_nonblocking(s, true);
   n->listen_sock = s;
   n->state = NET_HOST_WAITING;
   char addr[20] = "127.0.0.1";  // dotted IPv4; the bound one when loopback only
   if (!net_loopback_only) lan_best_address(addr, sizeof addr, nullptr);
-  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr, port);
+  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr, n->port);
   snprintf(n->status, sizeof n->status, "%s", n->wait_status);
-  printf("online: hosting on port %d, waiting for player 2\n", port);
+  printf("online: hosting on port %d, waiting for player 2\n", n->port);
   return true;
 }
 
@@ -712,8 +717,7 @@ static bool ask_catch_up(uint32_t ip, int port, int waitMs) {
   bool answered = false;
   if (u != PLAT_NO_SOCKET && plat_bind(u, 0, 0) && plat_set_nonblocking(u, true)) {
     const int mine = plat_local_port(u);
-    q[12] = static_cast<uint8_t>(mine);
-    q[13] = static_cast<uint8_t>(mine >> 8);
+    q[12] = static_cast<uint8_t>(mine), q[13] = static_cast<uint8_t>(mine >> 8);
     for (uint32_t t0 = net_clock(), at = t0 - 1000; !answered && net_clock() - t0 < static_cast<uint32_t>(waitMs); plat_sleep(2)) {
       if (net_pump) net_pump();
       if (net_clock() - at >= 100) plat_sendto(u, q, sizeof q, ip, port), at = net_clock();
@@ -893,10 +897,8 @@ static NetGuestPhase join_catch_up(Net* n, GuestJoin* g, Snes* snes) {
 }
 
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
-  const int plain = snprintf(out, size,
-                             "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
-                             "Playing offline.",
-                             address);
+  const int plain = snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
+                             "Playing offline.", address);
   // Either side's line may be the one too slow for the state: a line beside says so.
   const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
   if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)

@@ -90,7 +90,7 @@ struct NetPending : AdmPlace {
   uint32_t delivered_ms;  // when it was delivered
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
-  bool unheld, says;      // the waits ran out: the game no longer waits for it; it said MSG_CATCH_ME_UP
+  bool unheld, says, owed;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 
@@ -108,8 +108,8 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
 void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
-// Every place on its way in ends (unsent_only: those whose state has not
-// gone out; the others go on while the game's guest catches up and plays its
-// first frames, and one of them has the game should it not keep it).
-void net_end_places(Net* n, NetTold told = TOLD_NOTHING, bool unsent_only = false);
+// Every place on its way in from phase `from` to `upto` ends (those whose state
+// went out may go on while the game's guest catches up and plays its first
+// frames, and one of them has the game should it not keep it).
+void net_end_places(Net* n, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_HELLO, NetPhase upto = PHASE_CATCHING_UP);
 void net_keep_frame(Net* n, const struct Snes* snes);  // the frame just run, for guests that catch up

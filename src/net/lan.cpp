@@ -306,10 +306,8 @@ int lan_best_address(char* buf, int size, int* radmin) {
 void lan_build_announce(uint8_t* out, int port, int total, int joined, const char* nm) {
   memset(out, 0, LAN_ANNOUNCE_SIZE);
   memcpy(out, kAnnounceMagic, 4);
-  out[4] = static_cast<uint8_t>(port);
-  out[5] = static_cast<uint8_t>(port >> 8);
-  out[6] = static_cast<uint8_t>(total);
-  out[7] = static_cast<uint8_t>(joined);
+  const uint8_t head[4] = {uint8_t(port), uint8_t(port >> 8), uint8_t(total), uint8_t(joined)};  // the port is LE
+  memcpy(out + 4, head, 4);
   memcpy(out + 8, nm, strnlen(nm, 31));
 }
 
@@ -357,10 +355,7 @@ int lan_listen() {
   listener.socket = s;
   listener.lookedAt = lan_clock();
   setFilter(listener);
-  if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) {
-    lan_listen_stop();
-    return -1;
-  }
+  if (!plat_bind(s, lan_loopback_only ? kLoopback : 0, lan_port)) return lan_listen_stop(), -1;
   if (lan_port == 0) lan_port = plat_local_port(s);
   heard = Heard{};
   return 0;

@@ -109,7 +109,7 @@ struct Net {
   bool asking;      // ask_sock is open
   NetAdmit admit;
   // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
-  struct { PlatSocket sock; uint32_t until; NetTold told; } linger[NET_LINGER];
+  struct { PlatSocket sock; uint32_t until; NetTold told; uint32_t game_ms; } linger[NET_LINGER];  // game_ms: its game's start
   int linger_count;
   NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
 };

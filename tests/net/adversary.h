@@ -321,7 +321,9 @@ struct Line {
       toHost.insert(toHost.end(), f.begin(), f.end());
       up.flight.pop_front();
     }
-    while (!toHost.empty() && !hostEnded) {
+    // What the guest wrote before it saw the host's end still goes: the host
+    // has only shut its own side.
+    while (!toHost.empty()) {
       size_t done = 0;
       const PlatIo r = plat_send(tcp, toHost.data(), toHost.size(), &done);
       if (r != PLAT_IO_OK) break;
@@ -398,6 +400,7 @@ struct Try {
   uint32_t at = 0;
   bool started = false;  // the lockstep began
   bool in = false;       // and the host's game ran half a second with it (its inputs came)
+  bool byPlay = false;   // turned away while a stranger played the game as a guest does
   std::string told;     // what the host said, or what this guest saw
 };
 
@@ -844,15 +847,19 @@ inline Verdict play(Trial run) {
       if (ran || playing) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
       for (auto& g : all) g->step();
       for (Flood& f : run.floods) f.step();
-      for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++)
-        v.friendByPlay += playing && friendly->tries[judged].told == "the host is in a game with another player";
+      for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++) {
+        Try& t = friendly->tries[judged];
+        v.friendByPlay += t.byPlay = playing && t.told == "the host is in a game with another player";
+      }
     }
     if (friendly) {
       v.friendIn = friendly->firstIn();
       v.friendTries = static_cast<int>(friendly->tries.size());
       int run = 0;
+      // A try turned away while another plays is the game's one place
+      // taken, as the host tells it: the tries a visit takes are the others.
       for (const Try& t : friendly->tries) {
-        run++;
+        run += !t.byPlay;
         if (t.in) v.friendWorst = std::max(v.friendWorst, run), run = 0;
       }
       // A try still under way at the end (nothing told yet) may get in yet.

@@ -25,11 +25,9 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "Drawn545",
-    "Drawn1000",
-    "Drawn1010",
-    "Drawn1122",
-    "Drawn1124",
+    "Drawn2092",
+    "Drawn2247",
+    "Drawn2984",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -178,6 +176,17 @@ const Case kCases[] = {
        t.friendPlan.untilIn = false;
        t.friendPlan.retryMs = 100;
      }},
+    {"AStrangerPlaysTenSecondsAndIsBackAtOnceAfterEachGame",
+     [](Trial& t) {
+       // Its game holds the place as a player's does; the friend, turned
+       // away meanwhile, is owed the next game ahead of the stranger's next
+       // hello (on a slow line, through all its state).
+       Plan p = stranger();
+       p.playMs = 10000;
+       p.retryMs = 100;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, line(256), 2000);
+     }},
     // ---- honest lines, alone
     {"AloneOnACleanLine", [](Trial& t) { alone(t, clean()); }},
     {"AloneOnAFarLine", [](Trial& t) { alone(t, kbits(4000, 150)); }},
@@ -225,6 +234,11 @@ const Case kCases[] = {
     {"Drawn1122", [](Trial& t) { t = drawn(1122); }},
     {"Drawn1124", [](Trial& t) { t = drawn(1124); }},
     {"Drawn1155", [](Trial& t) { t = drawn(1155); }},
+    {"Drawn2092", [](Trial& t) { t = drawn(2092); }},
+    {"Drawn2247", [](Trial& t) { t = drawn(2247); }},
+    {"Drawn2984", [](Trial& t) { t = drawn(2984); }},
+    {"Drawn5011", [](Trial& t) { t = drawn(5011); }},
+    {"Drawn5024", [](Trial& t) { t = drawn(5024); }},
     {"Drawn5039", [](Trial& t) { t = drawn(5039); }},
     {"Drawn5076", [](Trial& t) { t = drawn(5076); }},
     {"Drawn5131", [](Trial& t) { t = drawn(5131); }},
