@@ -620,3 +620,44 @@ TEST(JoinWire, AGuestToldToComeBackWhenTheDebtIsPaidHasTheNextGame) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(back.playing) << back.told << "\n" << out;
 }
+
+// A guest that confirmed and is still behind another's turn when its own
+// wait ends is told so before that wait is over, at no cost: in the
+// reserve's debt, when to come back.
+TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack) {
+  testing::internal::CaptureStdout();
+  Host h;
+  const uint32_t behindIp = 0x7F000B14, aheadIp = 0x7F000B15;
+  // The address ahead played before: its place comes first, its hello later.
+  adm_settle(&h.n->admit, {aheadIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 60000, 0}, g_now);
+  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  WireGuest behind(behindIp), ahead(aheadIp);
+  behind.ask(h.port);
+  g_now += 17, h.frame();
+  behind.connect(h.port);
+  const uint32_t connectedAt = g_now;
+  ahead.ask(h.port);
+  g_now += 17, h.frame();
+  ahead.connect(h.port);
+  size_t afterBehind = 0, afterAhead = 0;
+  bool said = false;
+  std::string told;
+  for (; g_now - connectedAt <= NET_STATE_WAIT_MS && told.empty(); g_now += 17) {
+    h.frame();
+    behind.read();
+    ahead.read();
+    if (!afterBehind && !behind.state().empty()) behind.confirm(), afterBehind = 5 + behind.state().size();
+    if (!afterAhead && !ahead.state().empty()) ahead.confirm(), afterAhead = 5 + ahead.state().size();
+    uint32_t frames = 0;
+    for (const auto& m : ahead.messages(afterAhead ? afterAhead : ahead.in.size())) frames += m.first == MSG_CATCH_UP;
+    if (!said && frames) ahead.send(u32Msg(MSG_CAUGHT_UP, frames)), said = true;
+    for (const auto& m : behind.messages(afterBehind ? afterBehind : behind.in.size()))
+      if (m.first == MSG_BYE) told = text(m.second);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(said) << "the guest ahead was not taken\n" << out;
+  EXPECT_EQ(told.rfind("the host is not taking new players for ", 0), 0u) << told << "\n" << out;
+  EXPECT_LT(g_now - connectedAt, static_cast<uint32_t>(NET_STATE_WAIT_MS));
+  EXPECT_NE(adm_standing(adm_peer(&h.n->admit, behindIp, g_now), g_now), NET_PEER_COST);
+  EXPECT_EQ(h.n->admit.owed_ip, behindIp) << "the next game is its address's";
+}
