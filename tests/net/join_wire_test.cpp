@@ -661,3 +661,52 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   EXPECT_NE(adm_standing(adm_peer(&h.n->admit, behindIp, g_now), g_now), NET_PEER_COST);
   EXPECT_EQ(h.n->admit.owed_ip, behindIp) << "the next game is its address's";
 }
+
+// A connection whose hello is still on its way when the game begins hears
+// that the host is in a game, as one that comes during it does; its hello,
+// read as the connection lingers, makes its address the one owed the next
+// game.
+TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedTheNext) {
+  testing::internal::CaptureStdout();
+  Host h;
+  WireGuest a(0x7F000B16), b(0x7F000B17);
+  a.ask(h.port);
+  g_now += 17, h.frame();
+  a.connect(h.port);
+  size_t after = 0;
+  bool bConnected = false, said = false;
+  for (int pass = 0; pass < 2000 && h.n->state != NET_PLAYING; pass++) {
+    g_now += 17, h.frame();
+    a.read();
+    if (!after && !a.state().empty()) a.confirm(), after = 5 + a.state().size();
+    if (!after) continue;
+    uint32_t frames = 0;
+    for (const auto& m : a.messages(after)) frames += m.first == MSG_CATCH_UP;
+    if (!bConnected && frames) {
+      b.connect(h.port, false);  // its hello comes later
+      bConnected = true;
+      g_now += 17, h.frame();
+    }
+    if (bConnected && !said && frames) a.send(u32Msg(MSG_CAUGHT_UP, frames)), said = true;
+  }
+  ASSERT_EQ(h.n->state, NET_PLAYING);
+  b.send(helloMsg());
+  for (int pass = 0; pass < 30; pass++) g_now += 17, h.frame(), b.read();
+  std::string told;
+  for (const auto& m : b.messages())
+    if (m.first == MSG_BYE) told = text(m.second);
+  EXPECT_EQ(told, "the host is in a game with another player");
+  // One of another ROM turned away in the game waits for nothing: its address stands as it did.
+  WireGuest c(0x7F000B18);
+  c.connect(h.port, false);
+  c.send(helloMsg(kRom ^ 0x100));
+  for (int pass = 0; pass < 30; pass++) g_now += 17, h.frame();
+  EXPECT_EQ(adm_standing(adm_peer(&h.n->admit, c.ip, g_now), g_now), NET_PEER_UNKNOWN);
+  plat_close(a.tcp);  // the game's guest hangs up
+  a.tcp = PLAT_NO_SOCKET;
+  for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(h.n->state, NET_HOST_WAITING) << out;
+  EXPECT_EQ(h.n->admit.owed_ip, b.ip) << out;
+  EXPECT_GT(int32_t(h.n->admit.owed_until - g_now), 0);
+}
