@@ -369,10 +369,9 @@ void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
 // A guest that waited out its wait behind others' turns: let go at no cost, told so, or in the
 // reserve's debt when to come back (the next game is then its address's).
 void let_go(Net* n, int i, uint32_t now) {
-  const NetPending& p = n->pend[i];
-  if (adm_may_visit(&n->admit, p.hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
+  if (adm_may_visit(&n->admit, n->pend[i].hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
   log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
-  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, p.ip, now), 0});
+  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
@@ -416,7 +415,7 @@ bool hello_before(const Net* n, int a, int b) {
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
   // The next game owed to an address waits for its state to go out.
-  if (int32_t(n->admit.owed_until - now) > 0) return -1;
+  if (n->admit.owed_until && int32_t(n->admit.owed_until - now) > 0) return -1;
   int pick = -1;
   for (int i = 0; i < n->pend_count; i++) {
     if (n->pend[i].phase != PHASE_CONFIRMED || (pick >= 0 && hello_before(n, pick, i))) continue;

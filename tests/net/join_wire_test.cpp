@@ -710,3 +710,14 @@ TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedThe
   EXPECT_EQ(h.n->admit.owed_ip, b.ip) << out;
   EXPECT_GT(int32_t(h.n->admit.owed_until - g_now), 0);
 }
+
+// A host whose clock has run past 2^31 ms (24.8 days) owes no game to
+// nobody: a guest gets in as on its first day.
+TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
+  testing::internal::CaptureStdout();
+  Host h;
+  g_now += 0x90000000u;
+  const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(t.playing) << t.told << "\n" << out;
+}
