@@ -244,8 +244,7 @@ bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
   const uint32_t seconds = std::max(seconds_until(adm_reserve(a, now), 0), 1u);
   // First told, first owed: a later one's claim does not take an earlier one's.
-  const bool taken = a->owed_until && int32_t(a->owed_until - now) > 0 && a->owed_ip != ip;
-  if (!taken) a->owed_ip = ip, a->owed_until = now + seconds * 1000 + NET_TURN_WAIT_MS;
+  if (!adm_owing(a, now) || a->owed_ip == ip) a->owed_ip = ip, a->owed_until = now + seconds * 1000 + NET_TURN_WAIT_MS;
   return seconds;
 }
 

@@ -67,6 +67,8 @@ struct NetAdmit {
   bool short_told;  // the log has said the reserve is short since the last turn
   uint32_t owed_ip, owed_until;  // the next game is this address's till then, once its state goes out (adm_owe, adm_settle)
 };
+// Whether the next game is owed now: a claim ends within minutes, so one long over never reads as ahead.
+inline bool adm_owing(const NetAdmit* a, uint32_t now) { return a->owed_until && a->owed_until - now - 1 < NET_MEMORY_MS; }
 
 void adm_begin(NetAdmit* a, uint32_t now);
 // The entry of an address, or null. A hello makes one where there is none.

@@ -276,7 +276,7 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_ms = p->acked_ms = net_clock();
   p->state_by = adm_state_by(p->came_ms);
   // The next game owed to its address is this place's now, while it takes its state as a first hello may.
-  if (p->ip == n->admit.owed_ip && int32_t(n->admit.owed_until - p->out_ms) > 0) p->owed = true, n->admit.owed_until = 0;
+  if (p->ip == n->admit.owed_ip && adm_owing(&n->admit, p->out_ms)) p->owed = true, n->admit.owed_until = 0;
   return true;
 }
 
@@ -414,8 +414,7 @@ bool hello_before(const Net* n, int a, int b) {
 // its way on pace, or whole for less than NET_CONFIRM_MS). The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
-  // The next game owed to an address waits for its state to go out.
-  if (n->admit.owed_until && int32_t(n->admit.owed_until - now) > 0) return -1;
+  if (adm_owing(&n->admit, now)) return -1;  // the next game owed to an address waits for its state to go out
   int pick = -1;
   for (int i = 0; i < n->pend_count; i++) {
     if (n->pend[i].phase != PHASE_CONFIRMED || (pick >= 0 && hello_before(n, pick, i))) continue;

@@ -712,12 +712,17 @@ TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedThe
 }
 
 // A host whose clock has run past 2^31 ms (24.8 days) owes no game to
-// nobody: a guest gets in as on its first day.
+// nobody, whether it never owed one or a claim ended long ago: a guest gets
+// in as on its first day.
 TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
-  testing::internal::CaptureStdout();
-  Host h;
-  g_now += 0x90000000u;
-  const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(t.playing) << t.told << "\n" << out;
+  for (const bool claimed : {false, true}) {
+    SCOPED_TRACE(claimed);
+    testing::internal::CaptureStdout();
+    Host h;
+    if (claimed) adm_owe(&h.n->admit, 0x7F000BFF, g_now);
+    g_now += 0x90000000u;
+    const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(t.playing) << t.told << "\n" << out;
+  }
 }
