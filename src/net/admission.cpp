@@ -15,8 +15,6 @@ uint32_t seconds_until(int32_t reserve, int32_t want) {
   return (static_cast<uint32_t>(std::max(want - reserve, 0)) * NET_RESERVE_RATE + 999) / 1000;
 }
 
-uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-
 // The texts, by code. A drop in a game is "<who>: <why>".
 constexpr const char* kHostDropped = "the host dropped this player";
 constexpr const char* kGuestDropped = "player 2 dropped the game";
@@ -170,11 +168,10 @@ bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return sho
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
-  static constexpr char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
-  if (len >= 5 && (h[0] != 1 || get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
-  if (len > 5 && memcmp(h + 5, kMagic, std::min(len - 5, 8)) != 0) return HELLO_NOT_THIS_GAME;
+  if (len >= 5 && (h[0] != 1 || net_get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
+  if (len > 5 && memcmp(h + 5, NET_MAGIC, std::min(len - 5, 8)) != 0) return HELLO_NOT_THIS_GAME;
   if (len < 17) return ended ? HELLO_NOT_THIS_GAME : late ? HELLO_LATE : HELLO_INCOMPLETE;
-  return get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
+  return net_get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
 }
 
 void net_told_text(NetTold code, NetToldArgs args, char* out, size_t size) {
@@ -313,12 +310,13 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   AdmSettled r{0, false, false};
-  // The next game is owed to the address first turned away in this one, while it may be back.
+  // The next game is owed to the address first turned away in this one, while it may be back. A game
+  // that ended as places were kept through its first frames leaves the line as it was.
   const NetPeer* next = nullptr;
-  for (const NetPeer& q : a->peers)
-    if (!v.kept && q.ip != v.ip && within(now, q.queued_ms, v.game_ms + 1) && within(now, q.waited_ms, 2 * NET_TURN_WAIT_MS) &&
-        (!next || age(now, q.queued_ms) > age(now, next->queued_ms)))
-      next = &q;
+  if (!v.kept) a->last_ip = v.ip;
+  for (NetPeer& q : a->peers)
+    if (!v.kept && (q.ip == v.ip || !within(now, q.queued_ms, v.game_ms + 1))) q.queued_ms = 0;
+    else if (!v.kept && adm_queued(&q, now) && (!next || age(now, q.queued_ms) > age(now, next->queued_ms))) next = &q;
   if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
@@ -355,6 +353,8 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS)), floor);
   return r;
 }
+
+bool adm_queued(const NetPeer* q, uint32_t now) { return q && q->queued_ms && within(now, q->waited_ms, 2 * NET_TURN_WAIT_MS); }
 
 uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames) {
   const double kept = frames * FRAME_MS, took = (game_ms > away_ms ? game_ms - away_ms : 0) + FRAME_MS;

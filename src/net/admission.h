@@ -53,7 +53,7 @@ struct NetPeer {
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t waited_ms;  // when its guest was last turned away at no cost
-  uint32_t queued_ms;  // when it was first turned away in the game that ran then
+  uint32_t queued_ms;  // when it was first turned away in the game that ran then; 0: not in the last one
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t wait_until; // no turn before this (with cost_ms)
@@ -66,6 +66,7 @@ struct NetAdmit {
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
   uint32_t owed_ip, owed_until;  // the next game is this address's till then, once its state goes out (adm_owe, adm_settle)
+  uint32_t last_ip;  // the address that played the last game (adm_settle)
 };
 // Whether the next game is owed now: a claim ends within minutes, so one long over never reads as ahead.
 inline bool adm_owing(const NetAdmit* a, uint32_t now) { return a->owed_until && a->owed_until - now - 1 < NET_MEMORY_MS; }
@@ -93,8 +94,11 @@ void adm_places_full(NetAdmit* a, uint32_t now);
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 
-// ---- a hello
+// ---- a hello (MSG_HELLO: its payload NET_MAGIC and the ROM's digest), and the wire's u32s
 
+constexpr char NET_MAGIC[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
+inline void net_put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
+inline uint32_t net_get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 enum NetHello : uint8_t { HELLO_INCOMPLETE, HELLO_GOOD, HELLO_NOT_THIS_GAME, HELLO_DIFFERENT_ROM, HELLO_LATE };
 // The first `len` bytes of a hello (at most 17); ended: the connection closed
 // or failed; late: its deadline passed (a hello right so far is then late,
@@ -221,6 +225,8 @@ struct AdmSettled {
 };
 // A visit's end: its cost, and the next game owed to the first turned away in it that may be back.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
+// Whether an address was turned away in the last game (not its player) and has tried again in the 6 s since.
+bool adm_queued(const NetPeer* q, uint32_t now);
 // The game time a visit has cost so far: what it held less the frames it ran and the host's own gaps.
 uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames);
 // Whether a newcomer that ran `frames` frames on a link of rtt ms (-1: unknown) at `delay` held the

@@ -36,7 +36,6 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 namespace {
 
-constexpr const char kMagic[8] = {'Q', 'V', 'Z', '3', 'N', 'E', 'T', '1'};
 constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
 
 // A frame the host ran, with its buttons (player 1's | player 2's << 16).
@@ -245,7 +244,8 @@ void read_hellos(Net* n) {
       const uint32_t now = net_clock();
       enter(p, PHASE_TURN);
       p->hello_ms = now;
-      p->standing = adm_standing(adm_peer(&n->admit, p->ip, now, true), now);
+      const NetPeer* peer = adm_peer(&n->admit, p->ip, now, true);
+      p->standing = adm_standing(peer, now), p->queued = adm_queued(peer, now);
     } else if (h != HELLO_INCOMPLETE) {
       static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
       const bool rom = h == HELLO_DIFFERENT_ROM;
@@ -267,12 +267,9 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   net_put32(msg + 1, len);
   msg[5] = static_cast<uint8_t>(n->delay);
   snes_saveState(snes, msg + 6);
-  p->out = msg;
   enter(p, PHASE_SENDING);
-  p->out_len = len + 5;
-  p->out_done = 0;
-  p->out_hash = fnv1a32(msg + 5, len);
-  p->out_solo = n->solo_count;
+  p->out = msg, p->out_len = len + 5, p->out_done = 0;
+  p->out_hash = fnv1a32(msg + 5, len), p->out_solo = n->solo_count;
   p->out_ms = p->acked_ms = net_clock();
   p->state_by = adm_state_by(p->came_ms);
   // The next game owed to its address is this place's now, while it takes its state as a first hello may.
@@ -415,13 +412,15 @@ bool hello_before(const Net* n, int a, int b) {
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
   if (adm_owing(&n->admit, now)) return -1;  // the next game owed to an address waits for its state to go out
+  // The address that played the last game waits while one turned away in it is back.
+  const uint32_t barred = std::any_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.queued; }) ? n->admit.last_ip : 0;
   int pick = -1;
   for (int i = 0; i < n->pend_count; i++) {
-    if (n->pend[i].phase != PHASE_CONFIRMED || (pick >= 0 && hello_before(n, pick, i))) continue;
+    if (n->pend[i].phase != PHASE_CONFIRMED || n->pend[i].ip == barred || (pick >= 0 && hello_before(n, pick, i))) continue;
     bool ahead = false;
     for (int j = 0; j < n->pend_count && !ahead; j++) {
       const NetPending& q = n->pend[j];
-      ahead = q.phase == PHASE_SENDING && hello_before(n, j, i) &&
+      ahead = q.phase == PHASE_SENDING && q.ip != barred && hello_before(n, j, i) &&
               (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
                            : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now));
     }
@@ -606,9 +605,7 @@ void net_turn_away(Net* n) {
 
 bool net_host_listen(Net* n, int port, int delay) {
   *n = Net{};
-  n->delay = delay;
-  n->is_host = true;
-  n->port = port;
+  n->delay = delay, n->port = port, n->is_host = true;
   n->rom_crc = net_rom_crc;
   adm_begin(&n->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
@@ -783,7 +780,7 @@ struct GuestJoin {
 static NetGuestPhase join_take_state(Net* n, GuestJoin* g, Snes* snes) {
   const PlatSocket s = g->s;
   uint8_t hello[12];
-  memcpy(hello, kMagic, 8);
+  memcpy(hello, NET_MAGIC, 8);
   net_put32(hello + 8, net_rom_crc);
   uint8_t type = 0, *state = nullptr;
   uint32_t len = 0;

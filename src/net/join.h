@@ -57,8 +57,6 @@ constexpr int NET_HELLO_DEADLINE_MS = 5000;
 constexpr int NET_MAX_PENDING = 16;
 constexpr int NET_LISTEN_BACKLOG = 16;
 
-inline void net_put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
-inline uint32_t net_get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 // Whether the 5 bytes at m head a message of kind `type`, of a length it may have.
 bool net_msg_is(const uint8_t* m, NetMsg type);
 // A message of u32 fields framed in out; its length.
@@ -90,7 +88,7 @@ struct NetPending : AdmPlace {
   uint32_t delivered_ms;  // when it was delivered
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
-  bool unheld, says, owed;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it
+  bool unheld, says, owed, queued;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it; adm_queued
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 

@@ -84,8 +84,7 @@ uint32_t maskOf(int prefix) { return prefix <= 0 ? 0 : prefix >= 32 ? 0xFFFFFFFF
 
 int ifaces(Iface* out, int max) {
   PlatIface raw[16];
-  int n = plat_ifaces(raw, 16);
-  int count = 0;
+  int n = plat_ifaces(raw, 16), count = 0;
   for (int i = 0; i < n && count < max; i++) {
     uint32_t first = raw[i].ip >> 24;
     if (first == 169 || first == 127) continue;

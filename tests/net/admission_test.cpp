@@ -166,6 +166,32 @@ TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
   EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
 }
 
+// Who was turned away in a game, and tried again since, is in its line
+// after it (not its player): a game that ended as places were kept through
+// its first frames leaves the line and its player as they were; the next
+// game that ends makes a line of its own.
+TEST(Admission, TheLineOfAGameOutlastsAGameThatKeptPlacesAndEndsWithTheNext) {
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  const uint32_t start = now, player = 0x7F000C01, kept = 0x7F000C02;
+  adm_waited(&a, kFriend, now += 30000, start | 1);
+  adm_waited(&a, player, now += 1000, start | 1);  // its own address turned away in its game
+  adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, (now += 2000) - start, 0}, now);
+  EXPECT_EQ(a.last_ip, player);
+  EXPECT_TRUE(adm_queued(adm_peer(&a, kFriend, now), now));
+  EXPECT_FALSE(adm_queued(adm_peer(&a, player, now), now));
+  EXPECT_FALSE(adm_queued(adm_peer(&a, kStranger, now), now)) << "never turned away";
+  adm_settle(&a, {kept, true, NET_DROP_OTHER, 4, 300, 0, true}, now += 1000);
+  EXPECT_EQ(a.last_ip, player);
+  EXPECT_TRUE(adm_queued(adm_peer(&a, kFriend, now), now));
+  EXPECT_FALSE(adm_queued(adm_peer(&a, kFriend, now + 2 * NET_TURN_WAIT_MS), now + 2 * NET_TURN_WAIT_MS)) << "not back in time";
+  adm_settle(&a, {kept, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 40000, 0}, now += 40000);
+  EXPECT_EQ(a.last_ip, kept);
+  adm_waited(&a, kFriend, now, 0);  // turned away at no cost, not in a game
+  EXPECT_FALSE(adm_queued(adm_peer(&a, kFriend, now), now)) << "not turned away in this game";
+}
+
 TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   // Strangers from new addresses, as often as they are let in: every other
   // one is waited for while its state goes, the others confirm late and

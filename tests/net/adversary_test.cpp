@@ -25,9 +25,8 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "Drawn2092",
-    "Drawn2247",
-    "Drawn2984",
+    "Drawn2008", "Drawn2092", "Drawn3819", "Drawn4131", "Drawn4236",
+    "Drawn4275", "Drawn4425", "Drawn4633", "Drawn4704", "Drawn4776",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -234,9 +233,20 @@ const Case kCases[] = {
     {"Drawn1122", [](Trial& t) { t = drawn(1122); }},
     {"Drawn1124", [](Trial& t) { t = drawn(1124); }},
     {"Drawn1155", [](Trial& t) { t = drawn(1155); }},
+    {"Drawn2008", [](Trial& t) { t = drawn(2008); }},
     {"Drawn2092", [](Trial& t) { t = drawn(2092); }},
     {"Drawn2247", [](Trial& t) { t = drawn(2247); }},
     {"Drawn2984", [](Trial& t) { t = drawn(2984); }},
+    {"Drawn3012", [](Trial& t) { t = drawn(3012); }},
+    {"Drawn3819", [](Trial& t) { t = drawn(3819); }},
+    {"Drawn4131", [](Trial& t) { t = drawn(4131); }},
+    {"Drawn4236", [](Trial& t) { t = drawn(4236); }},
+    {"Drawn4275", [](Trial& t) { t = drawn(4275); }},
+    {"Drawn4425", [](Trial& t) { t = drawn(4425); }},
+    {"Drawn4633", [](Trial& t) { t = drawn(4633); }},
+    {"Drawn4704", [](Trial& t) { t = drawn(4704); }},
+    {"Drawn4748", [](Trial& t) { t = drawn(4748); }},
+    {"Drawn4776", [](Trial& t) { t = drawn(4776); }},
     {"Drawn5011", [](Trial& t) { t = drawn(5011); }},
     {"Drawn5024", [](Trial& t) { t = drawn(5024); }},
     {"Drawn5039", [](Trial& t) { t = drawn(5039); }},

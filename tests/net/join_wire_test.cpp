@@ -726,3 +726,42 @@ TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
     EXPECT_TRUE(t.playing) << t.told << "\n" << out;
   }
 }
+
+// After a game, the address that played it waits while one turned away in
+// it is back, even once the next game owed to the first turned away (one
+// that does not come back) has lapsed: the one that waited has the game,
+// though the player's place confirmed first and it had played. With none of
+// them back, the player's place has the game as before.
+TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
+  for (const bool waitedBack : {true, false}) {
+    SCOPED_TRACE(waitedBack);
+    testing::internal::CaptureStdout();
+    Host h;
+    const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C, start = g_now;
+    g_now += 50000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
+    g_now += 5000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
+    g_now += 2000, adm_waited(&h.n->admit, waitedIp, g_now, start | 1);
+    g_now += 1000;
+    adm_settle(&h.n->admit, {playerIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+    ASSERT_EQ(h.n->admit.owed_ip, goneIp);
+    while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+    WireGuest player(playerIp), waited(waitedIp);
+    player.ask(h.port);
+    g_now += 17, h.frame();
+    player.connect(h.port);
+    if (waitedBack) waited.ask(h.port), g_now += 17, h.frame(), waited.connect(h.port);
+    bool playerConfirmed = false, waitedConfirmed = false;
+    for (int pass = 0; pass < 300; pass++) {
+      g_now += 17, h.frame();
+      player.read(), waited.read();
+      if (hasMessage(player.messages(), MSG_JOINED) || hasMessage(waited.messages(), MSG_JOINED)) break;
+      if (!playerConfirmed && !player.state().empty()) player.confirm(), playerConfirmed = true;
+      // It confirms a second after the player's place.
+      if (waitedBack && !waitedConfirmed && !waited.state().empty() && pass > 60) waited.confirm(), waitedConfirmed = true;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(playerConfirmed) << out;
+    EXPECT_EQ(hasMessage(player.messages(), MSG_JOINED), !waitedBack) << out;
+    EXPECT_EQ(hasMessage(waited.messages(), MSG_JOINED), waitedBack) << out;
+  }
+}
