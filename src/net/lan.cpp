@@ -312,7 +312,7 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
 
 void lan_announce(int port, int total, int joined) {
   Announcer& a = announcer;
-  const uint32_t now = plat_ticks();
+  const uint32_t now = lan_clock();
   if (a.socket == PLAT_NO_SOCKET) {
     if ((a.socket = plat_udp_socket()) == PLAT_NO_SOCKET) return;
     plat_set_broadcast(a.socket);

@@ -82,7 +82,7 @@ void net_linger_poll(Net* n) {
     while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
       if (const uint32_t game = std::exchange(l.game_ms, 0u); game && got >= 17 && adm_hello(sink, 17, false, n->rom_crc) == HELLO_GOOD)
         adm_waited(&n->admit, plat_peer_ip(l.sock), net_clock(), game);
-    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - plat_ticks()) > 0)
+    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
       i++;
     else
       linger_close(n, i);
@@ -97,7 +97,7 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
-  n->linger[n->linger_count++] = {s, plat_ticks() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING,
+  n->linger[n->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING,
                                   told == TOLD_IN_A_GAME ? n->joined_ms | 1 : 0};
 }
 

@@ -571,3 +571,97 @@ INSTANTIATE_TEST_SUITE_P(
                       // found within a few polls.
                       Pause{"AFloodWithoutAPause", 2, 0, 75, 2000 + 7000, 2000 + 11000}),
     [](const ::testing::TestParamInfo<Pause>& info) { return std::string(info.param.name); });
+
+// A listen whose bind fails keeps no socket: once the port is free, the next
+// listen binds it and hears the games.
+TEST(Lan, AListenWhoseBindFailsKeepsNoSocketAndTheNextOneHears) {
+  lan_loopback_only = 1;
+  PlatSocket holder = plat_udp_socket();
+  ASSERT_TRUE(plat_bind(holder, 0x7F000001, 0));
+  lan_port = plat_local_port(holder);
+  EXPECT_EQ(lan_listen(), -1);
+  plat_close(holder);
+  ASSERT_EQ(lan_listen(), 0);
+  sendAnnounce(7901, "after");
+  lan_game out[LAN_MAX_GAMES];
+  EXPECT_EQ(pollFor(out, 1), 1);
+  lan_listen_stop();
+}
+
+// The announcer sends one announcement each 500 ms at most, however often
+// it is called.
+TEST(Lan, TheAnnouncerSendsOnceEach500Ms) {
+  lan_loopback_only = 1;
+  PlatSocket ear = plat_udp_socket();
+  ASSERT_TRUE(plat_bind(ear, 0x7F000001, 0));
+  plat_set_nonblocking(ear, true);
+  lan_port = plat_local_port(ear);
+  lan_clock = simClock;
+  const struct { uint32_t at; int sent; } calls[] = {{0, 1}, {100, 1}, {499, 1}, {500, 2}, {999, 2}, {1000, 3}, {6000, 4}};
+  int heard = 0;
+  for (const auto& c : calls) {
+    simNow = 50000 + c.at;
+    lan_announce(7902, 2, 1);
+    uint8_t buf[256];
+    size_t got = 0;
+    uint32_t from = 0;
+    for (int waited = 0; waited < 1000 && heard < c.sent; waited++) {
+      while (plat_recvfrom(ear, buf, sizeof buf, &got, &from)) heard++;
+      if (heard < c.sent) plat_sleep(1);
+    }
+    plat_sleep(5);
+    while (plat_recvfrom(ear, buf, sizeof buf, &got, &from)) heard++;
+    EXPECT_EQ(heard, c.sent) << "called at " << c.at << " ms";
+  }
+  lan_announce_stop();
+  lan_clock = plat_ticks;
+  plat_close(ear);
+}
+
+class LanSenders : public LanLoopback {
+ protected:
+  void TearDown() override {
+    lan_clock = plat_ticks;
+    LanLoopback::TearDown();
+  }
+};
+
+// When every sender's record is taken, a new sender takes that of the one
+// heard from least recently: that one starts afresh with a whole burst, and
+// the others keep what they spent (one that then sends a burst more is not
+// heard, and its game drops out).
+TEST_F(LanSenders, AFullListOfSendersForgetsTheOneHeardFromLeastRecently) {
+  lan_clock = simClock;
+  simNow = 200000;
+  lan_game out[LAN_MAX_HEARD];
+  lan_poll(out, LAN_MAX_HEARD);
+  PlatSocket oldest = senderAt(0x7F030001), kept = senderAt(0x7F030002);
+  std::vector<PlatSocket> others;
+  auto others_announce = [&](int count) {
+    for (int k = 0; k < count; k++) others.push_back(senderAt(0x7F030010 + others.size())), announceFrom(others.back(), 9300);
+    plat_sleep(20);
+    simNow++, lan_poll(out, LAN_MAX_HEARD);
+  };
+  // The oldest, then others, then the one kept fill the list; one more takes the oldest's record.
+  announceFrom(oldest, 9201);
+  simNow++, lan_poll(out, LAN_MAX_HEARD);
+  others_announce(64 - 2);  // the listener follows 64 senders
+  announceFrom(kept, 9202);
+  simNow++, lan_poll(out, LAN_MAX_HEARD);
+  others_announce(1);
+  for (int i = 0; i < LAN_SENDER_BURST; i++) announceFrom(oldest, 9201), announceFrom(kept, 9202);
+  plat_sleep(20);
+  simNow++, lan_poll(out, LAN_MAX_HEARD);
+  // Both announce twice a second, as a host does, for longer than a game is kept unheard.
+  int n = 0;
+  for (int t = 0; t <= 4500; t += 500) {
+    simNow += 500;
+    announceFrom(oldest, 9201), announceFrom(kept, 9202);
+    plat_sleep(2);
+    n = lan_poll(out, LAN_MAX_HEARD);
+  }
+  EXPECT_TRUE(listed(out, n, "127.3.0.1", 9201)) << "the sender heard from least recently was not forgotten";
+  EXPECT_FALSE(listed(out, n, "127.3.0.2", 9202)) << "a sender heard since was forgotten";
+  plat_close(oldest), plat_close(kept);
+  for (PlatSocket s : others) plat_close(s);
+}
