@@ -765,3 +765,35 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
     EXPECT_EQ(hasMessage(waited.messages(), MSG_JOINED), waitedBack) << out;
   }
 }
+
+// Nor does its state on the way hold back the game of another that came
+// after it: while one turned away in its game is back, the other has the
+// game before the player's state is whole.
+TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
+  testing::internal::CaptureStdout();
+  Host h;
+  const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20, start = g_now;
+  g_now += 50000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
+  g_now += 5000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
+  g_now += 2000, adm_waited(&h.n->admit, waitedIp, g_now, start | 1), adm_waited(&h.n->admit, otherIp, g_now);
+  g_now += 1000;
+  adm_settle(&h.n->admit, {playerIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+  WireGuest player(playerIp), other(otherIp), waited(waitedIp);
+  player.connectNarrow(h.port);  // it reads its state at 30 KiB/s
+  g_now += 17, h.frame();
+  other.ask(h.port);
+  g_now += 17, h.frame();
+  other.connect(h.port);
+  g_now += 17, h.frame();
+  waited.connect(h.port);  // back, and it never reads its state
+  bool confirmed = false;
+  for (int pass = 0; pass < 400 && !hasMessage(other.messages(), MSG_JOINED); pass++) {
+    g_now += 17, player.read(512), h.frame(), other.read();
+    if (!confirmed && !other.state().empty()) other.confirm(), confirmed = true;
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(confirmed) << out;
+  EXPECT_TRUE(hasMessage(other.messages(), MSG_JOINED)) << out;
+  EXPECT_TRUE(player.state().empty()) << "the other waited for the player's whole state\n" << out;
+}
