@@ -29,7 +29,7 @@ struct lan_game {
 };
 
 extern int lan_loopback_only;
-// The listener's clock (milliseconds, wrapping): plat_ticks unless a test
+// The clock of the listener and the announcer (milliseconds, wrapping): plat_ticks unless a test
 // puts its own in place.
 extern uint32_t (*lan_clock)();
 
