@@ -27,6 +27,8 @@ namespace {
 const std::set<std::string> kMissesTheGoalToday = {
     "Drawn2008", "Drawn2092", "Drawn3819", "Drawn4131", "Drawn4236",
     "Drawn4275", "Drawn4425", "Drawn4633", "Drawn4704", "Drawn4776",
+    "Drawn7252", "Drawn7352", "Drawn7439", "Drawn7480", "Drawn7625",
+    "Drawn7839", "Drawn7899",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -249,6 +251,16 @@ const Case kCases[] = {
     {"Drawn4776", [](Trial& t) { t = drawn(4776); }},
     {"Drawn6831", [](Trial& t) { t = drawn(6831); }},
     {"Drawn6937", [](Trial& t) { t = drawn(6937); }},
+    {"Drawn7252", [](Trial& t) { t = drawn(7252); }},
+    {"Drawn7352", [](Trial& t) { t = drawn(7352); }},
+    {"Drawn7439", [](Trial& t) { t = drawn(7439); }},
+    {"Drawn7480", [](Trial& t) { t = drawn(7480); }},
+    {"Drawn7625", [](Trial& t) { t = drawn(7625); }},
+    {"Drawn7710", [](Trial& t) { t = drawn(7710); }},
+    {"Drawn7839", [](Trial& t) { t = drawn(7839); }},
+    {"Drawn7899", [](Trial& t) { t = drawn(7899); }},
+    {"Drawn7903", [](Trial& t) { t = drawn(7903); }},
+    {"Drawn7981", [](Trial& t) { t = drawn(7981); }},
     {"Drawn5011", [](Trial& t) { t = drawn(5011); }},
     {"Drawn5024", [](Trial& t) { t = drawn(5024); }},
     {"Drawn5039", [](Trial& t) { t = drawn(5039); }},

@@ -1115,7 +1115,9 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
     size_t got = 0;
     if (plat_recv(stranger, buf, sizeof buf, &got) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
     const size_t whole = in.size() >= 5 ? 5 + net_get32(&in[1]) : SIZE_MAX;
-    if (!confirmed && in.size() >= whole) {
+    // It confirms once the guest's state is on its way too, however slow the guest's thread is to connect.
+    const bool guestSent = std::any_of(n->pend, n->pend + n->pend_count, [](const NetPending& p) { return p.ip != 0x7F000003 && p.out; });
+    if (!confirmed && in.size() >= whole && guestSent) {
       std::vector<uint8_t> have(4);
       put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
       sendBytes(stranger, message(MSG_HAVE_STATE, have));
