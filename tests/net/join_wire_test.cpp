@@ -727,6 +727,24 @@ TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
   }
 }
 
+namespace {
+
+// A game of `player` that ran 58 s and has just ended: `gone` was turned
+// away in it first and last tried 3 s before the end, `waited` 1 s before it
+// (with `outside`, when given, turned away at no cost at that moment, not in
+// the game). The next game is owed to `gone` for 3 s more.
+void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
+  const uint32_t start = g_now;
+  g_now += 50000, adm_waited(&h.n->admit, gone, g_now, start | 1);
+  g_now += 5000, adm_waited(&h.n->admit, gone, g_now, start | 1);
+  g_now += 2000, adm_waited(&h.n->admit, waited, g_now, start | 1);
+  if (outside) adm_waited(&h.n->admit, outside, g_now);
+  g_now += 1000;
+  adm_settle(&h.n->admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+}
+
+}  // namespace
+
 // After a game, the address that played it waits while one turned away in
 // it is back, even once the next game owed to the first turned away (one
 // that does not come back) has lapsed: the one that waited has the game,
@@ -737,12 +755,8 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
     SCOPED_TRACE(waitedBack);
     testing::internal::CaptureStdout();
     Host h;
-    const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C, start = g_now;
-    g_now += 50000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
-    g_now += 5000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
-    g_now += 2000, adm_waited(&h.n->admit, waitedIp, g_now, start | 1);
-    g_now += 1000;
-    adm_settle(&h.n->admit, {playerIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+    const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C;
+    endAGameWithALine(h, playerIp, waitedIp, goneIp);
     ASSERT_EQ(h.n->admit.owed_ip, goneIp);
     while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
     WireGuest player(playerIp), waited(waitedIp);
@@ -772,12 +786,8 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
 TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   testing::internal::CaptureStdout();
   Host h;
-  const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20, start = g_now;
-  g_now += 50000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
-  g_now += 5000, adm_waited(&h.n->admit, goneIp, g_now, start | 1);
-  g_now += 2000, adm_waited(&h.n->admit, waitedIp, g_now, start | 1), adm_waited(&h.n->admit, otherIp, g_now);
-  g_now += 1000;
-  adm_settle(&h.n->admit, {playerIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20;
+  endAGameWithALine(h, playerIp, waitedIp, goneIp, otherIp);
   while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
   WireGuest player(playerIp), other(otherIp), waited(waitedIp);
   player.connectNarrow(h.port);  // it reads its state at 30 KiB/s

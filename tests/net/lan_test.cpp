@@ -637,7 +637,7 @@ TEST_F(LanSenders, AFullListOfSendersForgetsTheOneHeardFromLeastRecently) {
   lan_poll(out, LAN_MAX_HEARD);
   PlatSocket oldest = senderAt(0x7F030001), kept = senderAt(0x7F030002);
   std::vector<PlatSocket> others;
-  auto others_announce = [&](int count) {
+  auto othersAnnounce = [&](int count) {
     for (int k = 0; k < count; k++) others.push_back(senderAt(0x7F030010 + others.size())), announceFrom(others.back(), 9300);
     plat_sleep(20);
     simNow++, lan_poll(out, LAN_MAX_HEARD);
@@ -645,10 +645,10 @@ TEST_F(LanSenders, AFullListOfSendersForgetsTheOneHeardFromLeastRecently) {
   // The oldest, then others, then the one kept fill the list; one more takes the oldest's record.
   announceFrom(oldest, 9201);
   simNow++, lan_poll(out, LAN_MAX_HEARD);
-  others_announce(64 - 2);  // the listener follows 64 senders
+  othersAnnounce(64 - 2);  // the listener follows 64 senders
   announceFrom(kept, 9202);
   simNow++, lan_poll(out, LAN_MAX_HEARD);
-  others_announce(1);
+  othersAnnounce(1);
   for (int i = 0; i < LAN_SENDER_BURST; i++) announceFrom(oldest, 9201), announceFrom(kept, 9202);
   plat_sleep(20);
   simNow++, lan_poll(out, LAN_MAX_HEARD);
