@@ -310,13 +310,15 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   AdmSettled r{0, false, false};
-  // The next game is owed to the address first turned away in this one, while it may be back. A game
-  // that ended as places were kept through its first frames leaves the line as it was.
+  // The next game is owed to the address first turned away in this one (of those at once, the one that
+  // tried last), while it may be back. A game that ended as places were kept leaves the line as it was.
   const NetPeer* next = nullptr;
   if (!v.kept) a->last_ip = v.ip;
   for (NetPeer& q : a->peers)
     if (!v.kept && (q.ip == v.ip || !within(now, q.queued_ms, v.game_ms + 1))) q.queued_ms = 0;
-    else if (!v.kept && adm_queued(&q, now) && (!next || age(now, q.queued_ms) > age(now, next->queued_ms))) next = &q;
+    else if (!v.kept && adm_queued(&q, now) && (!next || std::pair(age(now, q.queued_ms), age(now, next->waited_ms)) >
+                                                           std::pair(age(now, next->queued_ms), age(now, q.waited_ms))))
+      next = &q;
   if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
@@ -336,10 +338,7 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
   if (r.charged) adm_misdone(a, v.ip, now);
   if (v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) {
-    if (!r.charged && peer) {
-      peer->played_ms = now | 1;
-      r.played = true;
-    }
+    if (!r.charged && peer) peer->played_ms = now | 1, r.played = true;
     return r;
   }
   // What the host's game lost for a guest that did not play: the game it

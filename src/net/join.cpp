@@ -149,8 +149,8 @@ void enter(NetPending* p, NetPhase phase) {
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
-  // Turned away as a game begins: first come, first owed the next (a hello not read yet, as it lingers).
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now, told == TOLD_IN_A_GAME ? n->joined_ms | 1 : 0);
+  // Turned away in a game: first come, first owed the next (a hello not read yet, as it lingers).
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now, net_game_of(n, told));
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).

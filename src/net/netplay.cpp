@@ -97,8 +97,7 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
-  n->linger[n->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING,
-                                  told == TOLD_IN_A_GAME ? n->joined_ms | 1 : 0};
+  n->linger[n->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, net_game_of(n, told)};
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
@@ -510,10 +509,7 @@ static void run_frame(Net* n, int slot, uint32_t now, uint16_t* p1, uint16_t* p2
   *p2 = n->is_host ? n->remote[slot] : n->local[slot];
   n->frame++;
   // The partner has played a while: the full bound.
-  if (n->frame == NET_TRUSTED_FRAMES) {
-    n->suspect = false;
-    n->hold_ms = NET_SILENCE_MS;
-  }
+  if (n->frame == NET_TRUSTED_FRAMES) n->suspect = false, n->hold_ms = NET_SILENCE_MS;
   pace_status(n, now);
 }
 

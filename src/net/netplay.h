@@ -113,6 +113,11 @@ struct Net {
   int linger_count;
   NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
 };
+// The game a guest told so is turned away in (its start; 0: none), whose line it then stands in: one
+// that came as it began or ran, or waited through its first frames.
+inline uint32_t net_game_of(const Net* n, NetTold told) {
+  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && n->state == NET_PLAYING) ? n->joined_ms | 1 : 0;
+}
 
 extern uint32_t net_rom_crc;
 extern bool net_loopback_only;

@@ -192,6 +192,28 @@ TEST(Admission, TheLineOfAGameOutlastsAGameThatKeptPlacesAndEndsWithTheNext) {
   EXPECT_FALSE(adm_queued(adm_peer(&a, kFriend, now), now)) << "not turned away in this game";
 }
 
+// Places told at once, as the game's guest has played its first frames,
+// stand in its line from that moment: of them, the next game is owed to the
+// one that tried again last, whatever the order the host keeps addresses in.
+// One turned away before them still comes first.
+TEST(Admission, OfThoseTurnedAwayAtOnceTheOneThatTriedAgainLastIsOwedTheNextGame) {
+  for (const bool earlierFirst : {false, true}) {
+    SCOPED_TRACE(earlierFirst);
+    NetAdmit a;
+    uint32_t now = 1000;
+    adm_begin(&a, now);
+    const uint32_t start = now, player = 0x7F000C03, first = 0x7F000C04, gone = 0x7F000C05, back = 0x7F000C06;
+    if (earlierFirst) adm_waited(&a, first, now + 1000, start | 1);
+    now += 2000;
+    adm_waited(&a, gone, now, start | 1);
+    adm_waited(&a, back, now, start | 1);
+    adm_waited(&a, back, now += 3000, start | 1);  // it tries again while the game runs
+    if (earlierFirst) adm_waited(&a, first, now, start | 1);
+    adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, (now += 1000) - start, 0}, now);
+    EXPECT_EQ(a.owed_ip, earlierFirst ? first : back);
+  }
+}
+
 TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   // Strangers from new addresses, as often as they are let in: every other
   // one is waited for while its state goes, the others confirm late and

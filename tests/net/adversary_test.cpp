@@ -25,10 +25,10 @@ namespace {
 // tables below. A case on this list must still miss it, and any other must
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
-    "Drawn2008", "Drawn2092", "Drawn3819", "Drawn4131", "Drawn4236",
-    "Drawn4275", "Drawn4425", "Drawn4633", "Drawn4704", "Drawn4776",
-    "Drawn7252", "Drawn7352", "Drawn7439", "Drawn7480", "Drawn7625",
-    "Drawn7839", "Drawn7899",
+    "Drawn669", "Drawn1314", "Drawn1332", "Drawn1426", "Drawn2008", "Drawn2092", "Drawn3819", "Drawn4131",
+    "Drawn4236", "Drawn4275", "Drawn4633", "Drawn4704", "Drawn4776", "Drawn5240", "Drawn5269", "Drawn5362",
+    "Drawn5418", "Drawn5863", "Drawn5947", "Drawn7252", "Drawn7352", "Drawn7439", "Drawn7480", "Drawn7839",
+    "Drawn7899", "Drawn8820", "Drawn9100", "Drawn9369",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -188,6 +188,19 @@ const Case kCases[] = {
        t.strangers.push_back(p);
        friendAt(t, THIS_BUILD, line(256), 2000);
      }},
+    {"AStrangerPlaysItsFirstFramesAndIsBackAtOnceWhileAFriendOn512kbitWaitsInItsPlace",
+     [](Trial& t) {
+       // Each of its games begins while the friend's state is on its way,
+       // and ends just past its first frames, when the friend was told that
+       // another joined first: the friend waited through the game as one
+       // turned away in it did, and is next ahead of the stranger's hello.
+       Plan p = stranger();
+       p.confirmAfterMs = 5000;
+       p.playMs = 2200;
+       p.retryMs = 30;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, line(512), 3000);
+     }},
     // ---- honest lines, alone
     {"AloneOnACleanLine", [](Trial& t) { alone(t, clean()); }},
     {"AloneOnAFarLine", [](Trial& t) { alone(t, kbits(4000, 150)); }},
@@ -261,6 +274,22 @@ const Case kCases[] = {
     {"Drawn7899", [](Trial& t) { t = drawn(7899); }},
     {"Drawn7903", [](Trial& t) { t = drawn(7903); }},
     {"Drawn7981", [](Trial& t) { t = drawn(7981); }},
+    {"Drawn669", [](Trial& t) { t = drawn(669); }},
+    {"Drawn1314", [](Trial& t) { t = drawn(1314); }},
+    {"Drawn1332", [](Trial& t) { t = drawn(1332); }},
+    {"Drawn1426", [](Trial& t) { t = drawn(1426); }},
+    {"Drawn3680", [](Trial& t) { t = drawn(3680); }},
+    {"Drawn5240", [](Trial& t) { t = drawn(5240); }},
+    {"Drawn5269", [](Trial& t) { t = drawn(5269); }},
+    {"Drawn5362", [](Trial& t) { t = drawn(5362); }},
+    {"Drawn5418", [](Trial& t) { t = drawn(5418); }},
+    {"Drawn5863", [](Trial& t) { t = drawn(5863); }},
+    {"Drawn5947", [](Trial& t) { t = drawn(5947); }},
+    {"Drawn8288", [](Trial& t) { t = drawn(8288); }},
+    {"Drawn8734", [](Trial& t) { t = drawn(8734); }},
+    {"Drawn8820", [](Trial& t) { t = drawn(8820); }},
+    {"Drawn9100", [](Trial& t) { t = drawn(9100); }},
+    {"Drawn9369", [](Trial& t) { t = drawn(9369); }},
     {"Drawn5011", [](Trial& t) { t = drawn(5011); }},
     {"Drawn5024", [](Trial& t) { t = drawn(5024); }},
     {"Drawn5039", [](Trial& t) { t = drawn(5039); }},
