@@ -177,7 +177,8 @@ TEST(Admission, TheLineOfAGameOutlastsAGameThatKeptPlacesAndEndsWithTheNext) {
   const uint32_t start = now, player = 0x7F000C01, kept = 0x7F000C02;
   adm_waited(&a, kFriend, now += 30000, start | 1);
   adm_waited(&a, player, now += 1000, start | 1);  // its own address turned away in its game
-  adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, (now += 2000) - start, 0}, now);
+  now += 2000;
+  adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, now - start, 0}, now);
   EXPECT_EQ(a.last_ip, player);
   EXPECT_TRUE(adm_queued(adm_peer(&a, kFriend, now), now));
   EXPECT_FALSE(adm_queued(adm_peer(&a, player, now), now));
@@ -209,7 +210,8 @@ TEST(Admission, OfThoseTurnedAwayAtOnceTheOneThatTriedAgainLastIsOwedTheNextGame
     adm_waited(&a, back, now, start | 1);
     adm_waited(&a, back, now += 3000, start | 1);  // it tries again while the game runs
     if (earlierFirst) adm_waited(&a, first, now, start | 1);
-    adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, (now += 1000) - start, 0}, now);
+    now += 1000;
+    adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, now - start, 0}, now);
     EXPECT_EQ(a.owed_ip, earlierFirst ? first : back);
   }
 }
