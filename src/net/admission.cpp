@@ -247,13 +247,16 @@ uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
 
 uint32_t adm_state_by(uint32_t came_ms) { return came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS; }
 
-bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now) {
+bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now,
+                 bool catches_up) {
   if (acked >= len) return true;
   // Its side stopped taking it.
   if (now - acked_ms >= NET_STALLED_MS) return false;
-  const uint32_t window = adm_state_by(came_ms) - out_ms, age = now - out_ms;
+  uint32_t window = adm_state_by(came_ms) - out_ms, age = now - out_ms;
+  if (static_cast<int32_t>(window) <= static_cast<int32_t>(NET_CONFIRM_MS * catches_up)) return false;
+  // One the game does not wait for then runs the frames since at four times the game's pace, and says so.
+  if (catches_up) window = (window - NET_CONFIRM_MS) * 4 / 5;
   // Too early to tell.
-  if (static_cast<int32_t>(window) <= 0) return false;
   if (uint64_t(age) * 4 < window) return true;
   if (acked == 0) return false;
   return uint64_t(age) * len / acked <= window;

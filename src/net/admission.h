@@ -173,10 +173,11 @@ uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);
 // address did before.
 uint32_t adm_state_by(uint32_t came_ms);
 // Whether, at the pace of its acknowledged bytes so far, the state reaches
-// the guest in time; a side that acknowledged nothing for NET_STALLED_MS has
-// stopped taking it.
+// the guest in time (catches_up: to catch up in its wait as well); a side
+// that acknowledged nothing for NET_STALLED_MS has stopped taking it.
 constexpr uint32_t NET_STALLED_MS = 1000;
-bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now);
+bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now,
+                 bool catches_up = false);
 
 // Why a state did not reach its guest in time: a line too slow, or a side
 // that stopped taking it (nothing acknowledged since acked_ms).

@@ -408,7 +408,8 @@ bool hello_before(const Net* n, int a, int b) {
 
 // The game goes in the order of the good hellos: to the first that has
 // confirmed its state, unless one before it may still confirm its own (on
-// its way on pace, or whole for less than NET_CONFIRM_MS). The place, or -1.
+// its way on pace, in time to catch up if the game does not wait for it, or
+// whole for less than NET_CONFIRM_MS). The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
   if (adm_owing(&n->admit, now)) return -1;  // the next game owed to an address waits for its state to go out
@@ -422,7 +423,7 @@ int next_in_turn(const Net* n) {
       const NetPending& q = n->pend[j];
       ahead = q.phase == PHASE_SENDING && q.ip != barred && hello_before(n, j, i) &&
               (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
-                           : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now));
+                           : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, q.catch_up || q.unheld));
     }
     if (!ahead) pick = i;
   }

@@ -192,10 +192,8 @@ Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
   int pickHeld = 0;
   for (Entry* e = h.games; e < h.games + h.count; e++) {
     const int held = full ? int(e->ip == ip) : heldBy(h, e->ip);
-    if (held && (!pick || held > pickHeld || (held == pickHeld && now - e->game.seen > now - pick->game.seen))) {
-      pick = e;
-      pickHeld = held;
-    }
+    if (held && (!pick || held > pickHeld || (held == pickHeld && now - e->game.seen > now - pick->game.seen)))
+      pick = e, pickHeld = held;
   }
   return full || pickHeld >= own + 2 ? pick : nullptr;
 }
@@ -323,10 +321,7 @@ void lan_announce(int port, int total, int joined) {
     return;
   }
   a.sentAt = now;
-  if (now - a.scannedAt > 4999) {
-    a.nifaces = ifaces(a.ifaces, 16);
-    a.scannedAt = now;
-  }
+  if (now - a.scannedAt > 4999) a.nifaces = ifaces(a.ifaces, 16), a.scannedAt = now;
   uint8_t msg[LAN_ANNOUNCE_SIZE];
   lan_build_announce(msg, port, total, joined, a.name);
   // With the loopback-only setting nothing leaves the machine.

@@ -280,11 +280,12 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
     const char* what;
     uint32_t bytesPerSecond;  // the guest's side acknowledges at this pace
     bool onPace;
+    bool inTimeToCatchUp;  // then running the frames since at four times the game's pace, in its wait
   } lines[] = {
-      {"384 kbit/s", 48000, true},
-      {"256 kbit/s upload", 32000, true},
-      {"280 kbit/s after a turn of 3 s", 35000, true},
-      {"100 kbit/s", 12500, false},
+      {"384 kbit/s", 48000, true, true},
+      {"256 kbit/s upload", 32000, true, true},
+      {"280 kbit/s after a turn of 3 s", 35000, true, false},
+      {"100 kbit/s", 12500, false, false},
   };
   for (const Line& l : lines) {
     SCOPED_TRACE(l.what);
@@ -297,6 +298,10 @@ TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
       const uint32_t acked = static_cast<uint32_t>(uint64_t(l.bytesPerSecond) * t / 1000);
       EXPECT_EQ(adm_on_pace(came, out, acked, out + t - 10, kStateBytes, out + t), l.onPace) << t;
     }
+    // One the game does not wait for, late in its way, is judged by whether it can catch up as well.
+    const uint32_t late = std::min(took, by - out) - 500;
+    const uint32_t ackedLate = static_cast<uint32_t>(uint64_t(l.bytesPerSecond) * late / 1000);
+    EXPECT_EQ(adm_on_pace(came, out, ackedLate, out + late - 10, kStateBytes, out + late, true), l.inTimeToCatchUp);
     if (!l.onPace) {
       EXPECT_EQ(adm_late_state(by - 10, by), TOLD_LINE_TOO_SLOW);
     }

@@ -26,9 +26,10 @@ namespace {
 // meet it: take a case off the list when a change makes it hold.
 const std::set<std::string> kMissesTheGoalToday = {
     "Drawn669", "Drawn1314", "Drawn1332", "Drawn1426", "Drawn2008", "Drawn2092", "Drawn3819", "Drawn4131",
-    "Drawn4236", "Drawn4275", "Drawn4633", "Drawn4704", "Drawn4776", "Drawn5240", "Drawn5269", "Drawn5362",
-    "Drawn5418", "Drawn5863", "Drawn5947", "Drawn7252", "Drawn7352", "Drawn7439", "Drawn7480", "Drawn7839",
-    "Drawn7899", "Drawn8820", "Drawn9100", "Drawn9369",
+    "Drawn4236", "Drawn4275", "Drawn4633", "Drawn4704", "Drawn4776", "Drawn5269", "Drawn5418", "Drawn5863",
+    "Drawn5947", "Drawn7252", "Drawn7352", "Drawn7439", "Drawn7480", "Drawn7744", "Drawn7839", "Drawn7899",
+    "Drawn8820", "Drawn9100", "Drawn9369", "Drawn9812", "Drawn10005", "Drawn10169", "Drawn10371", "Drawn10698",
+    "Drawn10852", "Drawn11641", "Drawn11884", "Drawn11887", "Drawn12072", "Drawn12271",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -201,6 +202,17 @@ const Case kCases[] = {
        t.strangers.push_back(p);
        friendAt(t, THIS_BUILD, line(512), 3000);
      }},
+    {"AStrangerOn184kbitAheadOfTheFriendTakesItsStateTooSlowlyToCatchUp",
+     [](Trial& t) {
+       // Its hello first, and back first after each try; its state on pace
+       // for its wait but too late to catch up in it. The friend, its state
+       // whole, does not wait behind it until it is too far behind itself.
+       Plan p = stranger();
+       p.line = line(184, NO_DATAGRAMS);
+       p.retryMs = 1900;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, line(0, NO_DATAGRAMS), 700);
+     }},
     // ---- honest lines, alone
     {"AloneOnACleanLine", [](Trial& t) { alone(t, clean()); }},
     {"AloneOnAFarLine", [](Trial& t) { alone(t, kbits(4000, 150)); }},
@@ -290,6 +302,19 @@ const Case kCases[] = {
     {"Drawn8820", [](Trial& t) { t = drawn(8820); }},
     {"Drawn9100", [](Trial& t) { t = drawn(9100); }},
     {"Drawn9369", [](Trial& t) { t = drawn(9369); }},
+    {"Drawn7744", [](Trial& t) { t = drawn(7744); }},
+    {"Drawn9812", [](Trial& t) { t = drawn(9812); }},
+    {"Drawn10005", [](Trial& t) { t = drawn(10005); }},
+    {"Drawn10169", [](Trial& t) { t = drawn(10169); }},
+    {"Drawn10371", [](Trial& t) { t = drawn(10371); }},
+    {"Drawn10698", [](Trial& t) { t = drawn(10698); }},
+    {"Drawn10852", [](Trial& t) { t = drawn(10852); }},
+    {"Drawn11641", [](Trial& t) { t = drawn(11641); }},
+    {"Drawn11884", [](Trial& t) { t = drawn(11884); }},
+    {"Drawn11887", [](Trial& t) { t = drawn(11887); }},
+    {"Drawn12072", [](Trial& t) { t = drawn(12072); }},
+    {"Drawn12271", [](Trial& t) { t = drawn(12271); }},
+    {"Drawn12503", [](Trial& t) { t = drawn(12503); }},
     {"Drawn5011", [](Trial& t) { t = drawn(5011); }},
     {"Drawn5024", [](Trial& t) { t = drawn(5024); }},
     {"Drawn5039", [](Trial& t) { t = drawn(5039); }},
