@@ -87,6 +87,15 @@ void dripsFiveInputsASecond(Trial& t, uint32_t ips) {
   friendAt(t, THIS_BUILD, clean());
 }
 
+// One stranger of this build from one address, as `set` makes it, and the
+// friend of this build on `on`, from `startMs`.
+void oneStrangerAndAFriend(Trial& t, void (*set)(Plan&), Shape on, uint32_t startMs) {
+  Plan p = stranger();
+  set(p);
+  t.strangers.push_back(p);
+  friendAt(t, THIS_BUILD, on, startMs);
+}
+
 const Case kCases[] = {
     // ---- strangers
     {"OneStrangerOfThisBuildHoldsTheOnlyPlace", [](Trial& t) { holdsTheOnlyPlace(t, 1); }},
@@ -183,11 +192,7 @@ const Case kCases[] = {
        // Its game holds the place as a player's does; the friend, turned
        // away meanwhile, is owed the next game ahead of the stranger's next
        // hello (on a slow line, through all its state).
-       Plan p = stranger();
-       p.playMs = 10000;
-       p.retryMs = 100;
-       t.strangers.push_back(p);
-       friendAt(t, THIS_BUILD, line(256), 2000);
+       oneStrangerAndAFriend(t, [](Plan& p) { p.playMs = 10000, p.retryMs = 100; }, line(256), 2000);
      }},
     {"AStrangerPlaysItsFirstFramesAndIsBackAtOnceWhileAFriendOn512kbitWaitsInItsPlace",
      [](Trial& t) {
@@ -195,23 +200,16 @@ const Case kCases[] = {
        // and ends just past its first frames, when the friend was told that
        // another joined first: the friend waited through the game as one
        // turned away in it did, and is next ahead of the stranger's hello.
-       Plan p = stranger();
-       p.confirmAfterMs = 5000;
-       p.playMs = 2200;
-       p.retryMs = 30;
-       t.strangers.push_back(p);
-       friendAt(t, THIS_BUILD, line(512), 3000);
+       oneStrangerAndAFriend(
+           t, [](Plan& p) { p.confirmAfterMs = 5000, p.playMs = 2200, p.retryMs = 30; }, line(512), 3000);
      }},
     {"AStrangerOn184kbitAheadOfTheFriendTakesItsStateTooSlowlyToCatchUp",
      [](Trial& t) {
        // Its hello first, and back first after each try; its state on pace
        // for its wait but too late to catch up in it. The friend, its state
        // whole, does not wait behind it until it is too far behind itself.
-       Plan p = stranger();
-       p.line = line(184, NO_DATAGRAMS);
-       p.retryMs = 1900;
-       t.strangers.push_back(p);
-       friendAt(t, THIS_BUILD, line(0, NO_DATAGRAMS), 700);
+       oneStrangerAndAFriend(
+           t, [](Plan& p) { p.line = line(184, NO_DATAGRAMS), p.retryMs = 1900; }, line(0, NO_DATAGRAMS), 700);
      }},
     // ---- honest lines, alone
     {"AloneOnACleanLine", [](Trial& t) { alone(t, clean()); }},
