@@ -308,6 +308,7 @@ const Case kCases[] = {
     {"Drawn10698", [](Trial& t) { t = drawn(10698); }},
     {"Drawn10852", [](Trial& t) { t = drawn(10852); }},
     {"Drawn11641", [](Trial& t) { t = drawn(11641); }},
+    {"Drawn11870", [](Trial& t) { t = drawn(11870); }},
     {"Drawn11884", [](Trial& t) { t = drawn(11884); }},
     {"Drawn11887", [](Trial& t) { t = drawn(11887); }},
     {"Drawn12072", [](Trial& t) { t = drawn(12072); }},
