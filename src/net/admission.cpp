@@ -253,9 +253,9 @@ bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t ack
   // Its side stopped taking it.
   if (now - acked_ms >= NET_STALLED_MS) return false;
   uint32_t window = adm_state_by(came_ms) - out_ms, age = now - out_ms;
-  if (static_cast<int32_t>(window) <= static_cast<int32_t>(NET_CONFIRM_MS * catches_up)) return false;
   // One the game does not wait for then runs the frames since at four times the game's pace, and says so.
-  if (catches_up) window = (window - NET_CONFIRM_MS) * 4 / 5;
+  if (catches_up) window = static_cast<int32_t>(window) > int32_t(NET_CONFIRM_MS) ? (window - NET_CONFIRM_MS) * 4 / 5 : 0;
+  if (static_cast<int32_t>(window) <= 0) return false;
   // Too early to tell.
   if (uint64_t(age) * 4 < window) return true;
   if (acked == 0) return false;
