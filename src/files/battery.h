@@ -162,6 +162,10 @@ int sramPlaceProblem(const std::string& path);
 struct SramHomeRescue {
   std::string path, record;  // the rescue file and its record, by their whole paths
   SramRescueOf of = SramRescueOf::NoRecord;
+  // Not a rescue of this user's at all (a FIFO, a link, a folder, another
+  // user's file at a rescue's or a record's name, path): what it is and
+  // whose; "" for a rescue.
+  std::string leftWords{};
 };
 std::vector<SramHomeRescue> sramHomeRescues();
 

@@ -278,6 +278,7 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 
 // ---- battery_rescue.cpp
 std::string homeNow();
+bool ownRegularAt(int dir, const char* name, struct stat* st);
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
 void retireRescue(Battery& b, const char* batteryShown);

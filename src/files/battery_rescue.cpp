@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files.h"
+#include "own_files.h"
 #include "romfile.h"
 #include "snes.h"
 
@@ -56,6 +57,12 @@ static std::string homeRefuses(size_t bytes) {
 }
 
 // ---------------------------------------------------------------- rescue files
+
+// A regular file of this user's at name (never through a link): only such a
+// file is a rescue or a record of this player's.
+bool ownRegularAt(int dir, const char* name, struct stat* st) {
+  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st->st_mode) && st->st_uid == geteuid();
+}
 
 std::string rescueName(int i) {
   return std::string(RESCUE_STEM) + (i == 1 ? "" : std::to_string(i)) + ".srm";
@@ -238,7 +245,7 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
     struct stat st;
-    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!ownRegularAt(home, name.c_str(), &st)) continue;
     char why[128];
     std::vector<uint8_t> text;
     FoundRescue r;
@@ -247,7 +254,11 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
     r.path = homeNow() + name;
     r.written = st.st_mtim;
     r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    const bool recorded = readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+    // A record counts only as a file of this user's: a link or another
+    // user's file at its name says nothing of whose the saves are.
+    struct stat recordSt;
+    const bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
+                          readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
                           parseRecord(std::string(text.begin(), text.end()), &r.record);
     r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
     if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
@@ -263,8 +274,25 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
 
 }  // namespace sram
 
+// What is at the rescue names and the records' names that is not this
+// user's: named as what it is and whose, never taken for a rescue.
+static void addNotOurs(std::vector<SramHomeRescue>& all) {
+  const int home = homeFd();
+  if (home < 0) return;
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i), whole = homeNow() + name;
+    struct stat st;
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !notOwnWords(st).empty())
+      all.push_back({whole, recordName(whole), RescueOf::NoRecord, notOwnWords(st)});
+    else if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;  // a rescue: its record is named with it
+    if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !notOwnWords(st).empty())
+      all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, notOwnWords(st)});
+  }
+}
+
 std::vector<SramHomeRescue> sramHomeRescues() {
   std::vector<SramHomeRescue> all;
+  addNotOurs(all);
   std::vector<uint8_t> bytes;
   for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
     all.push_back({r.path, recordName(r.path), r.of});

@@ -1,68 +1,173 @@
 // The files of this folder's: those the game keeps beside itself, and the
 // rescues in the home folder that are this folder's by the one rule of
-// whose a rescue is (sramHomeRescues).
+// whose a rescue is (sramHomeRescues). Only a regular file of this user's
+// under a name the game gives is the player's; anything else at such a
+// name (a FIFO, a link, a folder, another user's file) is named as what it
+// is and whose, and left.
 #include "own_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "battery.h"
 #include "files.h"
 
 namespace {
 
-bool presentAt(int dir, const char* name) {
-  struct stat st;
-  return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+// Digits only, at least one; a leading zero only in "0" itself (no game name
+// holds one).
+bool plainNumber(const std::string& s, size_t at, size_t end, long long* value) {
+  if (at >= end || end - at > 18 || (s[at] == '0' && end - at > 1)) return false;
+  long long v = 0;
+  for (size_t i = at; i < end; i++) {
+    if (!isdigit((unsigned char)s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *value = v;
+  return true;
 }
 
-// The battery file's older copies and those set aside as unusable, by
-// their names: the battery file's name, the suffix, and whatever the game
-// numbered or stamped it with.
-std::vector<std::string> setAside(int dir) {
-  std::vector<std::string> names;
-  const std::string older = std::string(BATTERY_FILE) + OLDER_SUFFIX, bad = std::string(BATTERY_FILE) + ASIDE_SUFFIX;
-  for (const std::string& name : folderEntriesAt(dir))
-    if (!name.compare(0, older.size(), older) || !name.compare(0, bad.size(), bad)) names.push_back(name);
-  std::sort(names.begin(), names.end());
-  return names;
+// "-T-P-I": the name made of the time, the process and a count when every
+// numbered one was taken.
+bool stampedTail(const std::string& tail) {
+  if (tail.empty() || tail[0] != '-') return false;
+  size_t at = 1;
+  for (int part = 0; part < 3; part++) {
+    const size_t end = part == 2 ? tail.size() : tail.find('-', at);
+    long long v = 0;
+    if (end == std::string::npos || !plainNumber(tail, at, end, &v)) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::vector<OwnFile> ownFiles() {
-  std::vector<OwnFile> files;
+bool ownAsideName(const std::string& name, const char* suffix) {
+  const std::string stem = std::string(BATTERY_FILE) + suffix;
+  if (name.compare(0, stem.size(), stem) != 0) return false;
+  const std::string tail = name.substr(stem.size());
+  long long n = 0;
+  if (tail.empty()) return true;
+  if (plainNumber(tail, 0, tail.size(), &n)) return n >= 2 && n <= 999;
+  return stampedTail(tail);
+}
+
+std::string notOwnWords(const struct stat& st) {
+  if (S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
+    const struct passwd* pw = getpwuid(st.st_uid);
+    const std::string who = pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+    return "a file of " + who + "'s, not yours; left as it is";
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  return std::string(noFileKind(st.st_mode)) + ", not a file of the game's; left as it is";
+}
+
+namespace {
+
+// What a name holds, looked at without following a link: "" for a regular
+// file of this user's, else the words for what is left there; false when the
+// name holds nothing.
+bool lookAt(int dir, const char* name, std::string* left) {
+  struct stat st;
+  if (dir == -1 || fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *left = notOwnWords(st);
+  return true;
+}
+
+// The battery file's older copies and those set aside as unusable, by the
+// names the game gives them: the battery file's name, the suffix, and a
+// number or the stamp it took when every number was taken.
+std::vector<std::string> setAside(int dir) {
+  std::vector<std::string> names;
+  if (dir < 0) return names;
+  for (const std::string& name : folderEntriesAt(dir))
+    if (ownAsideName(name, OLDER_SUFFIX) || ownAsideName(name, ASIDE_SUFFIX)) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Lister {
+  std::vector<OwnFile> own, left;
+  void add(int dir, const std::string& whole, const char* name, OwnKind kind, const std::string& words) {
+    std::string leftWords;
+    if (!lookAt(dir, name, &leftWords)) return;
+    if (leftWords.empty()) own.push_back({kind, whole, words});
+    else left.push_back({OwnKind::Left, whole, leftWords});
+  }
+};
+
+void listFolder(Lister& l) {
   const int dir = baseFd();
-  std::string folder = printable(g_base);
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   auto add = [&](OwnKind kind, const char* name, const std::string& words) {
-    if (dir >= 0 && presentAt(dir, name)) files.push_back({kind, g_base + std::string(name), words});
+    l.add(dir, g_base + std::string(name), name, kind, words);
   };
   add(OwnKind::Player, BATTERY_FILE, "the saved games");
   for (const std::string& name : setAside(dir))
     add(OwnKind::Player, name.c_str(),
-        name.rfind(std::string(BATTERY_FILE) + OLDER_SUFFIX, 0) == 0 ? "older saved games, kept when newer ones were saved"
-                                                                     : "saved games the game could not use, set aside");
+        ownAsideName(name, OLDER_SUFFIX) ? "older saved games, kept when newer ones were saved"
+                                         : "saved games the game could not use, set aside");
   add(OwnKind::Player, SETTINGS_FILE, "the settings");
   add(OwnKind::Player, ROM_FILE, "the ROM");
   add(OwnKind::Game, LOG_FILE, "the game's log");
-  for (const SramHomeRescue& r : sramHomeRescues()) {
-    if (r.of != SramRescueOf::ThisFolder) continue;
-    files.push_back({OwnKind::Player, r.path,
-                     "saved games of " + folder + ", kept in the home folder while the game could not save there"});
-    if (presentAt(AT_FDCWD, r.record.c_str()))
-      files.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
-  }
-  return files;
 }
 
-bool printOwnFiles(FILE* out) {
-  for (const OwnFile& f : ownFiles()) {
-    fprintf(out, "%s\t%s\t", f.kind == OwnKind::Player ? "player" : "game", f.words.c_str());
+void listHome(Lister& l) {
+  std::string folder = printable(g_base);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (const SramHomeRescue& r : sramHomeRescues()) {
+    if (!r.leftWords.empty()) {
+      l.left.push_back({OwnKind::Left, r.path, r.leftWords});
+      continue;
+    }
+    std::string leftWords;
+    const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
+    if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
+    if (r.of != SramRescueOf::ThisFolder) continue;
+    l.own.push_back({OwnKind::Player, r.path,
+                     "saved games of " + folder + ", kept in the home folder while the game could not save there"});
+    if (recordThere && leftWords.empty())
+      l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
+  }
+}
+
+Lister listAll() {
+  Lister l;
+  listFolder(l);
+  listHome(l);
+  return l;
+}
+
+bool print(FILE* out, const std::vector<OwnFile>& files) {
+  for (const OwnFile& f : files) {
+    const char* kind = f.kind == OwnKind::Player ? "player" : f.kind == OwnKind::Game ? "game" : "left";
+    fprintf(out, "%s\t%s\t", kind, f.words.c_str());
     fwrite(f.path.data(), 1, f.path.size(), out);
     fputc('\0', out);
   }
   return fflush(out) == 0 && !ferror(out);
+}
+
+}  // namespace
+
+std::vector<OwnFile> ownFiles() { return listAll().own; }
+
+std::vector<OwnFile> leftFiles() { return listAll().left; }
+
+bool printOwnFiles(FILE* out) {
+  const char* left = getenv(LIST_LEFT_VARIABLE);
+  return left && !strcmp(left, "1") ? printGameNames(out) : print(out, ownFiles());
+}
+
+bool printGameNames(FILE* out) {
+  Lister l = listAll();
+  l.own.insert(l.own.end(), l.left.begin(), l.left.end());
+  return print(out, l.own);
 }

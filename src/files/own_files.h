@@ -3,14 +3,18 @@
 // folder's, as the game itself decides it: scripts/setup asks the installed
 // program (qvz3 --list-own-files) rather than deciding it again.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 // What becomes of a file at an uninstall: the player's own (saved games,
 // settings, the ROM, the saves kept in the home folder) stays unless a
-// purge is asked for; the game's own (its log) goes.
-enum class OwnKind { Player, Game };
+// purge is asked for; the game's own (its log) goes. Anything else at one of
+// the game's names (Left: a FIFO, a link, a folder, another user's file) is
+// never the game's to remove.
+enum class OwnKind { Player, Game, Left };
 
 struct OwnFile {
   OwnKind kind;
@@ -19,10 +23,29 @@ struct OwnFile {
 };
 
 // The files there are now, the folder's first, then those in the home
-// folder; needs the game's folder held (baseFd).
+// folder: only regular files of this user's, under the names the game gives
+// them; needs the game's folder held (baseFd).
 std::vector<OwnFile> ownFiles();
+// What is at those names and is not the player's own (kind Left), with what
+// it is and whose.
+std::vector<OwnFile> leftFiles();
 
-// Prints them to out, each as "KIND<tab>WORDS<tab>PATH" ended by a NUL, KIND
-// "player" or "game": a name may hold a line break or a tab, and the path
-// comes last, whole. False when out could not take it all.
+// Whether name is one the game gives a battery file set aside with suffix
+// (OLDER_SUFFIX, ASIDE_SUFFIX): the bare suffix, a number 2 to 999, or the
+// stamp "-T-P-I" taken when every number is.
+bool ownAsideName(const std::string& name, const char* suffix);
+// The words for what st is when it is not a regular file of this user's
+// (what it is, and whose); "" when it is one.
+std::string notOwnWords(const struct stat& st);
+
+// Prints the own files to out (qvz3 --list-own-files), each as
+// "KIND<tab>WORDS<tab>PATH" ended by a NUL, KIND "player" or "game": a name
+// may hold a line break or a tab, and the path comes last, whole. False when
+// out could not take it all. With LIST_LEFT_VARIABLE set to "1" in the
+// environment, as printGameNames: an earlier setup, which removes every
+// entry it is given, never sets it.
+constexpr char LIST_LEFT_VARIABLE[] = "QVZ3_LIST_LEFT";
 bool printOwnFiles(FILE* out);
+// The own files followed by what else is at the game's names, KIND "left",
+// never to be removed.
+bool printGameNames(FILE* out);

@@ -2731,6 +2731,16 @@ void aUserBesideALockedFolder(const std::string& top, const std::string& game, c
     }
     ASSERT_EQ(chown(game.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
     ASSERT_EQ(chown(home.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+    // The rescues there are that user's: only a user's own file is a rescue of theirs.
+    const int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::vector<std::string> names = folderEntriesAt(fd);
+    close(fd);
+    for (const std::string& name : names) {
+      if (name != "." && name != "..") {
+        ASSERT_EQ(lchown((home + name).c_str(), NobodyUser().uid, NobodyUser().gid), 0);
+      }
+    }
   }
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
 }
