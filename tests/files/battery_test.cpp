@@ -67,6 +67,17 @@ bool becomeNobodyIfRoot() { return NobodyUser().become(); }
 
 struct Copy;
 
+// Google Test prints a failure where standard output goes, and the fixture
+// below captures that to see what the game prints: each failure goes to
+// standard error as well, at once, with its line and why.
+class FailuresToStderr : public testing::EmptyTestEventListener {
+  void OnTestPartResult(const testing::TestPartResult& r) override {
+    if (!r.failed()) return;
+    fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "(unknown file)", r.line_number(),
+            r.message());
+  }
+};
+
 class PeriodicSave : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
@@ -85,12 +96,14 @@ class PeriodicSave : public ::testing::Test {
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
+    testing::UnitTest::GetInstance()->listeners().Append(failures = new FailuresToStderr);
     testing::internal::CaptureStdout();
     loadSram(snes);
   }
+  testing::TestEventListener* failures = nullptr;
   void TearDown() override {
     if (held) sramUnlockFolder();
-    // The failures were printed into the capture too.
+    // What the game printed, for the failures (told at once, above).
     std::string said = testing::internal::GetCapturedStdout();
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
@@ -99,6 +112,7 @@ class PeriodicSave : public ::testing::Test {
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    delete testing::UnitTest::GetInstance()->listeners().Release(failures);
   }
   bool hadHome = false;
   std::string homeBefore;
