@@ -48,12 +48,19 @@ struct SramStartLook {
   bool sameBytes = false;         // it holds what the rescue does
   bool fileAsRecorded = false;    // it holds what the rescue's record says it held when the rescue began
   bool fileWrittenLater = false;  // it was changed after the rescue's last write (by its time)
+  bool recordHeld = false;        // the rescue's record says the battery file held a save then
+  bool nothingThere = false;      // nothing is at the battery file's name (no file, no link)
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
   SramStartFrom from = SramStartFrom::TheFile;
   bool fileAside = false;        // the battery file there, older, is moved aside at the first save
   bool rescueOlderKept = false;  // the battery file is newer than the rescue, which is left as it is
+  // The battery file does not hold what the rescue's record says it held,
+  // nor was it changed since: this may be another folder at the same path (a
+  // disk mounted there, a new copy of the game where one was moved away).
+  // The rescue is left as it is, and named.
+  bool rescueNotAsRecorded = false;
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
@@ -140,10 +147,18 @@ struct SramRescueHere {
   bool held = false;
   size_t heldSize = 0;
   uint32_t heldCrc = 0;
+  // What the battery file holds is known: a save was read from it (held),
+  // or nothing is at its name. Not so for a file that cannot be read or
+  // cannot be a save, nor where its name leads to no place that is there.
+  bool looked = false;
 };
 enum class SramRescueOf {
   NotYet,       // empty: its name was taken for a write that did not happen
-  ThisFolder,   // its record names this folder or this battery file, by whatever path leads there now
+  ThisFolder,   // its record names this folder or this battery file, by whatever path leads there now,
+                // and the battery file here holds what the record says that one held
+  NotAsRecorded, // its record names this folder or file by a path that leads here, but the battery file here
+                // does not hold what that one held: changed since, or another folder at the same path (a disk
+                // mounted there, a new copy of the game where one was moved away)
   CouldBeOther, // its record's folder and file are gone, and the battery file here holds what that one held:
                 // this folder moved there, or a copy of it holding the same saves
   OtherFolder,  // a whole record of another folder: there, gone, or out of this user's reach

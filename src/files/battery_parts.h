@@ -78,6 +78,7 @@ struct Rescue {
   std::string name;  // its name in the home folder ("" while there is none)
   FileId id;         // what this process made, wrote or loaded there last
   bool empty;        // made by this process for a write not done yet
+  std::string record{};  // the record's text as last written or found ("" when not known)
 };
 
 // The battery file as this copy knows it: what loadSram found, what the
@@ -281,9 +282,12 @@ std::string homeNow();
 bool ownRegularAt(int dir, const char* name, struct stat* st);
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
+std::string recordText(const RescueRecord& r);
 void retireRescue(Battery& b, const char* batteryShown);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
-RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds);
+// holds: what a save read from the battery file holds (null: none was);
+// nothingThere: no file is at its name, in a folder that is there.
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere);
 // The same for the battery file as it is now; real receives the file its
 // name leads to (relative to the folder), holds what it holds (null: it is
 // not read, and no rescue is taken for one that may be a copy's).

@@ -34,13 +34,27 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 }
 
 SramStartPlan sramPlanStart(const SramStartLook& l) {
-  if (!l.rescueFound || !l.rescueUsable) return {SramStartFrom::TheFile, false, false};
-  // A file that cannot be a save (empty, the wrong size, unreadable) holds
+  using F = SramStartFrom;
+  if (!l.rescueFound || !l.rescueUsable) return {F::TheFile};
+  // A user's own play of another user's folder, or a file that holds it
+  // already.
+  if (l.notOurs || l.sameBytes) return {F::TheRescue};
+  // The file the record says held a save is not there: this folder set up
+  // anew, or another one at its path (a new copy of the game where one was
+  // moved away). The rescue is never taken from a folder that may be there
+  // still.
+  if (l.nothingThere && l.recordHeld) return {.from = F::TheFile, .rescueNotAsRecorded = true};
+  // A file that cannot be a save (empty, the wrong size, unreadable), or a
+  // name that leads to no file (a link to a disk that is not there), holds
   // no play to weigh against the rescue's; it is kept aside as it is.
-  if (l.notOurs || !l.filePresent || !l.fileUsable || l.sameBytes) return {SramStartFrom::TheRescue, false, false};
+  if (!l.filePresent || !l.fileUsable) return {F::TheRescue};
+  // The record says what the file held at the rescue's last write.
+  if (l.fileAsRecorded) return {F::TheRescue, true};
   // Played on elsewhere since (by another copy, or put there by the player)
   // after the rescue's last save: the newer play is the file's.
-  if (!l.fileAsRecorded && l.fileWrittenLater) return {SramStartFrom::TheFile, false, true};
-  return {SramStartFrom::TheRescue, true, false};
+  if (l.fileWrittenLater) return {.from = F::TheFile, .rescueOlderKept = true};
+  // Changed, but not since: not the file the rescue was made beside (a disk
+  // mounted over the path, with another copy of the game on it).
+  return {.from = F::TheFile, .rescueNotAsRecorded = true};
 }
 

@@ -79,7 +79,7 @@ const char* const kRecordHead = RESCUE_RECORD_HEAD;
 // The record's second line: the folder's key, a blank, its path.
 static std::string recordFolderKey() { return std::string(RESCUE_RECORD_FOLDER) + " "; }
 
-static std::string recordText(const RescueRecord& r) {
+std::string recordText(const RescueRecord& r) {
   char held[64] = "nothing";
   if (r.held) snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", r.heldSize, (unsigned)r.heldCrc);
   return std::string(kRecordHead) + "\n" + recordFolderKey() + r.folder + "\nbattery file: " + r.battery + "\nwhich held: " + held +
@@ -121,8 +121,12 @@ static bool rescueStillOurs(const Battery& b) {
   return now.present && now.regular && sameFile(now, b.rescue.id);
 }
 
-// What the rescue that is being made stands in for: the battery file at
-// real, which held fileBytes as far as this copy knows.
+// What the rescue stands in for: the battery file (by its whole path), and
+// what it holds now; where that cannot be looked at (the folder gone, the
+// file unreadable), what it held as far as this copy knows (fileBytes). A
+// start weighs the battery file against it: the same, and the rescue is the
+// newer play of this very folder; another, and the file was saved after the
+// rescue's last write, or is another folder's at the same path.
 static RescueRecord recordFor(const Battery& b, const std::string& battery) {
   RescueRecord r{printable(g_base), printable(battery.c_str()), b.onDisk.present && !b.fileBytes.empty(), 0,
                  0};
@@ -130,7 +134,25 @@ static RescueRecord recordFor(const Battery& b, const std::string& battery) {
     r.heldSize = b.fileBytes.size();
     r.heldCrc = crc32(b.fileBytes.data(), b.fileBytes.size());
   }
+  if (folderGone()) return r;
+  std::vector<uint8_t> bytes;
+  const RescueOwner now = rescueOwnerNow(nullptr, &bytes);
+  if (now.looked) {
+    r.held = now.held;
+    r.heldSize = now.heldSize;
+    r.heldCrc = now.heldCrc;
+  }
   return r;
+}
+
+// After a write of the saves to the rescue: its record says what the battery
+// file holds now, so that a save of another copy's before this write is not
+// taken for a newer play. Written after the saves: cut off between the two,
+// the record says less than it could (the rescue is then named at the next
+// start, with the step that plays on from it), never more.
+static void refreshRecord(Rescue& r, const std::string& text) {
+  if (text == r.record) return;
+  if (writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), text.data(), text.size())) r.record = text;
 }
 
 // The battery file holds the rescue's saves now: the rescue file and its
@@ -161,15 +183,18 @@ RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
                     S_ISREG(st.st_mode);
   const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
+  // Nothing at the name: known to hold nothing.
+  const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   if (real) *real = file ? to : kBatteryName;
   if (holds) *holds = bytes;
-  return rescueOwner(batteryFor(file ? to : kBatteryName), read ? &bytes : nullptr);
+  return rescueOwner(batteryFor(file ? to : kBatteryName), read && !bytes.empty() ? &bytes : nullptr, none);
 }
 
-RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds) {
+RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere) {
   RescueOwner o{battery};
+  o.looked = nothingThere;
   if (holds && !holds->empty()) {
-    o.held = true;
+    o.held = o.looked = true;
     o.heldSize = holds->size();
     o.heldCrc = crc32(holds->data(), holds->size());
   }
@@ -203,6 +228,19 @@ static bool sameBatteryFile(const std::string& recorded, const std::string& here
          recorded.substr(recorded.rfind('/') + 1) == here.substr(here.rfind('/') + 1);
 }
 
+// A path leads here, but is this the place the rescue was made for? A disk
+// mounted over the path, or a new copy of the game where one was moved away,
+// is reached by the very same path. The battery file here tells: it holds
+// what the record says that one held when the rescue was last written, or it
+// is not the same file. A file that cannot be read or cannot be a save tells
+// nothing, nor does a user's own rescue of another user's folder (their play,
+// whatever the owner's file holds since).
+static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
+  if (!o.looked || folderNotOurs()) return false;
+  if (r.held != o.held) return true;
+  return r.held && (r.heldSize != o.heldSize || r.heldCrc != o.heldCrc);
+}
+
 }  // namespace sram
 
 using namespace sram;
@@ -218,9 +256,9 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
   if (!r) return RescueOf::NoRecord;
   struct stat folder;
   const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
-  if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder))) return RescueOf::ThisFolder;
-  if (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))
-    return RescueOf::ThisFolder;
+  if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
+      r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))
+    return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
   auto gone = [](const std::string& path) {
@@ -427,9 +465,10 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   // The record first, so that no rescue holds saves without it: a write cut
   // off before the saves leaves an empty file, which holds no play.
   bool recorded = false;
+  const std::string record = r.name.empty() ? "" : recordText(recordFor(b, why.battery));
   if (r.empty && !r.name.empty()) {
-    const std::string record = recordText(recordFor(b, why.battery));
     recorded = writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size());
+    if (recorded) r.record = record;
     if (!recorded)
       printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
              printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
@@ -450,6 +489,7 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
+  refreshRecord(r, record);
   tellSavedInRescue(b, why);
   return true;
 }
@@ -483,7 +523,8 @@ std::string rescueCannotBeMade(size_t bytes) {
 // name it is told by; "" when there is none.
 std::string rescueWrittenSinceStart(const Battery& b) {
   for (const FoundRescue& r : findRescues(b.rescuesFor)) {
-    if (r.of != RescueOf::ThisFolder) continue;
+    // One that may be this folder's, its file changed since, counts too.
+    if (r.of != RescueOf::ThisFolder && r.of != RescueOf::NotAsRecorded) continue;
     bool known = !b.rescue.name.empty() && sameFile(b.rescue.id, r.id);
     for (const FileId& id : b.rescuesAtStart) known |= sameFile(id, r.id);
     if (!known) return printable(r.path.c_str());

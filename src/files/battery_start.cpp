@@ -125,6 +125,9 @@ static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool pres
   l.sameBytes = read && bytes == rescue.bytes;
   l.fileAsRecorded = read && rescue.record.held && bytes.size() == rescue.record.heldSize &&
                      crc32(bytes.data(), bytes.size()) == rescue.record.heldCrc;
+  l.recordHeld = rescue.record.held;
+  struct stat name;
+  l.nothingThere = baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   struct stat st;
   l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
@@ -137,23 +140,28 @@ static SramStartLook lookAtStart(const Battery& b, Snes* snes, const FoundRescue
                 found == Found::Loaded, b.foreign, real);
 }
 
+// A rescue whose record names this folder by a path that leads here: the
+// start weighs it against the battery file (which tells whether it is of
+// this very folder, sramPlanStart).
+static bool namesThisFolder(const FoundRescue& r) {
+  return r.of == RescueOf::ThisFolder || r.of == RescueOf::NotAsRecorded;
+}
+
 // The newest rescue of this folder's, by the one rule.
 static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
   for (const FoundRescue& r : all)
-    if (r.of == RescueOf::ThisFolder) return r;
+    if (namesThisFolder(r)) return r;
   return FoundRescue{};
 }
 
 std::string startsRescuePath(std::string* why) {
   // Before the machine is made: a battery file that holds a save is of the
-  // cartridge RAM's size, and so is a rescue the start plays on from.
-  // Whose a rescue is does not hang on what the battery file holds, but for
-  // one that may be a copy's: the file is read only to weigh one of this
-  // folder's.
+  // cartridge RAM's size, and so is a rescue the start plays on from. The
+  // battery file is read: whether a rescue is this folder's hangs on what it
+  // holds.
   std::string real;
   std::vector<uint8_t> bytes;
-  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
-  if (newest.found) rescueOwnerNow(&real, &bytes);
+  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, &bytes)));
   struct stat st;
   const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
   const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
@@ -176,7 +184,7 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
                     bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
-  b.rescue = {found.path, found.name, found.id, false};
+  b.rescue = {found.path, found.name, found.id, false, recordText(found.record)};
   b.titleNote = "saved games kept in " + printable(found.path.c_str());
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
   if (b.foreign) {
@@ -299,6 +307,16 @@ static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* re
                ". The game does not play on from them, as " + why + ".\nThey are kept as they are" +
                (unusable ? "; the game cannot play on from them."
                          : advice.empty() ? "." : ": to play on from them, " + advice + "."));
+}
+
+// A rescue whose record names this folder by its path, beside a battery file
+// that does not hold what that one held: why it is not played on from.
+static std::string notAsRecordedWhy(const FoundRescue& r, const char* real) {
+  std::string folder = r.record.folder;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return shown(real) + " does not hold what the battery file of " + folder + " held when they were kept: it was " +
+         "changed since, or this is another folder at that path (a disk mounted there, or a new copy of the game " +
+         "where one was moved away)";
 }
 
 // A rescue whose record names another folder: that folder's start plays on
@@ -437,11 +455,11 @@ void loadSram(Snes* snes) {
   // The newest rescue of this battery file is weighed against it; every
   // other one is kept as it is and told, so that none is left unsaid.
   b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
-                             found == Found::Loaded ? &b.fileBytes : nullptr);
+                             found == Found::Loaded ? &b.fileBytes : nullptr, found == Found::Nothing);
   const std::vector<FoundRescue> all = findRescues(b.rescuesFor);
   std::vector<FoundRescue> rescues;
   for (const FoundRescue& r : all)
-    if (r.of == RescueOf::ThisFolder) {
+    if (namesThisFolder(r)) {
       rescues.push_back(r);
       b.rescuesAtStart.push_back(r.id);
     }
@@ -456,6 +474,7 @@ void loadSram(Snes* snes) {
   if (newest.found && !unusableWhy(newest, ramSize).empty())
     tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
   if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
+  if (plan.rescueNotAsRecorded) tellRescueKept(b, newest, real, notAsRecordedWhy(newest, real));
   for (size_t i = 1; i < rescues.size(); i++) {
     const std::string unusable = unusableWhy(rescues[i], ramSize);
     tellRescueKept(b, rescues[i], real,

@@ -130,6 +130,17 @@ void listHome(Lister& l) {
     std::string leftWords;
     const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
     if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
+    if (r.of == SramRescueOf::NotAsRecorded) {
+      // Named by this folder's path, but beside a battery file that does not
+      // hold what that one held: maybe another folder's at the same path.
+      l.left.push_back({OwnKind::Left, r.path,
+                        "saved games kept for a folder at the path " + folder + ", which may be another folder than "
+                        "this one (its battery file does not hold what that one held); left as it is"});
+      if (recordThere && leftWords.empty())
+        l.left.push_back({OwnKind::Left, r.record,
+                          "which folder the saved games in " + printable(r.path.c_str()) + " are of; left with them"});
+      continue;
+    }
     if (r.of != SramRescueOf::ThisFolder) continue;
     l.own.push_back({OwnKind::Player, r.path,
                      "saved games of " + folder + ", kept in the home folder while the game could not save there"});

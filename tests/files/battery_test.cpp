@@ -1347,9 +1347,20 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
       {"the file changed by another play after the rescue",
        {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileWrittenLater = true},
        {.from = F::TheFile, .rescueOlderKept = true}},
-      {"the file changed, but before the rescue's last save",
-       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true},
-       {.from = F::TheRescue, .fileAside = true}},
+      // The record says what the file held at the rescue's last write: a file
+      // that holds another save, not written since, is not the one the
+      // rescue was made beside (a disk mounted over the game's path, with
+      // another copy of the game on it).
+      {"a disk mounted over the path, another copy's older file on it",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .recordHeld = true},
+       {.from = F::TheFile, .rescueNotAsRecorded = true}},
+      {"a new copy of the game at a moved copy's path, no file there yet",
+       {.rescueFound = true, .rescueUsable = true, .recordHeld = true, .nothingThere = true},
+       {.from = F::TheFile, .rescueNotAsRecorded = true}},
+      {"a folder that never held saves, set up again", {.rescueFound = true, .rescueUsable = true, .nothingThere = true},
+       {.from = F::TheRescue}},
+      {"a link to a disk that is not there, the record holding a save",
+       {.rescueFound = true, .rescueUsable = true, .recordHeld = true}, {.from = F::TheRescue}},
       // A file that cannot be a save (empty, the wrong size, unreadable)
       // holds no play, however new it is: the rescue's play goes on.
       {"an empty or wrong-sized file written after the rescue",
@@ -1373,6 +1384,7 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
     EXPECT_EQ((int)got.from, (int)c.plan.from);
     EXPECT_EQ(got.fileAside, c.plan.fileAside);
     EXPECT_EQ(got.rescueOlderKept, c.plan.rescueOlderKept);
+    EXPECT_EQ(got.rescueNotAsRecorded, c.plan.rescueNotAsRecorded);
   }
 }
 
@@ -1441,10 +1453,14 @@ TEST(SavePlan, AFailedWriteGoesHomeUnlessALinkWasSetAside) {
 }
 
 TEST_F(RescueFile, TheNextStartPlaysOnFromARescueAndPutsItBack) {
-  // The folder was removed in play (a cleaned checkout) and set up again:
-  // the next start from it plays on from the rescue, writes it to the
-  // battery file at its first look and removes it. A battery file found
-  // there is kept aside, never written over.
+  // The folder was removed in play (a cleaned checkout) and set up again
+  // with the battery file it held: the next start from it plays on from the
+  // rescue, writes it to the battery file at its first look and removes it.
+  // The battery file found there is kept aside, never written over. Set up
+  // again without it, the folder cannot be told from another one at the same
+  // path (a new copy of the game where one was moved away, whose battery
+  // file is still there): the rescue is named with the step that plays on
+  // from it, and once that is done, played on from.
   struct {
     const char* name;
     bool olderPutBack;  // setup put back the battery file the folder held
@@ -1468,13 +1484,29 @@ TEST_F(RescueFile, TheNextStartPlaysOnFromARescueAndPutsItBack) {
     gameWrites(5, 0);  // a machine just made
     out();
     loadSram(snes);
+    if (!c.olderPutBack) {
+      EXPECT_EQ(ram()[5], 0) << "the start played on from a rescue that may be another folder's\n" << out();
+      EXPECT_NE(sramStartNote().find("to play on from them, end the game, move " + at + "qvz3.srm elsewhere and copy " +
+                                     rescued + " to " + at + "qvz3.srm."),
+                std::string::npos)
+          << sramStartNote();
+      exitNote();
+      EXPECT_EQ((uint8_t)fileText(rescued)[5], 3) << "the rescue was written over";
+      // The step, done.
+      ASSERT_EQ(rename((at + "qvz3.srm").c_str(), (dir + "moved-away.srm").c_str()), 0);
+      ASSERT_EQ(system(("cp '" + rescued + "' '" + at + "qvz3.srm'").c_str()), 0);
+      gameWrites(5, 0);
+      loadSram(snes);
+    }
     EXPECT_EQ(ram()[5], 3) << "the start did not play on from the rescue\n" << out();
     const std::string start = sramStartNote();
     EXPECT_NE(start.find("Your saved games in " + rescued + " were kept there by an earlier session"), std::string::npos)
         << start;
-    EXPECT_NE(start.find("The game plays on from them and writes them to " + at + "qvz3.srm at its first save"),
-              std::string::npos)
-        << start;
+    if (c.olderPutBack) {
+      EXPECT_NE(start.find("The game plays on from them and writes them to " + at + "qvz3.srm at its first save"),
+                std::string::npos)
+          << start;
+    }
     EXPECT_EQ(start.find("put that file"), std::string::npos) << start;
     sramTick(snes, t += SRAM_LOOK_MS);
     EXPECT_EQ((uint8_t)fileText(at + "qvz3.srm")[5], 3) << out();
@@ -2554,6 +2586,10 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     EXPECT_EQ(rename(at.c_str(), moved.c_str()), 0);
     return moved;
   };
+  const char* const notAsRecorded =
+      " held when they were kept: it was changed since, or this is another folder at that path (a disk mounted "
+      "there, or a new copy of the game where one was moved away).\nThey are kept as they are: to play on from "
+      "them, end the game, move ";
   // A folder in place whose name holds a tab: a record prints it escaped,
   // a name no path leads to.
   auto tabbed = [](const std::string& place) {
@@ -2677,6 +2713,25 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
        },
        4, "which is not there any more. The game does not play on from them, and keeps them as they are: to play on "
           "from them here, end the game, move ", SramRescueOf::OtherFolder},
+      // The same path, another folder: the battery file there is not the
+      // one the record says, nor written since.
+      {"a disk mounted over the game's folder's path, another copy of the game on it", fileInFolder,
+       [&](const std::string& at, const std::string&) {
+         EXPECT_EQ(rename(at.c_str(), (at.substr(0, at.size() - 1) + "-unmounted").c_str()), 0);
+         EXPECT_EQ(mkdir(at.c_str(), 0755), 0);
+         writeBytes(at + "qvz3.srm", saveWith(3));
+         const struct timespec past[2] = {{1000000, 0}, {1000000, 0}};
+         EXPECT_EQ(utimensat(AT_FDCWD, (at + "qvz3.srm").c_str(), past, 0), 0);
+         return at;
+       },
+       3, notAsRecorded, SramRescueOf::NotAsRecorded},
+      {"a new copy of the game at the path of one moved away", fileInFolder,
+       [&](const std::string& at, const std::string& disk) {
+         folderMoved(at, disk);
+         EXPECT_EQ(mkdir(at.c_str(), 0755), 0);
+         return at;
+       },
+       0, notAsRecorded, SramRescueOf::NotAsRecorded},
       {"a folder not there any more whose file did not come here", fileInFolder,
        [&](const std::string& at, const std::string&) {
          const std::string moved = at.substr(0, at.size() - 1) + "-moved/";
@@ -2954,6 +3009,9 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
     const char* told;            // a part of the start's notice (or of the play's, inPlay)
     bool inPlay = false;         // this copy held the folder at start, and lost its lock file in play to make
     bool otherSavesLater = false;  // the other copy writes the battery file after this copy ended
+    // ... or while this copy plays, before its last save to the rescue: the
+    // rescue is the newer play, and its record says so.
+    bool otherSavesMeanwhile = false;
   };
   std::unique_ptr<SetupHolds> setup;
   std::unique_ptr<Copy> other;
@@ -2981,6 +3039,12 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
          return other->locked;
        },
        "Another copy of Quillmoor 3 is running from this folder.", false, true},
+      {"a second copy of this folder, which saved while this one played",
+       [&] {
+         other = std::make_unique<Copy>(false);
+         return other->locked;
+       },
+       "Another copy of Quillmoor 3 is running from this folder.", false, false, true},
       {"the lock file removed in play, and locked by a copy started since that runs on",
        [&] {
          if (remove(lock.c_str()) != 0) return false;
@@ -3033,10 +3097,14 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
     EXPECT_NE(told.find("the saves of this session are written to " + rescued + " instead"), std::string::npos)
         << told;
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 9) << "the play was not kept at once\n" << out();
+    if (r.otherSavesMeanwhile) {
+      writeBytes(srm, saveWith(6));
+      setWritten(srm, time(nullptr) - 60);
+    }
     gameWrites(5, 10);
     const std::string end = exitNote();
     EXPECT_NE(end.find("They were written to " + rescued + " instead"), std::string::npos) << end;
-    EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file was written";
+    EXPECT_EQ((uint8_t)fileText(srm)[5], r.otherSavesMeanwhile ? 6 : 4) << "the battery file was written";
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 10) << "the last play was not kept";
     sramUnlockFolder();
     setup.reset();
@@ -3064,6 +3132,9 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
       EXPECT_EQ((uint8_t)fileText(rescued)[5], 10);
     } else {
       EXPECT_FALSE(exists(rescued));
+    }
+    if (r.otherSavesMeanwhile) {
+      EXPECT_EQ((uint8_t)fileText(srm + ".older")[5], 6) << "the other copy's play is lost";
     }
     exitNote();
     sramUnlockFolder();

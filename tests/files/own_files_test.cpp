@@ -18,6 +18,7 @@
 #include "battery.h"
 #include "files.h"
 #include "own_files.h"
+#include "romfile.h"
 #include "../support/as_nobody.h"
 #include "../support/temp_dir.h"
 
@@ -59,10 +60,14 @@ class OwnFiles : public ::testing::Test {
     return all;
   }
   // A rescue of the game's folder in the home folder, with its record.
+  // It says the battery file held what it holds now ("saves"), as a rescue
+  // of this very folder does.
   void rescueOfThisFolder(const std::string& name) {
     put(home + name, std::string(8192, 'r'));
+    char held[64];
+    snprintf(held, sizeof held, "5 bytes, CRC-32 %08x", (unsigned)crc32((const uint8_t*)"saves", 5));
     put(home + name + ".where", std::string("Quillmoor 3 saved games kept here for\nfolder: ") + g_base +
-                                    "\nbattery file: " + g_base + "qvz3.srm\nwhich held: nothing\n");
+                                    "\nbattery file: " + g_base + "qvz3.srm\nwhich held: " + held + "\n");
   }
 };
 
@@ -93,6 +98,13 @@ TEST_F(OwnFiles, OnlyThisUsersRegularFilesUnderTheGamesNamesAreThePlayers) {
   ASSERT_EQ(mkfifo((home + "qvz3-rescued2.srm").c_str(), 0644), 0);
   rescueOfThisFolder("qvz3-rescued3.srm");
   remove((home + "qvz3-rescued3.srm.where").c_str());
+  // Named by this folder's path, beside a battery file that does not hold
+  // what that one held: another folder's at the same path, as far as the
+  // game can tell.
+  put(home + "qvz3-rescued4.srm", std::string(8192, 'r'));
+  put(home + "qvz3-rescued4.srm.where", std::string("Quillmoor 3 saved games kept here for\nfolder: ") + g_base +
+                                            "\nbattery file: " + g_base + "qvz3.srm\nwhich held: 8192 bytes, " +
+                                            "CRC-32 01234567\n");
   ASSERT_EQ(symlink((home + "qvz3-rescued.srm.where").c_str(), (home + "qvz3-rescued3.srm.where").c_str()), 0);
 
   const std::string folder = std::string(g_base).substr(0, strlen(g_base) - 1);
@@ -116,6 +128,11 @@ TEST_F(OwnFiles, OnlyThisUsersRegularFilesUnderTheGamesNamesAreThePlayers) {
       // A rescue whose record is a link is no rescue of this folder's: the
       // link is named, the rescue is another folder's for all the game knows.
       {home + "qvz3-rescued3.srm.where", "left: a link, " + left},
+      {home + "qvz3-rescued4.srm", "left: saved games kept for a folder at the path " + folder +
+                                       ", which may be another folder than this one (its battery file does not hold "
+                                       "what that one held); left as it is"},
+      {home + "qvz3-rescued4.srm.where",
+       "left: which folder the saved games in " + home + "qvz3-rescued4.srm are of; left with them"},
   };
   EXPECT_EQ(named(), want);
 }
