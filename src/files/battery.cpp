@@ -166,6 +166,11 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   Battery& b = g_bat;
   Lock& k = g_lock;
   bool ok = true;
+  b.ending = true;
+  // What earlier saves told of play not written (with the step to take
+  // before the end) gives way to what this one tells: the play is written
+  // now, or told as not written, with no step left to take.
+  dropFailures(b);
   if (snes_saveBattery(snes, nullptr) > 0) {
     std::vector<uint8_t> ram = batteryRam(snes);
     const bool kept = k.shared && !lockRetried(b, k);

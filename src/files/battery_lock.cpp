@@ -92,6 +92,19 @@ bool anotherCopyWrites(Kept why) {
   return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
 }
 
+// Where no rescue can be made: the battery file takes the play while no file
+// is at its name; else the one step that keeps it, told while it can still be
+// taken.
+static std::string keptWhereNone() {
+  char real[1300];
+  if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
+    snprintf(real, sizeof real, "%s", kBatteryName);
+  struct stat st;
+  if (baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+    return "While no file is at " + shown(real) + ", they are written there.";
+  return keepStep(real);
+}
+
 // Where the saves of a copy that may not write the battery file go, as it
 // is told when it finds so (at start, b null: the rescue the start will play
 // on from, or a new one): promised only when the home folder can take a
@@ -108,7 +121,8 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
   return "the saves of this session cannot be kept elsewhere either: " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
-                                     ").");
+                                     ").") +
+         " " + keptWhereNone();
 }
 
 // The lock file can be removed (or replaced) while the game runs, and a copy

@@ -134,6 +134,9 @@ struct Battery {
   // the one place left for its play (no rescue could be made, and no file
   // was there): it is the only file this copy writes there.
   bool keptMade;
+  // The save at the end of the game is under way: no step that the player
+  // would take before ending the game is told any more.
+  bool ending;
   std::vector<Note> notes;
   // What the player must be told during play ("" when nothing), what was
   // told during play already (each is told once), and where the saves are
@@ -326,5 +329,11 @@ bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
 // rescue file; where the home folder cannot take one, to the battery file
 // when there is none, or told with what keeps the play.
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
+// The one step that keeps such a copy's play where no rescue can be made and
+// a file is at the battery file's name (real): told at start and in play.
+std::string keepStep(const char* real);
+// The step that keeps the play where only the home folder can take it and
+// cannot now: make it one this user may write ("" with no home folder known).
+std::string homeStep();
 
 }  // namespace sram

@@ -388,6 +388,8 @@ static bool makeRescueFile(Battery& b, std::string* tried, std::string* failure,
 // is known, or it cannot take a file now. True when so.
 static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   char text[4400];
+  // The step that keeps the play, while the game runs.
+  const std::string keep = !why.keep.empty() || b.ending ? why.keep : homeStep();
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
              "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.%s%s",
@@ -400,7 +402,7 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
   const std::string homeShown = printable(homeNow().c_str());
   snprintf(text, sizeof text,
            "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.%s%s",
-           why.because.c_str(), homeShown.c_str(), refused.c_str(), why.keep.empty() ? "" : " ", why.keep.c_str());
+           why.because.c_str(), homeShown.c_str(), refused.c_str(), keep.empty() ? "" : " ", keep.c_str());
   printf("%s; the home folder %s can't keep the battery RAM either (%s)\n", why.printed.c_str(), homeShown.c_str(),
          refused.c_str());
   return !rescueFailed(b, text);
@@ -543,7 +545,7 @@ std::string savesMeanwhile(const std::string& whileText) {
   return "The saves of this session cannot be written while " + whileText + ": " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
-                                     cannot + ").");
+                                     cannot + "). " + homeStep());
 }
 
 }  // namespace sram

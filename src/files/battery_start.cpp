@@ -409,7 +409,8 @@ static void tellNotOurs(Battery& b, Found found) {
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
                                             : "the home folder " + printable(homeNow().c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
-                      ".\nThe game plays, but it does not save.";
+                      ".\nThe game plays, but it does not save." +
+                      (homeFolder().empty() ? std::string() : " " + homeStep());
     return;
   }
   b.rescueTold = to;

@@ -248,16 +248,25 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
     b.titleNote.clear();
     return true;
   }
-  // The step that keeps the play: the home folder made able to take a file
-  // (or, with none known, no file left at the battery file's name) before
-  // the save at the end tries again.
-  why.keep = homeFolder().empty()
-                 ? "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
-                       shown(real) + " then."
-                 : "To keep them, make the home folder " + printable(homeNow().c_str()) +
-                       " one this user may write, with room for a file, before you end the game: its end writes "
-                       "them there then.";
+  // The step that keeps the play, while it can still be taken: not in the
+  // words of the save at the end, after which there is none.
+  if (!b.ending) why.keep = keepStep(real);
   return saveToRescue(b, ram, why);
+}
+
+std::string keepStep(const char* real) {
+  // The home folder made able to take a file (or, with none known, no file
+  // left at the battery file's name) before the save at the end tries again.
+  if (homeFolder().empty())
+    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
+           shown(real) + " then.";
+  return homeStep();
+}
+
+std::string homeStep() {
+  if (homeFolder().empty()) return "";
+  return "To keep them, make the home folder " + printable(homeNow().c_str()) +
+         " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }
 
 }  // namespace sram

@@ -870,10 +870,24 @@ TEST_F(RescueFile, NoRescueIsPromisedWhereTheHomeFolderCannotKeepOne) {
     if (before) setenv("HOME", kept.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(start.find("are written to"), std::string::npos) << start;
-    EXPECT_NE(start.find("the home folder " + home + "/ cannot keep them instead (" + c.why + ")"), std::string::npos)
+    // The one step that keeps the play, told while it can still be taken.
+    const std::string step = "To keep them, make the home folder " + home + "/ one this user may write, with room "
+                             "for a file, before you end the game: its end writes them there then.";
+    EXPECT_NE(start.find("the home folder " + home + "/ cannot keep them instead (" + c.why + "). " + step),
+              std::string::npos)
         << start;
-    EXPECT_NE(told.find("cannot keep your saved games instead (" + std::string(c.why) + ")"), std::string::npos)
+    EXPECT_NE(told.find("cannot keep your saved games instead (" + std::string(c.why) + ").\nThey were not written. " +
+                        step),
+              std::string::npos)
         << told;
+    setenv("HOME", home.c_str(), 1);
+    const std::string end = exitNote();
+    if (before) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_NE(end.find("cannot keep your saved games instead (" + std::string(c.why) + ").\nThey were not written."),
+              std::string::npos)
+        << end;
+    EXPECT_EQ(end.find("before you end the game"), std::string::npos) << end;
     disk.reset();
     EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
   }
@@ -3178,9 +3192,13 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
     const char* name;
     bool batteryThere;
     bool movedAway = false;  // the player then takes the step (the battery file moved away) in play
+    bool notTaken = false;   // ... or takes no step at all
   } rows[] = {{"no battery file there", false},
               {"a battery file there", true},
-              {"a battery file there, moved away in play", true, true}};
+              {"a battery file there, moved away in play", true, true},
+              {"a battery file there, no step taken", true, false, true}};
+  const std::string step = "To keep them, make the home folder " + home + " one this user may write, with room for a "
+                           "file, before you end the game: its end writes them there then.";
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     setenv("HOME", home.c_str(), 1);
@@ -3190,7 +3208,8 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
     EXPECT_NE(std::string(notice).find("the saves of this session cannot be kept elsewhere either: the home folder " +
-                                       home + " cannot keep them (No such file or directory)."),
+                                       home + " cannot keep them (No such file or directory). " +
+                                       (r.batteryThere ? step : "While no file is at " + srm + ", they are written there.")),
               std::string::npos)
         << notice;
     gameWrites(5, 0);
@@ -3208,10 +3227,20 @@ TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeThePlayGoesToABatteryFileThatIsNo
       EXPECT_EQ((uint8_t)fileText(srm)[5], 10) << "a later save of the file this copy made was not written";
     } else {
       EXPECT_EQ((uint8_t)fileText(srm)[5], 4) << "the battery file there was written";
-      EXPECT_NE(told.find("They were not written. To keep them, make the home folder " + home + " one this user may "
-                          "write, with room for a file, before you end the game: its end writes them there then."),
-                std::string::npos)
-          << told;
+      EXPECT_NE(told.find("They were not written. " + step), std::string::npos) << told;
+      if (r.notTaken) {
+        // Once the game has ended, there is no step left to take.
+        gameWrites(5, 12);
+        const std::string end = exitNote();
+        EXPECT_NE(end.find("cannot keep your saved games instead (No such file or directory).\nThey were not written."),
+                  std::string::npos)
+            << end;
+        EXPECT_EQ(end.find("before you end the game"), std::string::npos) << end;
+        EXPECT_EQ((uint8_t)fileText(srm)[5], 4);
+        sramUnlockFolder();
+        ASSERT_EQ(remove(lock.c_str()), 0);
+        continue;
+      }
       if (r.movedAway) {
         // The next save takes the name left free, and the end no longer
         // says that the play was not written.
