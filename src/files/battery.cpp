@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "files.h"
+#include "logfile.h"
 #include "romfile.h"
 #include "snes.h"
 
@@ -122,6 +123,13 @@ static bool dueAtOnce(Battery& b, Lock& k) {
   return false;
 }
 
+// What a save tells goes where someone finds it: standard output that
+// reaches no one any more (the reader of a pipe went away, a terminal's
+// window was closed) is pointed at the log, added to at its end.
+static void keepOutputFound() {
+  if (!outputReachesSomeone(STDOUT_FILENO)) openGameLog(false, false);
+}
+
 }  // namespace sram
 
 using namespace sram;
@@ -167,6 +175,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   Lock& k = g_lock;
   bool ok = true;
   b.ending = true;
+  keepOutputFound();
   // What earlier saves told of play not written (with the step to take
   // before the end) gives way to what this one tells: the play is written
   // now, or told as not written, with no step left to take.
@@ -204,6 +213,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
+    keepOutputFound();
     if (writeBattery(b, k, ram)) b.written = ram;
   }
   if (!b.looked || ram != b.seen) {
@@ -214,6 +224,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
+  keepOutputFound();
   if (k.shared && !lockRetried(b, k)) {
     b.keptUnsaved = !saveKeptOut(b, k, b.seen);
     b.written = b.seen;

@@ -205,6 +205,9 @@ struct FoundRescue {
   struct timespec written {};
   FileId id{};
   std::string problem;  // why it cannot be played on from ("" when it can)
+  // A record of this form that names no place the game can find (a folder
+  // that is not a whole path): what it names ("" when it is whole or none).
+  std::string recordProblem{};
 };
 
 // Why the saves cannot go where they belong, as the box and the output say.

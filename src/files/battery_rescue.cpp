@@ -295,9 +295,18 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
     // A record counts only as a file of this user's: a link or another
     // user's file at its name says nothing of whose the saves are.
     struct stat recordSt;
-    const bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
-                          readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
-                          parseRecord(std::string(text.begin(), text.end()), &r.record);
+    bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
+                    readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+                    parseRecord(std::string(text.begin(), text.end()), &r.record);
+    // The game writes whole paths: one that is not leads wherever the game
+    // happens to be started from, which says nothing of whose the saves are.
+    if (recorded && (r.record.folder.empty() || r.record.folder[0] != '/')) {
+      r.recordProblem = "its record names the folder " + r.record.folder + ", not a whole path";
+      recorded = false;
+    } else if (recorded && (r.record.battery.empty() || r.record.battery[0] != '/')) {
+      r.recordProblem = "its record names the battery file " + r.record.battery + ", not a whole path";
+      recorded = false;
+    }
     r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
     if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
       r.folderProblem = sramPlaceProblem(r.record.folder);

@@ -86,13 +86,13 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
     b.startNote =
         path + " is a link to " + target +
         ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
-        (saves ? "\n" + savesMeanwhile("that folder is not there") : "");
+        (saves ? std::string("\n") + savesMeanwhile("that folder is not there") : "");
   } else if (found == Found::LinkUnreachable) {
     printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
            target.c_str(), b.why.c_str());
     b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
                   "): the game starts without saved games." +
-                  (saves ? "\n" + savesMeanwhile("that folder cannot be reached") : "");
+                  (saves ? std::string("\n") + savesMeanwhile("that folder cannot be reached") : "");
   } else if (found == Found::NoFile) {
     // Renaming it would move a folder (or a device) that may not even be
     // the game's: it is left as it is, and the saves go elsewhere.
@@ -101,7 +101,7 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
            b.why.c_str());
     b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
                   ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
-                  (saves ? " " + savesMeanwhile(path + " is no file") : "");
+                  (saves ? std::string(" ").append(savesMeanwhile(path + " is no file")) : std::string());
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
     b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
@@ -319,6 +319,30 @@ static std::string notAsRecordedWhy(const FoundRescue& r, const char* real) {
          "where one was moved away)";
 }
 
+// Why the game started from the folder a record names would not play on
+// from its rescue: no copy of the game played there (no lock file, no battery
+// file), or its battery file does not hold what the record says. "" when it
+// would.
+static std::string whatIsThere(const RescueRecord& r) {
+  std::string folder = r.folder;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  struct stat st;
+  const bool lockThere = lstat((folder + kLockName).c_str(), &st) == 0;
+  const bool nameThere = lstat((folder + kBatteryName).c_str(), &st) == 0;
+  const bool fileThere = lstat(r.battery.c_str(), &st) == 0;
+  if (!lockThere && !nameThere && !fileThere)
+    return "holds no copy of the game that played there (no lock file, no battery file)";
+  // What it holds cannot be told (not there: a disk that is not mounted,
+  // unreadable): the game there weighs it.
+  std::vector<uint8_t> bytes;
+  char why[128];
+  if (!fileThere || !readSmallFile(AT_FDCWD, r.battery.c_str(), kBatteryMax, &bytes, why, sizeof why)) return "";
+  const bool held = !bytes.empty();
+  if (held == r.held && (!held || (bytes.size() == r.heldSize && crc32(bytes.data(), bytes.size()) == r.heldCrc)))
+    return "";
+  return "holds a battery file that is not the one they were kept beside (it does not hold what that one held)";
+}
+
 // A rescue whose record names another folder: that folder's start plays on
 // from it. Where that folder is gone, or out of this user's reach, it may be
 // this folder's all the same (the folder moved here, its file as it was), or
@@ -331,13 +355,23 @@ static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char*
   const std::string kept = "Your home folder holds saved games in " + path +
                            ", kept there by an earlier session of the game's folder " + folder;
   const int err = r.folderProblem;
+  const std::string advice = playOnFromAdvice(b, real, path);
+  const std::string step = advice.empty() ? "." : ": to play on from them here, " + advice + ".";
   if (err == 0) {
+    // Only where a copy of the game played from that folder, beside the
+    // battery file the record says, does one play on from them there.
+    const std::string there = whatIsThere(r.record);
+    if (!there.empty()) {
+      printf("%s: saved games of the folder %s, which %s; not played on from, and kept\n", path.c_str(),
+             folder.c_str(), there.c_str());
+      addStartNote(b, kept + ", which " + there + ". The game does not play on from them, and keeps them as they are" +
+                   step);
+      return;
+    }
     printf("%s: saved games of the folder %s; not played on from here, and kept\n", path.c_str(), folder.c_str());
     addStartNote(b, kept + ". The game started from that folder plays on from them; this one keeps them as they are.");
     return;
   }
-  const std::string advice = playOnFromAdvice(b, real, path);
-  const std::string step = advice.empty() ? "." : ": to play on from them here, " + advice + ".";
   if (err != ENOENT && err != ENOTDIR) {
     printf("%s: saved games of the folder %s, which this user cannot reach (%s); not played on from, and kept\n",
            path.c_str(), folder.c_str(), strerror(err));
@@ -367,9 +401,13 @@ static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char*
 static void tellUnrecordedRescue(Battery& b, const FoundRescue& r, const char* real, size_t ramSize) {
   if (ramSize == 0) return;
   const std::string path = printable(r.path.c_str());
-  const std::string kept = "Your home folder holds saved games in " + path +
-                           " that were kept there with no record of the game's folder they are of (by an earlier "
-                           "version of Quillmoor 3, or by a save cut off before its record was written).";
+  const std::string kept =
+      r.recordProblem.empty()
+          ? "Your home folder holds saved games in " + path +
+                " that were kept there with no record of the game's folder they are of (by an earlier version of "
+                "Quillmoor 3, or by a save cut off before its record was written)."
+          : "Your home folder holds saved games in " + path + " with no record of the game's folder they are of: " +
+                r.recordProblem + ", which the game never writes.";
   if (!r.problem.empty() || r.bytes.size() != ramSize) {
     const std::string why = !r.problem.empty() ? "they cannot be read (" + r.problem + ")"
                                                : "they are " + std::to_string(r.bytes.size()) +

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +27,13 @@ char g_base[1024];
 bool outputReachesSomeone(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
-  if (S_ISCHR(st.st_mode)) return isatty(fd) != 0;
-  return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+  if (S_ISREG(st.st_mode)) return true;
+  if (S_ISCHR(st.st_mode) && !isatty(fd)) return false;
+  if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) return false;
+  // A pipe whose reader went away, a socket its peer shut, a terminal whose
+  // other end was closed (a closed window): written to, they take nothing.
+  struct pollfd p = {fd, POLLOUT, 0};
+  return poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 
 bool basePath(char* out, size_t size, const char* name) {

@@ -19,7 +19,8 @@
 extern char g_base[1024];
 
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
-// or a regular file does; a closed descriptor and /dev/null do not.
+// or a regular file does; a closed descriptor, /dev/null, a pipe whose reader
+// went away and a terminal whose other end was closed do not.
 bool outputReachesSomeone(int fd);
 // out = g_base + name; false when it does not fit (nothing is truncated).
 // For what is printed: the files themselves are reached through baseFd().

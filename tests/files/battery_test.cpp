@@ -267,6 +267,29 @@ TEST_F(PeriodicSave, SavesFollowARenamedFolder) {
   EXPECT_EQ((uint8_t)fileText(srm)[5], 0x68);
 }
 
+TEST_F(PeriodicSave, WithStandardOutputReachingNoOneASaveIsToldInTheLog) {
+  // Standard output a pipe whose reader went away (a terminal whose window
+  // was closed is the same, Output.*): what a save tells, a failed one
+  // above all, goes to the log, in play and at the end.
+  const std::string log = inChild(false, [&] {
+    int p[2];
+    if (pipe(p) != 0 || dup2(p[1], STDOUT_FILENO) < 0) return std::string("no pipe");
+    close(p[0]);
+    close(p[1]);
+    sramTick(snes, t);
+    // The battery file's name taken by a folder in play: the save cannot go there.
+    if (mkdir(srm.c_str(), 0755) != 0) return std::string("no folder");
+    gameSaves(5, 0x41);
+    gameWrites(5, 0x42);
+    exitNote();
+    return fileText(dir + "qvz3.log");
+  });
+  EXPECT_NE(log.find(srm + ": a folder, not a file; the battery RAM is written to " + dir + "home/qvz3-rescued.srm"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ((uint8_t)fileText(dir + "home/qvz3-rescued.srm")[5], 0x42);
+}
+
 // A home folder of the test's own, put back and removed however it ends.
 struct ScopedHome {
   std::string dir, before;
@@ -2897,7 +2920,28 @@ TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
        "/x/qvz3.srm\nwhich held: nothing\n", 0, nullptr, false, true},
       {"empty, with its record, untouched for an hour", {}, "Quillmoor 3 saved games kept here for\nfolder: /x/\n"
        "battery file: /x/qvz3.srm\nwhich held: nothing\n", 3600, nullptr, false, false},
+      // A copy cut off while it writes may still be writing for ten minutes.
+      {"empty, with its record, untouched for just under ten minutes", {}, "Quillmoor 3 saved games kept here for\n"
+       "folder: /x/\nbattery file: /x/qvz3.srm\nwhich held: nothing\n", 590, nullptr, false, true},
+      {"empty, with its record, untouched for just over ten minutes", {}, "Quillmoor 3 saved games kept here for\n"
+       "folder: /x/\nbattery file: /x/qvz3.srm\nwhich held: nothing\n", 610, nullptr, false, false},
+      // The game writes whole paths only: one that is not would lead to
+      // whatever folder the game is started from (here, this one).
+      {"a record whose folder is not a whole path", saveWith(6), "Quillmoor 3 saved games kept here for\nfolder: ./\n"
+       "battery file: ./qvz3.srm\nwhich held: nothing\n", 0,
+       "with no record of the game's folder they are of: its record names the folder ./, not a whole path, which the "
+       "game never writes. The game does not play on from them",
+       true, true},
+      // A whole record of a folder where no game ever played.
+      {"a record of the root folder", saveWith(6), "Quillmoor 3 saved games kept here for\nfolder: /\n"
+       "battery file: /qvz3.srm\nwhich held: nothing\n", 0,
+       "kept there by an earlier session of the game's folder /, which holds no copy of the game that played there (no "
+       "lock file, no battery file). The game does not play on from them, and keeps them as they are: to play on from "
+       "them here, end the game, move ",
+       true, true},
   };
+  char before[PATH_MAX];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
   int n = 0;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -2908,7 +2952,9 @@ TEST_F(RescueFile, ARescueWithoutAWholeRecordIsNamedByWhatItHolds) {
     if (r.record) std::ofstream(rescued + ".where") << r.record;
     if (r.written) setWritten(rescued, time(nullptr) - r.written);
     writeBytes(at + "qvz3.srm", saveWith(2));
+    ASSERT_EQ(chdir(at.c_str()), 0);
     startIn(at);
+    ASSERT_EQ(chdir(before), 0);
     EXPECT_EQ(ram()[5], 2) << out();
     const std::string start = sramStartNote();
     if (r.named) {

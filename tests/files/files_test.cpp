@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -638,4 +639,82 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
   g_base[0] = 0;
   baseRelease();
   g_rom = nullptr;
+}
+
+namespace {
+
+// A terminal of the test's own: its other end (the window) and this end.
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    const char* name = ptsname(master);
+    if (name) slave = open(name, O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+};
+
+}  // namespace
+
+// Where the play modes' output goes: on, or to the log when it reaches no
+// one, which a reader that went away (a closed pipe, a closed terminal
+// window) is as much as /dev/null.
+TEST(Output, APipeOrTerminalWhoseOtherEndClosedReachesNoOne) {
+  struct Row {
+    const char* name;
+    std::function<int()> make;  // the descriptor written to (-1: it cannot be made here)
+    bool reaches;
+  };
+  std::vector<int> opened;
+  auto keep = [&](int fd) {
+    opened.push_back(fd);
+    return fd;
+  };
+  Pty open_, closed;
+  const Row rows[] = {
+      {"a pipe that is read", [&] {
+         int p[2];
+         if (pipe(p) != 0) return -1;
+         keep(p[0]);
+         return keep(p[1]);
+       }, true},
+      {"a pipe whose reader went away", [&] {
+         int p[2];
+         if (pipe(p) != 0) return -1;
+         close(p[0]);
+         return keep(p[1]);
+       }, false},
+      {"a socket whose peer closed", [&] {
+         int s[2];
+         if (socketpair(AF_UNIX, SOCK_STREAM, 0, s) != 0) return -1;
+         close(s[1]);
+         return keep(s[0]);
+       }, false},
+      {"a terminal", [&] { return open_.slave; }, true},
+      {"a terminal whose window was closed", [&] {
+         close(closed.master);
+         closed.master = -1;
+         return closed.slave;
+       }, false},
+      {"/dev/null", [&] { return keep(open("/dev/null", O_WRONLY)); }, false},
+      {"a closed descriptor", [&] {
+         const int fd = open("/dev/null", O_WRONLY);
+         close(fd);
+         return fd;
+       }, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int fd = r.make();
+    if (fd < 0 && r.reaches) {
+      ADD_FAILURE() << "could not be made here";
+      continue;
+    }
+    EXPECT_EQ(outputReachesSomeone(fd), r.reaches);
+  }
+  for (int fd : opened) close(fd);
 }
