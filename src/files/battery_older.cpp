@@ -88,19 +88,18 @@ static bool olderAsideName(const char* path, char* out, size_t size) {
   return true;
 }
 
-bool setOlderAside(const char* path, char* out, size_t size) {
-  struct Older {
-    std::string name;
-    struct timespec written;
-    std::vector<uint8_t> bytes;
-    bool read;
-  };
-  const std::vector<std::string> targets = olderTargets(path);
-  if (targets.empty() || targets[0].size() >= size) {
-    errno = EEXIST;
-    return false;
-  }
-  // The battery file first: of two written at the same time, it is the newer.
+// A file that may be kept aside as older saves: its name, its time and what
+// it holds.
+struct Older {
+  std::string name;
+  struct timespec written;
+  std::vector<uint8_t> bytes;
+  bool read;
+};
+
+// The battery file at path (first: of two written at the same time, it is
+// the newer) and the older files beside it, regular files only.
+static std::vector<Older> olderFiles(const char* path) {
   std::vector<Older> all;
   for (int i = 0; i <= kOlderNames; i++) {
     const std::string name = i == 0 ? std::string(path) : olderName(path, i);
@@ -111,51 +110,78 @@ bool setOlderAside(const char* path, char* out, size_t size) {
     o.read = readSmallFile(baseFd(), name.c_str(), kBatteryMax, &o.bytes, why, sizeof why);
     all.push_back(std::move(o));
   }
-  if (all.empty() || all[0].name != path) {
-    errno = ENOENT;
-    return false;
-  }
-  // The battery file is kept in any case: it is the one set aside now.
+  return all;
+}
+
+// Which of them stay: the battery file, and the newest older file that
+// holds other saves than every one kept. Every other one is removed, with a
+// line that says why.
+static std::vector<Older*> keepNewest(std::vector<Older>& all) {
   std::vector<Older*> kept{&all[0]};
   std::vector<Older*> others;
   for (size_t i = 1; i < all.size(); i++) others.push_back(&all[i]);
   std::stable_sort(others.begin(), others.end(),
                    [](const Older* a, const Older* b) { return earlier(b->written, a->written); });
-  for (Older* p : others) {
-    Older& o = *p;
+  for (Older* o : others) {
     const Older* same = nullptr;
     for (const Older* k : kept)
-      if (o.read && k->read && o.bytes == k->bytes) same = k;
+      if (o->read && k->read && o->bytes == k->bytes) same = k;
     if (!same && (int)kept.size() < kOlderKept) {
-      kept.push_back(&o);
+      kept.push_back(o);
       continue;
     }
-    if (unlinkat(baseFd(), o.name.c_str(), 0) != 0) continue;
+    if (unlinkat(baseFd(), o->name.c_str(), 0) != 0) continue;
     if (same)
-      printf("%s: removed, it holds the same saved games as %s\n", shown(o.name.c_str()).c_str(),
+      printf("%s: removed, it holds the same saved games as %s\n", shown(o->name.c_str()).c_str(),
              shown(same->name.c_str()).c_str());
     else
-      printf("%s: removed, older than the two older battery files kept\n", shown(o.name.c_str()).c_str());
+      printf("%s: removed, older than the two older battery files kept\n", shown(o->name.c_str()).c_str());
   }
-  // The battery file takes the first name, the older file kept the second;
-  // the second first, so that the first finds its name free. A pair that is
-  // each at the other's name is parted through a free name.
+  return kept;
+}
+
+// Frees the name to for kept[i]: another kept file at it moves to a spare
+// name first (a pair each at the other's name is parted so).
+static bool freeTarget(const char* path, std::vector<Older*>& kept, size_t i, const std::string& to) {
+  for (size_t j = 0; j < kept.size(); j++) {
+    if (j == i || kept[j]->name != to) continue;
+    char spare[1320];
+    if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare)) return false;
+    kept[j]->name = spare;
+  }
+  return true;
+}
+
+// The battery file takes the first name, the older file kept the second;
+// the second first, so that the first finds its name free. out receives the
+// battery file's new name.
+static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std::vector<std::string>& targets,
+                          char* out, size_t size) {
   for (int i = (int)std::min(kept.size(), targets.size()) - 1; i >= 0; i--) {
     Older& o = *kept[(size_t)i];
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
-    for (size_t j = 0; j < kept.size(); j++) {
-      if ((int)j == i || kept[j]->name != to) continue;
-      char spare[1320];
-      if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare)) return false;
-      kept[j]->name = spare;
-    }
-    if (!renameNoReplace(o.name.c_str(), to.c_str())) return false;
+    if (!freeTarget(path, kept, (size_t)i, to) || !renameNoReplace(o.name.c_str(), to.c_str())) return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;
   }
   return true;
+}
+
+bool setOlderAside(const char* path, char* out, size_t size) {
+  const std::vector<std::string> targets = olderTargets(path);
+  if (targets.empty() || targets[0].size() >= size) {
+    errno = EEXIST;
+    return false;
+  }
+  std::vector<Older> all = olderFiles(path);
+  if (all.empty() || all[0].name != path) {
+    errno = ENOENT;
+    return false;
+  }
+  std::vector<Older*> kept = keepNewest(all);
+  return moveToTargets(path, kept, targets, out, size);
 }
 
 // Where a battery file is moved aside: as older saves, or as a file that

@@ -458,6 +458,30 @@ static void tellSavedInRescue(Battery& b, const RescueWhy& why) {
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
+// The record of a rescue just made, before its saves: no rescue holds saves
+// without it, and a write cut off before the saves leaves an empty file,
+// which holds no play. False when it could not be written.
+static bool writeFirstRecord(Rescue& r, const std::string& record) {
+  if (writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size())) {
+    r.record = record;
+    return true;
+  }
+  printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
+         printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
+  return false;
+}
+
+// The empty file made for a write that failed holds nothing of the
+// player's: it goes, with its record (only the file this copy made).
+static void dropUnwritten(Battery& b, bool recorded) {
+  Rescue& r = b.rescue;
+  if (rescueStillOurs(b)) {
+    unlinkat(homeFd(), r.name.c_str(), 0);
+    if (recorded) unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+  }
+  r = Rescue{};
+}
+
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   Rescue& r = b.rescue;
   if (!r.name.empty() && !rescueStillOurs(b)) {
@@ -473,29 +497,13 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
     if (homeCannotTake(b, ram.size(), why)) return false;
     makeRescueFile(b, &tried, &failure, &err);
   }
-  // The record first, so that no rescue holds saves without it: a write cut
-  // off before the saves leaves an empty file, which holds no play.
-  bool recorded = false;
-  const std::string record = r.name.empty() ? "" : recordText(recordFor(b, why.battery));
-  if (r.empty && !r.name.empty()) {
-    recorded = writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size());
-    if (recorded) r.record = record;
-    if (!recorded)
-      printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
-             printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
-  }
-  const bool ok = !r.name.empty() && writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size());
-  if (!r.name.empty()) err = errno;
-  if (!ok) {
-    // The empty file made for this write holds nothing of the player's; a
-    // file that holds an earlier save is kept.
-    if (r.empty && !r.name.empty()) {
-      if (rescueStillOurs(b)) {
-        unlinkat(homeFd(), r.name.c_str(), 0);
-        if (recorded) unlinkat(homeFd(), recordName(r.name).c_str(), 0);
-      }
-      r = Rescue{};
-    }
+  if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
+  const std::string record = recordText(recordFor(b, why.battery));
+  const bool recorded = r.empty && writeFirstRecord(r, record);
+  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size())) {
+    err = errno;
+    // A file that holds an earlier save is kept.
+    if (r.empty) dropUnwritten(b, recorded);
     return rescueWriteFailed(b, why, tried, failure, err);
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);

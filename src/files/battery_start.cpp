@@ -174,6 +174,48 @@ std::string startsRescuePath(std::string* why) {
   return nextRescuePath(why);
 }
 
+// The rescue stands in while the battery file cannot be written at all (its
+// name holds no file, or leads into a folder that is not there or cannot be
+// reached): the saves go on to it, and the first save that finds the battery
+// file's place ends it. False when the file is there (loaded or not).
+static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found was, bool saves, const char* real) {
+  const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
+  if (was == Found::NoFile) {
+    // Nothing there is written while it is no file.
+    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
+           path.c_str());
+    b.rescueTold = found.path;
+    b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
+                  ", by an earlier session.\nThe game plays on from them" +
+                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                         : ".");
+    return true;
+  }
+  if (was != Found::LinkToNoFolder && was != Found::LinkUnreachable) return false;
+  // Nothing to write to until that folder is back.
+  const bool gone = was == Found::LinkToNoFolder;
+  printf("%s: saved games of this folder while %s %s; the game plays on from them\n", rescueShown.c_str(),
+         file.c_str(), gone ? "is not there" : "cannot be reached");
+  b.rescueTold = found.path;
+  const std::string until = gone ? ", and saves there until that folder is back."
+                                 : ", and saves there until it can be reached.";
+  b.startNote = path + " is a link to " + file +
+                (gone ? ", in a folder that is not there (a disk that is not mounted?)"
+                      : ", in a folder this user cannot reach (" + b.why + ")") +
+                ".\nThe game plays on from your saved games in " + rescueShown + ", kept there by an earlier session" +
+                (saves ? until : ".");
+  return true;
+}
+
+// What is known of the battery file beside a rescue played on from, for the
+// box and for the log: its bytes say more than its time.
+static std::pair<std::string, std::string> besideRescue(const Battery& b, Found was, bool same, const std::string& file) {
+  if (was == Found::Refused) return {"; " + file + " cannot be used (" + b.why + ")", ", beside the unusable " + file};
+  if (was == Found::Loaded && same) return {"; " + file + " holds the same saved games", ", the same as " + file};
+  if (was == Found::Loaded) return {"; they are newer than " + file, ", newer than " + file};
+  return {"", ""};
+}
+
 // The game plays on from the rescue an earlier session left: it is the
 // battery RAM now, the file the saves go to while the battery file cannot
 // take them, and (for a user who may write the folder) what the first look
@@ -186,7 +228,7 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false, recordText(found.record)};
   b.titleNote = "saved games kept in " + printable(found.path.c_str());
-  const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
+  const std::string rescueShown = printable(found.path.c_str()), file = shown(real);
   if (b.foreign) {
     printf("%s: this user's saved games of this folder; the game plays on from them\n", rescueShown.c_str());
     b.rescueTold = found.path;
@@ -195,47 +237,8 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
                       " stay as they are.";
     return;
   }
-  if (was == Found::NoFile) {
-    // Nothing there is written while it is no file: the saves go on to the
-    // same rescue file, and the first save that finds a file's place there
-    // ends it.
-    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
-           path.c_str());
-    b.rescueTold = found.path;
-    b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
-                  ", by an earlier session.\nThe game plays on from them" +
-                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
-                         : ".");
-    return;
-  }
-  if (was == Found::LinkToNoFolder || was == Found::LinkUnreachable) {
-    // Nothing to write to until that folder is back: the saves go on to the
-    // same rescue file, and the first save that reaches the folder ends it.
-    const bool gone = was == Found::LinkToNoFolder;
-    printf("%s: saved games of this folder while %s %s; the game plays on from them\n", rescueShown.c_str(),
-           file.c_str(), gone ? "is not there" : "cannot be reached");
-    b.rescueTold = found.path;
-    b.startNote = path + " is a link to " + file +
-                  (gone ? ", in a folder that is not there (a disk that is not mounted?)"
-                        : ", in a folder this user cannot reach (" + b.why + ")") +
-                  ".\nThe game plays on from your saved games in " + rescueShown + ", kept there by an earlier session" +
-                  (saves ? gone ? ", and saves there until that folder is back." : ", and saves there until it can be reached."
-                         : ".");
-    return;
-  }
-  // What is known of the battery file beside them: its bytes say more
-  // than its time.
-  std::string beside, besideLog;
-  if (was == Found::Refused) {
-    beside = "; " + file + " cannot be used (" + b.why + ")";
-    besideLog = ", beside the unusable " + file;
-  } else if (was == Found::Loaded && same) {
-    beside = "; " + file + " holds the same saved games";
-    besideLog = ", the same as " + file;
-  } else if (was == Found::Loaded) {
-    beside = "; they are newer than " + file;
-    besideLog = ", newer than " + file;
-  }
+  if (tellStandsInMeanwhile(b, found, was, saves, real)) return;
+  const auto [beside, besideLog] = besideRescue(b, was, same, file);
   printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
   b.carry = true;
   b.olderAside = plan.fileAside && was == Found::Loaded;
@@ -463,43 +466,77 @@ static void tellNotOurs(Battery& b, Found found) {
 
 using namespace sram;
 
+namespace sram {
+
+// What is at the battery file's name as the start finds it, loaded into the
+// machine when it is a save; real receives the file it leads to (relative to
+// the folder held). Saved games that are there but cannot be loaded are told
+// when the game starts, not only in the box at its end, after a session
+// without saves.
+static Found findBatteryFile(Battery& b, Snes* snes, char* real, size_t realSize) {
+  // The folder held since the start; one that could not be held (as root, a
+  // link on the way that another user could have put there) is not used.
+  const int dir = baseFd();
+  b.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (dir < 0) {
+    snprintf(real, realSize, "%s", kBatteryName);
+    b.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
+    return Found::NoFile;
+  }
+  if (!resolveLinksAt(dir, kBatteryName, real, realSize)) {
+    snprintf(real, realSize, "%s", kBatteryName);
+    b.why = linkProblem(errno);
+    return Found::NoFile;
+  }
+  b.why = noFileAt(b, real);
+  if (!b.why.empty()) return Found::NoFile;
+  b.onDisk = fileIdAt(dir, real, 0);
+  return readBatteryFile(b, snes, real);
+}
+
+// Every rescue the start does not play on from is named, so that none is
+// left unsaid: this folder's (the newest one kept, the older ones, those the
+// game cannot use), and every other one of this user's.
+static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, const std::vector<FoundRescue>& ours,
+                            const SramStartPlan& plan, const char* real, size_t ramSize) {
+  const FoundRescue& newest = ours.empty() ? FoundRescue{} : ours[0];
+  if (newest.found && !unusableWhy(newest, ramSize).empty())
+    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
+  if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
+  if (plan.rescueNotAsRecorded) tellRescueKept(b, newest, real, notAsRecordedWhy(newest, real));
+  for (size_t i = 1; i < ours.size(); i++) {
+    const std::string unusable = unusableWhy(ours[i], ramSize);
+    tellRescueKept(b, ours[i], real,
+                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable,
+                   !unusable.empty());
+  }
+  for (const FoundRescue& r : all) {
+    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
+    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
+    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
+  }
+}
+
+}  // namespace sram
+
 void loadSram(Snes* snes) {
   Battery& b = g_bat;
   Lock& k = g_lock;
   b = Battery{};
-  // The folder held since the start; one that could not be held (as root, a
-  // link on the way that another user could have put there) is not used.
-  const int dir = baseFd();
   b.foreign = folderNotOurs();
-  b.nameId = fileIdAt(dir, kBatteryName, AT_SYMLINK_NOFOLLOW);
-  // Saved games that are there but cannot be loaded are told when the game
-  // starts, not only in the box at its end, after a session without saves.
   char real[1300];
-  Found found = Found::NoFile;
-  if (dir < 0) {
-    snprintf(real, sizeof real, "%s", kBatteryName);
-    b.why = std::string("in a folder that cannot be used (") + std::string(baseProblem()).substr(0, 150) + ")";
-  } else if (!resolveLinksAt(dir, kBatteryName, real, sizeof real)) {
-    snprintf(real, sizeof real, "%s", kBatteryName);
-    b.why = linkProblem(errno);
-  } else {
-    b.why = noFileAt(b, real);
-    if (b.why.empty()) {
-      b.onDisk = fileIdAt(dir, real, 0);
-      found = readBatteryFile(b, snes, real);
-    }
-  }
+  const Found found = findBatteryFile(b, snes, real, sizeof real);
   b.realAtStart = real;
   tellFound(b, found, real, !k.shared);
   // The newest rescue of this battery file is weighed against it; every
-  // other one is kept as it is and told, so that none is left unsaid.
+  // other one is kept as it is and told.
   b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
                              found == Found::Loaded ? &b.fileBytes : nullptr, found == Found::Nothing);
   const std::vector<FoundRescue> all = findRescues(b.rescuesFor);
-  std::vector<FoundRescue> rescues;
+  std::vector<FoundRescue> ours;
   for (const FoundRescue& r : all)
     if (namesThisFolder(r)) {
-      rescues.push_back(r);
+      ours.push_back(r);
       b.rescuesAtStart.push_back(r.id);
     }
   const FoundRescue newest = newestOfThisFolder(all);
@@ -509,22 +546,6 @@ void loadSram(Snes* snes) {
     playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
-  const size_t ramSize = (size_t)snes_saveBattery(snes, nullptr);
-  if (newest.found && !unusableWhy(newest, ramSize).empty())
-    tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
-  if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
-  if (plan.rescueNotAsRecorded) tellRescueKept(b, newest, real, notAsRecordedWhy(newest, real));
-  for (size_t i = 1; i < rescues.size(); i++) {
-    const std::string unusable = unusableWhy(rescues[i], ramSize);
-    tellRescueKept(b, rescues[i], real,
-                   unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable,
-                   !unusable.empty());
-  }
-  // Every other rescue of this user's is named too: none is left unsaid.
-  for (const FoundRescue& r : all) {
-    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
-    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
-    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
-  }
+  tellRescuesKept(b, all, ours, plan, real, (size_t)snes_saveBattery(snes, nullptr));
 }
 

@@ -8,6 +8,12 @@
 // names, so that the test knows. With QVZ_TEST_HANG_TAKES_SIGNALS=1 it
 // waits with its signal mask as it was, as a wait that runs handlers does.
 //
+// QVZ_TEST_HANG_WORDS=1 (with QVZ_TEST_HANG_MARK): the game's own write of
+// the words that tell a save given up, to descriptor 1 or 2, never returns
+// either, as where the output goes to the disk that stopped answering. It
+// waits with its signal mask as it was; before it waits it makes the file
+// the mark names with "-words" after it.
+//
 // QVZ_TEST_STD_CLOSES: each close of descriptor 0, 1 or 2 by the game's
 // own code (not by the C library within itself) is noted in the file the
 // variable names, one line each, before it is done.
@@ -46,6 +52,20 @@ extern "C" int fsync(int fd) {
   }
   static const auto realFsync = real<int (*)(int)>("fsync");
   return realFsync(fd);
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t size) {
+  static const auto realWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
+  const char* mark = getenv("QVZ_TEST_HANG_MARK");
+  static const char kWords[] = "save had been going on";
+  if (mark && getenv("QVZ_TEST_HANG_WORDS") && (fd == 1 || fd == 2) &&
+      memmem(buf, size, kWords, sizeof kWords - 1)) {
+    char words[4096];
+    snprintf(words, sizeof words, "%s-words", mark);
+    close(open(words, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    for (;;) pause();
+  }
+  return realWrite(fd, buf, size);
 }
 
 extern "C" int close(int fd) {

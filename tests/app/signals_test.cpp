@@ -221,9 +221,13 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
     const char* name;
     bool inPlay;
     std::vector<std::string> env;
+    // The words' own output hangs too: the game ends all the same, at the
+    // alarm that bounds them, its words never written.
+    bool wordsHang = false;
   } rows[] = {{"the save at the end, a wait that runs no handler", false, {}},
               {"the save at the end, a wait that runs handlers", false, {"QVZ_TEST_HANG_TAKES_SIGNALS=1"}},
-              {"a save in play", true, {}}};
+              {"a save in play", true, {}},
+              {"the save at the end, and the output its words go to", false, {"QVZ_TEST_HANG_WORDS=1"}, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     const bool inPlay = r.inPlay;
@@ -260,8 +264,15 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
       ADD_FAILURE() << "still running after " << kWaitSeconds << " s of quit signals\n" << said;
       continue;
     }
-    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << said;
     EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << said;
+    if (r.wordsHang) {
+      EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGALRM) << "status " << st << "\n" << said;
+      EXPECT_TRUE(exists(mark + "-words")) << "the words were never written\n" << said;
+      EXPECT_FALSE(has(said, "The game's save had been going on for ")) << said;
+      EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << said;
+      continue;
+    }
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << "status " << st << "\n" << said;
     // The seconds are the game's own count (5 unless it was slow to see the
     // signal).
     EXPECT_TRUE(has(said, "The game's save had been going on for ")) << said;
