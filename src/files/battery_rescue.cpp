@@ -247,7 +247,9 @@ using namespace sram;
 
 int sramPlaceProblem(const std::string& path) {
   struct stat st;
-  if (path.empty()) return ENOENT;
+  // A path that is not whole names no place: it would lead wherever the
+  // game happens to be started from.
+  if (path.empty() || path[0] != '/') return ENOENT;
   return stat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
@@ -257,7 +259,8 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
   struct stat folder;
   const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
   if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
-      r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))
+      (!r->battery.empty() && r->battery[0] == '/' &&
+       (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))))
     return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
@@ -298,13 +301,11 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
     bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
                     readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
                     parseRecord(std::string(text.begin(), text.end()), &r.record);
-    // The game writes whole paths: one that is not leads wherever the game
-    // happens to be started from, which says nothing of whose the saves are.
+    // The game writes whole paths: a folder that is not one leads wherever
+    // the game happens to be started from, which says nothing of whose the
+    // saves are (a battery file that is not one is never matched).
     if (recorded && (r.record.folder.empty() || r.record.folder[0] != '/')) {
       r.recordProblem = "its record names the folder " + r.record.folder + ", not a whole path";
-      recorded = false;
-    } else if (recorded && (r.record.battery.empty() || r.record.battery[0] != '/')) {
-      r.recordProblem = "its record names the battery file " + r.record.battery + ", not a whole path";
       recorded = false;
     }
     r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);

@@ -157,11 +157,12 @@ static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
 std::string startsRescuePath(std::string* why) {
   // Before the machine is made: a battery file that holds a save is of the
   // cartridge RAM's size, and so is a rescue the start plays on from. The
-  // battery file is read: whether a rescue is this folder's hangs on what it
-  // holds.
+  // battery file is read only where a rescue names this folder: whether it
+  // is of this very folder hangs on what the file holds.
   std::string real;
   std::vector<uint8_t> bytes;
-  const FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, &bytes)));
+  FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
+  if (newest.found) newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, &bytes)));
   struct stat st;
   const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
   const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
