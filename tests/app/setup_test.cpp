@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -1043,6 +1045,27 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_FALSE(exists(p.calls)) << "setup went on to build:\n" << readFile(p.calls);
     EXPECT_FALSE(exists(p.dir)) << out;
     remove(p.calls.c_str());
+  }
+  // An uninstall passes nothing on: each argument after it is refused by
+  // name, and "--" is not offered as a way to pass one.
+  struct {
+    const char* args;
+    std::string says;
+  } uninstalls[] = {
+      {"--uninstall -- --bogus", "--bogus is an argument for the game"},
+      {"--uninstall --import x", "--import is an option of the game's"},
+      {"--uninstall --bogus", "--bogus is not an option of setup's"},
+      {"--uninstall --purge 'my rom.sfc'", "my rom.sfc is an argument for the game"},
+  };
+  for (const auto& c : uninstalls) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    std::string out = run("{ cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup' " + c.args + " >/dev/null; }", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_TRUE(has(out, "./scripts/setup: " + c.says + ", and --uninstall takes only setup's options --purge and --prefix DIR: an "
+                         "uninstall starts no game to pass it to.\nusage: "))
+        << out;
+    EXPECT_FALSE(has(out, "to pass it to the game")) << out;
   }
   // Every option the game lists is passed on without "--".
   writeFile(p.home + "options.sh",
@@ -2318,4 +2341,113 @@ TEST(Setup, ThePackageAdviceFitsTheUser) {
     }
   }
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// A purge with the program gone removes what an earlier uninstall kept only
+// once it has asked about each again: still a regular file of the player's,
+// under a name the game gives, and, for saved games kept in the home
+// folder, still this folder's by the record beside them, which must say
+// what the battery file there holds now. Anything else is named with why,
+// and left; the line over what goes names only what goes.
+TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, dir = p.dir.substr(0, p.dir.size() - 1), battery = p.dir + "qvz3.srm", settings = p.dir + "settings.ini";
+  const std::string rescue = h + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX, list = h + "own-files";
+  const std::string saves = "saved games";
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", saves.size(), (unsigned)crc32((const uint8_t*)saves.data(), saves.size()));
+  auto recordOf = [](const std::string& folder, const std::string& which) {
+    return std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + folder + "\nbattery file: " + folder +
+           "qvz3.srm\nwhich held: " + which + "\n";
+  };
+  // What the game names at the first uninstall, which keeps them.
+  std::string named;
+  for (const auto& [words, path] : std::vector<std::array<std::string, 2>>{
+           {"the saved games", battery},
+           {"the settings", settings},
+           {"saved games of " + dir + ", kept in the home folder while the game could not save there", rescue},
+           {"which folder the saved games in " + rescue + " are of", record}})
+    named += "player\t" + words + "\t" + path + std::string(1, '\0');
+  writeFile(list, named);
+  const std::string keptBut = " (kept at an earlier uninstall, but ";
+  struct {
+    const char* name;
+    std::string change;             // what happens between the two uninstalls
+    std::vector<std::string> stay;  // what the purge leaves
+    std::string says;               // the line that names what is left
+  } cases[] = {
+      {"nothing changed: all of it goes", "", {}, ""},
+      {"the player took the rescue, and another folder's came at its name",
+       "rm '" + rescue + "' '" + record + "' && printf 'their play' >'" + rescue + "' && printf '%s' '" + recordOf(h + "y/", "nothing") +
+           "' >'" + record + "'",
+       {rescue, record},
+       "  " + rescue + keptBut + "its record, " + record + ", says it holds the saved games of " + h + "y/, not of " + dir +
+           "; left as it is)\n"},
+      {"the battery file holds other saves than the record says: another folder may be at the path",
+       "printf 'other games' >'" + battery + "'",
+       {rescue, record},
+       "  " + rescue + keptBut + "its record, " + record + ", says the battery file of " + dir + " held " + held +
+           " when these saves went there, and it holds 11 bytes, CRC-32 "},
+      {"a FIFO at the settings' name", "rm '" + settings + "' && mkfifo '" + settings + "'", {settings},
+       "  " + settings + keptBut + "it is a FIFO now, not a file of the game's; left as it is)\n"},
+      {"a link at the battery file's name", "mv '" + battery + "' '" + h + "mine.srm' && ln -s '" + h + "mine.srm' '" + battery + "'",
+       {battery, h + "mine.srm"},
+       "  " + battery + keptBut + "it is a link now, not a file of the game's; left as it is)\n"},
+      {"a name in the record that the game never gives",
+       "printf 'own player\\tnotes\\t%s\\n' '" + p.dir + "notes.txt' >>'" + p.dir + "qvz3.installed' && echo mine >'" + p.dir + "notes.txt'",
+       {p.dir + "notes.txt"},
+       "  " + p.dir + "notes.txt" + keptBut + "its name is not one the game gives its files; left as it is)\n"},
+      {"the record of a rescue that is gone", "rm '" + rescue + "'", {record},
+       "  " + record + keptBut + "the saved games it is the record of, " + rescue + ", are not there; left as it is)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(battery, saves);
+    writeFile(settings, "net_port = 9000\n");
+    writeFile(rescue, "play");
+    writeFile(record, recordOf(p.dir, held));
+    out = p.setup("--uninstall", &status, "QVZ_STUB_OWN_FILES='" + list + "' ");
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_FALSE(exists(p.dir + "qvz3")) << out;
+    if (!c.change.empty()) {
+      ASSERT_EQ(system(c.change.c_str()), 0) << c.change;
+    }
+    // What each name held before the purge (a link: where it leads).
+    std::map<std::string, std::string> before;
+    for (const std::string& f : {battery, settings, rescue, record, p.dir + "notes.txt", h + "mine.srm"}) {
+      struct stat st;
+      if (lstat(f.c_str(), &st) != 0) continue;
+      char to[4096];
+      const ssize_t n = S_ISLNK(st.st_mode) ? readlink(f.c_str(), to, sizeof to) : -1;
+      before[f] = n >= 0 ? std::string(to, (size_t)n) : S_ISREG(st.st_mode) ? readFile(f) : "not a file";
+    }
+
+    out = p.setupUnlessHung("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string gone = out.substr(0, out.find("left these as they are"));
+    for (const auto& [f, was] : before) {
+      const bool stays = std::find(c.stay.begin(), c.stay.end(), f) != c.stay.end();
+      struct stat st;
+      EXPECT_EQ(lstat(f.c_str(), &st) == 0, stays) << f << "\n" << out;
+      // What goes is named under the line that says it goes, and nothing else is.
+      EXPECT_EQ(has(gone, "\n  " + f + " ("), !stays && f != h + "mine.srm") << f << "\n" << out;
+      if (stays && S_ISLNK(st.st_mode)) {
+        char to[4096];
+        const ssize_t n = readlink(f.c_str(), to, sizeof to);
+        EXPECT_EQ(std::string(to, n < 0 ? 0 : (size_t)n), was) << f;
+      } else if (stays && S_ISREG(st.st_mode)) {
+        EXPECT_EQ(readFile(f), was) << f;
+      }
+    }
+    EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + " that an earlier uninstall kept")) << out;
+    if (!c.says.empty()) {
+      EXPECT_TRUE(has(out, "left these as they are: they are not files of yours that the game keeps\n")) << out;
+      EXPECT_TRUE(has(out, c.says)) << out;
+    }
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + rescue + "' '" + record + "' '" + h + "mine.srm'").c_str()), 0);
+  }
 }
