@@ -2451,3 +2451,60 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
     ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + rescue + "' '" + record + "' '" + h + "mine.srm'").c_str()), 0);
   }
 }
+
+// Each copy's menu entry and icon go with the last uninstall that could
+// start them, whatever XDG_DATA_HOME is then: a copy set up with it set
+// and one without, uninstalled in either order, with it set or not. After
+// each uninstall every entry and launcher left starts a copy that is
+// there; after the last nothing of setup's is left.
+TEST(Setup, EveryCopysMenuEntryGoesWhateverTheDataFolderIsAtItsUninstall) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, xdg = h + "x/", launcher = h + ".local/bin/qvz3";
+  const std::string withXdg = "XDG_DATA_HOME='" + xdg + "' ", first = p.dir + "qvz3", second = xdg + "qvz3/qvz3";
+  const std::vector<std::string> entries = {h + ".local/share/applications/qvz3.desktop", xdg + "applications/qvz3.desktop"};
+  struct Step {
+    std::string env;  // "" or XDG_DATA_HOME set
+    std::string prefix;
+  };
+  struct {
+    const char* name;
+    std::vector<Step> uninstalls;
+  } cases[] = {
+      {"the second with it set, then the first without", {{withXdg, ""}, {"", ""}}},
+      {"the second without it, then the first", {{"", "--prefix '" + xdg + "qvz3'"}, {"", ""}}},
+      {"the first, then the second without it", {{"", ""}, {"", "--prefix '" + xdg + "qvz3'"}}},
+      {"the first with it set, then the second with it set", {{withXdg, "--prefix '" + p.dir + "'"}, {withXdg, ""}}},
+  };
+  // The player's environment, and then XDG_DATA_HOME as the step has it.
+  auto setup = [&](const std::string& args, const std::string& xdgEnv, int* status) {
+    return run("cd '" + h + "' && " + p.env + xdgEnv + "'" + p.co + "scripts/setup' " + args, status);
+  };
+  ASSERT_EQ(system(("mkdir -p '" + h + ".local/share'").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = setup("", "", &status);
+    ASSERT_EQ(status, 0) << out;
+    out = setup("", withXdg, &status);
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(exists(entries[1]) && exists(xdg + "icons/hicolor/scalable/apps/qvz3.svg")) << out;
+    for (const Step& u : c.uninstalls) {
+      out = setup("--uninstall " + u.prefix, u.env, &status);
+      EXPECT_EQ(status, 0) << out;
+      for (const std::string& e : entries) {
+        if (!exists(e)) continue;
+        std::string starts = execArgument(readFile(e));
+        if (starts == launcher) {
+          EXPECT_TRUE(exists(launcher)) << e << " starts a launcher that is gone\n" << out;
+          starts = run("'" + launcher + "' 2>&1", &status);
+          starts = starts.substr(starts.find(' ') + 1, starts.find(" with") - starts.find(' ') - 1);
+        }
+        EXPECT_TRUE(starts == first || starts == second) << e << " starts " << starts << "\n" << out;
+        EXPECT_TRUE(exists(starts)) << e << " starts " << starts << ", which is gone\n" << out;
+      }
+    }
+    EXPECT_EQ(run("cd '" + h + "' && find .local x 2>/dev/null | sort", &status), ".local\n.local/share\n") << out;
+    ASSERT_EQ(system(("rm -rf '" + xdg + "'").c_str()), 0);
+  }
+}
