@@ -1841,27 +1841,74 @@ TEST(Setup, ACheckoutItMayNotWriteInIsToldInItsOwnWords) {
   if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
   Player p;
   ASSERT_EQ(mkdir((p.co + "build").c_str(), 0755), 0);
-  std::string as, says;
+  struct User {
+    std::string as, says, prefix;  // how setup is run, what it says, where it installs
+  };
+  std::vector<User> users;
   if (root) {
-    // Root's checkout, set up by another user.
+    // Root's checkout, set up by another user: one with a name, and one the
+    // passwd file has no name for, who is named in one piece.
     ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
     ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
-    mkdir((p.home + "nobody").c_str(), 0755);
-    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
-    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    says = "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as nobody. "
-           "Run ./scripts/setup as root, or in a checkout of your own";
+    for (const auto& [user, named] : {std::pair<std::string, std::string>{"nobody", "nobody"}, {"4242", "the user 4242"}}) {
+      mkdir((p.home + user).c_str(), 0755);
+      ASSERT_EQ(system(("chown " + user + " '" + p.home + user + "'").c_str()), 0);
+      users.push_back({"HOME='" + p.home + user + "' setpriv --reuid=" + user + " --regid=" + (user == "nobody" ? "nogroup" : user) +
+                           " --clear-groups ",
+                       "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as " + named +
+                           ". Run ./scripts/setup as root, or in a checkout of your own",
+                       p.home + user + "/q3"});
+    }
   } else {
     // A build/ whose mode forbids writing.
     ASSERT_EQ(chmod((p.co + "build").c_str(), 0555), 0);
-    says = "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable";
+    users.push_back({"", "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable",
+                     p.home + "q3"});
   }
-  int status = -1;
-  std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + p.home + "nobody/q3'", &status);
+  for (const auto& [as, says, prefix] : users) {
+    SCOPED_TRACE(as);
+    int status = -1;
+    std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + prefix + "'", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, says)) << out;
+    EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+    EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+  }
   chmod((p.co + "build").c_str(), 0755);
+}
+
+// A user who cannot install packages (not root, and no sudo) is told so in
+// setup's first line, which promises no install, build or start that will
+// not come.
+TEST(Setup, AUserWhoCannotInstallTheMissingPackagesIsToldSoFirst) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v sudo >/dev/null 2>&1") == 0) GTEST_SKIP() << "sudo is installed here, which lets a user install packages";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  writeFile(p.co + "scripts/deps",
+            "#!/bin/sh\ncase \"${1-}\" in\n"
+            "  --missing) printf 'libfoo-dev\\nlibbar-dev\\n' ;;\n"
+            "  --list) printf 'libfoo-dev\\nlibbar-dev\\nmake\\n' ;;\n"
+            "  *) echo 'These Debian packages are missing: libfoo-dev libbar-dev' >&2; exit 1 ;;\nesac\n");
+  // As root: a user the passwd file has no name for, whose checkout and home it is.
+  int status = -1;
+  std::string as, me = run("id -nu", &status);
+  me.erase(me.find_last_not_of('\n') + 1);
+  if (root) {
+    ASSERT_EQ(system(("chown -R 4242:4242 '" + p.co + "' '" + p.home + "'").c_str()), 0);
+    as = "setpriv --reuid=4242 --regid=4242 --clear-groups ";
+    me = "the user 4242";
+  }
+  std::string out = run("cd '" + p.home + "' && " + p.env + as + "'" + p.co + "scripts/setup'", &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_TRUE(has(out, says)) << out;
-  EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+  EXPECT_EQ(out.rfind("Setup needs 2 Debian packages that are missing here (of 3), and " + me + " cannot install them (only root can, "
+                      "and sudo, which would let " + me + ", is not installed): it says what to run as root, and stops there, "
+                      "building and installing nothing. Then run ./scripts/setup again.\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_FALSE(has(out, "Setup installs")) << out;
   EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
 }
 
