@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,25 @@ std::string makeCheckout() {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first build of the program as docs/developers.md measured it, in the
+// words setup, the README and docs/setup.md give it: its processor time
+// and its time with 4 jobs, rounded to minutes, and the load it was
+// measured at.
+std::string measuredBuildTime() {
+  const std::string page = readFile(QVZ_SOURCE_DIR "/docs/developers.md");
+  const size_t section = page.find("\n## Build time\n");
+  auto after = [&](const std::string& key, const std::string& end) {
+    const size_t at = page.find(key, section);
+    if (section == std::string::npos || at == std::string::npos) return std::string("(not in docs/developers.md: ") + key + ")";
+    return page.substr(at + key.size(), page.find(end, at + key.size()) - at - key.size());
+  };
+  const std::string load = after("(a load of ", ")");
+  const long waiting = std::lround(atof(after("builds): waiting | ", " ").c_str()));
+  const long cpu = std::lround(atof(after("the program alone: processor time | ", " ").c_str()));
+  return "about " + std::to_string(cpu) + " minutes of processor time, " + std::to_string(waiting) +
+         " minutes with 4 jobs where it was measured, on 15 cores at a load of " + load;
+}
 
 }  // namespace
 
@@ -1133,10 +1153,7 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
     EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, 4 minutes with 4 jobs where it was measured, on 15 cores "
-                       "at a load of 10 to 21; longer on a busier machine), installs"),
-              &c == &cases[0])
-        << out;
+    EXPECT_EQ(has(out, "(a first build: " + measuredBuildTime() + "; longer on a busier machine), installs"), &c == &cases[0]) << out;
     EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
@@ -2553,5 +2570,24 @@ TEST(Setup, EveryCopysMenuEntryGoesWhateverTheDataFolderIsAtItsUninstall) {
     }
     EXPECT_EQ(run("cd '" + h + "' && find .local x 2>/dev/null | sort", &status), ".local\n.local/share\n") << out;
     ASSERT_EQ(system(("rm -rf '" + xdg + "'").c_str()), 0);
+  }
+}
+
+// The README and docs/setup.md give the first build's time as setup does:
+// the one figure docs/developers.md measured, with the load it was
+// measured at, and no other.
+TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
+  const std::string figure = measuredBuildTime();
+  const std::string load = figure.substr(figure.find("at a load of "));
+  for (const char* page : {"README.md", "docs/setup.md"}) {
+    SCOPED_TRACE(page);
+    std::string text = readFile(std::string(QVZ_SOURCE_DIR "/") + page);
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+    for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos;) text.erase(at, 1);
+    EXPECT_TRUE(has(text, load)) << load;
+    for (size_t at = 0; (at = text.find("at a load of ", at)) != std::string::npos; at++)
+      EXPECT_EQ(text.compare(at, load.size(), load), 0) << text.substr(at, 40);
+    EXPECT_TRUE(has(text, figure.substr(0, figure.find(',')))) << figure;
   }
 }
