@@ -85,12 +85,19 @@ std::string makeCheckout() {
             "int main(int argc, char** argv) {\n"
             // QVZ_STUB_OWN_FILES names a file of what it prints for
             // --list-own-files, which its help then names; its status is
-            // QVZ_STUB_STATUS.
-            "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\");\n"
-            "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) { printf(\"  --list-own-files\\n\"); return 0; }\n"
-            "  if (own && argc == 2 && !strcmp(argv[1], \"--list-own-files\")) {\n"
-            "    FILE* f = fopen(own, \"rb\"); int c;\n"
-            "    while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
+            // QVZ_STUB_STATUS. With QVZ_STUB_LEFT, a file of the entries
+            // that are not the player's, the help names --list-files too,
+            // which prints both.
+            "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\"); const char* left = getenv(\"QVZ_STUB_LEFT\");\n"
+            "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) {\n"
+            "    printf(\"  --list-own-files\\n\"); if (left) printf(\"  --list-files\\n\"); return 0;\n"
+            "  }\n"
+            "  const int all = left && argc == 2 && !strcmp(argv[1], \"--list-files\");\n"
+            "  if (own && argc == 2 && (all || !strcmp(argv[1], \"--list-own-files\"))) {\n"
+            "    for (int i = 0; i <= all; i++) {\n"
+            "      FILE* f = fopen(i ? left : own, \"rb\"); int c;\n"
+            "      while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
+            "    }\n"
             "    return getenv(\"QVZ_STUB_STATUS\") ? atoi(getenv(\"QVZ_STUB_STATUS\")) : 0;\n"
             "  }\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
@@ -310,8 +317,8 @@ struct Player {
   }
   // A setup that could wait on what a case puts in its way (a FIFO) is
   // ended after a time only a hung one reaches, and the output says so.
-  std::string setupUnlessHung(const std::string& args, int* status) const {
-    std::string out = setup(args, status, "timeout 600 env ");
+  std::string setupUnlessHung(const std::string& args, int* status, const std::string& before = "") const {
+    std::string out = setup(args, status, before + "timeout 600 env ");
     if (*status == 124) out += "\n(setup did not end within 600 s: it hangs, waiting on something in its way)\n";
     return out;
   }
@@ -2589,5 +2596,61 @@ TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
     for (size_t at = 0; (at = text.find("at a load of ", at)) != std::string::npos; at++)
       EXPECT_EQ(text.compare(at, load.size(), load), 0) << text.substr(at, 40);
     EXPECT_TRUE(has(text, figure.substr(0, figure.find(',')))) << figure;
+  }
+}
+
+// What the game names as not the player's (a FIFO, a link, another user's
+// file at one of its names), or names by a kind setup does not know, is
+// named with the game's words and never removed, by a purge either; the
+// game is asked with --list-files where its help names it.
+TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, own = h + "own-files", left = h + "left-files", fifo = p.dir + "qvz3.srm.older",
+                    link = h + RESCUE_STEM + ".srm", odd = p.dir + "qvz3.srm.bad";
+  auto entries = [](const std::vector<std::array<std::string, 3>>& list) {
+    std::string text;
+    for (const auto& [kind, words, path] : list) text += kind + "\t" + words + "\t" + path + std::string(1, '\0');
+    return text;
+  };
+  struct {
+    const char* name;
+    std::string own, left;  // what --list-own-files prints, and what --list-files adds ("": the game knows no --list-files)
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"named as left by --list-files",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}}),
+       entries({{"left", "a FIFO, not a file of the game's; left as it is", fifo},
+                {"left", "a link, not a file of the game's; left as it is", link}}),
+       {"  " + fifo + " (a FIFO, not a file of the game's; left as it is)", "  " + link + " (a link, not a file of the game's; left as it is)"}},
+      {"a kind setup does not know",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}, {"someone's", "a file of bob's, not yours", odd}}), "",
+       {"  " + odd + " (a file of bob's, not yours)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(own, c.own);
+    writeFile(left, c.left);
+    writeFile(p.dir + "qvz3.srm", "saved games");
+    writeFile(odd, "bob's");
+    ASSERT_EQ(system(("mkfifo '" + fifo + "' && ln -s '" + p.dir + "qvz3.srm' '" + link + "'").c_str()), 0);
+    out = p.setupUnlessHung("--uninstall --purge", &status,
+                            "QVZ_STUB_OWN_FILES='" + own + "' " + (c.left.empty() ? "" : "QVZ_STUB_LEFT='" + left + "' "));
+    EXPECT_EQ(status, 0) << out;
+    std::string says = "left these as they are: they are not files of yours that the game keeps\n";
+    for (const std::string& line : c.lines) says += line + "\n";
+    EXPECT_TRUE(has(out, says)) << out;
+    EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + p.dir.substr(0, p.dir.size() - 1) +
+                             ", as the game names them:\n  " + p.dir + "qvz3.srm (the saved games)\nleft these"))
+        << out;
+    EXPECT_FALSE(exists(p.dir + "qvz3.srm")) << out;
+    struct stat st;
+    EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << out;
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << out;
+    EXPECT_EQ(readFile(odd), "bob's") << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + link + "'").c_str()), 0);
   }
 }
