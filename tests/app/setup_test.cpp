@@ -1783,36 +1783,35 @@ TEST(Setup, PrintsNamesAsTheGamePrintsThem) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-// A name holding a line break or bytes that are not text is one name: the
-// purge removes that file and no other whose name is a piece of it, and the
-// name is printed escaped, so that no piece forges a line of its own.
+// A name holding a line break or bytes that are not text is one name,
+// printed escaped, so that no piece forges a line of its own. Neither is a
+// name the game gives its files: named so by the game (as an earlier
+// version did), they are told as left, and no purge removes them, nor a
+// file whose name is a piece of one.
 TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
-  struct {
-    const char* name;
-    const char* args;
-    bool removed;  // the odd names are gone
-  } cases[] = {
-      {"kept", "--uninstall", false},
-      {"purged", "--uninstall --purge", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string list = p.home + "own-files", lines = p.dir + "qvz3.srm.older\nnotes.txt", bytes = p.dir + "qvz3.srm.older\xff";
+  std::string named;
+  for (const std::string& f : {lines, bytes}) named += "player\tolder saved games, kept when newer ones were saved\t" + f + std::string(1, '\0');
+  writeFile(list, named);
+  for (const char* args : {"--uninstall", "--uninstall --purge"}) {
+    SCOPED_TRACE(args);
     int status = -1;
     std::string out = p.setup("", &status);
     ASSERT_EQ(status, 0) << out;
-    p.realGame();
-    writeFile(p.dir + "qvz3.srm.older\nnotes.txt", "older");
-    writeFile(p.dir + "qvz3.srm.older\xff", "oldest");
+    writeFile(lines, "older");
+    writeFile(bytes, "oldest");
     writeFile(p.dir + "notes.txt", "the player's own");
-    out = p.setup(c.args, &status);
+    out = p.setup(args, &status, "QVZ_STUB_OWN_FILES='" + list + "' ");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
-    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
-    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
-    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\nnotes.txt (older saved games")) << out;
-    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\xff (older saved games")) << out;
+    EXPECT_EQ(readFile(lines), "older") << out;
+    EXPECT_EQ(readFile(bytes), "oldest") << out;
+    for (const std::string& shown : {p.dir + "qvz3.srm.older\\nnotes.txt", p.dir + "qvz3.srm.older\\xff"})
+      EXPECT_TRUE(has(out, "\n  " + shown + " (named by the game as older saved games, kept when newer ones were saved, but its name is "
+                                            "not one the game gives its files; left as it is)\n"))
+          << out;
     EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
     ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
   }
@@ -2461,10 +2460,10 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
        "  " + rescue + keptBut + "its record, " + record + ", says the battery file of " + dir + " held " + held +
            " when these saves went there, and it holds 11 bytes, CRC-32 "},
       {"a FIFO at the settings' name", "rm '" + settings + "' && mkfifo '" + settings + "'", {settings},
-       "  " + settings + keptBut + "it is a FIFO now, not a file of the game's; left as it is)\n"},
+       "  " + settings + keptBut + "it is a FIFO, not a file of the game's; left as it is)\n"},
       {"a link at the battery file's name", "mv '" + battery + "' '" + h + "mine.srm' && ln -s '" + h + "mine.srm' '" + battery + "'",
        {battery, h + "mine.srm"},
-       "  " + battery + keptBut + "it is a link now, not a file of the game's; left as it is)\n"},
+       "  " + battery + keptBut + "it is a link, not a file of the game's; left as it is)\n"},
       {"a name in the record that the game never gives",
        "printf 'own player\\tnotes\\t%s\\n' '" + p.dir + "notes.txt' >>'" + p.dir + "qvz3.installed' && echo mine >'" + p.dir + "notes.txt'",
        {p.dir + "notes.txt"},
@@ -2623,6 +2622,11 @@ TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
        entries({{"left", "a FIFO, not a file of the game's; left as it is", fifo},
                 {"left", "a link, not a file of the game's; left as it is", link}}),
        {"  " + fifo + " (a FIFO, not a file of the game's; left as it is)", "  " + link + " (a link, not a file of the game's; left as it is)"}},
+      {"an earlier version names a FIFO as the player's",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}, {"player", "older saved games, kept when newer ones were saved", fifo}}),
+       "",
+       {"  " + fifo + " (named by the game as older saved games, kept when newer ones were saved, but it is a FIFO, not a file of the "
+                      "game's; left as it is)"}},
       {"a kind setup does not know",
        entries({{"player", "the saved games", p.dir + "qvz3.srm"}, {"someone's", "a file of bob's, not yours", odd}}), "",
        {"  " + odd + " (a file of bob's, not yours)"}},
