@@ -85,15 +85,14 @@ std::string makeCheckout() {
             "int main(int argc, char** argv) {\n"
             // QVZ_STUB_OWN_FILES names a file of what it prints for
             // --list-own-files, which its help then names; its status is
-            // QVZ_STUB_STATUS. With QVZ_STUB_LEFT, a file of the entries
-            // that are not the player's, the help names --list-files too,
-            // which prints both.
+            // QVZ_STUB_STATUS. QVZ_STUB_LEFT names a file of the entries
+            // that are not the player's, which it prints after those when
+            // QVZ3_LIST_LEFT=1 asks for them.
             "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\"); const char* left = getenv(\"QVZ_STUB_LEFT\");\n"
-            "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) {\n"
-            "    printf(\"  --list-own-files\\n\"); if (left) printf(\"  --list-files\\n\"); return 0;\n"
-            "  }\n"
-            "  const int all = left && argc == 2 && !strcmp(argv[1], \"--list-files\");\n"
-            "  if (own && argc == 2 && (all || !strcmp(argv[1], \"--list-own-files\"))) {\n"
+            "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) { printf(\"  --list-own-files\\n\"); return 0; }\n"
+            "  const char* asked = getenv(\"QVZ3_LIST_LEFT\");\n"
+            "  const int all = left && asked && !strcmp(asked, \"1\");\n"
+            "  if (own && argc == 2 && !strcmp(argv[1], \"--list-own-files\")) {\n"
             "    for (int i = 0; i <= all; i++) {\n"
             "      FILE* f = fopen(i ? left : own, \"rb\"); int c;\n"
             "      while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
@@ -2599,9 +2598,10 @@ TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
 }
 
 // What the game names as not the player's (a FIFO, a link, another user's
-// file at one of its names), or names by a kind setup does not know, is
-// named with the game's words and never removed, by a purge either; the
-// game is asked with --list-files where its help names it.
+// file at one of its names: asked for with QVZ3_LIST_LEFT=1), or names by a
+// kind setup does not know, or names as the player's though it is no
+// regular file of this user's (as an earlier version did), is named with
+// the game's words and never removed, by a purge either.
 TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
@@ -2614,10 +2614,10 @@ TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
   };
   struct {
     const char* name;
-    std::string own, left;  // what --list-own-files prints, and what --list-files adds ("": the game knows no --list-files)
+    std::string own, left;  // what --list-own-files prints, and what it adds when asked for what is left
     std::vector<std::string> lines;
   } cases[] = {
-      {"named as left by --list-files",
+      {"named as left when asked for",
        entries({{"player", "the saved games", p.dir + "qvz3.srm"}}),
        entries({{"left", "a FIFO, not a file of the game's; left as it is", fifo},
                 {"left", "a link, not a file of the game's; left as it is", link}}),
