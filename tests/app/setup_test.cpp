@@ -785,6 +785,9 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(exists(launcher) && exists(entry) && exists(icon)) << out;
+  EXPECT_TRUE(has(out, "\n  " + p.home + "precious/qvz3.srm (kept at an earlier uninstall, but it is neither in " + dir +
+                       " nor in the home folder; left as it is)\n"))
+      << out;
   EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.home + "other/qvz3 with\n");
 
   out = p.setup("--uninstall --purge --prefix '" + p.home + "other'", &status);
@@ -798,8 +801,12 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   // The program went with the first uninstall: the record names them as
-  // the game did then.
-  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
+  // the game did then, and the line says so (the name outside was told as
+  // left at the uninstall before).
+  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + " that an earlier uninstall kept, as the game named "
+                       "them then (there is no program to ask now, so setup looked at each again: still a file of yours, under a "
+                       "name of the game's, " + dir + "'s):" + named))
+      << out;
   EXPECT_EQ(readFile(p.home + "precious/qvz3.srm"), "mine") << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
