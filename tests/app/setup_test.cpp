@@ -951,7 +951,15 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   EXPECT_TRUE(exists(outside)) << out;
   rmdir(outside.c_str());
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
+  {
+    // Told as left, as the game or setup words it.
+    const size_t at = out.find("\n  " + p.dir + "settings.ini (");
+    const std::string line = at == std::string::npos ? "" : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    const std::string end = "a folder, not a file of the game's; left as it is)";
+    EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << out;
+    EXPECT_LT(out.find("left these as they are: they are not files of yours that the game keeps\n"), at) << out;
+  }
+  EXPECT_TRUE(exists(p.dir + "settings.ini")) << out;
   EXPECT_FALSE(exists(p.dir + "qvz3.srm") || exists(launcher) || exists(entry)) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is uninstalled from ")) << out;
   // Where the program is a folder, no program names the player's files:
