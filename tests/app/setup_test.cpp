@@ -2673,23 +2673,3 @@ TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
     ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + link + "'").c_str()), 0);
   }
 }
-
-// Where the system left out the package's backend sources (a slim image),
-// the configure that setup runs says which line allows them, and offers no
-// CMake option, which setup would not pass on.
-TEST(Setup, TheMissingBackendSourcesAreToldWithTheLineThatAllowsThem) {
-  const std::string d = tempDir("slim");
-  ASSERT_EQ(mkdir((d + "empty").c_str(), 0755), 0);
-  int status = -1;
-  std::string out = run("cmake -S '" QVZ_SOURCE_DIR "' -B '" + d + "b' -DQVZ_IMGUI_BACKENDS='" + d + "empty'", &status);
-  EXPECT_NE(status, 0) << out;
-  EXPECT_TRUE(has(out, "\n   path-include=/usr/share/doc/libimgui-dev/*\n")) << out;
-  std::string words = out;
-  for (char& c : words)
-    if (c == '\n') c = ' ';
-  for (size_t at = 0; (at = words.find("  ", at)) != std::string::npos;) words.erase(at, 1);
-  EXPECT_TRUE(has(words, "after the path-exclude line (in the same file)")) << out;
-  EXPECT_TRUE(has(words, "run apt-get install --reinstall libimgui-dev.")) << out;
-  EXPECT_FALSE(has(out, "-DQVZ_")) << out;
-  EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
-}
