@@ -2223,10 +2223,12 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     bool empty;                       // the rescue holds nothing yet
     bool theirs;                      // the game would not take it for this folder's
   } cases[] = {
-      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", false, false},
+      // The record says what the battery file held when the saves went to
+      // the rescue: the battery file there holds it still.
+      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", held, "", false, false},
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
-       "x", "nothing", "", false, false},
-      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
+       "x", held, "", false, false},
+      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", held, "", false, false},
       // A folder gone whose file came here could as well be a copy of it
       // holding the same saves: the game does not take it for this one's.
       {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, true},
