@@ -2223,11 +2223,13 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     bool empty;                       // the rescue holds nothing yet
     bool theirs;                      // the game would not take it for this folder's
   } cases[] = {
-      // The record says what the battery file held when the saves went to
-      // the rescue: the battery file there holds it still.
-      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", held, "", false, false},
+      // The record names the folder and its battery file as the game wrote
+      // them, and what that file held when the saves went to the rescue:
+      // the battery file there holds it still.
+      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), printable((h + "q3/qvz3.srm").c_str()), held, "",
+       false, false},
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
-       "x", held, "", false, false},
+       printable((h + "q3" + rlm + "x/qvz3.srm").c_str()), held, "", false, false},
       {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", held, "", false, false},
       // A folder gone whose file came here could as well be a copy of it
       // holding the same saves: the game does not take it for this one's.
