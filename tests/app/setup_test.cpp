@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,12 +85,18 @@ std::string makeCheckout() {
             "int main(int argc, char** argv) {\n"
             // QVZ_STUB_OWN_FILES names a file of what it prints for
             // --list-own-files, which its help then names; its status is
-            // QVZ_STUB_STATUS.
-            "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\");\n"
+            // QVZ_STUB_STATUS. QVZ_STUB_LEFT names a file of the entries
+            // that are not the player's, which it prints after those when
+            // QVZ3_LIST_LEFT=1 asks for them.
+            "  const char* own = getenv(\"QVZ_STUB_OWN_FILES\"); const char* left = getenv(\"QVZ_STUB_LEFT\");\n"
             "  if (own && argc == 2 && !strcmp(argv[1], \"--help\")) { printf(\"  --list-own-files\\n\"); return 0; }\n"
+            "  const char* asked = getenv(\"QVZ3_LIST_LEFT\");\n"
+            "  const int all = left && asked && !strcmp(asked, \"1\");\n"
             "  if (own && argc == 2 && !strcmp(argv[1], \"--list-own-files\")) {\n"
-            "    FILE* f = fopen(own, \"rb\"); int c;\n"
-            "    while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
+            "    for (int i = 0; i <= all; i++) {\n"
+            "      FILE* f = fopen(i ? left : own, \"rb\"); int c;\n"
+            "      while (f && (c = fgetc(f)) != EOF) putchar(c);\n"
+            "    }\n"
             "    return getenv(\"QVZ_STUB_STATUS\") ? atoi(getenv(\"QVZ_STUB_STATUS\")) : 0;\n"
             "  }\n"
             "  char* exe = realpath(\"/proc/self/exe\", NULL);\n"
@@ -111,6 +120,25 @@ std::string makeCheckout() {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first build of the program as docs/developers.md measured it, in the
+// words setup, the README and docs/setup.md give it: its processor time
+// and its time with 4 jobs, rounded to minutes, and the load it was
+// measured at.
+std::string measuredBuildTime() {
+  const std::string page = readFile(QVZ_SOURCE_DIR "/docs/developers.md");
+  const size_t section = page.find("\n## Build time\n");
+  auto after = [&](const std::string& key, const std::string& end) {
+    const size_t at = page.find(key, section);
+    if (section == std::string::npos || at == std::string::npos) return std::string("(not in docs/developers.md: ") + key + ")";
+    return page.substr(at + key.size(), page.find(end, at + key.size()) - at - key.size());
+  };
+  const std::string load = after("(a load of ", ")");
+  const long waiting = std::lround(atof(after("builds): waiting | ", " ").c_str()));
+  const long cpu = std::lround(atof(after("the program alone: processor time | ", " ").c_str()));
+  return "about " + std::to_string(cpu) + " minutes of processor time, " + std::to_string(waiting) +
+         " minutes with 4 jobs where it was measured, on 15 cores at a load of " + load;
+}
 
 }  // namespace
 
@@ -288,8 +316,8 @@ struct Player {
   }
   // A setup that could wait on what a case puts in its way (a FIFO) is
   // ended after a time only a hung one reaches, and the output says so.
-  std::string setupUnlessHung(const std::string& args, int* status) const {
-    std::string out = setup(args, status, "timeout 600 env ");
+  std::string setupUnlessHung(const std::string& args, int* status, const std::string& before = "") const {
+    std::string out = setup(args, status, before + "timeout 600 env ");
     if (*status == 124) out += "\n(setup did not end within 600 s: it hangs, waiting on something in its way)\n";
     return out;
   }
@@ -757,6 +785,9 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(exists(launcher) && exists(entry) && exists(icon)) << out;
+  EXPECT_TRUE(has(out, "\n  " + p.home + "precious/qvz3.srm (kept at an earlier uninstall, but it is neither in " + dir +
+                       " nor in the home folder; left as it is)\n"))
+      << out;
   EXPECT_EQ(run("'" + launcher + "'", &status), "started " + p.home + "other/qvz3 with\n");
 
   out = p.setup("--uninstall --purge --prefix '" + p.home + "other'", &status);
@@ -770,8 +801,12 @@ TEST(Setup, UninstallRemovesTheProgramAndWhatStartsItAndKeepsThePlayersFiles) {
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   // The program went with the first uninstall: the record names them as
-  // the game did then.
-  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + ", as the game names them:" + named)) << out;
+  // the game did then, and the line says so (the name outside was told as
+  // left at the uninstall before).
+  EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + " that an earlier uninstall kept, as the game named "
+                       "them then (there is no program to ask now, so setup looked at each again: still a file of yours, under a "
+                       "name of the game's, " + dir + "'s):" + named))
+      << out;
   EXPECT_EQ(readFile(p.home + "precious/qvz3.srm"), "mine") << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
   EXPECT_FALSE(exists(p.dir));
@@ -916,7 +951,15 @@ TEST(Setup, UninstallRemovesOnlyACopySetupInstalledFoundByItsRealPath) {
   EXPECT_TRUE(exists(outside)) << out;
   rmdir(outside.c_str());
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "left " + p.dir + "settings.ini: it is a folder\n")) << out;
+  {
+    // Told as left, as the game or setup words it.
+    const size_t at = out.find("\n  " + p.dir + "settings.ini (");
+    const std::string line = at == std::string::npos ? "" : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    const std::string end = "a folder, not a file of the game's; left as it is)";
+    EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << out;
+    EXPECT_LT(out.find("left these as they are: they are not files of yours that the game keeps\n"), at) << out;
+  }
+  EXPECT_TRUE(exists(p.dir + "settings.ini")) << out;
   EXPECT_FALSE(exists(p.dir + "qvz3.srm") || exists(launcher) || exists(entry)) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is uninstalled from ")) << out;
   // Where the program is a folder, no program names the player's files:
@@ -1044,6 +1087,27 @@ TEST(Setup, AnswersHelpAtOnceAndRefusesAnOptionItDoesNotKnow) {
     EXPECT_FALSE(exists(p.dir)) << out;
     remove(p.calls.c_str());
   }
+  // An uninstall passes nothing on: each argument after it is refused by
+  // name, and "--" is not offered as a way to pass one.
+  struct {
+    const char* args;
+    std::string says;
+  } uninstalls[] = {
+      {"--uninstall -- --bogus", "--bogus is an argument for the game"},
+      {"--uninstall --import x", "--import is an option of the game's"},
+      {"--uninstall --bogus", "--bogus is not an option of setup's"},
+      {"--uninstall --purge 'my rom.sfc'", "my rom.sfc is an argument for the game"},
+  };
+  for (const auto& c : uninstalls) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    std::string out = run("{ cd '" + p.home + "' && " + p.env + "'" + p.co + "scripts/setup' " + c.args + " >/dev/null; }", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_TRUE(has(out, "./scripts/setup: " + c.says + ", and --uninstall takes only setup's options --purge and --prefix DIR: an "
+                         "uninstall starts no game to pass it to.\nusage: "))
+        << out;
+    EXPECT_FALSE(has(out, "to pass it to the game")) << out;
+  }
   // Every option the game lists is passed on without "--".
   writeFile(p.home + "options.sh",
             "eval \"$(sed -n '/^program_option() {/,/^}/p' '" QVZ_SOURCE_DIR "/scripts/setup')\"\n"
@@ -1110,10 +1174,7 @@ TEST(Setup, SaysWhatItBuildsShowsAFailedConfigureAndTellsAGameEndedWithoutARom) 
     EXPECT_EQ(out.rfind("Setup builds the game (", 0), 0u) << out;
     EXPECT_TRUE(has(out, "), installs it into " + p.dir.substr(0, p.dir.size() - 1) + " and starts it")) << out;
     EXPECT_TRUE(has(out, "Building the game (the program only")) << out;
-    EXPECT_EQ(has(out, "(a first build: about 15 minutes of processor time, 4 minutes with 4 jobs where it was measured, on 15 cores "
-                       "at a load of 10 to 21; longer on a busier machine), installs"),
-              &c == &cases[0])
-        << out;
+    EXPECT_EQ(has(out, "(a first build: " + measuredBuildTime() + "; longer on a busier machine), installs"), &c == &cases[0]) << out;
     EXPECT_FALSE(has(out, "docs/developers.md")) << out;
     EXPECT_LT(out.find("Building the game"), out.find("started ")) << out;
   }
@@ -1736,36 +1797,35 @@ TEST(Setup, PrintsNamesAsTheGamePrintsThem) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-// A name holding a line break or bytes that are not text is one name: the
-// purge removes that file and no other whose name is a piece of it, and the
-// name is printed escaped, so that no piece forges a line of its own.
+// A name holding a line break or bytes that are not text is one name,
+// printed escaped, so that no piece forges a line of its own. Neither is a
+// name the game gives its files: named so by the game (as an earlier
+// version did), they are told as left, and no purge removes them, nor a
+// file whose name is a piece of one.
 TEST(Setup, UninstallTakesEachNameWholeAndPrintsItEscaped) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
-  struct {
-    const char* name;
-    const char* args;
-    bool removed;  // the odd names are gone
-  } cases[] = {
-      {"kept", "--uninstall", false},
-      {"purged", "--uninstall --purge", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string list = p.home + "own-files", lines = p.dir + "qvz3.srm.older\nnotes.txt", bytes = p.dir + "qvz3.srm.older\xff";
+  std::string named;
+  for (const std::string& f : {lines, bytes}) named += "player\tolder saved games, kept when newer ones were saved\t" + f + std::string(1, '\0');
+  writeFile(list, named);
+  for (const char* args : {"--uninstall", "--uninstall --purge"}) {
+    SCOPED_TRACE(args);
     int status = -1;
     std::string out = p.setup("", &status);
     ASSERT_EQ(status, 0) << out;
-    p.realGame();
-    writeFile(p.dir + "qvz3.srm.older\nnotes.txt", "older");
-    writeFile(p.dir + "qvz3.srm.older\xff", "oldest");
+    writeFile(lines, "older");
+    writeFile(bytes, "oldest");
     writeFile(p.dir + "notes.txt", "the player's own");
-    out = p.setup(c.args, &status);
+    out = p.setup(args, &status, "QVZ_STUB_OWN_FILES='" + list + "' ");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(readFile(p.dir + "notes.txt"), "the player's own") << out;
-    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\nnotes.txt"), !c.removed) << out;
-    EXPECT_EQ(exists(p.dir + "qvz3.srm.older\xff"), !c.removed) << out;
-    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\nnotes.txt (older saved games")) << out;
-    EXPECT_TRUE(has(out, "  " + p.dir + "qvz3.srm.older\\xff (older saved games")) << out;
+    EXPECT_EQ(readFile(lines), "older") << out;
+    EXPECT_EQ(readFile(bytes), "oldest") << out;
+    for (const std::string& shown : {p.dir + "qvz3.srm.older\\nnotes.txt", p.dir + "qvz3.srm.older\\xff"})
+      EXPECT_TRUE(has(out, "\n  " + shown + " (named by the game as older saved games, kept when newer ones were saved, but its name is "
+                                            "not one the game gives its files; left as it is)\n"))
+          << out;
     EXPECT_FALSE(has(out, "\nnotes.txt") || has(out, "\xff")) << out;
     ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
   }
@@ -1818,27 +1878,74 @@ TEST(Setup, ACheckoutItMayNotWriteInIsToldInItsOwnWords) {
   if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
   Player p;
   ASSERT_EQ(mkdir((p.co + "build").c_str(), 0755), 0);
-  std::string as, says;
+  struct User {
+    std::string as, says, prefix;  // how setup is run, what it says, where it installs
+  };
+  std::vector<User> users;
   if (root) {
-    // Root's checkout, set up by another user.
+    // Root's checkout, set up by another user: one with a name, and one the
+    // passwd file has no name for, who is named in one piece.
     ASSERT_EQ(chmod(p.co.c_str(), 0755), 0);
     ASSERT_EQ(chmod(p.home.c_str(), 0755), 0);
-    mkdir((p.home + "nobody").c_str(), 0755);
-    ASSERT_EQ(system(("chown nobody '" + p.home + "nobody'").c_str()), 0);
-    as = "HOME='" + p.home + "nobody' setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    says = "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as nobody. "
-           "Run ./scripts/setup as root, or in a checkout of your own";
+    for (const auto& [user, named] : {std::pair<std::string, std::string>{"nobody", "nobody"}, {"4242", "the user 4242"}}) {
+      mkdir((p.home + user).c_str(), 0755);
+      ASSERT_EQ(system(("chown " + user + " '" + p.home + user + "'").c_str()), 0);
+      users.push_back({"HOME='" + p.home + user + "' setpriv --reuid=" + user + " --regid=" + (user == "nobody" ? "nogroup" : user) +
+                           " --clear-groups ",
+                       "Setup cannot write in " + p.co + "build, where it builds the game: it is root's, and setup runs as " + named +
+                           ". Run ./scripts/setup as root, or in a checkout of your own",
+                       p.home + user + "/q3"});
+    }
   } else {
     // A build/ whose mode forbids writing.
     ASSERT_EQ(chmod((p.co + "build").c_str(), 0555), 0);
-    says = "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable";
+    users.push_back({"", "Setup cannot write in " + p.co + "build, where it builds the game (its mode is dr-xr-xr-x). Make it writable",
+                     p.home + "q3"});
   }
-  int status = -1;
-  std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + p.home + "nobody/q3'", &status);
+  for (const auto& [as, says, prefix] : users) {
+    SCOPED_TRACE(as);
+    int status = -1;
+    std::string out = run("cd / && " + p.env + as + "'" + p.co + "scripts/setup' --prefix '" + prefix + "'", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(has(out, says)) << out;
+    EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+    EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
+  }
   chmod((p.co + "build").c_str(), 0755);
+}
+
+// A user who cannot install packages (not root, and no sudo) is told so in
+// setup's first line, which promises no install, build or start that will
+// not come.
+TEST(Setup, AUserWhoCannotInstallTheMissingPackagesIsToldSoFirst) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v sudo >/dev/null 2>&1") == 0) GTEST_SKIP() << "sudo is installed here, which lets a user install packages";
+  const bool root = geteuid() == 0;
+  if (root && system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is needed to run setup as another user";
+  Player p;
+  writeFile(p.co + "scripts/deps",
+            "#!/bin/sh\ncase \"${1-}\" in\n"
+            "  --missing) printf 'libfoo-dev\\nlibbar-dev\\n' ;;\n"
+            "  --list) printf 'libfoo-dev\\nlibbar-dev\\nmake\\n' ;;\n"
+            "  *) echo 'These Debian packages are missing: libfoo-dev libbar-dev' >&2; exit 1 ;;\nesac\n");
+  // As root: a user the passwd file has no name for, whose checkout and home it is.
+  int status = -1;
+  std::string as, me = run("id -nu", &status);
+  me.erase(me.find_last_not_of('\n') + 1);
+  if (root) {
+    ASSERT_EQ(system(("chown -R 4242:4242 '" + p.co + "' '" + p.home + "'").c_str()), 0);
+    as = "setpriv --reuid=4242 --regid=4242 --clear-groups ";
+    me = "the user 4242";
+  }
+  std::string out = run("cd '" + p.home + "' && " + p.env + as + "'" + p.co + "scripts/setup'", &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_TRUE(has(out, says)) << out;
-  EXPECT_FALSE(has(out, "Permission denied") || has(out, "line ")) << out;
+  EXPECT_EQ(out.rfind("Setup needs 2 Debian packages that are missing here (of 3), and " + me + " cannot install them (only root can, "
+                      "and sudo, which would let " + me + ", is not installed): it says what to run as root, and stops there, "
+                      "building and installing nothing. Then run ./scripts/setup again.\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_FALSE(has(out, "Setup installs")) << out;
   EXPECT_FALSE(exists(p.calls)) << "configured or built: " << readFile(p.calls);
 }
 
@@ -2116,10 +2223,14 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     bool empty;                       // the rescue holds nothing yet
     bool theirs;                      // the game would not take it for this folder's
   } cases[] = {
-      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), "x", "nothing", "", false, false},
+      // The record names the folder and its battery file as the game wrote
+      // them, and what that file held when the saves went to the rescue:
+      // the battery file there holds it still.
+      {"the folder by its name", h + "q3/", FILE_THERE, printable((h + "q3/").c_str()), printable((h + "q3/qvz3.srm").c_str()), held, "",
+       false, false},
       {"a folder whose name holds a right-to-left mark", h + "q3" + rlm + "x/", FILE_THERE, printable((h + "q3" + rlm + "x/").c_str()),
-       "x", "nothing", "", false, false},
-      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", "nothing", "", false, false},
+       printable((h + "q3" + rlm + "x/qvz3.srm").c_str()), held, "", false, false},
+      {"the battery file a link leads to", h + "q3/", LINKED, h + "gone/", h + "disk/qvz3.srm", held, "", false, false},
       // A folder gone whose file came here could as well be a copy of it
       // holding the same saves: the game does not take it for this one's.
       {"the folder moved, its file here", h + "q3/", FILE_THERE, h + "old/", h + "old/qvz3.srm", held, "", false, true},
@@ -2318,4 +2429,251 @@ TEST(Setup, ThePackageAdviceFitsTheUser) {
     }
   }
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// A purge with the program gone removes what an earlier uninstall kept only
+// once it has asked about each again: still a regular file of the player's,
+// under a name the game gives, and, for saved games kept in the home
+// folder, still this folder's by the record beside them, which must say
+// what the battery file there holds now. Anything else is named with why,
+// and left; the line over what goes names only what goes.
+TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, dir = p.dir.substr(0, p.dir.size() - 1), battery = p.dir + "qvz3.srm", settings = p.dir + "settings.ini";
+  const std::string rescue = h + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX, list = h + "own-files";
+  const std::string saves = "saved games";
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", saves.size(), (unsigned)crc32((const uint8_t*)saves.data(), saves.size()));
+  auto recordOf = [](const std::string& folder, const std::string& which) {
+    return std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + folder + "\nbattery file: " + folder +
+           "qvz3.srm\nwhich held: " + which + "\n";
+  };
+  // What the game names at the first uninstall, which keeps them.
+  std::string named;
+  for (const auto& [words, path] : std::vector<std::array<std::string, 2>>{
+           {"the saved games", battery},
+           {"the settings", settings},
+           {"saved games of " + dir + ", kept in the home folder while the game could not save there", rescue},
+           {"which folder the saved games in " + rescue + " are of", record}})
+    named += "player\t" + words + "\t" + path + std::string(1, '\0');
+  writeFile(list, named);
+  const std::string keptBut = " (kept at an earlier uninstall, but ";
+  struct {
+    const char* name;
+    std::string change;             // what happens between the two uninstalls
+    std::vector<std::string> stay;  // what the purge leaves
+    std::string says;               // the line that names what is left
+  } cases[] = {
+      {"nothing changed: all of it goes", "", {}, ""},
+      {"the player took the rescue, and another folder's came at its name",
+       "rm '" + rescue + "' '" + record + "' && printf 'their play' >'" + rescue + "' && printf '%s' '" + recordOf(h + "y/", "nothing") +
+           "' >'" + record + "'",
+       {rescue, record},
+       "  " + rescue + keptBut + "its record, " + record + ", says it holds the saved games of " + h + "y/, not of " + dir +
+           "; left as it is)\n"},
+      {"the battery file holds other saves than the record says: another folder may be at the path",
+       "printf 'other games' >'" + battery + "'",
+       {rescue, record},
+       "  " + rescue + keptBut + "its record, " + record + ", says the battery file of " + dir + " held " + held +
+           " when these saves went there, and it holds 11 bytes, CRC-32 "},
+      {"a FIFO at the settings' name", "rm '" + settings + "' && mkfifo '" + settings + "'", {settings},
+       "  " + settings + keptBut + "it is a FIFO, not a file of the game's; left as it is)\n"},
+      {"a link at the battery file's name", "mv '" + battery + "' '" + h + "mine.srm' && ln -s '" + h + "mine.srm' '" + battery + "'",
+       {battery, h + "mine.srm"},
+       "  " + battery + keptBut + "it is a link, not a file of the game's; left as it is)\n"},
+      {"a name in the record that the game never gives",
+       "printf 'own player\\tnotes\\t%s\\n' '" + p.dir + "notes.txt' >>'" + p.dir + "qvz3.installed' && echo mine >'" + p.dir + "notes.txt'",
+       {p.dir + "notes.txt"},
+       "  " + p.dir + "notes.txt" + keptBut + "its name is not one the game gives its files; left as it is)\n"},
+      {"the record of a rescue that is gone", "rm '" + rescue + "'", {record},
+       "  " + record + keptBut + "the saved games it is the record of, " + rescue + ", are not there; left as it is)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(battery, saves);
+    writeFile(settings, "net_port = 9000\n");
+    writeFile(rescue, "play");
+    writeFile(record, recordOf(p.dir, held));
+    out = p.setup("--uninstall", &status, "QVZ_STUB_OWN_FILES='" + list + "' ");
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_FALSE(exists(p.dir + "qvz3")) << out;
+    if (!c.change.empty()) {
+      ASSERT_EQ(system(c.change.c_str()), 0) << c.change;
+    }
+    // What each name held before the purge (a link: where it leads).
+    std::map<std::string, std::string> before;
+    for (const std::string& f : {battery, settings, rescue, record, p.dir + "notes.txt", h + "mine.srm"}) {
+      struct stat st;
+      if (lstat(f.c_str(), &st) != 0) continue;
+      char to[4096];
+      const ssize_t n = S_ISLNK(st.st_mode) ? readlink(f.c_str(), to, sizeof to) : -1;
+      before[f] = n >= 0 ? std::string(to, (size_t)n) : S_ISREG(st.st_mode) ? readFile(f) : "not a file";
+    }
+
+    out = p.setupUnlessHung("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string gone = out.substr(0, out.find("left these as they are"));
+    for (const auto& [f, was] : before) {
+      const bool stays = std::find(c.stay.begin(), c.stay.end(), f) != c.stay.end();
+      struct stat st;
+      EXPECT_EQ(lstat(f.c_str(), &st) == 0, stays) << f << "\n" << out;
+      // What goes is named under the line that says it goes, and nothing else is.
+      EXPECT_EQ(has(gone, "\n  " + f + " ("), !stays && f != h + "mine.srm") << f << "\n" << out;
+      if (stays && S_ISLNK(st.st_mode)) {
+        char to[4096];
+        const ssize_t n = readlink(f.c_str(), to, sizeof to);
+        EXPECT_EQ(std::string(to, n < 0 ? 0 : (size_t)n), was) << f;
+      } else if (stays && S_ISREG(st.st_mode)) {
+        EXPECT_EQ(readFile(f), was) << f;
+      }
+    }
+    EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + dir + " that an earlier uninstall kept")) << out;
+    if (!c.says.empty()) {
+      EXPECT_TRUE(has(out, "left these as they are: they are not files of yours that the game keeps\n")) << out;
+      EXPECT_TRUE(has(out, c.says)) << out;
+    }
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + rescue + "' '" + record + "' '" + h + "mine.srm'").c_str()), 0);
+  }
+}
+
+// Each copy's menu entry and icon go with the last uninstall that could
+// start them, whatever XDG_DATA_HOME is then: a copy set up with it set
+// and one without, uninstalled in either order, with it set or not. After
+// each uninstall every entry and launcher left starts a copy that is
+// there; after the last nothing of setup's is left.
+TEST(Setup, EveryCopysMenuEntryGoesWhateverTheDataFolderIsAtItsUninstall) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, xdg = h + "x/", launcher = h + ".local/bin/qvz3";
+  const std::string withXdg = "XDG_DATA_HOME='" + xdg + "' ", first = p.dir + "qvz3", second = xdg + "qvz3/qvz3";
+  const std::vector<std::string> entries = {h + ".local/share/applications/qvz3.desktop", xdg + "applications/qvz3.desktop"};
+  struct Step {
+    std::string env;  // "" or XDG_DATA_HOME set
+    std::string prefix;
+  };
+  struct {
+    const char* name;
+    std::vector<Step> uninstalls;
+  } cases[] = {
+      {"the second with it set, then the first without", {{withXdg, ""}, {"", ""}}},
+      {"the second without it, then the first", {{"", "--prefix '" + xdg + "qvz3'"}, {"", ""}}},
+      {"the first, then the second without it", {{"", ""}, {"", "--prefix '" + xdg + "qvz3'"}}},
+      {"the first with it set, then the second with it set", {{withXdg, "--prefix '" + p.dir + "'"}, {withXdg, ""}}},
+  };
+  // The player's environment, and then XDG_DATA_HOME as the step has it.
+  auto setup = [&](const std::string& args, const std::string& xdgEnv, int* status) {
+    return run("cd '" + h + "' && " + p.env + xdgEnv + "'" + p.co + "scripts/setup' " + args, status);
+  };
+  ASSERT_EQ(system(("mkdir -p '" + h + ".local/share'").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = setup("", "", &status);
+    ASSERT_EQ(status, 0) << out;
+    out = setup("", withXdg, &status);
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(exists(entries[1]) && exists(xdg + "icons/hicolor/scalable/apps/qvz3.svg")) << out;
+    for (const Step& u : c.uninstalls) {
+      out = setup("--uninstall " + u.prefix, u.env, &status);
+      EXPECT_EQ(status, 0) << out;
+      for (const std::string& e : entries) {
+        if (!exists(e)) continue;
+        std::string starts = execArgument(readFile(e));
+        if (starts == launcher) {
+          EXPECT_TRUE(exists(launcher)) << e << " starts a launcher that is gone\n" << out;
+          starts = run("'" + launcher + "' 2>&1", &status);
+          starts = starts.substr(starts.find(' ') + 1, starts.find(" with") - starts.find(' ') - 1);
+        }
+        EXPECT_TRUE(starts == first || starts == second) << e << " starts " << starts << "\n" << out;
+        EXPECT_TRUE(exists(starts)) << e << " starts " << starts << ", which is gone\n" << out;
+      }
+    }
+    EXPECT_EQ(run("cd '" + h + "' && find .local x 2>/dev/null | sort", &status), ".local\n.local/share\n") << out;
+    ASSERT_EQ(system(("rm -rf '" + xdg + "'").c_str()), 0);
+  }
+}
+
+// The README and docs/setup.md give the first build's time as setup does:
+// the one figure docs/developers.md measured, with the load it was
+// measured at, and no other.
+TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
+  const std::string figure = measuredBuildTime();
+  const std::string load = figure.substr(figure.find("at a load of "));
+  for (const char* page : {"README.md", "docs/setup.md"}) {
+    SCOPED_TRACE(page);
+    std::string text = readFile(std::string(QVZ_SOURCE_DIR "/") + page);
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+    for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos;) text.erase(at, 1);
+    EXPECT_TRUE(has(text, load)) << load;
+    for (size_t at = 0; (at = text.find("at a load of ", at)) != std::string::npos; at++)
+      EXPECT_EQ(text.compare(at, load.size(), load), 0) << text.substr(at, 40);
+    EXPECT_TRUE(has(text, figure.substr(0, figure.find(',')))) << figure;
+  }
+}
+
+// What the game names as not the player's (a FIFO, a link, another user's
+// file at one of its names: asked for with QVZ3_LIST_LEFT=1), or names by a
+// kind setup does not know, or names as the player's though it is no
+// regular file of this user's (as an earlier version did), is named with
+// the game's words and never removed, by a purge either.
+TEST(Setup, WhatTheGameNamesAsNotThePlayersIsNamedAndLeft) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h = p.home, own = h + "own-files", left = h + "left-files", fifo = p.dir + "qvz3.srm.older",
+                    link = h + RESCUE_STEM + ".srm", odd = p.dir + "qvz3.srm.bad";
+  auto entries = [](const std::vector<std::array<std::string, 3>>& list) {
+    std::string text;
+    for (const auto& [kind, words, path] : list) text += kind + "\t" + words + "\t" + path + std::string(1, '\0');
+    return text;
+  };
+  struct {
+    const char* name;
+    std::string own, left;  // what --list-own-files prints, and what it adds when asked for what is left
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"named as left when asked for",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}}),
+       entries({{"left", "a FIFO, not a file of the game's; left as it is", fifo},
+                {"left", "a link, not a file of the game's; left as it is", link}}),
+       {"  " + fifo + " (a FIFO, not a file of the game's; left as it is)", "  " + link + " (a link, not a file of the game's; left as it is)"}},
+      {"an earlier version names a FIFO as the player's",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}, {"player", "older saved games, kept when newer ones were saved", fifo}}),
+       "",
+       {"  " + fifo + " (named by the game as older saved games, kept when newer ones were saved, but it is a FIFO, not a file of the "
+                      "game's; left as it is)"}},
+      {"a kind setup does not know",
+       entries({{"player", "the saved games", p.dir + "qvz3.srm"}, {"someone's", "a file of bob's, not yours", odd}}), "",
+       {"  " + odd + " (a file of bob's, not yours)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    writeFile(own, c.own);
+    writeFile(left, c.left);
+    writeFile(p.dir + "qvz3.srm", "saved games");
+    writeFile(odd, "bob's");
+    ASSERT_EQ(system(("mkfifo '" + fifo + "' && ln -s '" + p.dir + "qvz3.srm' '" + link + "'").c_str()), 0);
+    out = p.setupUnlessHung("--uninstall --purge", &status,
+                            "QVZ_STUB_OWN_FILES='" + own + "' " + (c.left.empty() ? "" : "QVZ_STUB_LEFT='" + left + "' "));
+    EXPECT_EQ(status, 0) << out;
+    std::string says = "left these as they are: they are not files of yours that the game keeps\n";
+    for (const std::string& line : c.lines) says += line + "\n";
+    EXPECT_TRUE(has(out, says)) << out;
+    EXPECT_TRUE(has(out, "removing your saved games, settings and ROM of " + p.dir.substr(0, p.dir.size() - 1) +
+                             ", as the game names them:\n  " + p.dir + "qvz3.srm (the saved games)\nleft these"))
+        << out;
+    EXPECT_FALSE(exists(p.dir + "qvz3.srm")) << out;
+    struct stat st;
+    EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << out;
+    EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << out;
+    EXPECT_EQ(readFile(odd), "bob's") << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "' '" + link + "'").c_str()), 0);
+  }
 }

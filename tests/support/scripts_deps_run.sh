@@ -65,7 +65,7 @@ echo "apt-get \$*" >>"$work/calls/apt"
 [ "\$1" = install ] || exit 0
 # An install it is told to refuse: apt's count and sizes.
 if [ "\$2" = --assume-no ]; then
-  printf '0 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.\\nNeed to get 208 MB of archives.\\n'
+  printf '13 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.\\nNeed to get 208 MB of archives.\\n'
   printf 'After this operation, 755 MB of additional disk space will be used.\\nAbort.\\n'
   exit 1
 fi
@@ -107,7 +107,10 @@ grep -q -x -F "sudo apt-get install -y -qq git python3" "$work/calls/sudo" 2>/de
   say_fail "the packages were not installed through sudo: $(cat "$work/calls/sudo" 2>/dev/null)"
 expect quiet "Installing 2 Debian packages with apt-get: git python3"
 # Before it fetches them, apt's own count and sizes; a line while it works.
-expect quiet "With the packages they need, apt-get installs 311 packages: 208 MB to fetch, 755 MB of room once installed."
+expect quiet "With the packages they need, apt-get installs 311 packages and upgrades 13 installed ones: 208 MB to fetch, 755 MB of room once installed."
+# The log of apt's lines it names is said to go once the install succeeds.
+grep -q -x "apt-get updates its lists of Debian's packages, then fetches them and sets them up (a few minutes on a fresh machine; its own lines go to $work/tmp/qvz3-deps\.[A-Za-z0-9]*, which is removed when the install succeeds and kept when it fails) \.\.\." "$work/quiet.log" ||
+  { say_fail "with sudo: no line naming the log and what becomes of it"; cat "$work/quiet.log"; }
 expect quiet "apt-get has fetched them, and is setting them up ..."
 [ "$(lines quiet)" -le 4 ] || say_fail "with sudo: $(lines quiet) lines of output, not at most 4"
 [ -z "$(ls -A "$work/tmp")" ] || say_fail "a log left in the temporary folder after a success: $(ls -A "$work/tmp")"
