@@ -145,9 +145,6 @@ NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
 NetGuestPhase begin_connecting(Net*, NetGuest* g, Snes*) {
   if (g->ask != PLAT_NO_SOCKET) plat_close(g->ask);
   g->ask = PLAT_NO_SOCKET;
-  // Unasked, it says it catches up: a host of this build that did not hear
-  // the question hears it so, and any other skips it.
-  g->says = !g->answered;
   g->s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", g->host, g->port);
   return g->phase = GUEST_CONNECT;
@@ -267,6 +264,16 @@ NetGuestPhase join_take_state(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
 // side in (MSG_JOINED; or, of the first handshake, sends its first input:
 // the lockstep begins). The host may give the game to a guest whose hello
 // came before this one's: the word may come as late as the whole wait allows.
+//
+// It says MSG_CATCH_ME_UP with its confirmation only to a host that has
+// shown that it reads it there. A host of an earlier build that heard the
+// question (its answer lost on the way) catches this side up, and takes the
+// next bytes after the confirmation for the word that it caught up: any
+// other word there has this side dropped and its address charged. A host
+// that reads it turns away, as an earlier build, a guest that did not say it
+// when its game could not wait (TOLD_EARLIER_BUILD, which no host of that
+// earlier build sends): this side then connects again at once, within the
+// same join, and says it.
 
 bool confirm(NetGuest* g) {
   uint8_t m[14];
@@ -280,7 +287,18 @@ bool confirm(NetGuest* g) {
 NetGuestPhase told_in_confirm(Net* n, NetGuest* g, Snes* snes) {
   char said[NET_REASON_MAX + 80] = "";
   const uint32_t len = net_get32(&g->in[1]);
-  if (len) net_partner_reason(&g->in[5], len, "the host turned this player away", said, sizeof said);
+  const NetTold code = len ? net_partner_reason(&g->in[5], len, "the host turned this player away", said, sizeof said)
+                           : TOLD_NOTHING;
+  if (code == TOLD_EARLIER_BUILD && !g->says) {
+    printf("online: %s; connecting again, saying that this side catches up\n", said);
+    g->says = true;
+    plat_close(g->s);
+    g->s = PLAT_NO_SOCKET;
+    g->in.clear();
+    g->confirmed = false;
+    g->connect_by = net_clock() + static_cast<uint32_t>(std::max(g->timeout_ms, 0));
+    return begin_connecting(n, g, snes);
+  }
   return join_failed(n, g, snes, said[0] ? said : kNotAGame);
 }
 
