@@ -440,13 +440,22 @@ NetGuestPhase net_join_step(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   return now;
 }
 
+// "No answer from the host, or it runs a different ROM." where that may be
+// true; where the host answered, what it said (or what this side saw) in its
+// place, as a sentence of its own.
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
-  const int plain = snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
-                             "Playing offline.", address);
+  if (n->join_unanswered || !n->status[0]) {
+    snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
+             "Playing offline.", address);
+    return;
+  }
+  char why[sizeof n->status];
+  snprintf(why, sizeof why, "%.127s", n->status);
+  why[0] = static_cast<char>(toupper(static_cast<unsigned char>(why[0])));
   // Either side's line may be the one too slow for the state: a line beside says so.
   const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
-  if (!n->join_unanswered && plain >= 0 && static_cast<size_t>(plain) < size)
-    snprintf(out + plain, size - plain, "\n(%.127s)%s", n->status, slow ? "\nThe slow line may be this PC's as well as the host's." : "");
+  snprintf(out, size, "Could not join the game at %.64s.\n%s.\n%sPlaying offline.", address, why,
+           slow ? "The slow line may be this PC's as well as the host's.\n" : "");
 }
 
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
