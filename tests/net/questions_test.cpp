@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "own_guest.h"
@@ -217,6 +218,220 @@ TEST(Questions, AGuestTakenForAnEarlierBuildConnectsAgainSayingItCatchesUp) {
   EXPECT_EQ(host.confirmations[1], with);
   EXPECT_TRUE(host.started) << j.out;
   EXPECT_NE(j.out.find("connecting again, saying that this side catches up"), std::string::npos) << j.out;
+}
+
+// ---- what the game's own host keeps of the questions (adversary.h's Host)
+
+// An address's datagram socket, asking the host as a guest does.
+struct Asker {
+  PlatSocket u = PLAT_NO_SOCKET;
+  uint32_t ip;
+  explicit Asker(uint32_t from) : ip(from) {
+    u = plat_udp_socket();
+    EXPECT_TRUE(plat_bind(u, from, 0));
+    plat_set_nonblocking(u, true);
+  }
+  ~Asker() { plat_close(u); }
+  Asker(const Asker&) = delete;
+  void ask(int hostPort) {
+    const std::vector<uint8_t> q = adv::question(plat_local_port(u));
+    plat_sendto(u, q.data(), q.size(), adv::kHostIp, hostPort);
+  }
+  bool answered() {
+    bool yes = false;
+    uint8_t a[64];
+    size_t got = 0;
+    uint32_t from = 0;
+    while (plat_recvfrom(u, a, sizeof a, &got, &from)) yes = yes || (got == 12 && memcmp(a, "QVZ3CAN!", 8) == 0);
+    return yes;
+  }
+};
+
+// The host's passes for `ms` of the test's clock.
+void passes(adv::Host* host, uint32_t ms, std::vector<adv::Guest*> guests = {}) {
+  for (uint32_t end = g_now + ms; static_cast<int32_t>(g_now - end) < 0;) {
+    g_now += 17;
+    host->frame();
+    for (adv::Guest* g : guests) g->step();
+  }
+}
+
+// Whether the host answers a question from each of these, asked now.
+std::vector<bool> askAll(adv::Host* host, std::vector<std::unique_ptr<Asker>>& who) {
+  for (auto& a : who) a->ask(host->port);
+  passes(host, 100);
+  std::vector<bool> r;
+  for (auto& a : who) r.push_back(a->answered());
+  return r;
+}
+
+// The host keeps one question an address, NET_ASKED of them (64, as the
+// documents say), each for NET_ASKED_MS, and never one in another's place
+// within its time: the NET_ASKED-th address is kept, the next is not while
+// the others are in time, and once the oldest's time is over the next takes
+// that place, and only that one.
+TEST(Questions, TheHostKeepsItsQuestionsUpToTheLastPlaceAndNoneInAnotherAddresssTime) {
+  EXPECT_EQ(NET_ASKED, 64);
+  testing::internal::CaptureStdout();
+  std::string failures;
+  {
+    adv::Host host;
+    std::vector<std::unique_ptr<Asker>> first, rest, next, after;
+    first.push_back(std::make_unique<Asker>(0x7F001000));
+    for (int i = 1; i < NET_ASKED; i++) rest.push_back(std::make_unique<Asker>(0x7F001000 + static_cast<uint32_t>(i)));
+    next.push_back(std::make_unique<Asker>(0x7F001000 + NET_ASKED));
+    after.push_back(std::make_unique<Asker>(0x7F001000 + NET_ASKED + 1));
+    auto say = [&](bool ok, const std::string& what) {
+      if (!ok) failures += what + "\n";
+    };
+    say(askAll(&host, first) == std::vector<bool>{true}, "the first address's question was not kept");
+    passes(&host, 5000);
+    const std::vector<bool> r = askAll(&host, rest);
+    for (size_t i = 0; i < r.size(); i++) say(r[i], "the question of address " + std::to_string(i + 2) + " was not kept");
+    say(askAll(&host, next) == std::vector<bool>{false}, "a question past the last place was kept in another's time");
+    // One of them asks again: its own place.
+    std::vector<std::unique_ptr<Asker>> again;
+    again.push_back(std::make_unique<Asker>(0x7F001000 + 1));
+    say(askAll(&host, again) == std::vector<bool>{true}, "an address kept was not answered again");
+    // The first's time is over, the others' not.
+    passes(&host, NET_ASKED_MS - 5000 - 300 + 400);
+    say(askAll(&host, next) == std::vector<bool>{true}, "the oldest place, its time over, was not taken");
+    say(askAll(&host, after) == std::vector<bool>{false}, "a place whose time was not over was taken");
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(failures, "") << log;
+}
+
+// A guest turned away as an earlier build (on a line that carries only the
+// connection and too slow for the state within the game's waits, it
+// confirmed without saying it catches up): its address's questions are
+// neither kept nor answered for NET_MEMORY_MS, then they are again.
+TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
+  testing::internal::CaptureStdout();
+  std::string told;
+  std::vector<bool> answers;
+  {
+    adv::Host host;
+    adv::Shape line = adv::kbits(256, 20);
+    line.datagrams = false;
+    adv::Plan earlier = adv::friendOf(adv::EARLIER_BUILD, line, 0x7F002000);
+    earlier.tries = 1;
+    adv::Guest guest(earlier, "earlier", host.port, 1);
+    for (int k = 0; k < 60 * 60 && (guest.tries.empty() || guest.tries.back().told.empty()); k++) passes(&host, 17, {&guest});
+    told = guest.tries.empty() ? "" : guest.tries.back().told;
+    const uint32_t turned = g_now;
+    std::vector<std::unique_ptr<Asker>> from;
+    from.push_back(std::make_unique<Asker>(0x7F002000));
+    answers.push_back(askAll(&host, from)[0]);
+    passes(&host, NET_MEMORY_MS - (g_now - turned) - 5000);
+    answers.push_back(askAll(&host, from)[0]);
+    passes(&host, 10000);
+    answers.push_back(askAll(&host, from)[0]);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(told.find("an earlier version of the game"), std::string::npos) << told << "\n" << log;
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, true})) << "at once, 5 s before its 5 minutes end, 5 s after" << "\n" << log;
+}
+
+// A confirmation of a length no MSG_HAVE_STATE has (NET_MSGS) is refused at
+// once: the guest is not given the game, and its connection ends within a
+// second. The one of the table's length is taken.
+TEST(Questions, AConfirmationOfALengthTheTableRefusesIsRefused) {
+  for (const uint32_t len : {0u, 3u, 4u, 5u, 8u}) {
+    SCOPED_TRACE("a confirmation of " + std::to_string(len) + " bytes");
+    testing::internal::CaptureStdout();
+    bool joined = false, ended = false, held = false;
+    uint32_t endedAfter = 0;
+    {
+      adv::Host host;
+      PlatSocket s = plat_tcp_socket();
+      EXPECT_TRUE(plat_bind(s, 0x7F003000, 0));
+      EXPECT_TRUE(plat_connect(s, adv::kHostIp, host.port, 1000));
+      plat_set_nonblocking(s, true);
+      const std::vector<uint8_t> hello = adv::helloMsg();
+      size_t done = 0;
+      plat_send(s, hello.data(), hello.size(), &done);
+      std::vector<uint8_t> in;
+      uint32_t confirmedAt = 0;
+      for (int k = 0; k < 20 * 60 && !ended; k++) {
+        passes(&host, 17);
+        uint8_t buf[65536];
+        size_t got = 0;
+        PlatIo r;
+        while ((r = plat_recv(s, buf, sizeof buf, &got)) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
+        ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR;
+        if (!confirmedAt && in.size() >= 5 && in.size() >= 5 + adv::get32(&in[1])) {
+          const uint32_t stateLen = adv::get32(&in[1]);
+          std::vector<uint8_t> have(len, 0);
+          if (len >= 4) adv::put32(have.data(), fnv1a32(in.data() + 5, stateLen));
+          const std::vector<uint8_t> m = adv::wireMsg(MSG_HAVE_STATE, have);
+          plat_send(s, m.data(), m.size(), &done);
+          in.erase(in.begin(), in.begin() + 5 + stateLen);
+          confirmedAt = g_now;
+        }
+        held = held || host.n->state == NET_PLAYING;
+        joined = joined || (in.size() >= 5 && in[0] == MSG_JOINED);
+        if (joined) break;
+      }
+      endedAfter = g_now - confirmedAt;
+      plat_close(s);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (len == 4) {
+      EXPECT_TRUE(joined) << log;
+      continue;
+    }
+    EXPECT_FALSE(joined) << log;
+    EXPECT_FALSE(held) << log;
+    EXPECT_TRUE(ended) << log;
+    EXPECT_LE(endedAfter, 1000u) << log;
+  }
+}
+
+// A friend's question kept, and 65 ms after it a flood of questions from
+// 64 other addresses; the friend's connection and hello come 300 ms after
+// its question. Its question is not pushed out within its time, so the game
+// does not wait at the state's frame while the friend's state goes. Failing,
+// the test says why.
+TEST(Questions, AFriendsQuestionIsNotPushedOutByAFloodWithinItsTime) {
+  testing::internal::CaptureStdout();
+  bool answered = false, sent = false, held = false;
+  {
+    adv::Host host;
+    Asker friendly(0x7F004000);
+    friendly.ask(host.port);
+    passes(&host, 17);
+    answered = friendly.answered();
+    adv::Flood flood;
+    passes(&host, 65 - 17);
+    flood.begin(host.port);
+    PlatSocket s = PLAT_NO_SOCKET;
+    for (uint32_t t = 65; t < 3000; t += 17) {
+      g_now += 17;
+      host.frame();
+      flood.step();
+      if (t >= 300 && s == PLAT_NO_SOCKET) {
+        s = plat_tcp_socket();
+        EXPECT_TRUE(plat_bind(s, 0x7F004000, 0));
+        EXPECT_TRUE(plat_connect(s, adv::kHostIp, host.port, 1000));
+        const std::vector<uint8_t> hello = adv::helloMsg();
+        size_t done = 0;
+        plat_send(s, hello.data(), hello.size(), &done);
+        plat_set_nonblocking(s, true);
+      }
+      // Its state read as it comes.
+      uint8_t buf[65536];
+      size_t got = 0;
+      while (s != PLAT_NO_SOCKET && plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK) sent = true;
+      held = held || net_host_holds(host.n);
+    }
+    if (s != PLAT_NO_SOCKET) plat_close(s);
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(answered) << "the friend's question had no answer\n" << log;
+  EXPECT_TRUE(sent) << "the friend's state did not go out\n" << log;
+  EXPECT_FALSE(held) << "the game waited for the friend's state: the flood pushed its question out within its time\n"
+                     << log;
 }
 
 }  // namespace
