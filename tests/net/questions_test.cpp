@@ -78,7 +78,7 @@ struct EarlierHost {
       in.insert(in.end(), buf, buf + got);
     }
   }
-  void step() {
+  void questions() {
     uint8_t q[32];
     size_t got = 0;
     uint32_t from = 0;
@@ -88,6 +88,45 @@ struct EarlierHost {
       q[7] = '!';
       if (!answerLost) plat_sendto(us, q, 12, from, q[12] | q[13] << 8);
     }
+  }
+  void bye(const char* why) { out = adv::wireMsg(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why))); }
+  void confirmed() {
+    read(readsCatchMeUp ? 14 : 9);
+    if (readsCatchMeUp && in.size() == 9) {
+      // Nothing more with the confirmation: an earlier build, which it cannot catch up.
+      confirmations.push_back(in);
+      char why[NET_REASON_MAX + 1];
+      net_told_text(TOLD_EARLIER_BUILD, {0, 0}, why, sizeof why);
+      bye(why);
+      flush();
+      plat_close(c);
+      c = PLAT_NO_SOCKET;
+      in.clear(), out.clear();
+      phase = ACCEPT;
+    } else if (in.size() == (readsCatchMeUp ? 14u : 9u)) {
+      confirmations.push_back(in);
+      in.clear();
+      send(MSG_JOINED, {});
+      for (uint32_t k = 0; k < ran; k++) send(MSG_CATCH_UP, {k, 0, ran});
+      phase = CAUGHT_UP;
+    }
+  }
+  void caughtUp() {
+    read(9);
+    if (in.size() < 5) return;
+    word = in;
+    if (in[0] != MSG_CAUGHT_UP || adv::get32(&in[1]) != 4) {
+      bye("the host dropped this player before the game began (it did not answer the game as a guest does)");
+      dropped = true;
+      phase = PLAYING;
+    } else if (in.size() == 9) {
+      send(MSG_START, {ran});
+      started = true;
+      phase = PLAYING;
+    }
+  }
+  void step() {
+    questions();
     if (phase == ACCEPT && (c = plat_accept(ls)) != PLAT_NO_SOCKET) plat_set_nonblocking(c, true), phase = HELLO, connections++;
     if (c == PLAT_NO_SOCKET) return;
     if (phase == HELLO) read(17);
@@ -96,42 +135,9 @@ struct EarlierHost {
       out = adv::wireMsg(MSG_STATE, state);
       phase = CONFIRM;
     }
-    if (phase == CONFIRM) read(readsCatchMeUp ? 14 : 9);
-    if (phase == CONFIRM && readsCatchMeUp && in.size() == 9) {
-      // Nothing more with the confirmation: an earlier build, which it cannot catch up.
-      confirmations.push_back(in);
-      char why[NET_REASON_MAX + 1];
-      net_told_text(TOLD_EARLIER_BUILD, {0, 0}, why, sizeof why);
-      out = adv::wireMsg(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why)));
-      flush();
-      plat_close(c);
-      c = PLAT_NO_SOCKET;
-      in.clear(), out.clear();
-      phase = ACCEPT;
-      return;
-    }
-    if (phase == CONFIRM && in.size() == (readsCatchMeUp ? 14u : 9u)) {
-      confirmations.push_back(in);
-      in.clear();
-      send(MSG_JOINED, {});
-      for (uint32_t k = 0; k < ran; k++) send(MSG_CATCH_UP, {k, 0, ran});
-      phase = CAUGHT_UP;
-    }
-    if (phase == CAUGHT_UP) read(9);
-    if (phase == CAUGHT_UP && in.size() >= 5) {
-      word = in;
-      if (in[0] != MSG_CAUGHT_UP || adv::get32(&in[1]) != 4) {
-        const char* why = "the host dropped this player before the game began (it did not answer the game as a guest does)";
-        out = adv::wireMsg(MSG_BYE, std::vector<uint8_t>(why, why + strlen(why)));
-        dropped = true;
-        phase = PLAYING;
-      } else if (in.size() == 9) {
-        send(MSG_START, {ran});
-        started = true;
-        phase = PLAYING;
-      }
-    }
-    flush();
+    if (phase == CONFIRM) confirmed();
+    if (phase == CAUGHT_UP) caughtUp();
+    if (c != PLAT_NO_SOCKET) flush();
   }
   void flush() {
     while (!out.empty()) {
@@ -336,55 +342,66 @@ TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
 // A confirmation of a length no MSG_HAVE_STATE has (NET_MSGS) is refused at
 // once: the guest is not given the game, and its connection ends within a
 // second. The one of the table's length is taken.
-TEST(Questions, AConfirmationOfALengthTheTableRefusesIsRefused) {
-  for (const uint32_t len : {0u, 3u, 4u, 5u, 8u}) {
-    SCOPED_TRACE("a confirmation of " + std::to_string(len) + " bytes");
-    testing::internal::CaptureStdout();
-    bool joined = false, ended = false, held = false;
-    uint32_t endedAfter = 0;
-    {
-      adv::Host host;
-      PlatSocket s = plat_tcp_socket();
-      EXPECT_TRUE(plat_bind(s, 0x7F003000, 0));
-      EXPECT_TRUE(plat_connect(s, adv::kHostIp, host.port, 1000));
-      plat_set_nonblocking(s, true);
-      const std::vector<uint8_t> hello = adv::helloMsg();
-      size_t done = 0;
-      plat_send(s, hello.data(), hello.size(), &done);
-      std::vector<uint8_t> in;
-      uint32_t confirmedAt = 0;
-      for (int k = 0; k < 20 * 60 && !ended; k++) {
-        passes(&host, 17);
-        uint8_t buf[65536];
-        size_t got = 0;
-        PlatIo r;
-        while ((r = plat_recv(s, buf, sizeof buf, &got)) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
-        ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR;
-        if (!confirmedAt && in.size() >= 5 && in.size() >= 5 + adv::get32(&in[1])) {
-          const uint32_t stateLen = adv::get32(&in[1]);
-          std::vector<uint8_t> have(len, 0);
-          if (len >= 4) adv::put32(have.data(), fnv1a32(in.data() + 5, stateLen));
-          const std::vector<uint8_t> m = adv::wireMsg(MSG_HAVE_STATE, have);
-          plat_send(s, m.data(), m.size(), &done);
-          in.erase(in.begin(), in.begin() + 5 + stateLen);
-          confirmedAt = g_now;
-        }
-        held = held || host.n->state == NET_PLAYING;
-        joined = joined || (in.size() >= 5 && in[0] == MSG_JOINED);
-        if (joined) break;
+// What the host did with a guest that confirmed its state with a
+// MSG_HAVE_STATE of `len` bytes (the state's FNV-1a first, where it fits).
+struct ConfirmedWith {
+  bool joined = false, ended = false, playing = false;
+  uint32_t endedAfter = 0;  // ms after the confirmation
+  std::string log;
+};
+ConfirmedWith confirmWith(uint32_t len) {
+  ConfirmedWith r;
+  testing::internal::CaptureStdout();
+  {
+    adv::Host host;
+    PlatSocket s = plat_tcp_socket();
+    EXPECT_TRUE(plat_bind(s, 0x7F003000, 0));
+    EXPECT_TRUE(plat_connect(s, adv::kHostIp, host.port, 1000));
+    plat_set_nonblocking(s, true);
+    const std::vector<uint8_t> hello = adv::helloMsg();
+    size_t done = 0;
+    plat_send(s, hello.data(), hello.size(), &done);
+    std::vector<uint8_t> in;
+    uint32_t confirmedAt = 0;
+    for (int k = 0; k < 20 * 60 && !r.ended && !r.joined; k++) {
+      passes(&host, 17);
+      uint8_t buf[65536];
+      size_t got = 0;
+      PlatIo io;
+      while ((io = plat_recv(s, buf, sizeof buf, &got)) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
+      r.ended = io == PLAT_IO_CLOSED || io == PLAT_IO_ERROR;
+      const bool whole = in.size() >= 5 && in.size() >= 5 + adv::get32(&in[1]);
+      if (!confirmedAt && whole) {
+        const uint32_t stateLen = adv::get32(&in[1]);
+        std::vector<uint8_t> have(len, 0);
+        if (len >= 4) adv::put32(have.data(), fnv1a32(in.data() + 5, stateLen));
+        const std::vector<uint8_t> m = adv::wireMsg(MSG_HAVE_STATE, have);
+        plat_send(s, m.data(), m.size(), &done);
+        in.erase(in.begin(), in.begin() + 5 + stateLen);
+        confirmedAt = g_now;
       }
-      endedAfter = g_now - confirmedAt;
-      plat_close(s);
+      r.playing = r.playing || host.n->state == NET_PLAYING;
+      r.joined = in.size() >= 5 && in[0] == MSG_JOINED;
     }
-    const std::string log = testing::internal::GetCapturedStdout();
-    if (len == 4) {
-      EXPECT_TRUE(joined) << log;
-      continue;
-    }
-    EXPECT_FALSE(joined) << log;
-    EXPECT_FALSE(held) << log;
-    EXPECT_TRUE(ended) << log;
-    EXPECT_LE(endedAfter, 1000u) << log;
+    r.endedAfter = g_now - confirmedAt;
+    plat_close(s);
+  }
+  r.log = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+// A confirmation of a length no MSG_HAVE_STATE has (NET_MSGS) is refused at
+// once: the guest is not given the game, and its connection ends within a
+// second. The one of the table's length is taken.
+TEST(Questions, AConfirmationOfALengthTheTableRefusesIsRefused) {
+  EXPECT_TRUE(confirmWith(4).joined);
+  for (const uint32_t len : {0u, 3u, 5u, 8u}) {
+    SCOPED_TRACE("a confirmation of " + std::to_string(len) + " bytes");
+    const ConfirmedWith r = confirmWith(len);
+    EXPECT_FALSE(r.joined) << r.log;
+    EXPECT_FALSE(r.playing) << r.log;
+    EXPECT_TRUE(r.ended) << r.log;
+    EXPECT_LE(r.endedAfter, 1000u) << r.log;
   }
 }
 
