@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "own_guest.h"
@@ -16,6 +17,8 @@ struct FarLine {
   const char* what;
   adv::Shape shape;
 };
+
+void PrintTo(const FarLine& l, std::ostream* os) { *os << l.what; }
 
 adv::Shape far(uint32_t oneWayMs, uint32_t lossPct = 0, bool relay = false) {
   adv::Shape s = adv::kbits(1000, oneWayMs);  // 1 Mbit/s each way
@@ -88,34 +91,46 @@ std::string onlineLines(const std::string& log) {
   return out;
 }
 
-// Near, 200 ms and 500 ms each way at the default delay 3, 200 ms with 3% of the
-// packets lost and resent, and a 1 s round trip behind a relay that carries
+// Near, 200 ms and 500 ms each way at the default delay 3, 200 ms with 3% of
+// the packets lost and resent, a 1 s round trip behind a relay that carries
 // only the connection (no question is answered: the game waits for it while
-// it can, then catches it up).
-TEST(FarFriend, TheGamesOwnFriendOnAFarLineJoinsAtItsFirstTryAndPlaysFourMinutesUndropped) {
-  const FarLine lines[] = {
-      {"20 ms each way", far(20)},  // near: the game's own pace
-      {"200 ms each way", far(200)},
-      {"500 ms each way", far(500)},
-      {"200 ms each way, 3% lost", far(200, 3)},
-      {"a 1 s round trip behind a relay", far(500, 0, true)},
-  };
-  for (const FarLine& l : lines) {
-    const FarRun r = runFar(l.shape);
-    const std::string said = std::string(l.what) + ": in at try " + std::to_string(r.inAt) + " of " +
-                             std::to_string(r.tries) + ", " + std::to_string(r.frames) + " lockstep frames in " +
-                             std::to_string(r.played) + " s (" +
-                             std::to_string(r.played ? r.frames / double(r.played) : 0).substr(0, 4) +
-                             " a second; the fewest in 20 s: " + std::to_string(r.fewest20s) + ")" +
-                             (r.dropped.empty() ? "" : ", dropped: " + r.dropped) +
-                             (r.told.empty() ? "" : "; tries that failed: " + r.told);
-    printf("%s\n", said.c_str());
-    EXPECT_EQ(r.inAt, 1) << said << "\n" << onlineLines(r.log);
-    EXPECT_EQ(r.dropped, "") << said << "\n" << onlineLines(r.log);
-    EXPECT_TRUE(r.hostPlaying) << said;
-    // Never below the pace at which no game is played: 4 frames a second over 20 s.
-    EXPECT_GE(r.fewest20s, 4u * 20) << said;
-  }
+// it can), and a slow line of the connection alone.
+const FarLine kLines[] = {
+    {"Near20msEachWay", far(20)},  // the game's own pace
+    {"Far200msEachWay", far(200)},
+    {"Far500msEachWay", far(500)},
+    {"Far200msEachWay3PercentLost", far(200, 3)},
+    {"RoundTrip1sBehindARelay", far(500, 0, true)},
+    // Round 8's slow line that carries only the connection: the state takes
+    // longer than the game's waits, and the friend is caught up.
+    {"Slow256kbitConnectionOnly", [] {
+       adv::Shape s = adv::kbits(256, 20);
+       s.datagrams = false;
+       return s;
+     }()},
+};
+
+class FarFriend : public testing::TestWithParam<FarLine> {};
+
+TEST_P(FarFriend, JoinsAtItsFirstTryAndPlaysFourMinutesUndropped) {
+  const FarLine& l = GetParam();
+  const FarRun r = runFar(l.shape);
+  const std::string said = std::string(l.what) + ": in at try " + std::to_string(r.inAt) + " of " +
+                           std::to_string(r.tries) + ", " + std::to_string(r.frames) + " lockstep frames in " +
+                           std::to_string(r.played) + " s (" +
+                           std::to_string(r.played ? r.frames / double(r.played) : 0).substr(0, 4) +
+                           " a second; the fewest in 20 s: " + std::to_string(r.fewest20s) + ")" +
+                           (r.dropped.empty() ? "" : ", dropped: " + r.dropped) +
+                           (r.told.empty() ? "" : "; tries that failed: " + r.told);
+  printf("%s\n", said.c_str());
+  EXPECT_EQ(r.inAt, 1) << said << "\n" << onlineLines(r.log);
+  EXPECT_EQ(r.dropped, "") << said << "\n" << onlineLines(r.log);
+  EXPECT_TRUE(r.hostPlaying) << said;
+  // Never below the pace at which no game is played: 4 frames a second over 20 s.
+  EXPECT_GE(r.fewest20s, 4u * 20) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, FarFriend, testing::ValuesIn(kLines),
+                         [](const testing::TestParamInfo<FarLine>& i) { return std::string(i.param.what); });
 
 }  // namespace
