@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "admission.h"
 #include "platform.h"
@@ -92,8 +93,34 @@ struct NetPending : AdmPlace {
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 
-// ---- the guest's side: each phase waits until it moves on or the join fails
-enum NetGuestPhase : uint8_t { GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED };
+// ---- the guest's side, a step at a time: each step does what has come and
+// returns the phase it is in (GUEST_IN: the lockstep has begun; GUEST_FAILED:
+// the join failed, said in the status line, and the guest's own machine is back)
+enum NetGuestPhase : uint8_t {
+  GUEST_ASK, GUEST_CONNECT, GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED
+};
+struct NetGuest {
+  NetGuestPhase phase = GUEST_FAILED;
+  PlatSocket s = PLAT_NO_SOCKET, ask = PLAT_NO_SOCKET;  // the connection; the question's socket
+  char host[256], port[64];
+  uint32_t ip;
+  int port_num, timeout_ms;
+  uint32_t asked_ms, ask_sent_ms, ask_for_ms;  // the question: since, last sent, for how long
+  uint32_t connect_by, deadline;  // the connection's; the whole wait's once connected, state and start alike
+  bool answered;  // the host answered the question
+  bool says;      // it says MSG_CATCH_ME_UP with its confirmation
+  int delay;
+  uint32_t have;           // the FNV-1a of the state message's payload
+  uint32_t ran, sent;      // frames caught up with; frames the host had sent
+  bool confirmed;          // MSG_HAVE_STATE sent
+  bool caught_said;        // MSG_CAUGHT_UP sent
+  std::vector<uint8_t> in;   // read, not handled yet (what follows the start is the lockstep's)
+  std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it
+};
+// Resolves the address and starts the join (*n zeroed): false when it failed at once (said).
+bool net_join_begin(Net* n, NetGuest* g, const char* address, struct Snes* snes, int timeout_ms);
+// Waits at most wait_ms for what the phase waits for (0: not at all).
+NetGuestPhase net_join_step(Net* n, NetGuest* g, struct Snes* snes, int wait_ms);
 
 // ---- shared with the lockstep
 // Esc ends the program, the menu's Leave only the online game.

@@ -136,8 +136,8 @@ bool net_host_poll(Net* n, Snes* snes);
 bool net_host_holds(const Net* n);
 bool net_may_reset(const Net* n);  // F1: never in the lockstep, nor while a state is on its way
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
-// The player's text for a join that failed: the plain one for no answer or a different ROM, with
-// the reason (the status line) as a line of its own for any other.
+// The player's text for a join that failed: the plain one for no answer or a different ROM; for
+// any other, the reason (the status line) in place of its line of no answer.
 void net_join_failure_text(const Net* n, const char* address, char* out, size_t size);
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2);
 // Whether a connection found every place held in the last NET_FULL_SHOWN_MS
