@@ -745,14 +745,17 @@ int mp_ask_rom(std::string* path) {
   path->clear();
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return -1;
+  // After a refused file the picker opens as the player left it.
   static std::string lastFolder;
+  static int lastFilter = 0;
   MpPicker picker;
-  mp_picker_init(&picker, mp_picker_start_folder(lastFolder));
+  mp_picker_init(&picker, mp_picker_start_folder(lastFolder), lastFilter);
   std::vector<SDL_Event> later;
   const int result = runPicker(w, &picker, &later);
   mp_detach(w);
   keepForLater(&later);
   lastFolder = picker.folder;
+  lastFilter = picker.filter;
   if (result != 1) return 0;
   *path = picker.path;
   return 1;
