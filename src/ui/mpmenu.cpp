@@ -673,8 +673,9 @@ bool mp_picker_enter(MpPicker* p, const std::string& folder) {
   return true;
 }
 
-void mp_picker_init(MpPicker* p, const std::string& folder) {
+void mp_picker_init(MpPicker* p, const std::string& folder, int filter) {
   *p = MpPicker{};
+  p->filter = filter == 1 ? 1 : 0;
   if (!mp_picker_enter(p, folder)) mp_picker_enter(p, "/");
 }
 
@@ -692,6 +693,9 @@ std::string mp_picker_start_folder(const std::string& last) {
 void mp_picker_set_filter(MpPicker* p, int filter) {
   p->filter = filter == 1 ? 1 : 0;
   mp_picker_list(p);
+  // The filter is chosen with the mouse, which takes the keyboard from the
+  // File box: typing goes on there.
+  p->focusFile = true;
 }
 
 int mp_picker_click(MpPicker* p, size_t index, bool twice) {

@@ -150,7 +150,7 @@ void mp_box_keys_tick(MpBoxKeys* keys, const Uint8* state, uint32_t now);
 // 1 and the path when a file was picked, 0 when the player cancelled, -1
 // when no box or window could be shown to ask. The introduction box comes
 // at the first call only: after a refused file the picker opens again at
-// once, in the folder it showed last.
+// once, in the folder it showed last and with the filter chosen last.
 int mp_ask_rom(std::string* path);
 
 // The picker's folder view, without any drawing.
@@ -166,12 +166,13 @@ struct MpPicker {
   bool focusFile = false;  // the File box takes the keyboard at the next drawing
 };
 extern const char* const MP_PICKER_FILTERS[2];  // ROM files, all files
-// Shows folder, or the root when it cannot be opened.
-void mp_picker_init(MpPicker* p, const std::string& folder);
+// Shows folder, or the root when it cannot be opened, with the filter.
+void mp_picker_init(MpPicker* p, const std::string& folder, int filter = 0);
 // Where the picker opens: the folder it showed last (last, when it is
 // still a folder), else the home folder, else the working directory.
 std::string mp_picker_start_folder(const std::string& last);
 void mp_picker_list(MpPicker* p);
+// Lists the folder anew with the filter; the File box takes the keyboard.
 void mp_picker_set_filter(MpPicker* p, int filter);
 // One frame of the picker drawn into w: 1 when a file was chosen (its path
 // in p->path), 0 on Cancel, -1 while it stays open.

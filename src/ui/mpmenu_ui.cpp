@@ -230,7 +230,11 @@ MpWindow* tempWindow(const char* title, int width, int height) {
   w->quitHintSet = hint != nullptr;
   w->quitHint = hint ? hint : "";
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  // Shown only once it has its renderer: SDL makes the window anew for one
+  // that draws with OpenGL, and the first one, shown meanwhile (long enough
+  // on a busy machine), would take the keyboard and the keys typed into it
+  // with it when it went.
+  w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
   if (w->window) {
     SDL_Renderer* r = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
@@ -241,6 +245,7 @@ MpWindow* tempWindow(const char* title, int width, int height) {
     mp_detach(w);
     return nullptr;
   }
+  SDL_ShowWindow(w->window);
   return w;
 }
 
@@ -745,14 +750,17 @@ int mp_ask_rom(std::string* path) {
   path->clear();
   MpWindow* w = tempWindow("Pick your Quillmoor 3 (USA) ROM", 640, 480);
   if (!w) return -1;
+  // After a refused file the picker opens as the player left it.
   static std::string lastFolder;
+  static int lastFilter = 0;
   MpPicker picker;
-  mp_picker_init(&picker, mp_picker_start_folder(lastFolder));
+  mp_picker_init(&picker, mp_picker_start_folder(lastFolder), lastFilter);
   std::vector<SDL_Event> later;
   const int result = runPicker(w, &picker, &later);
   mp_detach(w);
   keepForLater(&later);
   lastFolder = picker.folder;
+  lastFilter = picker.filter;
   if (result != 1) return 0;
   *path = picker.path;
   return 1;

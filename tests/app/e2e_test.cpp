@@ -606,6 +606,9 @@ struct Xlib {
   // does (with the server's key repeat while one is held).
   void* tst = SDL_LoadObject("libXtst.so.6");
   int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
+  // The pointer moved (to a place on the screen) and its buttons pressed.
+  int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
   Xlib() {
     if (!lib) return;
     openDisplay = (Display * (*)(const char*)) SDL_LoadFunction(lib, "XOpenDisplay");
@@ -631,6 +634,8 @@ struct Xlib {
         lib, "XChangeProperty");
     windowEvent = (int (*)(Display*, Window, long, XEvent*))SDL_LoadFunction(lib, "XWindowEvent");
     if (tst) fakeKey = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeKeyEvent");
+    if (tst) fakeMotion = (int (*)(Display*, int, int, int, unsigned long))SDL_LoadFunction(tst, "XTestFakeMotionEvent");
+    if (tst) fakeButton = (int (*)(Display*, unsigned, Bool, unsigned long))SDL_LoadFunction(tst, "XTestFakeButtonEvent");
   }
   ~Xlib() {
     if (tst) SDL_UnloadObject(tst);
@@ -652,7 +657,7 @@ struct Xlib {
   bool ok() const {
     return openDisplay && closeDisplay && getInputFocus && fetchName && freeMem && keysymToKeycode && sendEvent && flush &&
            internAtom && queryTree && setInputFocus && setErrorHandler && getWindowAttributes && getWindowProperty && fakeKey &&
-           createSimpleWindow && selectInput && changeProperty && windowEvent;
+           fakeMotion && fakeButton && createSimpleWindow && selectInput && changeProperty && windowEvent;
   }
   // The title of the window that has the keyboard ("" for none).
   std::string focused(Display* d, Window* w) {
@@ -763,7 +768,11 @@ struct BareDisplay {
       if (since != 0 && since < 0x80000000u) return true;
       SDL_Delay(10);
     }
-    ADD_FAILURE() << "the program's loop read no key in " << kWaitSeconds << " s";
+    // A window found with the keyboard that the program then made anew has
+    // no loop reading it: say which it was.
+    XWindowAttributes a{};
+    ADD_FAILURE() << "the program's loop read no key in " << kWaitSeconds << " s"
+                  << (x.getWindowAttributes(d, w, &a) ? "" : " (the window it was sent to is gone)");
     return false;
   }
   // As a person does, on the keyboard, once the box (which has the keyboard,
@@ -837,6 +846,23 @@ struct BareDisplay {
     key(XK_Return, true);
     key(XK_Return, false);
   }
+  // A click of the first button at (px, py) of window w (whose loop reads the
+  // keyboard), as a person does. The UI looks at the pointer where it is
+  // when it draws: each step waits until the loop has read what came before
+  // (the last click too), the pointer's move, the button held, and then it
+  // is let go.
+  bool click(Window w, int px, int py) {
+    XWindowAttributes a{};
+    if (!x.getWindowAttributes(d, w, &a) || !pumped(w) || !pumped(w)) return false;
+    x.fakeMotion(d, -1, a.x + px, a.y + py, 0);  // no window manager: a is its place on the screen
+    x.flush(d);
+    for (bool down : {true, false}) {
+      if (!pumped(w) || !pumped(w)) return false;
+      x.fakeButton(d, 1, down ? True : False, 0);
+      x.flush(d);
+    }
+    return true;
+  }
   // As start, and the program's exit status goes to status.txt.
   void startWatched(const std::string& args, const std::string& before = "") {
     EXPECT_EQ(system(("cd '" + f.dir + "' && (" + before + "DISPLAY=" + display +
@@ -881,6 +907,27 @@ TEST(Program, TheFirstBoxTakesTheKeyboardWithoutAWindowManager) {
       << readFile(b.f.dir + "run.txt");
   b.pressReturn(box);
   EXPECT_NE(b.waitForFocus("Pick your Quillmoor 3 (USA) ROM"), (Window)None) << "Return did not answer the box";
+}
+
+// On a busy machine SDL takes long to give a window its renderer, and makes
+// the window anew for it: the box and the picker are shown only then, so
+// that the window found with the keyboard is the one whose loop reads it
+// (the first one used to be shown meanwhile, and the keys typed into it
+// went with it).
+TEST(Program, TheWindowShownWithTheKeyboardIsTheOneThatReadsIt) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  const char* asan = getenv("ASAN_OPTIONS");
+  b.start("", std::string("LD_PRELOAD='") + QVZ_GAME_PRELOAD + "' QVZ_TEST_SLOW_RENDERER_MS=1000 ASAN_OPTIONS='" +
+                  (asan ? asan + std::string(":") : "") + "verify_asan_link_order=0' ");
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(b.pumped(picker)) << readFile(b.f.dir + "run.txt");
 }
 
 // The refusal of --rom comes first; closing it by the window's close button
@@ -954,6 +1001,51 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   EXPECT_TRUE(has(out, "\nno ROM chosen: start the game again to pick one, or run " + b.f.dir + "qvz3 --import FILE\n"))
       << out;
   EXPECT_FALSE(exists(b.f.dir + kRomFile));
+}
+
+// "All files" chosen with the mouse: what is typed next goes to the File
+// box, and after the refused file the picker opens again with all files
+// shown (it used to go back to ROM files).
+TEST(Program, ThePickerKeepsTheFilterChosenWithTheMouseAfterARefusedFile) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  const std::string home = b.f.parent + "home";
+  mkdir(home.c_str(), 0755);
+  writeBytes(home + "/notes.txt", {1, 2, 3});
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(home.c_str(), real), nullptr);
+  // The places clicked are those of the picker's lines with the folder's
+  // name on one line.
+  ASSERT_LT(strlen(real), 70u) << "a folder this long takes two lines in the picker";
+  const std::string refused = std::string(real) + "/notes.txt is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
+  b.startWatched("", "HOME='" + home + "' ");
+  Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.click(picker, 100, 53));  // the filter, below the folder's name
+  ASSERT_TRUE(b.click(picker, 100, 93));  // its second line: "All files"
+  b.typeLine(picker, "notes.txt");
+  ASSERT_TRUE(b.waitForOutput(refused)) << "the File box did not have the keyboard\n" << readFile(b.f.dir + "run.txt");
+  box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  b.pressReturn(box);
+  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  // The list's second line (after [..]) is notes.txt only with all files
+  // shown; a click puts it in the File box, and Open chooses it.
+  ASSERT_TRUE(b.click(picker, 100, 92));
+  ASSERT_TRUE(b.click(picker, 30, 443));
+  for (int i = 0; i < kWaitSeconds * 10; i++) {
+    std::string out = readFile(b.f.dir + "run.txt");
+    if (out.find(refused) != out.rfind(refused)) break;
+    SDL_Delay(100);
+  }
+  std::string out = readFile(b.f.dir + "run.txt");
+  EXPECT_NE(out.find(refused), out.rfind(refused)) << "the picker did not show notes.txt again\n" << out;
 }
 
 // Closing the --mp start dialog by the window manager is Cancel: the game

@@ -17,6 +17,9 @@
 // QVZ_TEST_STD_CLOSES: each close of descriptor 0, 1 or 2 by the game's
 // own code (not by the C library within itself) is noted in the file the
 // variable names, one line each, before it is done.
+//
+// QVZ_TEST_SLOW_RENDERER_MS: each SDL_CreateRenderer begins that many
+// milliseconds late, as on a machine busy with other work.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -82,4 +85,9 @@ extern "C" int close(int fd) {
     }
   }
   return realClose(fd);
+}
+
+extern "C" void* SDL_CreateRenderer(void* window, int index, unsigned flags) {
+  if (const char* ms = getenv("QVZ_TEST_SLOW_RENDERER_MS")) usleep(static_cast<useconds_t>(atoi(ms)) * 1000);
+  return real<void* (*)(void*, int, unsigned)>("SDL_CreateRenderer")(window, index, flags);
 }

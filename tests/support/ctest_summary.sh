@@ -5,7 +5,8 @@
 # how many tests passed, the names of those that failed, how many skipped
 # for lack of the public test data (a test that printed a line beginning
 # "test data missing: ", testdata.h and testdata_run.sh) and where it goes
-# (DATA), and every test that skipped for another reason with its reason.
+# (DATA), each of them with that line, and every test that skipped for
+# another reason with its reason.
 # Status 1 when a test failed, else 2 when one skipped for lack of the data,
 # else 3 when one skipped for another reason.
 awk -v data="$3" '
@@ -33,7 +34,7 @@ awk -v data="$3" '
   file == 2 && /^Output:$/ { out = 1; getline; after = 0; next }
   file == 2 && /^<end of output>$/ { out = 0; next }
   file == 2 && out {
-    if (/^test data missing: /) nodata[t] = 1
+    if (/^test data missing: / && !(t in nodata)) nodata[t] = $0
     if (after && $0 != "" && !(t in said)) said[t] = $0
     after = / Skipped$/
     # What else a skipping command said last, gtest chatter left out.
@@ -44,15 +45,18 @@ awk -v data="$3" '
       total++
       if (status[k] == "passed") passed++
       else if (status[k] == "failed") failed[++nf] = k
-      else if (k in nodata) nd++
+      else if (k in nodata) nodatas[++nd] = k
       else other[++no] = k
     }
     # Numerical order, as ctest numbers them.
     for (i = 2; i <= nf; i++) for (j = i; j > 1 && failed[j - 1] + 0 > failed[j] + 0; j--) { x = failed[j]; failed[j] = failed[j - 1]; failed[j - 1] = x }
     for (i = 2; i <= no; i++) for (j = i; j > 1 && other[j - 1] + 0 > other[j] + 0; j--) { x = other[j]; other[j] = other[j - 1]; other[j - 1] = x }
+    for (i = 2; i <= nd; i++) for (j = i; j > 1 && nodatas[j - 1] + 0 > nodatas[j] + 0; j--) { x = nodatas[j]; nodatas[j] = nodatas[j - 1]; nodatas[j - 1] = x }
     printf "%d tests: %d passed, %d failed, %d skipped.\n", total, passed, nf, nd + no
     for (i = 1; i <= nf; i++) print "FAILED: " shown(failed[i] in name ? name[failed[i]] : listed[failed[i]])
     if (nd) printf "Skipped for lack of the test data: %d, which goes in\n  %s (./scripts/testdata puts it there)\n", nd, data
+    # Each with the line it skipped with.
+    for (i = 1; i <= nd; i++) print "  " shown(nodatas[i] in name ? name[nodatas[i]] : listed[nodatas[i]]) ": " nodata[nodatas[i]]
     if (no) printf "Skipped for another reason: %d\n", no
     for (i = 1; i <= no; i++) {
       k = other[i]

@@ -44,6 +44,9 @@ sleep 0.5
 echo "\$TMPDIR" >"$work/tmpdir.seen"
 echo "\$HOME" >"$work/home.seen"
 [ ! -e "$work/leave" ] || touch "\$TMPDIR/left-behind" "\$HOME/qvz3-rescued.srm" "$co/settings.ini"
+# Asked to (a file "leave-again"), it writes again what the checkout holds
+# already: a stray file and a committed one, each as it was.
+[ ! -e "$work/leave-again" ] || { echo stray >"$co/stray.txt"; echo "last_host = 127.0.0.64" >"$co/committed.ini"; }
 END
 
 # Stand-ins for cmake and ctest that note their arguments; the build fails
@@ -83,6 +86,8 @@ expect plain '^6 tests: 2 passed, 1 failed, 3 skipped.$'
 expect plain '^FAILED: b_fails$'
 expect plain '^Skipped for lack of the test data: 1, which goes in$'
 expect plain "^  $work/data (./scripts/testdata puts it there)$"
+# Each such skip with the line it gave, as the README says.
+expect plain "^  c_needs_data: test data missing: roms/x.sfc is not in $work/data (README.md)$"
 expect plain '^Skipped for another reason: 2$'
 expect plain '^  d_script_skips: in_netns.sh: no network namespace can be made$'
 expect plain '^  e_gtest_skips: no controller is plugged in$'
@@ -174,7 +179,22 @@ expect leaves '^  qvz3-rescued.srm$'
 expect leaves '^The tests wrote into the checkout outside build/ (git status):$'
 expect leaves '^  ?? settings.ini$'
 grep -q "^ *build" "$work/leaves.log" && say_fail "build/ was counted as written: $(grep '^ *build' "$work/leaves.log")"
-rm -rf "$co/.git"
+# What git status names the same before and after (a stray file from before
+# the run, written again; a committed file rewritten with what it held) is
+# found by its change during the run, and named once.
+echo "last_host = 127.0.0.64" >"$co/committed.ini"
+git -C "$co" add committed.ini && git -C "$co" -c user.name=t -c user.email=t@t commit -qm ini || say_fail "git commit"
+echo stray >"$co/stray.txt"
+touch "$work/leave-again"
+run again JOBS=2 TMPDIR="$outer"
+rm -f "$work/leave-again" "$co/stray.txt"
+[ "$rc" -eq 1 ] || say_fail "files written again in the checkout: status $rc, not 1"
+expect again '^The tests changed files in the checkout outside build/ while they ran (a test writes only in its own temporary folder):$'
+expect again '^  committed.ini$'
+expect again '^  stray.txt$'
+! grep -q "^ *build\|git status" "$work/again.log" || say_fail "more than the two files was named: $(grep "^ *build\|git status" "$work/again.log")"
+[ "$(grep -c '^  \(committed.ini\|stray.txt\)$' "$work/again.log")" -eq 2 ] || say_fail "the two files were not named once each"
+rm -rf "$co/.git" "$co/committed.ini"
 
 # Without a controlling terminal (setsid, su -c from a terminal) but with a
 # terminal of 60 columns for output, the tests run all the same, their
@@ -195,6 +215,23 @@ if command -v script >/dev/null; then
   tr '\r' '\n' <"$work/tty.log" | sed 's/\x1b\[K//g' | awk 'length($0) > 79 && !/^  /' >"$work/tty.wide"
   [ -s "$work/tty.wide" ] && { say_fail "lines over 79 columns in a terminal of 80:"; cat "$work/tty.wide"; }
   grep -q $'\r\x1b\\[K\\[[1-6]/6\\] Passed' "$work/tty.log" || say_fail "no progress line in a terminal"
+fi
+
+# A user with no name in the passwd file, in a checkout it cannot write in:
+# the refusal names the user by number, on one line.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  uid=4242
+  while getent passwd "$uid" >/dev/null; do uid=$((uid + 1)); done
+  mkdir -p "$outer/nameless/scripts"
+  cp "$co/scripts/test" "$co/scripts/deps" "$outer/nameless/scripts/"
+  chmod 755 "$outer/nameless" "$outer/nameless/scripts"
+  (cd / && setpriv --reuid="$uid" --regid="$uid" --clear-groups -- env HOME=/ "$outer/nameless/scripts/test") </dev/null >"$work/nameless.log" 2>&1
+  rc=$?
+  [ "$rc" -eq 1 ] || say_fail "a checkout the user cannot write in: status $rc, not 1"
+  expect nameless "^scripts/test: cannot write in $outer/nameless/build, where it builds and runs the tests: $uid may not change it. Run it in a checkout of your own.\$"
+  [ "$(wc -l <"$work/nameless.log")" -eq 1 ] || { say_fail "the refusal is not one line:"; cat "$work/nameless.log"; }
+else
+  echo "not root (or no setpriv): a user with no name in the passwd file is not tried"
 fi
 
 [ "$fail" -eq 0 ] && rm -rf "$work" && echo "scripts/test OK"

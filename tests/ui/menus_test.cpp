@@ -527,6 +527,35 @@ TEST(RomPicker, TypingGoesToTheFileBoxFromTheStartAndAfterAFolderChange) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
+// "All files" chosen with the mouse (which takes the keyboard from the File
+// box): what is typed next still goes to the File box.
+TEST(RomPicker, TypingGoesToTheFileBoxAfterTheFilterIsChosenWithTheMouse) {
+  std::string dir = pickerFolder();
+  MenuWindow m;
+  ASSERT_NE(m.w, nullptr);
+  MpPicker p;
+  mp_picker_init(&p, dir);
+  // A press and a release at (x, y), the pointer there a frame before and
+  // after.
+  auto click = [&](float x, float y) {
+    for (bool down : {false, true, false, false}) {
+      mp_set_pointer(m.w, x, y, down);
+      EXPECT_EQ(pickerFrames(m, &p, 1), -1);
+    }
+  };
+  EXPECT_EQ(pickerFrames(m, &p, 2), -1);
+  click(100, 53);  // the filter's box, below the folder's line
+  ASSERT_TRUE(mp_menu_open(m.w)) << "the filters are not shown";
+  click(100, 93);  // its second line
+  ASSERT_EQ(p.filter, 1);
+  EXPECT_EQ(pickerFrames(m, &p, 2), -1);
+  typeText(m, "notes.txt");
+  tap(m, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(pickerFrames(m, &p, 40), 1) << "typed: \"" << p.path << "\"";
+  EXPECT_EQ(p.path, dir + "/notes.txt");
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
 
 // Closing the start dialog's own window is Cancel, and leaves no quit behind
 // for the game that follows; a quit signal ends a dialog and a box at once.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "files.h"
 #include "platform.h"
 #include "settings.h"
+#include "../support/temp_dir.h"
 
 namespace {
 
@@ -26,14 +31,26 @@ class MpMenu : public ::testing::Test {
     mp_boxes_enabled = false;
     lan_loopback_only = 1;
     lan_port = 0;  // the Join dialog listens on any free port
-    g_base[0] = 0;  // settings.ini goes to the working directory of the test
+    // A join saves settings.ini in the game's folder: one of the test's own,
+    // never the working directory (the checkout, when run from there).
+    std::string tmpl = tempTemplate("mpmenu");
+    const char* made = mkdtemp(tmpl.data());
+    ASSERT_NE(made, nullptr);
+    dir = std::string(made) + "/";
+    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
     cfgDefaults();
     SDL_Init(SDL_INIT_EVENTS);
   }
   void TearDown() override {
     lan_listen_stop();
     SDL_Quit();
+    baseRelease();
+    g_base[0] = 0;
+    if (!dir.empty()) {
+      EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
   }
+  std::string dir;
 };
 
 SDL_Event commandEvent(int id, bool fromControl) {
@@ -315,6 +332,10 @@ TEST_F(MpMenu, AFullJoinListSaysMoreGamesAreAnnouncedAndATypedAddressJoins) {
   char args[256];
   choiceArgs(&mp_dialog_result(), args, sizeof args);
   EXPECT_STREQ(args, "--join 127.0.0.64:7870");
+  // The address is kept for the next Join, in the game's folder.
+  std::ifstream saved(dir + "settings.ini");
+  std::string settings((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("\nlast_host = 127.0.0.64\n"), std::string::npos) << settings;
 }
 
 namespace {
