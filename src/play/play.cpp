@@ -95,9 +95,11 @@ bool startSdl(bool hidden) {
 // Twice the picture, centred, or the largest of its shape that the
 // display's usable area holds: a window taller than a laptop's screen would
 // put its title and the menu bar out of reach.
-SDL_Window* openWindow(bool interp, bool hidden) {
+// It is made hidden: SDL makes a window anew for an OpenGL renderer, and keys
+// typed into the first one while the renderer is made would be lost.
+SDL_Window* openWindow(bool interp) {
   const char* fixedTitle = interp ? "QVZ3 (interpreter)" : "Quillmoor 3 - native";
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   WindowRect area{0, 0, 2 * PICTURE_W, 2 * PICTURE_H};
   usableArea(0, &area);
   WindowRect first = windowFit(area, {0, 0, 0, 0}, 0);
@@ -114,13 +116,14 @@ SDL_Renderer* openRenderer(SDL_Window* win) {
 }
 
 bool openVideo(Video* v, bool interp, bool hidden) {
-  v->win = openWindow(interp, hidden);
+  v->win = openWindow(interp);
   if (v->win) v->ren = openRenderer(v->win);
   if (!v->ren) {
     printf("window: %s\n", SDL_GetError());
     SDL_Quit();
     return false;
   }
+  if (!hidden) SDL_ShowWindow(v->win);
   SDL_RenderSetLogicalSize(v->ren, PICTURE_W, PICTURE_H);
   v->tex = SDL_CreateTexture(v->ren, SDL_PIXELFORMAT_RGBX8888, SDL_TEXTUREACCESS_STREAMING, ppu_outputWidth,
                              ppu_outputHeight);

@@ -1107,6 +1107,31 @@ TEST(Program, AQuitSignalEndsTheJoinDialogsBox) {
   EXPECT_FALSE(b.running()) << "the box held the game after the signal\n" << readFile(b.f.dir + "run.txt");
 }
 
+// The game's window is shown only once it has its renderer: SDL makes a
+// window anew for an OpenGL renderer, and a first window shown meanwhile
+// (for a second here, as on a slow machine) would take keys that go nowhere.
+TEST(Program, TheGamesWindowIsShownOnlyAsTheOneThatStays) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  const char* asan = getenv("ASAN_OPTIONS");
+  b.start("--bot", std::string("LD_PRELOAD='") + QVZ_GAME_PRELOAD + "' QVZ_TEST_SLOW_RENDERER_MS=1000 ASAN_OPTIONS='" +
+                       (asan ? asan + std::string(":") : "") + "verify_asan_link_order=0' ");
+  Window first = None;
+  for (int i = 0; i < kWaitSeconds * 100 && first == None; i++) {
+    Window w = x.find(b.d, "Quillmoor 3 - native");
+    XWindowAttributes a{};
+    if (w != None && x.getWindowAttributes(b.d, w, &a) && a.map_state == IsViewable) first = w;
+    else SDL_Delay(10);
+  }
+  ASSERT_NE(first, (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.waitForOutput("joystick device(s) at start")) << readFile(b.f.dir + "run.txt");
+  EXPECT_EQ(b.waitForWindow("Quillmoor 3 - native"), first)
+      << "the window first shown was replaced\n" << readFile(b.f.dir + "run.txt");
+}
+
 // Esc held about a second to quit, with the saved games unwritable: the
 // exit box that says so stays open through the key's repeats and release,
 // and a later Return answers it.
