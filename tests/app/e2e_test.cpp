@@ -863,6 +863,30 @@ struct BareDisplay {
     }
     return true;
   }
+  // The box "Quillmoor 3" that has the keyboard answered with Return, and
+  // the picker that follows; None, with a failure that says so, where one
+  // does not come.
+  Window pickerAfterBox() {
+    Window box = waitForFocus("Quillmoor 3");
+    if (box == None) {
+      ADD_FAILURE() << "no box came\n" << readFile(f.dir + "run.txt");
+      return None;
+    }
+    pressReturn(box);
+    Window picker = waitForFocus("Pick your Quillmoor 3 (USA) ROM");
+    if (picker == None) ADD_FAILURE() << "no picker came\n" << readFile(f.dir + "run.txt");
+    return picker;
+  }
+  // Waits for the program to have written text twice.
+  ::testing::AssertionResult waitForSecond(const std::string& text) {
+    for (int i = 0; i < kWaitSeconds * 10; i++) {
+      const std::string out = readFile(f.dir + "run.txt");
+      if (out.find(text) != out.rfind(text)) return ::testing::AssertionSuccess();
+      SDL_Delay(100);
+    }
+    return ::testing::AssertionFailure() << "waited " << kWaitSeconds << " s for \"" << text << "\" a second time\n"
+                                         << readFile(f.dir + "run.txt");
+  }
   // As start, and the program's exit status goes to status.txt.
   void startWatched(const std::string& args, const std::string& before = "") {
     EXPECT_EQ(system(("cd '" + f.dir + "' && (" + before + "DISPLAY=" + display +
@@ -966,37 +990,22 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   ASSERT_NE(realpath(home.c_str(), real), nullptr);
   const std::string refused = std::string(real) + "/roms/bad.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
   b.startWatched("", "HOME='" + home + "' ");
-  Window box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(box);
-  Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
-  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  Window picker = b.pickerAfterBox();
+  ASSERT_NE(picker, (Window)None);
   b.typeLine(picker, "roms");  // a folder of the one shown: the home folder
   b.typeLine(picker, "bad.sfc");
   ASSERT_TRUE(b.waitForOutput(refused)) << readFile(b.f.dir + "run.txt");
-  box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(box);
-  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
-  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  picker = b.pickerAfterBox();
+  ASSERT_NE(picker, (Window)None);
   b.typeLine(picker, "bad.sfc");  // in the folder shown last
-  for (int i = 0; i < kWaitSeconds * 10; i++) {
-    std::string out = readFile(b.f.dir + "run.txt");
-    if (out.find(refused) != out.rfind(refused)) break;
-    SDL_Delay(100);
-  }
-  std::string out = readFile(b.f.dir + "run.txt");
-  ASSERT_NE(out.find(refused), out.rfind(refused)) << "the picker did not open again in roms/\n" << out;
-  box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None) << out;
-  b.pressReturn(box);
-  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
-  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(b.waitForSecond(refused)) << "the picker did not open again in roms/";
+  picker = b.pickerAfterBox();
+  ASSERT_NE(picker, (Window)None);
   // Its loop runs and reads this window's events: the close goes to it.
   ASSERT_TRUE(b.pumped(picker)) << readFile(b.f.dir + "run.txt");
   b.close(picker);
   EXPECT_EQ(b.exitStatus(), 3) << readFile(b.f.dir + "run.txt");
-  out = readFile(b.f.dir + "run.txt");
+  const std::string out = readFile(b.f.dir + "run.txt");
   // By its whole path: "qvz3" alone is on no PATH here.
   EXPECT_TRUE(has(out, "\nno ROM chosen: start the game again to pick one, or run " + b.f.dir + "qvz3 --import FILE\n"))
       << out;
@@ -1021,31 +1030,19 @@ TEST(Program, ThePickerKeepsTheFilterChosenWithTheMouseAfterARefusedFile) {
   ASSERT_LT(strlen(real), 70u) << "a folder this long takes two lines in the picker";
   const std::string refused = std::string(real) + "/notes.txt is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
   b.startWatched("", "HOME='" + home + "' ");
-  Window box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(box);
-  Window picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
-  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  Window picker = b.pickerAfterBox();
+  ASSERT_NE(picker, (Window)None);
   ASSERT_TRUE(b.click(picker, 100, 53));  // the filter, below the folder's name
   ASSERT_TRUE(b.click(picker, 100, 93));  // its second line: "All files"
   b.typeLine(picker, "notes.txt");
   ASSERT_TRUE(b.waitForOutput(refused)) << "the File box did not have the keyboard\n" << readFile(b.f.dir + "run.txt");
-  box = b.waitForFocus("Quillmoor 3");
-  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
-  b.pressReturn(box);
-  picker = b.waitForFocus("Pick your Quillmoor 3 (USA) ROM");
-  ASSERT_NE(picker, (Window)None) << readFile(b.f.dir + "run.txt");
+  picker = b.pickerAfterBox();
+  ASSERT_NE(picker, (Window)None);
   // The list's second line (after [..]) is notes.txt only with all files
   // shown; a click puts it in the File box, and Open chooses it.
   ASSERT_TRUE(b.click(picker, 100, 92));
   ASSERT_TRUE(b.click(picker, 30, 443));
-  for (int i = 0; i < kWaitSeconds * 10; i++) {
-    std::string out = readFile(b.f.dir + "run.txt");
-    if (out.find(refused) != out.rfind(refused)) break;
-    SDL_Delay(100);
-  }
-  std::string out = readFile(b.f.dir + "run.txt");
-  EXPECT_NE(out.find(refused), out.rfind(refused)) << "the picker did not show notes.txt again\n" << out;
+  EXPECT_TRUE(b.waitForSecond(refused)) << "the picker did not show notes.txt again";
 }
 
 // Closing the --mp start dialog by the window manager is Cancel: the game
