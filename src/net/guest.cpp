@@ -261,8 +261,8 @@ NetGuestPhase join_take_state(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
 }
 
 // ---- GUEST_CONFIRM: the loaded state confirmed, until the host takes this
-// side in (MSG_JOINED; or, of the first handshake, sends its first input:
-// the lockstep begins). The host may give the game to a guest whose hello
+// side in (MSG_JOINED, or its first frame to catch up; or, of the first
+// handshake, sends its first input: the lockstep begins). The host may give the game to a guest whose hello
 // came before this one's: the word may come as late as the whole wait allows.
 //
 // It says MSG_CATCH_ME_UP with its confirmation only to a host that has
@@ -310,6 +310,9 @@ NetGuestPhase join_confirm(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   const bool headed = g->in.size() >= 5;
   const bool bye = headed && net_msg_is(m, MSG_BYE), input = headed && net_msg_is(m, MSG_INPUT);
   if (headed && net_msg_is(m, MSG_JOINED)) return drop_first(g, 5), g->phase = GUEST_CATCH_UP;
+  // A host that neither heard this side's question nor waited for it
+  // catches it up with no word first: an earlier build hangs up there.
+  if (headed && net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
   if (headed && !bye && !input) return join_failed(n, g, snes, kNotAGame);
   if (bye || input) open = read_in(g, 5 + net_get32(&g->in[1]), 0) && open;
   if (input && whole_first(g)) return g->phase = GUEST_IN;  // an earlier host's first input, the lockstep's

@@ -37,6 +37,9 @@ struct EarlierHost {
   // A host of the builds since: it reads MSG_CATCH_ME_UP with the
   // confirmation, and turns away as an earlier build a guest that did not say it.
   bool readsCatchMeUp = false;
+  // A host of this build that did not wait for the guest: it catches up any
+  // guest that confirmed, with its frames and no word before them.
+  bool framesOnly = false;
   bool heard = false, dropped = false, started = false;
   int connections = 0;
   std::vector<std::vector<uint8_t>> confirmations;
@@ -106,7 +109,7 @@ struct EarlierHost {
     } else if (in.size() == (readsCatchMeUp ? 14u : 9u)) {
       confirmations.push_back(in);
       in.clear();
-      send(MSG_JOINED, {});
+      if (!framesOnly) send(MSG_JOINED, {});
       for (uint32_t k = 0; k < ran; k++) send(MSG_CATCH_UP, {k, 0, ran});
       phase = CAUGHT_UP;
     }
@@ -224,6 +227,24 @@ TEST(Questions, AGuestTakenForAnEarlierBuildConnectsAgainSayingItCatchesUp) {
   EXPECT_EQ(host.confirmations[1], with);
   EXPECT_TRUE(host.started) << j.out;
   EXPECT_NE(j.out.find("connecting again, saying that this side catches up"), std::string::npos) << j.out;
+}
+
+// A host that neither heard the guest's question nor waited for it (a
+// relay that carries only the connection) catches it up with its frames,
+// with no MSG_JOINED before them: the guest, which said nothing after its
+// confirmation, runs them and plays at its first connection.
+TEST(Questions, AGuestIsCaughtUpByFramesThatComeWithNoWordBefore) {
+  StepJoin j;
+  EarlierHost host(j.hostMachine);
+  host.answerLost = true;
+  host.framesOnly = true;
+  const NetGuestPhase phase = j.run(&host);
+  EXPECT_EQ(phase, GUEST_IN) << j.n->status << "\n" << j.out;
+  EXPECT_EQ(host.connections, 1) << j.out;
+  ASSERT_EQ(host.confirmations.size(), 1u) << j.out;
+  EXPECT_EQ(host.confirmations[0].size(), 9u);
+  EXPECT_EQ(host.word, adv::u32Msg(MSG_CAUGHT_UP, host.ran)) << j.out;
+  EXPECT_TRUE(host.started) << j.out;
 }
 
 // ---- what the game's own host keeps of the questions (adversary.h's Host)
