@@ -146,7 +146,7 @@ void enter(NetPending* p, NetPhase phase) {
   p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
-void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
+void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
   // Turned away in a game: first come, first owed the next (a hello not read yet, as it lingers).
@@ -368,7 +368,7 @@ void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
 void let_go(Net* n, int i, uint32_t now) {
   if (adm_may_visit(&n->admit, n->pend[i].hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
   log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
-  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0});
+  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0, 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
@@ -391,7 +391,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
-    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0}), false;
+    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0}), false;
   }
   if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
   p->unheld = turn.unheld;
@@ -470,9 +470,6 @@ void take_in(Net* n) {
   n->peer_ip = p.ip;
   if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
   n->away_ms = 0;
-  // Until it has played a while, it holds the game as long as the reserve holds.
-  n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
-  n->suspect = n->hold_ms < NET_SILENCE_MS;
 }
 
 // The game goes to the guest at place i, the others told another joined. It
@@ -593,8 +590,18 @@ void net_turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
   // The game's guest has played its first frames: the guests that waited hear so.
   if (n->pend_count && n->frame >= NET_PLAYED_FRAMES) net_end_places(n, TOLD_ANOTHER_JOINED);
-  if (n->pend_count) serve_places(n, nullptr);
   read_questions(n);
+  // Until then a newcomer that falls silent is let go and the next in line
+  // let in: new connections take places (their turns wait for the game's end).
+  // One whose turn has waited NET_TURN_WAIT_MS hears that a game runs (a
+  // partner that plays on at a far link's pace may take its first frames
+  // longer than the guest waits).
+  if (n->frame < NET_PLAYED_FRAMES) accept_new(n), read_hellos(n);
+  for (int i = n->pend_count - 1; i >= 0; i--)
+    if (n->pend[i].phase == PHASE_TURN && net_clock() - n->pend[i].hello_ms >= NET_TURN_WAIT_MS)
+      end_place(n, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
+  if (n->pend_count) serve_places(n, nullptr);
+  if (n->frame < NET_PLAYED_FRAMES) return;
   for (int i = 0; i < 8; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;

@@ -102,7 +102,7 @@ void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size);
-void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}, bool later = false);
+void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0}, bool later = false);
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
 void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
