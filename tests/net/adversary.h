@@ -385,6 +385,11 @@ struct Plan {
   uint32_t catchUpPerMs = 1;    // frames it runs a ms while it catches up
   bool untilIn = false;         // tries no more once it has been in
   uint32_t stoppedMs = 0;       // stopped this long of every 100 ms (its system still takes bytes for it)
+  // THEN_PLAY, counted in its own inputs: sends none after stopAfterInputs
+  // (and stays, silent); from slowAfterInputs on, slowFps a second; says
+  // goodbye after leaveAfterInputs (0: none of these).
+  uint32_t stopAfterInputs = 0, slowAfterInputs = 0, slowFps = 0, leaveAfterInputs = 0;
+  uint32_t pongLateMs = 0;      // answers each ping this late (its link looks far)
 };
 
 inline Plan friendOf(Build b, Shape line, uint32_t ip = 0x7F000002) {
@@ -424,6 +429,7 @@ struct Guest {
   uint32_t startedAt = 0, readCredit = 0, owed = 0;
   bool answered = false, saidCaught = false, saidEarly = false;
   std::vector<uint8_t> stateCopy;
+  std::deque<std::pair<uint32_t, std::vector<uint8_t>>> latePongs;
 
   Guest(const Plan& p, std::string n, int hostPort, uint64_t seed) : plan(p), name(std::move(n)), rng(seed) {
     line.begin(p.ip, hostPort, p.line, &rng);
@@ -443,13 +449,26 @@ struct Guest {
   bool thisBuild() const { return plan.build == THIS_BUILD; }
   // A player at its pace: at least NET_SLOW_MIN_FPS inputs a second.
   bool sendsInputs() const {
-    return plan.then == THEN_PLAY || (plan.then == THEN_DRIP && plan.dripMs * NET_SLOW_MIN_FPS <= 1000);
+    if (plan.then == THEN_PLAY) return !plan.stopAfterInputs || ownInputs() < plan.stopAfterInputs;
+    return plan.then == THEN_DRIP && plan.dripMs * NET_SLOW_MIN_FPS <= 1000;
+  }
+  uint32_t ownInputs() const { return sentUpto - 3; }  // past the delay's frames
+  // Whether a player's next input goes now.
+  bool mayInput() const {
+    const uint32_t k = ownInputs();
+    if ((plan.stopAfterInputs && k >= plan.stopAfterInputs) || (plan.leaveAfterInputs && k >= plan.leaveAfterInputs))
+      return false;
+    return !plan.slowAfterInputs || k < plan.slowAfterInputs || g_now - lastInput >= 1000 / plan.slowFps;
+  }
+  void input() {
+    line.write(inputMsg(sentUpto++));
+    lastInput = g_now;
   }
 
   void finish(const std::string& told) {
     if (phase == DONE || phase == IDLE) return;
     if (!tries.empty() && tries.back().told.empty()) tries.back().told = told;
-    trace(("ends: " + told).c_str());
+    trace(("ends: " + told + " (inputs " + std::to_string(sentUpto) + ", frame " + std::to_string(frame) + ", host " + std::to_string(hostUpto) + ")").c_str());
     line.hangUp();  // what it wrote still goes
     phase = DONE;
     nextTryAt = g_now + plan.retryMs;
@@ -467,6 +486,7 @@ struct Guest {
     in.clear();
     stateLen = ran = sentSoFar = frame = 0;
     answered = saidCaught = saidEarly = false;
+    latePongs.clear();
     askedAt = g_now;
     lastAsk = g_now - 1000;
     phase = thisBuild() && plan.ask ? ASKING : STATE;
@@ -648,29 +668,32 @@ struct Guest {
       if (type == MSG_PING && p.size() == 4 && thisBuild()) {
         std::vector<uint8_t> pong(8);
         put32(pong.data(), get32(p.data()));
-        line.write(wireMsg(MSG_PONG, pong));
+        latePongs.emplace_back(g_now + plan.pongLateMs, wireMsg(MSG_PONG, pong));
       }
       if (type == MSG_BYE) return finish(byeText(p.data(), static_cast<uint32_t>(p.size())));
     }
+    for (; !latePongs.empty() && static_cast<int32_t>(g_now - latePongs.front().first) >= 0; latePongs.pop_front())
+      line.write(latePongs.front().second);
     if (line.ended()) return finish("(the host ended the game)");
     if (plan.then == THEN_DRIP && g_now - lastInput >= plan.dripMs) {
       line.write(inputMsg(sentUpto++));
       lastInput = g_now;
     }
     if (plan.then != THEN_PLAY) return;
-    if (plan.playMs && g_now - startedAt >= plan.playMs) {
+    if ((plan.playMs && g_now - startedAt >= plan.playMs) ||
+        (plan.leaveAfterInputs && ownInputs() >= plan.leaveAfterInputs)) {
       line.write(wireMsg(MSG_BYE));
       return finish("(played and left)");
     }
     // The frames owed that the host's inputs let run, each input the delay
     // ahead of its frame.
     for (int k = 0; k < 4; k++) {
-      while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
-      if (frame >= hostUpto || !owed) break;
+      while (sentUpto - frame <= 3 && mayInput()) input();
+      if (frame >= hostUpto || frame >= sentUpto || !owed) break;
       frame++;
       owed--;
     }
-    while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
+    while (sentUpto - frame <= 3 && mayInput()) input();
   }
 };
 

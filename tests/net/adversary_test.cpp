@@ -540,6 +540,49 @@ TEST(Adversary, TheHostsPlayerEndsAStrangersGameInOneStepAndTheFriendHasTheNext)
             v.log.rfind("connected, playing as player 1")) << "one game after it: the friend's\n" << tail;
 }
 
+// Two strangers seen to hold a host's game: one that plays past its first
+// frames and falls silent, from a new address each visit; and one from one
+// address that plays 75 inputs at full pace and 44 at 12 a second, answering
+// every ping half a second late (its link looks far), says goodbye after
+// 119 and is back 0.1 s later. Against the first the host's game keeps 50
+// frames a second over every minute; the second is a player at its pace,
+// and the friend turned away during its game has the next one.
+TEST(Adversary, StrangersThatPlayTheirFirstFramesThenFallSilentOrLeaveKeepNeitherTheGameNorTheFriend) {
+  struct Visit {
+    const char* what;
+    void (*set)(Plan&);
+  } visits[] = {
+      {"plays 125 frames and falls silent, from a new address each visit",
+       [](Plan& p) {
+         p.ips = 250;
+         p.playMs = 0;
+         p.stopAfterInputs = 125;
+       }},
+      {"plays 119 inputs, the last 44 at 12 a second, its pings late, and leaves",
+       [](Plan& p) {
+         p.retryMs = 100;
+         p.playMs = 0;
+         p.slowAfterInputs = 75;
+         p.slowFps = 12;
+         p.leaveAfterInputs = 119;
+         p.pongLateMs = 500;
+       }},
+  };
+  for (const Visit& visit : visits) {
+    SCOPED_TRACE(visit.what);
+    Trial t;
+    Plan p = stranger();
+    visit.set(p);
+    t.strangers.push_back(p);
+    friendAt(t, THIS_BUILD, clean(), 5000);
+    t.ms = 180000;
+    const Verdict v = play(t);
+    printf("a stranger that %s: %s (%s)\n", visit.what, summary(v).c_str(), v.friendTold.c_str());
+    if (getenv("QVZ_ADVERSARY_LOG")) printf("%s\n", v.log.c_str());
+    EXPECT_TRUE(v.held) << v.why << "\n" << v.log.substr(v.log.size() > 3000 ? v.log.size() - 3000 : 0);
+  }
+}
+
 TEST_P(AdversaryCase, TheHostKeepsFiftyFramesASecondAndTheFriendGetsIn) {
   Trial t;
   t.seed = 7;
