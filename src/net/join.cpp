@@ -130,11 +130,7 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   char text[200];
   snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
   net_log_line(&n->refusals, text);
-  if (n->state == NET_HOST_WAITING) {
-    char title[300];
-    snprintf(title, sizeof title, "%s - %s (%s)", n->wait_status, kTitle[kind], why);
-    snprintf(n->status, sizeof n->status, "%.127s", title);
-  }
+  if (n->state == NET_HOST_WAITING) net_title_refusal(n->wait_status, kTitle[kind], why, n->status, NET_TITLE_MAX + 1);
 }
 
 // How a place ends: a guest gone (or its place another's); one turned away at no

@@ -102,6 +102,11 @@ void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size);
+// The host's title for a refusal, at most `size` - 1 characters: the hosting
+// text, what happened and why; short of room the hosting text goes, and a
+// reason still too long ends at a word, never in one.
+constexpr size_t NET_TITLE_MAX = 127;
+void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size);
 void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0}, bool later = false);
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);

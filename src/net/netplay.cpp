@@ -100,6 +100,16 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   n->linger[n->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, net_game_of(n, told)};
 }
 
+void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {
+  if (snprintf(out, size, "%s - %s (%s)", hosting, what, why) < static_cast<int>(size)) return;
+  const int len = snprintf(out, size, "%s (%s)", what, why);
+  if (len < static_cast<int>(size) || size < 8) return;
+  // Cut after the last whole word that leaves room for "...)".
+  char* end = out + size - 5;
+  while (end > out && *end != ' ') end--;
+  snprintf(end, size - (end - out), "...)");
+}
+
 // One line of a kind, unless its rate is spent (then it is counted).
 void net_log_line(NetLog* log, const char* text) {
   bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admission.h"
+#include "join.h"
 
 namespace {
 
@@ -472,4 +473,34 @@ TEST(Admission, AHello) {
   EXPECT_EQ(adm_hello(h, 9, true, 0x12345678), HELLO_NOT_THIS_GAME);
   h[1] = 13;
   EXPECT_EQ(adm_hello(h, 5, false, 0x12345678), HELLO_NOT_THIS_GAME);
+}
+
+// The host's title names a refusal whole, or cut at a word: never in one.
+TEST(Admission, TheHostsTitleNeverCutsARefusalsReasonInAWord) {
+  const char* hosting = "hosting at 192.168.100.200:7845 - waiting for player 2";
+  char out[NET_TITLE_MAX + 1];
+  net_title_refusal(hosting, "turned away a player", "different ROM", out, sizeof out);
+  EXPECT_STREQ(out, "hosting at 192.168.100.200:7845 - waiting for player 2 - turned away a player (different ROM)");
+  for (int code = TOLD_NOTHING + 1; code < TOLD_COUNT; code++) {
+    const char* why = net_told_reason(static_cast<NetTold>(code));
+    net_title_refusal(hosting, "dropped a player", why, out, sizeof out);
+    SCOPED_TRACE(why);
+    const std::string title = out;
+    EXPECT_LE(title.size(), NET_TITLE_MAX);
+    EXPECT_EQ(title.back(), ')');
+    const size_t open = title.find('(');
+    ASSERT_NE(open, std::string::npos);
+    const std::string said = title.substr(open + 1, title.size() - open - 2);
+    if (said.size() >= 3 && said.compare(said.size() - 3, 3, "...") == 0) {
+      const std::string whole = said.substr(0, said.size() - 3);
+      EXPECT_EQ(std::string(why).rfind(whole, 0), 0u);
+      EXPECT_EQ(why[whole.size()], ' ') << "cut in a word";
+    } else {
+      EXPECT_EQ(said, why);
+    }
+  }
+  // The longest, whole, once the hosting text has gone.
+  net_title_refusal(hosting, "dropped a player", net_told_reason(TOLD_EARLIER_BUILD), out, sizeof out);
+  EXPECT_STREQ(out, "dropped a player (an earlier version of the game, which cannot catch up, on a line the game could not wait "
+                    "for)");
 }
