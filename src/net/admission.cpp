@@ -249,6 +249,15 @@ bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
   return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
 }
 
+bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
+  if (adm_may_visit(a, hello_ms, now)) return true;
+  const int32_t reserve = adm_reserve(a, now);
+  const uint32_t debt = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
+  const uint32_t turn = static_cast<uint32_t>(int32_t(NET_TURN_MS) - reserve) * NET_RESERVE_RATE;
+  const uint32_t waited = now - hello_ms, aged = waited < NET_TURN_WAIT_MS ? NET_TURN_WAIT_MS - waited : 0;
+  return static_cast<int32_t>(by - (now + std::min(std::max(debt, aged), turn))) >= 0;
+}
+
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
   const uint32_t seconds = std::max(seconds_until(adm_reserve(a, now), 0), 1u);
   // First told, first owed: a later one's claim does not take an earlier one's.
@@ -341,14 +350,16 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   // drop for silence is a laptop's lid or a lost link, a first leave before
   // NET_PLAYED_FRAMES a guest that changed its mind; a second of either
   // within the memory is the address's doing. So is an input for a frame no
-  // guest sends. Nothing else in a game counts against an address: not how
-  // long or how fast it played.
+  // guest sends, and a newcomer's game dropped below the pace at which no
+  // game is played (no link of a game is that slow). Nothing else in a game
+  // counts against an address: not how long or how fast it played.
   bool again = silent && v.frames < NET_TRUSTED_FRAMES;
   if ((silent || brief) && peer) {
     again = again || within(now, peer->silent_ms, NET_MEMORY_MS);
     peer->silent_ms = now | 1;
   }
-  r.charged = silent || brief ? again : !v.left && v.kind == NET_DROP_OTHER;
+  const bool noGame = v.kind == NET_DROP_SLOW && v.frames < NET_TRUSTED_FRAMES;
+  r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || noGame);
   if (r.charged) adm_misdone(a, v.ip, now);
   if ((v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) && !r.charged && peer)
     peer->played_ms = now | 1, r.played = true;

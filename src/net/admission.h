@@ -171,6 +171,8 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
+// Whether it has by then, as the reserve comes back.
+bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now);
 // A guest that waited out its wait in the reserve's debt: the seconds until it is paid (1 at the
 // least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);

@@ -483,8 +483,11 @@ bool give_game(Net* n, int i) {
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
   if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(n, i, now), false;
-  // One the game did not wait for plays once the reserve has its visit.
-  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
+  // One the game did not wait for plays once the reserve has its visit; one
+  // whose own wait ends first is told at once when to come back, not at
+  // the end of its wait.
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now))
+    return adm_visits_by(&n->admit, keep.hello_ms, keep.state_by, now) ? false : (let_go(n, i, now), false);
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
@@ -512,7 +515,7 @@ bool serve_taken(Net* n) {
   const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if (late && !paid && caught) return let_go(n, 0, now), false;
+  if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
   NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
   // As much as the socket takes now; a message begun goes out whole.
   for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {

@@ -65,8 +65,11 @@ const VisitCase kVisits[] = {
     // late or briefly. What its game cost is the reserve's.
     {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, 20, 0}, 300,
      false, TURN_GO, 0},
-    // Dropped below the pace at which no game is played: its link's, never an act.
-    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 20000, 0}, 300, false, TURN_GO, 0},
+    // A newcomer dropped below the pace at which no game is played: no link
+    // of a game is that slow. A partner's pace above it is never an act.
+    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 20000, 0}, 300, true, TURN_REFUSE, 0},
+    {"AFarFriendWhoseGameEnded", kFriend, {kFriend, false, NET_DROP_SLOW, NET_TRUSTED_FRAMES + 1200, 400000, 0}, 300,
+     false, TURN_GO, 0},
     {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2500, 0}, 300, false,
      TURN_GO, 0},
     // An input for a frame no guest sends is the address's doing.

@@ -472,6 +472,11 @@ struct Guest {
     line.hangUp();  // what it wrote still goes
     phase = DONE;
     nextTryAt = g_now + plan.retryMs;
+    // Told when the host takes new players again, a player comes back then.
+    NetToldArgs a{0, 0, 0};
+    if (net_told_read(reinterpret_cast<const uint8_t*>(told.data()), static_cast<uint32_t>(told.size()), &a) ==
+        TOLD_SHORT_OF_TIME)
+      nextTryAt = std::max(nextTryAt, g_now + a.a * 1000);
   }
   // QVZ_ADVERSARY_LOG: each guest's steps in the host's log, on the test's clock.
   void trace(const char* what) const {

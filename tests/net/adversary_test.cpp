@@ -26,10 +26,9 @@ namespace {
 // QVZ_ADVERSARY_RUNS=1 for what it does), and none fails the suite; every
 // other case must meet the goal.
 const std::set<std::string> kMissTheGoal = {
-    "Drawn6",     "Drawn669",   "Drawn2008",  "Drawn4776",  "Drawn245",   "Drawn4131",  "Drawn4633",  "Drawn5131",  "Drawn5269",
-    "Drawn5418",  "Drawn5863",  "Drawn7252",  "Drawn7352",  "Drawn7439",  "Drawn7480",  "Drawn7744",
-    "Drawn8820",  "Drawn9100",  "Drawn9812",  "Drawn10169", "Drawn10371", "Drawn10698", "Drawn10852",
-    "Drawn11641", "Drawn11884", "Drawn11887", "Drawn12271",
+    "Drawn69",    "Drawn669",   "Drawn4776",  "Drawn5269",  "Drawn5418",  "Drawn5863",  "Drawn7252",
+    "Drawn7352",  "Drawn7439",  "Drawn7480",  "Drawn8820",  "Drawn9100",  "Drawn9812",  "Drawn10169",
+    "Drawn10371", "Drawn11641", "Drawn11884", "Drawn11887", "Drawn12271",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

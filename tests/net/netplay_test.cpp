@@ -4856,14 +4856,24 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   friendly.pauseAfter = 480;
   friendly.pauseMs = 1800;
   friendly.playFrames = 700;
-  // The stranger's silence ended in a debt of its link's wait: the friend's
-  // own wait may end first, and it is in at its second try.
-  runUntil(n, snes, 90000, {&friendly}, kPort, [&] { return friendly.sent == 700u; });
+  // The stranger's silence ended in a debt of its link's wait (21 s to pay
+  // back): the friend hears so at once, comes back when told, and is in at
+  // its second try.
+  friendly.retryMs = 22000;
+  uint32_t firstTryMs = 0;
+  runUntil(n, snes, 90000, {&friendly}, kPort, [&] {
+    if (!firstTryMs && friendly.connections == 1 && friendly.s == PLAT_NO_SOCKET) firstTryMs = friendly.closedAt - friendly.openedAt;
+    return friendly.sent == 700u;
+  });
   friendly.reconnect = false;
   runUntil(n, snes, 5000, {&friendly}, kPort, [&] { return friendly.s == PLAT_NO_SOCKET; });
   friendly.close();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_LE(friendly.connections, 2) << out;
+  // Told when to come back as soon as its state was confirmed, not at the end of its wait.
+  if (friendly.connections == 2) {
+    EXPECT_LE(firstTryMs, 5000u) << out;
+  }
   EXPECT_EQ(friendly.sent, 700u) << out;
   EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
   net_round_trip = plat_round_trip_ms;
