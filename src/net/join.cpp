@@ -503,6 +503,20 @@ bool give_game(Net* n, int i) {
   return take_in(n), true;
 }
 
+// The frames since its state to a guest catching up, as much as the socket
+// takes now (a message begun goes out whole): TOLD_NOTHING, or why it is dropped.
+NetTold send_catch_up(const Net* n, NetPending* p, uint32_t upto) {
+  for (; p->sent_k < upto; p->sent_k++) {
+    uint8_t m[17];
+    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
+    size_t done = 0;
+    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) return TOLD_SEND_FAILED;
+  }
+  return TOLD_NOTHING;
+}
+
 // A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
 // the frame the host is at.
 bool serve_taken(Net* n) {
@@ -516,16 +530,7 @@ bool serve_taken(Net* n) {
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
   if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
-  NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
-  // As much as the socket takes now; a message begun goes out whole.
-  for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
-    uint8_t m[17];
-    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
-    size_t done = 0;
-    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) why = TOLD_SEND_FAILED;
-  }
+  NetTold why = late ? TOLD_NOT_TAKEN : send_catch_up(n, p, upto);
   const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
   // An input: a guest of an earlier build behind an address that asked (its

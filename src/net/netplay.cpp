@@ -196,6 +196,38 @@ void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs a
   end_lockstep(n, why ? why : strchr(text, ':') + 2, false, kind);  // after "<who>: "
 }
 
+// The partner's input. It sends its inputs in frame order, one each, about
+// twice the delay ahead at most: one for another frame, or so far ahead that
+// its slot (the frame's low byte) holds an unplayed one, would be misplayed.
+void take_input(Net* n, const uint8_t* p) {
+  const uint32_t f = net_get32(p);
+  const uint8_t slot = static_cast<uint8_t>(f);
+  const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
+  if (wrong || ahead)
+    return net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
+                    {f, wrong ? n->remote_upto : n->frame, 0});
+  n->remote_upto++;
+  n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
+  n->have_remote[slot] = true;
+}
+
+// The partner's goodbye. With a reason the partner dropped this side (an
+// earlier build sends none); what it says shows only as this side's own
+// words, and only words this build knows for a drop say it dropped this
+// side, for what it looked at: the seconds of silence it names, or the slow
+// rule's window.
+void take_bye(Net* n, const uint8_t* p, uint32_t len) {
+  char why[NET_REASON_MAX + 80];
+  const NetTold code = net_partner_reason(p, len, "partner left", why, sizeof why);
+  NetToldArgs a{0, 0, 0};
+  net_told_read(p, len, &a);
+  const bool dropped = code >= TOLD_HOST_SILENT && code < TOLD_COUNT;
+  const NetTold kind = code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code;
+  const bool framed = kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD;
+  const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : framed ? 0 : a.b * 1000;
+  end_lockstep(n, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
+}
+
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
 bool take_messages(Net* n) {
@@ -208,20 +240,7 @@ bool take_messages(Net* n) {
     const uint8_t* p = m + 5;
     pos += 5 + static_cast<int>(len);
     if (net_msg_is(m, MSG_INPUT)) {
-      // The partner sends its inputs in frame order, one each, about twice the
-      // delay ahead at most: one for another frame, or so far ahead that its
-      // slot (the frame's low byte) holds an unplayed one, would be misplayed.
-      uint32_t f = net_get32(p);
-      uint8_t slot = static_cast<uint8_t>(f);
-      const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
-      if (wrong || ahead) {
-        net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
-                 {f, wrong ? n->remote_upto : n->frame, 0});
-      } else {
-        n->remote_upto++;
-        n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
-        n->have_remote[slot] = true;
-      }
+      take_input(n, p);
     } else if (net_msg_is(m, MSG_HASH)) {
       n->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
     } else if (net_msg_is(m, MSG_PING)) {
@@ -231,17 +250,7 @@ bool take_messages(Net* n) {
     } else if (net_msg_is(m, MSG_PONG)) {
       take_pong(n, p);
     } else if (m[0] == MSG_BYE) {
-      // With a reason the partner dropped this side (an earlier build
-      // sends none); what it says shows only as this side's own words, and
-      // only words this build knows for a drop say it dropped this side.
-      char why[NET_REASON_MAX + 80];
-      const NetTold code = net_partner_reason(p, len, "partner left", why, sizeof why);
-      NetToldArgs a{0, 0, 0};  // what it looked at: a.a whole seconds of silence, or the slow rule's a.b s
-      net_told_read(p, len, &a);
-      const bool dropped = code >= TOLD_HOST_SILENT && code < TOLD_COUNT;
-      const NetTold kind = dropped ? net_told_drop(true, code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code) : code;
-      const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD ? 0 : a.b * 1000;
-      end_lockstep(n, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
+      take_bye(n, p, len);
     }
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
