@@ -35,6 +35,8 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {nullptr, "other players were ahead of this one at the host; try again in a few seconds"},
     {nullptr, "the host's player ended the game with this player"},
     {nullptr, "the host's player does not take this player again"},
+    {nullptr, "this version of the game cannot catch up, and the line is too slow for the host to wait for its state; "
+              "a newer version catches up"},
     {kBeforeGame, "the host's line is too slow for the game's state"},
     {kBeforeGame, "it did not take the game in time"},
     {kBeforeGame, "the connection failed while the game was sent"},
@@ -176,6 +178,10 @@ static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t Ne
 }
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::earlier_ms, &NetPeer::caught_ms); }
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
+bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
+  if (NetPeer* p = adm_peer(a, ip, now, true)) p->unwaitable_ms = now | 1;
+  return true;
+}
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   if (len >= 5 && (h[0] != 1 || net_get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
@@ -216,6 +222,9 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     peer->told = true;
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
   }
+  // An earlier build on a line the waits cannot pay for would be waited for and turned away again.
+  if (peer && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS))
+    return {TURN_REFUSE, TOLD_EARLIER_TOO_SLOW, 0, "an earlier version on a line too slow to wait for"};
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;

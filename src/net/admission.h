@@ -51,6 +51,7 @@ struct NetPeer {
   uint32_t queued_ms;  // when it was first turned away in the game that ran then; 0: not in the last one
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
+  uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -98,6 +99,10 @@ bool adm_barred(const NetAdmit* a, uint32_t ip);
 // earlier build or that it catches up (mark: it does now).
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
+// Its guest, of an earlier build, is on a line too slow for the game's waits
+// to pay its state: its next turns are refused at once, no time promised.
+// True.
+bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- a hello (MSG_HELLO: its payload NET_MAGIC and the ROM's digest), and the wire's u32s
 
@@ -118,7 +123,7 @@ enum NetTold : uint8_t {
   TOLD_NOTHING,
   // Turned away.
   TOLD_DIFFERENT_ROM, TOLD_IN_A_GAME, TOLD_SHORT_OF_TIME, TOLD_ADDRESS_WAITS, TOLD_ANOTHER_JOINED, TOLD_PLACES_HELD,
-  TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN,
+  TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN, TOLD_EARLIER_TOO_SLOW,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
   TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,

@@ -478,7 +478,8 @@ bool give_game(Net* n, int i) {
   const uint32_t now = net_clock();
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
-    return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
+    return adm_earlier(&n->admit, keep.ip, now, true), keep.outran && adm_unwaitable(&n->admit, keep.ip, now),
+           drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
@@ -565,7 +566,7 @@ void hold_for_states(Net* n) {
     NetPending& p = n->pend[i];
     if (!held(p)) continue;
     if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
-    else p.unheld = true;
+    else p.unheld = true, p.outran = !p.delivered;
   }
   if (left <= 0) hold = false;
   if (hold)

@@ -89,6 +89,7 @@ struct NetPending : AdmPlace {
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says, owed, queued;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it; adm_queued
+  bool outran;  // the game's waits ran out before its state was through
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 

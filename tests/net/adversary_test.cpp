@@ -582,6 +582,26 @@ TEST(Adversary, StrangersThatPlayTheirFirstFramesThenFallSilentOrLeaveKeepNeithe
   }
 }
 
+// An earlier build whose line is too slow for the game's waits to pay its
+// state (300 kbit/s, only the connection passes): turned away once the waits
+// have run out, and then told so at once, never promised a time after which
+// it would be waited for and turned away again.
+TEST(Adversary, AnEarlierBuildOnALineTooSlowToWaitForIsToldSoAndNotWaitedForAgain) {
+  Trial t;
+  friendAt(t, EARLIER_BUILD, line(300, NO_DATAGRAMS), 2000);
+  t.earlierGetsIn = false;
+  t.ms = 150000;
+  const Verdict v = play(t);
+  printf("%s (%s)\n", summary(v).c_str(), v.friendTold.c_str());
+  EXPECT_EQ(v.friendTold.find("not taking new players for"), std::string::npos) << v.friendTold;
+  EXPECT_NE(v.friendTold.find("the line is too slow for the host to wait for its state"), std::string::npos)
+      << v.friendTold;
+  // Waited for once: after that the host's game runs at full pace.
+  uint32_t later = 0;
+  for (size_t i = 60; i < v.perSecond.size(); i++) later += v.perSecond[i];
+  EXPECT_GE(later, (v.perSecond.size() - 60) * 59) << "the host's game waited for it again";
+}
+
 TEST_P(AdversaryCase, TheHostKeepsFiftyFramesASecondAndTheFriendGetsIn) {
   Trial t;
   t.seed = 7;
