@@ -33,6 +33,10 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {nullptr, "the host had too many connections at once; try again in a few seconds"},
     {nullptr, "the host had too many connections from this address at once"},
     {nullptr, "other players were ahead of this one at the host; try again in a few seconds"},
+    {nullptr, "the host's player ended the game with this player"},
+    {nullptr, "the host's player does not take this player again"},
+    {nullptr, "this version of the game cannot catch up, and the line is too slow for the host to wait for its state; "
+              "a newer version catches up"},
     {kBeforeGame, "the host's line is too slow for the game's state"},
     {kBeforeGame, "it did not take the game in time"},
     {kBeforeGame, "the connection failed while the game was sent"},
@@ -45,10 +49,14 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {kHostDropped, "partner too slow: %u frames in the last %u s"},
     {kHostDropped, "partner sent the input of frame %u where frame %u was due"},
     {kHostDropped, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead"},
+    {kHostDropped, "the link held the game below 4 frames a second (%u frames in the last %u s)"},
+    {kHostDropped, "the link held the game below 4 frames a second (%u frames in the last %u s); input delay %u would help"},
     {kGuestDropped, "no input came from it for %u s"},
     {kGuestDropped, "partner too slow: %u frames in the last %u s"},
     {kGuestDropped, "partner sent the input of frame %u where frame %u was due"},
     {kGuestDropped, "partner sent the input of frame %u while this side plays frame %u: more than 255 frames ahead"},
+    {kGuestDropped, "the link held the game below 4 frames a second (%u frames in the last %u s)"},
+    {kGuestDropped, "the link held the game below 4 frames a second (%u frames in the last %u s); input delay %u would help"},
 };
 
 // The whole format of a code: the prefix and the text.
@@ -65,7 +73,7 @@ void told_format(NetTold code, char* out, size_t size) {
 // Whether text is exactly the format, each %u a decimal number below 2^32
 // without leading zeros.
 bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs* args) {
-  uint32_t nums[2] = {0, 0};
+  uint32_t nums[3] = {0, 0, 0};
   int k = 0;
   uint32_t i = 0;
   for (const char* f = format; *f; f++) {
@@ -75,14 +83,14 @@ bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs*
       uint32_t start = i;
       while (i < len && text[i] >= '0' && text[i] <= '9' && i - start < 10) v = v * 10 + (text[i++] - '0');
       if (i == start || v > 0xFFFFFFFFu || (text[start] == '0' && i - start > 1)) return false;
-      if (k < 2) nums[k++] = static_cast<uint32_t>(v);
+      if (k < 3) nums[k++] = static_cast<uint32_t>(v);
       continue;
     }
     if (i >= len || text[i] != static_cast<uint8_t>(*f)) return false;
     i++;
   }
   if (i != len) return false;
-  *args = {nums[0], nums[1]};
+  *args = {nums[0], nums[1], nums[2]};
   return true;
 }
 
@@ -133,10 +141,7 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now) {
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->reserve.level = adm_reserve(a, now) - int32_t(ms); }
 
-uint32_t adm_hold_ms(int32_t reserve) {
-  return std::clamp(static_cast<uint32_t>(std::max(int32_t(NET_KEPT_MS) + reserve, 0)), NET_TURN_MS,
-                    NET_KEPT_MS + NET_RESERVE_MS);
-}
+uint32_t adm_link_wait_ms(int rtt) { return 2 * static_cast<uint32_t>(std::clamp(rtt, 0, NET_FAR_RTT_MS)) + 3 * NET_RESEND_MS; }
 
 void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms) {
   NetPeer* peer = adm_peer(a, ip, now, true);
@@ -158,6 +163,13 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
 
 void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; }
 
+void adm_bar(NetAdmit* a, uint32_t ip) {
+  if (adm_barred(a, ip)) return;
+  if (a->barred_count == NET_BARRED) std::copy(a->barred + 1, a->barred + NET_BARRED, a->barred), a->barred_count--;
+  a->barred[a->barred_count++] = ip;
+}
+bool adm_barred(const NetAdmit* a, uint32_t ip) { return std::count(a->barred, a->barred + a->barred_count, ip) > 0; }
+
 // What an address's guest showed of its build: the later showing counts.
 static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t NetPeer::*mine, uint32_t NetPeer::*other) {
   NetPeer* p = adm_peer(a, ip, now, mark);
@@ -166,6 +178,10 @@ static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t Ne
 }
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::earlier_ms, &NetPeer::caught_ms); }
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
+bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
+  if (NetPeer* p = adm_peer(a, ip, now, true)) p->unwaitable_ms = now | 1;
+  return true;
+}
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   if (len >= 5 && (h[0] != 1 || net_get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
@@ -179,7 +195,7 @@ void net_told_text(NetTold code, NetToldArgs args, char* out, size_t size) {
   told_format(code < TOLD_COUNT ? code : TOLD_NOTHING, format, sizeof format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  snprintf(out, size, format, args.a, args.b);
+  snprintf(out, size, format, args.a, args.b, args.c);
 #pragma GCC diagnostic pop
 }
 
@@ -189,7 +205,7 @@ NetTold net_told_read(const uint8_t* p, uint32_t len, NetToldArgs* args) {
     told_format(static_cast<NetTold>(code), format, sizeof format);
     if (matches(format, p, len, args)) return static_cast<NetTold>(code);
   }
-  *args = {0, 0};
+  *args = {0, 0, 0};
   return TOLD_NOTHING;
 }
 
@@ -199,12 +215,16 @@ NetTold net_told_drop(bool by_host, NetTold host_kind) {
 }
 
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
+  if (adm_barred(a, w.ip)) return {TURN_REFUSE, TOLD_NOT_AGAIN, 0, "the host's player does not take this address again"};
   NetPeer* peer = adm_peer(a, w.ip, now);
   if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
     const char* logged = peer->told ? nullptr : "its guests did what no guest of the game does";
     peer->told = true;
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
   }
+  // An earlier build on a line the waits cannot pay for would be waited for and turned away again.
+  if (peer && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS))
+    return {TURN_REFUSE, TOLD_EARLIER_TOO_SLOW, 0, "an earlier version on a line too slow to wait for"};
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;
@@ -236,6 +256,15 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
   const int32_t reserve = adm_reserve(a, now);
   return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
+}
+
+bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
+  if (adm_may_visit(a, hello_ms, now)) return true;
+  const int32_t reserve = adm_reserve(a, now);
+  const uint32_t debt = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
+  const uint32_t turn = static_cast<uint32_t>(int32_t(NET_TURN_MS) - reserve) * NET_RESERVE_RATE;
+  const uint32_t waited = now - hello_ms, aged = waited < NET_TURN_WAIT_MS ? NET_TURN_WAIT_MS - waited : 0;
+  return static_cast<int32_t>(by - (now + std::min(std::max(debt, aged), turn))) >= 0;
 }
 
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
@@ -312,7 +341,7 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
 }
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  AdmSettled r{0, false, false};
+  AdmSettled r{false, false};
   // The next game is owed to the address first turned away in this one (of those at once, the one that
   // tried last), while it may be back. A game that ended as places were kept leaves the line as it was.
   const NetPeer* next = nullptr;
@@ -325,52 +354,27 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
-  // A first drop for silence is a laptop's lid or a lost link, a first
-  // leave before NET_PLAYED_FRAMES a guest that changed its mind; a second
-  // of either within the memory is the address's doing. So is an input for
-  // a frame no guest sends, and inputs dripped so that the game was dropped
-  // before it had played its first NET_PLAYED_FRAMES. Nothing else in a
-  // game that began counts against an address: not how long or how fast it
-  // played.
-  // A silence before it played is no lid: a guest sends its first inputs at once.
-  bool again = silent && v.frames < NET_PLAYED_FRAMES;
+  // A newcomer let go for silence had spent the reserve on it: a guest
+  // sends its inputs at its link's pace and does not stop. A partner's first
+  // drop for silence is a laptop's lid or a lost link, a first leave before
+  // NET_PLAYED_FRAMES a guest that changed its mind; a second of either
+  // within the memory is the address's doing. So is an input for a frame no
+  // guest sends, and a newcomer's game dropped below the pace at which no
+  // game is played (no link of a game is that slow). Nothing else in a game
+  // counts against an address: not how long or how fast it played.
+  bool again = silent && v.frames < NET_TRUSTED_FRAMES;
   if ((silent || brief) && peer) {
     again = again || within(now, peer->silent_ms, NET_MEMORY_MS);
     peer->silent_ms = now | 1;
   }
-  r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || v.frames < NET_PLAYED_FRAMES);
+  const bool noGame = v.kind == NET_DROP_SLOW && v.frames < NET_TRUSTED_FRAMES;
+  r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || noGame);
   if (r.charged) adm_misdone(a, v.ip, now);
-  if (v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) {
-    if (!r.charged && peer) peer->played_ms = now | 1, r.played = true;
-    return r;
-  }
-  // What the host's game lost for a guest that did not play: the game it
-  // held (the frame that does not run as it ends included), less the host's
-  // own gaps. This is the host's reserve, shared by all newcomers, never a
-  // charge of the address; into a debt no deeper than a turn needs, as the
-  // slow and silence bounds end the hold.
-  r.loss = adm_loss(v.game_ms, v.away_ms, v.frames);
-  adm_reserve(a, now);
-  const int32_t floor = std::min(a->reserve.level, -static_cast<int32_t>(NET_TURN_MS));
-  a->reserve.level = std::max(a->reserve.level - static_cast<int32_t>(std::min(r.loss, NET_RESERVE_MS)), floor);
+  if ((v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) && !r.charged && peer)
+    peer->played_ms = now | 1, r.played = true;
   return r;
 }
 
 bool adm_queued(const NetPeer* q, uint32_t now) { return q && q->queued_ms && within(now, q->waited_ms, 2 * NET_TURN_WAIT_MS); }
-
-uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames) {
-  const double kept = frames * FRAME_MS, took = (game_ms > away_ms ? game_ms - away_ms : 0) + FRAME_MS;
-  return took > kept ? static_cast<uint32_t>(took - kept) : 0;
-}
-
-bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint32_t hold) {
-  if (frames >= NET_TRUSTED_FRAMES) return false;
-  // In a round trip and a resend the two sides move 2 * delay frames on: the
-  // time a frame takes beyond its own is the link's.
-  const double link = (std::max(rtt, 0) + NET_RESEND_MS) / (2.0 * std::max(delay, 1)) - FRAME_MS;
-  const double slack = std::clamp<int32_t>(int32_t(hold) - int32_t(NET_KEPT_MS), NET_FIRST_MS, NET_TURN_MS);
-  const double first = slack + frames * std::max(link, 0.0);
-  return lost > (frames < NET_PLAYED_FRAMES ? std::min<double>(first, hold) : hold);
-}
 
 const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }

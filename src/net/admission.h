@@ -13,10 +13,6 @@
 constexpr uint32_t NET_RESERVE_MS = static_cast<uint32_t>(BUCKET_RESERVE.cap);
 constexpr uint32_t NET_RESERVE_RATE = BUCKET_RESERVE.every_ms;  // ms of play that bring 1 ms back
 constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a newcomer's game at once
-// A newcomer may hold the game for one input NET_KEPT_MS beside the reserve;
-// in its first frames the reserve, at least NET_FIRST_MS and at most a turn.
-constexpr uint32_t NET_KEPT_MS = 6000;
-constexpr uint32_t NET_FIRST_MS = 700;
 constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // its game may begin by then unless the reserve is in debt
 constexpr uint32_t NET_TURN_LAST_MS = 8000;  // a turn that waits for the whole waits, by then if they are back
 constexpr uint32_t NET_MEMORY_MS = 300000;
@@ -30,7 +26,6 @@ constexpr uint32_t NET_PLAYED_FRAMES = 120;
 constexpr int NET_STATE_WAIT_MS = 15000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-constexpr uint32_t NET_SUSPECT_WINDOW_MS = 2000;  // the slow rule's window for a newcomer let in with less than a full reserve
 // What an act no honest guest does costs its address: no turn for
 // NET_ACT_WAIT_MS for each such act within NET_MEMORY_MS, at most
 // NET_MAX_ACTS of them.
@@ -56,12 +51,17 @@ struct NetPeer {
   uint32_t queued_ms;  // when it was first turned away in the game that ran then; 0: not in the last one
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
+  uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
 
+// The addresses the host's player ended a game with, not let in again while the program runs.
+constexpr int NET_BARRED = 32;
 struct NetAdmit {
   NetPeer peers[NET_PEERS];
+  uint32_t barred[NET_BARRED];
+  int barred_count;
   Bucket reserve;  // ms of game time
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
@@ -78,9 +78,12 @@ NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
 // Spends ms of the reserve on the game's waits (into a debt); what is left.
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
-// What a newcomer may hold the game for one input until it has played
-// NET_TRUSTED_FRAMES frames.
-uint32_t adm_hold_ms(int32_t reserve);
+// What one input's wait may take on a partner's link: two round trips and
+// three of TCP's least resend times (rtt: its usual round trip in ms, -1
+// unknown, counted up to NET_FAR_RTT_MS). Until it has played NET_TRUSTED_FRAMES frames, the part
+// of a wait beyond that is its silence, paid from the reserve.
+constexpr int NET_FAR_RTT_MS = 1000;
+uint32_t adm_link_wait_ms(int rtt);
 // A guest with a good hello turned away at no cost (in the game that began at game_ms: 0, none).
 void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms = 0);
 // An act no honest guest does, against its address (on its way in: a state
@@ -89,10 +92,17 @@ void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms = 0);
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
+// The host's player does not take this address again (the oldest bar goes when all are held).
+void adm_bar(NetAdmit* a, uint32_t ip);
+bool adm_barred(const NetAdmit* a, uint32_t ip);
 // Whether the address's guest last showed, in the memory, that it runs an
 // earlier build or that it catches up (mark: it does now).
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
+// Its guest, of an earlier build, is on a line too slow for the game's waits
+// to pay its state: its next turns are refused at once, no time promised.
+// True.
+bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- a hello (MSG_HELLO: its payload NET_MAGIC and the ROM's digest), and the wire's u32s
 
@@ -113,27 +123,32 @@ enum NetTold : uint8_t {
   TOLD_NOTHING,
   // Turned away.
   TOLD_DIFFERENT_ROM, TOLD_IN_A_GAME, TOLD_SHORT_OF_TIME, TOLD_ADDRESS_WAITS, TOLD_ANOTHER_JOINED, TOLD_PLACES_HELD,
-  TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD,
+  TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN, TOLD_EARLIER_TOO_SLOW,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
   TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,
   // In a game, by either side ("the host dropped this player: ...", "player
-  // 2 dropped the game: ..."), in the same order for both.
-  TOLD_HOST_SILENT, TOLD_HOST_SLOW, TOLD_HOST_WRONG_FRAME, TOLD_HOST_AHEAD,
-  TOLD_GUEST_SILENT, TOLD_GUEST_SLOW, TOLD_GUEST_WRONG_FRAME, TOLD_GUEST_AHEAD,
+  // 2 dropped the game: ..."), in the same order for both. The slow ones
+  // are an earlier build's words, read and never sent: the link's are sent.
+  TOLD_HOST_SILENT, TOLD_HOST_SLOW, TOLD_HOST_WRONG_FRAME, TOLD_HOST_AHEAD, TOLD_HOST_LINK, TOLD_HOST_LINK_DELAY,
+  TOLD_GUEST_SILENT, TOLD_GUEST_SLOW, TOLD_GUEST_WRONG_FRAME, TOLD_GUEST_AHEAD, TOLD_GUEST_LINK, TOLD_GUEST_LINK_DELAY,
   TOLD_COUNT
 };
 // The numbers a text carries.
 struct NetToldArgs {
-  uint32_t a, b;
+  uint32_t a, b, c;
 };
 // The text of a code; "" for TOLD_NOTHING.
 void net_told_text(NetTold code, NetToldArgs args, char* out, size_t size);
 // The code whose text `p` is exactly, with its numbers; TOLD_NOTHING for
 // anything else.
 NetTold net_told_read(const uint8_t* p, uint32_t len, NetToldArgs* args);
-// The code for a drop in a game, by the side that drops and its reason.
+// The code for a drop in a game, by the side that drops and its reason (a
+// TOLD_HOST_ code); and the TOLD_HOST_ code of a guest's.
 NetTold net_told_drop(bool by_host, NetTold host_kind);
+inline NetTold net_told_host_kind(NetTold guest_kind) {
+  return static_cast<NetTold>(guest_kind - TOLD_GUEST_SILENT + TOLD_HOST_SILENT);
+}
 
 // ---- whose turn
 
@@ -161,6 +176,8 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
+// Whether it has by then, as the reserve comes back.
+bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now);
 // A guest that waited out its wait in the reserve's debt: the seconds until it is paid (1 at the
 // least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
 uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);
@@ -220,7 +237,6 @@ struct AdmVisit {
   bool kept = false;   // guests kept their places through its first frames, and have the next game
 };
 struct AdmSettled {
-  uint32_t loss;  // game time the host lost (the reserve pays it)
   bool charged;   // its address goes last and waits
   bool played;    // its address goes first
 };
@@ -228,12 +244,6 @@ struct AdmSettled {
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // Whether an address was turned away in the last game (not its player) and has tried again in the 6 s since.
 bool adm_queued(const NetPeer* q, uint32_t now);
-// The game time a visit has cost so far: what it held less the frames it ran and the host's own gaps.
-uint32_t adm_loss(uint32_t game_ms, uint32_t away_ms, uint32_t frames);
-// Whether a newcomer that ran `frames` frames on a link of rtt ms (-1: unknown) at `delay` held the
-// game longer than its link explains in its first NET_PLAYED_FRAMES, or than the reserve pays (hold:
-// adm_hold_ms) in all until NET_TRUSTED_FRAMES.
-bool adm_held_too_long(uint32_t lost, uint32_t frames, int rtt, int delay, uint32_t hold);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.
 const char* net_told_reason(NetTold code);

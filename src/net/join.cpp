@@ -60,11 +60,7 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   char text[200];
   snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
   net_log_line(&n->refusals, text);
-  if (n->state == NET_HOST_WAITING) {
-    char title[300];
-    snprintf(title, sizeof title, "%s - %s (%s)", n->wait_status, kTitle[kind], why);
-    snprintf(n->status, sizeof n->status, "%.127s", title);
-  }
+  if (n->state == NET_HOST_WAITING) net_title_refusal(n->wait_status, kTitle[kind], why, n->status, NET_TITLE_MAX + 1);
 }
 
 // How a place ends: a guest gone (or its place another's); one turned away at no
@@ -76,7 +72,7 @@ void enter(NetPending* p, NetPhase phase) {
   p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
-void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0}) {
+void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
   // Turned away in a game: first come, first owed the next (a hello not read yet, as it lingers).
@@ -298,7 +294,7 @@ void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
 void let_go(Net* n, int i, uint32_t now) {
   if (adm_may_visit(&n->admit, n->pend[i].hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
   log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
-  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0});
+  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0, 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
@@ -321,7 +317,7 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
-    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0}), false;
+    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0}), false;
   }
   if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
   p->unheld = turn.unheld;
@@ -400,9 +396,6 @@ void take_in(Net* n) {
   n->peer_ip = p.ip;
   if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
   n->away_ms = 0;
-  // Until it has played a while, it holds the game as long as the reserve holds.
-  n->hold_ms = adm_hold_ms(adm_reserve(&n->admit, now));
-  n->suspect = n->hold_ms < NET_SILENCE_MS;
 }
 
 // The game goes to the guest at place i, the others told another joined. It
@@ -415,13 +408,17 @@ bool give_game(Net* n, int i) {
   const uint32_t now = net_clock();
   const bool input = keep.answer[0] == MSG_INPUT;
   if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
-    return adm_earlier(&n->admit, keep.ip, now, true), drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
+    return adm_earlier(&n->admit, keep.ip, now, true), keep.outran && adm_unwaitable(&n->admit, keep.ip, now),
+           drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
   if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(n, i, now), false;
-  // One the game did not wait for plays once the reserve has its visit.
-  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now)) return false;
+  // One the game did not wait for plays once the reserve has its visit; one
+  // whose own wait ends first is told at once when to come back, not at
+  // the end of its wait.
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now))
+    return adm_visits_by(&n->admit, keep.hello_ms, keep.state_by, now) ? false : (let_go(n, i, now), false);
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
@@ -437,6 +434,20 @@ bool give_game(Net* n, int i) {
   return take_in(n), true;
 }
 
+// The frames since its state to a guest catching up, as much as the socket
+// takes now (a message begun goes out whole): TOLD_NOTHING, or why it is dropped.
+NetTold send_catch_up(const Net* n, NetPending* p, uint32_t upto) {
+  for (; p->sent_k < upto; p->sent_k++) {
+    uint8_t m[17];
+    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
+    size_t done = 0;
+    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
+    if (r == PLAT_IO_WOULD_BLOCK) break;
+    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) return TOLD_SEND_FAILED;
+  }
+  return TOLD_NOTHING;
+}
+
 // A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
 // the frame the host is at.
 bool serve_taken(Net* n) {
@@ -449,17 +460,8 @@ bool serve_taken(Net* n) {
   const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if (late && !paid && caught) return let_go(n, 0, now), false;
-  NetTold why = late ? TOLD_NOT_TAKEN : TOLD_NOTHING;
-  // As much as the socket takes now; a message begun goes out whole.
-  for (; why == TOLD_NOTHING && p->sent_k < upto; p->sent_k++) {
-    uint8_t m[17];
-    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
-    size_t done = 0;
-    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) why = TOLD_SEND_FAILED;
-  }
+  if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
+  NetTold why = late ? TOLD_NOT_TAKEN : send_catch_up(n, p, upto);
   const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
   // An input: a guest of an earlier build behind an address that asked (its
@@ -494,7 +496,7 @@ void hold_for_states(Net* n) {
     NetPending& p = n->pend[i];
     if (!held(p)) continue;
     if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
-    else p.unheld = true;
+    else p.unheld = true, p.outran = !p.delivered;
   }
   if (left <= 0) hold = false;
   if (hold)
@@ -523,8 +525,18 @@ void net_turn_away(Net* n) {
   if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
   // The game's guest has played its first frames: the guests that waited hear so.
   if (n->pend_count && n->frame >= NET_PLAYED_FRAMES) net_end_places(n, TOLD_ANOTHER_JOINED);
-  if (n->pend_count) serve_places(n, nullptr);
   read_questions(n);
+  // Until then a newcomer that falls silent is let go and the next in line
+  // let in: new connections take places (their turns wait for the game's end).
+  // One whose turn has waited NET_TURN_WAIT_MS hears that a game runs (a
+  // partner that plays on at a far link's pace may take its first frames
+  // longer than the guest waits).
+  if (n->frame < NET_PLAYED_FRAMES) accept_new(n), read_hellos(n);
+  for (int i = n->pend_count - 1; i >= 0; i--)
+    if (n->pend[i].phase == PHASE_TURN && net_clock() - n->pend[i].hello_ms >= NET_TURN_WAIT_MS)
+      end_place(n, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
+  if (n->pend_count) serve_places(n, nullptr);
+  if (n->frame < NET_PLAYED_FRAMES) return;
   for (int i = 0; i < 8; i++) {
     PlatSocket c = plat_accept(n->listen_sock);
     if (c == PLAT_NO_SOCKET) return;

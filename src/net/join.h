@@ -90,6 +90,7 @@ struct NetPending : AdmPlace {
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says, owed, queued;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it; adm_queued
+  bool outran;  // the game's waits ran out before its state was through
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 
@@ -129,7 +130,12 @@ void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size);
-void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0}, bool later = false);
+// The host's title for a refusal, at most `size` - 1 characters: the hosting
+// text, what happened and why; short of room the hosting text goes, and a
+// reason still too long ends at a word, never in one.
+constexpr size_t NET_TITLE_MAX = 127;
+void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size);
+void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0}, bool later = false);
 void net_log_line(NetLog* log, const char* text);
 void net_linger_poll(Net* n);
 void net_turn_away(Net* n);  // a connection while a game runs: told so and closed

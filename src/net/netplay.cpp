@@ -77,7 +77,7 @@ void net_linger_poll(Net* n) {
     PlatIo r;
     auto& l = n->linger[i];
     if (l.told && plat_send_unacked(l.sock) <= 0)
-      send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0}), plat_shutdown_send(l.sock);
+      send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
     // One turned away in a game whose first bytes are a hello of this game waits for the next.
     while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
       if (const uint32_t game = std::exchange(l.game_ms, 0u); game && got >= 17 && adm_hello(sink, 17, false, n->rom_crc) == HELLO_GOOD)
@@ -98,6 +98,16 @@ void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args, bo
   if (n->linger_count == NET_LINGER) linger_close(n, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
   n->linger[n->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, net_game_of(n, told)};
+}
+
+void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {
+  if (snprintf(out, size, "%s - %s (%s)", hosting, what, why) < static_cast<int>(size)) return;
+  const int len = snprintf(out, size, "%s (%s)", what, why);
+  if (len < static_cast<int>(size) || size < 8) return;
+  // Cut after the last whole word that leaves room for "...)".
+  char* end = out + size - 5;
+  while (end > out && *end != ' ') end--;
+  snprintf(end, size - (end - out), "...)");
 }
 
 // One line of a kind, unless its rate is spent (then it is counted).
@@ -186,6 +196,38 @@ void net_drop(Net* n, NetDrop kind, const char* why, NetTold told, NetToldArgs a
   end_lockstep(n, why ? why : strchr(text, ':') + 2, false, kind);  // after "<who>: "
 }
 
+// The partner's input. It sends its inputs in frame order, one each, about
+// twice the delay ahead at most: one for another frame, or so far ahead that
+// its slot (the frame's low byte) holds an unplayed one, would be misplayed.
+void take_input(Net* n, const uint8_t* p) {
+  const uint32_t f = net_get32(p);
+  const uint8_t slot = static_cast<uint8_t>(f);
+  const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
+  if (wrong || ahead)
+    return net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
+                    {f, wrong ? n->remote_upto : n->frame, 0});
+  n->remote_upto++;
+  n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
+  n->have_remote[slot] = true;
+}
+
+// The partner's goodbye. With a reason the partner dropped this side (an
+// earlier build sends none); what it says shows only as this side's own
+// words, and only words this build knows for a drop say it dropped this
+// side, for what it looked at: the seconds of silence it names, or the slow
+// rule's window.
+void take_bye(Net* n, const uint8_t* p, uint32_t len) {
+  char why[NET_REASON_MAX + 80];
+  const NetTold code = net_partner_reason(p, len, "partner left", why, sizeof why);
+  NetToldArgs a{0, 0, 0};
+  net_told_read(p, len, &a);
+  const bool dropped = code >= TOLD_HOST_SILENT && code < TOLD_COUNT;
+  const NetTold kind = code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code;
+  const bool framed = kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD;
+  const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : framed ? 0 : a.b * 1000;
+  end_lockstep(n, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
+}
+
 // Handles the complete messages at the start of rx and moves the rest to its
 // start. False when the lockstep has ended.
 bool take_messages(Net* n) {
@@ -198,20 +240,7 @@ bool take_messages(Net* n) {
     const uint8_t* p = m + 5;
     pos += 5 + static_cast<int>(len);
     if (net_msg_is(m, MSG_INPUT)) {
-      // The partner sends its inputs in frame order, one each, about twice the
-      // delay ahead at most: one for another frame, or so far ahead that its
-      // slot (the frame's low byte) holds an unplayed one, would be misplayed.
-      uint32_t f = net_get32(p);
-      uint8_t slot = static_cast<uint8_t>(f);
-      const bool wrong = f != n->remote_upto, ahead = !wrong && n->have_remote[slot];
-      if (wrong || ahead) {
-        net_drop(n, NET_DROP_OTHER, nullptr, net_told_drop(n->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
-                 {f, wrong ? n->remote_upto : n->frame});
-      } else {
-        n->remote_upto++;
-        n->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
-        n->have_remote[slot] = true;
-      }
+      take_input(n, p);
     } else if (net_msg_is(m, MSG_HASH)) {
       n->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
     } else if (net_msg_is(m, MSG_PING)) {
@@ -221,16 +250,7 @@ bool take_messages(Net* n) {
     } else if (net_msg_is(m, MSG_PONG)) {
       take_pong(n, p);
     } else if (m[0] == MSG_BYE) {
-      // With a reason the partner dropped this side (an earlier build
-      // sends none); what it says shows only as this side's own words, and
-      // only words this build knows for a drop say it dropped this side.
-      char why[NET_REASON_MAX + 80];
-      const NetTold code = net_partner_reason(p, len, "partner left", why, sizeof why);
-      NetToldArgs a{0, 0};  // what it looked at: a.a whole seconds of silence, or the slow rule's a.b s
-      net_told_read(p, len, &a);
-      const bool silent = code == TOLD_HOST_SILENT || code == TOLD_GUEST_SILENT;
-      end_lockstep(n, why, true, NET_DROP_OTHER, code >= TOLD_HOST_SILENT && code < TOLD_COUNT,
-                   silent ? (a.a + 1) * 1000 : code == TOLD_HOST_SLOW || code == TOLD_GUEST_SLOW ? a.b * 1000 : 0);
+      take_bye(n, p, len);
     }
   }
   memmove(n->rx, n->rx + pos, n->rx_len - pos);
@@ -290,28 +310,50 @@ int round_trips(const Net* n, uint32_t now, bool* resends = nullptr) {
   return usual;
 }
 
+// The input delay whose frames cover a round trip of rtt ms, with a frame to
+// spare: each side runs at most `delay` frames past the last input it has,
+// so in one round trip the two sides together move 2 * delay frames on.
+int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+
+// Whether this side hosts a partner that has not played NET_TRUSTED_FRAMES yet.
+bool newcomer(const Net* n) { return n->is_host && n->listen_sock != PLAT_NO_SOCKET && n->frame < NET_TRUSTED_FRAMES; }
+
+// A newcomer's silence: what a wait for its input takes beyond its link's
+// (adm_link_wait_ms, its round trip the longer of its pings' and TCP's) is
+// paid from the reserve as it passes; once the reserve is spent, it is let
+// go, and the link's wait it took is paid too, into a debt: a game with a
+// newcomer begins only with the reserve out of debt (adm_may_visit), so
+// that newcomers one after the other cost the game no more than the
+// reserve pays.
+bool newcomer_silent(Net* n, uint32_t now) {
+  const uint32_t wait = now - n->wait_since_ms;
+  const uint32_t link = adm_link_wait_ms(std::max(round_trips(n, now), net_round_trip(n->sock)));
+  if (wait <= link) return false;
+  if (wait - link > n->wait_paid) adm_spend_waits(&n->admit, wait - link - n->wait_paid, now), n->wait_paid = wait - link;
+  if (adm_reserve(&n->admit, now) > 0) return false;
+  adm_spend_waits(&n->admit, link, now);
+  return true;
+}
+
 // Whether the partner holds the game past the silence or the slow bound;
-// *kind says which, *args the slow bound's figures.
-bool partner_holds(const Net* n, uint32_t now, NetDrop* kind, NetToldArgs* args) {
-  const uint32_t window = n->suspect ? NET_SUSPECT_WINDOW_MS : NET_SLOW_WINDOW_MS;
-  *kind = NET_DROP_SILENT;
-  if (now - n->wait_since_ms > n->hold_ms) return true;
-  // A newcomer's holds in all: silent since its first frames, or slow. Its
-  // round trip is the longer of its pings' (through every relay) and TCP's.
-  if (n->is_host && n->listen_sock != PLAT_NO_SOCKET &&
-      adm_held_too_long(adm_loss(now - n->joined_ms, n->away_ms, n->frame), n->frame,
-                        std::max(round_trips(n, now), net_round_trip(n->sock)), n->delay, n->hold_ms)) {
-    if (now - n->wait_since_ms < NET_TURN_MS) *kind = NET_DROP_SLOW, *args = {n->frame, (now - n->joined_ms + 999) / 1000};
-    return true;
-  }
-  *kind = NET_DROP_SLOW;
+// *kind says which, *told and *args what the partner is told.
+bool partner_holds(Net* n, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
+  *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
+  if (newcomer(n) ? newcomer_silent(n, now) : now - n->wait_since_ms > NET_SILENCE_MS) return true;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
+  const uint32_t window = NET_SLOW_WINDOW_MS;
+  *kind = NET_DROP_SLOW;
   if (now - n->lock_since_ms < window || uint64_t(now - n->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
   const NetPaceFigures r = rate_in(n, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
+  static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
-  *args = {r.frames, window / 1000};
+  // The words name the link, and the input delay that would cover its round trip.
+  const int rtt = std::max(round_trips(n, now), net_round_trip(n->sock));
+  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  *told = helps > n->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
+  *args = {r.frames, window / 1000, static_cast<uint32_t>(helps)};
   return true;
 }
 
@@ -372,11 +414,6 @@ void exchange_pings(Net* n, uint32_t now) {
   net_send(n->sock, MSG_PONG, {n->ping_token, share}, plat_ticks() + NET_SILENCE_MS);
 }
 
-// The input delay whose frames cover a round trip of rtt ms, with a frame to
-// spare: each side runs at most `delay` frames past the last input it has,
-// so in one round trip the two sides together move 2 * delay frames on.
-int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
-
 }  // namespace
 
 NetPace net_pace(const NetPaceFigures& f) {
@@ -431,10 +468,9 @@ void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   for (int i = 0; i < 64; i++) n->mine[i].frame = n->theirs[i].frame = kNone;
   n->sent_upto = n->remote_upto = static_cast<uint32_t>(delay);
   net_set_mode(sock, true, 0);
-  n->waiting = n->suspect = n->pace_held = n->ping_asked = false;
+  n->waiting = n->pace_held = n->ping_asked = false;
   n->lock_since_ms = n->last_call_ms = net_clock();
   n->frame = n->desyncs = n->ran_count = n->rtt_count = n->own_gap_ms = n->own_gap_len = 0;
-  n->hold_ms = NET_SILENCE_MS;
   n->ping_ms = n->pong_ms = n->lock_since_ms - NET_PING_MS;
   n->partner_waited = -1;
   lan_announce_stop();
@@ -478,18 +514,15 @@ static void wait_for_partner(Net* n, uint32_t now) {
   if (!n->waiting) {
     n->waiting = true;
     n->wait_since_ms = now;
+    n->wait_paid = 0;
     return;
   }
-  // A newcomer's bound grows as the reserve comes back while it plays: a
-  // far friend's resent packet later in its first frames does not end it.
-  if (n->suspect && n->is_host && n->listen_sock != PLAT_NO_SOCKET)
-    n->hold_ms = std::max(n->hold_ms, adm_hold_ms(adm_reserve(&n->admit, now)));
   NetDrop kind = NET_DROP_OTHER;
-  NetToldArgs args{(now - n->wait_since_ms) / 1000, 0};
-  if (partner_holds(n, now, &kind, &args)) {
+  NetTold told = TOLD_NOTHING;
+  NetToldArgs args{(now - n->wait_since_ms) / 1000, 0, 0};
+  if (partner_holds(n, now, &kind, &told, &args)) {
     const bool silent = kind == NET_DROP_SILENT;
-    net_drop(n, kind, silent ? "partner not responding" : nullptr,
-             net_told_drop(n->is_host, silent ? TOLD_HOST_SILENT : TOLD_HOST_SLOW), args);
+    net_drop(n, kind, silent ? "partner not responding" : nullptr, net_told_drop(n->is_host, told), args);
   } else if (now - n->wait_since_ms >= NET_HOLD_SHOWN_MS) {
     snprintf(n->status, sizeof n->status, "%.60s - waiting for player %d's input (%u s)%s", n->play_status,
              n->is_host ? 2 : 1, (now - n->wait_since_ms) / 1000, kQuits);
@@ -508,8 +541,6 @@ static void run_frame(Net* n, int slot, uint32_t now, uint16_t* p1, uint16_t* p2
   *p1 = n->is_host ? n->local[slot] : n->remote[slot];
   *p2 = n->is_host ? n->remote[slot] : n->local[slot];
   n->frame++;
-  // The partner has played a while: the full bound.
-  if (n->frame == NET_TRUSTED_FRAMES) n->suspect = false, n->hold_ms = NET_SILENCE_MS;
   pace_status(n, now);
 }
 
@@ -552,6 +583,27 @@ void net_after_frame(Net* n, Snes* snes) {
     n->hash_frame = mine.frame;
     mine.frame = theirs.frame = kNone;
   }
+}
+
+void net_end_partner(Net* n) {
+  if (!n->is_host || n->state != NET_PLAYING) return;
+  adm_bar(&n->admit, n->peer_ip);
+  char line[120];
+  snprintf(line, sizeof line, "the host's player ended the game with player 2 (%u.%u.%u.%u), not let in again",
+           n->peer_ip >> 24, n->peer_ip >> 16 & 255, n->peer_ip >> 8 & 255, n->peer_ip & 255);
+  net_log_line(&n->joins, line);
+  net_end_connection(n, n->sock, TOLD_ENDED_BY_HOST);
+  n->sock = PLAT_NO_SOCKET;
+  end_lockstep(n, "the host's player ended it", true);
+}
+
+void net_partner_text(const Net* n, char* out, size_t size) {
+  const uint32_t ip = n->peer_ip, now = net_clock();
+  const NetPaceFigures f = settled_rate(n, now);
+  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  const int len = snprintf(out, size, "player 2 at %u.%u.%u.%u", ip >> 24, ip >> 16 & 255, ip >> 8 & 255, ip & 255);
+  if (there >= NET_PACE_WINDOW_MS / 2 && len >= 0 && static_cast<size_t>(len) < size)
+    snprintf(out + len, size - len, ", %.1f frames a second", std::round(f.frames * 10000.0 / there) / 10);
 }
 
 void net_close(Net* n) {

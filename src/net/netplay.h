@@ -15,12 +15,12 @@ enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3
 constexpr int NET_RX_SIZE = 65536;
 // A partner whose awaited input has not come this long is gone; other
 // messages do not count, so a peer that only keeps the line alive cannot
-// freeze the game.
+// freeze the game. A newcomer's silence is bounded by the reserve
+// (adm_link_wait_ms).
 constexpr uint32_t NET_SILENCE_MS = 10000;
-static_assert(NET_KEPT_MS + NET_RESERVE_MS == NET_SILENCE_MS, "a full reserve is the ordinary bound");
 // Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
-// of it waiting for the partner, ends the game: dripped inputs would stay
-// inside the silence bound.
+// of it waiting for the partner, is no game: it ends, the link named. Any
+// pace above that is the link's, and plays on.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_next_frame beyond NET_OWN_GAP_MS is this
@@ -82,7 +82,6 @@ struct Net {
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
-  bool suspect;  // the partner joined with less than a full reserve
   bool pace_held;             // the status names a hold
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
@@ -91,7 +90,7 @@ struct Net {
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
-  uint32_t hold_ms;     // how long the partner may hold the game for one input (adm_hold_ms)
+  uint32_t wait_paid;   // of the wait for the partner's input, what the reserve has paid (a newcomer's silence)
   uint32_t peer_ip, joined_ms;  // the host's partner, and when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
@@ -146,6 +145,11 @@ constexpr uint32_t NET_FULL_SHOWN_MS = 10000;
 bool net_places_were_full(const Net* n);
 void net_after_frame(Net* n, Snes* snes);
 void net_close(Net* n);
+// The host's player ends the game with its partner, whose address is not let
+// in again while the program runs; the host goes on waiting for player 2.
+void net_end_partner(Net* n);
+// The host's partner as its title names it: its address and, once measured, its pace.
+void net_partner_text(const Net* n, char* out, size_t size);
 
 // What holds the lockstep below full pace, as the status line names it.
 enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };

@@ -69,8 +69,15 @@ bool onlineHostPoll(Snes* snes) {
 bool onlineMayReset() { return net_may_reset(&g_net); }
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2) { return net_next_frame(&g_net, local, p1, p2); }
 void onlineAfterFrame(Snes* snes) { net_after_frame(&g_net, snes); }
+void onlineEndPartner() { net_end_partner(&g_net); }
 const char* onlineStatus() {
-  static char line[sizeof g_net.status + 64];
+  static char line[sizeof g_net.status + 128];
+  if (g_net.state == NET_PLAYING && g_net.is_host) {
+    char partner[96];
+    net_partner_text(&g_net, partner, sizeof partner);
+    snprintf(line, sizeof line, "%s - %s", g_net.status, partner);
+    return line;
+  }
   if (g_net.state != NET_HOST_WAITING || !net_places_were_full(&g_net)) return g_net.status;
   snprintf(line, sizeof line, "%s - a player could not get in: every place was held", g_net.status);
   return line;

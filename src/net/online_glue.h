@@ -34,6 +34,8 @@ bool onlineMayReset();  // net_may_reset
 // False when the frame must wait for the partner's input.
 bool onlineNextFrame(uint16_t local, uint16_t* p1, uint16_t* p2);
 void onlineAfterFrame(Snes* snes);
+// The host player ends the game with player 2, whose address is not let in again; hosting goes on.
+void onlineEndPartner();
 const char* onlineStatus();
 // The closing statistics line and the goodbye.
 void onlineFinish(Snes* snes);

@@ -160,7 +160,7 @@ void startOnline(Loop* l, Video* v) {
   char fail[400] = "";
   onlineSetFrameHook(l->interp ? hookTrace : hookRecomp);
   l->guest = onlineStart(l->snes, v->win, l->hidden, fail, sizeof fail);
-  l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF);
+  l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF, onlineIsHost());
   // The bar is added to the window's height, so that the picture keeps its
   // scale; the frame of a window manager is known once the window is shown.
   v->placedBar = menuHeight(l->menu);
@@ -285,6 +285,7 @@ bool obeyMenu(Loop* l, Video* v, int cmd) {
     l->relaunchArgs[0] = 0;
     return true;
   }
+  if (cmd == MENU_END_PARTNER) return onlineEndPartner(), false;
   if (cmd != MENU_HOST && cmd != MENU_JOIN) return false;
   if (menuDialog(v->win, cmd == MENU_JOIN, l->relaunchArgs, sizeof l->relaunchArgs)) {
     l->relaunch = true;

@@ -465,13 +465,16 @@ std::vector<MpMenuItem> mp_controllers_menu() {
   return menu;
 }
 
-std::vector<MpMenuItem> mp_build_menu(bool online) {
+std::vector<MpMenuItem> mp_build_menu(bool online, bool host) {
   std::vector<MpMenuItem> bar;
   MpMenuItem mp = item("&Multiplayer", 0);
   mp.submenu.push_back(item("&Host a game...", MP_ID_HOST));
   mp.submenu.push_back(item("&Join a game...", MP_ID_JOIN));
   if (online) {
     mp.submenu.push_back(separator());
+    // The host player's one step with a partner it does not want: the game
+    // ends, hosting goes on, and that address is not let in again.
+    if (host) mp.submenu.push_back(item("&End the game with player 2 (not let in again)", MP_ID_END_PARTNER));
     mp.submenu.push_back(item("&Leave and play offline", MP_ID_LEAVE));
   }
   bar.push_back(mp);
@@ -516,6 +519,7 @@ int mp_event_command(const SDL_Event* ev, int* player, int* choice) {
     case MP_ID_HOST: return MENU_HOST;
     case MP_ID_JOIN: return MENU_JOIN;
     case MP_ID_LEAVE: return MENU_LEAVE;
+    case MP_ID_END_PARTNER: return MENU_END_PARTNER;
     case MP_ID_TESTCMD: return MENU_TESTCMD;
     default: return MENU_NONE;
   }

@@ -16,6 +16,7 @@
 constexpr int MP_ID_HOST = 2001;
 constexpr int MP_ID_JOIN = 2002;
 constexpr int MP_ID_LEAVE = 2003;
+constexpr int MP_ID_END_PARTNER = 2004;  // the host ends its game with player 2, who is not let in again
 constexpr int MP_ID_CONTROLLER_BASE = 2100;  // + 32 * player + choice
 constexpr int MP_ID_TESTCMD = 2999;
 
@@ -37,7 +38,7 @@ struct MpWindow;
 Uint32 mp_command_event_type();
 void mp_post_command(int id, bool fromControl);
 
-MpWindow* mp_attach(SDL_Window* window, bool online);
+MpWindow* mp_attach(SDL_Window* window, bool online, bool host = false);
 void mp_show_menu(MpWindow* w, bool show);
 int mp_event_command(const SDL_Event* ev, int* player, int* choice);
 void mp_refresh_controllers(MpWindow* w);
@@ -72,7 +73,7 @@ struct MpDialog;
 void mp_dialog_render(MpWindow* w, MpDialog* d);
 
 // The menu bar model (built by mp_attach; exposed for tests).
-std::vector<MpMenuItem> mp_build_menu(bool online);
+std::vector<MpMenuItem> mp_build_menu(bool online, bool host = false);
 std::vector<MpMenuItem> mp_controllers_menu();
 
 // Host and Join dialogs.

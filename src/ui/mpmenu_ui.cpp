@@ -373,7 +373,7 @@ bool runModal(MpWindow* w, MpDialog* d) {
 
 }  // namespace
 
-MpWindow* mp_attach(SDL_Window* window, bool online) {
+MpWindow* mp_attach(SDL_Window* window, bool online, bool host) {
   if (!window) return nullptr;
   MpWindow* w = new MpWindow;
   w->window = window;
@@ -382,7 +382,7 @@ MpWindow* mp_attach(SDL_Window* window, bool online) {
     mp_detach(w);
     return nullptr;
   }
-  w->bar = mp_build_menu(online);
+  w->bar = mp_build_menu(online, host);
   // The bar is one row of the default font with its padding; known before
   // the first drawing so that the window can be sized for it.
   ImGui::SetCurrentContext(w->imgui);

@@ -114,9 +114,9 @@ struct MenuBar {
   MpWindow* w;
 };
 
-MenuBar* menuAttach(SDL_Window* win, bool online) {
+MenuBar* menuAttach(SDL_Window* win, bool online, bool host) {
   static MenuBar bar;
-  bar.w = mp_attach(win, online);
+  bar.w = mp_attach(win, online, host);
   return bar.w ? &bar : nullptr;
 }
 void menuShow(MenuBar* m, bool show) {
@@ -150,7 +150,7 @@ void menuDetach(MenuBar* m) {
   if (m) mp_detach(m->w);
 }
 #else
-MenuBar* menuAttach(SDL_Window*, bool) { return nullptr; }
+MenuBar* menuAttach(SDL_Window*, bool, bool) { return nullptr; }
 void menuShow(MenuBar*, bool) {}
 int menuCommand(const SDL_Event*, int*, int*) { return MENU_NONE; }
 bool menuEvent(MenuBar*, const SDL_Event*) { return false; }

@@ -28,9 +28,11 @@ void startDialog(bool join);
 
 // ---- the menu bar ----
 // The commands of the menu bar and of the dialogs' choice.
-enum MenuCommand { MENU_NONE = 0, MENU_HOST = 1, MENU_JOIN = 2, MENU_LEAVE = 3, MENU_CONTROLLER = 4, MENU_TESTCMD = 5 };
+enum MenuCommand { MENU_NONE = 0, MENU_HOST = 1, MENU_JOIN = 2, MENU_LEAVE = 3, MENU_CONTROLLER = 4, MENU_TESTCMD = 5,
+                   MENU_END_PARTNER = 6 };
 struct MenuBar;
-MenuBar* menuAttach(SDL_Window* win, bool online);
+// host: the host's items too (ending the game with its partner).
+MenuBar* menuAttach(SDL_Window* win, bool online, bool host = false);
 void menuShow(MenuBar* m, bool show);
 // The menu command an event carries (MENU_NONE for any other event).
 int menuCommand(const SDL_Event* e, int* player, int* choice);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admission.h"
+#include "join.h"
 
 namespace {
 
@@ -52,20 +53,23 @@ const VisitCase kVisits[] = {
      {kFriend, true, NET_DROP_OTHER, framesIn(4000), 16000, 11900}, 1000, false, TURN_GO, 0},
     {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 64000, 59900}, 1000,
      false, TURN_GO, 0},
-    // A stranger's guest takes the game and goes silent for all the reserve:
-    // the friend after it has its state at once, and the game once the
-    // reserve has its visit, at most NET_TURN_WAIT_MS after its hello.
+    // A stranger's guest takes the game and goes silent: its address pays
+    // (its silence was the reserve's as it passed), the friend after it
+    // has its turn at once.
     {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, NET_RESERVE_MS, 0}, 0,
-     true, TURN_GO, NET_TURN_WAIT_MS},
-    // A lid closed for 12 s: a first drop for silence costs the address nothing.
-    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, 300, 15000, 0}, 1000, false,
-     TURN_GO, NET_TURN_WAIT_MS},
+     true, TURN_GO, 0},
+    // A lid closed for 12 s after it played: a first drop for silence costs the address nothing.
+    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES, 15000, 0}, 1000,
+     false, TURN_GO, 0},
     // A guest that confirmed the game is not charged for how it played:
     // late or briefly. What its game cost is the reserve's.
     {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, 20, 0}, 300,
      false, TURN_GO, 0},
-    // Dropped for dripped inputs before it played its first frames.
+    // A newcomer dropped below the pace at which no game is played: no link
+    // of a game is that slow. A partner's pace above it is never an act.
     {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 20000, 0}, 300, true, TURN_REFUSE, 0},
+    {"AFarFriendWhoseGameEnded", kFriend, {kFriend, false, NET_DROP_SLOW, NET_TRUSTED_FRAMES + 1200, 400000, 0}, 300,
+     false, TURN_GO, 0},
     {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2500, 0}, 300, false,
      TURN_GO, 0},
     // An input for a frame no guest sends is the address's doing.
@@ -87,7 +91,7 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   adm_peer(&a, c.ip, now, true);
   now += 20000;
   const AdmSettled s = adm_settle(&a, c.visit, now);
-  EXPECT_EQ(s.charged, c.charged) << "loss " << s.loss << " ms";
+  EXPECT_EQ(s.charged, c.charged);
   now += c.retryMs;
   adm_peer(&a, kFriend, now, true);
   const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
@@ -111,43 +115,29 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
 INSTANTIATE_TEST_SUITE_P(Admission, Visits, ::testing::ValuesIn(kVisits),
                          [](const ::testing::TestParamInfo<VisitCase>& info) { return std::string(info.param.name); });
 
-TEST(Admission, AStrangersSecondSilenceCountsAgainstItsAddress) {
+TEST(Admission, APartnersSecondSilenceAndANewcomersFirstCountAgainstItsAddress) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, NET_PLAYED_FRAMES, 3000, 0};
+  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES, 3000, 0};
   EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
   EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
-  // Silent before it played: a guest sends its first inputs at once.
-  const AdmVisit early{kFriend, false, NET_DROP_SILENT, NET_PLAYED_FRAMES - 1, 3000, 0};
+  // Silent in its first frames: it was let go once its silence had spent the
+  // reserve, and a guest sends its inputs at its link's pace.
+  const AdmVisit early{kFriend, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES - 1, 3000, 0};
   EXPECT_TRUE(adm_settle(&a, early, now += 5000).charged);
 }
 
-TEST(Admission, ANewcomerHoldsTheGameAsLongAsItsLinkExplainsThenAsTheReservePays) {
-  struct Case {
-    const char* what;
-    uint32_t fps;     // the pace it held the game to (0: silent after its first frames)
-    uint32_t frames;  // it ran
-    int rtt, delay;
-    bool held;
-  } cases[] = {
-      {"a near guest at half pace", 30, NET_PLAYED_FRAMES - 1, 0, 3, false},
-      {"a near guest at five frames a second, a few frames in", 5, 8, 0, 3, true},
-      {"silent after the delay's frames", 0, 3, 0, 3, true},
-      {"a guest 500 ms away at the default delay", 12, NET_PLAYED_FRAMES - 1, 500, 3, false},
-      {"the same after its first frames, once the reserve is spent", 12, 160, 500, 3, true},
-      {"a guest that played its first 600 frames", 5, NET_TRUSTED_FRAMES, 0, 3, false},
-  };
-  for (const Case& c : cases) {
-    const uint32_t lost = c.fps ? static_cast<uint32_t>(c.frames * (1000.0 / c.fps - FRAME_MS)) : 1400;
-    EXPECT_EQ(adm_held_too_long(lost, c.frames, c.rtt, c.delay, adm_hold_ms(NET_RESERVE_MS)), c.held)
-        << c.what << ", " << lost << " ms";
-  }
-  // The first input 600 ms late on a near link holds it less than a turn.
-  EXPECT_FALSE(adm_held_too_long(600, 3, 0, 3, NET_TURN_MS));
-  // A far guest's first frames are bounded by the reserve too.
-  EXPECT_TRUE(adm_held_too_long(NET_TURN_MS + 1, 20, 2000, 3, NET_TURN_MS));
+// What one input's wait may take on a link before it is a newcomer's
+// silence: two round trips and three of TCP's least resend times, the round
+// trip counted up to a second.
+TEST(Admission, ANewcomersSilenceBeginsWhereItsLinksWaitEnds) {
+  EXPECT_EQ(adm_link_wait_ms(-1), 3u * NET_RESEND_MS);
+  EXPECT_EQ(adm_link_wait_ms(0), 3u * NET_RESEND_MS);
+  EXPECT_EQ(adm_link_wait_ms(400), 800u + 3 * NET_RESEND_MS);
+  EXPECT_EQ(adm_link_wait_ms(NET_FAR_RTT_MS), 2u * NET_FAR_RTT_MS + 3 * NET_RESEND_MS);
+  EXPECT_EQ(adm_link_wait_ms(5000), adm_link_wait_ms(NET_FAR_RTT_MS)) << "a stranger's late pings buy no more";
 }
 
 TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
@@ -218,10 +208,12 @@ TEST(Admission, OfThoseTurnedAwayAtOnceTheOneThatTriedAgainLastIsOwedTheNextGame
 
 TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   // Strangers from new addresses, as often as they are let in: every other
-  // one is waited for while its state goes, the others confirm late and
-  // leave. All they cost comes from the one reserve: what it holds, what
-  // comes back and a turn's debt, so that the host keeps 50 frames a second
-  // over every minute.
+  // one is waited for while its state goes, the others fall silent in their
+  // first frames (past their link's wait, the silence is the reserve's, and
+  // once it is spent the stranger goes, its link's wait paid too, into a
+  // debt). All they cost comes from the one reserve: what it holds, what
+  // comes back and a link's wait of debt, so that the host keeps 50 frames
+  // a second over every minute.
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
@@ -232,14 +224,18 @@ TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
     const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0, waited}, now);
     if (t.kind == TURN_GO && waited) {
       for (uint32_t held = 0; held < 2000 && !t.unheld && adm_spend_waits(&a, 16, now += 16) > 0; held += 16) lost += 16;
-    } else if (t.kind == TURN_GO) {
-      const AdmVisit v{ip, true, NET_DROP_OTHER, 0, 20, 0};
-      lost += adm_settle(&a, v, now += 2000).loss;
+    } else if (t.kind == TURN_GO && adm_may_visit(&a, hello, now)) {
+      const uint32_t link = adm_link_wait_ms(0);
+      lost += link;
+      now += link;
+      while (adm_spend_waits(&a, 16, now += 16) > 0) lost += 16;
+      lost += 16;
+      adm_spend_waits(&a, link, now);
     }
     if (t.kind != TURN_WAIT) hello = now, ip += t.kind == TURN_GO;
     now += 16;
   }
-  EXPECT_LE(lost, NET_RESERVE_MS + NET_TURN_MS + (now - start) / NET_RESERVE_RATE);
+  EXPECT_LE(lost, NET_RESERVE_MS + NET_TURN_MS + adm_link_wait_ms(0) + (now - start) / NET_RESERVE_RATE);
   EXPECT_GE(lost, (now - start) / NET_RESERVE_RATE);
 }
 
@@ -269,10 +265,6 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   EXPECT_FALSE(adm_may_visit(&a, now, now));  // a hello of now waits for a turn's worth
   EXPECT_TRUE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
   EXPECT_EQ(adm_owe(&a, kFriend, now), 1u);
-  // A newcomer in its first frames holds the game what the reserve holds,
-  // at least NET_FIRST_MS.
-  EXPECT_TRUE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(0)));
-  EXPECT_FALSE(adm_held_too_long(NET_FIRST_MS + 100, 3, 0, 3, adm_hold_ms(NET_RESERVE_MS)));
 }
 
 TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
@@ -450,8 +442,8 @@ TEST(Admission, AGuestShowsOnlyTextsItKnows) {
   // Every text a host sends reads back as its own code and numbers.
   for (int code = TOLD_NOTHING + 1; code < TOLD_COUNT; code++) {
     char text[200];
-    net_told_text(static_cast<NetTold>(code), {12, 345}, text, sizeof text);
-    NetToldArgs args{0, 0};
+    net_told_text(static_cast<NetTold>(code), {12, 345, 6}, text, sizeof text);
+    NetToldArgs args{0, 0, 0};
     EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(strlen(text)), &args),
               code)
         << text;
@@ -469,7 +461,7 @@ TEST(Admission, AGuestShowsOnlyTextsItKnows) {
       "",
   };
   for (const char* t : others) {
-    NetToldArgs args{1, 1};
+    NetToldArgs args{1, 1, 1};
     EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(t), static_cast<uint32_t>(strlen(t)), &args),
               TOLD_NOTHING)
         << t;
@@ -484,4 +476,34 @@ TEST(Admission, AHello) {
   EXPECT_EQ(adm_hello(h, 9, true, 0x12345678), HELLO_NOT_THIS_GAME);
   h[1] = 13;
   EXPECT_EQ(adm_hello(h, 5, false, 0x12345678), HELLO_NOT_THIS_GAME);
+}
+
+// The host's title names a refusal whole, or cut at a word: never in one.
+TEST(Admission, TheHostsTitleNeverCutsARefusalsReasonInAWord) {
+  const char* hosting = "hosting at 192.168.100.200:7845 - waiting for player 2";
+  char out[NET_TITLE_MAX + 1];
+  net_title_refusal(hosting, "turned away a player", "different ROM", out, sizeof out);
+  EXPECT_STREQ(out, "hosting at 192.168.100.200:7845 - waiting for player 2 - turned away a player (different ROM)");
+  for (int code = TOLD_NOTHING + 1; code < TOLD_COUNT; code++) {
+    const char* why = net_told_reason(static_cast<NetTold>(code));
+    net_title_refusal(hosting, "dropped a player", why, out, sizeof out);
+    SCOPED_TRACE(why);
+    const std::string title = out;
+    EXPECT_LE(title.size(), NET_TITLE_MAX);
+    EXPECT_EQ(title.back(), ')');
+    const size_t open = title.find('(');
+    ASSERT_NE(open, std::string::npos);
+    const std::string said = title.substr(open + 1, title.size() - open - 2);
+    if (said.size() >= 3 && said.compare(said.size() - 3, 3, "...") == 0) {
+      const std::string whole = said.substr(0, said.size() - 3);
+      EXPECT_EQ(std::string(why).rfind(whole, 0), 0u);
+      EXPECT_EQ(why[whole.size()], ' ') << "cut in a word";
+    } else {
+      EXPECT_EQ(said, why);
+    }
+  }
+  // The longest, whole, once the hosting text has gone.
+  net_title_refusal(hosting, "dropped a player", net_told_reason(TOLD_EARLIER_BUILD), out, sizeof out);
+  EXPECT_STREQ(out, "dropped a player (an earlier version of the game, which cannot catch up, on a line the game could not wait "
+                    "for)");
 }

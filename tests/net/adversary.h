@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,9 @@ struct Shape {
   bool datagrams = true;  // false: only the connection passes (a relay, a port forward of TCP alone)
   bool relay = false;     // a relay that takes the host's bytes at once and forwards them at the rate
   uint32_t relayRttMs = 10;  // a relay: the round trip between the host and it, all its TCP sees
+  // Of the connection's segments, each way: a lost one comes a round trip
+  // and TCP's least resend time late, and holds back all behind it.
+  uint32_t tcpLossPct = 0;
 };
 
 inline Shape clean() { return {}; }
@@ -262,6 +266,9 @@ struct Line {
     moveDown();
     moveUp();
   }
+  uint32_t segmentDelay() {
+    return shape.delayMs + (shape.tcpLossPct && rng->chance(shape.tcpLossPct) ? 2 * shape.delayMs + 200 : 0);
+  }
   void moveDown() {
     // From the host: a relay takes all it can hold; a plain line what its
     // rate and the guest's unread window let through.
@@ -283,7 +290,7 @@ struct Line {
         down.relayHeld.insert(down.relayHeld.end(), buf, buf + got);
       } else {
         down.spend(got, shape.downBps);
-        down.push(std::vector<uint8_t>(buf, buf + got), shape.delayMs);
+        down.push(std::vector<uint8_t>(buf, buf + got), segmentDelay());
       }
     }
     if (shape.relay && !down.relayHeld.empty()) {
@@ -311,7 +318,7 @@ struct Line {
       if (n) {
         up.spend(n, shape.upBps);
         up.push(std::vector<uint8_t>(up.relayHeld.begin(), up.relayHeld.begin() + static_cast<long>(n)),
-                shape.delayMs);
+                segmentDelay());
         up.relayHeld.erase(up.relayHeld.begin(), up.relayHeld.begin() + static_cast<long>(n));
       }
     }
@@ -378,6 +385,11 @@ struct Plan {
   uint32_t catchUpPerMs = 1;    // frames it runs a ms while it catches up
   bool untilIn = false;         // tries no more once it has been in
   uint32_t stoppedMs = 0;       // stopped this long of every 100 ms (its system still takes bytes for it)
+  // THEN_PLAY, counted in its own inputs: sends none after stopAfterInputs
+  // (and stays, silent); from slowAfterInputs on, slowFps a second; says
+  // goodbye after leaveAfterInputs (0: none of these).
+  uint32_t stopAfterInputs = 0, slowAfterInputs = 0, slowFps = 0, leaveAfterInputs = 0;
+  uint32_t pongLateMs = 0;      // answers each ping this late (its link looks far)
 };
 
 inline Plan friendOf(Build b, Shape line, uint32_t ip = 0x7F000002) {
@@ -417,6 +429,7 @@ struct Guest {
   uint32_t startedAt = 0, readCredit = 0, owed = 0;
   bool answered = false, saidCaught = false, saidEarly = false;
   std::vector<uint8_t> stateCopy;
+  std::deque<std::pair<uint32_t, std::vector<uint8_t>>> latePongs;
 
   Guest(const Plan& p, std::string n, int hostPort, uint64_t seed) : plan(p), name(std::move(n)), rng(seed) {
     line.begin(p.ip, hostPort, p.line, &rng);
@@ -434,14 +447,36 @@ struct Guest {
     return 0;
   }
   bool thisBuild() const { return plan.build == THIS_BUILD; }
+  // A player at its pace: at least NET_SLOW_MIN_FPS inputs a second.
+  bool sendsInputs() const {
+    if (plan.then == THEN_PLAY) return !plan.stopAfterInputs || ownInputs() < plan.stopAfterInputs;
+    return plan.then == THEN_DRIP && plan.dripMs * NET_SLOW_MIN_FPS <= 1000;
+  }
+  uint32_t ownInputs() const { return sentUpto - 3; }  // past the delay's frames
+  // Whether a player's next input goes now.
+  bool mayInput() const {
+    const uint32_t k = ownInputs();
+    if ((plan.stopAfterInputs && k >= plan.stopAfterInputs) || (plan.leaveAfterInputs && k >= plan.leaveAfterInputs))
+      return false;
+    return !plan.slowAfterInputs || k < plan.slowAfterInputs || g_now - lastInput >= 1000 / plan.slowFps;
+  }
+  void input() {
+    line.write(inputMsg(sentUpto++));
+    lastInput = g_now;
+  }
 
   void finish(const std::string& told) {
     if (phase == DONE || phase == IDLE) return;
     if (!tries.empty() && tries.back().told.empty()) tries.back().told = told;
-    trace(("ends: " + told).c_str());
+    trace(("ends: " + told + " (inputs " + std::to_string(sentUpto) + ", frame " + std::to_string(frame) + ", host " + std::to_string(hostUpto) + ")").c_str());
     line.hangUp();  // what it wrote still goes
     phase = DONE;
     nextTryAt = g_now + plan.retryMs;
+    // Told when the host takes new players again, a player comes back then.
+    NetToldArgs a{0, 0, 0};
+    if (net_told_read(reinterpret_cast<const uint8_t*>(told.data()), static_cast<uint32_t>(told.size()), &a) ==
+        TOLD_SHORT_OF_TIME)
+      nextTryAt = std::max(nextTryAt, g_now + a.a * 1000);
   }
   // QVZ_ADVERSARY_LOG: each guest's steps in the host's log, on the test's clock.
   void trace(const char* what) const {
@@ -456,6 +491,7 @@ struct Guest {
     in.clear();
     stateLen = ran = sentSoFar = frame = 0;
     answered = saidCaught = saidEarly = false;
+    latePongs.clear();
     askedAt = g_now;
     lastAsk = g_now - 1000;
     phase = thisBuild() && plan.ask ? ASKING : STATE;
@@ -637,29 +673,32 @@ struct Guest {
       if (type == MSG_PING && p.size() == 4 && thisBuild()) {
         std::vector<uint8_t> pong(8);
         put32(pong.data(), get32(p.data()));
-        line.write(wireMsg(MSG_PONG, pong));
+        latePongs.emplace_back(g_now + plan.pongLateMs, wireMsg(MSG_PONG, pong));
       }
       if (type == MSG_BYE) return finish(byeText(p.data(), static_cast<uint32_t>(p.size())));
     }
+    for (; !latePongs.empty() && static_cast<int32_t>(g_now - latePongs.front().first) >= 0; latePongs.pop_front())
+      line.write(latePongs.front().second);
     if (line.ended()) return finish("(the host ended the game)");
     if (plan.then == THEN_DRIP && g_now - lastInput >= plan.dripMs) {
       line.write(inputMsg(sentUpto++));
       lastInput = g_now;
     }
     if (plan.then != THEN_PLAY) return;
-    if (plan.playMs && g_now - startedAt >= plan.playMs) {
+    if ((plan.playMs && g_now - startedAt >= plan.playMs) ||
+        (plan.leaveAfterInputs && ownInputs() >= plan.leaveAfterInputs)) {
       line.write(wireMsg(MSG_BYE));
       return finish("(played and left)");
     }
     // The frames owed that the host's inputs let run, each input the delay
     // ahead of its frame.
     for (int k = 0; k < 4; k++) {
-      while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
-      if (frame >= hostUpto || !owed) break;
+      while (sentUpto - frame <= 3 && mayInput()) input();
+      if (frame >= hostUpto || frame >= sentUpto || !owed) break;
       frame++;
       owed--;
     }
-    while (sentUpto - frame <= 3) line.write(inputMsg(sentUpto++));
+    while (sentUpto - frame <= 3 && mayInput()) input();
   }
 };
 
@@ -737,6 +776,8 @@ struct Verdict {
   int friendWorst = 0;              // the most tries one of its visits took (tries that failed at the end: one more)
   bool friendCharged = false;
   std::string friendTold;           // how its tries ended
+  std::string friendLast;           // how its last try ended, in or not ("": it goes on)
+  uint32_t lockFrames = 0;          // the host's lockstep frames at the end (of the game then under way)
   int friendByPlay = 0;             // its tries turned away while a stranger played as a guest does
   bool held = true;
   std::string why;
@@ -815,7 +856,18 @@ struct Trial {
   // (where no stranger spends the game's waits before it).
   bool earlierGetsIn = true;
   uint64_t seed = 1;
+  // The host's player, each pass: what the host's window shows it and what it
+  // does (ms: the run's time so far).
+  std::function<void(Net*, uint32_t ms)> hostPlayer;
 };
+
+// The host's player ends a game with an address other than `friendIp`
+// once it has run `ms`, as its title names the partner.
+inline std::function<void(Net*, uint32_t)> hostEndsStrangersAfter(uint32_t ms, uint32_t friendIp) {
+  return [=](Net* n, uint32_t) {
+    if (n->state == NET_PLAYING && n->peer_ip != friendIp && g_now - n->joined_ms >= ms) net_end_partner(n);
+  };
+}
 
 inline Verdict play(Trial run) {
   Verdict v;
@@ -840,9 +892,11 @@ inline Verdict play(Trial run) {
       g_now += k % 3 == 2 ? 16 : 17;
       // In a game with a guest that plays, the game's pace is the link's and
       // the delay's, not a stranger's doing: such a pass counts as a frame.
+      if (run.hostPlayer) run.hostPlayer(host.n, g_now - t0);
       const bool ran = host.frame();
+      // So is one with a guest that sends its inputs at a pace a game is played at.
       const bool playing = host.n->state == NET_PLAYING && std::any_of(all.begin(), all.end(), [](auto& g) {
-                             return g->phase == Guest::LOCKSTEP && g->plan.then == THEN_PLAY;
+                             return g->phase == Guest::LOCKSTEP && g->sendsInputs();
                            });
       if (ran || playing) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
       for (auto& g : all) g->step();
@@ -852,6 +906,7 @@ inline Verdict play(Trial run) {
         v.friendByPlay += t.byPlay = playing && t.told == "the host is in a game with another player";
       }
     }
+    v.lockFrames = host.n->state == NET_PLAYING ? host.n->frame : 0;
     if (friendly) {
       v.friendIn = friendly->firstIn();
       v.friendTries = static_cast<int>(friendly->tries.size());
@@ -865,6 +920,7 @@ inline Verdict play(Trial run) {
       // A try still under way at the end (nothing told yet) may get in yet.
       if (run) v.friendWorst = std::max(v.friendWorst, run + (friendly->tries.back().told.empty() ? 0 : 1));
       for (const Try& t : friendly->tries) v.friendTold += (t.in ? "in; " : t.told + "; ");
+      if (!friendly->tries.empty()) v.friendLast = friendly->tries.back().told;
       for (uint32_t i = 0; i < friendly->plan.ips; i++) {
         NetPeer* peer = adm_peer(&host.n->admit, friendly->plan.ip + i, g_now);
         v.friendCharged = v.friendCharged || (peer && peer->cost_ms);

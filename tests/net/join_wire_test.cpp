@@ -659,7 +659,9 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   EXPECT_EQ(told.rfind("the host is not taking new players for ", 0), 0u) << told << "\n" << out;
   EXPECT_LT(g_now - connectedAt, static_cast<uint32_t>(NET_STATE_WAIT_MS));
   EXPECT_NE(adm_standing(adm_peer(&h.n->admit, behindIp, g_now), g_now), NET_PEER_COST);
-  EXPECT_EQ(h.n->admit.owed_ip, behindIp) << "the next game is its address's";
+  // Both are told as soon as the debt cannot be paid within their waits; the
+  // one ahead, told first, has the next game.
+  EXPECT_EQ(h.n->admit.owed_ip, aheadIp) << "the next game is the address's told first";
 }
 
 // A connection whose hello is still on its way when the game begins hears

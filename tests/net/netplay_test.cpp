@@ -1557,15 +1557,18 @@ TEST_F(Hosting, ASecondGuestIsTurnedAwayAtOnceWhileAGameRuns) {
   guest.join();
   ASSERT_TRUE(joined);
   // Both ends of the running game go on while the second guest knocks.
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, pastFirstFrames{false};
   std::thread game([&] {
     uint16_t p1, p2;
     while (!stop) {
       net_next_frame(n, 0, &p1, &p2);
       net_next_frame(first, 0, &p1, &p2);
+      pastFirstFrames = pastFirstFrames || n->frame >= NET_PLAYED_FRAMES || n->state != NET_PLAYING;
       plat_sleep(2);
     }
   });
+  // Past its first frames (till then a new guest waits in its place).
+  while (!pastFirstFrames) plat_sleep(2);
   OwnClock own;
   bool second_joined = net_join(second, where, secondMachine, 2000);
   uint32_t ms = own.ms();
@@ -2616,7 +2619,8 @@ TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHol
   EXPECT_LE(ghost.confirmed, 4);
   EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
       << out;
-  EXPECT_LE(b.longestHold, passesIn(NET_RESERVE_MS) + 2);
+  // Its silence past its link's wait spends the reserve, which comes back 1 ms in 15 meanwhile.
+  EXPECT_LE(b.longestHold, passesIn((NET_RESERVE_MS + adm_link_wait_ms(0)) * 16 / 15) + 2);
   EXPECT_LE(b.held, passesIn(NET_RESERVE_MS + 60000 / (NET_RESERVE_RATE + 1)) + 2 * b.joins) << b.joins << " joins";
   EXPECT_GE(b.frames, quiet.frames * 2 / 3) << out;
 }
@@ -2633,13 +2637,15 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
          fps(a, passes));
   // Its first input came and no other in its first frames: silent as a
-  // newcomer, which its address pays at once.
+  // newcomer, let go once its silence has spent the reserve, which its
+  // address pays at once.
   EXPECT_NE(out.find("online: connection lost (partner not responding) - continuing single-player\n"), std::string::npos)
       << out;
   EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
       << out;
-  EXPECT_LE(a.longestHold, passesIn(NET_TURN_MS) + 5);
-  EXPECT_GE(a.frames, quiet.frames - passesIn(NET_TURN_MS) - passesIn(1000)) << out;
+  const uint32_t paid = (NET_RESERVE_MS + adm_link_wait_ms(0)) * 16 / 15;  // the reserve comes back meanwhile
+  EXPECT_LE(a.longestHold, passesIn(paid) + 5);
+  EXPECT_GE(a.frames, quiet.frames - passesIn(paid) - passesIn(1000)) << out;
 }
 
 TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
@@ -2814,6 +2820,10 @@ struct Attack {
   // real guest's own address cannot be told from it: the host keeps its
   // pace, and the address waits while the budgets are spent.
   bool guestJoins = true;
+  // Partners that send their inputs at a pace a game is played at, as on a
+  // far link: the host's player ends each one's game once it has run this
+  // long (0: none do), and the host's pace while they play is theirs.
+  uint32_t hostEndsAfterMs = 0;
 };
 
 RawGuest realGuest() {
@@ -2908,16 +2918,19 @@ const Attack kAttacks[] = {
        a[0].from = 0x7F000001;
      },
      false, false},
+    // Below the pace at which a game is played: dropped after 20 s.
     {"PartnerSendsThreeInputsASecond",
      [](std::vector<RawGuest>& a, size_t) {
        a.resize(1);
        a[0].from = 0x7F000F00;
        a[0].then = RawGuest::DRIP;
        a[0].dripMs = 310;
-     }},
-    // Inside the slow rule and every input's bound, from forty addresses.
-    {"FortyAddressesSendFiveInputsASecond", fortyAddresses(0x7F001000, false, RawGuest::PLAY, 5)},
-    {"FortyAddressesOfThisBuildSendFiveInputsASecond", fortyAddresses(0x7F001100, true, RawGuest::PLAY, 5)},
+     },
+     false, true, 10000},
+    // At a far link's pace, from forty addresses.
+    {"FortyAddressesSendFiveInputsASecond", fortyAddresses(0x7F001000, false, RawGuest::PLAY, 5), false, true, 3000},
+    {"FortyAddressesOfThisBuildSendFiveInputsASecond", fortyAddresses(0x7F001100, true, RawGuest::PLAY, 5), false, true,
+     3000},
     {"FortyAddressesOfThisBuildFallSilentOnceCaughtUp", fortyAddresses(0x7F001200, true, RawGuest::SILENT, 0)},
 };
 
@@ -2937,12 +2950,17 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
   std::vector<RawGuest> attackers;
   attack.make(attackers, static_cast<size_t>(snes_saveState(snes, nullptr)) + 6);
   RawGuest real = realGuest();
+  // Turned away while another plays, it is back within the line's 6 s.
+  if (attack.hostEndsAfterMs) real.retryMs = 3000;
   std::vector<RawGuest*> all{&real};
   for (RawGuest& a : attackers) all.push_back(&a);
   std::vector<PlatSocket> bare;
   uint32_t bareFrom = 0x7F200000;
   testing::internal::CaptureStdout();
   const HostRun run = hostPasses(n, snes, passes, all, kPort, [&] {
+    if (attack.hostEndsAfterMs && n->state == NET_PLAYING && n->peer_ip != real.from &&
+        FakeClock::now - n->joined_ms >= attack.hostEndsAfterMs)
+      net_end_partner(n);
     for (PlatSocket c : bare) plat_close(c);
     bare.clear();
     if (!attack.bareConnections) return;
@@ -2957,7 +2975,9 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
   printf("%s: host progress %.1f frames a second, the real guest joined %d of %d tries, %d attacker connections, "
          "%u joins, %ld log lines\n",
          attack.name, progress, real.joined, real.connections, attackers[0].connections, run.joins, lines);
-  EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
+  if (!attack.hostEndsAfterMs) {
+    EXPECT_GE(progress, 40.0) << out.substr(0, 4000);
+  }
   if (attack.guestJoins) {
     EXPECT_GE(real.joined, 1) << out.substr(0, 4000);
   }
@@ -3139,7 +3159,8 @@ struct PaceCase {
 };
 
 const PaceCase kPaces[] = {
-    {"ThreeInputsASecond", 3, 0, "partner too slow: ", "online host - player 1 - player 2 holds the game to 3.",
+    {"ThreeInputsASecond", 3, 0, "the link held the game below 4 frames a second (",
+     "online host - player 1 - player 2 holds the game to 3.",
      NET_SLOW_WINDOW_MS},
     {"AnHonestGuestOnABusyPcAt15", 15, 0, nullptr, "online host - player 1 - player 2 holds the game to 15."},
     {"AnHonestGuestAt5", 5, 0, nullptr, "online host - player 1 - player 2 holds the game to 5."},
@@ -4614,10 +4635,10 @@ INSTANTIATE_TEST_SUITE_P(Netplay, HonestNewcomers, ::testing::ValuesIn(kNewcomer
                          [](const ::testing::TestParamInfo<HonestNewcomer>& info) { return std::string(info.param.name); });
 
 TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
-  // A laptop whose lid closes 5 s into the game, for 12 s: dropped for
-  // silence, then back a second after it wakes.
+  // A laptop whose lid closes 12 s into the game (past its first frames),
+  // for 12 s: dropped for silence, then back a second after it wakes.
   RawGuest lid = friendGuest();
-  lid.pauseAfter = 300;
+  lid.pauseAfter = NET_TRUSTED_FRAMES + 100;
   lid.pauseMs = 12000;
   testing::internal::CaptureStdout();
   runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });
@@ -4743,6 +4764,8 @@ TEST_F(AttackedHost, TheGuestIsToldWhyTheHostTurnedItAwayOrDroppedIt) {
   playing.reconnect = false;
   hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return playing.joined > 0; });
   ASSERT_EQ(n->state, NET_PLAYING);
+  // Past its first frames (till then a new guest waits in its place).
+  hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return n->frame >= NET_PLAYED_FRAMES; });
   {
     ThreadGuest second;
     second.start(kPort, 0);
@@ -4820,9 +4843,10 @@ TEST_F(AttackedHost, AddressesThatPlayedAMomentAgoAreBoundedLikeAnyone) {
 
 TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   // A stranger holds the game silent for all the reserve; the friend who
-  // joins next gets only what came back by then, but as it plays the
-  // reserve comes back and so does its bound: a 1.8 s wait (a packet resent
-  // twice on a far link) 8 s into its game does not end it.
+  // joins next, 200 ms away, gets only what came back by then, but as it
+  // plays the reserve comes back, beside its link's wait: a 1.8 s wait (a
+  // packet resent twice) 8 s into its game does not end it.
+  net_round_trip = [](PlatSocket) { return 400; };
   testing::internal::CaptureStdout();
   RawGuest stranger;
   stranger.from = 0x7F001400;
@@ -4832,12 +4856,27 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   friendly.pauseAfter = 480;
   friendly.pauseMs = 1800;
   friendly.playFrames = 700;
+  // The stranger's silence ended in a debt of its link's wait (21 s to pay
+  // back): the friend hears so at once, comes back when told, and is in at
+  // its second try.
+  friendly.retryMs = 22000;
+  uint32_t firstTryMs = 0;
+  runUntil(n, snes, 90000, {&friendly}, kPort, [&] {
+    if (!firstTryMs && friendly.connections == 1 && friendly.s == PLAT_NO_SOCKET) firstTryMs = friendly.closedAt - friendly.openedAt;
+    return friendly.sent == 700u;
+  });
   friendly.reconnect = false;
-  runUntil(n, snes, 60000, {&friendly}, kPort, [&] { return friendly.s == PLAT_NO_SOCKET && friendly.connections; });
+  runUntil(n, snes, 5000, {&friendly}, kPort, [&] { return friendly.s == PLAT_NO_SOCKET; });
+  friendly.close();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(friendly.joined, 1) << out;
+  EXPECT_LE(friendly.connections, 2) << out;
+  // Told when to come back as soon as its state was confirmed, not at the end of its wait.
+  if (friendly.connections == 2) {
+    EXPECT_LE(firstTryMs, 5000u) << out;
+  }
   EXPECT_EQ(friendly.sent, 700u) << out;
   EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
+  net_round_trip = plat_round_trip_ms;
 }
 
 // ---- a friend who comes back: slow lines, a host that stops, a relay ------

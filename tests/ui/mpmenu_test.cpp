@@ -97,6 +97,21 @@ TEST_F(MpMenu, LeaveItemOnlyWhenStartedOnline) {
   EXPECT_TRUE(has(mp_build_menu(true)));
 }
 
+TEST_F(MpMenu, TheHostAloneCanEndTheGameWithItsPartner) {
+  auto has = [](const std::vector<MpMenuItem>& bar) {
+    for (const MpMenuItem& it : bar[0].submenu)
+      if (it.id == MP_ID_END_PARTNER) return true;
+    return false;
+  };
+  EXPECT_FALSE(has(mp_build_menu(false)));
+  EXPECT_FALSE(has(mp_build_menu(true)));
+  EXPECT_TRUE(has(mp_build_menu(true, true)));
+  SDL_Event ev{};
+  ev.type = mp_command_event_type();
+  ev.user.code = MP_ID_END_PARTNER;
+  EXPECT_EQ(mp_event_command(&ev, nullptr, nullptr), MENU_END_PARTNER);
+}
+
 TEST_F(MpMenu, ControllersMenuWithoutControllers) {
   g_playerInput[0] = {SRC_AUTO, 0};
   g_playerInput[1] = {SRC_PAD, 1};
