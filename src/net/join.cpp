@@ -394,8 +394,19 @@ void take_in(Net* n) {
   n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(n->rx, p.answer, n->rx_len);
   n->peer_ip = p.ip;
-  if (p.says) adm_caught_up(&n->admit, p.ip, now, true);
+  if (p.says || p.probed) adm_caught_up(&n->admit, p.ip, now, true);
   n->away_ms = 0;
+}
+
+// A guest of an earlier build, which cannot catch up: turned away at no
+// cost, its address then waited for (or told at once, on a line too slow to
+// wait for its state, that it is). False, as the game is not given.
+bool turn_away_earlier(Net* n, int i, uint32_t now) {
+  const NetPending& p = n->pend[i];
+  adm_earlier(&n->admit, p.ip, now, true);
+  if (p.outran) adm_unwaitable(&n->admit, p.ip, now);
+  drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
+  return false;
 }
 
 // The game goes to the guest at place i, the others told another joined. It
@@ -406,10 +417,13 @@ void take_in(Net* n) {
 bool give_game(Net* n, int i) {
   NetPending keep = n->pend[i];
   const uint32_t now = net_clock();
-  const bool input = keep.answer[0] == MSG_INPUT;
-  if (n->solo_count != keep.out_solo && !keep.says && (input || !keep.catch_up || adm_earlier(&n->admit, keep.ip, now)))
-    return adm_earlier(&n->admit, keep.ip, now, true), keep.outran && adm_unwaitable(&n->admit, keep.ip, now),
-           drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY), false;
+  const bool input = keep.answer[0] == MSG_INPUT, ran_on = n->solo_count != keep.out_solo;
+  if (ran_on && !keep.says && (input || adm_earlier(&n->admit, keep.ip, now))) return turn_away_earlier(n, i, now);
+  // One that neither asked nor said it catches up (a relay that carries only
+  // the connection, a guest that could not tell whether this host reads its
+  // word) is caught up all the same, with no word before its first frame: a
+  // guest of an earlier build hangs up there (serve_taken).
+  keep.probed = ran_on && !keep.says && !keep.catch_up;
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
   const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
@@ -428,7 +442,7 @@ bool give_game(Net* n, int i) {
   n->pend[0] = keep;
   net_end_places(n, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);  // a hello on its way is judged as it comes
   for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
-  net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
+  if (!keep.probed) net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
   net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
   return take_in(n), true;
@@ -463,6 +477,11 @@ bool serve_taken(Net* n) {
   if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
   NetTold why = late ? TOLD_NOT_TAKEN : send_catch_up(n, p, upto);
   const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
+  // Caught up unasked, it hung up, answered as no guest of this build does
+  // or said nothing in time (its hang-up behind a slow line): an earlier build.
+  const bool ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || why != TOLD_NOTHING;
+  if (p->probed && !caught && (ended || (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP))))
+    return turn_away_earlier(n, 0, now);
   if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
   // An input: a guest of an earlier build behind an address that asked (its
   // address's questions then count for nothing a while).

@@ -357,13 +357,16 @@ const std::string kEarlier =
 }  // namespace
 
 // A guest that did not ask, on a line too slow for the game's waits: the
-// game waits for its state while they last, then runs on. One that says it
-// catches up with its confirmation is caught up and plays; one of an
-// earlier build (a confirmation alone, or its first input) is told why it
-// cannot get in, before any word that it joined, at no cost to its address.
-TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatSaysItCatchesUpGetsInAndAnEarlierOneIsToldWhy) {
-  enum Answer { SAYS_IT_CATCHES_UP, CONFIRMS_ONLY, FIRST_INPUT };
-  for (const Answer answer : {SAYS_IT_CATCHES_UP, CONFIRMS_ONLY, FIRST_INPUT}) {
+// game waits for its state while they last, then runs on, and catches it up
+// whether or not it said it catches up with its confirmation (a guest of
+// this build may not know that this host reads the word). One of an earlier
+// build is turned away at no cost to its address, before any word that it
+// joined: told why when it answers with its first input, or once it hangs
+// up at the first frame it cannot read; its address is then known to run an
+// earlier build.
+TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatCatchesUpGetsInAndAnEarlierOneIsTurnedAway) {
+  enum Answer { SAYS_IT_CATCHES_UP, CONFIRMS_AND_CATCHES_UP, CONFIRMS_AND_HANGS_UP, FIRST_INPUT };
+  for (const Answer answer : {SAYS_IT_CATCHES_UP, CONFIRMS_AND_CATCHES_UP, CONFIRMS_AND_HANGS_UP, FIRST_INPUT}) {
     SCOPED_TRACE(answer);
     testing::internal::CaptureStdout();
     Host h;
@@ -371,9 +374,9 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatSaysItCatchesUpGetsInAndAnEarl
     g.connectNarrow(h.port);
     plat_set_nonblocking(g.tcp, true);
     size_t after = 0;
-    bool confirmed = false, said = false;
+    bool confirmed = false, said = false, hungUp = false;
     uint32_t upto = 0, frames = 0, heldMs = 0, ranOn = 0;
-    for (int pass = 0; pass < 3000 && !g.closed && h.n->state != NET_PLAYING; pass++) {
+    for (int pass = 0; pass < 3000 && !g.closed && !hungUp && h.n->state != NET_PLAYING; pass++) {
       g_now += 17;
       const bool ran = h.frame();
       if (!confirmed) heldMs += ran ? 0 : 17, ranOn += ran && heldMs;
@@ -394,9 +397,14 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatSaysItCatchesUpGetsInAndAnEarl
       frames = 0;
       for (const auto& m : g.messages(after))
         if (m.first == MSG_CATCH_UP && m.second.size() == 12) frames++, upto = get32(&m.second[8]);
+      if (frames && answer == CONFIRMS_AND_HANGS_UP) {
+        plat_close(g.tcp), g.tcp = PLAT_NO_SOCKET, hungUp = true;
+        continue;
+      }
       if (!said && frames && frames == upto) g.send(u32Msg(MSG_CAUGHT_UP, frames)), said = true;
     }
-    g.read();
+    for (int pass = 0; pass < 10 && hungUp; pass++) g_now += 17, h.frame();
+    if (!hungUp) g.read();
     const std::string out = testing::internal::GetCapturedStdout();
     const auto m = g.messages(after);
     ASSERT_TRUE(confirmed) << "its state never came\n" << out;
@@ -404,16 +412,20 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatSaysItCatchesUpGetsInAndAnEarl
     EXPECT_GE(heldMs, 3900u) << out;
     EXPECT_LE(heldMs, 4300u) << out;
     EXPECT_GT(ranOn, 30u) << out;
-    if (answer == SAYS_IT_CATCHES_UP) {
+    EXPECT_FALSE(hasMessage(m, MSG_JOINED) && answer != SAYS_IT_CATCHES_UP) << out;
+    if (answer == SAYS_IT_CATCHES_UP || answer == CONFIRMS_AND_CATCHES_UP) {
       EXPECT_EQ(h.n->state, NET_PLAYING) << out;
       EXPECT_TRUE(hasMessage(m, MSG_CATCH_UP)) << out;
-    } else {
-      EXPECT_NE(h.n->state, NET_PLAYING) << out;
-      EXPECT_FALSE(hasMessage(m, MSG_JOINED)) << out;
+      continue;
+    }
+    EXPECT_NE(h.n->state, NET_PLAYING) << out;
+    EXPECT_EQ(h.n->pend_count, 0) << out;
+    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
+    EXPECT_TRUE(adm_earlier(&h.n->admit, g.ip, g_now)) << out;
+    if (answer == FIRST_INPUT) {
       ASSERT_FALSE(m.empty()) << out;
       EXPECT_EQ(m.back().first, MSG_BYE) << out;
       EXPECT_EQ(text(m.back().second), kEarlier) << out;
-      EXPECT_NE(adm_standing(adm_peer(&h.n->admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
     }
   }
 }

@@ -1729,7 +1729,10 @@ TEST(NetJoin, EachWayAJoinEndsIsToldAsItHappened) {
   }
 }
 
-TEST(NetJoin, AFailedJoinIsToldInThePlainTextAndAnyOtherReasonBesideIt) {
+// A failed join is told in the plain text where "No answer from the host,
+// or it runs a different ROM." may be true; where the host said why, its
+// words stand in that line's place.
+TEST(NetJoin, AFailedJoinIsToldInThePlainTextOrInTheHostsWords) {
   const std::string plain =
       "Could not join the game at 192.0.2.7:7845.\nNo answer from the host, or it runs a different ROM.\nPlaying "
       "offline.";
@@ -1739,23 +1742,23 @@ TEST(NetJoin, AFailedJoinIsToldInThePlainTextAndAnyOtherReasonBesideIt) {
   struct Case {
     const char* what;
     std::vector<uint8_t> reply;
-    const char* besides;  // the line added (null: none)
+    const char* said;  // the lines in place of the plain one (null: the plain text)
   } cases[] = {
       {"closed at once", {}, nullptr},
       {"a different ROM", bye("the host runs a different ROM"), nullptr},
       {"words this build does not know", bye("go away"), nullptr},
       {"in a game with another", bye("the host is in a game with another player"),
-       "(the host is in a game with another player)"},
-      {"cut off", cutOff, "(the connection was cut off before the whole game had arrived)"},
+       "The host is in a game with another player."},
+      {"cut off", cutOff, "The connection was cut off before the whole game had arrived."},
       // The host sees only its own side: the slow line may be either.
       {"a line too slow", bye("the host dropped this player before the game began (the host's line is too slow for the game's state)"),
-       "(the host dropped this player before the game began (the host's line is too slow for the game's state))\n"
+       "The host dropped this player before the game began (the host's line is too slow for the game's state).\n"
        "The slow line may be this PC's as well as the host's."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RefusedJoin r = joinRefusedBy(c.reply, c.what);
-    EXPECT_EQ(r.text, c.besides ? plain + "\n" + c.besides : plain);
+    EXPECT_EQ(r.text, c.said ? "Could not join the game at 192.0.2.7:7845.\n" + std::string(c.said) + "\nPlaying offline." : plain);
   }
   // Nothing listens on the port.
   int port = 0;
@@ -5342,12 +5345,12 @@ TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
   EXPECT_FALSE(r.back);
 }
 
-// A guest whose question had no answer says it catches up, with its
-// confirmation and nothing between: a host of this build that did not hear
-// the question hears it so, and any other skips it. One answered says no
-// more: a host of the build before this one takes its next bytes after the
-// confirmation for its word that it caught up.
-TEST(NetJoin, AGuestWhoseQuestionHadNoAnswerSaysItCatchesUpWithItsConfirmation) {
+// A guest says nothing after its confirmation at its first connection,
+// whether or not its question had an answer: a host of an earlier build that
+// heard the question (its answer lost on the way) takes the next bytes after
+// the confirmation for its word that it caught up, and a host of this build
+// catches up a guest it did not wait for all the same.
+TEST(NetJoin, AGuestSaysNothingAfterItsConfirmationAtItsFirstConnection) {
   Snes* host = newMachine();
   snes_runFrame(host);
   std::vector<uint8_t> payload = statePayload(host);
@@ -5389,7 +5392,7 @@ TEST(NetJoin, AGuestWhoseQuestionHadNoAnswerSaysItCatchesUpWithItsConfirmation) 
     std::vector<uint8_t> want(4);
     put32(want.data(), fnv1a32(payload.data(), payload.size()));
     want = message(MSG_HAVE_STATE, want);
-    const std::vector<uint8_t> word = answers ? std::vector<uint8_t>{MSG_INPUT, 6, 0, 0, 0} : message(MSG_CATCH_ME_UP, {});
+    const std::vector<uint8_t> word{MSG_INPUT, 6, 0, 0, 0};  // the lockstep's first input
     want.insert(want.end(), word.begin(), word.end());
     EXPECT_EQ(said, want) << out;
     net_close(g);

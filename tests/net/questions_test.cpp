@@ -99,7 +99,7 @@ struct EarlierHost {
       // Nothing more with the confirmation: an earlier build, which it cannot catch up.
       confirmations.push_back(in);
       char why[NET_REASON_MAX + 1];
-      net_told_text(TOLD_EARLIER_BUILD, {0, 0}, why, sizeof why);
+      net_told_text(TOLD_EARLIER_BUILD, {0, 0, 0}, why, sizeof why);
       bye(why);
       flush();
       plat_close(c);
@@ -331,8 +331,9 @@ TEST(Questions, TheHostKeepsItsQuestionsUpToTheLastPlaceAndNoneInAnotherAddresss
 
 // A guest turned away as an earlier build (on a line that carries only the
 // connection and too slow for the state within the game's waits, it
-// confirmed without saying it catches up): its address's questions are
-// neither kept nor answered for NET_MEMORY_MS, then they are again.
+// confirmed, and hung up at the first frame it was sent to catch up): from
+// the host's word on, its address's questions are neither kept nor answered
+// for NET_MEMORY_MS, then they are again.
 TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
   testing::internal::CaptureStdout();
   std::string told;
@@ -344,7 +345,7 @@ TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
     adv::Plan earlier = adv::friendOf(adv::EARLIER_BUILD, line, 0x7F002000);
     earlier.tries = 1;
     adv::Guest guest(earlier, "earlier", host.port, 1);
-    for (int k = 0; k < 60 * 60 && (guest.tries.empty() || guest.tries.back().told.empty()); k++) passes(&host, 17, {&guest});
+    for (int k = 0; k < 60 * 60 && !adm_earlier(&host.n->admit, 0x7F002000, g_now); k++) passes(&host, 17, {&guest});
     told = guest.tries.empty() ? "" : guest.tries.back().told;
     const uint32_t turned = g_now;
     std::vector<std::unique_ptr<Asker>> from;
@@ -356,7 +357,7 @@ TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
     answers.push_back(askAll(&host, from)[0]);
   }
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(told.find("an earlier version of the game"), std::string::npos) << told << "\n" << log;
+  EXPECT_NE(log.find("dropped a connection (an earlier version of the game"), std::string::npos) << told << "\n" << log;
   EXPECT_EQ(answers, (std::vector<bool>{false, false, true})) << "at once, 5 s before its 5 minutes end, 5 s after" << "\n" << log;
 }
 
