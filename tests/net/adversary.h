@@ -612,8 +612,6 @@ struct Guest {
     std::vector<uint8_t> have(4);
     put32(have.data(), fnv1a32(stateCopy.data(), stateCopy.size()) ^ (plan.confirm == CONFIRM_WRONG ? 1 : 0));
     line.write(wireMsg(MSG_HAVE_STATE, have));
-    // This build's guest whose question had no answer says it catches up.
-    if (thisBuild() && !answered) line.write(wireMsg(MSG_CATCH_ME_UP));
     stateLen = 0;  // said
   }
   void stepConfirming() {
@@ -625,6 +623,16 @@ struct Guest {
       if (type == MSG_JOINED && p.empty()) {
         if (!thisBuild()) return beginLockstep();
         phase = CATCHING, trace("catches up");  // within the join's one wait
+        return stepCatching();
+      }
+      // A host that did not wait for it catches it up with no word first: an
+      // earlier build hangs up there.
+      if (type == MSG_CATCH_UP && thisBuild()) {
+        in.insert(in.begin(), p.begin(), p.end());
+        in.insert(in.begin(), 5, 0);
+        in[0] = MSG_CATCH_UP;
+        put32(&in[1], static_cast<uint32_t>(p.size()));
+        phase = CATCHING, trace("catches up");
         return stepCatching();
       }
       return finish("(not a game)");
