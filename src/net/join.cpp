@@ -462,6 +462,28 @@ NetTold send_catch_up(const Net* n, NetPending* p, uint32_t upto) {
   return TOLD_NOTHING;
 }
 
+// The frames sent to a guest catching up and its answer read, unless it is
+// late: TOLD_NOTHING, or why it ends (TOLD_SEND_FAILED: its connection ended).
+NetTold catch_up_exchange(const Net* n, NetPending* p, uint32_t upto, bool late) {
+  if (late) return TOLD_NOT_TAKEN;
+  const NetTold why = send_catch_up(n, p, upto);
+  if (why != TOLD_NOTHING) return why;
+  const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, 9);
+  return r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR ? TOLD_SEND_FAILED : TOLD_NOTHING;
+}
+
+// The guest catching up is dropped: an input is a guest of an earlier build
+// behind an address that asked (its address's questions then count for
+// nothing a while), any other answer one no guest sends. False.
+bool end_catching_up(Net* n, NetTold why, bool late, uint32_t now) {
+  const NetPending* p = &n->pend[0];
+  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, now, true);
+  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
+  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
+  drop_place(n, 0, why, how);
+  return false;
+}
+
 // A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
 // the frame the host is at.
 bool serve_taken(Net* n) {
@@ -475,20 +497,12 @@ bool serve_taken(Net* n) {
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
   if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
-  NetTold why = late ? TOLD_NOT_TAKEN : send_catch_up(n, p, upto);
-  const PlatIo r = why == TOLD_NOTHING ? read_upto(p->sock, p->answer, &p->answer_len, 9) : PLAT_IO_OK;
+  const NetTold why = catch_up_exchange(n, p, upto, late);
+  const bool wrong = p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP);
   // Caught up unasked, it hung up, answered as no guest of this build does
   // or said nothing in time (its hang-up behind a slow line): an earlier build.
-  const bool ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR || why != TOLD_NOTHING;
-  if (p->probed && !caught && (ended || (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP))))
-    return turn_away_earlier(n, 0, now);
-  if (r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) why = TOLD_SEND_FAILED;
-  // An input: a guest of an earlier build behind an address that asked (its
-  // address's questions then count for nothing a while).
-  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, now, true);
-  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
-  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
-  if (why != TOLD_NOTHING) return drop_place(n, 0, why, how), false;
+  if (p->probed && !caught && (why != TOLD_NOTHING || wrong)) return turn_away_earlier(n, 0, now);
+  if (why != TOLD_NOTHING || wrong) return end_catching_up(n, why, late, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
