@@ -295,35 +295,38 @@ NetTold adm_late_state(uint32_t acked_ms, uint32_t now) {
   return now - acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
 }
 
-int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
-               bool catches_up) {
-  const int upto = std::min(before, count);
-  auto held = [&](uint32_t from) {
-    return static_cast<int>(std::count_if(places, places + count, [from](const AdmPlace& p) { return p.ip == from; }));
-  };
-  // An address that holds several whose hello is still on its way: its oldest.
+namespace {
+
+int places_of(const AdmPlace* places, int count, uint32_t ip) {
+  return static_cast<int>(std::count_if(places, places + count, [ip](const AdmPlace& p) { return p.ip == ip; }));
+}
+
+// Of an address that holds several places whose hello is still on its way:
+// its oldest of those before `upto` (-1: none).
+int oldest_of_the_most_unread(const AdmPlace* places, int count, int upto) {
   int victim = -1, most = 1;
   for (int i = 0; i < upto; i++) {
     if (places[i].hello_done) continue;
-    const int h = held(places[i].ip);
+    const int h = places_of(places, count, places[i].ip);
     if (h > most) most = h, victim = i;
   }
-  if (victim >= 0) return victim;
-  // A hello that has not come whole in time (an honest one is whole in a
-  // round trip).
-  for (int i = 0; i < upto; i++)
-    if (!places[i].hello_done && now - places[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
-  // A guest that catches up costs the game nothing: the oldest that would
-  // hold it, and has not had the whole state, makes room for it.
-  for (int i = 0; i < upto && catches_up; i++)
-    if (!places[i].catch_up && !places[i].delivered) return i;
-  // An address that stands worse than the newcomer's.
+  return victim;
+}
+
+// The worst standing, worse than the newcomer's (-1: none).
+int stands_worst(const AdmPlace* places, int upto, NetStanding mine) {
+  int victim = -1;
   uint8_t worst = mine;
   for (int i = 0; i < upto; i++)
     if (places[i].standing > worst) worst = places[i].standing, victim = i;
-  if (victim >= 0 || held(ip) > 0) return victim;
-  // For an address that holds none: the slowest state that will not reach
-  // its guest in time at its pace.
+  return victim;
+}
+
+// The slowest state that will not reach its guest in time at its pace, else
+// the longest idle (a guest of this build confirms a state it has within
+// NET_CONFIRM_MS), if longer idle than it (-1: none).
+int slowest_or_idlest(const AdmPlace* places, int upto, uint32_t now) {
+  int victim = -1;
   uint64_t slowest = 0;
   for (int i = 0; i < upto; i++) {
     const AdmPlace& p = places[i];
@@ -332,7 +335,6 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
     const uint64_t pace = uint64_t(p.acked) * 1000 / (age ? age : 1);
     if (victim < 0 || pace < slowest) victim = i, slowest = pace;
   }
-  // The longest idle: a guest of this build confirms a state it has within NET_CONFIRM_MS.
   for (int i = 0; i < upto; i++)
     if (places[i].idle && now - places[i].acked_ms >= NET_CONFIRM_MS &&
         (victim < 0 || now - places[i].acked_ms > now - places[victim].acked_ms))
@@ -340,18 +342,48 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   return victim;
 }
 
-AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  AdmSettled r{false, false};
-  // The next game is owed to the address first turned away in this one (of those at once, the one that
-  // tried last), while it may be back. A game that ended as places were kept leaves the line as it was.
+}  // namespace
+
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
+               bool catches_up) {
+  const int upto = std::min(before, count);
+  if (const int v = oldest_of_the_most_unread(places, count, upto); v >= 0) return v;
+  // A hello that has not come whole in time (an honest one is whole in a
+  // round trip).
+  for (int i = 0; i < upto; i++)
+    if (!places[i].hello_done && now - places[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
+  // A guest that catches up costs the game nothing: the oldest that would
+  // hold it, and has not had the whole state, makes room for it.
+  for (int i = 0; i < upto && catches_up; i++)
+    if (!places[i].catch_up && !places[i].delivered) return i;
+  // An address that stands worse than the newcomer's; for an address that
+  // holds none, a state too slow or a guest idle.
+  const int worse = stands_worst(places, upto, mine);
+  if (worse >= 0 || places_of(places, count, ip) > 0) return worse;
+  return slowest_or_idlest(places, upto, now);
+}
+
+namespace {
+
+// The next game is owed to the address first turned away in the game that
+// ended (of those at once, the one that tried last), while it may be back.
+void owe_next_game(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   const NetPeer* next = nullptr;
-  if (!v.kept) a->last_ip = v.ip;
+  a->last_ip = v.ip;
   for (NetPeer& q : a->peers)
-    if (!v.kept && (q.ip == v.ip || !within(now, q.queued_ms, v.game_ms + 1))) q.queued_ms = 0;
-    else if (!v.kept && adm_queued(&q, now) && (!next || std::pair(age(now, q.queued_ms), age(now, next->waited_ms)) >
-                                                           std::pair(age(now, next->queued_ms), age(now, q.waited_ms))))
+    if (q.ip == v.ip || !within(now, q.queued_ms, v.game_ms + 1)) q.queued_ms = 0;
+    else if (adm_queued(&q, now) && (!next || std::pair(age(now, q.queued_ms), age(now, next->waited_ms)) >
+                                                  std::pair(age(now, next->queued_ms), age(now, q.waited_ms))))
       next = &q;
   if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
+}
+
+}  // namespace
+
+AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
+  AdmSettled r{false, false};
+  // A game that ended as places were kept leaves the line as it was.
+  if (!v.kept) owe_next_game(a, v, now);
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
   // A newcomer let go for silence had spent the reserve on it: a guest
