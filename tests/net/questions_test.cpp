@@ -193,18 +193,29 @@ struct StepJoin {
 
 // A guest of this build whose question that host heard: whether its answer
 // came or was lost, the guest is caught up and plays, and says nothing after
-// its confirmation but that it caught up.
+// its confirmation but that it caught up. So too with a host that neither
+// heard its question nor waited for it (a relay that carries only the
+// connection), which catches it up with its frames and no MSG_JOINED before
+// them: the guest plays at its first connection.
 TEST(Questions, AGuestWhoseAnswerWasLostIsCaughtUpByAHostOfTheBuildBefore) {
-  for (const bool lost : {false, true}) {
-    SCOPED_TRACE(lost ? "the answer lost" : "answered");
+  struct Case {
+    const char* what;
+    bool lost, framesOnly;
+  } cases[] = {{"answered", false, false}, {"the answer lost", true, false}, {"frames with no word before", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     StepJoin j;
     EarlierHost host(j.hostMachine);
-    host.answerLost = lost;
+    host.answerLost = c.lost;
+    host.framesOnly = c.framesOnly;
     const NetGuestPhase phase = j.run(&host);
     EXPECT_TRUE(host.heard);
     EXPECT_EQ(phase, GUEST_IN) << j.n->status << "\n" << j.out;
     EXPECT_FALSE(host.dropped) << j.out;
     EXPECT_TRUE(host.started) << j.out;
+    EXPECT_EQ(host.connections, 1) << j.out;
+    ASSERT_EQ(host.confirmations.size(), 1u) << j.out;
+    EXPECT_EQ(host.confirmations[0].size(), 9u);
     EXPECT_EQ(host.word, adv::u32Msg(MSG_CAUGHT_UP, host.ran)) << j.out;
   }
 }
@@ -227,24 +238,6 @@ TEST(Questions, AGuestTakenForAnEarlierBuildConnectsAgainSayingItCatchesUp) {
   EXPECT_EQ(host.confirmations[1], with);
   EXPECT_TRUE(host.started) << j.out;
   EXPECT_NE(j.out.find("connecting again, saying that this side catches up"), std::string::npos) << j.out;
-}
-
-// A host that neither heard the guest's question nor waited for it (a
-// relay that carries only the connection) catches it up with its frames,
-// with no MSG_JOINED before them: the guest, which said nothing after its
-// confirmation, runs them and plays at its first connection.
-TEST(Questions, AGuestIsCaughtUpByFramesThatComeWithNoWordBefore) {
-  StepJoin j;
-  EarlierHost host(j.hostMachine);
-  host.answerLost = true;
-  host.framesOnly = true;
-  const NetGuestPhase phase = j.run(&host);
-  EXPECT_EQ(phase, GUEST_IN) << j.n->status << "\n" << j.out;
-  EXPECT_EQ(host.connections, 1) << j.out;
-  ASSERT_EQ(host.confirmations.size(), 1u) << j.out;
-  EXPECT_EQ(host.confirmations[0].size(), 9u);
-  EXPECT_EQ(host.word, adv::u32Msg(MSG_CAUGHT_UP, host.ran)) << j.out;
-  EXPECT_TRUE(host.started) << j.out;
 }
 
 // ---- what the game's own host keeps of the questions (adversary.h's Host)
