@@ -178,9 +178,8 @@ static bool shown(NetAdmit* a, uint32_t ip, uint32_t now, bool mark, uint32_t Ne
 }
 bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::earlier_ms, &NetPeer::caught_ms); }
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
-bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
+void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
   if (NetPeer* p = adm_peer(a, ip, now, true)) p->unwaitable_ms = now | 1;
-  return true;
 }
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {

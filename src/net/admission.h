@@ -101,8 +101,7 @@ bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 // Its guest, of an earlier build, is on a line too slow for the game's waits
 // to pay its state: its next turns are refused at once, no time promised.
-// True.
-bool adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
+void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- a hello (MSG_HELLO: its payload NET_MAGIC and the ROM's digest), and the wire's u32s
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
 constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";  // closed unsaid
 constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
 
@@ -121,7 +120,7 @@ NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   auto asking = [g] { return g->ask != PLAT_NO_SOCKET && !g->answered && net_clock() - g->asked_ms < g->ask_for_ms; };
   if (asking() && net_clock() - g->ask_sent_ms >= 100) {
     uint8_t q[14];
-    memcpy(q, kAsk, 8);
+    memcpy(q, NET_ASK_MAGIC, 8);
     net_put32(q + 8, net_rom_crc);
     const int mine = plat_local_port(g->ask);
     q[12] = static_cast<uint8_t>(mine), q[13] = static_cast<uint8_t>(mine >> 8);
@@ -132,7 +131,7 @@ NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   size_t got = 0;
   uint32_t from = 0;
   while (asking() && plat_recvfrom(g->ask, a, sizeof a, &got, &from))
-    g->answered = from == g->ip && got == 12 && memcmp(a, kAsk, 7) == 0 && a[7] == '!' && net_get32(a + 8) == net_rom_crc;
+    g->answered = from == g->ip && got == 12 && memcmp(a, NET_ASK_MAGIC, 7) == 0 && a[7] == '!' && net_get32(a + 8) == net_rom_crc;
   if (!asking()) return begin_connecting(n, g, snes);
   // Until the next question is due.
   const int next = static_cast<int>(100 - std::min<uint32_t>(net_clock() - g->ask_sent_ms, 100));

@@ -36,7 +36,6 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 namespace {
 
-constexpr const char kAsk[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};
 
 // ---- the host's connections on their way in
 
@@ -103,7 +102,7 @@ void read_questions(Net* n) {
   size_t got = 0;
   uint32_t from = 0;
   while (n->asking && plat_recvfrom(n->ask_sock, q, sizeof q, &got, &from)) {
-    if (got != 14 || memcmp(q, kAsk, 8) != 0 || net_get32(q + 8) != n->rom_crc) continue;
+    if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != n->rom_crc) continue;
     const uint32_t now = net_clock();
     if (adm_earlier(&n->admit, from, now)) continue;
     auto* a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });

@@ -45,6 +45,7 @@ constexpr NetMsgKind NET_MSGS[] = {
 // that address's guest. Once the game has run on since a guest's state, one
 // that asked or said MSG_CATCH_ME_UP is sent MSG_CATCH_UP for each frame
 // since (the buttons: player 1's | player 2's << 16); any other is turned away.
+constexpr char NET_ASK_MAGIC[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};  // the answer's ends in '!'
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
 constexpr int NET_ASKED = 64;
 constexpr int NET_CONNECT_MS = 10000;   // a guest's question and connection together

@@ -93,10 +93,6 @@ int ifaces(Iface* out, int max) {
   return count;
 }
 
-void formatIp(char* buf, int size, uint32_t ip) {
-  snprintf(buf, size, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
-}
-
 // The address a host gives: a Radmin one first, then a private one, else the first.
 int preference(const Iface& f) {
   const uint32_t a = f.ip >> 24, b = (f.ip >> 16) & 255;
@@ -201,7 +197,7 @@ Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
 int portOf(const uint8_t* buf) { return buf[4] | buf[5] << 8; }
 
 void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
-  formatIp(g->addr, sizeof g->addr, from);
+  lan_format_ip(g->addr, sizeof g->addr, from);
   memcpy(g->name, buf + 8, 31);
   g->name[31] = 0;
   // Shown in a list and printed one game a line: a control byte could
@@ -290,12 +286,16 @@ void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, i
 
 }  // namespace
 
+void lan_format_ip(char* buf, int size, uint32_t ip) {
+  snprintf(buf, size, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+}
+
 int lan_best_address(char* buf, int size, int* radmin) {
   Iface list[16] = {{kLoopback, 0, 0}};  // the address when no interface has another
   const int n = ifaces(list, 16);
   const Iface* pick = std::min_element(list, list + std::max(n, 1),
                                        [](const Iface& x, const Iface& y) { return preference(x) < preference(y); });
-  formatIp(buf, size, pick->ip);
+  lan_format_ip(buf, size, pick->ip);
   if (radmin) *radmin = pick->radmin;
   return n > 0;
 }

@@ -34,6 +34,8 @@ extern int lan_loopback_only;
 extern uint32_t (*lan_clock)();
 
 int lan_best_address(char* buf, int size, int* radmin);
+// ip (host order) as dotted text.
+void lan_format_ip(char* buf, int size, uint32_t ip);
 void lan_announce(int port, int total, int joined);
 void lan_announce_stop();
 int lan_listen();

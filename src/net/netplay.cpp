@@ -588,9 +588,9 @@ void net_after_frame(Net* n, Snes* snes) {
 void net_end_partner(Net* n) {
   if (!n->is_host || n->state != NET_PLAYING) return;
   adm_bar(&n->admit, n->peer_ip);
-  char line[120];
-  snprintf(line, sizeof line, "the host's player ended the game with player 2 (%u.%u.%u.%u), not let in again",
-           n->peer_ip >> 24, n->peer_ip >> 16 & 255, n->peer_ip >> 8 & 255, n->peer_ip & 255);
+  char ip[16], line[120];
+  lan_format_ip(ip, sizeof ip, n->peer_ip);
+  snprintf(line, sizeof line, "the host's player ended the game with player 2 (%s), not let in again", ip);
   net_log_line(&n->joins, line);
   net_end_connection(n, n->sock, TOLD_ENDED_BY_HOST);
   n->sock = PLAT_NO_SOCKET;
@@ -598,10 +598,12 @@ void net_end_partner(Net* n) {
 }
 
 void net_partner_text(const Net* n, char* out, size_t size) {
-  const uint32_t ip = n->peer_ip, now = net_clock();
+  const uint32_t now = net_clock();
   const NetPaceFigures f = settled_rate(n, now);
   const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-  const int len = snprintf(out, size, "player 2 at %u.%u.%u.%u", ip >> 24, ip >> 16 & 255, ip >> 8 & 255, ip & 255);
+  char ip[16];
+  lan_format_ip(ip, sizeof ip, n->peer_ip);
+  const int len = snprintf(out, size, "player 2 at %s", ip);
   if (there >= NET_PACE_WINDOW_MS / 2 && len >= 0 && static_cast<size_t>(len) < size)
     snprintf(out + len, size - len, ", %.1f frames a second", std::round(f.frames * 10000.0 / there) / 10);
 }
