@@ -2459,6 +2459,7 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
     named += "player\t" + words + "\t" + path + std::string(1, '\0');
   writeFile(list, named);
   const std::string keptBut = " (kept at an earlier uninstall, but ";
+  const std::string stamped = p.dir + "qvz3.srm.older-1767225600-4242-0";  // the time has ten digits
   struct {
     const char* name;
     std::string change;             // what happens between the two uninstalls
@@ -2486,6 +2487,10 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
        "printf 'own player\\tnotes\\t%s\\n' '" + p.dir + "notes.txt' >>'" + p.dir + "qvz3.installed' && echo mine >'" + p.dir + "notes.txt'",
        {p.dir + "notes.txt"},
        "  " + p.dir + "notes.txt" + keptBut + "its name is not one the game gives its files; left as it is)\n"},
+      {"an older file stamped when every number was taken: it goes",
+       "printf 'own player\\told\\t%s\\n' '" + stamped + "' >>'" + p.dir + "qvz3.installed' && echo old >'" + stamped + "'",
+       {},
+       ""},
       {"the record of a rescue that is gone", "rm '" + rescue + "'", {record},
        "  " + record + keptBut + "the saved games it is the record of, " + rescue + ", are not there; left as it is)\n"},
   };
@@ -2506,7 +2511,7 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
     }
     // What each name held before the purge (a link: where it leads).
     std::map<std::string, std::string> before;
-    for (const std::string& f : {battery, settings, rescue, record, p.dir + "notes.txt", h + "mine.srm"}) {
+    for (const std::string& f : {battery, settings, rescue, record, p.dir + "notes.txt", h + "mine.srm", stamped}) {
       struct stat st;
       if (lstat(f.c_str(), &st) != 0) continue;
       char to[4096];
