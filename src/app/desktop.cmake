@@ -17,6 +17,7 @@
 BATTERY_FILE qvz3.srm
 ASIDE_SUFFIX .bad
 OLDER_SUFFIX .older
+ASIDE_NAMES_MAX 999
 SETTINGS_FILE settings.ini
 SETTINGS_HEADER ; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)
 ROM_FILE Quillmoor 3 (USA).sfc

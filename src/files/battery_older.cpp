@@ -30,7 +30,7 @@ namespace sram {
 // The first of "<path><suffix>", "<path><suffix>2", ... that does not
 // exist.
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size) {
-  for (int i = 1; i < 1000; i++) {
+  for (int i = 1; i <= ASIDE_NAMES_MAX; i++) {
     int n = i == 1 ? snprintf(out, size, "%s%s", path, suffix) : snprintf(out, size, "%s%s%d", path, suffix, i);
     if (n < 0 || (size_t)n >= size) return false;
     struct stat st;
@@ -55,7 +55,7 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
 // earlier version's "<path>.olderN" among them, goes once a newer one is set
 // aside, each with a line.
 constexpr int kOlderKept = 2;
-constexpr int kOlderNames = 999;
+constexpr int kOlderNames = ASIDE_NAMES_MAX;
 std::string olderName(const char* path, int i) {
   return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
 }

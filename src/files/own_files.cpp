@@ -56,7 +56,7 @@ bool ownAsideName(const std::string& name, const char* suffix) {
   const std::string tail = name.substr(stem.size());
   long long n = 0;
   if (tail.empty()) return true;
-  if (plainNumber(tail, 0, tail.size(), &n)) return n >= 2 && n <= 999;
+  if (plainNumber(tail, 0, tail.size(), &n)) return n >= 2 && n <= ASIDE_NAMES_MAX;
   return stampedTail(tail);
 }
 

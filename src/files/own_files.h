@@ -31,7 +31,7 @@ std::vector<OwnFile> ownFiles();
 std::vector<OwnFile> leftFiles();
 
 // Whether name is one the game gives a battery file set aside with suffix
-// (OLDER_SUFFIX, ASIDE_SUFFIX): the bare suffix, a number 2 to 999, or the
+// (OLDER_SUFFIX, ASIDE_SUFFIX): the bare suffix, a number 2 to ASIDE_NAMES_MAX, or the
 // stamp "-T-P-I" taken when every number is.
 bool ownAsideName(const std::string& name, const char* suffix);
 // The words for what st is when it is not a regular file of this user's
