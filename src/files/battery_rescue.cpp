@@ -330,11 +330,15 @@ static void addNotOurs(std::vector<SramHomeRescue>& all) {
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i), whole = homeNow() + name;
     struct stat st;
-    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !notOwnWords(st).empty())
-      all.push_back({whole, recordName(whole), RescueOf::NoRecord, notOwnWords(st)});
-    else if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;  // a rescue: its record is named with it
-    if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !notOwnWords(st).empty())
-      all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, notOwnWords(st)});
+    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const std::string words = notOwnWords(st);
+      if (words.empty()) continue;  // a rescue: its record is named with it
+      all.push_back({whole, recordName(whole), RescueOf::NoRecord, words});
+    }
+    if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const std::string words = notOwnWords(st);
+      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, words});
+    }
   }
 }
 
