@@ -109,8 +109,8 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
     }
   if (!hello) return nullptr;
   // A free entry, else the stalest of those that tell nothing (not seen in
-  // the memory, or neither played nor cost in it): addresses that cost
-  // nothing make room among themselves.
+  // the memory, or it told nothing in it): addresses that cost nothing make
+  // room among themselves.
   NetPeer* p = nullptr;
   for (NetPeer& q : a->peers) {
     if (!q.seen_ms) {
@@ -118,7 +118,7 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
       break;
     }
     const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
-                       (within(now, q.played_ms, NET_MEMORY_MS) || within(now, q.cost_ms, NET_MEMORY_MS) ||
+                       (within(now, q.cost_ms, NET_MEMORY_MS) || within(now, q.silent_ms, NET_MEMORY_MS) ||
                         within(now, q.earlier_ms, NET_MEMORY_MS));
     if (!tells && (!p || age(now, q.seen_ms) > age(now, p->seen_ms))) p = &q;
   }
@@ -129,25 +129,62 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
   return p;
 }
 
-NetStanding adm_standing(const NetPeer* p, uint32_t now) {
-  if (!p) return NET_PEER_UNKNOWN;
-  const bool cost = within(now, p->cost_ms, NET_MEMORY_MS), played = within(now, p->played_ms, NET_MEMORY_MS);
-  // The later of a cost and a play counts.
-  if (cost && (!played || age(now, p->cost_ms) <= age(now, p->played_ms))) return NET_PEER_COST;
-  if (played) return NET_PEER_PLAYED;
-  return within(now, p->waited_ms, NET_MEMORY_MS) ? NET_PEER_WAITED : NET_PEER_UNKNOWN;
-}
-
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->reserve.level = adm_reserve(a, now) - int32_t(ms); }
 
 uint32_t adm_link_wait_ms(int rtt) { return 2 * static_cast<uint32_t>(std::clamp(rtt, 0, NET_FAR_RTT_MS)) + 3 * NET_RESEND_MS; }
 
-void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms) {
-  NetPeer* peer = adm_peer(a, ip, now, true);
-  if (!peer || adm_standing(peer, now) == NET_PEER_COST) return;
-  if (game_ms && !within(now, peer->queued_ms, now - game_ms + 1)) peer->queued_ms = now | 1;
-  peer->waited_ms = now | 1;
+bool adm_kept_out(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const NetPeer* p = adm_peer(a, ip, now);
+  return adm_barred(a, ip) ||
+         (p && within(now, p->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(p->wait_until - now) > 0);
+}
+
+namespace {
+
+// The entry of an address in the line, or -1.
+int in_line(const NetAdmit* a, uint32_t ip, uint32_t now) {
+  for (int i = 0; i < NET_LINE; i++)
+    if (a->line[i].first_ms && a->line[i].ip == ip && age(now, a->line[i].last_ms) < NET_LINE_MS) return i;
+  return -1;
+}
+
+}  // namespace
+
+uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now) {
+  if (adm_kept_out(a, ip, now)) return adm_line_leave(a, ip), 0;
+  if (const int i = in_line(a, ip, now); i >= 0) return a->line[i].last_ms = now | 1, a->line[i].first_ms;
+  adm_line_leave(a, ip);
+  // A free entry, else the one whose last try is oldest (the line is longer
+  // than the places and the questions kept: the oldest has gone by then).
+  AdmInLine* e = a->line;
+  for (AdmInLine& q : a->line)
+    if (!q.first_ms || age(now, q.last_ms) >= NET_LINE_MS) {
+      e = &q;
+      break;
+    } else if (age(now, q.last_ms) > age(now, e->last_ms)) {
+      e = &q;
+    }
+  *e = {ip, now | 1, now | 1};
+  return e->first_ms;
+}
+
+uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now) {
+  const int i = in_line(a, ip, now);
+  return i >= 0 ? a->line[i].first_ms : 0;
+}
+
+void adm_line_leave(NetAdmit* a, uint32_t ip) {
+  for (AdmInLine& e : a->line)
+    if (e.ip == ip) e.first_ms = 0;
+}
+
+bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now) {
+  for (const AdmInLine& e : a->line)
+    if (e.first_ms && age(now, e.last_ms) < NET_LINE_MS && adm_line_before(e.first_ms, at) &&
+        std::find(here, here + count, e.ip) == here + count)
+      return true;
+  return false;
 }
 
 // Its next turns wait NET_ACT_WAIT_MS for each act in the memory.
@@ -159,11 +196,13 @@ void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now) {
   p->cost_ms = now | 1;
   p->wait_until = now + p->acts * NET_ACT_WAIT_MS;
   p->told = false;
+  adm_line_leave(a, ip);
 }
 
 void adm_places_full(NetAdmit* a, uint32_t now) { a->full_ms = now | 1; }
 
 void adm_bar(NetAdmit* a, uint32_t ip) {
+  adm_line_leave(a, ip);
   if (adm_barred(a, ip)) return;
   if (a->barred_count == NET_BARRED) std::copy(a->barred + 1, a->barred + NET_BARRED, a->barred), a->barred_count--;
   a->barred[a->barred_count++] = ip;
@@ -234,17 +273,13 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   // run an earlier build is not waited for: what it says once it has its
   // state decides whether it catches up.
   const bool unheld = waits < w.needs && w.needs <= static_cast<int32_t>(NET_TURN_MS);
-  if (w.standing <= w.best && (waits >= w.needs || unheld)) {
+  if (waits >= w.needs || unheld) {
     a->short_told = false;
     return {TURN_GO, TOLD_NOTHING, 0, nullptr, unheld};
   }
-  // In debt, it waits on while the reserve is back by NET_TURN_LAST_MS: the
-  // turns then go in the order of the hellos, not to whichever wait ended
-  // first as the debt was paid.
+  // In debt, it waits on while the reserve is back by NET_TURN_LAST_MS.
   const uint32_t back = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
-  if (!waitedOut || (w.standing <= w.best && now - w.hello_ms + back < NET_TURN_LAST_MS))
-    return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
-  if (w.standing > w.best) return {TURN_REFUSE, TOLD_OTHERS_AHEAD, 0, "other players went first"};
+  if (!waitedOut || now - w.hello_ms + back < NET_TURN_LAST_MS) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
   const uint32_t seconds = seconds_until(reserve, std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0));
   // Said once in the log for each time the reserve runs short.
   const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
@@ -266,12 +301,7 @@ bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
   return static_cast<int32_t>(by - (now + std::min(std::max(debt, aged), turn))) >= 0;
 }
 
-uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now) {
-  const uint32_t seconds = std::max(seconds_until(adm_reserve(a, now), 0), 1u);
-  // First told, first owed: a later one's claim does not take an earlier one's.
-  if (!adm_owing(a, now) || a->owed_ip == ip) a->owed_ip = ip, a->owed_until = now + seconds * 1000 + NET_TURN_WAIT_MS;
-  return seconds;
-}
+uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now) { return std::max(seconds_until(adm_reserve(a, now), 0), 1u); }
 
 uint32_t adm_state_by(uint32_t came_ms) { return came_ms + NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS; }
 
@@ -312,12 +342,14 @@ int oldest_of_the_most_unread(const AdmPlace* places, int count, int upto) {
   return victim;
 }
 
-// The worst standing, worse than the newcomer's (-1: none).
-int stands_worst(const AdmPlace* places, int upto, NetStanding mine) {
+// Of the good hellos, one out of the line, else the one last in it, if
+// behind the newcomer's place (-1: none).
+int last_in_line(const AdmPlace* places, int upto, uint32_t mine) {
   int victim = -1;
-  uint8_t worst = mine;
-  for (int i = 0; i < upto; i++)
-    if (places[i].standing > worst) worst = places[i].standing, victim = i;
+  for (int i = 0; i < upto; i++) {
+    if (!places[i].hello_done || !adm_line_before(mine, places[i].line_at)) continue;
+    if (victim < 0 || adm_line_before(places[victim].line_at, places[i].line_at)) victim = i;
+  }
   return victim;
 }
 
@@ -343,7 +375,7 @@ int slowest_or_idlest(const AdmPlace* places, int upto, uint32_t now) {
 
 }  // namespace
 
-int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
                bool catches_up) {
   const int upto = std::min(before, count);
   if (const int v = oldest_of_the_most_unread(places, count, upto); v >= 0) return v;
@@ -355,34 +387,15 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetSt
   // hold it, and has not had the whole state, makes room for it.
   for (int i = 0; i < upto && catches_up; i++)
     if (!places[i].catch_up && !places[i].delivered) return i;
-  // An address that stands worse than the newcomer's; for an address that
-  // holds none, a state too slow or a guest idle.
-  const int worse = stands_worst(places, upto, mine);
-  if (worse >= 0 || places_of(places, count, ip) > 0) return worse;
+  // A good hello behind the newcomer's address in the line; for an address
+  // that holds none, a state too slow or a guest idle.
+  const int behind = last_in_line(places, upto, mine);
+  if (behind >= 0 || places_of(places, count, ip) > 0) return behind;
   return slowest_or_idlest(places, upto, now);
 }
 
-namespace {
-
-// The next game is owed to the address first turned away in the game that
-// ended (of those at once, the one that tried last), while it may be back.
-void owe_next_game(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  const NetPeer* next = nullptr;
-  a->last_ip = v.ip;
-  for (NetPeer& q : a->peers)
-    if (q.ip == v.ip || !within(now, q.queued_ms, v.game_ms + 1)) q.queued_ms = 0;
-    else if (adm_queued(&q, now) && (!next || std::pair(age(now, q.queued_ms), age(now, next->waited_ms)) >
-                                                  std::pair(age(now, next->queued_ms), age(now, q.waited_ms))))
-      next = &q;
-  if (next) a->owed_ip = next->ip, a->owed_until = (next->waited_ms & ~1u) + 2 * NET_TURN_WAIT_MS;
-}
-
-}  // namespace
-
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  AdmSettled r{false, false};
-  // A game that ended as places were kept leaves the line as it was.
-  if (!v.kept) owe_next_game(a, v, now);
+  AdmSettled r{false};
   NetPeer* peer = adm_peer(a, v.ip, now, true);
   const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
   // A newcomer let go for silence had spent the reserve on it: a guest
@@ -400,12 +413,10 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   }
   const bool noGame = v.kind == NET_DROP_SLOW && v.frames < NET_TRUSTED_FRAMES;
   r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || noGame);
-  if (r.charged) adm_misdone(a, v.ip, now);
-  if ((v.frames >= NET_TRUSTED_FRAMES || (v.left && v.frames >= NET_PLAYED_FRAMES)) && !r.charged && peer)
-    peer->played_ms = now | 1, r.played = true;
+  if (r.charged) return adm_misdone(a, v.ip, now), r;
+  // Its game over, its next try stands behind every one before it.
+  adm_line_leave(a, v.ip);
   return r;
 }
-
-bool adm_queued(const NetPeer* q, uint32_t now) { return q && q->queued_ms && within(now, q->waited_ms, 2 * NET_TURN_WAIT_MS); }
 
 const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }

@@ -36,19 +36,13 @@ constexpr uint32_t NET_HELLO_GIVE_UP_MS = 2000;
 constexpr int NET_SENDS_PER_ADDR = 2;
 constexpr int NET_PEERS = 64;
 
-// How an address's last try ended, best first.
-enum NetStanding : uint8_t { NET_PEER_PLAYED = 0, NET_PEER_WAITED = 1, NET_PEER_UNKNOWN = 2, NET_PEER_COST = 3 };
-
 // What the host remembers of an address that said hello.
 struct NetPeer {
   uint32_t ip;
   uint32_t seen_ms;    // its last hello; 0: the entry is free
-  uint32_t played_ms;  // when its guest last played; 0: never
   uint32_t cost_ms;    // when its guests last did what no honest guest does; 0: never
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
-  uint32_t waited_ms;  // when its guest was last turned away at no cost
-  uint32_t queued_ms;  // when it was first turned away in the game that ran then; 0: not in the last one
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
@@ -56,25 +50,37 @@ struct NetPeer {
   bool told;           // its wait has been logged
 };
 
+// One line of addresses decides whose game is next: an address enters it
+// with a good hello, or with a try turned away while a game runs, in the
+// order of its first try not yet served, and leaves it NET_LINE_MS after its
+// last try. Its game begins or ends: it leaves, and its next try is at the
+// tail.
+// A try that ends by the guest's doing (it hung up, its line was too slow,
+// it gave way to a newcomer) leaves it too; a try the host turned away at
+// no cost keeps its place. An address under a penalty, or barred, is not in it.
+constexpr uint32_t NET_LINE_MS = 6000;
+constexpr int NET_LINE = 64;
+struct AdmInLine {
+  uint32_t ip;
+  uint32_t first_ms;  // its place: its first try not yet served (odd; 0: the entry is free)
+  uint32_t last_ms;   // its last try
+};
+
 // The addresses the host's player ended a game with, not let in again while the program runs.
 constexpr int NET_BARRED = 32;
 struct NetAdmit {
   NetPeer peers[NET_PEERS];
+  AdmInLine line[NET_LINE];
   uint32_t barred[NET_BARRED];
   int barred_count;
   Bucket reserve;  // ms of game time
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
-  uint32_t owed_ip, owed_until;  // the next game is this address's till then, once its state goes out (adm_owe, adm_settle)
-  uint32_t last_ip;  // the address that played the last game (adm_settle)
 };
-// Whether the next game is owed now: a claim ends within minutes, so one long over never reads as ahead.
-inline bool adm_owing(const NetAdmit* a, uint32_t now) { return a->owed_until && a->owed_until - now - 1 < NET_MEMORY_MS; }
 
 void adm_begin(NetAdmit* a, uint32_t now);
 // The entry of an address, or null. A hello makes one where there is none.
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello = false);
-NetStanding adm_standing(const NetPeer* p, uint32_t now);
 int32_t adm_reserve(NetAdmit* a, uint32_t now);
 // Spends ms of the reserve on the game's waits (into a debt); what is left.
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
@@ -84,8 +90,21 @@ int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // of a wait beyond that is its silence, paid from the reserve.
 constexpr int NET_FAR_RTT_MS = 1000;
 uint32_t adm_link_wait_ms(int rtt);
-// A guest with a good hello turned away at no cost (in the game that began at game_ms: 0, none).
-void adm_waited(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t game_ms = 0);
+// A try from ip (a good hello, or one turned away while a game runs, or at
+// no cost): into the line at its tail, or its place kept. Its place, 0 when
+// it is not let into the line (a penalty, or barred).
+uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now);
+// Whether an address is kept out of the line now: barred, or under a penalty.
+bool adm_kept_out(NetAdmit* a, uint32_t ip, uint32_t now);
+// Its place in the line now; 0 when it is not in it.
+uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now);
+void adm_line_leave(NetAdmit* a, uint32_t ip);
+// Whether an address none of `here` (count of them) stands in the line
+// before place `at` (0: behind all): the game waits for it.
+bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now);
+// Whether place x comes before place y (0: not in the line, behind all).
+// Places are times of the last NET_LINE_MS and more: within 24 days of each other.
+inline bool adm_line_before(uint32_t x, uint32_t y) { return x && (!y || static_cast<int32_t>(x - y) < 0); }
 // An act no honest guest does, against its address (on its way in: a state
 // taken and not confirmed within what the guest itself waits, an answer no
 // guest sends).
@@ -151,13 +170,11 @@ inline NetTold net_told_host_kind(NetTold guest_kind) {
 
 // ---- whose turn
 
-// Turns come in the order of the good hellos, the best standing first. A
-// state goes at once (adm_may_visit decides when its game begins), to an
-// address known to run an earlier build once the game's waits are full.
+// A good hello's state goes at once (adm_may_visit decides when its game
+// begins; the line, whose it is), to an address known to run an earlier
+// build once the game's waits are full.
 struct AdmWaiting {
   uint32_t ip;
-  uint8_t standing;      // its address's, as the hello came
-  uint8_t best;          // the best standing among the good hellos waiting
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
   bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
@@ -177,9 +194,9 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
 // Whether it has by then, as the reserve comes back.
 bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now);
-// A guest that waited out its wait in the reserve's debt: the seconds until it is paid (1 at the
-// least); till then and NET_TURN_WAIT_MS more the next game is its address's (owed_ip).
-uint32_t adm_owe(NetAdmit* a, uint32_t ip, uint32_t now);
+// The seconds until the reserve's debt is paid (1 at the least), which a
+// guest that waited out its wait in it is told.
+uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now);
 
 // ---- the state's bounds
 
@@ -206,7 +223,7 @@ struct AdmPlace {
   uint32_t ip;        // the other end's address
   bool hello_done;    // the hello was whole and good
   uint32_t hello_ms;  // when; until the hello is whole: when the connection came
-  uint8_t standing;   // its address's NetStanding
+  uint32_t line_at;   // its address's place in the line (0: not in it, or its hello is not whole)
   bool sending;       // its state is on its way
   bool delivered;     // the guest's side has acknowledged the whole state
   bool catch_up;      // its address asked to be caught up: the game does not wait for it
@@ -215,12 +232,12 @@ struct AdmPlace {
   uint32_t came_ms, out_ms, out_len, acked, acked_ms;
   bool idle = false;  // its whole state delivered and not confirmed, and the game does not wait for it
 };
-// The place a new connection from `ip` takes when all are held: -1 when
-// it is refused. Places below `before` came in the same moment and stay. A
-// newcomer that catches up takes one of a guest the game would wait for; one
-// from an address that holds none, at the last, the longest idle for
-// NET_CONFIRM_MS or more.
-int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, NetStanding mine, uint32_t now,
+// The place a new connection from `ip` (its address's place in the line:
+// mine, 0 none) takes when all are held: -1 when it is refused. Places below
+// `before` came in the same moment and stay. A newcomer that catches up
+// takes one of a guest the game would wait for; one from an address that
+// holds none, at the last, the longest idle for NET_CONFIRM_MS or more.
+int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
                bool catches_up = false);
 
 // ---- what a visit cost
@@ -233,16 +250,12 @@ struct AdmVisit {
   uint32_t frames;     // lockstep frames it played
   uint32_t game_ms;    // from the join to its end
   uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
-  bool kept = false;   // guests kept their places through its first frames, and have the next game
 };
 struct AdmSettled {
-  bool charged;   // its address goes last and waits
-  bool played;    // its address goes first
+  bool charged;   // its address waits, out of the line
 };
-// A visit's end: its cost, and the next game owed to the first turned away in it that may be back.
+// A visit's end: its cost; its address goes to the line's tail.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
-// Whether an address was turned away in the last game (not its player) and has tried again in the 6 s since.
-bool adm_queued(const NetPeer* q, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.
 const char* net_told_reason(NetTold code);

@@ -62,8 +62,10 @@ void log_refused(Net* n, RefusalKind kind, const char* why) {
   if (n->state == NET_HOST_WAITING) net_title_refusal(n->wait_status, kTitle[kind], why, n->status, NET_TITLE_MAX + 1);
 }
 
-// How a place ends: a guest gone (or its place another's); one turned away at no
-// cost (its address then goes before the unknown); one that did what no guest does.
+// How a place ends: a guest gone, of its own doing or its build's (or its
+// place another's): its address leaves the line; one the host turned away
+// at no cost: its address keeps its place in the line; one that did what no
+// guest does.
 enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
 // Moves a place on, and what the admission sees of it with it.
@@ -74,8 +76,9 @@ void enter(NetPending* p, NetPhase phase) {
 void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
-  // Turned away in a game: first come, first owed the next (a hello not read yet, as it lingers).
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&n->admit, p.ip, now, net_game_of(n, told));
+  // A hello not read yet is read as it lingers.
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_line_try(&n->admit, p.ip, now);
+  if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&n->admit, p.ip);
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).
@@ -126,7 +129,7 @@ void accept_new(Net* n) {
     // A question (none counts for an address known to run an earlier build),
     // or a guest from its address that caught up: the game does not wait for it.
     const bool asked = (take_question(n, ip, now) && !adm_earlier(&n->admit, ip, now)) || adm_caught_up(&n->admit, ip, now);
-    const NetStanding standing = adm_standing(adm_peer(&n->admit, ip, now), now);
+    const uint32_t mine = adm_line_at(&n->admit, ip, now);
     if (n->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
       const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
@@ -136,7 +139,7 @@ void accept_new(Net* n) {
         const NetPending& q = n->pend[j + kept];
         places[j].idle = q.phase == PHASE_SENDING && q.delivered && (q.catch_up || q.unheld);
       }
-      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, standing, now, asked);
+      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, mine, now, asked);
       victim += victim >= 0 ? kept : 0;
       log_refused(n, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {  // told, though its hello is not read; the host's player sees it
@@ -152,7 +155,6 @@ void accept_new(Net* n) {
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.standing = standing;
     p.catch_up = asked;
   }
 }
@@ -169,8 +171,8 @@ void read_hellos(Net* n) {
       const uint32_t now = net_clock();
       enter(p, PHASE_TURN);
       p->hello_ms = now;
-      const NetPeer* peer = adm_peer(&n->admit, p->ip, now, true);
-      p->standing = adm_standing(peer, now), p->queued = adm_queued(peer, now);
+      adm_peer(&n->admit, p->ip, now, true);
+      p->line_at = adm_line_try(&n->admit, p->ip, now);
     } else if (h != HELLO_INCOMPLETE) {
       static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
       const bool rom = h == HELLO_DIFFERENT_ROM;
@@ -197,8 +199,6 @@ bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
   p->out_hash = fnv1a32(msg + 5, len), p->out_solo = n->solo_count;
   p->out_ms = p->acked_ms = net_clock();
   p->state_by = adm_state_by(p->came_ms);
-  // The next game owed to its address is this place's now, while it takes its state as a first hello may.
-  if (p->ip == n->admit.owed_ip && adm_owing(&n->admit, p->out_ms)) p->owed = true, n->admit.owed_until = 0;
   return true;
 }
 
@@ -288,17 +288,18 @@ void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
   end_place(n, i, how, why);
 }
 
-// A guest that waited out its wait behind others' turns: let go at no cost, told so, or in the
-// reserve's debt when to come back (the next game is then its address's).
+// A guest that waited out its wait behind others' turns: let go at no cost
+// (its address keeps its place in the line), told so, or in the reserve's
+// debt when to come back.
 void let_go(Net* n, int i, uint32_t now) {
   if (adm_may_visit(&n->admit, n->pend[i].hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
   log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
-  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_owe(&n->admit, n->pend[i].ip, now), 0, 0});
+  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_debt_seconds(&n->admit, now), 0, 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
 // came and its state is on its way (true), or it ended (false).
-bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
+bool offer_turn(Net* n, int i, Snes* snes) {
   NetPending* p = &n->pend[i];
   // Anything after the hello was sent before the state: a guest that
   // answers it unread; a guest that hung up while it waited is gone.
@@ -310,66 +311,65 @@ bool offer_turn(Net* n, int i, uint8_t best, Snes* snes) {
   auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
   const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
   const uint32_t now = net_clock();
-  const AdmWaiting w{p->ip, p->standing, best, p->hello_ms, sending, !p->catch_up,
+  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up,
                      adm_earlier(&n->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
   const AdmTurn turn = adm_turn(&n->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
-    return end_place(n, i, PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0}), false;
+    return end_place(n, i, turn.told == TOLD_EARLIER_TOO_SLOW ? PLACE_GONE : PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0}), false;
   }
   if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
   p->unheld = turn.unheld;
   return true;
 }
 
-// Whether place a comes before place b: its address stands better, or as
-// well and its hello came first.
+// Whether place a comes before place b: its address came first in the
+// line, or its hello did.
 bool hello_before(const Net* n, int a, int b) {
   const NetPending &p = n->pend[a], &q = n->pend[b];
+  if (p.line_at != q.line_at) return adm_line_before(p.line_at, q.line_at);
   const int32_t d = static_cast<int32_t>(p.hello_ms - q.hello_ms);
-  return p.owed != q.owed ? p.owed : p.standing != q.standing ? p.standing < q.standing : d < 0 || (d == 0 && a < b);
+  return d < 0 || (d == 0 && a < b);
 }
 
-// The game goes in the order of the good hellos: to the first that has
-// confirmed its state, unless one before it may still confirm its own (on
-// its way on pace, in time to catch up if the game does not wait for it, or
-// whole for less than NET_CONFIRM_MS). The place, or -1.
+// Whether a place before place i may still confirm its state (on its way
+// on pace, in time to catch up if the game does not wait for it, or whole
+// for less than NET_CONFIRM_MS).
+bool one_ahead_may_confirm(const Net* n, int i, uint32_t now) {
+  for (int j = 0; j < n->pend_count; j++) {
+    const NetPending& q = n->pend[j];
+    if (q.phase == PHASE_SENDING && hello_before(n, j, i) &&
+        (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
+                     : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, q.catch_up || q.unheld)))
+      return true;
+  }
+  return false;
+}
+
+// The game goes in the order of the line: to the first place that has
+// confirmed its state, unless one before it may still confirm its own, or
+// an address before it in the line is not here (it tried within
+// NET_LINE_MS). The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
-  if (adm_owing(&n->admit, now)) return -1;  // the next game owed to an address waits for its state to go out
-  // The address that played the last game waits while one turned away in it is back.
-  const uint32_t barred = std::any_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.queued; }) ? n->admit.last_ip : 0;
+  uint32_t here[NET_MAX_PENDING];
+  for (int i = 0; i < n->pend_count; i++) here[i] = n->pend[i].ip;
   int pick = -1;
-  for (int i = 0; i < n->pend_count; i++) {
-    if (n->pend[i].phase != PHASE_CONFIRMED || n->pend[i].ip == barred || (pick >= 0 && hello_before(n, pick, i))) continue;
-    bool ahead = false;
-    for (int j = 0; j < n->pend_count && !ahead; j++) {
-      const NetPending& q = n->pend[j];
-      ahead = q.phase == PHASE_SENDING && q.ip != barred && hello_before(n, j, i) &&
-              (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
-                           : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, q.catch_up || q.unheld));
-    }
-    if (!ahead) pick = i;
-  }
-  return pick;
+  for (int i = 0; i < n->pend_count; i++)
+    if (n->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(n, i, pick))) pick = i;
+  if (pick < 0 || one_ahead_may_confirm(n, pick, now)) return -1;
+  return adm_line_absent_ahead(&n->admit, n->pend[pick].line_at, here, n->pend_count, now) ? -1 : pick;
 }
 
 // Every place in its phase, turns only where the machine is given: the
 // place whose guest gets the game now, or -1.
 int serve_places(Net* n, Snes* snes) {
-  // The best standing among the good hellos whose turn may come now: the
-  // others wait (one whose state went has had its turn; one of an earlier
-  // build waits for the whole waits).
-  uint8_t best = NET_PEER_COST;
   const uint32_t now = net_clock();
-  const bool full = adm_reserve(&n->admit, now) >= BUCKET_RESERVE.cap;
-  for (const NetPending& p : std::span(n->pend, n->pend_count))
-    if (p.phase == PHASE_TURN && (full || !adm_earlier(&n->admit, p.ip, now))) best = std::min(best, p.standing);
   for (int i = 0; i < n->pend_count;) {
     NetPending* p = &n->pend[i];
     // A place whose turn ended is held by the next one now.
-    if (p->phase == PHASE_TURN && snes && !offer_turn(n, i, best, snes)) continue;
+    if (p->phase == PHASE_TURN && snes && !offer_turn(n, i, snes)) continue;
     NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
     if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
     if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(n, i, now);
@@ -404,7 +404,7 @@ bool turn_away_earlier(Net* n, int i, uint32_t now) {
   const NetPending& p = n->pend[i];
   adm_earlier(&n->admit, p.ip, now, true);
   if (p.outran) adm_unwaitable(&n->admit, p.ip, now);
-  drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
+  drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_GONE);
   return false;
 }
 
@@ -478,7 +478,7 @@ bool end_catching_up(Net* n, NetTold why, bool late, uint32_t now) {
   const NetPending* p = &n->pend[0];
   const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, now, true);
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
-  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : earlier ? PLACE_TURNED_AWAY : PLACE_GONE;
+  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE;
   drop_place(n, 0, why, how);
   return false;
 }
@@ -527,7 +527,7 @@ void hold_for_states(Net* n) {
   for (int i = n->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
     NetPending& p = n->pend[i];
     if (!held(p)) continue;
-    if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_TURNED_AWAY);
+    if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_GONE);
     else p.unheld = true, p.outran = !p.delivered;
   }
   if (left <= 0) hold = false;

@@ -90,7 +90,7 @@ struct NetPending : AdmPlace {
   uint32_t delivered_ms;  // when it was delivered
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
-  bool unheld, says, owed, queued;  // the game waits no more for it; it said MSG_CATCH_ME_UP; the game is owed to it; adm_queued
+  bool unheld, says;  // the game waits no more for it; it said MSG_CATCH_ME_UP
   bool outran;  // the game's waits ran out before its state was through
   bool probed;  // caught up though it neither asked nor said so: an earlier build hangs up at the first frame
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up

@@ -78,10 +78,10 @@ void net_linger_poll(Net* n) {
     auto& l = n->linger[i];
     if (l.told && plat_send_unacked(l.sock) <= 0)
       send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
-    // One turned away in a game whose first bytes are a hello of this game waits for the next.
+    // One turned away in a game whose first bytes are a hello of this game stands in the line.
     while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
-      if (const uint32_t game = std::exchange(l.game_ms, 0u); game && got >= 17 && adm_hello(sink, 17, false, n->rom_crc) == HELLO_GOOD)
-        adm_waited(&n->admit, plat_peer_ip(l.sock), net_clock(), game);
+      if (std::exchange(l.game_ms, 0u) && got >= 17 && adm_hello(sink, 17, false, n->rom_crc) == HELLO_GOOD)
+        adm_line_try(&n->admit, plat_peer_ip(l.sock), net_clock());
     if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
       i++;
     else
@@ -150,7 +150,7 @@ void end_lockstep(Net* n, const char* why, bool left = true, NetDrop kind = NET_
     snprintf(line, sizeof line, "connection lost (%s%s) - continuing single-player%s", why, awayNote,
              n->is_host ? "" : "; this play is not saved (the game is the host's)");
     net_log_line(&n->joins, line);
-    if (host) adm_settle(&n->admit, {n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms, n->pend_count > 0}, now);
+    if (host) adm_settle(&n->admit, {n->peer_ip, left, kind, n->frame, now - n->joined_ms, n->away_ms}, now);
   }
   plat_close(n->sock);
   n->sock = PLAT_NO_SOCKET;

@@ -94,9 +94,10 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
   EXPECT_EQ(s.charged, c.charged);
   now += c.retryMs;
   adm_peer(&a, kFriend, now, true);
-  const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
   const uint32_t hello = now;
-  AdmTurn t = adm_turn(&a, {kFriend, standing, standing, hello, 0}, now);
+  AdmTurn t = adm_turn(&a, {kFriend, hello, 0}, now);
+  // A charged address is out of the line while it waits; any other stands in it.
+  EXPECT_EQ(adm_line_try(&a, kFriend, now) != 0, c.atOnce == TURN_GO);
   EXPECT_EQ(t.kind, c.atOnce) << "told " << t.told;
   if (c.atOnce != TURN_GO) {
     EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
@@ -122,7 +123,7 @@ TEST(Admission, APartnersSecondSilenceAndANewcomersFirstCountAgainstItsAddress) 
   const AdmVisit silent{kStranger, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES, 3000, 0};
   EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
-  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
+  EXPECT_EQ(adm_line_try(&a, kStranger, now + 16), 0u);
   // Silent in its first frames: it was let go once its silence had spent the
   // reserve, and a guest sends its inputs at its link's pace.
   const AdmVisit early{kFriend, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES - 1, 3000, 0};
@@ -149,61 +150,75 @@ TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
   const AdmVisit brief{kStranger, true, NET_DROP_OTHER, NET_PLAYED_FRAMES - 1, 2000, 0};
   EXPECT_FALSE(adm_settle(&a, brief, now += 5000).charged);
   EXPECT_TRUE(adm_settle(&a, brief, now += 60000).charged);
-  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now + 16), now + 16), NET_PEER_COST);
+  EXPECT_EQ(adm_line_try(&a, kStranger, now + 16), 0u);
   EXPECT_FALSE(adm_settle(&a, brief, now += NET_MEMORY_MS + 60000).charged) << "the memory is over";
   const AdmVisit played{kFriend, true, NET_DROP_OTHER, NET_PLAYED_FRAMES, 2100, 0};
   EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
   EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
 }
 
-// Who was turned away in a game, and tried again since, is in its line
-// after it (not its player): a game that ended as places were kept through
-// its first frames leaves the line and its player as they were; the next
-// game that ends makes a line of its own.
-TEST(Admission, TheLineOfAGameOutlastsAGameThatKeptPlacesAndEndsWithTheNext) {
+// One line: the order of the first tries not yet served, each kept while
+// its address tries again within NET_LINE_MS; the address whose game ended
+// at the tail, behind every try before; an act or the host player's bar
+// takes an address out of it, and a penalty keeps it out.
+TEST(Admission, TheLineGoesByFirstTriesAndAGameEndsAtItsTail) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const uint32_t start = now, player = 0x7F000C01, kept = 0x7F000C02;
-  adm_waited(&a, kFriend, now += 30000, start | 1);
-  adm_waited(&a, player, now += 1000, start | 1);  // its own address turned away in its game
+  const uint32_t player = 0x7F000C01, other = 0x7F000C02;
+  const uint32_t start = now;
+  adm_line_try(&a, player, now += 29500);  // a second connection of its own, in its game
+  const uint32_t friendAt = adm_line_try(&a, kFriend, now += 500);  // turned away in the player's game
+  const uint32_t otherAt = adm_line_try(&a, other, now += 1000);
+  EXPECT_TRUE(adm_line_before(friendAt, otherAt));
+  EXPECT_FALSE(adm_line_before(otherAt, friendAt));
+  EXPECT_TRUE(adm_line_before(otherAt, 0)) << "out of the line is behind all";
+  EXPECT_EQ(adm_line_try(&a, kFriend, now += NET_LINE_MS - 2000), friendAt) << "tried again in time: its place is kept";
   now += 2000;
+  EXPECT_EQ(adm_line_at(&a, other, now), 0u) << "not back within NET_LINE_MS";
+  EXPECT_EQ(adm_line_at(&a, kFriend, now), friendAt);
+  // The game ends: its player's next try stands behind the friend that tried
+  // during it, though it tried in its own game before the friend.
   adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, now - start, 0}, now);
-  EXPECT_EQ(a.last_ip, player);
-  EXPECT_TRUE(adm_queued(adm_peer(&a, kFriend, now), now));
-  EXPECT_FALSE(adm_queued(adm_peer(&a, player, now), now));
-  EXPECT_FALSE(adm_queued(adm_peer(&a, kStranger, now), now)) << "never turned away";
-  adm_settle(&a, {kept, true, NET_DROP_OTHER, 4, 300, 0, true}, now += 1000);
-  EXPECT_EQ(a.last_ip, player);
-  EXPECT_TRUE(adm_queued(adm_peer(&a, kFriend, now), now));
-  EXPECT_FALSE(adm_queued(adm_peer(&a, kFriend, now + 2 * NET_TURN_WAIT_MS), now + 2 * NET_TURN_WAIT_MS)) << "not back in time";
-  adm_settle(&a, {kept, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 40000, 0}, now += 40000);
-  EXPECT_EQ(a.last_ip, kept);
-  adm_waited(&a, kFriend, now, 0);  // turned away at no cost, not in a game
-  EXPECT_FALSE(adm_queued(adm_peer(&a, kFriend, now), now)) << "not turned away in this game";
+  EXPECT_EQ(adm_line_at(&a, player, now), 0u);
+  const uint32_t playerAt = adm_line_try(&a, player, now + 100);
+  EXPECT_TRUE(adm_line_before(friendAt, playerAt));
+  // Absent from the places, the friend ahead is waited for; the player is not.
+  const uint32_t here[] = {player};
+  EXPECT_TRUE(adm_line_absent_ahead(&a, playerAt, here, 1, now + 100));
+  const uint32_t both[] = {player, kFriend};
+  EXPECT_FALSE(adm_line_absent_ahead(&a, playerAt, both, 2, now + 100));
+  EXPECT_FALSE(adm_line_absent_ahead(&a, friendAt, here, 1, now + 100)) << "none before the friend";
+  EXPECT_FALSE(adm_line_absent_ahead(&a, playerAt, here, 1, friendAt + 2 * NET_LINE_MS)) << "the friend's place is over";
+  // Its game begins: the friend leaves the line, and a try after that is at the tail.
+  adm_line_leave(&a, kFriend);
+  EXPECT_EQ(adm_line_at(&a, kFriend, now + 200), 0u);
+  EXPECT_TRUE(adm_line_before(playerAt, adm_line_try(&a, kFriend, now + 200)));
+  // An act, or the host's player's bar: out of the line, and kept out.
+  adm_misdone(&a, player, now += 300);
+  EXPECT_EQ(adm_line_at(&a, player, now), 0u);
+  EXPECT_EQ(adm_line_try(&a, player, now + 16), 0u);
+  EXPECT_NE(adm_line_try(&a, player, now + NET_ACT_WAIT_MS), 0u) << "its wait is over";
+  adm_bar(&a, kFriend);
+  EXPECT_EQ(adm_line_at(&a, kFriend, now), 0u);
+  EXPECT_EQ(adm_line_try(&a, kFriend, now + NET_MEMORY_MS), 0u);
 }
 
-// Places told at once, as the game's guest has played its first frames,
-// stand in its line from that moment: of them, the next game is owed to the
-// one that tried again last, whatever the order the host keeps addresses in.
-// One turned away before them still comes first.
-TEST(Admission, OfThoseTurnedAwayAtOnceTheOneThatTriedAgainLastIsOwedTheNextGame) {
-  for (const bool earlierFirst : {false, true}) {
-    SCOPED_TRACE(earlierFirst);
-    NetAdmit a;
-    uint32_t now = 1000;
-    adm_begin(&a, now);
-    const uint32_t start = now, player = 0x7F000C03, first = 0x7F000C04, gone = 0x7F000C05, back = 0x7F000C06;
-    if (earlierFirst) adm_waited(&a, first, now + 1000, start | 1);
-    now += 2000;
-    adm_waited(&a, gone, now, start | 1);
-    adm_waited(&a, back, now, start | 1);
-    adm_waited(&a, back, now += 3000, start | 1);  // it tries again while the game runs
-    if (earlierFirst) adm_waited(&a, first, now, start | 1);
-    now += 1000;
-    adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, now - start, 0}, now);
-    EXPECT_EQ(a.owed_ip, earlierFirst ? first : back);
-  }
+// More tries than the line holds: the newest goes in, in place of the one
+// whose last try is oldest; none of the line is lost to an address that is
+// in it already.
+TEST(Admission, AFullLineGivesUpItsOldestTry) {
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  const uint32_t first = adm_line_try(&a, kFriend, now);
+  for (int i = 0; i < NET_LINE - 1; i++) adm_line_try(&a, 0x0B000000 + i, now += 10);
+  EXPECT_EQ(adm_line_try(&a, kFriend, now += 10), first);
+  const uint32_t next = adm_line_try(&a, kStranger, now += 10);
+  EXPECT_NE(next, 0u);
+  EXPECT_EQ(adm_line_at(&a, 0x0B000000, now), 0u) << "the oldest last try gave way";
+  EXPECT_EQ(adm_line_at(&a, kFriend, now), first);
+  EXPECT_NE(adm_line_at(&a, 0x0B000001, now), 0u);
 }
 
 TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
@@ -221,7 +236,7 @@ TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   const uint32_t start = now;
   while (now - start < 600000) {
     const bool waited = ip % 2;
-    const AdmTurn t = adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, hello, 0, waited}, now);
+    const AdmTurn t = adm_turn(&a, {ip, hello, 0, waited}, now);
     if (t.kind == TURN_GO && waited) {
       for (uint32_t held = 0; held < 2000 && !t.unheld && adm_spend_waits(&a, 16, now += 16) > 0; held += 16) lost += 16;
     } else if (t.kind == TURN_GO && adm_may_visit(&a, hello, now)) {
@@ -251,12 +266,12 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   adm_begin(&a, now);
   adm_spend_waits(&a, NET_RESERVE_MS + 200, now);
   auto turn = [&](uint32_t since, int32_t needs = NET_TURN_MS) {
-    return adm_turn(&a, {kFriend, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - since, 0, true, needs}, now);
+    return adm_turn(&a, {kFriend, now - since, 0, true, needs}, now);
   };
   EXPECT_EQ(turn(0).kind, TURN_GO);
   EXPECT_TRUE(turn(0).unheld);
   EXPECT_FALSE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
-  EXPECT_EQ(adm_owe(&a, kFriend, now), (200 * NET_RESERVE_RATE + 999) / 1000);
+  EXPECT_EQ(adm_debt_seconds(&a, now), (200 * NET_RESERVE_RATE + 999) / 1000);
   const int32_t all = BUCKET_RESERVE.cap;
   EXPECT_EQ(turn(NET_TURN_WAIT_MS, all).kind, TURN_WAIT);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).kind, TURN_REFUSE);
@@ -264,7 +279,7 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   now += 200 * NET_RESERVE_RATE;
   EXPECT_FALSE(adm_may_visit(&a, now, now));  // a hello of now waits for a turn's worth
   EXPECT_TRUE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
-  EXPECT_EQ(adm_owe(&a, kFriend, now), 1u);
+  EXPECT_EQ(adm_debt_seconds(&a, now), 1u);
 }
 
 TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
@@ -331,8 +346,7 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
     for (uint32_t t = 100; t <= 1500; t += 100)
       EXPECT_TRUE(adm_on_pace(came, came, acked(t), came + t, kStateBytes, came + t)) << t;
     now = came + 1500 + 16;
-    const uint8_t standing = adm_standing(adm_peer(&a, kFriend, now), now);
-    EXPECT_EQ(adm_turn(&a, {kFriend, standing, standing, now, 0}, now).kind, TURN_GO);
+    EXPECT_EQ(adm_turn(&a, {kFriend, now, 0}, now).kind, TURN_GO);
     // The next, its whole way.
     came = now;
     const uint32_t took = static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / c.ackedPerSecond);
@@ -348,33 +362,38 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
   uint32_t now = 50000;
   adm_begin(&a, now);
   adm_misdone(&a, kStranger, now += NET_STATE_WAIT_MS);
-  EXPECT_EQ(adm_standing(adm_peer(&a, kStranger, now), now), NET_PEER_COST);
-  const AdmTurn t = adm_turn(&a, {kStranger, NET_PEER_COST, NET_PEER_COST, now, 0}, now);
+  EXPECT_EQ(adm_line_try(&a, kStranger, now), 0u);
+  const AdmTurn t = adm_turn(&a, {kStranger, now, 0}, now);
   EXPECT_EQ(t.kind, TURN_REFUSE);
   EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
   EXPECT_EQ(t.seconds, NET_ACT_WAIT_MS / 1000);
   EXPECT_EQ(adm_state_by(now) - now, static_cast<uint32_t>(NET_STATE_WAIT_MS) - NET_JOINED_MARGIN_MS);
   // Each act in the memory makes the wait longer.
   adm_misdone(&a, kStranger, now += 1000);
-  EXPECT_EQ(adm_turn(&a, {kStranger, NET_PEER_COST, NET_PEER_COST, now, 0}, now).seconds, 2 * NET_ACT_WAIT_MS / 1000);
+  EXPECT_EQ(adm_turn(&a, {kStranger, now, 0}, now).seconds, 2 * NET_ACT_WAIT_MS / 1000);
 }
 
 TEST(Admission, WhichPlaceANewConnectionTakes) {
   const uint32_t now = 100000;
-  auto hello = [&](uint32_t ip, uint8_t standing) {
-    return AdmPlace{ip, true, now - 500, standing, false, false, false, now - 600, 0, 0, 0, 0};
+  const uint32_t first = (now - 20000) | 1;  // the friend's place in the line, when it was turned away in a game
+  auto hello = [&](uint32_t ip, uint32_t lineAt) {
+    return AdmPlace{ip, true, now - 500, lineAt, false, false, false, now - 600, 0, 0, 0, 0};
   };
   AdmPlace full[NET_PEERS];
   // Every place held by strangers' good hellos waiting their turn: a friend
-  // who stands no better is refused (and the host's player is told).
-  for (int i = 0; i < 16; i++) full[i] = hello(kStranger + i, NET_PEER_UNKNOWN);
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
-  // One who played takes the place of one who stands worse.
-  EXPECT_GE(adm_victim(full, 16, 16, kFriend, NET_PEER_PLAYED, now), 0);
+  // who is behind them in the line, or not in it, is refused (and the
+  // host's player is told).
+  for (int i = 0; i < 16; i++) full[i] = hello(kStranger + i, (now - 1000 + 2 * i) | 1);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), -1);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, (now - 100) | 1, now), -1);
+  // One before them takes the place of the last in the line, or of one out of it.
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, first, now), 15);
+  full[3].line_at = 0;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, first, now), 3);
   // States on their way: one on a line too slow for the guest's wait goes,
   // one on a 256 kbit/s line stays.
   for (int i = 0; i < 16; i++) {
-    full[i] = hello(kStranger + i, NET_PEER_UNKNOWN);
+    full[i] = hello(kStranger + i, (now - 1000 + 2 * i) | 1);
     full[i].sending = true;
     full[i].out_ms = now - 6000;
     full[i].out_len = kStateBytes;
@@ -382,11 +401,11 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
     full[i].acked_ms = now - 20;
     full[i].came_ms = now - 6100;
   }
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), -1);
   full[7].acked = 12500 * 6;
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 7);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 7);
   // Places taken in the same moment stay.
-  EXPECT_EQ(adm_victim(full, 16, 7, kFriend, NET_PEER_UNKNOWN, now), -1);
+  EXPECT_EQ(adm_victim(full, 16, 7, kFriend, 0, now), -1);
   // Whole states the game does not wait for, unconfirmed: the one idle
   // longest goes, once it has been idle longer than a guest takes to confirm.
   for (int i = 0; i < 16; i++) {
@@ -394,14 +413,14 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
     full[i].delivered = full[i].idle = true;
     full[i].acked_ms = now - NET_CONFIRM_MS + 1;
   }
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), -1);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), -1);
   full[4].acked_ms = now - NET_CONFIRM_MS;
   full[9].acked_ms = now - NET_CONFIRM_MS - 500;
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 9);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 9);
   full[9].idle = false;  // confirmed, or waited for
-  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, NET_PEER_UNKNOWN, now), 4);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 4);
   // An address that holds one already takes no other's.
-  EXPECT_EQ(adm_victim(full, 16, 16, kStranger + 3, NET_PEER_UNKNOWN, now), -1);
+  EXPECT_EQ(adm_victim(full, 16, 16, kStranger + 3, 0, now), -1);
 }
 
 // Short of the waits, a guest the game would wait for has its turn all the
@@ -415,7 +434,7 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   adm_spend_waits(&a, BUCKET_RESERVE.cap - 100, now);
   auto turn = [&](uint32_t ip) {
     const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS);
-    return adm_turn(&a, {ip, NET_PEER_UNKNOWN, NET_PEER_UNKNOWN, now - NET_TURN_WAIT_MS, 0, true, needs}, now);
+    return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, true, needs}, now);
   };
   AdmTurn t = turn(kFriend);
   EXPECT_EQ(t.kind, TURN_GO);

@@ -420,7 +420,7 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatCatchesUpGetsInAndAnEarlierOne
     }
     EXPECT_NE(h.n->state, NET_PLAYING) << out;
     EXPECT_EQ(h.n->pend_count, 0) << out;
-    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
+    EXPECT_FALSE(adm_kept_out(&h.n->admit, g.ip, g_now)) << out;
     EXPECT_TRUE(adm_earlier(&h.n->admit, g.ip, g_now)) << out;
     if (answer == FIRST_INPUT) {
       ASSERT_FALSE(m.empty()) << out;
@@ -560,7 +560,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     const TakenGuest t = takeAndCatchUp(h, ip, 1500, saysAfter);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(t.takenAt, 0u) << out;
-    const NetStanding standing = adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now);
+    const bool charged = adm_kept_out(&h.n->admit, ip, g_now);
     if (saysAfter) {
       EXPECT_TRUE(t.playing) << out;
       continue;
@@ -568,7 +568,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     EXPECT_EQ(t.told, "the host dropped this player before the game began (it did not take the game in time)") << out;
     EXPECT_GE(t.endedAt - t.takenAt, NET_CONFIRM_MS);
     EXPECT_LE(t.endedAt - t.takenAt, NET_CONFIRM_MS + (t.takenAt - began) + 100) << out;
-    EXPECT_EQ(standing, NET_PEER_COST);
+    EXPECT_TRUE(charged);
   }
 }
 
@@ -599,38 +599,8 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     snprintf(want, sizeof want, "the host is not taking new players for %u s", (paidAt - t.endedAt + 999) / 1000);
     EXPECT_EQ(t.told, want) << out;
     EXPECT_LT(t.endedAt - t.takenAt, uint32_t(NET_STATE_WAIT_MS));
-    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now), NET_PEER_COST);
+    EXPECT_FALSE(adm_kept_out(&h.n->admit, ip, g_now));
   }
-}
-
-// A guest that caught up and waited out its wait for the reserve's debt is
-// told when to come back; until then and NET_TURN_WAIT_MS more the next game
-// is its address's: a stranger that came after it has its state, not the
-// game, and the guest back in that time plays.
-TEST(JoinWire, AGuestToldToComeBackWhenTheDebtIsPaidHasTheNextGame) {
-  testing::internal::CaptureStdout();
-  Host h;
-  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
-  const uint32_t paidAt = g_now + NET_TURN_MS * NET_RESERVE_RATE;
-  const uint32_t friendIp = 0x7F000B12;
-  const TakenGuest first = takeAndCatchUp(h, friendIp, 0, 500);
-  ASSERT_EQ(first.told.rfind("the host is not taking new players for ", 0), 0u) << first.told;
-  ASSERT_LT(g_now, paidAt);
-  WireGuest stranger(0x7F000B13);
-  stranger.ask(h.port);
-  g_now += 17, h.frame();
-  stranger.connect(h.port);
-  bool confirmed = false;
-  for (; g_now < paidAt + 1000; g_now += 17) {
-    h.frame();
-    stranger.read();
-    if (!confirmed && !stranger.state().empty()) stranger.confirm(), confirmed = true;
-  }
-  ASSERT_TRUE(confirmed);
-  EXPECT_FALSE(hasMessage(stranger.messages(), MSG_JOINED)) << "the stranger had the game";
-  const TakenGuest back = takeAndCatchUp(h, friendIp, 0, 500);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(back.playing) << back.told << "\n" << out;
 }
 
 // A guest that confirmed and is still behind another's turn when its own
@@ -640,8 +610,8 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   testing::internal::CaptureStdout();
   Host h;
   const uint32_t behindIp = 0x7F000B14, aheadIp = 0x7F000B15;
-  // The address ahead played before: its place comes first, its hello later.
-  adm_settle(&h.n->admit, {aheadIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 60000, 0}, g_now);
+  // The address ahead was turned away in a game just now: its place in the line comes first, its hello later.
+  adm_line_try(&h.n->admit, aheadIp, g_now);
   adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
   WireGuest behind(behindIp), ahead(aheadIp);
   behind.ask(h.port);
@@ -652,7 +622,7 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   g_now += 17, h.frame();
   ahead.connect(h.port);
   size_t afterBehind = 0, afterAhead = 0;
-  bool said = false;
+  bool said = false, behindSaid = false;
   std::string told;
   for (; g_now - connectedAt <= NET_STATE_WAIT_MS && told.empty(); g_now += 17) {
     h.frame();
@@ -660,27 +630,30 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
     ahead.read();
     if (!afterBehind && !behind.state().empty()) behind.confirm(), afterBehind = 5 + behind.state().size();
     if (!afterAhead && !ahead.state().empty()) ahead.confirm(), afterAhead = 5 + ahead.state().size();
-    uint32_t frames = 0;
+    uint32_t frames = 0, behindFrames = 0;
     for (const auto& m : ahead.messages(afterAhead ? afterAhead : ahead.in.size())) frames += m.first == MSG_CATCH_UP;
     if (!said && frames) ahead.send(u32Msg(MSG_CAUGHT_UP, frames)), said = true;
-    for (const auto& m : behind.messages(afterBehind ? afterBehind : behind.in.size()))
+    for (const auto& m : behind.messages(afterBehind ? afterBehind : behind.in.size())) {
       if (m.first == MSG_BYE) told = text(m.second);
+      behindFrames += m.first == MSG_CATCH_UP;
+    }
+    // Given the game in its turn, it catches up as a guest of this build does.
+    if (!behindSaid && behindFrames) behind.send(u32Msg(MSG_CAUGHT_UP, behindFrames)), behindSaid = true;
   }
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(said) << "the guest ahead was not taken\n" << out;
   EXPECT_EQ(told.rfind("the host is not taking new players for ", 0), 0u) << told << "\n" << out;
   EXPECT_LT(g_now - connectedAt, static_cast<uint32_t>(NET_STATE_WAIT_MS));
-  EXPECT_NE(adm_standing(adm_peer(&h.n->admit, behindIp, g_now), g_now), NET_PEER_COST);
-  // Both are told as soon as the debt cannot be paid within their waits; the
-  // one ahead, told first, has the next game.
-  EXPECT_EQ(h.n->admit.owed_ip, aheadIp) << "the next game is the address's told first";
+  EXPECT_FALSE(adm_kept_out(&h.n->admit, behindIp, g_now));
+  // Told at no cost, it keeps its place in the line.
+  EXPECT_NE(adm_line_at(&h.n->admit, behindIp, g_now), 0u);
 }
 
 // A connection whose hello is still on its way when the game begins hears
 // that the host is in a game, as one that comes during it does; its hello,
-// read as the connection lingers, makes its address the one owed the next
-// game.
-TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedTheNext) {
+// read as the connection lingers, puts its address in the line, before the
+// game's player once that game ends.
+TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndStandsInTheLine) {
   testing::internal::CaptureStdout();
   Host h;
   WireGuest a(0x7F000B16), b(0x7F000B17);
@@ -710,30 +683,31 @@ TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedThe
   for (const auto& m : b.messages())
     if (m.first == MSG_BYE) told = text(m.second);
   EXPECT_EQ(told, "the host is in a game with another player");
-  // One of another ROM turned away in the game waits for nothing: its address stands as it did.
+  // One of another ROM turned away in the game is not in the line.
   WireGuest c(0x7F000B18);
   c.connect(h.port, false);
   c.send(helloMsg(kRom ^ 0x100));
   for (int pass = 0; pass < 30; pass++) g_now += 17, h.frame();
-  EXPECT_EQ(adm_standing(adm_peer(&h.n->admit, c.ip, g_now), g_now), NET_PEER_UNKNOWN);
+  EXPECT_EQ(adm_line_at(&h.n->admit, c.ip, g_now), 0u);
   plat_close(a.tcp);  // the game's guest hangs up
   a.tcp = PLAT_NO_SOCKET;
   for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(h.n->state, NET_HOST_WAITING) << out;
-  EXPECT_EQ(h.n->admit.owed_ip, b.ip) << out;
-  EXPECT_GT(int32_t(h.n->admit.owed_until - g_now), 0);
+  const uint32_t bAt = adm_line_at(&h.n->admit, b.ip, g_now);
+  EXPECT_NE(bAt, 0u) << out;
+  EXPECT_TRUE(adm_line_before(bAt, adm_line_at(&h.n->admit, a.ip, g_now))) << out;
 }
 
-// A host whose clock has run past 2^31 ms (24.8 days) owes no game to
-// nobody, whether it never owed one or a claim ended long ago: a guest gets
-// in as on its first day.
+// A host whose clock has run past 2^31 ms (24.8 days) waits for nobody in
+// its line, whether it never had one or one stood in it long ago: a guest
+// gets in as on its first day.
 TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
   for (const bool claimed : {false, true}) {
     SCOPED_TRACE(claimed);
     testing::internal::CaptureStdout();
     Host h;
-    if (claimed) adm_owe(&h.n->admit, 0x7F000BFF, g_now);
+    if (claimed) adm_line_try(&h.n->admit, 0x7F000BFF, g_now);
     g_now += 0x90000000u;
     const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -746,24 +720,24 @@ namespace {
 // A game of `player` that ran 58 s and has just ended: `gone` was turned
 // away in it first and last tried 3 s before the end, `waited` 1 s before it
 // (with `outside`, when given, turned away at no cost at that moment, not in
-// the game). The next game is owed to `gone` for 3 s more.
+// the game). `gone` stands first in the line for 3 s more.
 void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
   const uint32_t start = g_now;
-  g_now += 50000, adm_waited(&h.n->admit, gone, g_now, start | 1);
-  g_now += 5000, adm_waited(&h.n->admit, gone, g_now, start | 1);
-  g_now += 2000, adm_waited(&h.n->admit, waited, g_now, start | 1);
-  if (outside) adm_waited(&h.n->admit, outside, g_now);
+  g_now += 50000, adm_line_try(&h.n->admit, gone, g_now);
+  g_now += 5000, adm_line_try(&h.n->admit, gone, g_now);
+  g_now += 2000, adm_line_try(&h.n->admit, waited, g_now);
+  if (outside) adm_line_try(&h.n->admit, outside, g_now);
   g_now += 1000;
   adm_settle(&h.n->admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
 }
 
 }  // namespace
 
-// After a game, the address that played it waits while one turned away in
-// it is back, even once the next game owed to the first turned away (one
-// that does not come back) has lapsed: the one that waited has the game,
-// though the player's place confirmed first and it had played. With none of
-// them back, the player's place has the game as before.
+// After a game, the address that played it stands behind those turned away
+// in it, even once the first of them (one that does not come back) has left
+// the line: the one that waited has the game, though the player's place
+// confirmed first. With none of them back, the player's place has the game
+// once their places in the line are over.
 TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
   for (const bool waitedBack : {true, false}) {
     SCOPED_TRACE(waitedBack);
@@ -771,8 +745,8 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
     Host h;
     const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C;
     endAGameWithALine(h, playerIp, waitedIp, goneIp);
-    ASSERT_EQ(h.n->admit.owed_ip, goneIp);
-    while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+    ASSERT_NE(adm_line_at(&h.n->admit, goneIp, g_now), 0u);
+    while (adm_line_at(&h.n->admit, goneIp, g_now)) g_now += 17, h.frame();
     WireGuest player(playerIp), waited(waitedIp);
     player.ask(h.port);
     g_now += 17, h.frame();
@@ -802,7 +776,7 @@ TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   Host h;
   const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20;
   endAGameWithALine(h, playerIp, waitedIp, goneIp, otherIp);
-  while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+  while (adm_line_at(&h.n->admit, goneIp, g_now)) g_now += 17, h.frame();
   WireGuest player(playerIp), other(otherIp), waited(waitedIp);
   player.connectNarrow(h.port);  // it reads its state at 30 KiB/s
   g_now += 17, h.frame();

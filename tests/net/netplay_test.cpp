@@ -4655,11 +4655,10 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
   EXPECT_LE(lid.joinedAt - retried, 10000u) << out;
 }
 
-TEST_F(AttackedHost, AnAddressThatPlayedIsNotPushedOutByAddressesThatCostNothing) {
+TEST_F(AttackedHost, AFloodOfHellosFromAddressesThatCostNothingKeepsNoFriendOut) {
   // The friend plays a while and leaves; a stranger holds the game silent;
-  // 80 addresses say hello twice each and hang up: the host still knows the
-  // friend's address as one that played, and the friend is back in at its
-  // next try. Turns go in the order of the hellos.
+  // 80 addresses say hello twice each and hang up: the friend is back in at
+  // its next try.
   testing::internal::CaptureStdout();
   RawGuest friendly = friendGuest();
   friendly.playFrames = 200;
@@ -4687,7 +4686,6 @@ TEST_F(AttackedHost, AnAddressThatPlayedIsNotPushedOutByAddressesThatCostNothing
       for (PlatSocket c : batch) plat_close(c);
       hostPasses(n, snes, 1, {}, kPort);
     }
-  EXPECT_EQ(adm_standing(adm_peer(&n->admit, 0x7F000001, FakeClock::now), FakeClock::now), NET_PEER_PLAYED);
   friendly.reconnect = true;
   runUntil(n, snes, 30000, {&friendly}, kPort, [&] { return friendly.joined > 1; });
   std::string out = testing::internal::GetCapturedStdout();
@@ -4979,7 +4977,7 @@ TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSay
       << out;
   EXPECT_TRUE(titleSaidSo);
   // A slow line is nobody's doing: the address is not charged.
-  EXPECT_NE(adm_standing(adm_peer(&n->admit, 0x7F000001, FakeClock::now), FakeClock::now), NET_PEER_COST);
+  EXPECT_FALSE(adm_kept_out(&n->admit, 0x7F000001, FakeClock::now));
 }
 
 TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
