@@ -349,17 +349,21 @@ bool one_ahead_may_confirm(const Net* n, int i, uint32_t now) {
 
 // The game goes in the order of the line: to the first place that has
 // confirmed its state, unless one before it may still confirm its own, or
-// an address before it in the line is not here (it tried within
-// NET_LINE_MS). The place, or -1.
+// an address before it in the line (it tried within NET_LINE_MS) has no
+// state on its way here. The place, or -1.
 int next_in_turn(const Net* n) {
   const uint32_t now = net_clock();
+  // The addresses whose states went out; one whose hello or turn is still to
+  // come is waited for as one not here.
   uint32_t here[NET_MAX_PENDING];
-  for (int i = 0; i < n->pend_count; i++) here[i] = n->pend[i].ip;
+  int count = 0;
+  for (const NetPending& p : std::span(n->pend, n->pend_count))
+    if (p.phase >= PHASE_SENDING) here[count++] = p.ip;
   int pick = -1;
   for (int i = 0; i < n->pend_count; i++)
     if (n->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(n, i, pick))) pick = i;
   if (pick < 0 || one_ahead_may_confirm(n, pick, now)) return -1;
-  return adm_line_absent_ahead(&n->admit, n->pend[pick].line_at, here, n->pend_count, now) ? -1 : pick;
+  return adm_line_absent_ahead(&n->admit, n->pend[pick].line_at, here, count, now) ? -1 : pick;
 }
 
 // Every place in its phase, turns only where the machine is given: the
