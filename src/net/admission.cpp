@@ -145,27 +145,33 @@ namespace {
 // The entry of an address in the line, or -1.
 int in_line(const NetAdmit* a, uint32_t ip, uint32_t now) {
   for (int i = 0; i < NET_LINE; i++)
-    if (a->line[i].first_ms && a->line[i].ip == ip && age(now, a->line[i].last_ms) < NET_LINE_MS) return i;
+    if (a->line[i].first_ms && a->line[i].ip == ip && static_cast<int32_t>(a->line[i].until_ms - now) > 0) return i;
   return -1;
 }
 
 }  // namespace
 
-uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now) {
+uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms) {
   if (adm_kept_out(a, ip, now)) return adm_line_leave(a, ip), 0;
-  if (const int i = in_line(a, ip, now); i >= 0) return a->line[i].last_ms = now | 1, a->line[i].first_ms;
+  const uint32_t until = now + back_ms + NET_LINE_MS;
+  if (const int i = in_line(a, ip, now); i >= 0) {
+    AdmInLine& e = a->line[i];
+    e.last_ms = now | 1;
+    if (static_cast<int32_t>(until - e.until_ms) > 0) e.until_ms = until;
+    return e.first_ms;
+  }
   adm_line_leave(a, ip);
-  // A free entry, else the one whose last try is oldest (the line is longer
-  // than the places and the questions kept: the oldest has gone by then).
+  // A free entry, else the one that leaves first (the line is longer than
+  // the places and the questions kept: the oldest has gone by then).
   AdmInLine* e = a->line;
   for (AdmInLine& q : a->line)
-    if (!q.first_ms || age(now, q.last_ms) >= NET_LINE_MS) {
+    if (!q.first_ms || static_cast<int32_t>(q.until_ms - now) <= 0) {
       e = &q;
       break;
-    } else if (age(now, q.last_ms) > age(now, e->last_ms)) {
+    } else if (static_cast<int32_t>(q.until_ms - e->until_ms) < 0) {
       e = &q;
     }
-  *e = {ip, now | 1, now | 1};
+  *e = {ip, now | 1, now | 1, until};
   return e->first_ms;
 }
 

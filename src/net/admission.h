@@ -53,8 +53,8 @@ struct NetPeer {
 // One line of addresses decides whose game is next: an address enters it
 // with a good hello, or with a try turned away while a game runs, in the
 // order of its first try not yet served, and leaves it NET_LINE_MS after its
-// last try. Its game begins or ends: it leaves, and its next try is at the
-// tail.
+// last try (a try told when to come back, NET_LINE_MS after that time). Its
+// game begins or ends: it leaves, and its next try is at the tail.
 // A try that ends by the guest's doing (it hung up, its line was too slow,
 // it gave way to a newcomer) leaves it too; a try the host turned away at
 // no cost keeps its place. An address under a penalty, or barred, is not in it.
@@ -64,6 +64,7 @@ struct AdmInLine {
   uint32_t ip;
   uint32_t first_ms;  // its place: its first try not yet served (odd; 0: the entry is free)
   uint32_t last_ms;   // its last try
+  uint32_t until_ms;  // it leaves then
 };
 
 // The addresses the host's player ended a game with, not let in again while the program runs.
@@ -91,16 +92,18 @@ int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 constexpr int NET_FAR_RTT_MS = 1000;
 uint32_t adm_link_wait_ms(int rtt);
 // A try from ip (a good hello, or one turned away while a game runs, or at
-// no cost): into the line at its tail, or its place kept. Its place, 0 when
-// it is not let into the line (a penalty, or barred).
-uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now);
+// no cost, told to come back in back_ms): into the line at its tail, or its
+// place kept. Its place, 0 when it is not let into the line (a penalty, or
+// barred).
+uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms = 0);
 // Whether an address is kept out of the line now: barred, or under a penalty.
 bool adm_kept_out(NetAdmit* a, uint32_t ip, uint32_t now);
 // Its place in the line now; 0 when it is not in it.
 uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_line_leave(NetAdmit* a, uint32_t ip);
-// Whether an address none of `here` (count of them) stands in the line
-// before place `at` (0: behind all): the game waits for it.
+// Whether an address none of `here` (count of them) that tried within
+// NET_LINE_MS stands in the line before place `at` (0: behind all): the
+// game waits for it.
 bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now);
 // Whether place x comes before place y (0: not in the line, behind all).
 // Places are times of the last NET_LINE_MS and more: within 24 days of each other.

@@ -77,7 +77,8 @@ void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetTold
   NetPending& p = n->pend[i];
   const uint32_t now = net_clock();
   // A hello not read yet is read as it lingers.
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_line_try(&n->admit, p.ip, now);
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN)
+    adm_line_try(&n->admit, p.ip, now, told == TOLD_SHORT_OF_TIME ? args.a * 1000 : 0);
   if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&n->admit, p.ip);
   if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
