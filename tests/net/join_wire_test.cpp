@@ -603,6 +603,49 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
   }
 }
 
+// A guest told when to come back, in the reserve's debt, keeps its place in
+// the line till then: back in time, it has the game before a stranger that
+// came after it, though the stranger's try came first this time.
+TEST(JoinWire, AGuestToldWhenToComeBackKeepsItsPlaceInTheLineTillThen) {
+  testing::internal::CaptureStdout();
+  Host h;
+  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  const uint32_t paidAt = g_now + NET_TURN_MS * NET_RESERVE_RATE;
+  const uint32_t friendIp = 0x7F000B12;
+  const TakenGuest first = takeAndCatchUp(h, friendIp, 0, 500);
+  ASSERT_EQ(first.told.rfind("the host is not taking new players for ", 0), 0u) << first.told;
+  const uint32_t back = first.endedAt + 1000 * static_cast<uint32_t>(std::stoul(first.told.substr(39)));
+  ASSERT_GT(back - first.endedAt, NET_LINE_MS) << "its place would be kept without being told";
+  WireGuest stranger(0x7F000B13), back_(friendIp);
+  while (static_cast<int32_t>(g_now - (back - 500)) < 0) g_now += 17, h.frame();
+  ASSERT_LT(static_cast<int32_t>(g_now - paidAt), 0) << "the debt is paid only once both are here";
+  stranger.ask(h.port);
+  g_now += 17, h.frame();
+  stranger.connect(h.port);
+  for (int pass = 0; pass < 20; pass++) g_now += 17, h.frame(), stranger.read();
+  back_.ask(h.port);
+  g_now += 17, h.frame();
+  back_.connect(h.port);
+  WireGuest* both[] = {&stranger, &back_};
+  bool confirmed[2] = {false, false}, said[2] = {false, false};
+  size_t after[2] = {0, 0};
+  for (int pass = 0; pass < 2000 && h.n->state != NET_PLAYING; pass++) {
+    g_now += 17, h.frame();
+    for (int k = 0; k < 2; k++) {
+      WireGuest& g = *both[k];
+      g.read();
+      if (!confirmed[k] && !g.state().empty()) g.confirm(), confirmed[k] = true, after[k] = 5 + g.state().size();
+      uint32_t frames = 0;
+      for (const auto& m : g.messages(after[k] ? after[k] : g.in.size())) frames += m.first == MSG_CATCH_UP;
+      if (!said[k] && frames) g.send(u32Msg(MSG_CAUGHT_UP, frames)), said[k] = true;
+    }
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(h.n->state, NET_PLAYING) << out;
+  EXPECT_EQ(h.n->peer_ip, friendIp) << "the stranger had the game\n" << out;
+  EXPECT_TRUE(confirmed[0]) << "the stranger's state never came\n" << out;
+}
+
 // A guest that confirmed and is still behind another's turn when its own
 // wait ends is told so before that wait is over, at no cost: in the
 // reserve's debt, when to come back.
