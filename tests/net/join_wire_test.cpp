@@ -171,7 +171,7 @@ TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
       net_host_poll(h.n, h.snes);
       if (h.n->state == NET_PLAYING) break;
       g.read();
-      const uint32_t since = h.n->pend_count ? h.n->solo_count - h.n->pend[0].out_solo : 0;
+      const uint32_t since = h.n->host.pend_count ? h.n->host.solo_count - h.n->host.pend[0].out_solo : 0;
       if (!confirmed && !g.state().empty() && since + 3 >= behind) {
         g.confirm();
         confirmed = true;
@@ -286,7 +286,7 @@ TEST(JoinWire, AGuestThatStopsTakingItsStateHoldsTheGameASecond) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_GT(start, 0u) << out;
   EXPECT_LE(end - start, NET_STALLED_MS + 200) << out;
-  EXPECT_GE(adm_reserve(&h.n->admit, g_now), BUCKET_RESERVE.cap - int32_t(NET_STALLED_MS) - 200) << out;
+  EXPECT_GE(adm_reserve(&h.n->host.admit, g_now), BUCKET_RESERVE.cap - int32_t(NET_STALLED_MS) - 200) << out;
 }
 
 // One whose turn has not come hears that another player joined first when
@@ -304,7 +304,7 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAWholeOneKeepsItsP
       // The game's waits spent first, on a guest that reads nothing: the
       // turn of an address known to run an earlier build then waits for
       // them to come back.
-      adm_earlier(&h.n->admit, 0x7F000B07, g_now, true);
+      adm_earlier(&h.n->host.admit, 0x7F000B07, g_now, true);
       WireGuest spender(0x7F000B05);
       spender.connectNarrow(h.port);
       pass(2);
@@ -419,9 +419,9 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatCatchesUpGetsInAndAnEarlierOne
       continue;
     }
     EXPECT_NE(h.n->state, NET_PLAYING) << out;
-    EXPECT_EQ(h.n->pend_count, 0) << out;
-    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
-    EXPECT_TRUE(adm_earlier(&h.n->admit, g.ip, g_now)) << out;
+    EXPECT_EQ(h.n->host.pend_count, 0) << out;
+    EXPECT_NE(adm_standing(adm_peer(&h.n->host.admit, g.ip, g_now), g_now), NET_PEER_COST) << out;
+    EXPECT_TRUE(adm_earlier(&h.n->host.admit, g.ip, g_now)) << out;
     if (answer == FIRST_INPUT) {
       ASSERT_FALSE(m.empty()) << out;
       EXPECT_EQ(m.back().first, MSG_BYE) << out;
@@ -560,7 +560,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     const TakenGuest t = takeAndCatchUp(h, ip, 1500, saysAfter);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(t.takenAt, 0u) << out;
-    const NetStanding standing = adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now);
+    const NetStanding standing = adm_standing(adm_peer(&h.n->host.admit, ip, g_now), g_now);
     if (saysAfter) {
       EXPECT_TRUE(t.playing) << out;
       continue;
@@ -580,7 +580,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     SCOPED_TRACE(debt);
     testing::internal::CaptureStdout();
     Host h;
-    adm_spend_waits(&h.n->admit, NET_RESERVE_MS - debt, g_now);
+    adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS - debt, g_now);
     const uint32_t paidAt = g_now + uint32_t(-debt) * NET_RESERVE_RATE;
     const uint32_t ip = 0x7F000B11;
     const TakenGuest t = takeAndCatchUp(h, ip, 0, 500);
@@ -599,7 +599,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     snprintf(want, sizeof want, "the host is not taking new players for %u s", (paidAt - t.endedAt + 999) / 1000);
     EXPECT_EQ(t.told, want) << out;
     EXPECT_LT(t.endedAt - t.takenAt, uint32_t(NET_STATE_WAIT_MS));
-    EXPECT_NE(adm_standing(adm_peer(&h.n->admit, ip, g_now), g_now), NET_PEER_COST);
+    EXPECT_NE(adm_standing(adm_peer(&h.n->host.admit, ip, g_now), g_now), NET_PEER_COST);
   }
 }
 
@@ -610,7 +610,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
 TEST(JoinWire, AGuestToldToComeBackWhenTheDebtIsPaidHasTheNextGame) {
   testing::internal::CaptureStdout();
   Host h;
-  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
   const uint32_t paidAt = g_now + NET_TURN_MS * NET_RESERVE_RATE;
   const uint32_t friendIp = 0x7F000B12;
   const TakenGuest first = takeAndCatchUp(h, friendIp, 0, 500);
@@ -641,8 +641,8 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   Host h;
   const uint32_t behindIp = 0x7F000B14, aheadIp = 0x7F000B15;
   // The address ahead played before: its place comes first, its hello later.
-  adm_settle(&h.n->admit, {aheadIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 60000, 0}, g_now);
-  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  adm_settle(&h.n->host.admit, {aheadIp, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, 60000, 0}, g_now);
+  adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
   WireGuest behind(behindIp), ahead(aheadIp);
   behind.ask(h.port);
   g_now += 17, h.frame();
@@ -670,10 +670,10 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   ASSERT_TRUE(said) << "the guest ahead was not taken\n" << out;
   EXPECT_EQ(told.rfind("the host is not taking new players for ", 0), 0u) << told << "\n" << out;
   EXPECT_LT(g_now - connectedAt, static_cast<uint32_t>(NET_STATE_WAIT_MS));
-  EXPECT_NE(adm_standing(adm_peer(&h.n->admit, behindIp, g_now), g_now), NET_PEER_COST);
+  EXPECT_NE(adm_standing(adm_peer(&h.n->host.admit, behindIp, g_now), g_now), NET_PEER_COST);
   // Both are told as soon as the debt cannot be paid within their waits; the
   // one ahead, told first, has the next game.
-  EXPECT_EQ(h.n->admit.owed_ip, aheadIp) << "the next game is the address's told first";
+  EXPECT_EQ(h.n->host.admit.owed_ip, aheadIp) << "the next game is the address's told first";
 }
 
 // A connection whose hello is still on its way when the game begins hears
@@ -715,14 +715,14 @@ TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndIsOwedThe
   c.connect(h.port, false);
   c.send(helloMsg(kRom ^ 0x100));
   for (int pass = 0; pass < 30; pass++) g_now += 17, h.frame();
-  EXPECT_EQ(adm_standing(adm_peer(&h.n->admit, c.ip, g_now), g_now), NET_PEER_UNKNOWN);
+  EXPECT_EQ(adm_standing(adm_peer(&h.n->host.admit, c.ip, g_now), g_now), NET_PEER_UNKNOWN);
   plat_close(a.tcp);  // the game's guest hangs up
   a.tcp = PLAT_NO_SOCKET;
   for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(h.n->state, NET_HOST_WAITING) << out;
-  EXPECT_EQ(h.n->admit.owed_ip, b.ip) << out;
-  EXPECT_GT(int32_t(h.n->admit.owed_until - g_now), 0);
+  EXPECT_EQ(h.n->host.admit.owed_ip, b.ip) << out;
+  EXPECT_GT(int32_t(h.n->host.admit.owed_until - g_now), 0);
 }
 
 // A host whose clock has run past 2^31 ms (24.8 days) owes no game to
@@ -733,7 +733,7 @@ TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
     SCOPED_TRACE(claimed);
     testing::internal::CaptureStdout();
     Host h;
-    if (claimed) adm_owe(&h.n->admit, 0x7F000BFF, g_now);
+    if (claimed) adm_owe(&h.n->host.admit, 0x7F000BFF, g_now);
     g_now += 0x90000000u;
     const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -749,12 +749,12 @@ namespace {
 // the game). The next game is owed to `gone` for 3 s more.
 void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
   const uint32_t start = g_now;
-  g_now += 50000, adm_waited(&h.n->admit, gone, g_now, start | 1);
-  g_now += 5000, adm_waited(&h.n->admit, gone, g_now, start | 1);
-  g_now += 2000, adm_waited(&h.n->admit, waited, g_now, start | 1);
-  if (outside) adm_waited(&h.n->admit, outside, g_now);
+  g_now += 50000, adm_waited(&h.n->host.admit, gone, g_now, start | 1);
+  g_now += 5000, adm_waited(&h.n->host.admit, gone, g_now, start | 1);
+  g_now += 2000, adm_waited(&h.n->host.admit, waited, g_now, start | 1);
+  if (outside) adm_waited(&h.n->host.admit, outside, g_now);
   g_now += 1000;
-  adm_settle(&h.n->admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
 }
 
 }  // namespace
@@ -771,8 +771,8 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
     Host h;
     const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C;
     endAGameWithALine(h, playerIp, waitedIp, goneIp);
-    ASSERT_EQ(h.n->admit.owed_ip, goneIp);
-    while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+    ASSERT_EQ(h.n->host.admit.owed_ip, goneIp);
+    while (adm_owing(&h.n->host.admit, g_now)) g_now += 17, h.frame();
     WireGuest player(playerIp), waited(waitedIp);
     player.ask(h.port);
     g_now += 17, h.frame();
@@ -802,7 +802,7 @@ TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   Host h;
   const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20;
   endAGameWithALine(h, playerIp, waitedIp, goneIp, otherIp);
-  while (adm_owing(&h.n->admit, g_now)) g_now += 17, h.frame();
+  while (adm_owing(&h.n->host.admit, g_now)) g_now += 17, h.frame();
   WireGuest player(playerIp), other(otherIp), waited(waitedIp);
   player.connectNarrow(h.port);  // it reads its state at 30 KiB/s
   g_now += 17, h.frame();
