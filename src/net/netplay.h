@@ -23,7 +23,7 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // pace above that is the link's, and plays on.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
-// A gap between two calls of net_next_frame beyond NET_OWN_GAP_MS is this
+// A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS is this
 // side's own (a dialog, a dragged window, a busy or suspended machine): it
 // counts neither in a wait for the partner's input nor in what the partner's
 // visit cost. Beyond two frame times (the play loop's rhythm) is a stall of
