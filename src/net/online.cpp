@@ -164,6 +164,7 @@ void net_close(Net* n) {
   lan_announce_stop();
 }
 
+void net_begin_lockstep(Net* n, const NetStarted& started) { begin(n, started); }
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
   begin(n, {sock, is_host, delay, nullptr, 0, 0, net_clock(), nullptr});
 }

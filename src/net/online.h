@@ -48,6 +48,8 @@ void net_close(Net* n);
 void net_end_partner(Net* n);
 // The host's partner as its title names it: its address and, once measured, its pace.
 void net_partner_text(const Net* n, char* out, size_t size);
-// Starts the lockstep on an already connected socket, as a join would with no
-// host behind it (for tests that build the connection themselves).
+// Starts the lockstep from a started game as a join hands it over, or on an
+// already connected socket as a join would with no host behind it (for tests
+// that build the connection themselves).
+void net_begin_lockstep(Net* n, const NetStarted& started);
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay);
