@@ -67,6 +67,16 @@ std::string goodbye(const std::string& bytes) {
 
 constexpr uint32_t kPeer = 0x7F0000AA;
 
+// The log captured from here to take() (or to the end of the scope, a failed ASSERT's too).
+struct Quiet {
+  bool taken = false;
+  Quiet() { testing::internal::CaptureStdout(); }
+  ~Quiet() {
+    if (!taken) testing::internal::GetCapturedStdout();
+  }
+  std::string take() { return taken = true, testing::internal::GetCapturedStdout(); }
+};
+
 }  // namespace
 
 // A host's lockstep and nothing else: no Net, no listening socket, no
@@ -79,7 +89,7 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   auto lock = std::make_unique<NetLockstep>();
   const std::vector<uint8_t> first = input(2, 0x0042);
   const uint32_t joined = TestClock::now - 1000;
-  testing::internal::CaptureStdout();
+  Quiet quiet;
   net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, joined, nullptr});
   for (uint32_t f = 3; f < 10; f++) put(sv[1], input(f, static_cast<uint16_t>(f)));
   uint16_t p1 = 0, p2 = 0, seen[10] = {};
@@ -93,7 +103,7 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   EXPECT_EQ(p1, 0x0100);
   put(sv[1], msg(MSG_BYE, {}));
   EXPECT_FALSE(net_lock_next_frame(lock.get(), 0, &p1, &p2));
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = quiet.take();
   EXPECT_FALSE(lock->playing);
   const NetOutcome& o = lock->outcome;
   EXPECT_TRUE(o.left);
@@ -122,7 +132,7 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     auto lock = std::make_unique<NetLockstep>();
     NetAdmit admit{};
     adm_begin(&admit, TestClock::now);
-    testing::internal::CaptureStdout();
+    Quiet quiet;
     net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, TestClock::now, c.newcomer ? &admit : nullptr});
     const uint32_t began = TestClock::now;
     uint16_t p1, p2;
@@ -130,7 +140,6 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
       net_lock_next_frame(lock.get(), 0, &p1, &p2);
       TestClock::now += 16;
     }
-    testing::internal::GetCapturedStdout();
     const uint32_t took = TestClock::now - began;
     ASSERT_FALSE(lock->playing);
     const NetOutcome& o = lock->outcome;
@@ -175,12 +184,12 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
       {"a partner that falls silent", NET_PLAYED_FRAMES + 10, 1, {0, false, NET_DROP_SILENT, 0, 0, 0}},
       {"a partner the host's player ends the game with", NET_PLAYED_FRAMES + 10, 2, {0, true, NET_DROP_OTHER, 0, 0, 0}},
   };
-  net_loopback_only = true;
+  net_loopback_only = true;  // as every hosting test sets it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestClock clock;
     auto n = std::make_unique<Net>();
-    testing::internal::CaptureStdout();
+    Quiet quiet;
     ASSERT_TRUE(net_host_listen(n.get(), 0, 2));
     NetAdmit want = n->host.admit;
     int sv[2];
@@ -201,7 +210,6 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
       net_next_frame(n.get(), 0, &p1, &p2);
       TestClock::now += 16;
     }
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(n->state, NET_HOST_WAITING);
     EXPECT_EQ(std::string(n->status), "partner left - " + std::string(n->host.wait_status));
     AdmVisit v = c.visit;
@@ -226,10 +234,7 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     char want_words[NET_REASON_MAX + 1];
     net_told_text(told[c.end], {NET_SILENCE_MS / 1000, 0, 0}, want_words, sizeof want_words);
     EXPECT_EQ(words, want_words);
-    testing::internal::CaptureStdout();
     net_close(n.get());
-    testing::internal::GetCapturedStdout();
     plat_close(sv[1]);
   }
-  net_loopback_only = false;
 }
