@@ -19,7 +19,6 @@
 
 #include "fnv.h"
 #include "join.h"
-#include "netplay.h"
 #include "snes.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "admission.h"
+#include "cpu.h"
 #include "platform.h"
 
 // Lines of one kind (refused connections, joins), at the rate of
@@ -213,6 +214,21 @@ bool net_guest_started(const NetGuest* g, NetStarted* started);
 void net_guest_handed_over(NetGuest* g);
 
 // ---- shared with the lockstep
+
+extern uint32_t net_rom_crc;
+extern bool net_loopback_only;
+// The clock of the bounds (milliseconds, wrapping); plat_ticks unless a
+// test puts its own in place. Sends that wait for room use plat_ticks.
+extern uint32_t (*net_clock)();
+// The hook the frames a guest catches up with run under (null: the interpreter alone).
+extern CpuExecHook net_frame_hook;
+// Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
+// False when the text does not fit the buffers.
+bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize);
+// A gap between two calls beyond NET_OWN_GAP_MS is this side's own (a
+// dialog, a dragged window, a busy or suspended machine), not the other
+// side's: neither the lockstep nor the host's waits for a state count it.
+constexpr uint32_t NET_OWN_GAP_MS = 100;
 // Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);

@@ -9,60 +9,9 @@
 #include "lan.h"
 #include "snes.h"
 
-uint32_t net_rom_crc = 0;
-bool net_loopback_only = false;
-uint32_t (*net_clock)() = plat_ticks;
 int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
-CpuExecHook net_frame_hook = nullptr;
-void (*net_pump)() = nullptr;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-
-void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
-  plat_set_nodelay(s);
-  plat_set_nonblocking(s, nonblocking);
-  plat_set_recv_timeout(s, timeoutMs);
-}
-
-// With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.
-bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline) {
-  while (len > 0) {
-    size_t done = 0;
-    PlatIo r = plat_send(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) plat_sleep(1);
-    else if (r != PLAT_IO_OK) return false;
-    data += done;
-    len -= done;
-  }
-  return true;
-}
-
-bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline) {
-  uint8_t head[5] = {type};
-  net_put32(head + 1, len);
-  return net_send_all(s, head, 5, deadline) && (len == 0 || net_send_all(s, payload, len, deadline));
-}
-
-// What the other side said in a goodbye, in this side's own text of the one
-// the words match (none shown), or `otherwise`; the match (TOLD_NOTHING: none).
-NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
-  NetToldArgs args;
-  const NetTold code = net_told_read(p, len, &args);
-  if (code == TOLD_NOTHING) snprintf(out, size, "%s", otherwise);
-  else net_told_text(code, args, out, size);
-  return code;
-}
-
-// One line of a kind, unless its rate is spent (then it is counted).
-void net_log_line(NetLog* log, const char* text) {
-  bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());
-  if (!bucket_take(&log->bucket, 1))
-    log->skipped++;
-  else if (log->skipped)
-    printf("online: %s; %u more not logged\n", text, std::exchange(log->skipped, 0u));
-  else
-    printf("online: %s\n", text);
-}
 
 namespace {
 
@@ -381,16 +330,6 @@ NetPace net_pace(const NetPaceFigures& f) {
   const int need = f.rtt <= 0 ? 0 : delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
   p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
   return p;
-}
-
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
-  char buf[256];
-  if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
-  char* colon = strrchr(buf, ':');
-  if (colon) *colon = 0;
-  if (snprintf(host, hostSize, "%s", buf) >= static_cast<int>(hostSize)) return false;
-  const int len = colon ? snprintf(port, portSize, "%s", colon + 1) : snprintf(port, portSize, "%d", NET_DEFAULT_PORT);
-  return len < static_cast<int>(portSize);
 }
 
 void net_lock_begin(NetLockstep* l, const NetStarted& g) {

@@ -5,7 +5,6 @@
 // from the started game a join hands over and ends in an outcome its owner
 // (online.h) acts on; it knows nothing of the host's places.
 
-#include "cpu.h"
 #include "fnv.h"
 #include "join.h"
 #include "numbers.h"
@@ -23,13 +22,12 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // pace above that is the link's, and plays on.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
-// A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS is this
-// side's own (a dialog, a dragged window, a busy or suspended machine): it
-// counts neither in a wait for the partner's input nor in what the partner's
-// visit cost. Beyond two frame times (the play loop's rhythm) is a stall of
-// this side's, set apart from the round trips however short: a ping or an
-// answer read after it may have waited through it.
-constexpr uint32_t NET_OWN_GAP_MS = 100;
+// A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS
+// (join.h) is this side's own: it counts neither in a wait for the partner's
+// input nor in what the partner's visit cost. Beyond two frame times (the
+// play loop's rhythm) is a stall of this side's, set apart from the round
+// trips however short: a ping or an answer read after it may have waited
+// through it.
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
@@ -101,11 +99,6 @@ struct NetLockstep {
   NetOutcome outcome;
 };
 
-extern uint32_t net_rom_crc;
-extern bool net_loopback_only;
-// The clock of the bounds above (milliseconds, wrapping); plat_ticks unless a
-// test puts its own in place. Sends that wait for room use plat_ticks.
-extern uint32_t (*net_clock)();
 // The round trip of the partner's connection in ms (-1: unknown);
 // plat_round_trip_ms unless a test puts its own in place.
 extern int (*net_round_trip)(PlatSocket);
@@ -149,12 +142,3 @@ struct NetPace {
 // one side happened to get, which differs from side to side and from one
 // half minute to the next.
 NetPace net_pace(const NetPaceFigures& f);
-
-// The hook the frames a guest catches up with run under (null: the interpreter alone).
-extern CpuExecHook net_frame_hook;
-// Called about once a frame while a join waits, so that the window stays alive (null: nothing).
-extern void (*net_pump)();
-
-// Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
-// False when the text does not fit the buffers.
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize);

@@ -12,6 +12,8 @@
 
 #include "lan.h"
 
+void (*net_pump)() = nullptr;
+
 namespace {
 
 // The line shown is the part's in charge: the lockstep's while it runs, the

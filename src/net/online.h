@@ -29,6 +29,8 @@ bool net_host_poll(Net* n, Snes* snes);
 bool net_host_holds(const Net* n);
 bool net_may_reset(const Net* n);  // F1: never in the lockstep, nor while a state is on its way
 bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
+// Called about once a frame while net_join waits, so that the window stays alive (null: nothing).
+extern void (*net_pump)();
 // Resolves the address and starts the join (*n zeroed): false when it failed at once (said).
 bool net_join_begin(Net* n, NetGuest* g, const char* address, Snes* snes, int timeout_ms);
 // Waits at most wait_ms for what the phase waits for (0: not at all); GUEST_IN: the lockstep has begun.
