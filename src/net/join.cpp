@@ -186,7 +186,8 @@ void log_refused(NetHost* h, RefusalKind kind, const char* why) {
 // Every place on its way in from phase `from` to `upto` ends (those whose state
 // went out may go on while the game's guest catches up and plays its first
 // frames, and one of them has the game should it not keep it).
-void end_places(NetHost* h, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_HELLO, NetPhase upto = PHASE_CATCHING_UP);
+void end_places(NetHost* h, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_HELLO,
+                NetPhase upto = PHASE_CATCHING_UP);
 
 // How a place ends: a guest gone (or its place another's); one turned away at no
 // cost (its address then goes before the unknown); one that did what no guest does.

@@ -175,7 +175,8 @@ bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
 void net_hosting_close(NetHost* h);
 // Ends a connection: told why (the goodbye goes out and it lingers in h's
 // goodbyes, so that the other end reads it), or closed at once.
-void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0}, bool later = false);
+void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0},
+                                bool later = false);
 
 // ---- the guest's side, a step at a time: each step does what has come and
 // returns the phase it is in (GUEST_IN: the game has begun, net_guest_started

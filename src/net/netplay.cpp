@@ -351,10 +351,11 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
   l->partner_waited = -1;
-  snprintf(l->play_status, sizeof l->play_status, "online %s - player %d", g.is_host ? "host" : "guest", g.is_host ? 1 : 2);
+  const int player = g.is_host ? 1 : 2;
+  snprintf(l->play_status, sizeof l->play_status, "online %s - player %d", g.is_host ? "host" : "guest", player);
   snprintf(l->status, sizeof l->status, "%s", l->play_status);
   char line[96];
-  snprintf(line, sizeof line, "connected, playing as player %d (input delay %d frames)", g.is_host ? 1 : 2, g.delay);
+  snprintf(line, sizeof line, "connected, playing as player %d (input delay %d frames)", player, g.delay);
   net_log_line(&l->joins, line);
 }
 

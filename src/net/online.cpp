@@ -38,8 +38,8 @@ void settle(Net* n) {
   NetOutcome& o = n->lock.outcome;
   net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), o.bye, o.bye_args);
   if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
-    adm_settle(&n->host.admit, {n->lock.peer_ip, o.left, o.kind, o.frames, o.game_ms, o.away_ms, n->host.pend_count > 0},
-               o.at_ms);
+    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, o.frames, o.game_ms, o.away_ms, n->host.pend_count > 0};
+    adm_settle(&n->host.admit, visit, o.at_ms);
     net_hosting_game_ended(&n->host, o.dropped, o.away_s);
     n->state = NET_HOST_WAITING;
   } else {
