@@ -8,9 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online.h"
+#include "snes.h"
+#include "../support/tiny_rom.h"
 
 namespace {
 
@@ -237,4 +240,68 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     net_close(n.get());
     plat_close(sv[1]);
   }
+}
+
+// The guest's join ends in a started game and begins no lockstep itself:
+// what it read that is the lockstep's (a first handshake's host answers the
+// confirmation with its first input) goes with it, and a lockstep begun from
+// that value alone plays it.
+TEST(NetParts, TheGuestsJoinHandsOverWhatItReadOfTheLockstep) {
+  static std::vector<uint8_t> rom = tinyRom();
+  Snes* host = snes_init();
+  Snes* guest = snes_init();
+  ASSERT_TRUE(snes_loadRom(host, rom.data(), static_cast<int>(rom.size())));
+  ASSERT_TRUE(snes_loadRom(guest, rom.data(), static_cast<int>(rom.size())));
+  std::vector<uint8_t> state(snes_saveState(host, nullptr) + 1);
+  state[0] = 2;  // the input delay
+  snes_saveState(host, state.data() + 1);
+  PlatSocket ls = plat_tcp_socket();
+  ASSERT_TRUE(plat_bind(ls, 0x7F000001, 0) && plat_listen(ls, 1));
+  const int port = plat_local_port(ls);
+  std::atomic<bool> done{false};
+  PlatSocket c = PLAT_NO_SOCKET;
+  std::thread earlierHost([&] {
+    if (!plat_wait_readable(ls, 5000)) return;
+    c = plat_accept(ls);
+    plat_set_nonblocking(c, false);
+    plat_set_recv_timeout(c, 3000);
+    uint8_t buf[17];
+    size_t got = 0, part = 0;
+    while (got < 17 && plat_recv(c, buf + got, 17 - got, &part) == PLAT_IO_OK) got += part;  // the hello
+    put(c, msg(MSG_STATE, state));
+    for (got = 0; got < 9 && plat_recv(c, buf + got, 9 - got, &part) == PLAT_IO_OK;) got += part;  // confirmed
+    put(c, input(2, 0x0123));
+    while (!done) plat_sleep(5);
+  });
+  struct Ends {  // the host's thread, however the test ends
+    std::atomic<bool>& done;
+    std::thread& host;
+    ~Ends() { done = true, host.join(); }
+  } ends{done, earlierHost};
+  Quiet quiet;
+  NetGuest g;
+  NetGuestPhase phase = net_guest_begin(&g, ("127.0.0.1:" + std::to_string(port)).c_str(), guest, 200) ? g.phase
+                                                                                                         : GUEST_FAILED;
+  for (int i = 0; i < 1000 && phase != GUEST_IN && phase != GUEST_FAILED; i++) phase = net_guest_step(&g, guest, 16);
+  ASSERT_EQ(phase, GUEST_IN) << g.why;
+  NetStarted started;
+  ASSERT_TRUE(net_guest_started(&g, &started));
+  EXPECT_FALSE(started.is_host);
+  EXPECT_EQ(started.delay, 2);
+  EXPECT_EQ(started.reserve, nullptr);
+  EXPECT_EQ(started.read_len, 11u);
+  auto lock = std::make_unique<NetLockstep>();
+  net_lock_begin(lock.get(), started);
+  net_guest_handed_over(&g);
+  EXPECT_FALSE(net_guest_started(&g, &started)) << "handed over once";
+  uint16_t p1 = 0, p2 = 0;
+  bool ran = true;
+  for (int f = 0; f < 3; f++) ran = ran && net_lock_next_frame(lock.get(), 0, &p1, &p2);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(p1, 0x0123) << "the host's first input, read by the join, is played at its frame";
+  plat_close(c);
+  net_lock_close(lock.get());
+  plat_close(ls);
+  snes_free(host);
+  snes_free(guest);
 }
