@@ -97,6 +97,12 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 namespace {
 
+// The game a guest told so is turned away in (its start; 0: none), whose line it then stands in: one
+// that came as it began or ran, or waited through its first frames.
+uint32_t game_of(const NetHost* h, NetTold told) {
+  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && h->in_game) ? h->joined_ms | 1 : 0;
+}
+
 // A goodbye with a reason, sent only as far as the socket takes it now.
 void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
   uint8_t bye[5 + NET_REASON_MAX + 1] = {MSG_BYE};
@@ -143,7 +149,7 @@ void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldA
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (h->linger_count == NET_LINGER) linger_close(h, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
-  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, net_game_of(h, told)};
+  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, game_of(h, told)};
 }
 
 void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {
@@ -202,7 +208,7 @@ void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, Net
   NetPending& p = h->pend[i];
   const uint32_t now = net_clock();
   // Turned away in a game: first come, first owed the next (a hello not read yet, as it lingers).
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&h->admit, p.ip, now, net_game_of(h, told));
+  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN) adm_waited(&h->admit, p.ip, now, game_of(h, told));
   if (how == PLACE_MISDONE) adm_misdone(&h->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).

@@ -155,11 +155,6 @@ struct NetHost {
   int linger_count;
   NetLog refusals;  // refused and dropped connections
 };
-// The game a guest told so is turned away in (its start; 0: none), whose line it then stands in: one
-// that came as it began or ran, or waited through its first frames.
-inline uint32_t net_game_of(const NetHost* h, NetTold told) {
-  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && h->in_game) ? h->joined_ms | 1 : 0;
-}
 // Listens on the port (0: any free port, which h->port then holds), the host's title said. False: not hosting.
 bool net_hosting_open(NetHost* h, int port, int delay);
 // While no game runs: the places served. True once a guest has the game, *started then the lockstep's beginning.
