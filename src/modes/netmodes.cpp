@@ -10,7 +10,7 @@
 #include "frame.h"
 #include "lan.h"
 #include "modes.h"
-#include "netplay.h"
+#include "online.h"
 #include "online_glue.h"
 #include "platform.h"
 #include "rc_runtime.h"
@@ -45,7 +45,7 @@ int modeNetTest(const char* role, const char* where, int frames) {
   }
   uint32_t local = 600;
   uint16_t p1 = 0, p2 = 0;
-  while (net.state == NET_PLAYING && net.frame < static_cast<uint32_t>(frames)) {
+  while (net.state == NET_PLAYING && net.lock.frame < static_cast<uint32_t>(frames)) {
     if (!net_next_frame(&net, botButtons(local), &p1, &p2)) {
       plat_sleep(0);
       continue;
@@ -56,13 +56,13 @@ int modeNetTest(const char* role, const char* where, int frames) {
     runFrame(snes, hookRecomp);
     net_after_frame(&net, snes);
   }
-  printf("nettest %s: %u lockstep frames, %u desyncs, final RAM hash %08x\n", role, net.frame,
-         net.desyncs, ram_hash(snes->ram));
+  printf("nettest %s: %u lockstep frames, %u desyncs, final RAM hash %08x\n", role, net.lock.frame,
+         net.lock.desyncs, ram_hash(snes->ram));
   // A run cut short by a lost connection is a failure too, not only a desync.
-  bool complete = net.frame >= static_cast<uint32_t>(frames < 0 ? 0 : frames);
+  bool complete = net.lock.frame >= static_cast<uint32_t>(frames < 0 ? 0 : frames);
   plat_sleep(1500);  // so the partner can finish its last frames
   net_close(&net);
-  return net.desyncs == 0 && complete ? 0 : 1;
+  return net.lock.desyncs == 0 && complete ? 0 : 1;
 }
 
 int modeFindHosts(int seconds) {

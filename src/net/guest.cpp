@@ -1,6 +1,7 @@
 // The guest's side of the join: it asks, connects, says hello, takes and
 // loads the host's state, confirms it and runs what the host sends until the
-// lockstep (netplay.cpp) begins. docs/online.md.
+// lockstep (netplay.cpp) begins, from the started game this join hands its
+// owner (online.cpp). docs/online.md.
 //
 // The join is a machine of phases (NetGuestPhase) taken a step at a time on
 // net_clock: a step does what has come and returns where it would wait, so
@@ -18,7 +19,6 @@
 
 #include "fnv.h"
 #include "join.h"
-#include "netplay.h"
 #include "snes.h"
 
 namespace {
@@ -87,10 +87,10 @@ void close_sockets(NetGuest* g) {
 // The reason a join failed: printed, and kept in the status line for the
 // caller's message box. unanswered: no answer from the host, or a different
 // ROM. The guest's own machine is back.
-NetGuestPhase join_failed(Net* n, NetGuest* g, Snes* snes, const char* text, bool unanswered = false) {
+NetGuestPhase join_failed(NetGuest* g, Snes* snes, const char* text, bool unanswered = false) {
   printf("online: %s\n", text);
-  snprintf(n->status, sizeof n->status, "%.127s", text);
-  n->join_unanswered = unanswered;
+  snprintf(g->why, sizeof g->why, "%.127s", text);
+  g->unanswered = unanswered;
   close_sockets(g);
   if (!g->own.empty()) snes_loadState(snes, g->own.data(), static_cast<int>(g->own.size()));
   g->own.clear();
@@ -114,9 +114,9 @@ void begin_asking(NetGuest* g) {
   g->phase = GUEST_ASK;
 }
 
-NetGuestPhase begin_connecting(Net* n, NetGuest* g, Snes* snes);
+NetGuestPhase begin_connecting(NetGuest* g, Snes* snes);
 
-NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase join_ask(NetGuest* g, Snes* snes, int wait_ms) {
   auto asking = [g] { return g->ask != PLAT_NO_SOCKET && !g->answered && net_clock() - g->asked_ms < g->ask_for_ms; };
   if (asking() && net_clock() - g->ask_sent_ms >= 100) {
     uint8_t q[14];
@@ -132,7 +132,7 @@ NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   uint32_t from = 0;
   while (asking() && plat_recvfrom(g->ask, a, sizeof a, &got, &from))
     g->answered = from == g->ip && got == 12 && memcmp(a, NET_ASK_MAGIC, 7) == 0 && a[7] == '!' && net_get32(a + 8) == net_rom_crc;
-  if (!asking()) return begin_connecting(n, g, snes);
+  if (!asking()) return begin_connecting(g, snes);
   // Until the next question is due.
   const int next = static_cast<int>(100 - std::min<uint32_t>(net_clock() - g->ask_sent_ms, 100));
   if (wait_ms > 0) plat_wait_readable(g->ask, std::min(wait_ms, std::max(next, 1)));
@@ -141,7 +141,7 @@ NetGuestPhase join_ask(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
 
 // ---- GUEST_CONNECT: the connection, by the time to connect (the question is part of it)
 
-NetGuestPhase begin_connecting(Net*, NetGuest* g, Snes*) {
+NetGuestPhase begin_connecting(NetGuest* g, Snes*) {
   if (g->ask != PLAT_NO_SOCKET) plat_close(g->ask);
   g->ask = PLAT_NO_SOCKET;
   g->s = plat_tcp_socket();
@@ -149,12 +149,12 @@ NetGuestPhase begin_connecting(Net*, NetGuest* g, Snes*) {
   return g->phase = GUEST_CONNECT;
 }
 
-NetGuestPhase begin_state(Net* n, NetGuest* g, Snes* snes);
+NetGuestPhase begin_state(NetGuest* g, Snes* snes);
 
-NetGuestPhase join_connect(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase join_connect(NetGuest* g, Snes* snes, int wait_ms) {
   int err = g->s == PLAT_NO_SOCKET ? 0 : ETIMEDOUT;
   if (err && left_of(g->connect_by) > 0) {
-    if (plat_connect(g->s, g->ip, g->port_num, wait_within(wait_ms, g->connect_by))) return begin_state(n, g, snes);
+    if (plat_connect(g->s, g->ip, g->port_num, wait_within(wait_ms, g->connect_by))) return begin_state(g, snes);
     err = plat_last_error();
     if (err == ETIMEDOUT) return GUEST_CONNECT;
   }
@@ -165,13 +165,13 @@ NetGuestPhase join_connect(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
     snprintf(text, sizeof text, "no answer from %s:%s", g->host, g->port);
   else
     snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", g->host, g->port, strerror(err));
-  return join_failed(n, g, snes, text, err == ECONNREFUSED || err == ETIMEDOUT || err == 0);
+  return join_failed(g, snes, text, err == ECONNREFUSED || err == ETIMEDOUT || err == 0);
 }
 
 // ---- GUEST_STATE: the hello said, the host's state message (the input
 // delay, then the state) comes by the deadline and is loaded, or the join fails
 
-NetGuestPhase begin_state(Net* n, NetGuest* g, Snes* snes) {
+NetGuestPhase begin_state(NetGuest* g, Snes* snes) {
   net_set_mode(g->s, true, 0);
   g->deadline = net_clock() + NET_STATE_WAIT_MS;
   g->in.clear();
@@ -179,21 +179,21 @@ NetGuestPhase begin_state(Net* n, NetGuest* g, Snes* snes) {
   uint8_t hello[12];
   memcpy(hello, NET_MAGIC, 8);
   net_put32(hello + 8, net_rom_crc);
-  if (!net_send_msg(g->s, MSG_HELLO, hello, 12, send_by(g->deadline))) return join_failed(n, g, snes, kNoAnswer, true);
+  if (!net_send_msg(g->s, MSG_HELLO, hello, 12, send_by(g->deadline))) return join_failed(g, snes, kNoAnswer, true);
   return GUEST_STATE;
 }
 
 // Turned away before the state: what the host said, in this side's words.
-NetGuestPhase turned_away(Net* n, NetGuest* g, Snes* snes) {
+NetGuestPhase turned_away(NetGuest* g, Snes* snes) {
   char text[NET_REASON_MAX + 80];
   const uint32_t len = net_get32(&g->in[1]);
   const NetTold code = net_partner_reason(&g->in[5], len, kNoAnswer, text, sizeof text);
   const bool unanswered = code == TOLD_DIFFERENT_ROM || (len && code == TOLD_NOTHING);
-  return join_failed(n, g, snes, len ? text : "the host turned this player away", unanswered);
+  return join_failed(g, snes, len ? text : "the host turned this player away", unanswered);
 }
 
 // The state came whole: loaded in place of this side's own machine, kept to be put back.
-NetGuestPhase load_state(Net* n, NetGuest* g, Snes* snes) {
+NetGuestPhase load_state(NetGuest* g, Snes* snes) {
   const uint32_t len = net_get32(&g->in[1]);
   const uint8_t* state = &g->in[5];
   g->delay = state[0];
@@ -201,7 +201,7 @@ NetGuestPhase load_state(Net* n, NetGuest* g, Snes* snes) {
     char text[160];
     snprintf(text, sizeof text, "the host asks for an input delay of %d frames (%d to %d work); not joining", g->delay,
              NET_MIN_DELAY, NET_MAX_DELAY);
-    return join_failed(n, g, snes, text);
+    return join_failed(g, snes, text);
   }
   if (g->own.empty()) {
     g->own.resize(static_cast<size_t>(snes_saveState(snes, nullptr)));
@@ -210,12 +210,12 @@ NetGuestPhase load_state(Net* n, NetGuest* g, Snes* snes) {
   const bool loaded = snes_loadState(snes, state + 1, static_cast<int>(len - 1));
   g->have = fnv1a32(state, len);
   drop_first(g, 5 + len);
-  if (!loaded) return join_failed(n, g, snes, "could not load the host's game state");
+  if (!loaded) return join_failed(g, snes, "could not load the host's game state");
   return g->phase = GUEST_CONFIRM;
 }
 
 // The state did not come whole: why, for the user (what the host did).
-NetGuestPhase state_failed(Net* n, NetGuest* g, Snes* snes, bool closed) {
+NetGuestPhase state_failed(NetGuest* g, Snes* snes, bool closed) {
   const size_t held = g->in.size();
   const uint32_t len = held >= 5 ? net_get32(&g->in[1]) : 0, got = held > 5 ? uint32_t(held - 5) : 0;
   const uint8_t* payload = held > 5 ? &g->in[5] : nullptr;
@@ -225,7 +225,7 @@ NetGuestPhase state_failed(Net* n, NetGuest* g, Snes* snes, bool closed) {
     if (payload[at = got - k - 5] == MSG_BYE && net_get32(payload + at + 1) == k && net_told_read(payload + at + 5, k, &a)) {
       const std::vector<uint8_t> bye(payload + at, payload + at + 5 + k);
       g->in = bye;
-      return turned_away(n, g, snes);
+      return turned_away(g, snes);
     }
   const char* why = !closed ? "" : held == 0 ? kNoAnswer : "the connection was cut off before the whole game had arrived";
   char text[NET_REASON_MAX + 80];
@@ -237,25 +237,25 @@ NetGuestPhase state_failed(Net* n, NetGuest* g, Snes* snes, bool closed) {
   if (held >= 5 && g->in[0] == MSG_STATE && got >= len / 8 && uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS)
     why = text, snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
                          got / 1024, len / 1024, (took + 500) / 1000);
-  return join_failed(n, g, snes, why, why == kNoAnswer);
+  return join_failed(g, snes, why, why == kNoAnswer);
 }
 
-NetGuestPhase join_take_state(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase join_take_state(NetGuest* g, Snes* snes, int wait_ms) {
   // The head first; then, of the kind and length a state or a goodbye has,
   // the whole message and nothing after it.
   const bool headed = g->in.size() >= 5;
   bool open = read_in(g, headed ? 5 + net_get32(&g->in[1]) : 5, wait_within(wait_ms, g->deadline));
   if (!headed && g->in.size() >= 5) {
-    if (!net_msg_is(g->in.data(), MSG_BYE) && !net_msg_is(g->in.data(), MSG_STATE)) return join_failed(n, g, snes, kNotAGame);
+    if (!net_msg_is(g->in.data(), MSG_BYE) && !net_msg_is(g->in.data(), MSG_STATE)) return join_failed(g, snes, kNotAGame);
     try {
       g->in.reserve(5 + net_get32(&g->in[1]));
     } catch (const std::bad_alloc&) {
-      return join_failed(n, g, snes, "out of memory for the host's game");
+      return join_failed(g, snes, "out of memory for the host's game");
     }
     open = open && read_in(g, 5 + net_get32(&g->in[1]), 0);
   }
-  if (whole_first(g)) return g->in[0] == MSG_BYE ? turned_away(n, g, snes) : load_state(n, g, snes);
-  if (!open || left_of(g->deadline) <= 0) return state_failed(n, g, snes, !open);
+  if (whole_first(g)) return g->in[0] == MSG_BYE ? turned_away(g, snes) : load_state(g, snes);
+  if (!open || left_of(g->deadline) <= 0) return state_failed(g, snes, !open);
   return GUEST_STATE;
 }
 
@@ -283,7 +283,7 @@ bool confirm(NetGuest* g) {
 }
 
 // The host's goodbye in place of its word: what it said.
-NetGuestPhase told_in_confirm(Net* n, NetGuest* g, Snes* snes) {
+NetGuestPhase told_in_confirm(NetGuest* g, Snes* snes) {
   char said[NET_REASON_MAX + 80] = "";
   const uint32_t len = net_get32(&g->in[1]);
   const NetTold code = len ? net_partner_reason(&g->in[5], len, "the host turned this player away", said, sizeof said)
@@ -296,14 +296,14 @@ NetGuestPhase told_in_confirm(Net* n, NetGuest* g, Snes* snes) {
     g->in.clear();
     g->confirmed = false;
     g->connect_by = net_clock() + static_cast<uint32_t>(std::max(g->timeout_ms, 0));
-    return begin_connecting(n, g, snes);
+    return begin_connecting(g, snes);
   }
-  return join_failed(n, g, snes, said[0] ? said : kNotAGame);
+  return join_failed(g, snes, said[0] ? said : kNotAGame);
 }
 
-NetGuestPhase join_confirm(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase join_confirm(NetGuest* g, Snes* snes, int wait_ms) {
   if (!g->confirmed && !confirm(g))
-    return join_failed(n, g, snes, "the host closed the connection before it took this player into the game");
+    return join_failed(g, snes, "the host closed the connection before it took this player into the game");
   bool open = read_in(g, 5, wait_within(wait_ms, g->deadline));
   const uint8_t* m = g->in.data();
   const bool headed = g->in.size() >= 5;
@@ -312,25 +312,25 @@ NetGuestPhase join_confirm(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
   // A host that neither heard this side's question nor waited for it
   // catches it up with no word first: an earlier build hangs up there.
   if (headed && net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
-  if (headed && !bye && !input) return join_failed(n, g, snes, kNotAGame);
+  if (headed && !bye && !input) return join_failed(g, snes, kNotAGame);
   if (bye || input) open = read_in(g, 5 + net_get32(&g->in[1]), 0) && open;
   if (input && whole_first(g)) return g->phase = GUEST_IN;  // an earlier host's first input, the lockstep's
-  if (bye && whole_first(g)) return told_in_confirm(n, g, snes);
+  if (bye && whole_first(g)) return told_in_confirm(g, snes);
   if (open && left_of(g->deadline) > 0) return GUEST_CONFIRM;
-  if (bye) return join_failed(n, g, snes, kNotAGame);
+  if (bye) return join_failed(g, snes, kNotAGame);
   char text[NET_REASON_MAX + 80];
   if (left_of(g->deadline) <= 0)  // the seconds this side really waited
     snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds", waited_s(g));
   else
     snprintf(text, sizeof text, "the host closed the connection before it took this player into the game");
-  return join_failed(n, g, snes, text);
+  return join_failed(g, snes, text);
 }
 
 // ---- GUEST_CATCH_UP: the host's frames since the state, run as they come,
 // until MSG_START; a host of an earlier build begins the lockstep at once
 
 // One whole message of the catch-up: the phase it leads to.
-NetGuestPhase catch_up_message(Net* n, NetGuest* g, Snes* snes) {
+NetGuestPhase catch_up_message(NetGuest* g, Snes* snes) {
   const uint8_t* m = g->in.data();
   const uint32_t len = net_get32(m + 1);
   if (net_msg_is(m, MSG_CATCH_UP) && net_get32(m + 5) == g->ran) {
@@ -342,9 +342,9 @@ NetGuestPhase catch_up_message(Net* n, NetGuest* g, Snes* snes) {
   if (m[0] == MSG_BYE) {
     char why[NET_REASON_MAX + 80];
     net_partner_reason(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
-    return join_failed(n, g, snes, why);
+    return join_failed(g, snes, why);
   }
-  if (g->ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) return join_failed(n, g, snes, kNotAGame);
+  if (g->ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) return join_failed(g, snes, kNotAGame);
   return GUEST_IN;  // the lockstep's first message, from a host of an earlier build
 }
 
@@ -354,65 +354,52 @@ void say_caught_up(NetGuest* g) {
     g->caught_said = net_send(g->s, MSG_CAUGHT_UP, {g->ran}, plat_ticks() + 1000);
 }
 
-NetGuestPhase not_started(Net* n, NetGuest* g, Snes* snes, bool closed) {
+NetGuestPhase not_started(NetGuest* g, Snes* snes, bool closed) {
   char text[80];  // the seconds this side really waited
   snprintf(text, sizeof text, "the host did not start the game within %u seconds", waited_s(g));
-  return join_failed(n, g, snes, closed ? "the host closed the connection before the game began" : text);
+  return join_failed(g, snes, closed ? "the host closed the connection before the game began" : text);
 }
 
-NetGuestPhase join_catch_up(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase join_catch_up(NetGuest* g, Snes* snes, int wait_ms) {
   for (int wait = wait_within(wait_ms, g->deadline);; wait = 0) {
     say_caught_up(g);
-    if (left_of(g->deadline) <= 0) return not_started(n, g, snes, false);
+    if (left_of(g->deadline) <= 0) return not_started(g, snes, false);
     const size_t held = g->in.size();
     const uint32_t len = held < 5 ? 0 : std::min(net_get32(&g->in[1]), NET_REASON_MAX + 1);
     const bool open = read_in(g, 5 + len, wait);
     // A length no message of the join has is no game's.
-    if (g->in.size() >= 5 && net_get32(&g->in[1]) > NET_REASON_MAX) return join_failed(n, g, snes, kNotAGame);
+    if (g->in.size() >= 5 && net_get32(&g->in[1]) > NET_REASON_MAX) return join_failed(g, snes, kNotAGame);
     if (whole_first(g)) {
-      const NetGuestPhase next = catch_up_message(n, g, snes);
+      const NetGuestPhase next = catch_up_message(g, snes);
       if (next != GUEST_CATCH_UP) return g->phase = next;
     } else if (!open) {
-      return not_started(n, g, snes, g->in.size() < 5);
+      return not_started(g, snes, g->in.size() < 5);
     } else if (g->in.size() == held) {
       return GUEST_CATCH_UP;  // nothing more has come
     }
   }
 }
 
-// GUEST_IN: the lockstep begins; what came after the start is its own.
-NetGuestPhase join_in(Net* n, NetGuest* g) {
-  net_begin_lockstep(n, g->s, false, g->delay);
-  const size_t keep = std::min<size_t>(g->in.size(), sizeof n->rx);
-  memcpy(n->rx, g->in.data(), keep);
-  n->rx_len = static_cast<int>(keep);
-  g->s = PLAT_NO_SOCKET;  // the lockstep's now
-  g->in.clear();
-  g->own.clear();
-  return g->phase = GUEST_IN;
-}
-
 }  // namespace
 
-bool net_join_begin(Net* n, NetGuest* g, const char* address, Snes* snes, int timeout_ms) {
-  *n = Net{};
+bool net_guest_begin(NetGuest* g, const char* address, Snes* snes, int timeout_ms) {
   *g = NetGuest{};
   g->timeout_ms = timeout_ms;
   char text[400];
   if (!net_split_address(address, g->host, sizeof g->host, g->port, sizeof g->port)) {
     snprintf(text, sizeof text, "cannot find %s", address);
-    return join_failed(n, g, snes, text), false;
+    return join_failed(g, snes, text), false;
   }
   // The resolver would take a number beyond 65535 modulo 2^16: it is given
   // the port as read ("+7845" is 7845).
   if (!net_port_number(g->port, &g->port_num)) {
     snprintf(text, sizeof text, "\"%.32s\" is not a port number (%d to %d)", g->port, NET_MIN_PORT, NET_MAX_PORT);
-    return join_failed(n, g, snes, text), false;
+    return join_failed(g, snes, text), false;
   }
   snprintf(g->port, sizeof g->port, "%d", g->port_num);
   if (!plat_resolve(g->host, g->port, &g->ip, &g->port_num)) {
     snprintf(text, sizeof text, "cannot find %s", g->host);
-    return join_failed(n, g, snes, text), false;
+    return join_failed(g, snes, text), false;
   }
   // The question is part of the time to connect.
   g->connect_by = net_clock() + static_cast<uint32_t>(std::max(timeout_ms, 0));
@@ -421,52 +408,35 @@ bool net_join_begin(Net* n, NetGuest* g, const char* address, Snes* snes, int ti
   return true;
 }
 
-NetGuestPhase net_join_step(Net* n, NetGuest* g, Snes* snes, int wait_ms) {
+NetGuestPhase net_guest_step(NetGuest* g, Snes* snes, int wait_ms) {
   NetGuestPhase was = g->phase, now = was;
   // A phase that ends goes on in the next at once: a step waits once at most.
   for (int steps = 0; steps < 8 && (steps == 0 || now != was); steps++) {
     was = now;
     const int w = steps ? 0 : wait_ms;
     switch (was) {
-      case GUEST_ASK: now = join_ask(n, g, snes, w); break;
-      case GUEST_CONNECT: now = join_connect(n, g, snes, w); break;
-      case GUEST_STATE: now = join_take_state(n, g, snes, w); break;
-      case GUEST_CONFIRM: now = join_confirm(n, g, snes, w); break;
-      case GUEST_CATCH_UP: now = join_catch_up(n, g, snes, w); break;
-      case GUEST_IN: return g->s != PLAT_NO_SOCKET ? join_in(n, g) : GUEST_IN;
+      case GUEST_ASK: now = join_ask(g, snes, w); break;
+      case GUEST_CONNECT: now = join_connect(g, snes, w); break;
+      case GUEST_STATE: now = join_take_state(g, snes, w); break;
+      case GUEST_CONFIRM: now = join_confirm(g, snes, w); break;
+      case GUEST_CATCH_UP: now = join_catch_up(g, snes, w); break;
+      case GUEST_IN: return GUEST_IN;
       case GUEST_FAILED: return GUEST_FAILED;
     }
     g->phase = now;
   }
-  if (now == GUEST_IN && g->s != PLAT_NO_SOCKET) return join_in(n, g);
   return now;
 }
 
-// "No answer from the host, or it runs a different ROM." where that may be
-// true; where the host answered, what it said (or what this side saw) in its
-// place, as a sentence of its own.
-void net_join_failure_text(const Net* n, const char* address, char* out, size_t size) {
-  if (n->join_unanswered || !n->status[0]) {
-    snprintf(out, size, "Could not join the game at %.64s.\nNo answer from the host, or it runs a different ROM.\n"
-             "Playing offline.", address);
-    return;
-  }
-  char why[sizeof n->status];
-  snprintf(why, sizeof why, "%.127s", n->status);
-  why[0] = static_cast<char>(toupper(static_cast<unsigned char>(why[0])));
-  // Either side's line may be the one too slow for the state: a line beside says so.
-  const bool slow = strstr(n->status, net_told_reason(TOLD_LINE_TOO_SLOW));
-  snprintf(out, size, "Could not join the game at %.64s.\n%s.\n%sPlaying offline.", address, why,
-           slow ? "The slow line may be this PC's as well as the host's.\n" : "");
+// GUEST_IN: what came after the start is the lockstep's own.
+bool net_guest_started(const NetGuest* g, NetStarted* started) {
+  if (g->phase != GUEST_IN || g->s == PLAT_NO_SOCKET) return false;
+  *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, net_clock(), nullptr};
+  return true;
 }
 
-bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
-  NetGuest g;
-  if (!net_join_begin(n, &g, address, snes, timeout_ms)) return false;
-  // A frame at a time, the window pumped between.
-  for (;;) {
-    const NetGuestPhase phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
-    if (phase == GUEST_IN || phase == GUEST_FAILED) return phase == GUEST_IN;
-    if (net_pump) net_pump();
-  }
+void net_guest_handed_over(NetGuest* g) {
+  g->s = PLAT_NO_SOCKET;  // the lockstep's now
+  g->in.clear();
+  g->own.clear();
 }

@@ -7,13 +7,74 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "fnv.h"
 #include "input.h"
 #include "lan.h"
-#include "netplay.h"
 #include "snes.h"
+
+uint32_t net_rom_crc = 0;
+bool net_loopback_only = false;
+uint32_t (*net_clock)() = plat_ticks;
+CpuExecHook net_frame_hook = nullptr;
+
+void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
+  plat_set_nodelay(s);
+  plat_set_nonblocking(s, nonblocking);
+  plat_set_recv_timeout(s, timeoutMs);
+}
+
+// With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.
+bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline) {
+  while (len > 0) {
+    size_t done = 0;
+    PlatIo r = plat_send(s, data, len, &done);
+    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) plat_sleep(1);
+    else if (r != PLAT_IO_OK) return false;
+    data += done;
+    len -= done;
+  }
+  return true;
+}
+
+bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline) {
+  uint8_t head[5] = {type};
+  net_put32(head + 1, len);
+  return net_send_all(s, head, 5, deadline) && (len == 0 || net_send_all(s, payload, len, deadline));
+}
+
+// What the other side said in a goodbye, in this side's own text of the one
+// the words match (none shown), or `otherwise`; the match (TOLD_NOTHING: none).
+NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
+  NetToldArgs args;
+  const NetTold code = net_told_read(p, len, &args);
+  if (code == TOLD_NOTHING) snprintf(out, size, "%s", otherwise);
+  else net_told_text(code, args, out, size);
+  return code;
+}
+
+// One line of a kind, unless its rate is spent (then it is counted).
+void net_log_line(NetLog* log, const char* text) {
+  bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());
+  if (!bucket_take(&log->bucket, 1))
+    log->skipped++;
+  else if (log->skipped)
+    printf("online: %s; %u more not logged\n", text, std::exchange(log->skipped, 0u));
+  else
+    printf("online: %s\n", text);
+}
+
+bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
+  char buf[256];
+  if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
+  char* colon = strrchr(buf, ':');
+  if (colon) *colon = 0;
+  if (snprintf(host, hostSize, "%s", buf) >= static_cast<int>(hostSize)) return false;
+  const int len = colon ? snprintf(port, portSize, "%s", colon + 1) : snprintf(port, portSize, "%d", NET_DEFAULT_PORT);
+  return len < static_cast<int>(portSize);
+}
 
 bool net_msg_is(const uint8_t* m, NetMsg type) {
   const uint32_t len = net_get32(m + 1);
@@ -36,6 +97,72 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 namespace {
 
+// The game a guest told so is turned away in (its start; 0: none), a try that puts its address in the
+// line: one that came as it began or ran, or waited through its first frames.
+uint32_t game_of(const NetHost* h, NetTold told) {
+  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && h->in_game) ? h->joined_ms | 1 : 0;
+}
+
+// A goodbye with a reason, sent only as far as the socket takes it now.
+void send_bye(PlatSocket s, NetTold told, NetToldArgs args) {
+  uint8_t bye[5 + NET_REASON_MAX + 1] = {MSG_BYE};
+  net_told_text(told, args, reinterpret_cast<char*>(bye + 5), NET_REASON_MAX + 1);
+  const uint32_t len = static_cast<uint32_t>(strlen(reinterpret_cast<char*>(bye + 5)));
+  net_put32(bye + 1, len);
+  size_t done = 0;
+  plat_send(s, bye, 5 + len, &done);
+}
+
+// The connections told why they end: what the other end still sends is read
+// until it closes too (or NET_LINGER_MS), so the reason is not lost to a reset.
+void linger_close(NetHost* h, int i) {
+  plat_close(h->linger[i].sock);
+  std::copy(h->linger + i + 1, h->linger + h->linger_count--, h->linger + i);
+}
+
+void linger_poll(NetHost* h) {
+  for (int i = 0; i < h->linger_count;) {
+    uint8_t sink[2048];
+    size_t got = 0;
+    PlatIo r;
+    auto& l = h->linger[i];
+    if (l.told && plat_send_unacked(l.sock) <= 0)
+      send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
+    // One turned away in a game whose first bytes are a hello of this game stands in the line.
+    while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
+      if (std::exchange(l.game_ms, 0u) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
+        adm_line_try(&h->admit, plat_peer_ip(l.sock), net_clock());
+    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
+      i++;
+    else
+      linger_close(h, i);
+  }
+}
+
+}  // namespace
+
+// Ends a connection: told why (the goodbye goes out and the connection
+// lingers so that the other end reads it), or closed at once.
+void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args, bool later) {
+  if (s == PLAT_NO_SOCKET) return;
+  if (told == TOLD_NOTHING) return plat_close(s);
+  if (!later) send_bye(s, told, args), plat_shutdown_send(s);
+  if (h->linger_count == NET_LINGER) linger_close(h, 0);
+  // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
+  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, game_of(h, told)};
+}
+
+void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {
+  if (snprintf(out, size, "%s - %s (%s)", hosting, what, why) < static_cast<int>(size)) return;
+  const int len = snprintf(out, size, "%s (%s)", what, why);
+  if (len < static_cast<int>(size) || size < 8) return;
+  // Cut after the last whole word that leaves room for "...)".
+  char* end = out + size - 5;
+  while (end > out && *end != ' ') end--;
+  snprintf(end, size - (end - out), "...)");
+}
+
+namespace {
 
 // ---- the host's connections on their way in
 
@@ -52,15 +179,21 @@ PlatIo read_upto(PlatSocket s, uint8_t* buf, int* len, int whole) {
 // guest that hung up is not one the host dropped), each as it happens.
 enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED, REFUSED_LEFT };
 
-void log_refused(Net* n, RefusalKind kind, const char* why) {
+void log_refused(NetHost* h, RefusalKind kind, const char* why) {
   static constexpr const char* kLog[] = {"rejected", "turned away", "dropped", "dropped"};
   static constexpr const char* kTitle[] = {"turned away a player", "turned away a player", "dropped a player",
                                            "a player hung up"};
   char text[200];
   snprintf(text, sizeof text, "%s a connection (%s)", kLog[kind], why);
-  net_log_line(&n->refusals, text);
-  if (n->state == NET_HOST_WAITING) net_title_refusal(n->wait_status, kTitle[kind], why, n->status, NET_TITLE_MAX + 1);
+  net_log_line(&h->refusals, text);
+  if (!h->in_game) net_title_refusal(h->wait_status, kTitle[kind], why, h->status, NET_TITLE_MAX + 1);
 }
+
+// Every place on its way in from phase `from` to `upto` ends (those whose state
+// went out may go on while the game's guest catches up and plays its first
+// frames, and one of them has the game should it not keep it).
+void end_places(NetHost* h, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_HELLO,
+                NetPhase upto = PHASE_CATCHING_UP);
 
 // How a place ends: a guest gone, of its own doing or its build's (or its
 // place another's): its address leaves the line; one the host turned away
@@ -73,26 +206,26 @@ void enter(NetPending* p, NetPhase phase) {
   p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
-void end_place(Net* n, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
-  NetPending& p = n->pend[i];
+void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
+  NetPending& p = h->pend[i];
   const uint32_t now = net_clock();
   // A hello not read yet is read as it lingers.
   if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN)
-    adm_line_try(&n->admit, p.ip, now, told == TOLD_SHORT_OF_TIME ? args.a * 1000 : 0);
-  if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&n->admit, p.ip);
-  if (how == PLACE_MISDONE) adm_misdone(&n->admit, p.ip, now);
+    adm_line_try(&h->admit, p.ip, now, told == TOLD_SHORT_OF_TIME ? args.a * 1000 : 0);
+  if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&h->admit, p.ip);
+  if (how == PLACE_MISDONE) adm_misdone(&h->admit, p.ip, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).
   const bool cut = p.phase >= PHASE_SENDING && p.out_done < p.out_len;
   if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
-  net_end_connection(n, p.sock, told, args, cut);
+  net_hosting_end_connection(h, p.sock, told, args, cut);
   free(p.out);
-  std::copy(n->pend + i + 1, n->pend + n->pend_count--, n->pend + i);
+  std::copy(h->pend + i + 1, h->pend + h->pend_count--, h->pend + i);
 }
 
 // Whether an address asked in the last NET_ASKED_MS (for this connection only).
-bool take_question(Net* n, uint32_t ip, uint32_t now) {
-  for (auto& a : n->asked)
+bool take_question(NetHost* h, uint32_t ip, uint32_t now) {
+  for (auto& a : h->asked)
     if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return a.ms = 0, true;
   return false;
 }
@@ -101,57 +234,57 @@ bool take_question(Net* n, uint32_t ip, uint32_t now) {
 // entry or one whose time is over (never another's within its time) and
 // answered (no larger than it came); one that finds none is neither, nor one
 // of an address known to run an earlier build.
-void read_questions(Net* n) {
+void read_questions(NetHost* h) {
   uint8_t q[32];
   size_t got = 0;
   uint32_t from = 0;
-  while (n->asking && plat_recvfrom(n->ask_sock, q, sizeof q, &got, &from)) {
-    if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != n->rom_crc) continue;
+  while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) {
+    if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != h->rom_crc) continue;
     const uint32_t now = net_clock();
-    if (adm_earlier(&n->admit, from, now)) continue;
-    auto* a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
-    if (a == n->asked + NET_ASKED)
-      a = std::find_if(n->asked, n->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
-    if (a == n->asked + NET_ASKED) continue;
+    if (adm_earlier(&h->admit, from, now)) continue;
+    auto* a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
+    if (a == h->asked + NET_ASKED)
+      a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
+    if (a == h->asked + NET_ASKED) continue;
     *a = {from, now | 1};
-    q[7] = '!', plat_sendto(n->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
   }
 }
 
 // Takes the connections that are waiting in the listen queue; when every
 // place is held, one is given up for a new connection or it is refused.
-void accept_new(Net* n) {
-  int before = n->pend_count;
+void accept_new(NetHost* h) {
+  int before = h->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
-    PlatSocket c = plat_accept(n->listen_sock);
+    PlatSocket c = plat_accept(h->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
     const uint32_t ip = plat_peer_ip(c), now = net_clock();
     // A question (none counts for an address known to run an earlier build),
     // or a guest from its address that caught up: the game does not wait for it.
-    const bool asked = (take_question(n, ip, now) && !adm_earlier(&n->admit, ip, now)) || adm_caught_up(&n->admit, ip, now);
-    const uint32_t mine = adm_line_at(&n->admit, ip, now);
-    if (n->pend_count == NET_MAX_PENDING) {
+    const bool asked = (take_question(h, ip, now) && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
+    const uint32_t mine = adm_line_at(&h->admit, ip, now);
+    if (h->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
-      const int kept = n->pend[0].phase == PHASE_CATCHING_UP;
+      const int kept = h->pend[0].phase == PHASE_CATCHING_UP;
       AdmPlace places[NET_MAX_PENDING];
-      std::copy(n->pend + kept, n->pend + n->pend_count, places);
-      for (int j = 0; j < n->pend_count - kept; j++) {
-        const NetPending& q = n->pend[j + kept];
+      std::copy(h->pend + kept, h->pend + h->pend_count, places);
+      for (int j = 0; j < h->pend_count - kept; j++) {
+        const NetPending& q = h->pend[j + kept];
         places[j].idle = q.phase == PHASE_SENDING && q.delivered && (q.catch_up || q.unheld);
       }
-      int victim = adm_victim(places, n->pend_count - kept, before - kept, ip, mine, now, asked);
+      int victim = adm_victim(places, h->pend_count - kept, before - kept, ip, mine, now, asked);
       victim += victim >= 0 ? kept : 0;
-      log_refused(n, REFUSED_REJECTED, "too many connections at once");
+      log_refused(h, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {  // told, though its hello is not read; the host's player sees it
-        adm_places_full(&n->admit, now);
-        net_end_connection(n, c, TOLD_PLACES_HELD);
+        adm_places_full(&h->admit, now);
+        net_hosting_end_connection(h, c, TOLD_PLACES_HELD);
         continue;
       }
-      end_place(n, victim, PLACE_GONE, n->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
+      end_place(h, victim, PLACE_GONE, h->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
       before--;
     }
-    NetPending& p = n->pend[n->pend_count++] = NetPending{};
+    NetPending& p = h->pend[h->pend_count++] = NetPending{};
     p.sock = c;
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
@@ -162,24 +295,24 @@ void accept_new(Net* n) {
 
 // Every pending hello as far as it has come, judged: refused, still on its
 // way, or good (then it waits for its turn).
-void read_hellos(Net* n) {
-  for (int i = 0; i < n->pend_count;) {
-    NetPending* p = &n->pend[i];
+void read_hellos(NetHost* h) {
+  for (int i = 0; i < h->pend_count;) {
+    NetPending* p = &h->pend[i];
     const PlatIo r = p->phase == PHASE_HELLO ? read_upto(p->sock, p->hello, &p->len, 17) : PLAT_IO_OK;
     const bool ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR, late = int32_t(p->deadline - net_clock()) <= 0;
-    const NetHello h = p->phase != PHASE_HELLO ? HELLO_INCOMPLETE : adm_hello(p->hello, p->len, ended, n->rom_crc, late);
-    if (h == HELLO_GOOD) {
+    const NetHello said = p->phase != PHASE_HELLO ? HELLO_INCOMPLETE : adm_hello(p->hello, p->len, ended, h->rom_crc, late);
+    if (said == HELLO_GOOD) {
       const uint32_t now = net_clock();
       enter(p, PHASE_TURN);
       p->hello_ms = now;
-      adm_peer(&n->admit, p->ip, now, true);
-      p->line_at = adm_line_try(&n->admit, p->ip, now);
-    } else if (h != HELLO_INCOMPLETE) {
+      adm_peer(&h->admit, p->ip, now, true);
+      p->line_at = adm_line_try(&h->admit, p->ip, now);
+    } else if (said != HELLO_INCOMPLETE) {
       static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
-      const bool rom = h == HELLO_DIFFERENT_ROM;
-      log_refused(n, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
-      if (h == HELLO_LATE) net_log_line(&n->refusals, "its hello did not come within 5 s");
-      end_place(n, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
+      const bool rom = said == HELLO_DIFFERENT_ROM;
+      log_refused(h, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
+      if (said == HELLO_LATE) net_log_line(&h->refusals, "its hello did not come within 5 s");
+      end_place(h, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
       continue;
     }
     i++;
@@ -187,17 +320,17 @@ void read_hellos(Net* n) {
 }
 
 // Starts sending the machine's state to a guest whose turn came.
-bool begin_state_send(Net* n, NetPending* p, Snes* snes) {
+bool begin_state_send(NetHost* h, NetPending* p, Snes* snes) {
   const uint32_t len = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 1;
   uint8_t* msg = static_cast<uint8_t*>(malloc(static_cast<size_t>(len) + 5));
   if (!msg) return false;
   msg[0] = MSG_STATE;
   net_put32(msg + 1, len);
-  msg[5] = static_cast<uint8_t>(n->delay);
+  msg[5] = static_cast<uint8_t>(h->delay);
   snes_saveState(snes, msg + 6);
   enter(p, PHASE_SENDING);
   p->out = msg, p->out_len = len + 5, p->out_done = 0;
-  p->out_hash = fnv1a32(msg + 5, len), p->out_solo = n->solo_count;
+  p->out_hash = fnv1a32(msg + 5, len), p->out_solo = h->solo_count;
   p->out_ms = p->acked_ms = net_clock();
   p->state_by = adm_state_by(p->came_ms);
   return true;
@@ -254,7 +387,7 @@ NetTold read_answer(NetPending* p) {
 // whole and in time: TOLD_NOTHING, or why the guest is dropped. A guest of
 // the first handshake answers with its first input, for the first frame
 // after the delay (its next ones are the lockstep's). It confirms the state sent.
-NetTold judge_answer(Net* n, NetPending* p) {
+NetTold judge_answer(NetHost* h, NetPending* p) {
   const NetTold unread = read_answer(p);
   if (unread != TOLD_NOTHING) return unread;
   // A confirmation with nothing after it so far has come whole.
@@ -269,7 +402,7 @@ NetTold judge_answer(Net* n, NetPending* p) {
   // there after that holds the place as no guest does.
   if (!complete) return !p->delivered || over < int32_t(2 * NET_JOINED_MARGIN_MS) ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
   if (over > 0) return TOLD_CONFIRMED_LATE;
-  if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(n->delay) : p->out_hash))
+  if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(h->delay) : p->out_hash))
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
   if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
   enter(p, PHASE_CONFIRMED);
@@ -284,51 +417,52 @@ bool misdone(NetTold why) {
 }
 
 // A guest dropped on its way in: logged, and told why.
-void drop_place(Net* n, int i, NetTold why, PlaceEnd how) {
-  log_refused(n, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
-  end_place(n, i, how, why);
+void drop_place(NetHost* h, int i, NetTold why, PlaceEnd how) {
+  log_refused(h, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
+  end_place(h, i, how, why);
 }
 
 // A guest that waited out its wait behind others' turns: let go at no cost
 // (its address keeps its place in the line), told so, or in the reserve's
 // debt when to come back.
-void let_go(Net* n, int i, uint32_t now) {
-  if (adm_may_visit(&n->admit, n->pend[i].hello_ms, now)) return drop_place(n, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
-  log_refused(n, REFUSED_REJECTED, "the host is short of time for new guests");
-  end_place(n, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_debt_seconds(&n->admit, now), 0, 0});
+void let_go(NetHost* h, int i, uint32_t now) {
+  if (adm_may_visit(&h->admit, h->pend[i].hello_ms, now)) return drop_place(h, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
+  log_refused(h, REFUSED_REJECTED, "the host is short of time for new guests");
+  end_place(h, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_debt_seconds(&h->admit, now), 0, 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
 // came and its state is on its way (true), or it ended (false).
-bool offer_turn(Net* n, int i, Snes* snes) {
-  NetPending* p = &n->pend[i];
+bool offer_turn(NetHost* h, int i, Snes* snes) {
+  NetPending* p = &h->pend[i];
   // Anything after the hello was sent before the state: a guest that
   // answers it unread; a guest that hung up while it waited is gone.
   size_t early = 0;
   PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
   const bool answered = r == PLAT_IO_OK && early;
-  if (answered) log_refused(n, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
-  if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(n, i, PLACE_GONE), false;
+  if (answered) log_refused(h, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
+  if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(h, i, PLACE_GONE), false;
   auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
-  const int sending = static_cast<int>(std::count_if(n->pend, n->pend + n->pend_count, toAddr));
+  const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
   const uint32_t now = net_clock();
   const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up,
-                     adm_earlier(&n->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
-  const AdmTurn turn = adm_turn(&n->admit, w, now);
+                     adm_earlier(&h->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
+  const AdmTurn turn = adm_turn(&h->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
-    if (turn.logged) log_refused(n, REFUSED_REJECTED, turn.logged);
-    return end_place(n, i, turn.told == TOLD_EARLIER_TOO_SLOW ? PLACE_GONE : PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0}), false;
+    if (turn.logged) log_refused(h, REFUSED_REJECTED, turn.logged);
+    const PlaceEnd how = turn.told == TOLD_EARLIER_TOO_SLOW ? PLACE_GONE : PLACE_TURNED_AWAY;
+    return end_place(h, i, how, turn.told, {turn.seconds, 0, 0}), false;
   }
-  if (!begin_state_send(n, p, snes)) return end_place(n, i, PLACE_GONE), false;
+  if (!begin_state_send(h, p, snes)) return end_place(h, i, PLACE_GONE), false;
   p->unheld = turn.unheld;
   return true;
 }
 
 // Whether place a comes before place b: its address came first in the
 // line, or its hello did.
-bool hello_before(const Net* n, int a, int b) {
-  const NetPending &p = n->pend[a], &q = n->pend[b];
+bool hello_before(const NetHost* h, int a, int b) {
+  const NetPending &p = h->pend[a], &q = h->pend[b];
   if (p.line_at != q.line_at) return adm_line_before(p.line_at, q.line_at);
   const int32_t d = static_cast<int32_t>(p.hello_ms - q.hello_ms);
   return d < 0 || (d == 0 && a < b);
@@ -337,10 +471,10 @@ bool hello_before(const Net* n, int a, int b) {
 // Whether a place before place i may still confirm its state (on its way
 // on pace, in time to catch up if the game does not wait for it, or whole
 // for less than NET_CONFIRM_MS).
-bool one_ahead_may_confirm(const Net* n, int i, uint32_t now) {
-  for (int j = 0; j < n->pend_count; j++) {
-    const NetPending& q = n->pend[j];
-    if (q.phase == PHASE_SENDING && hello_before(n, j, i) &&
+bool one_ahead_may_confirm(const NetHost* h, int i, uint32_t now) {
+  for (int j = 0; j < h->pend_count; j++) {
+    const NetPending& q = h->pend[j];
+    if (q.phase == PHASE_SENDING && hello_before(h, j, i) &&
         (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
                      : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, q.catch_up || q.unheld)))
       return true;
@@ -352,64 +486,63 @@ bool one_ahead_may_confirm(const Net* n, int i, uint32_t now) {
 // confirmed its state, unless one before it may still confirm its own, or
 // an address before it in the line (it tried within NET_LINE_MS) has no
 // state on its way here. The place, or -1.
-int next_in_turn(const Net* n) {
+int next_in_turn(const NetHost* h) {
   const uint32_t now = net_clock();
   // The addresses whose states went out; one whose hello or turn is still to
   // come is waited for as one not here.
   uint32_t here[NET_MAX_PENDING];
   int count = 0;
-  for (const NetPending& p : std::span(n->pend, n->pend_count))
+  for (const NetPending& p : std::span(h->pend, h->pend_count))
     if (p.phase >= PHASE_SENDING) here[count++] = p.ip;
   int pick = -1;
-  for (int i = 0; i < n->pend_count; i++)
-    if (n->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(n, i, pick))) pick = i;
-  if (pick < 0 || one_ahead_may_confirm(n, pick, now)) return -1;
-  return adm_line_absent_ahead(&n->admit, n->pend[pick].line_at, here, count, now) ? -1 : pick;
+  for (int i = 0; i < h->pend_count; i++)
+    if (h->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(h, i, pick))) pick = i;
+  if (pick < 0 || one_ahead_may_confirm(h, pick, now)) return -1;
+  return adm_line_absent_ahead(&h->admit, h->pend[pick].line_at, here, count, now) ? -1 : pick;
 }
 
 // Every place in its phase, turns only where the machine is given: the
 // place whose guest gets the game now, or -1.
-int serve_places(Net* n, Snes* snes) {
+int serve_places(NetHost* h, Snes* snes) {
   const uint32_t now = net_clock();
-  for (int i = 0; i < n->pend_count;) {
-    NetPending* p = &n->pend[i];
+  for (int i = 0; i < h->pend_count;) {
+    NetPending* p = &h->pend[i];
     // A place whose turn ended is held by the next one now.
-    if (p->phase == PHASE_TURN && snes && !offer_turn(n, i, snes)) continue;
+    if (p->phase == PHASE_TURN && snes && !offer_turn(h, i, snes)) continue;
     NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
-    if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(n, p);
-    if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(n, i, now);
+    if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(h, p);
+    if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(h, i, now);
     else if (why == TOLD_NOTHING) i++;
-    else drop_place(n, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+    else drop_place(h, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   }
-  return next_in_turn(n);
+  return next_in_turn(h);
 }
 
 // The guest at place 0 has the game: the lockstep begins at the frame the
-// host is at.
-void take_in(Net* n) {
-  const NetPending p = n->pend[0];
+// host is at, from the started game left in h->given.
+void take_in(NetHost* h) {
+  const NetPending p = h->pend[0];
   const uint32_t now = net_clock();
-  n->pend[0].sock = PLAT_NO_SOCKET;
-  end_place(n, 0, PLACE_GONE);
-  n->joined_ms = now;
-  net_end_places(n, TOLD_IN_A_GAME, PHASE_HELLO, PHASE_TURN);
-  net_begin_lockstep(n, p.sock, true, n->delay);
-  n->holding = false;
-  n->rx_len = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
-  memcpy(n->rx, p.answer, n->rx_len);
-  n->peer_ip = p.ip;
-  if (p.says || p.probed) adm_caught_up(&n->admit, p.ip, now, true);
-  n->away_ms = 0;
+  h->pend[0].sock = PLAT_NO_SOCKET;
+  end_place(h, 0, PLACE_GONE);
+  h->joined_ms = now;
+  end_places(h, TOLD_IN_A_GAME, PHASE_HELLO, PHASE_TURN);
+  h->holding = false;
+  const uint32_t read = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
+  memcpy(h->first, p.answer, read);
+  h->given = {p.sock, true, h->delay, h->first, read, p.ip, now, &h->admit};
+  if (p.says || p.probed) adm_caught_up(&h->admit, p.ip, now, true);
+  h->in_game = true;
 }
 
 // A guest of an earlier build, which cannot catch up: turned away at no
 // cost, its address then waited for (or told at once, on a line too slow to
 // wait for its state, that it is). False, as the game is not given.
-bool turn_away_earlier(Net* n, int i, uint32_t now) {
-  const NetPending& p = n->pend[i];
-  adm_earlier(&n->admit, p.ip, now, true);
-  if (p.outran) adm_unwaitable(&n->admit, p.ip, now);
-  drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_GONE);
+bool turn_away_earlier(NetHost* h, int i, uint32_t now) {
+  const NetPending& p = h->pend[i];
+  adm_earlier(&h->admit, p.ip, now, true);
+  if (p.outran) adm_unwaitable(&h->admit, p.ip, now);
+  drop_place(h, i, TOLD_EARLIER_BUILD, PLACE_GONE);
   return false;
 }
 
@@ -418,11 +551,11 @@ bool turn_away_earlier(Net* n, int i, uint32_t now) {
 // connection gone): at once when the game waited for it, else once it has
 // caught up, if it said it would or its address asked; any other is turned
 // away, its address then waiting for all the waits. True once in lockstep.
-bool give_game(Net* n, int i) {
-  NetPending keep = n->pend[i];
+bool give_game(NetHost* h, int i) {
+  NetPending keep = h->pend[i];
   const uint32_t now = net_clock();
-  const bool input = keep.answer[0] == MSG_INPUT, ran_on = n->solo_count != keep.out_solo;
-  if (ran_on && !keep.says && (input || adm_earlier(&n->admit, keep.ip, now))) return turn_away_earlier(n, i, now);
+  const bool input = keep.answer[0] == MSG_INPUT, ran_on = h->solo_count != keep.out_solo;
+  if (ran_on && !keep.says && (input || adm_earlier(&h->admit, keep.ip, now))) return turn_away_earlier(h, i, now);
   // One that neither asked nor said it catches up (a relay that carries only
   // the connection, a guest that could not tell whether this host reads its
   // word) is caught up all the same, with no word before its first frame: a
@@ -430,34 +563,34 @@ bool give_game(Net* n, int i) {
   keep.probed = ran_on && !keep.says && !keep.catch_up;
   // Kept waiting so long that, running the frames at four times the game's
   // pace, it could not catch up within its own wait: let go at no cost.
-  const double behind = (n->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(n, i, now), false;
+  const double behind = (h->solo_count - keep.out_solo) * FRAME_MS / 4;
+  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(h, i, now), false;
   // One the game did not wait for plays once the reserve has its visit; one
   // whose own wait ends first is told at once when to come back, not at
   // the end of its wait.
-  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&n->admit, keep.hello_ms, now))
-    return adm_visits_by(&n->admit, keep.hello_ms, keep.state_by, now) ? false : (let_go(n, i, now), false);
+  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&h->admit, keep.hello_ms, now))
+    return adm_visits_by(&h->admit, keep.hello_ms, keep.state_by, now) ? false : (let_go(h, i, now), false);
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
   keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
-  std::rotate(n->pend, n->pend + i, n->pend + i + 1);
-  n->pend[0] = keep;
-  net_end_places(n, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);  // a hello on its way is judged as it comes
-  for (NetPending& p : std::span(n->pend, n->pend_count)) p.unheld = true;  // the game waits for none of them now
+  std::rotate(h->pend, h->pend + i, h->pend + i + 1);
+  h->pend[0] = keep;
+  end_places(h, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);  // a hello on its way is judged as it comes
+  for (NetPending& p : std::span(h->pend, h->pend_count)) p.unheld = true;  // the game waits for none of them now
   if (!keep.probed) net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
   net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
-  return take_in(n), true;
+  return take_in(h), true;
 }
 
 // The frames since its state to a guest catching up, as much as the socket
 // takes now (a message begun goes out whole): TOLD_NOTHING, or why it is dropped.
-NetTold send_catch_up(const Net* n, NetPending* p, uint32_t upto) {
+NetTold send_catch_up(const NetHost* h, NetPending* p, uint32_t upto) {
   for (; p->sent_k < upto; p->sent_k++) {
     uint8_t m[17];
-    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, n->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
+    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, h->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
     size_t done = 0;
     const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
     if (r == PLAT_IO_WOULD_BLOCK) break;
@@ -468,9 +601,9 @@ NetTold send_catch_up(const Net* n, NetPending* p, uint32_t upto) {
 
 // The frames sent to a guest catching up and its answer read, unless it is
 // late: TOLD_NOTHING, or why it ends (TOLD_SEND_FAILED: its connection ended).
-NetTold catch_up_exchange(const Net* n, NetPending* p, uint32_t upto, bool late) {
+NetTold catch_up_exchange(const NetHost* h, NetPending* p, uint32_t upto, bool late) {
   if (late) return TOLD_NOT_TAKEN;
-  const NetTold why = send_catch_up(n, p, upto);
+  const NetTold why = send_catch_up(h, p, upto);
   if (why != TOLD_NOTHING) return why;
   const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, 9);
   return r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR ? TOLD_SEND_FAILED : TOLD_NOTHING;
@@ -479,38 +612,38 @@ NetTold catch_up_exchange(const Net* n, NetPending* p, uint32_t upto, bool late)
 // The guest catching up is dropped: an input is a guest of an earlier build
 // behind an address that asked (its address's questions then count for
 // nothing a while), any other answer one no guest sends. False.
-bool end_catching_up(Net* n, NetTold why, bool late, uint32_t now) {
-  const NetPending* p = &n->pend[0];
-  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&n->admit, p->ip, now, true);
+bool end_catching_up(NetHost* h, NetTold why, bool late, uint32_t now) {
+  const NetPending* p = &h->pend[0];
+  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&h->admit, p->ip, now, true);
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
   const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE;
-  drop_place(n, 0, why, how);
+  drop_place(h, 0, why, how);
   return false;
 }
 
 // A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
 // the frame the host is at.
-bool serve_taken(Net* n) {
-  NetPending* p = &n->pend[0];
-  const uint32_t upto = n->solo_count - p->out_solo, now = net_clock();
+bool serve_taken(NetHost* h) {
+  NetPending* p = &h->pend[0];
+  const uint32_t upto = h->solo_count - p->out_solo, now = net_clock();
   // Caught up within what the guest itself waits, or it held the place as no
   // guest does. Its lockstep begins once the reserve has its visit: a guest
   // that caught up and waits for that is the host's doing.
   const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
   const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
-  const bool paid = adm_may_visit(&n->admit, p->hello_ms, now);
-  if ((late || !adm_visits_by(&n->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(n, 0, now), false;
-  const NetTold why = catch_up_exchange(n, p, upto, late);
+  const bool paid = adm_may_visit(&h->admit, p->hello_ms, now);
+  if ((late || !adm_visits_by(&h->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(h, 0, now), false;
+  const NetTold why = catch_up_exchange(h, p, upto, late);
   const bool wrong = p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP);
   // Caught up unasked, it hung up, answered as no guest of this build does
   // or said nothing in time (its hang-up behind a slow line): an earlier build.
-  if (p->probed && !caught && (why != TOLD_NOTHING || wrong)) return turn_away_earlier(n, 0, now);
-  if (why != TOLD_NOTHING || wrong) return end_catching_up(n, why, late, now);
+  if (p->probed && !caught && (why != TOLD_NOTHING || wrong)) return turn_away_earlier(h, 0, now);
+  if (why != TOLD_NOTHING || wrong) return end_catching_up(h, why, late, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
-  return take_in(n), true;
+  return take_in(h), true;
 }
 
 // While a guest whose address did not ask has its state, the game waits at
@@ -518,81 +651,81 @@ bool serve_taken(Net* n) {
 // guest known to run an earlier build is turned away; any other catches up
 // if it says so (a whole state may still be on its way behind a relay that
 // took it all), within its own wait.
-void hold_for_states(Net* n) {
+void hold_for_states(NetHost* h) {
   const uint32_t now = net_clock();
   // A side that stopped taking its state holds the game no longer.
-  for (NetPending& p : std::span(n->pend, n->pend_count))
+  for (NetPending& p : std::span(h->pend, h->pend_count))
     p.unheld = p.unheld || (p.phase == PHASE_SENDING && !p.delivered && now - p.acked_ms >= NET_STALLED_MS);
   auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
-  bool hold = std::any_of(n->pend, n->pend + n->pend_count, held);
+  bool hold = std::any_of(h->pend, h->pend + h->pend_count, held);
   // A gap of this side's own is not the guest's.
-  const int32_t left = adm_spend_waits(&n->admit, hold ? std::min(now - n->held_ms, NET_OWN_GAP_MS) : 0, now);
-  if (!n->holding) n->hold_since_ms = now;
-  n->held_ms = now;
-  for (int i = n->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
-    NetPending& p = n->pend[i];
+  const int32_t left = adm_spend_waits(&h->admit, hold ? std::min(now - h->held_ms, NET_OWN_GAP_MS) : 0, now);
+  if (!h->holding) h->hold_since_ms = now;
+  h->held_ms = now;
+  for (int i = h->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
+    NetPending& p = h->pend[i];
     if (!held(p)) continue;
-    if (p.answer[0] == MSG_INPUT || adm_earlier(&n->admit, p.ip, now)) drop_place(n, i, TOLD_EARLIER_BUILD, PLACE_GONE);
+    if (p.answer[0] == MSG_INPUT || adm_earlier(&h->admit, p.ip, now)) drop_place(h, i, TOLD_EARLIER_BUILD, PLACE_GONE);
     else p.unheld = true, p.outran = !p.delivered;
   }
   if (left <= 0) hold = false;
   if (hold)
-    snprintf(n->status, sizeof n->status, "%.60s - the game waits while player 2 takes it (%u s)%s", n->wait_status,
-             (now - n->hold_since_ms) / 1000, kQuits);
-  else if (n->holding && strstr(n->status, "the game waits while"))
-    snprintf(n->status, sizeof n->status, "%s", n->wait_status);
-  n->holding = hold;
+    snprintf(h->status, sizeof h->status, "%.60s - the game waits while player 2 takes it (%u s)%s", h->wait_status,
+             (now - h->hold_since_ms) / 1000, kQuits);
+  else if (h->holding && strstr(h->status, "the game waits while"))
+    snprintf(h->status, sizeof h->status, "%s", h->wait_status);
+  h->holding = hold;
+}
+
+void end_places(NetHost* h, NetTold told, NetPhase from, NetPhase upto) {
+  for (int i = h->pend_count - 1; i >= 0; i--)
+    if (h->pend[i].phase >= from && h->pend[i].phase <= upto)
+      end_place(h, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
+                h->pend[i].phase >= PHASE_TURN || told == TOLD_IN_A_GAME ? told : TOLD_NOTHING);
 }
 
 }  // namespace
-
-void net_end_places(Net* n, NetTold told, NetPhase from, NetPhase upto) {
-  for (int i = n->pend_count - 1; i >= 0; i--)
-    if (n->pend[i].phase >= from && n->pend[i].phase <= upto)
-      end_place(n, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
-                n->pend[i].phase >= PHASE_TURN || told == TOLD_IN_A_GAME ? told : TOLD_NOTHING);
-}
 
 // While a game runs, a new connection is closed at once, told why: the guest
 // learns that this host is busy instead of waiting for a state that never
 // comes. What it sends is read while the connection lingers, so the close is
 // not a reset that could take the reason with it, and a hello of this game
-// there makes its address the first owed the next game.
-void net_turn_away(Net* n) {
-  if (!n->is_host || n->listen_sock == PLAT_NO_SOCKET) return;
+// there puts its address in the line.
+void net_hosting_in_game(NetHost* h, uint32_t frames) {
+  linger_poll(h);
+  if (h->listen_sock == PLAT_NO_SOCKET) return;
   // The game's guest has played its first frames: the guests that waited hear so.
-  if (n->pend_count && n->frame >= NET_PLAYED_FRAMES) net_end_places(n, TOLD_ANOTHER_JOINED);
-  read_questions(n);
+  if (h->pend_count && frames >= NET_PLAYED_FRAMES) end_places(h, TOLD_ANOTHER_JOINED);
+  read_questions(h);
   // Until then a newcomer that falls silent is let go and the next in line
   // let in: new connections take places (their turns wait for the game's end).
   // One whose turn has waited NET_TURN_WAIT_MS hears that a game runs (a
   // partner that plays on at a far link's pace may take its first frames
   // longer than the guest waits).
-  if (n->frame < NET_PLAYED_FRAMES) accept_new(n), read_hellos(n);
-  for (int i = n->pend_count - 1; i >= 0; i--)
-    if (n->pend[i].phase == PHASE_TURN && net_clock() - n->pend[i].hello_ms >= NET_TURN_WAIT_MS)
-      end_place(n, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
-  if (n->pend_count) serve_places(n, nullptr);
-  if (n->frame < NET_PLAYED_FRAMES) return;
+  if (frames < NET_PLAYED_FRAMES) accept_new(h), read_hellos(h);
+  for (int i = h->pend_count - 1; i >= 0; i--)
+    if (h->pend[i].phase == PHASE_TURN && net_clock() - h->pend[i].hello_ms >= NET_TURN_WAIT_MS)
+      end_place(h, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
+  if (h->pend_count) serve_places(h, nullptr);
+  if (frames < NET_PLAYED_FRAMES) return;
   for (int i = 0; i < 8; i++) {
-    PlatSocket c = plat_accept(n->listen_sock);
+    PlatSocket c = plat_accept(h->listen_sock);
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
-    net_end_connection(n, c, TOLD_IN_A_GAME);
-    log_refused(n, REFUSED_TURNED_AWAY, "a game is running");
+    net_hosting_end_connection(h, c, TOLD_IN_A_GAME);
+    log_refused(h, REFUSED_TURNED_AWAY, "a game is running");
   }
 }
 
-bool net_host_listen(Net* n, int port, int delay) {
-  *n = Net{};
-  n->delay = delay, n->port = port, n->is_host = true;
-  n->rom_crc = net_rom_crc;
-  adm_begin(&n->admit, net_clock());
+bool net_hosting_open(NetHost* h, int port, int delay) {
+  h->delay = delay, h->port = port;
+  h->rom_crc = net_rom_crc;
+  adm_begin(&h->admit, net_clock());
   const uint32_t at = net_loopback_only ? 0x7F000001 : 0;
   PlatSocket s = PLAT_NO_SOCKET;
   // Port 0 takes any free port, the same for the questions of guests that
   // catch up (datagrams on the game's port) where one is free for both.
-  for (int tries = 0; !n->asking && tries < (port ? 1 : 8); tries++) {
+  for (int tries = 0; !h->asking && tries < (port ? 1 : 8); tries++) {
     plat_close(s);
     if ((s = plat_tcp_socket()) == PLAT_NO_SOCKET) return false;
     plat_set_reuse(s);
@@ -601,49 +734,67 @@ bool net_host_listen(Net* n, int port, int delay) {
       plat_close(s);
       return false;
     }
-    n->port = plat_local_port(s);
-    n->ask_sock = plat_udp_socket();
-    n->asking = plat_bind(n->ask_sock, at, n->port) && plat_set_nonblocking(n->ask_sock, true);
-    if (!n->asking) plat_close(n->ask_sock);
+    h->port = plat_local_port(s);
+    h->ask_sock = plat_udp_socket();
+    h->asking = plat_bind(h->ask_sock, at, h->port) && plat_set_nonblocking(h->ask_sock, true);
+    if (!h->asking) plat_close(h->ask_sock);
   }
   plat_set_nonblocking(s, true);
-  n->listen_sock = s;
-  n->state = NET_HOST_WAITING;
+  h->listen_sock = s;
   char addr[20] = "127.0.0.1";  // dotted IPv4; the bound one when loopback only
   if (!net_loopback_only) lan_best_address(addr, sizeof addr, nullptr);
-  snprintf(n->wait_status, sizeof n->wait_status, "hosting at %s:%d - waiting for player 2", addr, n->port);
-  snprintf(n->status, sizeof n->status, "%s", n->wait_status);
-  printf("online: hosting on port %d, waiting for player 2\n", n->port);
+  snprintf(h->wait_status, sizeof h->wait_status, "hosting at %s:%d - waiting for player 2", addr, h->port);
+  snprintf(h->status, sizeof h->status, "%s", h->wait_status);
+  printf("online: hosting on port %d, waiting for player 2\n", h->port);
   return true;
 }
 
-void net_keep_frame(Net* n, const Snes* snes) {
-  n->solo[n->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
+void net_hosting_keep_frame(NetHost* h, const Snes* snes) {
+  h->solo[h->solo_count++ % NET_SOLO_FRAMES] = snes->input1->currentState | uint32_t(snes->input2->currentState) << 16;
 }
 
-bool net_host_poll(Net* n, Snes* snes) {
-  if (n->state == NET_PLAYING) return true;
-  if (n->state != NET_HOST_WAITING) return false;
+bool net_hosting_poll(NetHost* h, Snes* snes, NetStarted* started) {
   // The buttons of the frame run since the last poll, when it let one run.
-  if (n->solo_ran && snes->frames != n->solo_at) net_keep_frame(n, snes);
-  n->solo_at = snes->frames;
-  lan_announce(n->port, 2, 1);
-  net_linger_poll(n);
-  read_questions(n);
-  accept_new(n);
-  read_hellos(n);
+  if (h->solo_ran && snes->frames != h->solo_at) net_hosting_keep_frame(h, snes);
+  h->solo_at = snes->frames;
+  lan_announce(h->port, 2, 1);
+  linger_poll(h);
+  read_questions(h);
+  accept_new(h);
+  read_hellos(h);
   // While the game's guest catches up, the others have their turns: the next is in should it fail.
-  const int next = serve_places(n, snes);
-  const bool playing = n->pend_count && n->pend[0].phase == PHASE_CATCHING_UP ? serve_taken(n)
-                                                                                : next >= 0 && give_game(n, next);
-  if (!playing) hold_for_states(n);
-  n->solo_ran = !playing && !n->holding;
+  const int next = serve_places(h, snes);
+  const bool playing = h->pend_count && h->pend[0].phase == PHASE_CATCHING_UP ? serve_taken(h)
+                                                                                : next >= 0 && give_game(h, next);
+  if (!playing) hold_for_states(h);
+  h->solo_ran = !playing && !h->holding;
+  if (playing) *started = h->given;
   return playing;
 }
 
-bool net_host_holds(const Net* n) { return n->state == NET_HOST_WAITING && n->holding; }
-bool net_may_reset(const Net* n) {
-  return n->state != NET_PLAYING && std::none_of(n->pend, n->pend + n->pend_count, [](auto& p) { return p.phase >= PHASE_SENDING; });
+void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s) {
+  h->in_game = false;
+  // Any loss reads as the partner having left, as the log says why; only
+  // the guest's own words that it dropped this side, in a text this build
+  // knows, name that.
+  char awayNote[40] = "";
+  if (away_s) snprintf(awayNote, sizeof awayNote, " (this PC was away %u s)", away_s);
+  if (dropped)
+    snprintf(h->status, sizeof h->status, "player 2 dropped the game%s - %.70s", awayNote, h->wait_status);
+  else
+    snprintf(h->status, sizeof h->status, "partner left - %s", h->wait_status);
 }
 
-bool net_places_were_full(const Net* n) { return n->admit.full_ms && net_clock() - n->admit.full_ms < NET_FULL_SHOWN_MS; }
+bool net_hosting_sending(const NetHost* h) {
+  return std::any_of(h->pend, h->pend + h->pend_count, [](auto& p) { return p.phase >= PHASE_SENDING; });
+}
+
+void net_hosting_close(NetHost* h) {
+  end_places(h);
+  while (h->linger_count) linger_close(h, 0);
+  plat_close(h->listen_sock);
+  if (h->asking) plat_close(h->ask_sock);
+  h->asking = false;
+  h->listen_sock = PLAT_NO_SOCKET;
+  h->in_game = false;
+}

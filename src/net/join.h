@@ -1,17 +1,27 @@
 #pragma once
 // The join: the host sends its running machine as a save state to a guest
 // whose turn came and gives the game to one that confirmed it, which runs
-// what it is sent until the lockstep (netplay.h) begins. docs/online.md.
+// what it is sent until the lockstep (netplay.h) begins. Either side's join
+// ends in a started game (NetStarted), which its owner (online.h) hands to
+// the lockstep; the join never starts the lockstep itself. docs/online.md.
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "admission.h"
+#include "cpu.h"
 #include "platform.h"
 
-struct Net;
-struct NetLog;
+// Lines of one kind (refused connections, joins), at the rate of
+// BUCKET_LOG_LINES, so that a flood cannot grow the log without bound.
+constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
+constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
+struct NetLog {
+  Bucket bucket = {BUCKET_LOG_LINES.cap, 0};  // full (the first line brings its time up to date)
+  uint32_t skipped = 0;
+};
+void net_log_line(NetLog* log, const char* text);
 
 // Every message is a type byte, a u32 length and the payload, of a length
 // NET_MSGS gives its kind; a peer skips kinds it does not know.
@@ -96,9 +106,77 @@ struct NetPending : AdmPlace {
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
 
+// ---- what either join hands over: a started game
+
+// The lockstep's beginning, as the join leaves it: the connection, the side,
+// the delay, what has been read of the lockstep's own messages, the partner
+// and, for a host's newcomer, what its silence may draw on.
+struct NetStarted {
+  PlatSocket sock = PLAT_NO_SOCKET;
+  bool is_host;
+  int delay;
+  const uint8_t* read;  // bytes already read that are the lockstep's (a first handshake's first input; what
+  uint32_t read_len;    // followed the guest's start), valid until the join's next call
+  uint32_t peer_ip;     // the partner's address (0: unknown)
+  uint32_t joined_ms;   // when the join gave the game
+  NetAdmit* reserve;    // a host's admission, whose reserve pays a newcomer's silence (null: none)
+};
+
+// ---- the host's join: its listening sockets, the places on the way in, the
+// admission, its frames kept while it waits, and the goodbyes still lingering
+
+constexpr int NET_LINGER = 8;
+constexpr uint32_t NET_LINGER_MS = 2000;
+struct NetHost {
+  int port, delay;
+  uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
+  bool in_game;      // its guest plays (from the started game it gave until net_hosting_game_ended)
+  uint32_t joined_ms;  // when the game was given
+  char status[176];       // the host's title while no game runs
+  char wait_status[96];   // its plain one
+  PlatSocket listen_sock = PLAT_NO_SOCKET;
+  NetPending pend[NET_MAX_PENDING];  // the connections on their way in, oldest first
+  int pend_count;
+  PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
+  bool asking;      // ask_sock is open
+  struct { uint32_t ip, ms; } asked[NET_ASKED];  // ms: when (0: none)
+  // The buttons of the host's frames while it waits for a guest (player 1's
+  // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
+  uint32_t solo[NET_SOLO_FRAMES];
+  uint32_t solo_count, solo_at;  // solo_at: the machine's frame count at the last poll
+  bool solo_ran;
+  bool holding;     // the host's game waits at a state's frame for a guest
+  uint32_t held_ms, hold_since_ms;  // the last poll that held it, and since when
+  NetAdmit admit;
+  uint8_t first[14];  // the guest's answer given with the game (a first handshake's: its first input)
+  NetStarted given;   // the last game given, as net_hosting_poll hands it over
+  // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
+  struct { PlatSocket sock; uint32_t until; NetTold told; uint32_t game_ms; } linger[NET_LINGER];  // game_ms: its game's start
+  int linger_count;
+  NetLog refusals;  // refused and dropped connections
+};
+// Listens on the port (0: any free port, which h->port then holds), the host's title said. False: not hosting.
+bool net_hosting_open(NetHost* h, int port, int delay);
+// While no game runs: the places served. True once a guest has the game, *started then the lockstep's beginning.
+bool net_hosting_poll(NetHost* h, struct Snes* snes, NetStarted* started);
+// While the game runs, beside the lockstep (frames: those it has played): the lingering goodbyes,
+// the questions, the places kept for guests waiting behind a newcomer, new connections turned away.
+void net_hosting_in_game(NetHost* h, uint32_t frames);
+void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame just run, for guests that catch up
+// The game ended (its visit settled by the owner): the host waits for player 2 again, its title says how
+// it ended (dropped: player 2 said it dropped this side; away_s: this PC's stop that likely made it).
+void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s);
+bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
+void net_hosting_close(NetHost* h);
+// Ends a connection: told why (the goodbye goes out and it lingers in h's
+// goodbyes, so that the other end reads it), or closed at once.
+void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0},
+                                bool later = false);
+
 // ---- the guest's side, a step at a time: each step does what has come and
-// returns the phase it is in (GUEST_IN: the lockstep has begun; GUEST_FAILED:
-// the join failed, said in the status line, and the guest's own machine is back)
+// returns the phase it is in (GUEST_IN: the game has begun, net_guest_started
+// hands it over; GUEST_FAILED: the join failed, why in `why`, and the guest's
+// own machine is back)
 enum NetGuestPhase : uint8_t {
   GUEST_ASK, GUEST_CONNECT, GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED
 };
@@ -119,13 +197,34 @@ struct NetGuest {
   bool caught_said;        // MSG_CAUGHT_UP sent
   std::vector<uint8_t> in;   // read, not handled yet (what follows the start is the lockstep's)
   std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it
+  char why[128];           // a failed join's reason
+  bool unanswered;         // it was no answer from the host, or a different ROM
 };
-// Resolves the address and starts the join (*n zeroed): false when it failed at once (said).
-bool net_join_begin(Net* n, NetGuest* g, const char* address, struct Snes* snes, int timeout_ms);
+// Resolves the address and starts the join (*g zeroed): false when it failed at once (said).
+bool net_guest_begin(NetGuest* g, const char* address, struct Snes* snes, int timeout_ms);
 // Waits at most wait_ms for what the phase waits for (0: not at all).
-NetGuestPhase net_join_step(Net* n, NetGuest* g, struct Snes* snes, int wait_ms);
+NetGuestPhase net_guest_step(NetGuest* g, struct Snes* snes, int wait_ms);
+// In GUEST_IN, the game begun: the lockstep's beginning (false: handed over already, or not in).
+bool net_guest_started(const NetGuest* g, NetStarted* started);
+// Once the lockstep has begun from it: the connection and what was read are the lockstep's, the own machine goes.
+void net_guest_handed_over(NetGuest* g);
 
 // ---- shared with the lockstep
+
+extern uint32_t net_rom_crc;
+extern bool net_loopback_only;
+// The clock of the bounds (milliseconds, wrapping); plat_ticks unless a
+// test puts its own in place. Sends that wait for room use plat_ticks.
+extern uint32_t (*net_clock)();
+// The hook the frames a guest catches up with run under (null: the interpreter alone).
+extern CpuExecHook net_frame_hook;
+// Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
+// False when the text does not fit the buffers.
+bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize);
+// A gap between two calls beyond NET_OWN_GAP_MS is this side's own (a
+// dialog, a dragged window, a busy or suspended machine), not the other
+// side's: neither the lockstep nor the host's waits for a state count it.
+constexpr uint32_t NET_OWN_GAP_MS = 100;
 // Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
@@ -137,12 +236,3 @@ NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise
 // reason still too long ends at a word, never in one.
 constexpr size_t NET_TITLE_MAX = 127;
 void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size);
-void net_end_connection(Net* n, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0}, bool later = false);
-void net_log_line(NetLog* log, const char* text);
-void net_linger_poll(Net* n);
-void net_turn_away(Net* n);  // a connection while a game runs: told so and closed
-// Every place on its way in from phase `from` to `upto` ends (those whose state
-// went out may go on while the game's guest catches up and plays its first
-// frames, and one of them has the game should it not keep it).
-void net_end_places(Net* n, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_HELLO, NetPhase upto = PHASE_CATCHING_UP);
-void net_keep_frame(Net* n, const struct Snes* snes);  // the frame just run, for guests that catch up

@@ -1,16 +1,15 @@
 #pragma once
 // Online co-op: two PCs run the same machine in lockstep over TCP once a
 // guest has joined (join.h): both sides exchange their buttons a few frames
-// ahead and compare a work-RAM hash every 120 frames.
+// ahead and compare a work-RAM hash every 120 frames. The lockstep begins
+// from the started game a join hands over and ends in an outcome its owner
+// (online.h) acts on; it knows nothing of the host's places.
 
-#include "cpu.h"
 #include "fnv.h"
 #include "join.h"
 #include "numbers.h"
 
 struct Snes;
-
-enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3 };
 
 constexpr int NET_RX_SIZE = 65536;
 // A partner whose awaited input has not come this long is gone; other
@@ -23,13 +22,12 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // pace above that is the link's, and plays on.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
-// A gap between two calls of net_next_frame beyond NET_OWN_GAP_MS is this
-// side's own (a dialog, a dragged window, a busy or suspended machine): it
-// counts neither in a wait for the partner's input nor in what the partner's
-// visit cost. Beyond two frame times (the play loop's rhythm) is a stall of
-// this side's, set apart from the round trips however short: a ping or an
-// answer read after it may have waited through it.
-constexpr uint32_t NET_OWN_GAP_MS = 100;
+// A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS
+// (join.h) is this side's own: it counts neither in a wait for the partner's
+// input nor in what the partner's visit cost. Beyond two frame times (the
+// play loop's rhythm) is a stall of this side's, set apart from the round
+// trips however short: a ping or an answer read after it may have waited
+// through it.
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
@@ -43,24 +41,30 @@ constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
 constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr int NET_PINGS = 128;  // the round trips kept
-constexpr int NET_LINGER = 8;
-constexpr uint32_t NET_LINGER_MS = 2000;
-
-// Lines of one kind (refused connections, joins), at the rate of
-// BUCKET_LOG_LINES, so that a flood cannot grow the log without bound.
-constexpr int NET_LOG_BURST = BUCKET_LOG_LINES.cap;
-constexpr uint32_t NET_LOG_REFILL_MS = BUCKET_LOG_LINES.every_ms;
-struct NetLog {
-  Bucket bucket = {BUCKET_LOG_LINES.cap, 0};  // full (the first line brings its time up to date)
-  uint32_t skipped = 0;
-};
 
 // The last frames the lockstep ran, when and after how long a wait: enough
 // for the slow rule's window at full pace.
 constexpr int NET_RATE_FRAMES = 2048;
 
-struct Net {
-  NetState state;
+// How the lockstep ended, for its owner to act on: the visit's figures, the
+// words of the end, and a goodbye to the partner still to send and linger.
+struct NetOutcome {
+  bool left;         // the partner said goodbye or hung up; otherwise this side dropped it
+  NetDrop kind;      // how it was dropped
+  bool dropped;      // the partner's goodbye said it dropped this side
+  uint32_t away_s;   // this side's own stop in what the partner looked at, in s (0: none)
+  uint32_t frames;   // lockstep frames played
+  uint32_t game_ms;  // from the join to the end
+  uint32_t away_ms;  // of that, this side's own gaps between calls
+  uint32_t at_ms;    // when it ended
+  PlatSocket bye_sock = PLAT_NO_SOCKET;  // the connection, when the partner is told why
+  NetTold bye;
+  NetToldArgs bye_args;
+};
+
+// The lockstep of one game with one partner, from its started game to its outcome.
+struct NetLockstep {
+  bool playing;   // it runs (else: it ended, said in outcome, or never began)
   bool is_host;
   int delay;
   uint32_t frame, sent_upto;
@@ -69,16 +73,13 @@ struct Net {
   bool have_remote[256];
   uint32_t desyncs, hash_frame;
   char status[176];
-  bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
-  char wait_status[96];
-  int port;
-  PlatSocket listen_sock = PLAT_NO_SOCKET, sock = PLAT_NO_SOCKET;
+  PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t rx[NET_RX_SIZE];
   int rx_len;
   struct { uint32_t frame, hash; } mine[64], theirs[64];  // the work-RAM hashes, by frame / 120 % 64
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
-  uint32_t last_call_ms;   // the last call of net_next_frame
+  uint32_t last_call_ms;   // the last call of net_lock_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
@@ -91,65 +92,28 @@ struct Net {
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
   uint32_t wait_paid;   // of the wait for the partner's input, what the reserve has paid (a newcomer's silence)
-  uint32_t peer_ip, joined_ms;  // the host's partner, and when it joined
+  uint32_t peer_ip, joined_ms;  // the partner, and when it joined
   uint32_t away_ms;     // this side's own gaps between calls since the join
-  uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
-  NetPending pend[NET_MAX_PENDING];  // the host's connections on their way in, oldest first
-  int pend_count;
-  PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
-  struct { uint32_t ip, ms; } asked[NET_ASKED];  // ms: when (0: none)
-  // The buttons of the host's frames while it waits for a guest (player 1's
-  // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
-  uint32_t solo[NET_SOLO_FRAMES];
-  uint32_t solo_count, solo_at;  // solo_at: the machine's frame count at the last poll
-  bool solo_ran;
-  bool holding;     // the host's game waits at a state's frame for a guest
-  uint32_t held_ms, hold_since_ms;  // the last poll that held it, and since when
-  bool asking;      // ask_sock is open
-  NetAdmit admit;
-  // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
-  struct { PlatSocket sock; uint32_t until; NetTold told; uint32_t game_ms; } linger[NET_LINGER];  // game_ms: its game's start
-  int linger_count;
-  NetLog refusals, joins;  // refused and dropped connections; "connected" and "connection lost"
+  NetAdmit* reserve;    // what a newcomer's silence draws on (a host's admission; null: no newcomer)
+  NetLog joins;         // "connected" and "connection lost"
+  NetOutcome outcome;
 };
-// The game a guest told so is turned away in (its start; 0: none), whose line it then stands in: one
-// that came as it began or ran, or waited through its first frames.
-inline uint32_t net_game_of(const Net* n, NetTold told) {
-  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && n->state == NET_PLAYING) ? n->joined_ms | 1 : 0;
-}
 
-extern uint32_t net_rom_crc;
-extern bool net_loopback_only;
-// The clock of the bounds above (milliseconds, wrapping); plat_ticks unless a
-// test puts its own in place. Sends that wait for room use plat_ticks.
-extern uint32_t (*net_clock)();
 // The round trip of the partner's connection in ms (-1: unknown);
 // plat_round_trip_ms unless a test puts its own in place.
 extern int (*net_round_trip)(PlatSocket);
 
-// Port 0 listens on any free port, which n->port then holds.
-bool net_host_listen(Net* n, int port, int delay);
-bool net_host_poll(Net* n, Snes* snes);
-// Whether the host's frame waits while a state goes out (a guest that does
-// not catch up starts from the state's frame).
-bool net_host_holds(const Net* n);
-bool net_may_reset(const Net* n);  // F1: never in the lockstep, nor while a state is on its way
-bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms);
-// The player's text for a join that failed: the plain one for no answer or a different ROM; for
-// any other, the reason (the status line) in place of its line of no answer.
-void net_join_failure_text(const Net* n, const char* address, char* out, size_t size);
-bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2);
-// Whether a connection found every place held in the last NET_FULL_SHOWN_MS
-// (the host's title says so).
-constexpr uint32_t NET_FULL_SHOWN_MS = 10000;
-bool net_places_were_full(const Net* n);
-void net_after_frame(Net* n, Snes* snes);
-void net_close(Net* n);
-// The host's player ends the game with its partner, whose address is not let
-// in again while the program runs; the host goes on waiting for player 2.
-void net_end_partner(Net* n);
-// The host's partner as its title names it: its address and, once measured, its pace.
-void net_partner_text(const Net* n, char* out, size_t size);
+// The lockstep begins from the game a join started (its connection is the lockstep's then).
+void net_lock_begin(NetLockstep* l, const NetStarted& started);
+// False when the frame must wait for the partner's input, or the lockstep ended (l->outcome says how).
+bool net_lock_next_frame(NetLockstep* l, uint16_t local, uint16_t* p1, uint16_t* p2);
+void net_lock_after_frame(NetLockstep* l, struct Snes* snes);
+// This side ends the game, the partner told `told` (a goodbye for the owner to send), the log saying `why`.
+void net_lock_end(NetLockstep* l, NetTold told, const char* why);
+// The program leaves: a goodbye the partner reads, then the connection closes.
+void net_lock_close(NetLockstep* l);
+// The partner as the host's title names it: its address and, once measured, its pace.
+void net_lock_partner_text(const NetLockstep* l, char* out, size_t size);
 
 // What holds the lockstep below full pace, as the status line names it.
 enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };
@@ -178,15 +142,3 @@ struct NetPace {
 // one side happened to get, which differs from side to side and from one
 // half minute to the next.
 NetPace net_pace(const NetPaceFigures& f);
-
-// The hook the frames a guest catches up with run under (null: the interpreter alone).
-extern CpuExecHook net_frame_hook;
-// Called about once a frame while a join waits, so that the window stays alive (null: nothing).
-extern void (*net_pump)();
-
-// Splits "host[:port]" into its parts (NET_DEFAULT_PORT when none is given).
-// False when the text does not fit the buffers.
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize);
-// Starts the lockstep on an already connected socket (used by the handshakes
-// and by tests that build the connection themselves).
-void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay);

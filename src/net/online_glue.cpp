@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "lan.h"
-#include "netplay.h"
+#include "online.h"
 #include "settings.h"
 #include "snes.h"
 
@@ -85,7 +85,7 @@ const char* onlineStatus() {
 
 void onlineFinish(Snes* snes) {
   if (g_net.state != NET_OFF)
-    printf("online: %s, %u lockstep frames, %u desyncs, final RAM hash %08x\n", g_net.status, g_net.frame,
-           g_net.desyncs, ram_hash(snes->ram));
+    printf("online: %s, %u lockstep frames, %u desyncs, final RAM hash %08x\n", g_net.status, g_net.lock.frame,
+           g_net.lock.desyncs, ram_hash(snes->ram));
   net_close(&g_net);
 }

@@ -37,7 +37,7 @@
 #include "battery.h"
 #include "frame.h"
 #include "mkrom.h"
-#include "netplay.h"
+#include "online.h"
 #include "online_glue.h"
 #include "options.h"
 #include "settings.h"

@@ -18,7 +18,7 @@
 
 #include "fnv.h"
 #include "lan.h"
-#include "netplay.h"
+#include "online.h"
 #include "platform.h"
 #include "snes.h"
 #include "../support/tiny_rom.h"

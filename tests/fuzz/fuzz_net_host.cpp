@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> q = question(plat_local_port(h.asks[i]));
     if (d == q) questions[i]++;
     sent[i] = true;
-    plat_sendto(h.asks[i], d.data(), d.size(), 0x7F000001, n->port);
+    plat_sendto(h.asks[i], d.data(), d.size(), 0x7F000001, n->host.port);
   };
   auto ask = [&](int i) { datagram(i, question(plat_local_port(h.asks[i]))); };
   // What the peers received, their own answers, and the host's poll or
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           // A byte of 0: all a guest of this build does by itself.
           p.ways = static_cast<uint8_t>(~in.ConsumeIntegral<uint8_t>());
           if (p.ways & ASKS) ask(i);
-          p.sock = connectTo(n->port);
+          p.sock = connectTo(n->host.port);
         }
         break;
       case 2:
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 16:
         // A crowd that takes every place and says nothing.
-        for (int k = 0; k < NET_MAX_PENDING && crowd.size() < 40; k++) crowd.push_back(connectTo(n->port));
+        for (int k = 0; k < NET_MAX_PENDING && crowd.size() < 40; k++) crowd.push_back(connectTo(n->host.port));
         break;
       case 17:
         ask(i);

@@ -27,7 +27,7 @@
 
 #include "fnv.h"
 #include "lan.h"
-#include "netplay.h"
+#include "online.h"
 #include "platform.h"
 #include "snes.h"
 #include "../support/tiny_rom.h"
@@ -819,7 +819,7 @@ struct Host {
     // The machine's first frame after power-on ends no frame of its count.
     snes_runFrame(snes);
     EXPECT_TRUE(net_host_listen(n, 0, 3));
-    port = n->port;
+    port = n->host.port;
   }
   ~Host() {
     net_close(n);
@@ -873,7 +873,7 @@ struct Trial {
 // once it has run `ms`, as its title names the partner.
 inline std::function<void(Net*, uint32_t)> hostEndsStrangersAfter(uint32_t ms, uint32_t friendIp) {
   return [=](Net* n, uint32_t) {
-    if (n->state == NET_PLAYING && n->peer_ip != friendIp && g_now - n->joined_ms >= ms) net_end_partner(n);
+    if (n->state == NET_PLAYING && n->lock.peer_ip != friendIp && g_now - n->host.joined_ms >= ms) net_end_partner(n);
   };
 }
 
@@ -914,7 +914,7 @@ inline Verdict play(Trial run) {
         v.friendByPlay += t.byPlay = playing && t.told == "the host is in a game with another player";
       }
     }
-    v.lockFrames = host.n->state == NET_PLAYING ? host.n->frame : 0;
+    v.lockFrames = host.n->state == NET_PLAYING ? host.n->lock.frame : 0;
     if (friendly) {
       v.friendIn = friendly->firstIn();
       v.friendTries = static_cast<int>(friendly->tries.size());
@@ -930,7 +930,7 @@ inline Verdict play(Trial run) {
       for (const Try& t : friendly->tries) v.friendTold += (t.in ? "in; " : t.told + "; ");
       if (!friendly->tries.empty()) v.friendLast = friendly->tries.back().told;
       for (uint32_t i = 0; i < friendly->plan.ips; i++) {
-        NetPeer* peer = adm_peer(&host.n->admit, friendly->plan.ip + i, g_now);
+        NetPeer* peer = adm_peer(&host.n->host.admit, friendly->plan.ip + i, g_now);
         v.friendCharged = v.friendCharged || (peer && peer->cost_ms);
       }
       for (const Try& t : friendly->tries)

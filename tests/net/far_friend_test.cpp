@@ -56,7 +56,7 @@ FarRun runFar(const adv::Shape& shape) {
       host.frame();
       proxy.move();
       friendly.step();
-      own::g_guestSock = friendly.n->sock;
+      own::g_guestSock = friendly.n->lock.sock;
       if (friendly.inAt ? g_now - friendly.joinedAt >= kPlayMs : g_now - t0 >= 60000) break;
     }
     net_round_trip = oldRoundTrip;

@@ -171,7 +171,7 @@ TEST(JoinWire, TheCatchUpTakesAGuestUpTo2048FramesBehindAndNoFurther) {
       net_host_poll(h.n, h.snes);
       if (h.n->state == NET_PLAYING) break;
       g.read();
-      const uint32_t since = h.n->pend_count ? h.n->solo_count - h.n->pend[0].out_solo : 0;
+      const uint32_t since = h.n->host.pend_count ? h.n->host.solo_count - h.n->host.pend[0].out_solo : 0;
       if (!confirmed && !g.state().empty() && since + 3 >= behind) {
         g.confirm();
         confirmed = true;
@@ -286,7 +286,7 @@ TEST(JoinWire, AGuestThatStopsTakingItsStateHoldsTheGameASecond) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_GT(start, 0u) << out;
   EXPECT_LE(end - start, NET_STALLED_MS + 200) << out;
-  EXPECT_GE(adm_reserve(&h.n->admit, g_now), BUCKET_RESERVE.cap - int32_t(NET_STALLED_MS) - 200) << out;
+  EXPECT_GE(adm_reserve(&h.n->host.admit, g_now), BUCKET_RESERVE.cap - int32_t(NET_STALLED_MS) - 200) << out;
 }
 
 // One whose turn has not come hears that another player joined first when
@@ -304,7 +304,7 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAWholeOneKeepsItsP
       // The game's waits spent first, on a guest that reads nothing: the
       // turn of an address known to run an earlier build then waits for
       // them to come back.
-      adm_earlier(&h.n->admit, 0x7F000B07, g_now, true);
+      adm_earlier(&h.n->host.admit, 0x7F000B07, g_now, true);
       WireGuest spender(0x7F000B05);
       spender.connectNarrow(h.port);
       pass(2);
@@ -419,9 +419,9 @@ TEST(JoinWire, OnALineTooSlowForTheWaitsAGuestThatCatchesUpGetsInAndAnEarlierOne
       continue;
     }
     EXPECT_NE(h.n->state, NET_PLAYING) << out;
-    EXPECT_EQ(h.n->pend_count, 0) << out;
-    EXPECT_FALSE(adm_kept_out(&h.n->admit, g.ip, g_now)) << out;
-    EXPECT_TRUE(adm_earlier(&h.n->admit, g.ip, g_now)) << out;
+    EXPECT_EQ(h.n->host.pend_count, 0) << out;
+    EXPECT_FALSE(adm_kept_out(&h.n->host.admit, g.ip, g_now)) << out;
+    EXPECT_TRUE(adm_earlier(&h.n->host.admit, g.ip, g_now)) << out;
     if (answer == FIRST_INPUT) {
       ASSERT_FALSE(m.empty()) << out;
       EXPECT_EQ(m.back().first, MSG_BYE) << out;
@@ -560,7 +560,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     const TakenGuest t = takeAndCatchUp(h, ip, 1500, saysAfter);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(t.takenAt, 0u) << out;
-    const bool charged = adm_kept_out(&h.n->admit, ip, g_now);
+    const bool charged = adm_kept_out(&h.n->host.admit, ip, g_now);
     if (saysAfter) {
       EXPECT_TRUE(t.playing) << out;
       continue;
@@ -580,7 +580,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     SCOPED_TRACE(debt);
     testing::internal::CaptureStdout();
     Host h;
-    adm_spend_waits(&h.n->admit, NET_RESERVE_MS - debt, g_now);
+    adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS - debt, g_now);
     const uint32_t paidAt = g_now + uint32_t(-debt) * NET_RESERVE_RATE;
     const uint32_t ip = 0x7F000B11;
     const TakenGuest t = takeAndCatchUp(h, ip, 0, 500);
@@ -599,7 +599,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
     snprintf(want, sizeof want, "the host is not taking new players for %u s", (paidAt - t.endedAt + 999) / 1000);
     EXPECT_EQ(t.told, want) << out;
     EXPECT_LT(t.endedAt - t.takenAt, uint32_t(NET_STATE_WAIT_MS));
-    EXPECT_FALSE(adm_kept_out(&h.n->admit, ip, g_now));
+    EXPECT_FALSE(adm_kept_out(&h.n->host.admit, ip, g_now));
   }
 }
 
@@ -609,7 +609,7 @@ TEST(JoinWire, InTheReservesDebtAGuestCatchesUpAndPlaysOnceItIsPaidOrIsToldWhen)
 TEST(JoinWire, AGuestToldWhenToComeBackKeepsItsPlaceInTheLineTillThen) {
   testing::internal::CaptureStdout();
   Host h;
-  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
   const uint32_t paidAt = g_now + NET_TURN_MS * NET_RESERVE_RATE;
   const uint32_t friendIp = 0x7F000B12;
   const TakenGuest first = takeAndCatchUp(h, friendIp, 0, 500);
@@ -642,7 +642,7 @@ TEST(JoinWire, AGuestToldWhenToComeBackKeepsItsPlaceInTheLineTillThen) {
   }
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(h.n->state, NET_PLAYING) << out;
-  EXPECT_EQ(h.n->peer_ip, friendIp) << "the stranger had the game\n" << out;
+  EXPECT_EQ(h.n->lock.peer_ip, friendIp) << "the stranger had the game\n" << out;
   EXPECT_TRUE(confirmed[0]) << "the stranger's state never came\n" << out;
 }
 
@@ -654,8 +654,8 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   Host h;
   const uint32_t behindIp = 0x7F000B14, aheadIp = 0x7F000B15;
   // The address ahead was turned away in a game just now: its place in the line comes first, its hello later.
-  adm_line_try(&h.n->admit, aheadIp, g_now);
-  adm_spend_waits(&h.n->admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
+  adm_line_try(&h.n->host.admit, aheadIp, g_now);
+  adm_spend_waits(&h.n->host.admit, NET_RESERVE_MS + NET_TURN_MS, g_now);
   WireGuest behind(behindIp), ahead(aheadIp);
   behind.ask(h.port);
   g_now += 17, h.frame();
@@ -687,9 +687,9 @@ TEST(JoinWire, AGuestStillBehindAnothersTurnWhenItsWaitEndsIsToldWhenToComeBack)
   ASSERT_TRUE(said) << "the guest ahead was not taken\n" << out;
   EXPECT_EQ(told.rfind("the host is not taking new players for ", 0), 0u) << told << "\n" << out;
   EXPECT_LT(g_now - connectedAt, static_cast<uint32_t>(NET_STATE_WAIT_MS));
-  EXPECT_FALSE(adm_kept_out(&h.n->admit, behindIp, g_now));
+  EXPECT_FALSE(adm_kept_out(&h.n->host.admit, behindIp, g_now));
   // Told at no cost, it keeps its place in the line.
-  EXPECT_NE(adm_line_at(&h.n->admit, behindIp, g_now), 0u);
+  EXPECT_NE(adm_line_at(&h.n->host.admit, behindIp, g_now), 0u);
 }
 
 // A connection whose hello is still on its way when the game begins hears
@@ -731,15 +731,15 @@ TEST(JoinWire, AConnectionWhoseHelloIsOnItsWayAsTheGameBeginsHearsSoAndStandsInT
   c.connect(h.port, false);
   c.send(helloMsg(kRom ^ 0x100));
   for (int pass = 0; pass < 30; pass++) g_now += 17, h.frame();
-  EXPECT_EQ(adm_line_at(&h.n->admit, c.ip, g_now), 0u);
+  EXPECT_EQ(adm_line_at(&h.n->host.admit, c.ip, g_now), 0u);
   plat_close(a.tcp);  // the game's guest hangs up
   a.tcp = PLAT_NO_SOCKET;
   for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(h.n->state, NET_HOST_WAITING) << out;
-  const uint32_t bAt = adm_line_at(&h.n->admit, b.ip, g_now);
+  const uint32_t bAt = adm_line_at(&h.n->host.admit, b.ip, g_now);
   EXPECT_NE(bAt, 0u) << out;
-  EXPECT_TRUE(adm_line_before(bAt, adm_line_at(&h.n->admit, a.ip, g_now))) << out;
+  EXPECT_TRUE(adm_line_before(bAt, adm_line_at(&h.n->host.admit, a.ip, g_now))) << out;
 }
 
 // A host whose clock has run past 2^31 ms (24.8 days) waits for nobody in
@@ -750,7 +750,7 @@ TEST(JoinWire, AHostUp25DaysStillTakesAGuestIn) {
     SCOPED_TRACE(claimed);
     testing::internal::CaptureStdout();
     Host h;
-    if (claimed) adm_line_try(&h.n->admit, 0x7F000BFF, g_now);
+    if (claimed) adm_line_try(&h.n->host.admit, 0x7F000BFF, g_now);
     g_now += 0x90000000u;
     const TakenGuest t = takeAndCatchUp(h, 0x7F000B19, 0, 500);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -766,12 +766,12 @@ namespace {
 // the game). `gone` stands first in the line for 3 s more.
 void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
   const uint32_t start = g_now;
-  g_now += 50000, adm_line_try(&h.n->admit, gone, g_now);
-  g_now += 5000, adm_line_try(&h.n->admit, gone, g_now);
-  g_now += 2000, adm_line_try(&h.n->admit, waited, g_now);
-  if (outside) adm_line_try(&h.n->admit, outside, g_now);
+  g_now += 50000, adm_line_try(&h.n->host.admit, gone, g_now);
+  g_now += 5000, adm_line_try(&h.n->host.admit, gone, g_now);
+  g_now += 2000, adm_line_try(&h.n->host.admit, waited, g_now);
+  if (outside) adm_line_try(&h.n->host.admit, outside, g_now);
   g_now += 1000;
-  adm_settle(&h.n->admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
 }
 
 }  // namespace
@@ -788,8 +788,8 @@ TEST(JoinWire, ThePlayerOfTheLastGameWaitsWhileOneTurnedAwayInItIsBack) {
     Host h;
     const uint32_t playerIp = 0x7F000B1A, waitedIp = 0x7F000B1B, goneIp = 0x7F000B1C;
     endAGameWithALine(h, playerIp, waitedIp, goneIp);
-    ASSERT_NE(adm_line_at(&h.n->admit, goneIp, g_now), 0u);
-    while (adm_line_at(&h.n->admit, goneIp, g_now)) g_now += 17, h.frame();
+    ASSERT_NE(adm_line_at(&h.n->host.admit, goneIp, g_now), 0u);
+    while (adm_line_at(&h.n->host.admit, goneIp, g_now)) g_now += 17, h.frame();
     WireGuest player(playerIp), waited(waitedIp);
     player.ask(h.port);
     g_now += 17, h.frame();
@@ -819,7 +819,7 @@ TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   Host h;
   const uint32_t playerIp = 0x7F000B1D, waitedIp = 0x7F000B1E, otherIp = 0x7F000B1F, goneIp = 0x7F000B20;
   endAGameWithALine(h, playerIp, waitedIp, goneIp, otherIp);
-  while (adm_line_at(&h.n->admit, goneIp, g_now)) g_now += 17, h.frame();
+  while (adm_line_at(&h.n->host.admit, goneIp, g_now)) g_now += 17, h.frame();
   WireGuest player(playerIp), other(otherIp), waited(waitedIp);
   player.connectNarrow(h.port);  // it reads its state at 30 KiB/s
   g_now += 17, h.frame();

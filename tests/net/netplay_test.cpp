@@ -1,4 +1,4 @@
-#include "netplay.h"
+#include "online.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -111,7 +111,7 @@ struct Pair {
   Pair(int delay) {
     int sv[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    host->listen_sock = guest->listen_sock = PLAT_NO_SOCKET;
+    host->host.listen_sock = guest->host.listen_sock = PLAT_NO_SOCKET;
     net_begin_lockstep(host, sv[0], true, delay);
     net_begin_lockstep(guest, sv[1], false, delay);
   }
@@ -141,7 +141,7 @@ struct RawPeer {
   explicit RawPeer(bool is_host = false, int delay = 2) {
     int sv[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    n->listen_sock = PLAT_NO_SOCKET;
+    n->host.listen_sock = PLAT_NO_SOCKET;
     net_begin_lockstep(n, sv[0], is_host, delay);
     peer = sv[1];
   }
@@ -155,13 +155,13 @@ struct RawPeer {
 // Moves a lockstep end that has just begun to frame start, as if it had
 // played that long: the first delay frames' inputs empty, as at frame 0.
 void startAt(Net* n, uint32_t start) {
-  for (bool& have : n->have_remote) have = false;
-  for (uint32_t f = start; f != start + n->delay; f++) {
-    n->local[f & 255] = n->remote[f & 255] = 0;
-    n->have_remote[f & 255] = true;
+  for (bool& have : n->lock.have_remote) have = false;
+  for (uint32_t f = start; f != start + n->lock.delay; f++) {
+    n->lock.local[f & 255] = n->lock.remote[f & 255] = 0;
+    n->lock.have_remote[f & 255] = true;
   }
-  n->frame = start;
-  n->sent_upto = n->remote_upto = start + n->delay;
+  n->lock.frame = start;
+  n->lock.sent_upto = n->lock.remote_upto = start + n->lock.delay;
 }
 
 // The frame numbers of the input messages waiting on s, in order.
@@ -200,10 +200,10 @@ TEST(Netplay, EachInputGoesOutOnceAcrossTheWrapOfTheFrameNumbers) {
     inputs.insert(inputs.end(), m.begin(), m.end());
   }
   sendBytes(r.peer, inputs);
-  for (int i = 0; i < 2000 && r.n->frame != 2 && r.n->state == NET_PLAYING; i++)
+  for (int i = 0; i < 2000 && r.n->lock.frame != 2 && r.n->state == NET_PLAYING; i++)
     if (!net_next_frame(r.n, 0x14, &p1, &p2)) plat_sleep(1);
   ASSERT_EQ(r.n->state, NET_PLAYING);
-  EXPECT_EQ(r.n->frame, 2u);
+  EXPECT_EQ(r.n->lock.frame, 2u);
   std::vector<uint32_t> want;
   for (uint32_t f = start + 2; f != 4; f++) want.push_back(f);
   EXPECT_EQ(inputsSent(r.peer), want);
@@ -222,8 +222,8 @@ TEST(Netplay, DelayThreeRunsThreeEmptyFramesThenTheFirstButtons) {
     EXPECT_EQ(out[2], want1) << f;  // guest's p1
     EXPECT_EQ(out[3], want2) << f;
   }
-  EXPECT_EQ(p.host->frame, 8u);
-  EXPECT_EQ(p.guest->frame, 8u);
+  EXPECT_EQ(p.host->lock.frame, 8u);
+  EXPECT_EQ(p.guest->lock.frame, 8u);
 }
 
 TEST(Netplay, ParserSkipsUnknownTypesAndWrongLengths) {
@@ -299,8 +299,8 @@ TEST(Netplay, LossReasons) {
   {
     // The host keeps its listening socket: a lost guest sends it back to waiting.
     RawPeer r(true);
-    r.n->listen_sock = plat_tcp_socket();
-    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    r.n->host.listen_sock = plat_tcp_socket();
+    snprintf(r.n->host.wait_status, sizeof r.n->host.wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
     sendBytes(r.peer, message(MSG_BYE, {}));
     plat_sleep(5);
     testing::internal::CaptureStdout();
@@ -324,7 +324,7 @@ TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));   // frame 0 needs nothing from the partner
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // the wait for frame 1 begins
-    r.n->wait_since_ms = plat_ticks() - NET_SILENCE_MS + 200;
+    r.n->lock.wait_since_ms = plat_ticks() - NET_SILENCE_MS + 200;
     std::atomic<bool> stop{false};
     std::thread peer([&] {
       std::vector<uint8_t> hash = message(MSG_HASH, std::vector<uint8_t>(8, 0));
@@ -364,7 +364,7 @@ TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
   ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
   // Long after (a stale time from an earlier wait): the partner's input for
   // frame 2 is on its way.
-  r.n->wait_since_ms = plat_ticks() - NET_SILENCE_MS - 5000;
+  r.n->lock.wait_since_ms = plat_ticks() - NET_SILENCE_MS - 5000;
   EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
   EXPECT_EQ(r.n->state, NET_PLAYING);
   sendBytes(r.peer, inputMsg(2, 0x0123));
@@ -389,7 +389,7 @@ Net* guestOnTcp(PlatSocket* partner, int receiveBuffer = 0) {
   EXPECT_NE(mine, PLAT_NO_SOCKET);
   plat_close(ls);
   Net* n = new Net{};
-  n->listen_sock = PLAT_NO_SOCKET;
+  n->host.listen_sock = PLAT_NO_SOCKET;
   testing::internal::CaptureStdout();
   net_begin_lockstep(n, mine, false, 2);
   plat_set_nonblocking(*partner, false);
@@ -427,7 +427,7 @@ TEST(Netplay, ALeavingSideReadsThePartnersBytesUntilItsGoodbyeIsThrough) {
   // goodbye and then the end, never a reset.
   PlatSocket partner = PLAT_NO_SOCKET;
   Net* n = guestOnTcp(&partner, 4096);
-  const PlatSocket mine = n->sock;
+  const PlatSocket mine = n->lock.sock;
   sendBytes(partner, inputMsg(2, 0));
   // Fill the way to the partner with hashes of frame 0, which it skips.
   std::vector<uint8_t> hashes;
@@ -475,7 +475,7 @@ TEST(Netplay, PartnerThatStopsReadingCannotFreezeTheGame) {
     RawPeer r(false, 1);
     std::vector<uint8_t> junk(4096, 0);
     size_t done = 0;
-    while (plat_send(r.n->sock, junk.data(), junk.size(), &done) == PLAT_IO_OK) {
+    while (plat_send(r.n->lock.sock, junk.data(), junk.size(), &done) == PLAT_IO_OK) {
     }
     std::atomic<bool> stop{false};
     std::thread partner([&] {
@@ -526,12 +526,12 @@ TEST(Netplay, OneDifferingByteAfterFrame120GivesOneDesync) {
     net_after_frame(p.guest, b);
   }
   std::string out_text = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(p.host->desyncs, 1u) << out_text;
-  EXPECT_EQ(p.guest->desyncs, 1u);
+  EXPECT_EQ(p.host->lock.desyncs, 1u) << out_text;
+  EXPECT_EQ(p.guest->lock.desyncs, 1u);
   EXPECT_NE(out_text.find("online: DESYNC at frame 120 (game RAM differs between the two PCs)\n"),
             std::string::npos);
   EXPECT_STREQ(p.host->status, "online - DESYNC at frame 120");
-  EXPECT_EQ(p.host->hash_frame, 240u);
+  EXPECT_EQ(p.host->lock.hash_frame, 240u);
   snes_free(a);
   snes_free(b);
 }
@@ -585,7 +585,7 @@ class Hosting : public ::testing::Test {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(net_host_listen(n, 0, 3));
     testing::internal::GetCapturedStdout();
-    kPort = n->port;
+    kPort = n->host.port;
     ASSERT_NE(kPort, 0);
   }
   void TearDown() override {
@@ -873,7 +873,7 @@ TEST_F(Hosting, AFloodOfRefusedConnectionsIsLoggedAtARate) {
 }
 
 TEST_F(Hosting, LoopbackOnlyShowsTheBoundAddress) {
-  EXPECT_EQ(std::string(n->wait_status), "hosting at " + loopbackAddress(kPort) + " - waiting for player 2");
+  EXPECT_EQ(std::string(n->host.wait_status), "hosting at " + loopbackAddress(kPort) + " - waiting for player 2");
 }
 
 namespace {
@@ -893,7 +893,7 @@ struct NonReader {
     int small = 2048;
     setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     // The accepted connection takes its send buffer size from the listener.
-    setsockopt(n->listen_sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(n->host.listen_sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     if (!plat_connect(s, 0x7F000001, port, 1000)) return false;
     plat_set_nonblocking(s, false);
     std::vector<uint8_t> h = hello("QVZ3NET1", 0x12345678);
@@ -966,13 +966,13 @@ TEST_F(Hosting, TheHostsGameRunsOnWhileTheStateGoesOutAndTheGuestCatchesUpWithIt
   NonReader slow;
   ASSERT_TRUE(slow.connect(n, kPort));
   testing::internal::CaptureStdout();
-  for (int i = 0; i < 500 && !(n->pend_count == 1 && n->pend[0].out); i++) {
+  for (int i = 0; i < 500 && !(n->host.pend_count == 1 && n->host.pend[0].out); i++) {
     EXPECT_FALSE(net_host_poll(n, snes));
     plat_sleep(1);
   }
-  ASSERT_EQ(n->pend_count, 1);
-  ASSERT_NE(n->pend[0].out, nullptr) << "the state is not on its way";
-  ASSERT_LT(n->pend[0].out_done, n->pend[0].out_len) << "the state fit into the socket buffers";
+  ASSERT_EQ(n->host.pend_count, 1);
+  ASSERT_NE(n->host.pend[0].out, nullptr) << "the state is not on its way";
+  ASSERT_LT(n->host.pend[0].out_done, n->host.pend[0].out_len) << "the state fit into the socket buffers";
   uint32_t hostFrames = 0;
   auto hostFrame = [&] {
     // Both ports, different each frame: the guest must run them as they were.
@@ -1096,10 +1096,10 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
   testing::internal::CaptureStdout();
   PlatSocket stranger = connectRaw(0x7F000003);
   sendBytes(stranger, hello("QVZ3NET1", 0x12345678));
-  for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-  ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the stranger's state did not go out";
+  for (int i = 0; i < 2000 && !(n->host.pend_count == 1 && n->host.pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+  ASSERT_TRUE(n->host.pend_count == 1 && n->host.pend[0].out) << "the stranger's state did not go out";
   plat_set_nonblocking(stranger, true);
-  JoiningGuest guest(n->port);
+  JoiningGuest guest(n->host.port);
   std::vector<uint8_t> in;
   bool confirmed = false, sent = false, left = false;
   uint32_t frames = 0, lockstep = 0;
@@ -1109,14 +1109,14 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
     net_after_frame(n, snes);
     frames++;
   };
-  auto guestIn = [&] { return n->state == NET_PLAYING && n->peer_ip != 0x7F000003; };
+  auto guestIn = [&] { return n->state == NET_PLAYING && n->lock.peer_ip != 0x7F000003; };
   for (uint32_t t0 = plat_ticks(); !guestIn() && plat_ticks() - t0 < 15000; plat_sleep(1)) {
     uint8_t buf[65536];
     size_t got = 0;
     if (plat_recv(stranger, buf, sizeof buf, &got) == PLAT_IO_OK) in.insert(in.end(), buf, buf + got);
     const size_t whole = in.size() >= 5 ? 5 + net_get32(&in[1]) : SIZE_MAX;
     // It confirms once the guest's state is on its way too, however slow the guest's thread is to connect.
-    const bool guestSent = std::any_of(n->pend, n->pend + n->pend_count, [](const NetPending& p) { return p.ip != 0x7F000003 && p.out; });
+    const bool guestSent = std::any_of(n->host.pend, n->host.pend + n->host.pend_count, [](const NetPending& p) { return p.ip != 0x7F000003 && p.out; });
     if (!confirmed && in.size() >= whole && guestSent) {
       std::vector<uint8_t> have(4);
       put32(have.data(), fnv1a32(in.data() + 5, whole - 5));
@@ -1143,7 +1143,7 @@ TEST_F(Hosting, AGuestKeptWhileAnotherPlaysItsFirstFramesHasTheGameWhenItLeaves)
   EXPECT_EQ(lockstep, 30u) << out;
   ASSERT_TRUE(guest.joined) << out;
   EXPECT_EQ(n->state, NET_PLAYING) << out;
-  EXPECT_NE(n->peer_ip, 0x7F000003u) << out;
+  EXPECT_NE(n->lock.peer_ip, 0x7F000003u) << out;
   EXPECT_TRUE(guest.whereHostIs(snes)) << "the guest is not where the host is";
   plat_close(stranger);
 }
@@ -1161,8 +1161,8 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
     testing::internal::CaptureStdout();
     net_close(n);
     ASSERT_TRUE(net_host_listen(n, 0, 3));
-    if (!c.asks) n->asking = false;
-    JoiningGuest guest(n->port);
+    if (!c.asks) n->host.asking = false;
+    JoiningGuest guest(n->host.port);
     int resets = 0, frames = 0;
     bool playing = false;
     for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1)) {
@@ -1197,7 +1197,7 @@ TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
   uint32_t firstNext = 3;
   auto hostPass = [&] {
     uint16_t p1, p2;
-    if (n->state == NET_PLAYING && firstNext < n->frame + 6) sendBytes(first, inputMsg(firstNext++, 0));
+    if (n->state == NET_PLAYING && firstNext < n->lock.frame + 6) sendBytes(first, inputMsg(firstNext++, 0));
     if (n->state != NET_PLAYING || !net_next_frame(n, 0, &p1, &p2)) net_host_poll(n, snes);
   };
   for (uint32_t readAfterMs : {0u, NET_LINGER_MS + 1000}) {
@@ -1205,19 +1205,19 @@ TEST_F(Hosting, AGuestCutOffInItsStateHearsThatAnotherJoinedFirst) {
     if (readAfterMs) {
       net_close(n);
       ASSERT_TRUE(net_host_listen(n, 0, 3));
-      kPort = n->port;
+      kPort = n->host.port;
     }
     testing::internal::CaptureStdout();
     first = connectRaw();
     firstNext = 3;
     sendBytes(first, hello("QVZ3NET1", 0x12345678));
-    for (int i = 0; i < 2000 && !(n->pend_count == 1 && n->pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-    ASSERT_TRUE(n->pend_count == 1 && n->pend[0].out) << "the first guest's state did not go out";
+    for (int i = 0; i < 2000 && !(n->host.pend_count == 1 && n->host.pend[0].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->host.pend_count == 1 && n->host.pend[0].out) << "the first guest's state did not go out";
     NonReader cut;
     ASSERT_TRUE(cut.connect(n, kPort, 0x7F000002));
-    for (int i = 0; i < 2000 && !(n->pend_count == 2 && n->pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
-    ASSERT_TRUE(n->pend_count == 2 && n->pend[1].out) << "the second guest's state did not go out";
-    ASSERT_LT(n->pend[1].out_done, n->pend[1].out_len) << "the state fit into the socket buffers";
+    for (int i = 0; i < 2000 && !(n->host.pend_count == 2 && n->host.pend[1].out); i++, plat_sleep(1)) net_host_poll(n, snes);
+    ASSERT_TRUE(n->host.pend_count == 2 && n->host.pend[1].out) << "the second guest's state did not go out";
+    ASSERT_LT(n->host.pend[1].out_done, n->host.pend[1].out_len) << "the state fit into the socket buffers";
     // The first reads its state and confirms it: the game is its.
     plat_set_nonblocking(first, true);
     std::vector<uint8_t> in;
@@ -1280,7 +1280,7 @@ TEST_F(Hosting, AnEarlierGuestTakenForOneThatAskedIsDroppedAtNoCost) {
   plat_set_nonblocking(old, true);
   std::vector<uint8_t> in;
   bool confirmed = false, joined = false;
-  for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < 10000 && (!joined || n->pend_count); plat_sleep(1)) {
+  for (uint32_t t0 = plat_ticks(); plat_ticks() - t0 < 10000 && (!joined || n->host.pend_count); plat_sleep(1)) {
     if (!net_host_poll(n, snes) && !net_host_holds(n)) snes_runFrame(snes);
     ASSERT_NE(n->state, NET_PLAYING) << "the lockstep began with a guest that did not catch up";
     uint8_t buf[65536];
@@ -1302,7 +1302,7 @@ TEST_F(Hosting, AnEarlierGuestTakenForOneThatAskedIsDroppedAtNoCost) {
   }
   plat_close(old);
   ASSERT_TRUE(joined) << "the earlier guest was not taken in";
-  EXPECT_EQ(n->pend_count, 0) << "the earlier guest was not dropped";
+  EXPECT_EQ(n->host.pend_count, 0) << "the earlier guest was not dropped";
   // The one that asked, at its next try.
   Snes* guestMachine = newMachine();
   Net* g = new Net{};
@@ -1339,7 +1339,7 @@ TEST_F(Hosting, GuestsThatNeverReadTheStateDoNotKeepARealGuestOut) {
     EXPECT_FALSE(net_host_poll(n, snes));
     plat_sleep(2);
   }
-  EXPECT_EQ(n->pend_count, 5);
+  EXPECT_EQ(n->host.pend_count, 5);
   Snes* m = newMachine();
   Net* g = new Net{};
   std::atomic<bool> done{false};
@@ -1388,7 +1388,7 @@ TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
   ASSERT_TRUE(joined);
   ASSERT_TRUE(hostDone);
   EXPECT_EQ(n->state, NET_PLAYING);
-  EXPECT_EQ(g->delay, 3);
+  EXPECT_EQ(g->lock.delay, 3);
   EXPECT_STREQ(g->status, "online guest - player 2");
   EXPECT_EQ(ram_hash(guestMachine->ram), ram_hash(snes->ram));
   int size = snes_saveState(snes, nullptr);
@@ -1412,8 +1412,8 @@ TEST_F(Hosting, GuestJoinsLoadsTheHostStateAndPlaysInLockstep) {
     net_after_frame(n, snes);
     net_after_frame(g, guestMachine);
   }
-  EXPECT_EQ(n->desyncs, 0u);
-  EXPECT_EQ(g->desyncs, 0u);
+  EXPECT_EQ(n->lock.desyncs, 0u);
+  EXPECT_EQ(g->lock.desyncs, 0u);
   // The guest leaves: the host goes back to waiting for a new partner.
   testing::internal::CaptureStdout();
   net_close(g);
@@ -1563,7 +1563,7 @@ TEST_F(Hosting, ASecondGuestIsTurnedAwayAtOnceWhileAGameRuns) {
     while (!stop) {
       net_next_frame(n, 0, &p1, &p2);
       net_next_frame(first, 0, &p1, &p2);
-      pastFirstFrames = pastFirstFrames || n->frame >= NET_PLAYED_FRAMES || n->state != NET_PLAYING;
+      pastFirstFrames = pastFirstFrames || n->lock.frame >= NET_PLAYED_FRAMES || n->state != NET_PLAYING;
       plat_sleep(2);
     }
   });
@@ -1971,7 +1971,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     EXPECT_EQ(n->state, NET_HOST_WAITING);
     EXPECT_GE(pending.perSecond(), quiet.perSecond() / 2) << "without it " << quiet.perSecond() << " frames a second";
     EXPECT_LE(pending.longest, 150u);
-    EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
+    EXPECT_EQ(n->host.pend_count, c.droppedAtOnce ? 0 : 1);
     if (c.droppedAtOnce) {
       // It hung up itself: the host's title does not say it dropped it.
       EXPECT_NE(strstr(n->status, "a player hung up (the connection failed while the game was sent)"), nullptr)
@@ -1988,9 +1988,9 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     EXPECT_EQ(n->state, NET_PLAYING);
     // A stranger whose state went keeps its place only while the game's
     // guest plays its first frames.
-    EXPECT_EQ(n->pend_count, c.droppedAtOnce ? 0 : 1);
-    if (n->pend_count) {
-      EXPECT_GE(n->pend[0].phase, PHASE_SENDING);
+    EXPECT_EQ(n->host.pend_count, c.droppedAtOnce ? 0 : 1);
+    if (n->host.pend_count) {
+      EXPECT_GE(n->host.pend[0].phase, PHASE_SENDING);
     }
     if (c.droppedAtOnce) {
       EXPECT_NE(out.find("online: dropped a connection (the connection failed while the game was sent)\n"),
@@ -2004,7 +2004,7 @@ TEST_F(Hosting, StrangersThatDoNotConfirmTheStateNeitherPauseTheHostNorKeepAReal
     testing::internal::CaptureStdout();
     ASSERT_TRUE(net_host_listen(n, 0, 3));
     testing::internal::GetCapturedStdout();
-    kPort = n->port;
+    kPort = n->host.port;
   }
 }
 
@@ -2017,12 +2017,12 @@ TEST_F(Hosting, StrangersThatNeverConfirmAreDroppedAtTheBoundWhileTheHostPlaysOn
   ASSERT_TRUE(silent.connect(kPort, After::NeverReads));
   ASSERT_TRUE(reader.connect(kPort, After::ReadsAllNeverAnswers));
   testing::internal::CaptureStdout();
-  for (int i = 0; i < 500 && n->pend_count < 2; i++) {
+  for (int i = 0; i < 500 && n->host.pend_count < 2; i++) {
     net_host_poll(n, snes);
     plat_sleep(1);
   }
-  ASSERT_EQ(n->pend_count, 2);
-  const Passes pending = playFor(n, snes, bound + 2000, [&] { return n->pend_count == 0; });
+  ASSERT_EQ(n->host.pend_count, 2);
+  const Passes pending = playFor(n, snes, bound + 2000, [&] { return n->host.pend_count == 0; });
   std::string out = testing::internal::GetCapturedStdout();
   silent.hangUp();
   reader.hangUp();
@@ -2149,25 +2149,25 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
     uint32_t h = fnv1a32(payload.data(), payload.size());
     if (c.answer[0] == MSG_HAVE_STATE) put32(c.answer.data() + 5, c.rightHash ? h : h ^ 1);
     sendBytes(s, c.answer);
-    playFor(n, snes, 2000, [&] { return n->state == NET_PLAYING || n->pend_count == 0; });
+    playFor(n, snes, 2000, [&] { return n->state == NET_PLAYING || n->host.pend_count == 0; });
     std::string out = testing::internal::GetCapturedStdout();
     if (c.dropped) {
       EXPECT_EQ(out, std::string("online: dropped a connection (") + c.dropped + ")\n");
       EXPECT_EQ(n->state, NET_HOST_WAITING);
-      EXPECT_EQ(n->pend_count, 0);
+      EXPECT_EQ(n->host.pend_count, 0);
     } else {
       ASSERT_EQ(n->state, NET_PLAYING) << out;
       if (c.answer[0] == MSG_INPUT) {
         // That input is the lockstep's first: frame 3 plays it.
         uint16_t p1 = 0, p2 = 0;
-        while (n->frame < 4 && n->state == NET_PLAYING) net_next_frame(n, 0, &p1, &p2);
+        while (n->lock.frame < 4 && n->state == NET_PLAYING) net_next_frame(n, 0, &p1, &p2);
         EXPECT_EQ(p2, 0x0456);
       }
       net_close(n);
       testing::internal::CaptureStdout();
       ASSERT_TRUE(net_host_listen(n, 0, 3));
       testing::internal::GetCapturedStdout();
-      kPort = n->port;
+      kPort = n->host.port;
     }
     plat_close(s);
   }
@@ -2961,8 +2961,8 @@ TEST_P(AttackTable, TheHostKeepsItsPaceAndARealGuestJoins) {
   uint32_t bareFrom = 0x7F200000;
   testing::internal::CaptureStdout();
   const HostRun run = hostPasses(n, snes, passes, all, kPort, [&] {
-    if (attack.hostEndsAfterMs && n->state == NET_PLAYING && n->peer_ip != real.from &&
-        FakeClock::now - n->joined_ms >= attack.hostEndsAfterMs)
+    if (attack.hostEndsAfterMs && n->state == NET_PLAYING && n->lock.peer_ip != real.from &&
+        FakeClock::now - n->host.joined_ms >= attack.hostEndsAfterMs)
       net_end_partner(n);
     for (PlatSocket c : bare) plat_close(c);
     bare.clear();
@@ -3055,7 +3055,7 @@ TEST_F(Hosting, AGuestOfTheFirstHandshakeJoinsAndPlays) {
     if (n->state != NET_PLAYING) {
       snes_runFrame(snes);
     } else if (net_next_frame(n, 0x0200, &p1, &p2)) {
-      if (n->frame - 1 < kFrames + 8) guestsMask[n->frame - 1] = p2;
+      if (n->lock.frame - 1 < kFrames + 8) guestsMask[n->lock.frame - 1] = p2;
       snes_runFrame(snes);
       net_after_frame(n, snes);
     }
@@ -3115,7 +3115,7 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(net_host_listen(n, 0, 3));
     testing::internal::GetCapturedStdout();
-    kPort = n->port;
+    kPort = n->host.port;
   }
 }
 
@@ -3617,7 +3617,7 @@ struct TwoEnds {
     for (int i = 0; i < 2; i++) {
       int sv[2];
       EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-      ends[i]->listen_sock = PLAT_NO_SOCKET;
+      ends[i]->host.listen_sock = PLAT_NO_SOCKET;
       net_begin_lockstep(ends[i], sv[0], i == 0, delay);
       relay[i] = sv[1];
       plat_set_nonblocking(relay[i], true);
@@ -3890,15 +3890,15 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
     SCOPED_TRACE(c.what);
     FakeClock clock;
     RawPeer r(true, 2);
-    r.n->listen_sock = plat_tcp_socket();
-    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    r.n->host.listen_sock = plat_tcp_socket();
+    snprintf(r.n->host.wait_status, sizeof r.n->host.wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
     FakeClock::now += c.stallMs;
     // Back, the host plays on with the guest's inputs coming.
     uint32_t next = 2;
     for (uint32_t t = 0; t < c.backMs; t += kPassMs) {
-      while (next < r.n->frame + 3) sendBytes(r.peer, inputMsg(next++, 0));
+      while (next < r.n->lock.frame + 3) sendBytes(r.peer, inputMsg(next++, 0));
       inputsSent(r.peer);  // what the host sends is read
       net_next_frame(r.n, 0, &p1, &p2);
       ASSERT_EQ(r.n->state, NET_PLAYING) << r.n->status;
@@ -3916,8 +3916,8 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
     EXPECT_EQ(r.n->status, "player 2 dropped the game" + (c.away ? " (" + note + ")" : "") +
                                " - hosting at 1.2.3.4:7845 - waiting for player 2");
-    plat_close(r.n->listen_sock);
-    r.n->listen_sock = PLAT_NO_SOCKET;
+    plat_close(r.n->host.listen_sock);
+    r.n->host.listen_sock = PLAT_NO_SOCKET;
   }
 }
 
@@ -4013,8 +4013,8 @@ TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaid
     SCOPED_TRACE(c.what);
     FakeClock clock;
     RawPeer r(true, 2);
-    r.n->listen_sock = plat_tcp_socket();
-    snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+    r.n->host.listen_sock = plat_tcp_socket();
+    snprintf(r.n->host.wait_status, sizeof r.n->host.wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
     if (c.bye) sendBytes(r.peer, message(MSG_BYE, std::vector<uint8_t>(c.bye, c.bye + strlen(c.bye))));
@@ -4031,8 +4031,8 @@ TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaid
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
     EXPECT_STREQ(r.n->status, c.status);
-    plat_close(r.n->listen_sock);
-    r.n->listen_sock = PLAT_NO_SOCKET;
+    plat_close(r.n->host.listen_sock);
+    r.n->host.listen_sock = PLAT_NO_SOCKET;
   }
 }
 
@@ -4070,9 +4070,9 @@ TEST(Netplay, ARoundTripOverWhichThisSideStoppedIsNotTheLinks) {
       plat_sleep(5);
     }
     net_next_frame(r.n, 0, &p1, &p2);
-    EXPECT_EQ(r.n->rtt_count, stop ? 0u : 1u);
+    EXPECT_EQ(r.n->lock.rtt_count, stop ? 0u : 1u);
     if (!stop) {
-      EXPECT_EQ(r.n->rtt_ms[0], 200u);
+      EXPECT_EQ(r.n->lock.rtt_ms[0], 200u);
     }
   }
 }
@@ -4137,8 +4137,8 @@ TEST(Netplay, ALogLineCountsTheLinesNotLoggedBeforeItOnce) {
 // says it dropped this side changes nothing.
 TEST(Netplay, NothingAfterAGoodbyeIsRead) {
   RawPeer r(true);
-  r.n->listen_sock = plat_tcp_socket();
-  snprintf(r.n->wait_status, sizeof r.n->wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
+  r.n->host.listen_sock = plat_tcp_socket();
+  snprintf(r.n->host.wait_status, sizeof r.n->host.wait_status, "hosting at 1.2.3.4:7845 - waiting for player 2");
   const std::string drop = "player 2 dropped the game: no input came from it for 10 s";
   std::vector<uint8_t> both = message(MSG_BYE, {});
   for (uint8_t b : message(MSG_BYE, std::vector<uint8_t>(drop.begin(), drop.end()))) both.push_back(b);
@@ -4150,8 +4150,8 @@ TEST(Netplay, NothingAfterAGoodbyeIsRead) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.n->state, NET_HOST_WAITING);
   EXPECT_STREQ(r.n->status, "partner left - hosting at 1.2.3.4:7845 - waiting for player 2");
-  plat_close(r.n->listen_sock);
-  r.n->listen_sock = PLAT_NO_SOCKET;
+  plat_close(r.n->host.listen_sock);
+  r.n->host.listen_sock = PLAT_NO_SOCKET;
 }
 
 // ---- the guest's whole wait ------------------------------------------------
@@ -4384,7 +4384,7 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   }
   testing::internal::CaptureStdout();
   hostPasses(n, snes, passesIn(1500), all, kPort);
-  EXPECT_EQ(n->pend_count, NET_MAX_PENDING);
+  EXPECT_EQ(n->host.pend_count, NET_MAX_PENDING);
   RawGuest guest;
   guest.from = 0x7F000001;
   guest.then = RawGuest::PLAY;
@@ -4393,7 +4393,7 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   const uint32_t came = net_clock();
   HostRun r = hostPasses(n, snes, passesIn(500), all, kPort);
   bool placed = false;
-  for (int i = 0; i < n->pend_count; i++) placed = placed || n->pend[i].ip == guest.from;
+  for (int i = 0; i < n->host.pend_count; i++) placed = placed || n->host.pend[i].ip == guest.from;
   EXPECT_TRUE(placed || guest.joined) << "the newcomer has no place half a second after it came";
   // Within its own wait, long before the stuck states' bound.
   const uint32_t bound = adm_state_by(came);
@@ -4766,7 +4766,7 @@ TEST_F(AttackedHost, TheGuestIsToldWhyTheHostTurnedItAwayOrDroppedIt) {
   hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return playing.joined > 0; });
   ASSERT_EQ(n->state, NET_PLAYING);
   // Past its first frames (till then a new guest waits in its place).
-  hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return n->frame >= NET_PLAYED_FRAMES; });
+  hostWhile(n, snes, {&playing}, kPort, 5000, [&] { return n->lock.frame >= NET_PLAYED_FRAMES; });
   {
     ThreadGuest second;
     second.start(kPort, 0);
@@ -4977,7 +4977,7 @@ TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSay
       << out;
   EXPECT_TRUE(titleSaidSo);
   // A slow line is nobody's doing: the address is not charged.
-  EXPECT_FALSE(adm_kept_out(&n->admit, 0x7F000001, FakeClock::now));
+  EXPECT_FALSE(adm_kept_out(&n->host.admit, 0x7F000001, FakeClock::now));
 }
 
 TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
@@ -5006,7 +5006,7 @@ TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
   all.push_back(&friendly);
   hostPasses(n, snes, 3, all, kPort);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(n->pend_count, NET_MAX_PENDING) << out;
+  EXPECT_EQ(n->host.pend_count, NET_MAX_PENDING) << out;
   EXPECT_TRUE(net_places_were_full(n)) << out;
   EXPECT_EQ(friendly.joined, 0);
 }
@@ -5313,7 +5313,7 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
       snes_saveState(host, a.data());
       snes_saveState(guest, b.data());
       EXPECT_EQ(a, b) << "the guest is not where the host is";
-      EXPECT_EQ(g->frame, 0u);
+      EXPECT_EQ(g->lock.frame, 0u);
     }
     net_close(g);
     delete g;

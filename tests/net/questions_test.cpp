@@ -338,7 +338,7 @@ TEST(Questions, AnEarlierBuildsAddressIsNotAnsweredForFiveMinutes) {
     adv::Plan earlier = adv::friendOf(adv::EARLIER_BUILD, line, 0x7F002000);
     earlier.tries = 1;
     adv::Guest guest(earlier, "earlier", host.port, 1);
-    for (int k = 0; k < 60 * 60 && !adm_earlier(&host.n->admit, 0x7F002000, g_now); k++) passes(&host, 17, {&guest});
+    for (int k = 0; k < 60 * 60 && !adm_earlier(&host.n->host.admit, 0x7F002000, g_now); k++) passes(&host, 17, {&guest});
     told = guest.tries.empty() ? "" : guest.tries.back().told;
     const uint32_t turned = g_now;
     std::vector<std::unique_ptr<Asker>> from;
