@@ -2,7 +2,8 @@
 // (net_host_listen, net_host_poll and the play loop's frame) on real loopback
 // sockets, on a clock of the test's own, against guests written here that do
 // at chosen times what a stranger may do, and an honest friend on a chosen
-// line. Every line is a proxy of the test that moves bytes on that clock
+// line (the game's own guest, trial.h, where it does what the game's guest
+// does). Every line is a proxy of the test that moves bytes on that clock
 // (its delay, its rate, lost datagrams, a relay that buffers), so a run is
 // fast and the same each time, and never waits real time.
 #pragma once
@@ -875,111 +876,6 @@ inline std::function<void(Net*, uint32_t)> hostEndsStrangersAfter(uint32_t ms, u
   return [=](Net* n, uint32_t) {
     if (n->state == NET_PLAYING && n->lock.peer_ip != friendIp && g_now - n->host.joined_ms >= ms) net_end_partner(n);
   };
-}
-
-inline Verdict play(Trial run) {
-  Verdict v;
-  testing::internal::CaptureStdout();
-  {
-    Host host;
-    Rng seeds(run.seed);
-    std::vector<std::unique_ptr<Guest>> all;
-    for (size_t i = 0; i < run.strangers.size(); i++)
-      all.push_back(std::make_unique<Guest>(run.strangers[i], "stranger " + std::to_string(i), host.port, seeds.next()));
-    Guest* friendly = nullptr;
-    if (run.hasFriend) {
-      all.push_back(std::make_unique<Guest>(run.friendPlan, "friend", host.port, seeds.next()));
-      friendly = all.back().get();
-    }
-    for (Flood& f : run.floods) f.begin(host.port);
-    const uint32_t t0 = g_now;
-    size_t judged = 0;  // the friend's tries looked at
-    v.perSecond.assign((run.ms + 999) / 1000, 0);
-    // Passes of 17, 17 and 16 ms: 60 a second.
-    for (uint32_t k = 0; g_now - t0 < run.ms; k++) {
-      g_now += k % 3 == 2 ? 16 : 17;
-      // In a game with a guest that plays, the game's pace is the link's and
-      // the delay's, not a stranger's doing: such a pass counts as a frame.
-      if (run.hostPlayer) run.hostPlayer(host.n, g_now - t0);
-      const bool ran = host.frame();
-      // So is one with a guest that sends its inputs at a pace a game is played at.
-      const bool playing = host.n->state == NET_PLAYING && std::any_of(all.begin(), all.end(), [](auto& g) {
-                             return g->phase == Guest::LOCKSTEP && g->sendsInputs();
-                           });
-      if (ran || playing) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
-      for (auto& g : all) g->step();
-      for (Flood& f : run.floods) f.step();
-      for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++) {
-        Try& t = friendly->tries[judged];
-        v.friendByPlay += t.byPlay = playing && t.told == "the host is in a game with another player";
-      }
-    }
-    v.lockFrames = host.n->state == NET_PLAYING ? host.n->lock.frame : 0;
-    if (friendly) {
-      v.friendIn = friendly->firstIn();
-      v.friendTries = static_cast<int>(friendly->tries.size());
-      int run = 0;
-      // A try turned away while another plays is the game's one place
-      // taken, as the host tells it: the tries a visit takes are the others.
-      for (const Try& t : friendly->tries) {
-        run += !t.byPlay;
-        if (t.in) v.friendWorst = std::max(v.friendWorst, run), run = 0;
-      }
-      // A try still under way at the end (nothing told yet) may get in yet.
-      if (run) v.friendWorst = std::max(v.friendWorst, run + (friendly->tries.back().told.empty() ? 0 : 1));
-      for (const Try& t : friendly->tries) v.friendTold += (t.in ? "in; " : t.told + "; ");
-      if (!friendly->tries.empty()) v.friendLast = friendly->tries.back().told;
-      for (uint32_t i = 0; i < friendly->plan.ips; i++) {
-        NetPeer* peer = adm_peer(&host.n->host.admit, friendly->plan.ip + i, g_now);
-        v.friendCharged = v.friendCharged || (peer && peer->cost_ms);
-      }
-      for (const Try& t : friendly->tries)
-        v.friendCharged = v.friendCharged || t.told.find("from this address") != std::string::npos;
-    }
-  }
-  v.log = testing::internal::GetCapturedStdout();
-  v.worstMinute = kNever;
-  for (size_t s = 0; s + 60 <= v.perSecond.size(); s++) {
-    uint32_t sum = 0;
-    for (size_t i = s; i < s + 60; i++) sum += v.perSecond[i];
-    v.worstMinute = std::min(v.worstMinute, sum);
-  }
-  auto fail = [&](const std::string& w) {
-    v.held = false;
-    v.why += (v.why.empty() ? "" : "; ") + w;
-  };
-  if (v.worstMinute < 50 * 60) fail("the host's game ran " + std::to_string(v.worstMinute) + " frames in its worst minute");
-  if (run.hasFriend && run.friendPlan.build == THIS_BUILD) {
-    const int most = run.alone ? 1 : 2;
-    if (v.friendIn == 0 || v.friendWorst > most)
-      fail("the friend was first in at try " + std::to_string(v.friendIn) + " of " + std::to_string(v.friendTries) +
-           (v.friendIn ? ", and a visit took " + std::to_string(v.friendWorst) : ""));
-    if (v.friendCharged) fail("the friend's address was charged");
-  }
-  // An honest guest alone costs the host's game 1% where its question is
-  // answered, and no more than the game's waits where it is not: 4 s and
-  // what comes back while they are spent, 1 ms in 15 (the passes' rounding:
-  // 2 frames).
-  const Shape& on = run.friendPlan.line;
-  const bool asks = run.friendPlan.build == THIS_BUILD && on.datagrams && on.lossPct == 0;
-  const uint32_t mayLose = (asks ? 60 * 60 / 100 : 4000 * 15 / 14 * 60 / 1000) + 2;
-  if (run.alone && run.hasFriend && 60 * 60 - std::min(v.worstMinute, 3600u) > mayLose)
-    fail("the honest guest cost the host's game " + std::to_string(3600 - v.worstMinute) + " frames in a minute");
-  if (run.hasFriend && run.earlierGetsIn && run.friendPlan.build == EARLIER_BUILD &&
-      (v.friendIn == 0 || v.friendWorst > 2))
-    fail("the earlier build's friend was first in at try " + std::to_string(v.friendIn) + " of " +
-         std::to_string(v.friendTries));
-  return v;
-}
-
-inline std::string summary(const Verdict& v) {
-  char s[260];
-  snprintf(s, sizeof s,
-           "worst minute %u frames (%.1f a second), friend in at try %d of %d (a visit took at most %d, %d turned "
-           "away while a stranger played)%s",
-           v.worstMinute, v.worstMinute / 60.0, v.friendIn, v.friendTries, v.friendWorst, v.friendByPlay,
-           v.friendCharged ? ", charged" : "");
-  return s;
 }
 
 }  // namespace adv

@@ -179,6 +179,13 @@ struct Friend {
     delete n;
     snes_free(snes);
   }
+  // A player told when the host takes new players again tries then; else in retryMs.
+  uint32_t backIn(const char* status) const {
+    unsigned seconds = 0;
+    if (sscanf(status, "the host is not taking new players for %u s", &seconds) == 1)
+      return std::max(retryMs, seconds * 1000);
+    return retryMs;
+  }
   void count() {
     const size_t s = (g_now - t0) / 1000;
     if (perSecond.size() <= s) perSecond.resize(s + 1, 0);
@@ -194,7 +201,7 @@ struct Friend {
     }
     if (!joining) return;
     const NetGuestPhase phase = net_join_step(n, &join, snes, 0);
-    if (phase == GUEST_FAILED) told.push_back(n->status), joining = false, nextTry = g_now + retryMs;
+    if (phase == GUEST_FAILED) told.push_back(n->status), joining = false, nextTry = g_now + backIn(n->status);
     if (phase == GUEST_IN) joining = false, playing = true, inAt = tries, joinedAt = g_now, owed = 0;
   }
   void play() {
