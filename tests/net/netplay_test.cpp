@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_clock.h"
 #include "fnv.h"
 #include "lan.h"
 #include "ownclock.h"
@@ -2293,16 +2294,6 @@ TEST_F(Hosting, AFloodOfConnectionsDoesNotPushOutAGuestThatIsTakingTheState) {
 
 namespace {
 
-struct FakeClock {
-  // Read by a guest's thread too.
-  static inline std::atomic<uint32_t> now{0};
-  static uint32_t read() { return now; }
-  FakeClock() {
-    now = 100000;
-    net_clock = read;
-  }
-  ~FakeClock() { net_clock = plat_ticks; }
-};
 constexpr uint32_t kPassMs = 16;
 
 uint32_t passesIn(uint32_t ms) { return ms / kPassMs; }

@@ -11,21 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "fake_clock.h"
 #include "online.h"
 #include "snes.h"
 #include "../support/tiny_rom.h"
 
 namespace {
-
-struct TestClock {
-  static inline std::atomic<uint32_t> now{0};
-  static uint32_t read() { return now; }
-  TestClock() {
-    now = 200000;
-    net_clock = read;
-  }
-  ~TestClock() { net_clock = plat_ticks; }
-};
 
 std::vector<uint8_t> msg(uint8_t type, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> m(5 + payload.size(), 0);
@@ -86,12 +77,12 @@ struct Quiet {
 // places. The bytes the join read with its answer (a first handshake's first
 // input) are played as the partner's; the end is a value.
 TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
-  TestClock clock;
+  FakeClock clock;
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   auto lock = std::make_unique<NetLockstep>();
   const std::vector<uint8_t> first = input(2, 0x0042);
-  const uint32_t joined = TestClock::now - 1000;
+  const uint32_t joined = FakeClock::now - 1000;
   Quiet quiet;
   net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, joined, nullptr});
   for (uint32_t f = 3; f < 10; f++) put(sv[1], input(f, static_cast<uint16_t>(f)));
@@ -99,7 +90,7 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   for (uint32_t f = 0; f < 10; f++) {
     ASSERT_TRUE(net_lock_next_frame(lock.get(), 0x0100, &p1, &p2)) << "frame " << f;
     seen[f] = p2;
-    TestClock::now += 16;
+    FakeClock::now += 16;
   }
   EXPECT_EQ(seen[2], 0x0042) << "the input read by the join is the partner's for its frame";
   EXPECT_EQ(seen[3], 3);
@@ -112,8 +103,8 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   EXPECT_TRUE(o.left);
   EXPECT_FALSE(o.dropped);
   EXPECT_EQ(o.frames, 10u);
-  EXPECT_EQ(o.game_ms, TestClock::now - joined) << "the game's time runs from the join's start";
-  EXPECT_EQ(o.at_ms, TestClock::now);
+  EXPECT_EQ(o.game_ms, FakeClock::now - joined) << "the game's time runs from the join's start";
+  EXPECT_EQ(o.at_ms, FakeClock::now);
   EXPECT_EQ(o.bye_sock, PLAT_NO_SOCKET);
   EXPECT_NE(out.find("online: connection lost (partner left) - continuing single-player\n"), std::string::npos) << out;
   plat_close(sv[1]);
@@ -129,21 +120,21 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
   } cases[] = {{"a partner", false}, {"a host's newcomer", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TestClock clock;
+    FakeClock clock;
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     auto lock = std::make_unique<NetLockstep>();
     NetAdmit admit{};
-    adm_begin(&admit, TestClock::now);
+    adm_begin(&admit, FakeClock::now);
     Quiet quiet;
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, TestClock::now, c.newcomer ? &admit : nullptr});
-    const uint32_t began = TestClock::now;
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, FakeClock::now, c.newcomer ? &admit : nullptr});
+    const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
-    while (lock->playing && TestClock::now - began < 2 * NET_SILENCE_MS) {
+    while (lock->playing && FakeClock::now - began < 2 * NET_SILENCE_MS) {
       net_lock_next_frame(lock.get(), 0, &p1, &p2);
-      TestClock::now += 16;
+      FakeClock::now += 16;
     }
-    const uint32_t took = TestClock::now - began;
+    const uint32_t took = FakeClock::now - began;
     ASSERT_FALSE(lock->playing);
     const NetOutcome& o = lock->outcome;
     EXPECT_FALSE(o.left);
@@ -152,10 +143,10 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     if (c.newcomer) {
       EXPECT_GE(took, NET_RESERVE_MS);
       EXPECT_LT(took, NET_SILENCE_MS);
-      EXPECT_LT(adm_reserve(&admit, TestClock::now), 0) << "the silence was paid from the reserve, into a debt";
+      EXPECT_LT(adm_reserve(&admit, FakeClock::now), 0) << "the silence was paid from the reserve, into a debt";
     } else {
       EXPECT_GT(took, NET_SILENCE_MS);
-      EXPECT_EQ(adm_reserve(&admit, TestClock::now), int32_t(NET_RESERVE_MS)) << "nothing was drawn on";
+      EXPECT_EQ(adm_reserve(&admit, FakeClock::now), int32_t(NET_RESERVE_MS)) << "nothing was drawn on";
     }
     // Told nothing yet: the connection and the words are the owner's to send.
     ASSERT_EQ(o.bye_sock, sv[0]);
@@ -190,28 +181,28 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
   net_loopback_only = true;  // as every hosting test sets it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TestClock clock;
+    FakeClock clock;
     auto n = std::make_unique<Net>();
     Quiet quiet;
     ASSERT_TRUE(net_host_listen(n.get(), 0, 2));
     NetAdmit want = n->host.admit;
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    const uint32_t joined = TestClock::now;
+    const uint32_t joined = FakeClock::now;
     net_begin_lockstep(n.get(), {sv[0], true, 2, nullptr, 0, kPeer, joined, nullptr});
     uint16_t p1, p2;
     for (uint32_t f = 2; f < c.frames + 2; f++) put(sv[1], input(f, 0));
     while (n->lock.frame < c.frames + 2) {
       ASSERT_EQ(n->state, NET_PLAYING) << n->status;
       net_next_frame(n.get(), 0, &p1, &p2);
-      TestClock::now += 16;
+      FakeClock::now += 16;
       drain(sv[1]);  // what the host sends is read
     }
     if (c.end == 0) put(sv[1], msg(MSG_BYE, {}));
     if (c.end == 2) net_end_partner(n.get());
-    while (n->state == NET_PLAYING && TestClock::now - joined < 60000) {
+    while (n->state == NET_PLAYING && FakeClock::now - joined < 60000) {
       net_next_frame(n.get(), 0, &p1, &p2);
-      TestClock::now += 16;
+      FakeClock::now += 16;
     }
     ASSERT_EQ(n->state, NET_HOST_WAITING);
     EXPECT_EQ(std::string(n->status), "partner left - " + std::string(n->host.wait_status));
@@ -220,16 +211,16 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     EXPECT_EQ(v.frames, c.frames + 2);
     if (c.end == 2) adm_bar(&want, kPeer);
     adm_settle(&want, v, n->lock.outcome.at_ms);
-    const NetPeer* mine = adm_peer(&n->host.admit, kPeer, TestClock::now);
-    const NetPeer* theirs = adm_peer(&want, kPeer, TestClock::now);
+    const NetPeer* mine = adm_peer(&n->host.admit, kPeer, FakeClock::now);
+    const NetPeer* theirs = adm_peer(&want, kPeer, FakeClock::now);
     ASSERT_TRUE(mine && theirs);
     EXPECT_EQ(mine->silent_ms, theirs->silent_ms);
     EXPECT_EQ(mine->cost_ms, theirs->cost_ms);
     EXPECT_EQ(mine->acts, theirs->acts);
     EXPECT_EQ(mine->wait_until, theirs->wait_until);
-    EXPECT_EQ(adm_kept_out(&n->host.admit, kPeer, TestClock::now), adm_kept_out(&want, kPeer, TestClock::now));
+    EXPECT_EQ(adm_kept_out(&n->host.admit, kPeer, FakeClock::now), adm_kept_out(&want, kPeer, FakeClock::now));
     EXPECT_EQ(adm_barred(&n->host.admit, kPeer), c.end == 2);
-    EXPECT_EQ(adm_line_at(&n->host.admit, kPeer, TestClock::now), adm_line_at(&want, kPeer, TestClock::now));
+    EXPECT_EQ(adm_line_at(&n->host.admit, kPeer, FakeClock::now), adm_line_at(&want, kPeer, FakeClock::now));
     // The goodbye of a game this side ended reaches the partner.
     const std::string words = goodbye(drain(sv[1]));
     const NetTold told[] = {TOLD_NOTHING, net_told_drop(true, TOLD_HOST_SILENT), TOLD_ENDED_BY_HOST};
