@@ -27,8 +27,8 @@ namespace {
 // other case must meet the goal.
 const std::set<std::string> kMissTheGoal = {
     "Drawn669",   "Drawn3012",  "Drawn4131",  "Drawn5269",  "Drawn5418",  "Drawn5863",  "Drawn6937",
-    "Drawn7252",  "Drawn7352",  "Drawn8820",  "Drawn9100",  "Drawn9369",  "Drawn10371", "Drawn10698",
-    "Drawn11641", "Drawn11870", "Drawn11884", "Drawn12271",
+    "Drawn7352",  "Drawn8820",  "Drawn9100",  "Drawn9369",  "Drawn10371", "Drawn10698", "Drawn11641",
+    "Drawn11870", "Drawn11884", "Drawn12271",
     // Its guest says nothing after its confirmation, so the game waits for
     // its states until the waits are spent and it is first caught up: a
     // little over the waits' 259 frames in a minute (270), at 55 a second.
@@ -414,6 +414,9 @@ Trial drawn(uint64_t seed, bool rateFirst) {
   if (b == EARLIER_BUILD && !line.downBps) line = kbits(4000);
   friendAt(t, b, line, r.in(1000, 30000));
   t.earlierGetsIn = false;
+  // The host's player ends a game its title names with an address it did
+  // not invite, once it has run 20 s.
+  t.hostPlayer = hostEndsStrangersAfter(20000, kFriendIp);
   if (r.chance(15)) {
     Flood f;
     f.perSecond = r.in(100, 3000);
