@@ -56,8 +56,9 @@ struct NetPeer {
 // last try (a try told when to come back, NET_LINE_MS after that time). Its
 // game begins or ends: it leaves, and its next try is at the tail.
 // A try that ends by the guest's doing (it hung up, its line was too slow,
-// it gave way to a newcomer) leaves it too; a try the host turned away at
-// no cost keeps its place. An address under a penalty, or barred, is not in it.
+// it runs an earlier build) or gives its place to a newcomer leaves it too;
+// a try the host turned away at no cost keeps its place. An address under a
+// penalty, or barred, is not in it.
 constexpr uint32_t NET_LINE_MS = 6000;
 constexpr int NET_LINE = 64;
 struct AdmInLine {
