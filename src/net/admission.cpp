@@ -134,10 +134,17 @@ int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->rese
 
 uint32_t adm_link_wait_ms(int rtt) { return 2 * static_cast<uint32_t>(std::clamp(rtt, 0, NET_FAR_RTT_MS)) + 3 * NET_RESEND_MS; }
 
+namespace {
+
+// Whether an address waits now for what its guests did.
+bool under_penalty(const NetPeer* p, uint32_t now) {
+  return p && within(now, p->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(p->wait_until - now) > 0;
+}
+
+}  // namespace
+
 bool adm_kept_out(NetAdmit* a, uint32_t ip, uint32_t now) {
-  const NetPeer* p = adm_peer(a, ip, now);
-  return adm_barred(a, ip) ||
-         (p && within(now, p->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(p->wait_until - now) > 0);
+  return adm_barred(a, ip) || under_penalty(adm_peer(a, ip, now), now);
 }
 
 namespace {
@@ -261,7 +268,7 @@ NetTold net_told_drop(bool by_host, NetTold host_kind) {
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   if (adm_barred(a, w.ip)) return {TURN_REFUSE, TOLD_NOT_AGAIN, 0, "the host's player does not take this address again"};
   NetPeer* peer = adm_peer(a, w.ip, now);
-  if (peer && within(now, peer->cost_ms, NET_MEMORY_MS) && static_cast<int32_t>(peer->wait_until - now) > 0) {
+  if (under_penalty(peer, now)) {
     const char* logged = peer->told ? nullptr : "its guests did what no guest of the game does";
     peer->told = true;
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
