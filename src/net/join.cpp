@@ -97,10 +97,10 @@ bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields,
 
 namespace {
 
-// The game a guest told so is turned away in (its start; 0: none), a try that puts its address in the
-// line: one that came as it began or ran, or waited through its first frames.
-uint32_t game_of(const NetHost* h, NetTold told) {
-  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && h->in_game) ? h->joined_ms | 1 : 0;
+// Whether a guest told so is turned away while a game runs: one that came as
+// it began or ran, or waited through its first frames.
+bool in_a_game(const NetHost* h, NetTold told) {
+  return told == TOLD_IN_A_GAME || (told == TOLD_ANOTHER_JOINED && h->in_game);
 }
 
 // A goodbye with a reason, sent only as far as the socket takes it now.
@@ -130,7 +130,7 @@ void linger_poll(NetHost* h) {
       send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
     // One turned away in a game whose first bytes are a hello of this game stands in the line.
     while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
-      if (std::exchange(l.game_ms, 0u) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
+      if (std::exchange(l.in_game, false) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
         adm_line_try(&h->admit, plat_peer_ip(l.sock), net_clock());
     if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
       i++;
@@ -149,7 +149,7 @@ void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldA
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (h->linger_count == NET_LINGER) linger_close(h, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
-  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, game_of(h, told)};
+  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, in_a_game(h, told)};
 }
 
 void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {

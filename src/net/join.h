@@ -151,7 +151,8 @@ struct NetHost {
   uint8_t first[14];  // the guest's answer given with the game (a first handshake's: its first input)
   NetStarted given;   // the last game given, as net_hosting_poll hands it over
   // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
-  struct { PlatSocket sock; uint32_t until; NetTold told; uint32_t game_ms; } linger[NET_LINGER];  // game_ms: its game's start
+  // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line.
+  struct { PlatSocket sock; uint32_t until; NetTold told; bool in_game; } linger[NET_LINGER];
   int linger_count;
   NetLog refusals;  // refused and dropped connections
 };
