@@ -909,6 +909,28 @@ struct BareDisplay {
   }
 };
 
+// A home folder beside the game's folder holding `file` (under a folder of
+// it, made too), three bytes that are not the ROM: the home's path and real
+// path, and the start of the line the game refuses the file with. False
+// when the real path cannot be had.
+struct HomeWithAFile {
+  std::string home, real, refused;
+};
+bool homeWithAFileThatIsNotTheRom(const BareDisplay& b, const std::string& folder, const std::string& file,
+                                  HomeWithAFile* h) {
+  h->home = b.f.parent + "home";
+  mkdir(h->home.c_str(), 0755);
+  const std::string in = folder.empty() ? h->home : h->home + "/" + folder;
+  mkdir(in.c_str(), 0755);
+  writeBytes(in + "/" + file, {1, 2, 3});
+  char real[PATH_MAX];
+  if (!realpath(h->home.c_str(), real)) return false;
+  h->real = real;
+  const std::string rel = folder.empty() ? file : folder + "/" + file;
+  h->refused = h->real + "/" + rel + " is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
+  return true;
+}
+
 // Why the tests on a display of their own cannot run here ("" when they can).
 std::string noBareDisplay(const Xlib& x) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
@@ -982,14 +1004,10 @@ TEST(Program, ThePickerStartsAtHomeAndACancelEndsWithALineAndStatus3) {
   if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
-  const std::string home = b.f.parent + "home";
-  mkdir(home.c_str(), 0755);
-  mkdir((home + "/roms").c_str(), 0755);
-  writeBytes(home + "/roms/bad.sfc", {1, 2, 3});
-  char real[PATH_MAX];
-  ASSERT_NE(realpath(home.c_str(), real), nullptr);
-  const std::string refused = std::string(real) + "/roms/bad.sfc is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
-  b.startWatched("", "HOME='" + home + "' ");
+  HomeWithAFile h;
+  ASSERT_TRUE(homeWithAFileThatIsNotTheRom(b, "roms", "bad.sfc", &h));
+  const std::string& refused = h.refused;
+  b.startWatched("", "HOME='" + h.home + "' ");
   Window picker = b.pickerAfterBox();
   ASSERT_NE(picker, (Window)None);
   b.typeLine(picker, "roms");  // a folder of the one shown: the home folder
@@ -1020,16 +1038,13 @@ TEST(Program, ThePickerKeepsTheFilterChosenWithTheMouseAfterARefusedFile) {
   if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
   BareDisplay b(x);
   ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
-  const std::string home = b.f.parent + "home";
-  mkdir(home.c_str(), 0755);
-  writeBytes(home + "/notes.txt", {1, 2, 3});
-  char real[PATH_MAX];
-  ASSERT_NE(realpath(home.c_str(), real), nullptr);
+  HomeWithAFile h;
+  ASSERT_TRUE(homeWithAFileThatIsNotTheRom(b, "", "notes.txt", &h));
   // The places clicked are those of the picker's lines with the folder's
   // name on one line.
-  ASSERT_LT(strlen(real), 70u) << "a folder this long takes two lines in the picker";
-  const std::string refused = std::string(real) + "/notes.txt is not the Quillmoor 3 (USA) ROM. It has 3 bytes;";
-  b.startWatched("", "HOME='" + home + "' ");
+  ASSERT_LT(h.real.size(), 70u) << "a folder this long takes two lines in the picker";
+  const std::string& refused = h.refused;
+  b.startWatched("", "HOME='" + h.home + "' ");
   Window picker = b.pickerAfterBox();
   ASSERT_NE(picker, (Window)None);
   ASSERT_TRUE(b.click(picker, 100, 53));  // the filter, below the folder's name
