@@ -181,9 +181,10 @@ struct Friend {
   }
   // A player told when the host takes new players again tries then; else in retryMs.
   uint32_t backIn(const char* status) const {
-    unsigned seconds = 0;
-    if (sscanf(status, "the host is not taking new players for %u s", &seconds) == 1)
-      return std::max(retryMs, seconds * 1000);
+    NetToldArgs said;
+    const auto len = static_cast<uint32_t>(strlen(status));
+    if (net_told_read(reinterpret_cast<const uint8_t*>(status), len, &said) == TOLD_SHORT_OF_TIME)
+      return std::max(retryMs, said.a * 1000);
     return retryMs;
   }
   void count() {
