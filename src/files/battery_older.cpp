@@ -50,10 +50,12 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
 // The older battery files kept aside are at most two, the two newest by
 // their times, one of any two that hold the same saved games: the one set
 // aside last at "<path>.older", the one before at "<path>.older2". A name held by anything
-// but a regular file (a folder, a link, a FIFO) is passed over and never
-// touched, and the next one taken instead. Every other older file, an
-// earlier version's "<path>.olderN" among them, goes once a newer one is set
-// aside, each with a line.
+// but a regular file of this user's (a folder, a link, a FIFO, another
+// user's file) is passed over and never touched, and the next one taken
+// instead: the player's own files are those the list of own files names
+// (own_files.cpp), and nothing else is renamed or removed. Every other older
+// file, an earlier version's "<path>.olderN" among them, goes once a newer
+// one is set aside, each with a line.
 constexpr int kOlderKept = 2;
 constexpr int kOlderNames = ASIDE_NAMES_MAX;
 std::string olderName(const char* path, int i) {
@@ -65,13 +67,14 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 }
 
 // The names the kept older files take, in order: the first of "<path>.older",
-// "<path>.older2", ... that hold nothing or a regular file.
+// "<path>.older2", ... that hold nothing or a file of the player's.
 static std::vector<std::string> olderTargets(const char* path) {
   std::vector<std::string> names;
   for (int i = 1; i <= kOlderNames && (int)names.size() < kOlderKept; i++) {
     const std::string name = olderName(path, i);
     struct stat st;
-    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT)
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? ownRegularAt(baseFd(), name.c_str(), &st)
+                                                                        : errno == ENOENT)
       names.push_back(name);
   }
   return names;
@@ -98,13 +101,15 @@ struct Older {
 };
 
 // The battery file at path (first: of two written at the same time, it is
-// the newer) and the older files beside it, regular files only.
+// the newer) and the older files beside it, the player's own only.
 static std::vector<Older> olderFiles(const char* path) {
   std::vector<Older> all;
   for (int i = 0; i <= kOlderNames; i++) {
     const std::string name = i == 0 ? std::string(path) : olderName(path, i);
     struct stat st;
-    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (i > 0 && !S_ISREG(st.st_mode))) continue;
+    if (fstatat(baseFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (i > 0 && !ownRegularAt(baseFd(), name.c_str(), &st)))
+      continue;
     Older o{name, st.st_mtim, {}, false};
     char why[128];
     o.read = readSmallFile(baseFd(), name.c_str(), kBatteryMax, &o.bytes, why, sizeof why);

@@ -3055,6 +3055,45 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
   }
 }
 
+TEST_F(BatteryFileName, TheOlderFilesSetAsideAreOnlyThePlayersOwn) {
+  // At the older names, files the list of own files leaves (another user's
+  // text file, the newest of all there): two rounds of setting the battery
+  // file aside as older saves rename and remove only the player's own files.
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  ScopedHome scoped;
+  const std::string at = dir + "others/", file = at + "qvz3.srm", theirs = "notes of user 4242, not mine\n";
+  ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+  writeBytes(file + ".older", saveWith(11));
+  setWritten(file + ".older", 1000000);
+  writeBytes(file + ".older2", saveWith(12));
+  setWritten(file + ".older2", 1100000);
+  for (const char* name : {".older3", ".older4"}) {
+    std::ofstream(file + name) << theirs;
+    ASSERT_EQ(chown((file + name).c_str(), 4242, 4242), 0);
+    setWritten(file + name, 2000000);
+  }
+  std::string said;
+  for (uint8_t value : {4, 5}) {
+    const std::vector<uint8_t> held = saveWith(value);
+    writeBytes(file, held);
+    leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
+    startIn(at);
+    ASSERT_EQ(ram()[5], 0x80) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
+    exitNote();
+    said += out();
+  }
+  for (const char* name : {".older3", ".older4"}) {
+    struct stat st;
+    EXPECT_TRUE(lstat((file + name).c_str(), &st) == 0 && st.st_uid == 4242 && fileText(file + name) == theirs)
+        << name << " is not the other user's file that was there\n" << said;
+    EXPECT_EQ(said.find(file + name + ":"), std::string::npos) << said;
+  }
+  EXPECT_EQ((uint8_t)fileText(file + ".older")[5], 5) << said;
+  EXPECT_EQ((uint8_t)fileText(file + ".older2")[5], 4) << said;
+}
+
 TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesToARescue) {
   // Whoever holds the lock, or whatever is at its name, this copy's play is
   // kept in the home folder, told at once (at start, or in play when the
