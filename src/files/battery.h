@@ -50,6 +50,10 @@ struct SramStartLook {
   bool fileWrittenLater = false;  // it was changed after the rescue's last write (by its time)
   bool recordHeld = false;        // the rescue's record says the battery file held a save then
   bool nothingThere = false;      // nothing is at the battery file's name (no file, no link)
+  // The record says no file was there, the battery file is a link to the
+  // very file the record names, and the file there now was not written
+  // after the rescue: its disk was away when the rescue began, and is back.
+  bool fileCameBack = false;
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
@@ -99,13 +103,27 @@ struct SramSaveLook {
   bool refused = false;       // the file there at start could not be used ...
   std::string refusedWhy{};   // ... for this reason
   bool olderAside = false;    // it holds older saves than the rescue the game played on from
+  // The folder the name leads into is not the one the game last read or
+  // wrote the file in (a disk unmounted, its mount point left bare; another
+  // disk mounted there), or the start found no file behind the link and
+  // none is there yet: a file made there would be hidden once the disk is
+  // back, where the player would not find it.
+  bool away = false;
+  // The start found no file there (a link to a disk that was away): one
+  // found there now holds saves the game did not play on from.
+  bool cameBack = false;
+  // The file there cannot be read by this user ("": it can), so whether
+  // another program changed it cannot be told.
+  std::string unreadable{};
   // The folder's lock file was gone (removed in play) until this save locked
   // it again: another copy of the game may have played and saved meanwhile.
   bool lockWasGone = false;
 };
 enum class SramSaveStep {
-  Rescue,  // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
-  Write,   // written there, the file there moved aside first when aside says why
+  Rescue,      // the battery path is no file (a folder, a FIFO, a loop of links): to the home folder
+  Away,        // its place is away (look.away): to the home folder until it is back
+  Unreadable,  // the file there cannot be read by this user: to the home folder until it can
+  Write,       // written there, the file there moved aside first when aside says why
 };
 struct SramSavePlan {
   SramSaveStep step = SramSaveStep::Write;

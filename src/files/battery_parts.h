@@ -66,6 +66,22 @@ struct Note {
   std::string text;
 };
 
+// What a battery file held: a save's size and CRC-32, or none.
+struct Held {
+  bool save = false;
+  size_t size = 0;
+  uint32_t crc = 0;
+};
+
+// What the start that found no battery file behind a link waits for before
+// the saves go there.
+enum class Awaits {
+  Nothing,  // the file was found, or its name is no link
+  Folder,   // the link's folder was not there (a disk that is not mounted): a save goes there once it is
+  File,     // its folder was there without the file (the disk away, its mount point left bare?): a save
+            // goes there only once a file is there again
+};
+
 // What a rescue's record is weighed against (battery.h).
 using RescueOwner = SramRescueHere;
 using RescueRecord = SramRescueRecord;
@@ -116,6 +132,22 @@ struct Battery {
   // The bytes the file held when it was last read or written (while
   // onDisk.present).
   std::vector<uint8_t> fileBytes;
+  // What the battery file held when the game last read or wrote it,
+  // whatever became of it since (a rescue's record says this where the file
+  // cannot be read again); for a start that plays on from a rescue while
+  // that file is away, what the rescue's record said.
+  Held lastHeld;
+  // The folder the battery file lies in, where a link leads out of the
+  // game's folder (relative to it, with its trailing '/'; "" for the game's
+  // folder), and which folder it was when the game last read or wrote the
+  // file there: another at that path (a disk away, its mount point left
+  // bare) is never written.
+  std::string placeDir;
+  FileId placeId;
+  Awaits awaits;
+  // The last save found the battery file's place away: what is at that path
+  // now says nothing of the file the rescue stands in for.
+  bool away;
   // The battery RAM as last written (or loaded), and as last looked at by
   // the periodic save with the time it last changed.
   std::vector<uint8_t> written, seen;
@@ -265,6 +297,8 @@ const char* linkProblem(int err);
 RescueWhy becauseFolderRemoved();
 RescueWhy becausePlaceRefused(const char* real, int err);
 RescueWhy becausePlaceMissing(const char* real);
+RescueWhy becausePlaceAway(const char* real, bool noFileAtStart);
+RescueWhy becauseUnreadable(const char* real, const std::string& why);
 RescueWhy becauseNotOurs(const char* real);
 RescueWhy becauseNoFile(const SramSaveLook& l);
 RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
@@ -327,6 +361,10 @@ bool holdsWhatWasWritten(const Battery& b, const char* name);
 // user may not reach it, ...; folderOf: it is there, or may be.
 int folderProblem(const char* name);
 bool folderOf(const char* name);
+Held heldOf(const std::vector<uint8_t>& bytes);
+// The battery file at real was read or written just now: its folder is the
+// one it was, from now on.
+void notePlace(Battery& b, const char* real);
 bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
 // A save of a copy that may not write the battery file: to this copy's
 // rescue file; where the home folder cannot take one, to the battery file

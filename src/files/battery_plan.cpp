@@ -12,11 +12,22 @@ SramSavePlan sramPlanSave(const SramSaveLook& l) {
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and the saves are kept elsewhere.
   if (!l.noFile.empty()) return {S::Rescue};
+  // A file made on a bare mount point is hidden by the disk once it is back,
+  // and the disk's own file is not the one written.
+  if (l.away) return {S::Away};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
   if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
+  if (l.present && l.cameBack)
+    return {S::Write,
+            "it was not there when the game started (its disk was away?), and holds saved games the game did not "
+            "play on from",
+            true};
+  // Unread, it may hold another copy's newer play as well as the game's own:
+  // it is neither written over nor renamed.
+  if (l.present && !l.holdsWritten && !l.unreadable.empty()) return {S::Unreadable};
   if (l.present && !l.holdsWritten && l.lockWasGone)
     return {S::Write,
             "it was changed since the game read it, while the folder's lock file was gone: by another copy of "
@@ -49,7 +60,7 @@ SramStartPlan sramPlanStart(const SramStartLook& l) {
   // no play to weigh against the rescue's; it is kept aside as it is.
   if (!l.filePresent || !l.fileUsable) return {F::TheRescue};
   // The record says what the file held at the rescue's last write.
-  if (l.fileAsRecorded) return {F::TheRescue, true};
+  if (l.fileAsRecorded || l.fileCameBack) return {F::TheRescue, true};
   // Played on elsewhere since (by another copy, or put there by the player)
   // after the rescue's last save: the newer play is the file's.
   if (l.fileWrittenLater) return {.from = F::TheFile, .rescueOlderKept = true};

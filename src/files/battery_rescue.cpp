@@ -122,19 +122,17 @@ static bool rescueStillOurs(const Battery& b) {
 }
 
 // What the rescue stands in for: the battery file (by its whole path), and
-// what it holds now; where that cannot be looked at (the folder gone, the
-// file unreadable), what it held as far as this copy knows (fileBytes). A
-// start weighs the battery file against it: the same, and the rescue is the
-// newer play of this very folder; another, and the file was saved after the
-// rescue's last write, or is another folder's at the same path.
+// what it holds now (another copy may have saved there meanwhile); where
+// that cannot be looked at (the folder gone, the file unreadable, its place
+// away), what the game last read or wrote there, whatever became of it
+// since. A start weighs the battery file against it: the same, and the
+// rescue is the newer play of this very folder; another, and the file was
+// saved after the rescue's last write, or is another folder's at the same
+// path.
 static RescueRecord recordFor(const Battery& b, const std::string& battery) {
-  RescueRecord r{printable(g_base), printable(battery.c_str()), b.onDisk.present && !b.fileBytes.empty(), 0,
-                 0};
-  if (r.held) {
-    r.heldSize = b.fileBytes.size();
-    r.heldCrc = crc32(b.fileBytes.data(), b.fileBytes.size());
-  }
-  if (folderGone()) return r;
+  RescueRecord r{printable(g_base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
+  // What is at the path now is another disk's, or a bare mount point's.
+  if (folderGone() || b.away) return r;
   std::vector<uint8_t> bytes;
   const RescueOwner now = rescueOwnerNow(nullptr, &bytes);
   if (now.looked) {

@@ -33,6 +33,7 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
   FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
+  if (b.onDisk.present) notePlace(b, real);
   if (!f) {
     if (b.onDisk.present) {
       b.why = why;
@@ -40,8 +41,10 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
     }
     if (!b.nameId.link) return Found::Nothing;
     // A link whose file is gone (moved, or on a disk that is not there):
-    // the saved games may well be elsewhere.
+    // the saved games may well be elsewhere. A folder that is there may be
+    // the bare mount point of a disk that is away.
     const int err = folderProblem(real);
+    b.awaits = err == 0 ? Awaits::File : Awaits::Folder;
     if (err == 0) return Found::LinkToNoFile;
     if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
     b.why = strerror(err);
@@ -61,6 +64,7 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   } else {
     b.written.assign(bytes.begin(), bytes.begin() + (long)n);
     b.fileBytes = b.written;
+    b.lastHeld = heldOf(b.fileBytes);
     return Found::Loaded;
   }
   return Found::Refused;
@@ -104,8 +108,14 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
                   (saves ? std::string(" ").append(savesMeanwhile(path + " is no file")) : std::string());
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
+    // Its folder may be a disk's mount point, left bare while the disk is
+    // away: a file made there would be hidden once the disk is back.
     b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
-                  (saves ? "\nThe saves of this session are written there." : "");
+                  (saves ? "\n" + savesMeanwhile("no file is there (a disk that is not mounted, its mount point left "
+                                                  "bare?)") +
+                               " Once " + target + " is there again, the game writes them to it, keeping what it "
+                               "holds then aside."
+                         : "");
   }
 }
 
@@ -132,6 +142,10 @@ static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool pres
   l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
                         (st.st_mtim.tv_sec == rescue.written.tv_sec && st.st_mtim.tv_nsec > rescue.written.tv_nsec));
+  const bool link = baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(name.st_mode);
+  l.fileCameBack = read && !bytes.empty() && !rescue.record.held && link && !l.fileWrittenLater &&
+                   rescue.record.battery == printable(batteryFor(real).c_str());
   return l;
 }
 
@@ -192,17 +206,22 @@ static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found wa
                          : ".");
     return true;
   }
-  if (was != Found::LinkToNoFolder && was != Found::LinkUnreachable) return false;
-  // Nothing to write to until that folder is back.
-  const bool gone = was == Found::LinkToNoFolder;
+  if (was != Found::LinkToNoFolder && was != Found::LinkUnreachable && was != Found::LinkToNoFile) return false;
+  // Nothing to write to until that folder (or that file, on a disk whose
+  // mount point is left bare) is back; what the file held is what the
+  // rescue's record says.
+  b.lastHeld = {found.record.held, found.record.heldSize, found.record.heldCrc};
+  const bool gone = was == Found::LinkToNoFolder, noFile = was == Found::LinkToNoFile;
   printf("%s: saved games of this folder while %s %s; the game plays on from them\n", rescueShown.c_str(),
-         file.c_str(), gone ? "is not there" : "cannot be reached");
+         file.c_str(), gone ? "is not there" : noFile ? "is not there (its folder is)" : "cannot be reached");
   b.rescueTold = found.path;
-  const std::string until = gone ? ", and saves there until that folder is back."
-                                 : ", and saves there until it can be reached.";
+  const std::string until = gone     ? ", and saves there until that folder is back."
+                            : noFile ? ", and saves there until " + file + " is there again."
+                                     : ", and saves there until it can be reached.";
   b.startNote = path + " is a link to " + file +
-                (gone ? ", in a folder that is not there (a disk that is not mounted?)"
-                      : ", in a folder this user cannot reach (" + b.why + ")") +
+                (gone     ? ", in a folder that is not there (a disk that is not mounted?)"
+                 : noFile ? ", where there is no file (a disk that is not mounted, its mount point left bare?)"
+                          : ", in a folder this user cannot reach (" + b.why + ")") +
                 ".\nThe game plays on from your saved games in " + rescueShown + ", kept there by an earlier session" +
                 (saves ? until : ".");
   return true;

@@ -225,6 +225,38 @@ RescueWhy becausePlaceMissing(const char* real) {
           ", so your saved games could not be written there", batteryFor(real)};
 }
 
+// The battery file is a link into a folder that is not the one the game
+// read it in (a disk unmounted, its mount point left bare), or, where the
+// start found no file there (noFileAtStart), still none: a file written
+// there would be hidden once the disk is back.
+RescueWhy becausePlaceAway(const char* real, bool noFileAtStart) {
+  const std::string link = shown(kBatteryName), target = shown(real);
+  std::string folder = target.substr(0, target.rfind('/') + 1);
+  const std::string where =
+      noFileAtStart ? ", where there is no file (a disk that is not mounted, its mount point left bare?)"
+                    : ", in a folder " + folder + " that is not the one the game read it in (its disk unmounted, the "
+                                                  "mount point left bare?)";
+  return {"The battery file " + link + " leads to " + target + where,
+          target + (noFileAtStart ? ": no file there" : ": its folder is not the one the game read it in"),
+          "the game plays on from them, and writes them to " + target + " once it is there again: mount its disk "
+          "again, and the next save or start puts them there.",
+          ", so the game did not write your saved games there, where they would be hidden once the disk is back",
+          batteryFor(real)};
+}
+
+// The battery file there cannot be read by this user now (why): whether
+// another program changed it since the game read it cannot be told, so it
+// is neither written over nor moved.
+RescueWhy becauseUnreadable(const char* real, const std::string& why) {
+  const std::string realShown = shown(real);
+  return {"The battery file " + realShown + " cannot be read by this user now (" + why +
+              "), so the game cannot tell whether another program changed it since the game read it",
+          realShown + ": unreadable (" + why + ")",
+          "make " + realShown + " readable to this user again, and the game writes them to it at its next save, or "
+          "plays on from them at its next start.",
+          ", and it was left as it is", batteryFor(real)};
+}
+
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
 RescueWhy becauseNotOurs(const char* real) {

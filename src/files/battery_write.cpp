@@ -68,6 +68,40 @@ bool folderOf(const char* name) {
   return err != ENOENT && err != ENOTDIR;
 }
 
+Held heldOf(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return Held{};
+  return {true, bytes.size(), crc32(bytes.data(), bytes.size())};
+}
+
+// The folder part of real, with its trailing '/' ("" for a name in the
+// game's folder itself, which is held open).
+static std::string placeDirOf(const char* real) {
+  const char* slash = strrchr(real, '/');
+  return slash ? std::string(real, (size_t)(slash - real) + 1) : std::string();
+}
+
+void notePlace(Battery& b, const char* real) {
+  b.placeDir = placeDirOf(real);
+  b.placeId = b.placeDir.empty() ? FileId{} : fileIdAt(baseFd(), b.placeDir.c_str(), 0);
+  b.awaits = Awaits::Nothing;
+}
+
+// The folder real is in is there, but is not the one the game last read or
+// wrote the battery file in: by its device and inode (its time changes with
+// every file made in it), as a disk unmounted leaves its mount point bare
+// at the very same path.
+static bool placeSwapped(const Battery& b, const char* real) {
+  if (!b.placeId.present || b.placeDir != placeDirOf(real)) return false;
+  const FileId now = fileIdAt(baseFd(), b.placeDir.c_str(), 0);
+  return now.present && (now.dev != b.placeId.dev || now.ino != b.placeId.ino);
+}
+
+// Why this user cannot read the file at real ("" when it can).
+static std::string unreadableWhy(const char* real) {
+  if (faccessat(baseFd(), real, R_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM)) return "";
+  return strerror(errno);
+}
+
 // ---------------------------------------------------------------- a save
 
 static SramSaveLook lookBeforeSave(const Battery& b) {
@@ -106,6 +140,10 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
   l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
   l.lockWasGone = b.lockRetaken;
+  if (!l.noFile.empty() || !l.linkAside.empty()) return l;
+  l.away = placeSwapped(b, l.real.c_str()) || (b.awaits == Awaits::File && !l.present);
+  l.cameBack = b.awaits != Awaits::Nothing && l.present;
+  if (l.present && !l.holdsWritten) l.unreadable = unreadableWhy(l.real.c_str());
   return l;
 }
 
@@ -123,6 +161,7 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
   if (plan.older) {
     if (!setOlderAside(real, bad, badSize)) return false;
     b.fileBytes.clear();
+    b.lastHeld = Held{};
     return true;
   }
   if (!asideName(real, plan.older, bad, badSize)) {
@@ -132,6 +171,7 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
   if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   b.fileBytes.clear();
+  b.lastHeld = Held{};
   return true;
 }
 
@@ -158,6 +198,10 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
              ok ? " was written." : "");
     addNote(b, false, text);
   }
+  if (plan.older && look.cameBack && ok)
+    addNote(b, false, ("The battery file " + realShown + ", which was not there when the game started, was there "
+                       "again: what it held was kept as " + shown(bad) + ", and " + realShown +
+                       " holds the saved games of this session.").c_str());
   if (plan.older) b.olderAside = false;
   if (!ok) {
     switch (sramPlanAfterFailure(err, !look.linkAside.empty(), folderOf(real))) {
@@ -172,6 +216,9 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
     return false;
   }
   b.fileBytes = ram;
+  b.lastHeld = heldOf(ram);
+  notePlace(b, real);
+  b.away = false;
   b.lockRetaken = false;
   b.carry = false;
   dropFailures(b);
@@ -192,6 +239,12 @@ bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   const SramSaveLook look = lookBeforeSave(b);
   const SramSavePlan plan = sramPlanSave(look);
   if (plan.step == SramSaveStep::Rescue) return saveToRescue(b, ram, becauseNoFile(look));
+  if (plan.step == SramSaveStep::Away) {
+    b.away = true;
+    return saveToRescue(b, ram, becausePlaceAway(look.real.c_str(), b.awaits == Awaits::File));
+  }
+  if (plan.step == SramSaveStep::Unreadable)
+    return saveToRescue(b, ram, becauseUnreadable(look.real.c_str(), look.unreadable));
   char bad[1320] = "";
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
@@ -228,6 +281,7 @@ static bool writeWhereNone(Battery& b, const std::vector<uint8_t>& ram, const ch
   b.onDisk = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
   b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
   b.fileBytes = ram;
+  b.lastHeld = heldOf(ram);
   return true;
 }
 

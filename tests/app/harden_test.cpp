@@ -428,7 +428,8 @@ TEST(BatteryFileRuns, SavedGamesThatCannotBeLoadedAreToldWhenTheGameStarts) {
        false,
        [](const Folder& f) {
          return f.dir + "qvz3.srm is a link to " + f.dir + "../saves/qvz3.srm, where there is no file: the game "
-                "starts without saved games.\nThe saves of this session are written there.";
+                "starts without saved games.\nWhile no file is there (a disk that is not mounted, its mount point "
+                "left bare?), the saves of this session are written to " + f.parent + "home/qvz3-rescued.srm instead.";
        }},
       {"a folder", [](const Folder& f) { f.sub("qvz3.srm"); }, false,
        [](const Folder& f) {

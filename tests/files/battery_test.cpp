@@ -1790,6 +1790,169 @@ std::vector<uint8_t> saveWith(uint8_t value) {
 
 }  // namespace
 
+// A battery file behind a link, on a disk whose mount point stays when the
+// disk is away. Without root no disk is mounted: the disk is away while its
+// folder is renamed aside and another, empty, stands at its path (a folder
+// of another device and inode, as a bare mount point is).
+struct LinkedDisk {
+  std::string disk, aside;  // the disk's folder, and where it is while away
+  explicit LinkedDisk(const std::string& dir) : disk(dir + "disk/"), aside(dir + "disk-away/") {}
+  std::string file() const { return disk + "real.srm"; }
+  void away(bool bare) const {
+    ASSERT_EQ(rename(disk.c_str(), aside.c_str()), 0);
+    if (bare) {
+      ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    }
+  }
+  void back() const {
+    rmdir(disk.c_str());
+    ASSERT_EQ(rename(aside.c_str(), disk.c_str()), 0);
+  }
+  // Nothing was made at the bare mount point.
+  bool bareLeftEmpty() const {
+    const int fd = open(disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const size_t n = folderEntriesAt(fd).size();
+    close(fd);
+    return n == 2;
+  }
+};
+
+std::string heldText(const std::vector<uint8_t>& bytes) {
+  char text[64];
+  snprintf(text, sizeof text, "%zu bytes, CRC-32 %08x", bytes.size(), (unsigned)crc32(bytes.data(), bytes.size()));
+  return text;
+}
+
+TEST_F(RescueFile, ASaveBehindALinkIsKeptWhereThePlayerFindsItWhileItsDiskIsAway) {
+  // The disk goes in play: its saves go to a rescue whose record says what
+  // the game last read there, never to the bare mount point; they are played
+  // on from, and put on the disk once it is back, in the same session or at
+  // a later start (one while it is still away plays on from the rescue).
+  struct {
+    const char* name;
+    bool bare;        // the mount point stays
+    bool backInPlay;  // the disk is back before the game ends
+  } cases[] = {
+      {"the mount point left bare, the disk back at a later start", true, false},
+      {"the mount point left bare, the disk back in play", true, true},
+      {"the mount point removed, the disk back at a later start", false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string game = dir + "linked" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    const LinkedDisk disk(dir);
+    ASSERT_EQ(system(("rm -rf '" + disk.disk + "' '" + disk.aside + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.disk.c_str(), 0755), 0);
+    writeBytes(disk.file(), saveWith(4));
+    ASSERT_EQ(symlink(disk.file().c_str(), (game + "qvz3.srm").c_str()), 0);
+    startIn(game);
+    ASSERT_EQ(ram()[5], 4) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    const std::string lastRead = fileText(disk.file());
+    ASSERT_EQ((uint8_t)lastRead[5], 1) << out();
+    disk.away(c.bare);
+    gameSaves(5, 2);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 2) << out();
+    EXPECT_TRUE(disk.bareLeftEmpty()) << "a file was made on the bare mount point\n" << out();
+    const std::string record = fileText(rescued + ".where");
+    EXPECT_NE(record.find("battery file: " + disk.file() + "\nwhich held: " +
+                          heldText(std::vector<uint8_t>(lastRead.begin(), lastRead.end())) + "\n"),
+              std::string::npos)
+        << record;
+    const std::string told = sramTakePlayNote();
+    EXPECT_NE(told.find("The battery file " + game + "qvz3.srm leads to " + disk.file()), std::string::npos) << told;
+    EXPECT_NE(told.find("They were written to " + rescued + " instead: the game plays on from them, and writes them "
+                        "to " + disk.file() + " once"),
+              std::string::npos)
+        << told;
+    if (c.backInPlay) {
+      disk.back();
+      gameSaves(5, 3);
+      EXPECT_EQ((uint8_t)fileText(disk.file())[5], 3) << out();
+      EXPECT_FALSE(exists(rescued)) << "the rescue stays beside the disk's file that holds its saves";
+      EXPECT_EQ(exitNote().find(rescued), std::string::npos);
+      continue;
+    }
+    gameWrites(5, 3);
+    EXPECT_NE(exitNote().find("They were written to " + rescued + " instead"), std::string::npos);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 3);
+    // A start while the disk is still away plays on from the rescue, saves
+    // there, and keeps its record.
+    startIn(game);
+    EXPECT_EQ(ram()[5], 3) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 5);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 5) << out();
+    EXPECT_TRUE(disk.bareLeftEmpty()) << out();
+    exitNote();
+    EXPECT_EQ(fileText(rescued + ".where"), record);
+    // The disk is back: the next start plays on from the rescue and puts it
+    // there, the disk's file kept aside.
+    disk.back();
+    startIn(game);
+    EXPECT_EQ(ram()[5], 5) << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(disk.file())[5], 5) << out();
+    EXPECT_TRUE(fileText(disk.file() + ".older") == lastRead) << "the disk's own file is lost";
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
+TEST_F(RescueFile, AStartThatFindsTheDiskBehindALinkAwayWritesNothingOnItsMountPoint) {
+  struct {
+    const char* name;
+    bool backInPlay;
+  } cases[] = {{"the disk back at the next start", false}, {"the disk back in play", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string game = dir + "linked" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    const LinkedDisk disk(dir);
+    ASSERT_EQ(system(("rm -rf '" + disk.disk + "' '" + disk.aside + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.disk.c_str(), 0755), 0);
+    writeBytes(disk.file(), saveWith(4));
+    ASSERT_EQ(symlink(disk.file().c_str(), (game + "qvz3.srm").c_str()), 0);
+    disk.away(true);
+    startIn(game);
+    const std::string start = sramStartNote();
+    EXPECT_EQ(start.find("written there"), std::string::npos) << start;
+    EXPECT_NE(start.find(game + "qvz3.srm is a link to " + disk.file() + ", where there is no file: the game starts "
+                         "without saved games.\nWhile no file is there (a disk that is not mounted, its mount point "
+                         "left bare?), the saves of this session are written to " + rescued + " instead."),
+              std::string::npos)
+        << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 1);
+    EXPECT_EQ((uint8_t)fileText(rescued)[5], 1) << out();
+    EXPECT_TRUE(disk.bareLeftEmpty()) << "a file was made on the bare mount point\n" << out();
+    disk.back();
+    if (c.backInPlay) {
+      gameSaves(5, 2);
+      EXPECT_EQ((uint8_t)fileText(disk.file())[5], 2) << out();
+      EXPECT_EQ((uint8_t)fileText(disk.file() + ".older")[5], 4) << "the disk's own file is lost";
+      EXPECT_FALSE(exists(rescued));
+      EXPECT_NE(exitNote().find("what it held was kept as " + disk.file() + ".older"), std::string::npos);
+      continue;
+    }
+    exitNote();
+    startIn(game);
+    EXPECT_EQ(ram()[5], 1) << "the start did not play on from the rescue\n" << sramStartNote() << out();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ((uint8_t)fileText(disk.file())[5], 1) << out();
+    EXPECT_EQ((uint8_t)fileText(disk.file() + ".older")[5], 4) << "the disk's own file is lost";
+    EXPECT_FALSE(exists(rescued));
+    exitNote();
+  }
+}
+
 TEST_F(BatteryFileName, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
   struct {
     const char* name;
