@@ -1953,6 +1953,76 @@ TEST_F(RescueFile, AStartThatFindsTheDiskBehindALinkAwayWritesNothingOnItsMountP
   }
 }
 
+TEST_F(RescueFile, WhatBecameUnreadableInPlayIsLeftAsItIsAndItsRescueIsPlayedOnFromOnceItIsReadable) {
+  // As a user (where the suite runs as root, the session runs as "nobody"):
+  // the battery file behind a link, or its folder, made unreadable in play.
+  // The rescue's record says what the game last read there, the file is
+  // neither written over nor set aside, the box says what happened and the
+  // step; with the file readable again the next start plays on from the
+  // rescue.
+  struct {
+    const char* name;
+    bool folder;       // the folder is made unreadable, else the file
+    const char* told;  // a part of what the player is told in play ("@" is the file)
+  } cases[] = {
+      {"the battery file made unreadable", false,
+       "The battery file @ cannot be read by this user now (Permission denied), so the game cannot tell whether "
+       "another program changed it since the game read it, and it was left as it is."},
+      {"its folder made unreadable", true, "The battery file @ could not be written (Permission denied)."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string game = dir + "unread" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
+    const LinkedDisk disk(dir);
+    ASSERT_EQ(system(("rm -rf '" + disk.disk + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.disk.c_str(), 0755), 0);
+    writeBytes(disk.file(), saveWith(4));
+    ASSERT_EQ(symlink(disk.file().c_str(), (game + "qvz3.srm").c_str()), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    if (geteuid() == 0) {
+      const std::string who = std::to_string(NobodyUser().uid) + ":" + std::to_string(NobodyUser().gid);
+      ASSERT_EQ(system(("chown -hR " + who + " '" + game + "' '" + disk.disk + "' '" + scoped.dir + "'").c_str()), 0);
+    }
+    const std::string unreadable = c.folder ? disk.disk : disk.file();
+    const std::string seen = inChild(true, [&] {
+      std::string said;
+      startIn(game);
+      sramTick(snes, t += SRAM_LOOK_MS);
+      gameSaves(5, 1);
+      const std::string lastRead = fileText(disk.file());
+      chmod(unreadable.c_str(), 0);
+      gameSaves(5, 2);
+      said += "rescued " + std::to_string(exists(rescued) ? (int)(uint8_t)fileText(rescued)[5] : -1) + "\n";
+      std::string told = sramTakePlayNote();
+      const size_t at = told.find("\nThey were written to ");
+      said += told.substr(0, at) + "\n";
+      said += "step " + std::to_string(told.find(c.folder ? "" : "make " + disk.file() + " readable to this user "
+                                                                  "again") != std::string::npos) + "\n";
+      gameWrites(5, 3);
+      exitNote();
+      said += fileText(rescued + ".where").substr(fileText(rescued + ".where").find("which held: ")) +
+              "read " + heldText(std::vector<uint8_t>(lastRead.begin(), lastRead.end())) + "\n";
+      chmod(unreadable.c_str(), c.folder ? 0755 : 0644);
+      said += "file " + std::to_string((uint8_t)fileText(disk.file())[5]) + " bad " + std::to_string(exists(disk.file() + ".bad")) + "\n";
+      startIn(game);
+      said += "plays on from " + std::to_string(ram()[5]) + "\n";
+      sramTick(snes, t += SRAM_LOOK_MS);
+      said += "file " + std::to_string((uint8_t)fileText(disk.file())[5]) + " older " +
+              std::to_string((uint8_t)fileText(disk.file() + ".older")[5]) + " rescue " + std::to_string(exists(rescued));
+      exitNote();
+      return said;
+    });
+    std::string told = c.told;
+    told.replace(told.find('@'), 1, disk.file());
+    const std::string crc = heldText(saveWith(1));
+    EXPECT_EQ(seen, "rescued 2\n" + told + "\nstep 1\nwhich held: " + crc + "\nread " + crc + "\nfile 1 bad 0\nplays on from 3\n"
+                        "file 3 older 1 rescue 0");
+  }
+}
+
 TEST_F(BatteryFileName, WhateverHoldsTheBatteryFilesNameThePlayGoesToARescueAndTheThingStays) {
   struct {
     const char* name;
