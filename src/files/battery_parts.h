@@ -335,7 +335,9 @@ RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
-// Why no rescue file of bytes can be made now ("" when one can).
+// Why no rescue file of bytes can be made now ("" when one can): why the
+// home folder cannot take a file, or kEveryNameTaken.
+extern const char* const kEveryNameTaken;
 std::string rescueCannotBeMade(size_t bytes);
 std::string rescueWrittenSinceStart(const Battery& b);
 std::string savesMeanwhile(const std::string& whileText);
@@ -374,7 +376,8 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
 // a file is at the battery file's name (real): told at start and in play.
 std::string keepStep(const char* real);
 // The step that keeps the play where only the home folder can take it and
-// cannot now: make it one this user may write ("" with no home folder known).
+// cannot now: free one of the rescue names where every one is taken, else
+// make it one this user may write ("" with no home folder known).
 std::string homeStep();
 
 }  // namespace sram

@@ -431,10 +431,13 @@ static bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::strin
              why.because.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
     printf("%s; can't write %s (%s)\n", why.printed.c_str(), triedShown.c_str(), strerror(err ? err : EEXIST));
   } else {
+    // While the game runs, the step that keeps this play; at its end, the
+    // one that makes room for the next.
+    const std::string step = b.ending ? "Move those files elsewhere to make room for the next saves." : homeStep();
     snprintf(text, sizeof text,
              "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
-             "written. Move those files elsewhere to make room for the next saves.",
-             why.because.c_str(), failure.c_str());
+             "written. %s",
+             why.because.c_str(), failure.c_str(), step.c_str());
     printf("%s; can't write the battery RAM to the home folder: %s\n", why.printed.c_str(), failure.c_str());
   }
   return rescueFailed(b, text);
@@ -516,6 +519,8 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   return true;
 }
 
+const char* const kEveryNameTaken = "every rescue name there is taken";
+
 // The file a rescue would take now (the first free name), for the start
 // note; "" when none can be made there (no home folder, or one that cannot
 // take a file: why says so).
@@ -528,7 +533,7 @@ static std::string freeRescuePath(size_t bytes, std::string* why) {
     if (fstatat(homeFd(), rescueName(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
       return home + rescueName(i);
   }
-  *why = "every rescue name there is taken";
+  *why = kEveryNameTaken;
   return "";
 }
 

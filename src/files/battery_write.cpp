@@ -319,6 +319,11 @@ std::string keepStep(const char* real) {
 
 std::string homeStep() {
   if (homeFolder().empty()) return "";
+  const std::string home = printable(homeNow().c_str());
+  // The home folder takes files: making it writable would change nothing.
+  if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
+    return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
+           " elsewhere before you end the game: its end writes them there then.";
   return "To keep them, make the home folder " + printable(homeNow().c_str()) +
          " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }

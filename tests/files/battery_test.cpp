@@ -1328,6 +1328,61 @@ TEST_F(RescueFile, EveryRescueNameTakenIsSaidSo) {
   EXPECT_EQ(note.find("File exists"), std::string::npos) << note;
 }
 
+TEST_F(RescueFile, WhereEveryRescueNameIsTakenTheStepIsToMoveOneAwayAndTakenItKeepsThePlay) {
+  std::string skipped;  // the last row that cannot run here, and why
+  struct {
+    const char* name;
+    bool readOnlyDisk;  // the game's folder is on a disk that turns read-only, else its battery file is a link
+                        // into a folder that is not there
+  } cases[] = {{"a link into a folder that is not there", false}, {"the game's folder read-only", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string at = dir + "taken" + std::to_string(++n) + "/";
+    std::unique_ptr<Disk> disk;
+    if (c.readOnlyDisk) {
+      disk = std::make_unique<Disk>(at);
+      if (!disk->mounted) {
+        skipped = "a game's folder on a disk that turns read-only: " + disk->why;
+        continue;
+      }
+      disk->readOnly();
+    } else {
+      ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+      ASSERT_EQ(symlink((dir + "missing/qvz3.srm").c_str(), (at + "qvz3.srm").c_str()), 0);
+    }
+    for (int i = 1; i <= 99; i++)
+      writeBytes(scoped.dir + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm"),
+                 {1});
+    const std::string step = "To keep them, move one of the files " + scoped.dir + "qvz3-rescued.srm to " + scoped.dir +
+                             "qvz3-rescued99.srm elsewhere before you end the game: its end writes them there then.";
+    startIn(at);
+    const std::string start = sramStartNote();
+    EXPECT_NE(start.find("(every rescue name there is taken). " + step), std::string::npos) << start;
+    EXPECT_EQ(start.find("one this user may write"), std::string::npos) << start;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x31);
+    const std::string told = sramTakePlayNote();
+    EXPECT_NE(told.find("is taken already, by the saves of earlier sessions or by other files.\nThey were not "
+                        "written. " + step),
+              std::string::npos)
+        << told;
+    // The step, taken.
+    const std::string freed = scoped.dir + "qvz3-rescued7.srm";
+    ASSERT_EQ(rename(freed.c_str(), (scoped.dir + "moved-away").c_str()), 0);
+    gameWrites(5, 0x32);
+    exitNote();
+    EXPECT_EQ((uint8_t)fileText(freed)[5], 0x32) << "the step did not keep the play\n" << out();
+    EXPECT_NE(fileText(freed + ".where").find("folder: " + at + "\n"), std::string::npos);
+    if (disk) {
+      ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0);
+    }
+  }
+  // A row that cannot run here leaves the test unfinished, not passed.
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 TEST_F(RescueFile, SavesForAMissingDiskGoHomeUntilItIsBack) {
   ScopedHome scoped;
   const std::string disk = dir + "disk/", rescued = scoped.dir + "qvz3-rescued.srm";
