@@ -1817,6 +1817,66 @@ TEST_F(OtherUsersFolder, AUserWhoMayNotWriteTheFolderKeepsTheirOwnSaves) {
   chmod(dir.c_str(), 0755);
 }
 
+TEST_F(OtherUsersFolder, WhereTheHomeCannotKeepTheirSavesTheStartSaysTheStepThatKeepsThemAndTakenItDoes) {
+  // Another user's install (as root, the sessions run as "nobody" in root's
+  // folder), with a home folder that cannot take this user's rescue: the
+  // start names the step that keeps the play, and the player takes it in
+  // play.
+  struct {
+    const char* name;
+    bool namesTaken;  // every rescue name is taken, else the home folder may not be written
+    std::string (*step)(const std::string& home);
+  } cases[] = {
+      {"a home folder this user may not write", false,
+       [](const std::string& home) {
+         return "To keep them, make the home folder " + home + " one this user may write, with room for a file, "
+                "before you end the game: its end writes them there then.";
+       }},
+      {"every rescue name taken", true,
+       [](const std::string& home) {
+         return "To keep them, move one of the files " + home + "qvz3-rescued.srm to " + home + "qvz3-rescued99.srm "
+                "elsewhere before you end the game: its end writes them there then.";
+       }},
+  };
+  writeBytes(srm, std::vector<uint8_t>(MKROM_SRAM_SIZE, 0x41));
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  } else {
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome scoped;
+    const std::string kept = scoped.dir + (c.namesTaken ? "qvz3-rescued7.srm" : "qvz3-rescued.srm");
+    if (c.namesTaken)
+      for (int i = 1; i <= 99; i++)
+        writeBytes(scoped.dir + (i == 1 ? std::string("qvz3-rescued.srm") : "qvz3-rescued" + std::to_string(i) + ".srm"),
+                   {1});
+    if (geteuid() == 0) {
+      const std::string who = std::to_string(NobodyUser().uid) + ":" + std::to_string(NobodyUser().gid);
+      ASSERT_EQ(system(("chown -R " + who + " '" + scoped.dir + "'").c_str()), 0);
+    }
+    ASSERT_EQ(chmod(scoped.dir.c_str(), c.namesTaken ? 0755 : 0555), 0);
+    const std::string seen = inChild(true, [&] {
+      gameWrites(5, 0);
+      loadSram(snes);
+      const std::string start = sramStartNote();
+      sramTick(snes, t += SRAM_LOOK_MS);
+      gameSaves(5, 0x51);
+      // The step, taken before the end.
+      if (c.namesTaken) rename(kept.c_str(), (scoped.dir + "moved-away").c_str());
+      else chmod(scoped.dir.c_str(), 0755);
+      gameWrites(5, 0x52);
+      exitNote();
+      return start + "\nkept " + std::to_string(exists(kept) ? (int)(uint8_t)fileText(kept)[5] : -1);
+    });
+    EXPECT_NE(seen.find("\nThe game plays, but it does not save. " + c.step(scoped.dir) + "\n"), std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.substr(seen.rfind('\n')), "\nkept 82") << "the step did not keep the play";
+  }
+  chmod(dir.c_str(), 0755);
+}
+
 }  // namespace
 
 namespace {
