@@ -537,6 +537,31 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
   }
 }
 
+// Saved games an earlier session set aside rather than write over (the
+// battery file held other saves than it had read there: another copy's, or
+// another program's) are named at each start with the step that plays on
+// from them, while they are of this game's size and not what the game plays
+// from now. Only the player's own files at the names the game gives them.
+static void tellSetAsideSaves(Battery& b, const char* real, size_t ramSize) {
+  if (b.foreign || ramSize == 0 || baseFd() < 0) return;
+  const std::string file = shown(real);
+  for (int i = 1; i <= ASIDE_NAMES_MAX; i++) {
+    const std::string name = std::string(real) + ASIDE_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
+    struct stat st;
+    std::vector<uint8_t> bytes;
+    char why[128];
+    if (!ownRegularAt(baseFd(), name.c_str(), &st) || (size_t)st.st_size != ramSize ||
+        !readSmallFile(baseFd(), name.c_str(), kBatteryMax, &bytes, why, sizeof why) || bytes == b.written)
+      continue;
+    const std::string bad = shown(name.c_str()), advice = playOnFromAdvice(b, real, bad);
+    printf("%s: saved games set aside by an earlier session; not played on from, and kept\n", bad.c_str());
+    addStartNote(b, "Your saved games in " + bad + " were set aside by an earlier session rather than written over: " +
+                        file + " held them in place of those the game had read there, or could not be read then. "
+                        "The game does not play on from them, and keeps them as they are" +
+                        (advice.empty() ? "." : ": to play on from them, " + advice + "."));
+  }
+}
+
 }  // namespace sram
 
 void loadSram(Snes* snes) {
@@ -567,5 +592,6 @@ void loadSram(Snes* snes) {
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   tellRescuesKept(b, all, ours, plan, real, (size_t)snes_saveBattery(snes, nullptr));
+  if (found != Found::NoFile) tellSetAsideSaves(b, real, (size_t)snes_saveBattery(snes, nullptr));
 }
 

@@ -192,10 +192,17 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   char text[4400];
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
-    // was not.
-    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s",
+    // was not. Saves of this game's size set aside (another copy's play)
+    // are told with the step that plays on from them.
+    struct stat st;
+    const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                      (size_t)st.st_size == ram.size();
+    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, move " +
+                                        realShown + " elsewhere and copy " + shown(bad) + " to " + realShown + "."
+                                  : "";
+    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
              realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
-             ok ? " was written." : "");
+             ok ? " was written." : "", step.c_str());
     addNote(b, false, text);
   }
   if (plan.older && look.cameBack && ok)

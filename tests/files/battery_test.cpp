@@ -580,6 +580,45 @@ TEST_F(BatteryFileName, AFileOnlyTouchedOrWrittenAsItWasIsNotSetAside) {
   }
 }
 
+TEST_F(BatteryFileName, SavesSetAsideAsChangedAreNamedAtEachLaterStartWithTheStepThatPlaysOnFromThem) {
+  // Another program (or another copy of the game) saved in the battery file
+  // while the game ran: its saves are set aside, and named in the end box
+  // and at each later start with the step that plays on from them; the step
+  // taken, the start plays on from them and names them no more.
+  std::vector<uint8_t> theirs(MKROM_SRAM_SIZE, 0);
+  theirs[5] = 0x61;
+  const std::string bad = srm + ".bad", step = "move " + srm + " elsewhere and copy " + bad + " to " + srm + ".";
+  loadSram(snes);
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x42);
+  writeBytes(srm, theirs);
+  gameWrites(5, 0x43);
+  const std::string end = exitNote();
+  ASSERT_TRUE(fileText(bad) == std::string(theirs.begin(), theirs.end())) << end;
+  EXPECT_NE(end.find("It was kept as " + bad + ", and a new " + srm + " was written. To play on from the saved games "
+                     "in " + bad + " instead, " + step),
+            std::string::npos)
+      << end;
+  for (int start = 0; start < 2; start++) {
+    startIn(dir);
+    EXPECT_EQ(ram()[5], 0x43) << out();
+    const std::string note = sramStartNote();
+    EXPECT_NE(note.find("Your saved games in " + bad + " were set aside by an earlier session rather than written "
+                        "over"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("keeps them as they are: to play on from them, end the game, " + step), std::string::npos)
+        << note;
+    exitNote();
+  }
+  // The step, taken.
+  ASSERT_EQ(rename(srm.c_str(), (dir + "moved-away.srm").c_str()), 0);
+  ASSERT_EQ(system(("cp '" + bad + "' '" + srm + "'").c_str()), 0);
+  startIn(dir);
+  EXPECT_EQ(ram()[5], 0x61);
+  EXPECT_EQ(sramStartNote().find(bad), std::string::npos) << sramStartNote();
+}
+
 TEST_F(PeriodicSave, TheLastBoxDropsFailuresThatALaterSaveMadeGood) {
   // A user who may not write the folder for a while: as the suite may run
   // as root, the saves run in a child as another user who owns the folder
