@@ -1492,6 +1492,11 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
        {.from = F::TheRescue}},
       {"a link to a disk that is not there, the record holding a save",
        {.rescueFound = true, .rescueUsable = true, .recordHeld = true}, {.from = F::TheRescue}},
+      // The disk was away when the rescue began (no file behind the link),
+      // and is back with its own, older, file: kept aside, never lost.
+      {"a link to a disk back since a rescue that found no file there",
+       {.rescueFound = true, .rescueUsable = true, .filePresent = true, .fileUsable = true, .fileCameBack = true},
+       {.from = F::TheRescue, .fileAside = true}},
       // A file that cannot be a save (empty, the wrong size, unreadable)
       // holds no play, however new it is: the rescue's play goes on.
       {"an empty or wrong-sized file written after the rescue",
@@ -1551,6 +1556,17 @@ TEST(SavePlan, NothingIsWrittenOverThatMayHoldAPlayNorRenamedThatIsNoFile) {
       {"a folder that was a refused file", {.noFile = "a folder, not a file", .present = true, .refused = true},
        S::Rescue, "", false},
       {"a loop of links", {.noFile = "a loop of links"}, S::Rescue, "", false},
+      // A file made on a bare mount point is hidden once the disk is back;
+      // one written on another disk mounted there is not the player's.
+      {"its folder not the one the game read it in, a file there", {.present = true, .away = true}, S::Away, "", false},
+      {"no file behind the link since the start", {.away = true}, S::Away, "", false},
+      {"the file behind the link back since a start that found none", {.present = true, .cameBack = true}, S::Write,
+       "it was not there when the game started (its disk was away?), and holds saved games the game did not play on "
+       "from",
+       true},
+      // Unread, it may hold another copy's play: neither renamed nor written.
+      {"the file unreadable to this user", {.present = true, .unreadable = "Permission denied"}, S::Unreadable, "",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
