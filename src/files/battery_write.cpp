@@ -104,25 +104,36 @@ static std::string unreadableWhy(const char* real) {
 
 // ---------------------------------------------------------------- a save
 
+// Why the link at the battery file's name is set aside itself ("" when it
+// is not): one put there while the game ran, or one that leads to no file.
+static std::string linkAsideWhy(const Battery& b) {
+  FileId name = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (!name.link) return "";
+  FileId target = fileIdAt(baseFd(), kBatteryName, 0);
+  const bool swapped = !sameFile(name, b.nameId), noFile = target.present && !target.regular;
+  // The link that was there at start is the player's: left as it is.
+  if (!swapped && (!noFile || b.blocked)) return "";
+  char to[PATH_MAX];
+  ssize_t n = readlinkat(baseFd(), kBatteryName, to, sizeof to - 1);
+  to[n > 0 ? n : 0] = 0;
+  return std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
+         (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") + "; only the link is moved";
+}
+
+// Whether the battery file's place is the one the game knows, for a file
+// there (l.real, l.present).
+static void lookAtPlace(const Battery& b, SramSaveLook& l) {
+  l.away = placeSwapped(b, l.real.c_str()) || (b.awaits == Awaits::File && !l.present);
+  l.cameBack = b.awaits != Awaits::Nothing && l.present;
+  if (l.present && !l.holdsWritten) l.unreadable = unreadableWhy(l.real.c_str());
+}
+
 static SramSaveLook lookBeforeSave(const Battery& b) {
   SramSaveLook l{};
   l.refused = b.refused;
   l.refusedWhy = b.why;
   l.olderAside = b.olderAside;
-  FileId name = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
-  if (name.link) {
-    FileId target = fileIdAt(baseFd(), kBatteryName, 0);
-    const bool swapped = !sameFile(name, b.nameId), noFile = target.present && !target.regular;
-    // The link that was there at start is the player's: left as it is.
-    if (swapped || (noFile && !b.blocked)) {
-      char to[PATH_MAX];
-      ssize_t n = readlinkat(baseFd(), kBatteryName, to, sizeof to - 1);
-      to[n > 0 ? n : 0] = 0;
-      l.linkAside = std::string(swapped ? "it became a link to " : "it is a link to ") + printable(to) +
-                    (noFile ? ", which is not a file" : "") + (swapped ? ", while the game ran" : "") +
-                    "; only the link is moved";
-    }
-  }
+  l.linkAside = linkAsideWhy(b);
   char real[1300];
   l.real = kBatteryName;
   if (baseFd() < 0) {
@@ -140,10 +151,7 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   l.present = fileIdAt(baseFd(), l.real.c_str(), 0).present;
   l.holdsWritten = l.present && l.noFile.empty() && holdsWhatWasWritten(b, l.real.c_str());
   l.lockWasGone = b.lockRetaken;
-  if (!l.noFile.empty() || !l.linkAside.empty()) return l;
-  l.away = placeSwapped(b, l.real.c_str()) || (b.awaits == Awaits::File && !l.present);
-  l.cameBack = b.awaits != Awaits::Nothing && l.present;
-  if (l.present && !l.holdsWritten) l.unreadable = unreadableWhy(l.real.c_str());
+  if (l.noFile.empty() && l.linkAside.empty()) lookAtPlace(b, l);
   return l;
 }
 
