@@ -339,7 +339,7 @@ std::string homeStep() {
   if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
     return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
            " elsewhere before you end the game: its end writes them there then.";
-  return "To keep them, make the home folder " + printable(homeNow().c_str()) +
+  return "To keep them, make the home folder " + home +
          " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }
 
