@@ -253,10 +253,21 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
   }
   EXPECT_TRUE(exists(home + ".local/share/applications/qvz3.desktop"));
 
+  // --prefix without its folder is told why, before the usage.
   int status = -1;
-  std::string out = run("HOME='" + home + "' '" + co + "scripts/setup' --prefix", &status);
-  EXPECT_EQ(status, 2) << out;
-  EXPECT_TRUE(has(out, "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n")) << out;
+  std::string out;
+  for (const auto& [args, why] : {std::pair<const char*, const char*>{"--prefix", "nothing follows it"},
+                                  {"--prefix ''", "the name after it is empty"},
+                                  {"--prefix=", "the name after it is empty"}}) {
+    SCOPED_TRACE(args);
+    out = run("HOME='" + home + "' '" + co + "scripts/setup' " + args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "./scripts/setup: --prefix names the folder to install the game into (or uninstall it from), and " +
+                       std::string(why) + ": give the folder, as in --prefix DIR.\n"
+                       "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n"
+                       "       ./scripts/setup --uninstall [--purge] [--prefix DIR]\n"
+                       "       ./scripts/setup --help\n");
+  }
 
   // A copy playing from the folder keeps it locked: the program is not
   // replaced under it.
@@ -1690,6 +1701,8 @@ TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) 
                                         : "apt-get remove PACKAGE...";
     EXPECT_TRUE(has(out, advice)) << out;
     EXPECT_FALSE(has(out, "nothing else needs")) << out;
+    // Setup cannot tell who installed them: root may have, before setup ran.
+    EXPECT_TRUE(has(out, "The Debian packages the game needs stay installed, whoever installed them: ")) << out;
     if (geteuid() == 0 || system("command -v sudo >/dev/null 2>&1") != 0) {
       EXPECT_FALSE(has(out, "sudo")) << out;
     }
