@@ -437,7 +437,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
        h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
       {"a folder that holds another program's settings.ini", "", "--prefix '" + h + "otherapp'",
-       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini\nThe game would write", 1},
+       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini (its first line is not the one "
+           "the game writes at the top of its settings)\nThe game would write", 1},
       {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
        "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
       {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
@@ -1488,20 +1489,59 @@ TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSave
   }
 }
 
+namespace {
+
+// A file the game takes for its ROM by its size and CRC-32 (the game's
+// own bytes are nobody's to ship): zeros, the last four bytes chosen so
+// that the CRC-32 of the whole is the game's. Four bytes at the end set the
+// CRC's register whatever came before, so they are found from the goal
+// backwards, a byte of the table at a time.
+std::string aRomByItsDigest() {
+  uint32_t table[256];
+  for (uint32_t i = 0; i < 256; i++) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  std::vector<uint8_t> rom(ROM_SIZE, 0);
+  uint8_t index[4];
+  uint32_t r = kRomDigest ^ 0xFFFFFFFFu;
+  for (int k = 3; k >= 0; k--) {
+    for (uint32_t i = 0; i < 256; i++)
+      if (table[i] >> 24 == r >> 24) index[k] = static_cast<uint8_t>(i);
+    r = (r ^ table[index[k]]) << 8;
+  }
+  r = crc32(rom.data(), rom.size() - 4) ^ 0xFFFFFFFFu;
+  for (int k = 0; k < 4; k++) {
+    rom[rom.size() - 4 + k] = static_cast<uint8_t>((r ^ index[k]) & 0xFF);
+    r = (r >> 8) ^ table[index[k]];
+  }
+  EXPECT_EQ(crc32(rom.data(), rom.size()), kRomDigest);
+  return std::string(rom.begin(), rom.end());
+}
+
+// A battery file the game reads: its battery RAM's size.
+const std::string kSaves(BATTERY_BYTES, 's');
+const std::string kSettings = std::string(SETTINGS_HEADER) + "\nnet_port = 9000\n";
+
+}  // namespace
+
 TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
-  const std::string settings = "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\nnet_port = 9000\n";
+  const std::string settings = kSettings;
   // What an earlier setup's uninstall left in the default folder: the
-  // player's files, no program and no record.
+  // player's files, no program and no record, each the game's by what it
+  // holds.
   struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
   } cases[] = {
       {"saved games, settings and the ROM",
-       {{"qvz3.srm", "saved games"}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", "rom"}}},
+       {{"qvz3.srm", kSaves}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", aRomByItsDigest()}}},
       {"only the settings the game wrote", {{"settings.ini", settings}}},
-      {"a battery file set aside and the log", {{"qvz3.srm.bad", "older"}, {"qvz3.log", "log"}}},
+      {"only the ROM, with a copier header", {{"Quillmoor 3 (USA).sfc", std::string(512, 'h') + aRomByItsDigest()}}},
+      {"an older battery file and an empty lock", {{"qvz3.srm.older2", kSaves}, {"qvz3.lock", ""}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1526,13 +1566,32 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
 TEST(Setup, ADirectoryWithAnythingElseInItOrTheHomeFolderIsNotTakenBack) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
+  // Files at the game's names that another program may keep there: by
+  // what they hold, none is the game's, and beside a file that is they
+  // still keep the folder from being taken (a later purge would remove them).
+  const std::string why2 = " (2 bytes, and the game's battery files are " + std::to_string(BATTERY_BYTES) + ")";
+  const std::string whySettings = " (its first line is not the one the game writes at the top of its settings)";
+  const std::string whyAside = " (what it holds cannot show that it is the game's: the game's log, and a battery file it set "
+                               "aside as one it could not use, may hold anything)";
   struct {
     const char* name;
     std::string folder;
     std::vector<std::pair<std::string, std::string>> files;
+    std::string says;
   } cases[] = {
-      {"a battery file beside a file of the player's", p.home + "games/", {{"qvz3.srm", "saved"}, {"notes.txt", "mine"}}},
-      {"the home folder with a battery file", p.home, {{"qvz3.srm", "saved"}}},
+      {"a battery file beside a file of the player's", p.home + "games/", {{"qvz3.srm", kSaves}, {"notes.txt", "mine"}},
+       "  qvz3.srm\nbeside files that are none of the game's, so it is no folder an earlier setup left:\n  notes.txt\n"},
+      {"the home folder with a battery file", p.home, {{"qvz3.srm", kSaves}}, "  qvz3.srm\n"},
+      {"a battery file of 2 bytes and settings that are not the game's", p.home + "other/",
+       {{"qvz3.srm", "ab"}, {"settings.ini", "x"}}, "  qvz3.srm" + why2 + "\n  settings.ini" + whySettings + "\n"},
+      {"the settings the game writes beside a battery file of 2 bytes", p.home + "other2/",
+       {{"qvz3.srm", "ab"}, {"settings.ini", kSettings}}, "  qvz3.srm" + why2 + "\n  settings.ini\n"},
+      {"a battery file beside a file at the name of one set aside", p.home + "other3/",
+       {{"qvz3.srm", kSaves}, {"qvz3.srm.bad", "x"}}, "  qvz3.srm.bad" + whyAside + "\n"},
+      {"a ROM that is not the game's", p.home + "other4/", {{"Quillmoor 3 (USA).sfc", "rom"}},
+       "  Quillmoor 3 (USA).sfc (not the ROM the game accepts: another file of 3 bytes)\n"},
+      {"a lock that holds something", p.home + "other5/", {{"settings.ini", kSettings}, {"qvz3.lock", "pid"}},
+       "  settings.ini\n  qvz3.lock (3 bytes: the game's lock file holds nothing)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1541,7 +1600,8 @@ TEST(Setup, ADirectoryWithAnythingElseInItOrTheHomeFolderIsNotTakenBack) {
     int status = -1;
     std::string out = p.setup("--prefix '" + c.folder + "'", &status);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_TRUE(has(out, "that setup did not put there")) << out;
+    EXPECT_TRUE(has(out, "that setup did not put there:\n")) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
     EXPECT_FALSE(has(out, "an earlier setup left there") || has(out, "started ")) << out;
     EXPECT_FALSE(exists(c.folder + "qvz3.installed")) << out;
     for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(c.folder + name), text) << name;
@@ -1767,7 +1827,7 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
             "checkout='" QVZ_SOURCE_DIR "' && cd / && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
             "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\" "
             "\"$no_rom_status\" \"$record_name\" \"$record_marker\" \"$launcher_place\" \"$launcher_marker\" \"$entry_place\" "
-            "\"$entry_marker\" \"$icon_place\"\n");
+            "\"$entry_marker\" \"$icon_place\" \"$battery_bytes\" \"$rom_digest\"\n");
   int status = -1;
   std::string out = run("bash '" + home + "shared.sh'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1781,10 +1841,15 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
                                  RECORD_FILE,   RECORD_MARKER,
                                  LAUNCHER_PLACE, LAUNCHER_MARKER,
                                  ENTRY_PLACE,   ENTRY_MARKER,
-                                 ICON_PLACE};
+                                 ICON_PLACE,    std::to_string(BATTERY_BYTES),
+                                 ROM_DIGEST};
   std::string expected;
   for (const std::string& value : program) expected += value + "\n";
   EXPECT_EQ(out, expected);
+  // The ROM setup takes for the game's is the one the game accepts.
+  char digest[9];
+  snprintf(digest, sizeof digest, "%08x", kRomDigest);
+  EXPECT_STREQ(ROM_DIGEST, digest);
   EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
 }
 
