@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -718,6 +719,25 @@ TEST(Setup, WarnsWhenTheFolderIsInsideTheCheckout) {
   }
   int status = -1;
   EXPECT_FALSE(has(p.setup("", &status), "Warning"));
+}
+
+// A setup killed in its build, with the checkout for its folder, leaves
+// nothing there that git sees: the lock it took to look whether a copy
+// plays there goes with the look.
+TEST(Setup, ASetupKilledInItsBuildLeavesNothingInTheCheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  int status = -1;
+  // The stand-in cmake's parent is setup.
+  std::string out = run("cd '" + p.co + "' && " + p.env +
+                            "QVZ_DURING_BUILD='set -- $(cat /proc/$PPID/stat); kill -KILL $4' scripts/setup --prefix .",
+                        &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_TRUE(has(out, "Building the game")) << out;
+  // The build it left goes on, holding the checkout's lock, until it ends.
+  ASSERT_EQ(system(("flock '" + p.co + "build/setup.lock' true").c_str()), 0);
+  EXPECT_EQ(run("cd '" + p.co + "' && git status --porcelain", &status), "");
 }
 
 TEST(Setup, BuildsWithTheJobsItIsGiven) {
@@ -2460,6 +2480,57 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
     }
     EXPECT_TRUE(killedOnce) << c.name;
     ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+  }
+}
+
+// A home renamed after the install (mv h1 h1b) took along all that setup
+// put in it: the uninstall with HOME at its new name removes the copy,
+// the launcher and the menu entry there (which start the old path) and the
+// folders setup made, and says the folder moved rather than that it was
+// there before.
+TEST(Setup, AnInstallInAHomeRenamedSinceIsUninstalledWhole) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h1 = p.home + "h1/", h1b = p.home + "h1b/";
+  mkdir(h1.c_str(), 0755);
+  auto setupIn = [&](const std::string& home, const std::string& args, int* status) {
+    return run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' '" + p.co + "scripts/setup' " + args, status);
+  };
+  int status = -1;
+  std::string out = setupIn(h1, "", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h1 + ".local/share/qvz3/");
+  writeFile(h1 + ".local/share/qvz3/qvz3.srm", kSaves);
+  ASSERT_EQ(rename(h1.substr(0, h1.size() - 1).c_str(), h1b.substr(0, h1b.size() - 1).c_str()), 0);
+  out = setupIn(h1b, "--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, h1b + ".local/share/qvz3 was " + h1 + ".local/share/qvz3 when setup installed the game there, and " +
+                           h1.substr(0, h1.size() - 1) + " is gone: what setup put in it is taken to be in " +
+                           h1b.substr(0, h1b.size() - 1) + " now\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h1b + ".local/bin/qvz3\n")) << out;
+  EXPECT_TRUE(has(out, "removed the menu entry " + h1b + ".local/share/applications/qvz3.desktop and its icon\n")) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+}
+
+// The scripts run with pipefail, and a command that ends before it has read
+// all it is given (grep -q at its first match, head) makes the one writing
+// into it fail with SIGPIPE when it writes on: the pipe's status then says
+// the match was not there, now and then, as the two happen to be scheduled
+// (an uninstall under load took its own folder for one that was there
+// before, so). None of them reads a pipe so.
+TEST(Setup, NoScriptPipesIntoACommandThatEndsBeforeItsInput) {
+  const std::regex early(R"((^|[^|])\|\s*(head\b|grep\s+(-[A-Za-z]+\s+)*-[A-Za-z]*[qm]|sed\s+-n\s+'[^']*q))");
+  for (const char* script : {"scripts/setup", "scripts/deps", "scripts/test", "scripts/testdata", ".ci/run"}) {
+    std::istringstream lines(readFile(std::string(QVZ_SOURCE_DIR "/") + script));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+      n++;
+      const size_t code = line.find_first_not_of(" \t");
+      if (code == std::string::npos || line[code] == '#') continue;
+      EXPECT_FALSE(std::regex_search(line, early)) << script << ":" << n << ": " << line;
+    }
   }
 }
 
