@@ -1,5 +1,7 @@
 # What the program, the build and scripts/setup all know of a player's copy,
 # each fact once: the names of the files the program keeps beside itself,
+# the line setup's own lock file holds, which says what setup does in the
+# folder (installs, uninstalls, or uninstalls with the player's files),
 # the size of its battery file (the battery RAM the ROM's header gives) and
 # the CRC-32 of the ROM it accepts, by which setup knows the game's files
 # from others' of the same name before anything is built,
@@ -29,6 +31,9 @@ ROM_FILE Quillmoor 3 (USA).sfc
 LOG_FILE qvz3.log
 LOCK_FILE qvz3.lock
 SETUP_LOCK_FILE .qvz3-setup.lock
+SETUP_LOCK_INSTALL install
+SETUP_LOCK_UNINSTALL uninstall
+SETUP_LOCK_PURGE uninstall --purge
 LINK_HOPS_MAX 40
 NO_ROM_STATUS 3
 RECORD_FILE qvz3.installed

@@ -1400,6 +1400,46 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   EXPECT_EQ(status, 0) << out;
 }
 
+// What setup does in the folder is the one line of its lock there, so that
+// a copy of the game started meanwhile is told it: an install, an
+// uninstall, or one that takes the player's files too.
+TEST(Setup, ItsLockSaysWhetherItInstallsOrUninstalls) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string lock = p.dir + ".qvz3-setup.lock", seen = p.home + "seen";
+  int status = -1;
+  std::string real = run("command -v timeout", &status);
+  real.erase(real.find_last_not_of('\n') + 1);
+  // sync runs while setup moves a save in, timeout while an uninstall asks
+  // the program which files are the player's: both while it holds the lock.
+  for (const std::string& tool : {std::string("sync"), std::string("timeout")}) {
+    writeFile(p.home + "bin/" + tool, "#!/bin/sh\ncat '" + lock + "' >>'" + seen + "' 2>/dev/null\n" +
+                                          (tool == "sync" ? std::string("exit 0\n") : "exec '" + real + "' \"$@\"\n"));
+    ASSERT_EQ(chmod((p.home + "bin/" + tool).c_str(), 0755), 0);
+  }
+  struct {
+    const char* args;
+    const char* says;
+  } cases[] = {{"", SETUP_LOCK_INSTALL}, {"--uninstall", SETUP_LOCK_UNINSTALL}, {"--uninstall --purge", SETUP_LOCK_PURGE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (!*c.args) {
+      ASSERT_EQ(system(("mkdir -p '" + p.co + "game'").c_str()), 0);
+      writeFile(p.co + "game/qvz3.srm", std::string(BATTERY_BYTES, 's'));
+    } else {
+      ASSERT_EQ(p.setup("", &status).empty(), false);
+    }
+    remove(seen.c_str());
+    std::string out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES=/dev/null ");
+    EXPECT_EQ(status, 0) << out;
+    const std::string line = std::string(c.says) + "\n", lines = readFile(seen);
+    EXPECT_TRUE(!lines.empty() && lines.size() % line.size() == 0 && lines.find_first_not_of(line) == std::string::npos &&
+                lines.rfind(line, 0) == 0)
+        << lines << out;
+  }
+}
+
 TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
@@ -1847,7 +1887,7 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
             "checkout='" QVZ_SOURCE_DIR "' && cd / && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
             "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\" "
             "\"$no_rom_status\" \"$record_name\" \"$record_marker\" \"$launcher_place\" \"$launcher_marker\" \"$entry_place\" "
-            "\"$entry_marker\" \"$icon_place\" \"$battery_bytes\" \"$rom_digest\"\n");
+            "\"$entry_marker\" \"$icon_place\" \"$battery_bytes\" \"$rom_digest\" \"$setup_installs\" \"$setup_uninstalls\" \"$setup_purges\"\n");
   int status = -1;
   std::string out = run("bash '" + home + "shared.sh'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1862,7 +1902,8 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
                                  LAUNCHER_PLACE, LAUNCHER_MARKER,
                                  ENTRY_PLACE,   ENTRY_MARKER,
                                  ICON_PLACE,    std::to_string(BATTERY_BYTES),
-                                 ROM_DIGEST};
+                                 ROM_DIGEST,    SETUP_LOCK_INSTALL,
+                                 SETUP_LOCK_UNINSTALL, SETUP_LOCK_PURGE};
   std::string expected;
   for (const std::string& value : program) expected += value + "\n";
   EXPECT_EQ(out, expected);
