@@ -1876,6 +1876,19 @@ TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataF
   EXPECT_TRUE(has(out, "removed the menu entry " + entry + " and its icon\n")) << out;
   EXPECT_FALSE(exists(entry) || exists(icon) || exists(h + ".local/bin/qvz3") || exists(h + "games")) << out;
   EXPECT_FALSE(exists(data)) << "the folders setup made for them stay:\n" << out;
+
+  // A launcher of setup's where HOME points now, which the record does not
+  // name (the player's files copied into another home), goes too when it
+  // starts the copy removed; so does the one the record names.
+  const std::string other = h + "other/";
+  out = p.setup("--prefix games", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(system(("mkdir -p '" + other + ".local/bin' && cp -p '" + h + ".local/bin/qvz3' '" + other + ".local/bin/'").c_str()), 0);
+  out = run("cd '" + h + "' && " + p.env + "HOME='" + other + "' '" + p.co + "scripts/setup' --uninstall --prefix games", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + other + ".local/bin/qvz3\n")) << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h + ".local/bin/qvz3\n")) << out;
+  EXPECT_FALSE(exists(other + ".local/bin/qvz3") || exists(h + ".local/bin/qvz3")) << out;
 }
 
 // Setup reads the names of the game's files from the list the program's
