@@ -2566,6 +2566,22 @@ TEST(Setup, AnInstallInAHomeRenamedSinceIsUninstalledWhole) {
   EXPECT_TRUE(has(out, "removed the menu entry " + h1b + ".local/share/applications/qvz3.desktop and its icon\n")) << out;
   EXPECT_FALSE(has(out, "was there before")) << out;
   EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+
+  // The game's folder moved into another folder, which stays: what setup
+  // put in the folder moved with it, and what it put elsewhere is where it was.
+  const std::string h2 = p.home + "h2/";
+  mkdir(h2.c_str(), 0755);
+  out = setupIn(h2, "--prefix '" + h2 + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(system(("mkdir '" + h2 + "old' && mv '" + h2 + "games' '" + h2 + "old/games'").c_str()), 0);
+  out = setupIn(h2, "--uninstall --prefix '" + h2 + "old/games'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, h2 + "old/games was " + h2 + "games when setup installed the game there: what setup put in it is taken "
+                       "to be in " + h2 + "old/games now\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h2 + ".local/bin/qvz3\n")) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_EQ(run("find '" + h2 + "' -mindepth 1", &status), h2 + "old\n") << out;
 }
 
 // The scripts run with pipefail, and a command that ends before it has read
