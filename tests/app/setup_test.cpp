@@ -2567,6 +2567,22 @@ TEST(Setup, AnInstallInAHomeRenamedSinceIsUninstalledWhole) {
   EXPECT_FALSE(has(out, "was there before")) << out;
   EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
 
+  // The player's files an uninstall kept, named in the record by their old
+  // paths: a purge after the rename finds them where they are now.
+  const std::string h3 = p.home + "h3/", h3b = p.home + "h3b/";
+  mkdir(h3.c_str(), 0755);
+  out = setupIn(h3, "", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h3 + ".local/share/qvz3/");
+  writeFile(h3 + ".local/share/qvz3/qvz3.srm", kSaves);
+  out = setupIn(h3, "--uninstall", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(rename(h3.substr(0, h3.size() - 1).c_str(), h3b.substr(0, h3b.size() - 1).c_str()), 0);
+  out = setupIn(h3b, "--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "  " + h3b + ".local/share/qvz3/qvz3.srm (the saved games)\n")) << out;
+  EXPECT_EQ(run("find '" + h3b + "' -mindepth 1", &status), "") << out;
+
   // The game's folder moved into another folder, which stays: what setup
   // put in the folder moved with it, and what it put elsewhere is where it was.
   const std::string h2 = p.home + "h2/";
