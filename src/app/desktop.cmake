@@ -1,5 +1,10 @@
 # What the program, the build and scripts/setup all know of a player's copy,
 # each fact once: the names of the files the program keeps beside itself,
+# the line setup's own lock file holds, which says what setup does in the
+# folder (installs, uninstalls, or uninstalls with the player's files),
+# the size of its battery file (the battery RAM the ROM's header gives) and
+# the CRC-32 of the ROM it accepts, by which setup knows the game's files
+# from others' of the same name before anything is built,
 # the first line of the settings it writes, how many links one walk follows,
 # the names of the rescue files kept in the home folder while the battery
 # file cannot take the saves (STEM.srm, STEM2.srm, ..., each with a record
@@ -15,6 +20,8 @@
 # is a name, one blank, and its value up to the line's end.
 #[=[ shared
 BATTERY_FILE qvz3.srm
+BATTERY_BYTES 8192
+ROM_DIGEST 448eec19
 ASIDE_SUFFIX .bad
 OLDER_SUFFIX .older
 ASIDE_NAMES_MAX 999
@@ -24,6 +31,9 @@ ROM_FILE Quillmoor 3 (USA).sfc
 LOG_FILE qvz3.log
 LOCK_FILE qvz3.lock
 SETUP_LOCK_FILE .qvz3-setup.lock
+SETUP_LOCK_INSTALL install
+SETUP_LOCK_UNINSTALL uninstall
+SETUP_LOCK_PURGE uninstall --purge
 LINK_HOPS_MAX 40
 NO_ROM_STATUS 3
 RECORD_FILE qvz3.installed

@@ -180,18 +180,23 @@ int netTest(const Use& u) {
 }
 
 constexpr const char* NEEDS_VALUE = "command line: %s needs a value; ignored";
+// An option that says what the program does in place of playing ends it
+// when its value is missing: playing instead would do what no one asked.
+constexpr const char* NEEDS_FILE = "command line: %s needs the file to import, as in %s PATH; nothing was done";
+constexpr const char* NEEDS_COUNT = "command line: %s needs a count, as in %s N; nothing was done";
 
 struct Option {
   const char* name;
   int needs;             // arguments that must follow, or the option is ignored
   const char* missing;   // the warning when they do not
   int (*apply)(const Use&);  // returns how many of the following arguments it used
+  bool endsWithout = false;  // without them the program ends (a usage error), not just ignores it
 };
 
 // Every option, in the order of the help text.
 constexpr Option OPTIONS[] = {
     {"--rom", 1, NEEDS_VALUE, [](const Use& u) { g_romArg = u.cl->romPath = u.next[0]; return 1; }},
-    {"--import", 1, NEEDS_VALUE, importRom},
+    {"--import", 1, NEEDS_FILE, importRom, true},
     {"--interp", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::Interp; return 0; }},
     {"--bot", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::Bot; return 0; }},
     {"--audio-old", 0, nullptr, [](const Use&) { g_audioOld = true; return 0; }},
@@ -205,18 +210,18 @@ constexpr Option OPTIONS[] = {
     {"--join", 1, NEEDS_VALUE, [](const Use& u) { g_netJoin = u.next[0]; return 1; }},
     {"--mp", 1, NEEDS_VALUE, startDialog},
     {"--loopback", 0, nullptr, [](const Use&) { g_loopback = true; return 0; }},
-    {"--find-hosts", 1, NEEDS_VALUE, findHosts},
-    {"--trace", 1, NEEDS_VALUE, countedMode},
-    {"--bench", 1, NEEDS_VALUE, countedMode},
-    {"--verify", 1, NEEDS_VALUE, countedMode},
-    {"--wav", 1, NEEDS_VALUE, countedMode},
-    {"--sprites", 1, NEEDS_VALUE, countedMode},
+    {"--find-hosts", 1, NEEDS_COUNT, findHosts, true},
+    {"--trace", 1, NEEDS_COUNT, countedMode, true},
+    {"--bench", 1, NEEDS_COUNT, countedMode, true},
+    {"--verify", 1, NEEDS_COUNT, countedMode, true},
+    {"--wav", 1, NEEDS_COUNT, countedMode, true},
+    {"--sprites", 1, NEEDS_COUNT, countedMode, true},
     {"--shots", 0, nullptr, [](const Use&) { g_shots = true; return 0; }},
     {"--hidden-test", 1, NEEDS_VALUE, hiddenTest},
     {"--virtual-pads", 1, NEEDS_VALUE, virtualPads},
     {"--test-controls", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::TestControls; return 0; }},
     {"--mp-selftest", 0, nullptr, [](const Use& u) { u.cl->mode = Mode::MpSelftest; return 0; }},
-    {"--nettest", 3, "command line: %s needs a role, an address and a frame count; ignored", netTest},
+    {"--nettest", 3, "command line: %s needs a role, an address and a frame count; nothing was done", netTest, true},
 };
 
 // scripts/setup passes on to the program only the options of its list,
@@ -256,7 +261,8 @@ int applyOption(CmdLine* cl, int i, int argc, const char* const* argv) {
   }
   const Use use{cl, a, argv + i + 1, argc - i - 1};
   if (use.available < o->needs) {
-    warn(cl, o->missing, a);
+    warn(cl, o->missing, a, a);
+    cl->usageError = cl->usageError || o->endsWithout;
     return 0;
   }
   return o->apply(use);

@@ -31,6 +31,7 @@ struct CmdLine {
   bool help;               // --help: the usage text, and nothing else is done
   bool version;            // --version
   bool listOwnFiles;       // --list-own-files (for scripts/setup): this folder's files, and nothing else is done
+  bool usageError;         // an option that chooses what is done lacks its value: nothing is done
   // One line per ignored argument or unusable value, for start-up to print
   // once standard output has its place.
   char warnings[CMDLINE_MAX_WARNINGS][160];
@@ -39,7 +40,8 @@ struct CmdLine {
 // Puts every option value back to its default (start of the process).
 void resetOptions();
 // Reads argv[1..argc-1] strictly left to right; unknown arguments and options
-// whose value is missing are ignored, each with a warning line.
+// whose value is missing are ignored, each with a warning line, but for an
+// option that chooses what is done in place of playing (usageError).
 CmdLine parseCommandLine(int argc, const char* const* argv);
 // What --help prints: the options and keys in short.
 const char* usageText();

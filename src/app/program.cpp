@@ -39,6 +39,8 @@ namespace {
 // The exit status of a play mode that ended because the player chose no ROM
 // (cancelled the picker); 1 stays the status of a ROM that was refused.
 constexpr int kExitNoRom = NO_ROM_STATUS;
+// A command line that cannot be carried out, as scripts/setup ends on one.
+constexpr int kExitUsage = 2;
 
 // The box of a file that loadRom refused, with the reason.
 void showRefusal(const char* path) {
@@ -352,6 +354,14 @@ int listOwnFiles(const std::string& problem) {
   return 1;
 }
 
+// Before the folder is touched: the lines say what is missing, and the
+// program ends as it began.
+int refuseCommandLine(const CmdLine& cl, const char* self) {
+  for (int i = 0; i < cl.warningCount; i++) fprintf(stderr, "%s\n", cl.warnings[i]);
+  fprintf(stderr, "%s --help lists the options.\n", selfCommand(self).c_str());
+  return kExitUsage;
+}
+
 // There is no log yet to write it to: a play mode shows it in a box (which
 // prints its text too), the other modes print it.
 int refuseGameFolder(const CmdLine& cl, const std::string& text) {
@@ -486,6 +496,7 @@ int runProgram(int argc, char** argv, uint32_t romDigest) {
   const char* self = !exe.empty() ? exe.c_str() : argc > 0 && argv[0] ? argv[0] : "qvz3";
   const CmdLine cl = parseCommandLine(argc, argv);
   if (cl.help || cl.version) return printHelpOrVersion(cl, folder);
+  if (cl.usageError) return refuseCommandLine(cl, self);
   const std::string problem = gameFolderProblem(folder);
   if (cl.listOwnFiles) return listOwnFiles(problem);
   if (!problem.empty()) return refuseGameFolder(cl, problem);

@@ -191,6 +191,23 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
   EXPECT_EQ(listing.out, std::string(kRomFile) + "\nqvz3\n");
 }
 
+// An option that chooses what the program does, given without its value,
+// ends it with the usage status, before anything is looked for or written.
+TEST(Program, AModeOptionWithoutItsValueEndsWithoutStartingTheGame) {
+  Folder f;
+  f.rom(f.dir + kRomFile);
+  for (const auto& [args, line] :
+       {std::pair<const char*, const char*>{"--import", "command line: --import needs the file to import, as in --import PATH; nothing was done\n"},
+        {"--interp --trace", "command line: --trace needs a count, as in --trace N; nothing was done\n"}}) {
+    SCOPED_TRACE(args);
+    Result r = run(f, args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out, line + f.dir + "qvz3 --help lists the options.\n");
+  }
+  Result listing = run(f, "--import >/dev/null 2>&1; ls -A", "");
+  EXPECT_EQ(listing.out, std::string(kRomFile) + "\nqvz3\n");
+}
+
 // Another user's install, as that user sees it: --help names the home
 // folder where this user's saves are kept, and a refused --import says whose
 // the folder is and whether the game there has its ROM.

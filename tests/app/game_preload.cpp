@@ -20,6 +20,11 @@
 //
 // QVZ_TEST_SLOW_RENDERER_MS: each SDL_CreateRenderer begins that many
 // milliseconds late, as on a machine busy with other work.
+//
+// QVZ_TEST_ALARMS: each alarm the game sets is noted in the file the
+// variable names ("alarm N", N its seconds, a line each) before it is set:
+// how long it is is the game's figure, which no clock of a test's could
+// bound from above on a busy machine.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -85,6 +90,21 @@ extern "C" int close(int fd) {
     }
   }
   return realClose(fd);
+}
+
+extern "C" unsigned alarm(unsigned seconds) {
+  static const auto realAlarm = real<unsigned (*)(unsigned)>("alarm");
+  if (const char* notes = getenv("QVZ_TEST_ALARMS")) {
+    const int out = open(notes, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out >= 0) {
+      char line[32];
+      const int len = snprintf(line, sizeof line, "alarm %u\n", seconds);
+      const ssize_t wrote = write(out, line, (size_t)len);
+      (void)wrote;
+      close(out);
+    }
+  }
+  return realAlarm(seconds);
 }
 
 extern "C" void* SDL_CreateRenderer(void* window, int index, unsigned flags) {

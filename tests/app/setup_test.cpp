@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,10 +254,21 @@ TEST(Setup, TheFolderComesFromTheEnvironmentOrFromPrefix) {
   }
   EXPECT_TRUE(exists(home + ".local/share/applications/qvz3.desktop"));
 
+  // --prefix without its folder is told why, before the usage.
   int status = -1;
-  std::string out = run("HOME='" + home + "' '" + co + "scripts/setup' --prefix", &status);
-  EXPECT_EQ(status, 2) << out;
-  EXPECT_TRUE(has(out, "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n")) << out;
+  std::string out;
+  for (const auto& [args, why] : {std::pair<const char*, const char*>{"--prefix", "nothing follows it"},
+                                  {"--prefix ''", "the name after it is empty"},
+                                  {"--prefix=", "the name after it is empty"}}) {
+    SCOPED_TRACE(args);
+    out = run("HOME='" + home + "' '" + co + "scripts/setup' " + args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "./scripts/setup: --prefix names the folder to install the game into (or uninstall it from), and " +
+                       std::string(why) + ": give the folder, as in --prefix DIR.\n"
+                       "usage: ./scripts/setup [--prefix DIR] [--] [ARGUMENT...]\n"
+                       "       ./scripts/setup --uninstall [--purge] [--prefix DIR]\n"
+                       "       ./scripts/setup --help\n");
+  }
 
   // A copy playing from the folder keeps it locked: the program is not
   // replaced under it.
@@ -426,7 +438,8 @@ TEST(Setup, RefusesAHomeOrAFolderItCannotUseBeforeBuilding) {
       {"a folder where the menu entry goes", "XDG_DATA_HOME='" + h + "de' ", "",
        h + "de/applications/qvz3.desktop is a folder, where setup puts a file. Move it away", 1},
       {"a folder that holds another program's settings.ini", "", "--prefix '" + h + "otherapp'",
-       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini\nThe game would write", 1},
+       h + "otherapp holds files named like the game's that setup did not put there:\n  settings.ini (its first line is not the one "
+           "the game writes at the top of its settings)\nThe game would write", 1},
       {"a backslash in the prefix", "", "--prefix '" + h + "back\\slash/games'",
        "The folder " + h + "back\\\\slash/games holds a backslash (\\), which the build's install step reads as a folder separator", 1},
       {"a home that is not UTF-8", "HOME=\"$(printf '" + h + "\\377')\" ", "--prefix '" + h + "x'",
@@ -706,6 +719,25 @@ TEST(Setup, WarnsWhenTheFolderIsInsideTheCheckout) {
   }
   int status = -1;
   EXPECT_FALSE(has(p.setup("", &status), "Warning"));
+}
+
+// A setup killed in its build, with the checkout for its folder, leaves
+// nothing there that git sees: the lock it took to look whether a copy
+// plays there goes with the look.
+TEST(Setup, ASetupKilledInItsBuildLeavesNothingInTheCheckout) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  int status = -1;
+  // The stand-in cmake's parent is setup.
+  std::string out = run("cd '" + p.co + "' && " + p.env +
+                            "QVZ_DURING_BUILD='set -- $(cat /proc/$PPID/stat); kill -KILL $4' scripts/setup --prefix .",
+                        &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_TRUE(has(out, "Building the game")) << out;
+  // The build it left goes on, holding the checkout's lock, until it ends.
+  ASSERT_EQ(system(("flock '" + p.co + "build/setup.lock' true").c_str()), 0);
+  EXPECT_EQ(run("cd '" + p.co + "' && git status --porcelain", &status), "");
 }
 
 TEST(Setup, BuildsWithTheJobsItIsGiven) {
@@ -1368,6 +1400,46 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   EXPECT_EQ(status, 0) << out;
 }
 
+// What setup does in the folder is the one line of its lock there, so that
+// a copy of the game started meanwhile is told it: an install, an
+// uninstall, or one that takes the player's files too.
+TEST(Setup, ItsLockSaysWhetherItInstallsOrUninstalls) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  Player p;
+  const std::string lock = p.dir + ".qvz3-setup.lock", seen = p.home + "seen";
+  int status = -1;
+  std::string real = run("command -v timeout", &status);
+  real.erase(real.find_last_not_of('\n') + 1);
+  // sync runs while setup moves a save in, timeout while an uninstall asks
+  // the program which files are the player's: both while it holds the lock.
+  for (const std::string& tool : {std::string("sync"), std::string("timeout")}) {
+    writeFile(p.home + "bin/" + tool, "#!/bin/sh\ncat '" + lock + "' >>'" + seen + "' 2>/dev/null\n" +
+                                          (tool == "sync" ? std::string("exit 0\n") : "exec '" + real + "' \"$@\"\n"));
+    ASSERT_EQ(chmod((p.home + "bin/" + tool).c_str(), 0755), 0);
+  }
+  struct {
+    const char* args;
+    const char* says;
+  } cases[] = {{"", SETUP_LOCK_INSTALL}, {"--uninstall", SETUP_LOCK_UNINSTALL}, {"--uninstall --purge", SETUP_LOCK_PURGE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (!*c.args) {
+      ASSERT_EQ(system(("mkdir -p '" + p.co + "game'").c_str()), 0);
+      writeFile(p.co + "game/qvz3.srm", std::string(BATTERY_BYTES, 's'));
+    } else {
+      ASSERT_EQ(p.setup("", &status).empty(), false);
+    }
+    remove(seen.c_str());
+    std::string out = p.setup(c.args, &status, "QVZ_STUB_OWN_FILES=/dev/null ");
+    EXPECT_EQ(status, 0) << out;
+    const std::string line = std::string(c.says) + "\n", lines = readFile(seen);
+    EXPECT_TRUE(!lines.empty() && lines.size() % line.size() == 0 && lines.find_first_not_of(line) == std::string::npos &&
+                lines.rfind(line, 0) == 0)
+        << lines << out;
+  }
+}
+
 TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
@@ -1477,20 +1549,59 @@ TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSave
   }
 }
 
+namespace {
+
+// A file the game takes for its ROM by its size and CRC-32 (the game's
+// own bytes are nobody's to ship): zeros, the last four bytes chosen so
+// that the CRC-32 of the whole is the game's. Four bytes at the end set the
+// CRC's register whatever came before, so they are found from the goal
+// backwards, a byte of the table at a time.
+std::string aRomByItsDigest() {
+  uint32_t table[256];
+  for (uint32_t i = 0; i < 256; i++) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  std::vector<uint8_t> rom(ROM_SIZE, 0);
+  uint8_t index[4];
+  uint32_t r = kRomDigest ^ 0xFFFFFFFFu;
+  for (int k = 3; k >= 0; k--) {
+    for (uint32_t i = 0; i < 256; i++)
+      if (table[i] >> 24 == r >> 24) index[k] = static_cast<uint8_t>(i);
+    r = (r ^ table[index[k]]) << 8;
+  }
+  r = crc32(rom.data(), rom.size() - 4) ^ 0xFFFFFFFFu;
+  for (int k = 0; k < 4; k++) {
+    rom[rom.size() - 4 + k] = static_cast<uint8_t>((r ^ index[k]) & 0xFF);
+    r = (r >> 8) ^ table[index[k]];
+  }
+  EXPECT_EQ(crc32(rom.data(), rom.size()), kRomDigest);
+  return std::string(rom.begin(), rom.end());
+}
+
+// A battery file the game reads: its battery RAM's size.
+const std::string kSaves(BATTERY_BYTES, 's');
+const std::string kSettings = std::string(SETTINGS_HEADER) + "\nnet_port = 9000\n";
+
+}  // namespace
+
 TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
-  const std::string settings = "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\nnet_port = 9000\n";
+  const std::string settings = kSettings;
   // What an earlier setup's uninstall left in the default folder: the
-  // player's files, no program and no record.
+  // player's files, no program and no record, each the game's by what it
+  // holds.
   struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
   } cases[] = {
       {"saved games, settings and the ROM",
-       {{"qvz3.srm", "saved games"}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", "rom"}}},
+       {{"qvz3.srm", kSaves}, {"settings.ini", settings}, {"Quillmoor 3 (USA).sfc", aRomByItsDigest()}}},
       {"only the settings the game wrote", {{"settings.ini", settings}}},
-      {"a battery file set aside and the log", {{"qvz3.srm.bad", "older"}, {"qvz3.log", "log"}}},
+      {"only the ROM, with a copier header", {{"Quillmoor 3 (USA).sfc", std::string(512, 'h') + aRomByItsDigest()}}},
+      {"an older battery file and an empty lock", {{"qvz3.srm.older2", kSaves}, {"qvz3.lock", ""}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1515,13 +1626,32 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
 TEST(Setup, ADirectoryWithAnythingElseInItOrTheHomeFolderIsNotTakenBack) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
+  // Files at the game's names that another program may keep there: by
+  // what they hold, none is the game's, and beside a file that is they
+  // still keep the folder from being taken (a later purge would remove them).
+  const std::string why2 = " (2 bytes, and the game's battery files are " + std::to_string(BATTERY_BYTES) + ")";
+  const std::string whySettings = " (its first line is not the one the game writes at the top of its settings)";
+  const std::string whyAside = " (what it holds cannot show that it is the game's: the game's log, and a battery file it set "
+                               "aside as one it could not use, may hold anything)";
   struct {
     const char* name;
     std::string folder;
     std::vector<std::pair<std::string, std::string>> files;
+    std::string says;
   } cases[] = {
-      {"a battery file beside a file of the player's", p.home + "games/", {{"qvz3.srm", "saved"}, {"notes.txt", "mine"}}},
-      {"the home folder with a battery file", p.home, {{"qvz3.srm", "saved"}}},
+      {"a battery file beside a file of the player's", p.home + "games/", {{"qvz3.srm", kSaves}, {"notes.txt", "mine"}},
+       "  qvz3.srm\nbeside files that are none of the game's, so it is no folder an earlier setup left:\n  notes.txt\n"},
+      {"the home folder with a battery file", p.home, {{"qvz3.srm", kSaves}}, "  qvz3.srm\n"},
+      {"a battery file of 2 bytes and settings that are not the game's", p.home + "other/",
+       {{"qvz3.srm", "ab"}, {"settings.ini", "x"}}, "  qvz3.srm" + why2 + "\n  settings.ini" + whySettings + "\n"},
+      {"the settings the game writes beside a battery file of 2 bytes", p.home + "other2/",
+       {{"qvz3.srm", "ab"}, {"settings.ini", kSettings}}, "  qvz3.srm" + why2 + "\n  settings.ini\n"},
+      {"a battery file beside a file at the name of one set aside", p.home + "other3/",
+       {{"qvz3.srm", kSaves}, {"qvz3.srm.bad", "x"}}, "  qvz3.srm.bad" + whyAside + "\n"},
+      {"a ROM that is not the game's", p.home + "other4/", {{"Quillmoor 3 (USA).sfc", "rom"}},
+       "  Quillmoor 3 (USA).sfc (not the ROM the game accepts: another file of 3 bytes)\n"},
+      {"a lock that holds something", p.home + "other5/", {{"settings.ini", kSettings}, {"qvz3.lock", "pid"}},
+       "  settings.ini\n  qvz3.lock (3 bytes: the game's lock file holds nothing)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1530,7 +1660,8 @@ TEST(Setup, ADirectoryWithAnythingElseInItOrTheHomeFolderIsNotTakenBack) {
     int status = -1;
     std::string out = p.setup("--prefix '" + c.folder + "'", &status);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_TRUE(has(out, "that setup did not put there")) << out;
+    EXPECT_TRUE(has(out, "that setup did not put there:\n")) << out;
+    EXPECT_TRUE(has(out, c.says)) << out;
     EXPECT_FALSE(has(out, "an earlier setup left there") || has(out, "started ")) << out;
     EXPECT_FALSE(exists(c.folder + "qvz3.installed")) << out;
     for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(c.folder + name), text) << name;
@@ -1690,6 +1821,8 @@ TEST(Setup, ASecondCopySaysWhereTheSavesAreAndItsUninstallHandsTheLauncherBack) 
                                         : "apt-get remove PACKAGE...";
     EXPECT_TRUE(has(out, advice)) << out;
     EXPECT_FALSE(has(out, "nothing else needs")) << out;
+    // Setup cannot tell who installed them: root may have, before setup ran.
+    EXPECT_TRUE(has(out, "The Debian packages the game needs stay installed, whoever installed them: ")) << out;
     if (geteuid() == 0 || system("command -v sudo >/dev/null 2>&1") != 0) {
       EXPECT_FALSE(has(out, "sudo")) << out;
     }
@@ -1743,6 +1876,19 @@ TEST(Setup, UninstallFindsTheLauncherAndMenuEntryWhereSetupPutThemThoughTheDataF
   EXPECT_TRUE(has(out, "removed the menu entry " + entry + " and its icon\n")) << out;
   EXPECT_FALSE(exists(entry) || exists(icon) || exists(h + ".local/bin/qvz3") || exists(h + "games")) << out;
   EXPECT_FALSE(exists(data)) << "the folders setup made for them stay:\n" << out;
+
+  // A launcher of setup's where HOME points now, which the record does not
+  // name (the player's files copied into another home), goes too when it
+  // starts the copy removed; so does the one the record names.
+  const std::string other = h + "other/";
+  out = p.setup("--prefix games", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(system(("mkdir -p '" + other + ".local/bin' && cp -p '" + h + ".local/bin/qvz3' '" + other + ".local/bin/'").c_str()), 0);
+  out = run("cd '" + h + "' && " + p.env + "HOME='" + other + "' '" + p.co + "scripts/setup' --uninstall --prefix games", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + other + ".local/bin/qvz3\n")) << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h + ".local/bin/qvz3\n")) << out;
+  EXPECT_FALSE(exists(other + ".local/bin/qvz3") || exists(h + ".local/bin/qvz3")) << out;
 }
 
 // Setup reads the names of the game's files from the list the program's
@@ -1754,7 +1900,7 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
             "checkout='" QVZ_SOURCE_DIR "' && cd / && read_shared && printf '%s\\n' \"$battery_file\" \"$aside_file\" \"$older_file\" \"$settings_file\" "
             "\"$settings_header\" \"$rom_file\" \"$log_file\" \"$lock_file\" \"$setup_lock_file\" \"$link_hops_max\" "
             "\"$no_rom_status\" \"$record_name\" \"$record_marker\" \"$launcher_place\" \"$launcher_marker\" \"$entry_place\" "
-            "\"$entry_marker\" \"$icon_place\"\n");
+            "\"$entry_marker\" \"$icon_place\" \"$battery_bytes\" \"$rom_digest\" \"$setup_installs\" \"$setup_uninstalls\" \"$setup_purges\"\n");
   int status = -1;
   std::string out = run("bash '" + home + "shared.sh'", &status);
   EXPECT_EQ(status, 0) << out;
@@ -1768,10 +1914,16 @@ TEST(Setup, ReadsTheGamesFileNamesAsTheProgramHasThem) {
                                  RECORD_FILE,   RECORD_MARKER,
                                  LAUNCHER_PLACE, LAUNCHER_MARKER,
                                  ENTRY_PLACE,   ENTRY_MARKER,
-                                 ICON_PLACE};
+                                 ICON_PLACE,    std::to_string(BATTERY_BYTES),
+                                 ROM_DIGEST,    SETUP_LOCK_INSTALL,
+                                 SETUP_LOCK_UNINSTALL, SETUP_LOCK_PURGE};
   std::string expected;
   for (const std::string& value : program) expected += value + "\n";
   EXPECT_EQ(out, expected);
+  // The ROM setup takes for the game's is the one the game accepts.
+  char digest[9];
+  snprintf(digest, sizeof digest, "%08x", kRomDigest);
+  EXPECT_STREQ(ROM_DIGEST, digest);
   EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
 }
 
@@ -2382,6 +2534,89 @@ TEST(Setup, AnUninstallKilledAtAnyPointIsFinishedByTheNext) {
     }
     EXPECT_TRUE(killedOnce) << c.name;
     ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
+  }
+}
+
+// A home renamed after the install (mv h1 h1b) took along all that setup
+// put in it: the uninstall with HOME at its new name removes the copy,
+// the launcher and the menu entry there (which start the old path) and the
+// folders setup made, and says the folder moved rather than that it was
+// there before.
+TEST(Setup, AnInstallInAHomeRenamedSinceIsUninstalledWhole) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string h1 = p.home + "h1/", h1b = p.home + "h1b/";
+  mkdir(h1.c_str(), 0755);
+  auto setupIn = [&](const std::string& home, const std::string& args, int* status) {
+    return run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' '" + p.co + "scripts/setup' " + args, status);
+  };
+  int status = -1;
+  std::string out = setupIn(h1, "", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h1 + ".local/share/qvz3/");
+  writeFile(h1 + ".local/share/qvz3/qvz3.srm", kSaves);
+  ASSERT_EQ(rename(h1.substr(0, h1.size() - 1).c_str(), h1b.substr(0, h1b.size() - 1).c_str()), 0);
+  out = setupIn(h1b, "--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, h1b + ".local/share/qvz3 was " + h1 + ".local/share/qvz3 when setup installed the game there, and " +
+                           h1.substr(0, h1.size() - 1) + " is gone: what setup put in it is taken to be in " +
+                           h1b.substr(0, h1b.size() - 1) + " now\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h1b + ".local/bin/qvz3\n")) << out;
+  EXPECT_TRUE(has(out, "removed the menu entry " + h1b + ".local/share/applications/qvz3.desktop and its icon\n")) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+
+  // The player's files an uninstall kept, named in the record by their old
+  // paths: a purge after the rename finds them where they are now.
+  const std::string h3 = p.home + "h3/", h3b = p.home + "h3b/";
+  mkdir(h3.c_str(), 0755);
+  out = setupIn(h3, "", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h3 + ".local/share/qvz3/");
+  writeFile(h3 + ".local/share/qvz3/qvz3.srm", kSaves);
+  out = setupIn(h3, "--uninstall", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(rename(h3.substr(0, h3.size() - 1).c_str(), h3b.substr(0, h3b.size() - 1).c_str()), 0);
+  out = setupIn(h3b, "--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "  " + h3b + ".local/share/qvz3/qvz3.srm (the saved games)\n")) << out;
+  EXPECT_EQ(run("find '" + h3b + "' -mindepth 1", &status), "") << out;
+
+  // The game's folder moved into another folder, which stays: what setup
+  // put in the folder moved with it, and what it put elsewhere is where it was.
+  const std::string h2 = p.home + "h2/";
+  mkdir(h2.c_str(), 0755);
+  out = setupIn(h2, "--prefix '" + h2 + "games'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(system(("mkdir '" + h2 + "old' && mv '" + h2 + "games' '" + h2 + "old/games'").c_str()), 0);
+  out = setupIn(h2, "--uninstall --prefix '" + h2 + "old/games'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, h2 + "old/games was " + h2 + "games when setup installed the game there: what setup put in it is taken "
+                       "to be in " + h2 + "old/games now\n"))
+      << out;
+  EXPECT_TRUE(has(out, "removed the launcher " + h2 + ".local/bin/qvz3\n")) << out;
+  EXPECT_FALSE(has(out, "was there before")) << out;
+  EXPECT_EQ(run("find '" + h2 + "' -mindepth 1", &status), h2 + "old\n") << out;
+}
+
+// The scripts run with pipefail, and a command that ends before it has read
+// all it is given (grep -q at its first match, head) makes the one writing
+// into it fail with SIGPIPE when it writes on: the pipe's status then says
+// the match was not there, now and then, as the two happen to be scheduled
+// (an uninstall under load took its own folder for one that was there
+// before, so). None of them reads a pipe so.
+TEST(Setup, NoScriptPipesIntoACommandThatEndsBeforeItsInput) {
+  const std::regex early(R"((^|[^|])\|\s*(head\b|grep\s+(-[A-Za-z]+\s+)*-[A-Za-z]*[qm]|sed\s+-n\s+'[^']*q))");
+  for (const char* script : {"scripts/setup", "scripts/deps", "scripts/test", "scripts/testdata", ".ci/run"}) {
+    std::istringstream lines(readFile(std::string(QVZ_SOURCE_DIR "/") + script));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+      n++;
+      const size_t code = line.find_first_not_of(" \t");
+      if (code == std::string::npos || line[code] == '#') continue;
+      EXPECT_FALSE(std::regex_search(line, early)) << script << ":" << n << ": " << line;
+    }
   }
 }
 

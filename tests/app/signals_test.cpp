@@ -236,6 +236,8 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<std::string> env = r.env;
+    const std::string alarms = f.parent + "alarms";
+    env.push_back("QVZ_TEST_ALARMS=" + alarms);
     env.push_back("QVZ_TEST_HANG_MARK=" + mark);
     env.push_back("HOME=" + home);
     const pid_t pid = startGame(f, {"--bot"}, "", withPreload(env), outFd);
@@ -267,6 +269,8 @@ TEST(QuitSignals, ASaveThatHangsIsGivenUpOnlyAtAQuitSignalAfterAWhile) {
     EXPECT_GE(took, 4.5) << "given up before it had gone on for a while\n" << said;
     if (r.wordsHang) {
       EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGALRM) << "status " << st << "\n" << said;
+      // The words get the README's 3 s, set once they are to be written.
+      EXPECT_EQ(readFile(alarms), "alarm 3\n") << said;
       EXPECT_TRUE(exists(mark + "-words")) << "the words were never written\n" << said;
       EXPECT_FALSE(has(said, "The game's save had been going on for ")) << said;
       EXPECT_EQ((uint8_t)readFile(srm)[MKROM_SRAM_STARTS], 41) << said;

@@ -103,15 +103,15 @@ TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
     std::vector<std::string> warnings;
   } cases[] = {
       {{"--bench", "50", "--shots", "--host", "9000", "--delay", "4", "--mp", "join"}, "bench", {}},
-      {{"--import"}, "play", {"command line: --import needs a value; ignored"}},
-      {{"--trace"}, "play", {"command line: --trace needs a value; ignored"}},
+      {{"--import"}, "play", {"command line: --import needs the file to import, as in --import PATH; nothing was done"}},
+      {{"--trace"}, "play", {"command line: --trace needs a count, as in --trace N; nothing was done"}},
       {{"--hidden-test"}, "play", {"command line: --hidden-test needs a value; ignored"}},
       {{"--rom"}, "play", {"command line: --rom needs a value; ignored"}},
       {{"--mp"}, "play", {"command line: --mp needs a value; ignored"}},
       {{"--bogus", "--interp"}, "interp", {"command line: \"--bogus\" is not an option of this program; ignored"}},
       {{"--nettest", "host"},
        "play",
-       {"command line: --nettest needs a role, an address and a frame count; ignored",
+       {"command line: --nettest needs a role, an address and a frame count; nothing was done",
         "command line: \"host\" is not an option of this program; ignored"}},
       {{"--trace", "-1"}, "trace", {"command line: --trace \"-1\" is not a count (0 to 2147483647); 0 is used"}},
       {{"--trace", "99999999999999999999"},
@@ -136,6 +136,26 @@ TEST(CommandLine, EveryIgnoredArgumentOrUnusableCountIsNamed) {
   many[0] = "qvz3";
   CmdLine cl = parseCommandLine((int)many.size(), many.data());
   EXPECT_EQ(cl.warningCount, CMDLINE_MAX_WARNINGS);
+  resetOptions();
+}
+
+// An option that says what to do in place of playing, without its value,
+// leaves nothing to do: the program ends (usageError). One that only
+// changes how the game plays is ignored, and the game plays.
+TEST(CommandLine, AModeWithoutItsValueIsAUsageError) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ends;
+  } cases[] = {
+      {{"--import"}, true},       {{"--bench", "5", "--trace"}, true}, {{"--find-hosts"}, true},
+      {{"--nettest", "host"}, true}, {{"--sprites"}, true},           {{"--rom"}, false},
+      {{"--mp"}, false},          {{"--delay"}, false},                {{"--hidden-test"}, false},
+      {{"--import", "x.sfc"}, false}, {{"--bogus"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    EXPECT_EQ(parseAfresh(c.args).usageError, c.ends);
+  }
   resetOptions();
 }
 

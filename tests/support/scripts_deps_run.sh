@@ -63,6 +63,9 @@ cat >"$work/bin/apt-get" <<END
 #!/bin/sh
 echo "apt-get \$*" >>"$work/calls/apt"
 [ "\$1" = install ] || exit 0
+# A question of a package's would wait for an answer unless apt is told
+# there is no one to ask, and its count is read in its English words.
+echo "\$2 DEBIAN_FRONTEND=\${DEBIAN_FRONTEND-} LC_ALL=\${LC_ALL-}" >>"$work/calls/apt-env"
 # An install it is told to refuse: apt's count and sizes.
 if [ "\$2" = --assume-no ]; then
   printf '13 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.\\nNeed to get 208 MB of archives.\\n'
@@ -73,7 +76,10 @@ i=0
 while [ \$i -lt 1000 ]; do echo "Setting up package-\$i ..."; i=\$((i + 1)); done
 [ -z "\${APT_FAIL-}" ] || { echo "E: Unable to locate package \$APT_FAIL" >&2; exit 100; }
 END
-printf '#!/bin/sh\necho "sudo $*" >>"%s/calls/sudo"\nexec "$@"\n' "$work" >"$work/sudo/sudo"
+# sudo runs the command with an environment of its own, as sudo's env_reset
+# does: what the caller set before "sudo" does not reach it (but the
+# stand-in apt-get's own APT_FAIL).
+printf '#!/bin/sh\necho "sudo $*" >>"%s/calls/sudo"\nexec env -i PATH="$PATH" ${APT_FAIL+"APT_FAIL=$APT_FAIL"} "$@"\n' "$work" >"$work/sudo/sudo"
 chmod 755 "$work/bin/"* "$work/sudo/sudo"
 chmod 1777 "$work/tmp" "$work/calls"
 chmod -R a+rX "$work"
@@ -103,8 +109,10 @@ expect nosudo "  apt-get install sudo && adduser $user sudo"
 
 run quiet "$work/bin:$work/sudo:$work/tools"
 [ "$rc" -eq 0 ] || { say_fail "with sudo: status $rc"; cat "$work/quiet.log"; }
-grep -q -x -F "sudo apt-get install -y -qq git python3" "$work/calls/sudo" 2>/dev/null ||
+grep -q -x -F "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git python3" "$work/calls/sudo" 2>/dev/null ||
   say_fail "the packages were not installed through sudo: $(cat "$work/calls/sudo" 2>/dev/null)"
+[ "$(cat "$work/calls/apt-env" 2>/dev/null)" = "$(printf '%s\n' "--assume-no DEBIAN_FRONTEND=noninteractive LC_ALL=C" "-y DEBIAN_FRONTEND=noninteractive LC_ALL=")" ] ||
+  say_fail "through sudo, apt-get did not see what it was told: $(cat "$work/calls/apt-env" 2>/dev/null)"
 expect quiet "Installing 2 Debian packages with apt-get: git python3"
 # Before it fetches them, apt's own count and sizes; a line while it works.
 expect quiet "With the packages they need, apt-get installs 311 packages and upgrades 13 installed ones: 208 MB to fetch, 755 MB of room once installed."
