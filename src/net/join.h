@@ -151,8 +151,9 @@ struct NetHost {
   uint8_t first[14];  // the guest's answer given with the game (a first handshake's: its first input)
   NetStarted given;   // the last game given, as net_hosting_poll hands it over
   // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
-  // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line.
-  struct { PlatSocket sock; uint32_t until; NetTold told; bool in_game; } linger[NET_LINGER];
+  // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line;
+  // ip: the other end's, as the accept had it (the system forgets it once the other end resets).
+  struct { PlatSocket sock; uint32_t ip, until; NetTold told; bool in_game; } linger[NET_LINGER];
   int linger_count;
   NetLog refusals;  // refused and dropped connections
 };
@@ -169,9 +170,9 @@ void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame 
 void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s);
 bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
 void net_hosting_close(NetHost* h);
-// Ends a connection: told why (the goodbye goes out and it lingers in h's
-// goodbyes, so that the other end reads it), or closed at once.
-void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0},
+// Ends a connection from ip: told why (the goodbye goes out and it lingers
+// in h's goodbyes, so that the other end reads it), or closed at once.
+void net_hosting_end_connection(NetHost* h, PlatSocket s, uint32_t ip, NetTold told, NetToldArgs args = {0, 0, 0},
                                 bool later = false);
 
 // ---- the guest's side, a step at a time: each step does what has come and

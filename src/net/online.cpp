@@ -36,7 +36,7 @@ void begin(Net* n, const NetStarted& started) {
 void settle(Net* n) {
   if (n->state != NET_PLAYING || n->lock.playing) return;
   NetOutcome& o = n->lock.outcome;
-  net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), o.bye, o.bye_args);
+  net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), n->lock.peer_ip, o.bye, o.bye_args);
   if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
     const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, o.frames, o.game_ms, o.away_ms};
     adm_settle(&n->host.admit, visit, o.at_ms);

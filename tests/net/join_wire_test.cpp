@@ -838,3 +838,45 @@ TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   EXPECT_TRUE(hasMessage(other.messages(), MSG_JOINED)) << out;
   EXPECT_TRUE(player.state().empty()) << "the other waited for the player's whole state\n" << out;
 }
+
+// A try turned away while a game runs stands in the line for the address it
+// came from, even when its guest has reset the connection by the time the
+// host reads its hello: at once (a guest that gives up), or once it has the
+// goodbye (the game's own guest closes then, and a close with the goodbye
+// unread is a reset). Both ways a host turns one away in a game: in its
+// first frames, from a place on the way in, and after them, at once.
+TEST(JoinWire, ATryTurnedAwayInAGameStandsInTheLineForItsAddressThoughItsGuestReset) {
+  struct When {
+    const char* what;
+    uint32_t frames;
+    bool atOnce;
+  };
+  const When kWhen[] = {{"in the first frames, reset at once", 0, true},
+                        {"in the first frames, reset once told", 0, false},
+                        {"after them, reset at once", NET_PLAYED_FRAMES, true},
+                        {"after them, reset once told", NET_PLAYED_FRAMES, false}};
+  for (const When& w : kWhen) {
+    SCOPED_TRACE(w.what);
+    testing::internal::CaptureStdout();
+    Host h;
+    NetHost* host = &h.n->host;
+    host->in_game = true;  // the host's part of a game under way, as its lockstep has it
+    WireGuest g(0x7F000B21);
+    g.connect(h.port);
+    const linger reset{1, 0};
+    if (w.atOnce) setsockopt(g.tcp, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    // Until the host has said why (read, the goodbye stays in the guest's queue).
+    uint32_t frames = w.frames;
+    bool told = w.atOnce;
+    for (int pass = 0; pass < 400 && !told; pass++)
+      g_now += 17, net_hosting_in_game(host, frames++), told = plat_wait_readable(g.tcp, 0);
+    plat_close(g.tcp);
+    g.tcp = PLAT_NO_SOCKET;
+    for (int pass = 0; pass < 400 && !adm_line_at(&host->admit, g.ip, g_now); pass++)
+      g_now += 17, net_hosting_in_game(host, frames++);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(told) << out;
+    EXPECT_NE(adm_line_at(&host->admit, g.ip, g_now), 0u) << out;
+    EXPECT_EQ(adm_line_at(&host->admit, 0, g_now), 0u) << "the try stood for address 0\n" << out;
+  }
+}
