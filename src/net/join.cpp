@@ -22,6 +22,7 @@ CpuExecHook net_frame_hook = nullptr;
 
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
+  plat_set_thin_stream(s);
   plat_set_nonblocking(s, nonblocking);
   plat_set_recv_timeout(s, timeoutMs);
 }

@@ -38,6 +38,11 @@ bool plat_set_reuse(PlatSocket s);
 bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
+// A stream of small writes (a game's inputs): a segment lost is resent
+// after the same time again, not after twice as long each time, for its
+// first resends, so that the stream is back about a round trip after a
+// short cut of its link. False where the system has no such setting.
+bool plat_set_thin_stream(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
 // Asks for a receive queue of about this many bytes; the system may give
 // less (or, as Linux does, twice what it grants for its own bookkeeping).

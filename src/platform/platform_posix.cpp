@@ -87,6 +87,16 @@ bool plat_set_nodelay(PlatSocket s) {
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
+bool plat_set_thin_stream(PlatSocket s) {
+#ifdef TCP_THIN_LINEAR_TIMEOUTS
+  int on = 1;
+  return setsockopt(s, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on) == 0;
+#else
+  (void)s;
+  return false;
+#endif
+}
+
 // SO_RCVTIMEO or SO_SNDTIMEO of ms milliseconds (0: none).
 static bool set_timeout(PlatSocket s, int option, int ms) {
   timeval tv{};
