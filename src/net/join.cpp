@@ -409,6 +409,7 @@ NetTold judge_answer(NetHost* h, NetPending* p) {
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
   if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
   enter(p, PHASE_CONFIRMED);
+  p->confirmed_ms = net_clock();
   return TOLD_NOTHING;
 }
 
@@ -564,10 +565,14 @@ bool give_game(NetHost* h, int i) {
   // word) is caught up all the same, with no word before its first frame: a
   // guest of an earlier build hangs up there (serve_taken).
   keep.probed = ran_on && !keep.says && !keep.catch_up;
-  // Kept waiting so long that, running the frames at four times the game's
-  // pace, it could not catch up within its own wait: let go at no cost.
+  // So far behind that, running the frames at four times the game's pace,
+  // it could not catch up within its own wait: let go at no cost. Where it
+  // was so already as it confirmed, its line brought the state too late
+  // (no other had the game meanwhile); else it waited behind others' turns.
   const double behind = (h->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(h, i, now), false;
+  auto outran = [&](uint32_t at) { return int32_t(keep.state_by - at) < int32_t(NET_CONFIRM_MS + behind); };
+  if (behind && outran(keep.confirmed_ms)) return drop_place(h, i, TOLD_LINE_TOO_SLOW, PLACE_GONE), false;
+  if (behind && outran(now)) return let_go(h, i, now), false;
   // One the game did not wait for plays once the reserve has its visit; one
   // whose own wait ends first is told at once when to come back, not at
   // the end of its wait.

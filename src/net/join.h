@@ -98,6 +98,7 @@ struct NetPending : AdmPlace {
   uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
   uint32_t state_by;      // for the state and the confirmation (adm_state_by)
   uint32_t delivered_ms;  // when it was delivered
+  uint32_t confirmed_ms;  // when its confirmation was whole
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says;  // the game waits no more for it; it said MSG_CATCH_ME_UP
