@@ -203,7 +203,7 @@ int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))
 bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTED_FRAMES; }
 
 // A newcomer's silence: what a wait for its input takes beyond its link's
-// (adm_link_wait_ms, its round trip the longer of its pings' and TCP's) is
+// (adm_link_wait_ms, its round trip its pongs', end to end) is
 // paid from the reserve as it passes; once the reserve is spent, it is let
 // go, and the link's wait it took is paid too, into a debt: a game with a
 // newcomer begins only with the reserve out of debt (adm_may_visit), so
@@ -211,7 +211,7 @@ bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTE
 // reserve pays.
 bool newcomer_silent(NetLockstep* l, uint32_t now) {
   const uint32_t wait = now - l->wait_since_ms;
-  const uint32_t link = adm_link_wait_ms(std::max(round_trips(l, now), net_round_trip(l->sock)));
+  const uint32_t link = adm_link_wait_ms(round_trips(l, now));
   if (wait <= link) return false;
   if (wait - link > l->wait_paid) adm_spend_waits(l->reserve, wait - link - l->wait_paid, now), l->wait_paid = wait - link;
   if (adm_reserve(l->reserve, now) > 0) return false;
