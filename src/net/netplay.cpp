@@ -133,6 +133,8 @@ bool take_messages(NetLockstep* l) {
       l->ping_token = net_get32(p);
     } else if (net_msg_is(m, MSG_PONG)) {
       take_pong(l, p);
+    } else if (net_msg_is(m, MSG_CATCH_ME_UP)) {
+      l->outcome.catches_up = true;
     } else if (m[0] == MSG_BYE) {
       take_bye(l, p, len);
     }

@@ -29,10 +29,6 @@ const std::set<std::string> kMissTheGoal = {
     "Drawn669",   "Drawn3012",  "Drawn4131",  "Drawn5269",  "Drawn5418",  "Drawn5863",  "Drawn6937",
     "Drawn7352",  "Drawn8820",  "Drawn9100",  "Drawn9369",  "Drawn10371", "Drawn10698", "Drawn11641",
     "Drawn11870", "Drawn11884", "Drawn12271",
-    // Its guest says nothing after its confirmation, so the game waits for
-    // its states until the waits are spent and it is first caught up: a
-    // little over the waits' 259 frames in a minute (270), at 55 a second.
-    "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

@@ -911,3 +911,39 @@ TEST(JoinWire, AGuestWhoseStateCameTooLateToCatchUpIsToldItsLineIsTooSlow) {
       << out;
   EXPECT_FALSE(adm_kept_out(&h.n->host.admit, g.ip, g_now));
 }
+
+// A guest whose question the host never heard (behind a relay of the
+// connection alone) is waited for at the state's frame; once it has said in
+// its game that it catches up, its address's next guest is not waited for:
+// the host plays on while that state goes. One that says nothing is waited
+// for again.
+TEST(JoinWire, AGuestWaitedForThatSaysInItsGameThatItCatchesUpIsNotWaitedForAgain) {
+  for (const bool says : {true, false}) {
+    SCOPED_TRACE(says);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000B23);
+    g.connect(h.port);
+    bool held = false, started = false;
+    for (int pass = 0; pass < 400 && !started; pass++) {
+      g_now += 17, h.frame(), g.read();
+      held = held || net_host_holds(h.n);
+      if (!g.state().empty() && g.messages().size() == 1) g.confirm();
+      started = hasMessage(g.messages(), MSG_START);
+    }
+    if (says) g.send(wireMsg(MSG_CATCH_ME_UP));
+    g.send(wireMsg(MSG_BYE));
+    for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
+    plat_close(g.tcp);
+    g.tcp = PLAT_NO_SOCKET;
+    const bool ended = h.n->state == NET_HOST_WAITING;
+    WireGuest again(g.ip);
+    again.connect(h.port);
+    bool heldAgain = false;
+    for (int pass = 0; pass < 60 && again.state().empty(); pass++)
+      g_now += 17, h.frame(), again.read(), heldAgain = heldAgain || net_host_holds(h.n);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(held && started && ended) << out;
+    EXPECT_EQ(heldAgain, !says) << out;
+  }
+}
