@@ -47,8 +47,10 @@ constexpr NetMsgKind NET_MSGS[] = {
     {12, 12},              // MSG_CATCH_UP (host): frame k after the state, its buttons, the frames sent so far
     {4, 4},                // MSG_CAUGHT_UP (guest): the frames it ran
     {4, 4},                // MSG_START (host): the frame after the state that is the lockstep's frame 0
-    {0, 0},                // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE, or as its lockstep
-};                         //   begins when the host neither heard its question nor its word
+    // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE, or as its
+    // lockstep begins where the host neither heard its question nor its word
+    {0, 0},
+};
 // A guest asks with a datagram on the game's port ("QVZ3CAN?", the ROM
 // digest, u16 its port) before it connects; the host keeps one question an
 // address and answers it ("QVZ3CAN!", the digest), and does not wait for
