@@ -132,7 +132,9 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
 int32_t adm_reserve(NetAdmit* a, uint32_t now) { return bucket_level(&a->reserve, BUCKET_RESERVE, now); }
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now) { return a->reserve.level = adm_reserve(a, now) - int32_t(ms); }
 
-uint32_t adm_link_wait_ms(int rtt) { return 2 * static_cast<uint32_t>(std::clamp(rtt, 0, NET_FAR_RTT_MS)) + 3 * NET_RESEND_MS; }
+uint32_t adm_link_wait_ms(int rtt) {
+  return 2 * static_cast<uint32_t>(rtt < 0 ? NET_FAR_RTT_MS : std::min(rtt, NET_FAR_RTT_MS)) + 3 * NET_RESEND_MS;
+}
 
 namespace {
 

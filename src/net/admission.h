@@ -87,9 +87,12 @@ int32_t adm_reserve(NetAdmit* a, uint32_t now);
 // Spends ms of the reserve on the game's waits (into a debt); what is left.
 int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // What one input's wait may take on a partner's link: two round trips and
-// three of TCP's least resend times (rtt: its usual round trip in ms, -1
-// unknown, counted up to NET_FAR_RTT_MS). Until it has played NET_TRUSTED_FRAMES frames, the part
-// of a wait beyond that is its silence, paid from the reserve.
+// three of TCP's least resend times (rtt: its usual round trip end to end in
+// ms, as its pongs tell, counted up to NET_FAR_RTT_MS; -1: the longest of a
+// link a game is played on, what a wait before its first pong may be, as
+// TCP's own round trip is only the one to the next relay). Until it has played
+// NET_TRUSTED_FRAMES frames, the part of a wait beyond that is its silence,
+// paid from the reserve.
 constexpr int NET_FAR_RTT_MS = 1000;
 uint32_t adm_link_wait_ms(int rtt);
 // A try from ip (a good hello, or one turned away while a game runs, or at

@@ -282,6 +282,15 @@ bool confirm(NetGuest* g) {
   return net_send_all(g->s, m, len, send_by(g->deadline, 1000));
 }
 
+// The game has begun. A host that neither heard this side's question nor
+// its word waited for it at the state's frame: it hears now that this side
+// catches up, so that it need not wait for this address again (every build
+// skips a kind it does not know in the lockstep).
+NetGuestPhase in_game(NetGuest* g) {
+  if (!g->answered && !g->says) net_send(g->s, MSG_CATCH_ME_UP, {}, plat_ticks() + 1000);
+  return g->phase = GUEST_IN;
+}
+
 // The host's goodbye in place of its word: what it said.
 NetGuestPhase told_in_confirm(NetGuest* g, Snes* snes) {
   char said[NET_REASON_MAX + 80] = "";
@@ -314,7 +323,7 @@ NetGuestPhase join_confirm(NetGuest* g, Snes* snes, int wait_ms) {
   if (headed && net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
   if (headed && !bye && !input) return join_failed(g, snes, kNotAGame);
   if (bye || input) open = read_in(g, 5 + net_get32(&g->in[1]), 0) && open;
-  if (input && whole_first(g)) return g->phase = GUEST_IN;  // an earlier host's first input, the lockstep's
+  if (input && whole_first(g)) return in_game(g);  // an earlier host's first input, the lockstep's
   if (bye && whole_first(g)) return told_in_confirm(g, snes);
   if (open && left_of(g->deadline) > 0) return GUEST_CONFIRM;
   if (bye) return join_failed(g, snes, kNotAGame);
@@ -338,14 +347,14 @@ NetGuestPhase catch_up_message(NetGuest* g, Snes* snes) {
     g->ran++, g->sent = net_get32(m + 13);
     return drop_first(g, 5 + len), GUEST_CATCH_UP;
   }
-  if (net_msg_is(m, MSG_START) && net_get32(m + 5) == g->ran) return drop_first(g, 5 + len), GUEST_IN;
+  if (net_msg_is(m, MSG_START) && net_get32(m + 5) == g->ran) return drop_first(g, 5 + len), in_game(g);
   if (m[0] == MSG_BYE) {
     char why[NET_REASON_MAX + 80];
     net_partner_reason(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
     return join_failed(g, snes, why);
   }
   if (g->ran || len > 27 || m[0] == MSG_CATCH_UP || m[0] == MSG_START) return join_failed(g, snes, kNotAGame);
-  return GUEST_IN;  // the lockstep's first message, from a host of an earlier build
+  return in_game(g);  // the lockstep's first message, from a host of an earlier build
 }
 
 // All that came has run: the host hears so, once.

@@ -22,6 +22,7 @@ CpuExecHook net_frame_hook = nullptr;
 
 void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
+  plat_set_thin_stream(s);
   plat_set_nonblocking(s, nonblocking);
   plat_set_recv_timeout(s, timeoutMs);
 }
@@ -131,7 +132,7 @@ void linger_poll(NetHost* h) {
     // One turned away in a game whose first bytes are a hello of this game stands in the line.
     while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
       if (std::exchange(l.in_game, false) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
-        adm_line_try(&h->admit, plat_peer_ip(l.sock), net_clock());
+        adm_line_try(&h->admit, l.ip, net_clock());
     if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
       i++;
     else
@@ -143,13 +144,14 @@ void linger_poll(NetHost* h) {
 
 // Ends a connection: told why (the goodbye goes out and the connection
 // lingers so that the other end reads it), or closed at once.
-void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args, bool later) {
+void net_hosting_end_connection(NetHost* h, PlatSocket s, uint32_t ip, NetTold told, NetToldArgs args, bool later) {
   if (s == PLAT_NO_SOCKET) return;
   if (told == TOLD_NOTHING) return plat_close(s);
   if (!later) send_bye(s, told, args), plat_shutdown_send(s);
   if (h->linger_count == NET_LINGER) linger_close(h, 0);
   // A goodbye after a cut state waits for what went to be taken, as long as the guest itself waits.
-  h->linger[h->linger_count++] = {s, net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS), later ? told : TOLD_NOTHING, in_a_game(h, told)};
+  const uint32_t until = net_clock() + (later ? NET_STATE_WAIT_MS : NET_LINGER_MS);
+  h->linger[h->linger_count++] = {s, ip, until, later ? told : TOLD_NOTHING, in_a_game(h, told)};
 }
 
 void net_title_refusal(const char* hosting, const char* what, const char* why, char* out, size_t size) {
@@ -218,7 +220,7 @@ void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, Net
   // what went (the rest is longer than a goodbye: no state ends in it).
   const bool cut = p.phase >= PHASE_SENDING && p.out_done < p.out_len;
   if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
-  net_hosting_end_connection(h, p.sock, told, args, cut);
+  net_hosting_end_connection(h, p.sock, p.ip, told, args, cut);
   free(p.out);
   std::copy(h->pend + i + 1, h->pend + h->pend_count--, h->pend + i);
 }
@@ -256,10 +258,11 @@ void read_questions(NetHost* h) {
 void accept_new(NetHost* h) {
   int before = h->pend_count;
   for (int k = 0; k < NET_MAX_PENDING; k++) {
-    PlatSocket c = plat_accept(h->listen_sock);
+    uint32_t ip = 0;
+    PlatSocket c = plat_accept(h->listen_sock, &ip);
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
-    const uint32_t ip = plat_peer_ip(c), now = net_clock();
+    const uint32_t now = net_clock();
     // A question (none counts for an address known to run an earlier build),
     // or a guest from its address that caught up: the game does not wait for it.
     const bool asked = (take_question(h, ip, now) && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
@@ -278,7 +281,7 @@ void accept_new(NetHost* h) {
       log_refused(h, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {  // told, though its hello is not read; the host's player sees it
         adm_places_full(&h->admit, now);
-        net_hosting_end_connection(h, c, TOLD_PLACES_HELD);
+        net_hosting_end_connection(h, c, ip, TOLD_PLACES_HELD);
         continue;
       }
       end_place(h, victim, PLACE_GONE, h->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
@@ -406,6 +409,7 @@ NetTold judge_answer(NetHost* h, NetPending* p) {
     return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
   if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
   enter(p, PHASE_CONFIRMED);
+  p->confirmed_ms = net_clock();
   return TOLD_NOTHING;
 }
 
@@ -561,10 +565,14 @@ bool give_game(NetHost* h, int i) {
   // word) is caught up all the same, with no word before its first frame: a
   // guest of an earlier build hangs up there (serve_taken).
   keep.probed = ran_on && !keep.says && !keep.catch_up;
-  // Kept waiting so long that, running the frames at four times the game's
-  // pace, it could not catch up within its own wait: let go at no cost.
+  // So far behind that, running the frames at four times the game's pace,
+  // it could not catch up within its own wait: let go at no cost. Where it
+  // was so already as it confirmed, its line brought the state too late
+  // (no other had the game meanwhile); else it waited behind others' turns.
   const double behind = (h->solo_count - keep.out_solo) * FRAME_MS / 4;
-  if (behind && int32_t(keep.state_by - now) < int32_t(NET_CONFIRM_MS + behind)) return let_go(h, i, now), false;
+  auto outran = [&](uint32_t at) { return int32_t(keep.state_by - at) < int32_t(NET_CONFIRM_MS + behind); };
+  if (behind && outran(keep.confirmed_ms)) return drop_place(h, i, TOLD_LINE_TOO_SLOW, PLACE_GONE), false;
+  if (behind && outran(now)) return let_go(h, i, now), false;
   // One the game did not wait for plays once the reserve has its visit; one
   // whose own wait ends first is told at once when to come back, not at
   // the end of its wait.
@@ -709,10 +717,11 @@ void net_hosting_in_game(NetHost* h, uint32_t frames) {
   if (h->pend_count) serve_places(h, nullptr);
   if (frames < NET_PLAYED_FRAMES) return;
   for (int i = 0; i < 8; i++) {
-    PlatSocket c = plat_accept(h->listen_sock);
+    uint32_t ip = 0;
+    PlatSocket c = plat_accept(h->listen_sock, &ip);
     if (c == PLAT_NO_SOCKET) return;
     net_set_mode(c, true, 0);
-    net_hosting_end_connection(h, c, TOLD_IN_A_GAME);
+    net_hosting_end_connection(h, c, ip, TOLD_IN_A_GAME);
     log_refused(h, REFUSED_TURNED_AWAY, "a game is running");
   }
 }

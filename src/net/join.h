@@ -47,7 +47,9 @@ constexpr NetMsgKind NET_MSGS[] = {
     {12, 12},              // MSG_CATCH_UP (host): frame k after the state, its buttons, the frames sent so far
     {4, 4},                // MSG_CAUGHT_UP (guest): the frames it ran
     {4, 4},                // MSG_START (host): the frame after the state that is the lockstep's frame 0
-    {0, 0},                // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE
+    // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE, or as its
+    // lockstep begins where the host neither heard its question nor its word
+    {0, 0},
 };
 // A guest asks with a datagram on the game's port ("QVZ3CAN?", the ROM
 // digest, u16 its port) before it connects; the host keeps one question an
@@ -98,6 +100,7 @@ struct NetPending : AdmPlace {
   uint32_t out_solo;      // the host's frames (solo_count) when the state was taken
   uint32_t state_by;      // for the state and the confirmation (adm_state_by)
   uint32_t delivered_ms;  // when it was delivered
+  uint32_t confirmed_ms;  // when its confirmation was whole
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says;  // the game waits no more for it; it said MSG_CATCH_ME_UP
@@ -151,8 +154,9 @@ struct NetHost {
   uint8_t first[14];  // the guest's answer given with the game (a first handshake's: its first input)
   NetStarted given;   // the last game given, as net_hosting_poll hands it over
   // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
-  // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line.
-  struct { PlatSocket sock; uint32_t until; NetTold told; bool in_game; } linger[NET_LINGER];
+  // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line;
+  // ip: the other end's, as the accept had it (the system forgets it once the other end resets).
+  struct { PlatSocket sock; uint32_t ip, until; NetTold told; bool in_game; } linger[NET_LINGER];
   int linger_count;
   NetLog refusals;  // refused and dropped connections
 };
@@ -169,9 +173,9 @@ void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame 
 void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s);
 bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
 void net_hosting_close(NetHost* h);
-// Ends a connection: told why (the goodbye goes out and it lingers in h's
-// goodbyes, so that the other end reads it), or closed at once.
-void net_hosting_end_connection(NetHost* h, PlatSocket s, NetTold told, NetToldArgs args = {0, 0, 0},
+// Ends a connection from ip: told why (the goodbye goes out and it lingers
+// in h's goodbyes, so that the other end reads it), or closed at once.
+void net_hosting_end_connection(NetHost* h, PlatSocket s, uint32_t ip, NetTold told, NetToldArgs args = {0, 0, 0},
                                 bool later = false);
 
 // ---- the guest's side, a step at a time: each step does what has come and

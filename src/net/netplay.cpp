@@ -133,6 +133,8 @@ bool take_messages(NetLockstep* l) {
       l->ping_token = net_get32(p);
     } else if (net_msg_is(m, MSG_PONG)) {
       take_pong(l, p);
+    } else if (net_msg_is(m, MSG_CATCH_ME_UP)) {
+      l->outcome.catches_up = true;
     } else if (m[0] == MSG_BYE) {
       take_bye(l, p, len);
     }
@@ -203,15 +205,18 @@ int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))
 bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTED_FRAMES; }
 
 // A newcomer's silence: what a wait for its input takes beyond its link's
-// (adm_link_wait_ms, its round trip the longer of its pings' and TCP's) is
-// paid from the reserve as it passes; once the reserve is spent, it is let
+// (adm_link_wait_ms, its round trip its pongs', end to end; before its
+// first pong, a wait up to the longest of a link a game is played on is
+// the link's, and one longer, still unanswered, is judged as a near link's
+// from its start) is paid from the reserve as it passes; once the reserve is spent, it is let
 // go, and the link's wait it took is paid too, into a debt: a game with a
 // newcomer begins only with the reserve out of debt (adm_may_visit), so
 // that newcomers one after the other cost the game no more than the
 // reserve pays.
 bool newcomer_silent(NetLockstep* l, uint32_t now) {
   const uint32_t wait = now - l->wait_since_ms;
-  const uint32_t link = adm_link_wait_ms(std::max(round_trips(l, now), net_round_trip(l->sock)));
+  const int rtt = round_trips(l, now);
+  const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
   if (wait <= link) return false;
   if (wait - link > l->wait_paid) adm_spend_waits(l->reserve, wait - link - l->wait_paid, now), l->wait_paid = wait - link;
   if (adm_reserve(l->reserve, now) > 0) return false;

@@ -57,6 +57,7 @@ struct NetOutcome {
   uint32_t game_ms;  // from the join to the end
   uint32_t away_ms;  // of that, this side's own gaps between calls
   uint32_t at_ms;    // when it ended
+  bool catches_up;   // the partner said it catches up (MSG_CATCH_ME_UP: a guest the host waited for)
   PlatSocket bye_sock = PLAT_NO_SOCKET;  // the connection, when the partner is told why
   NetTold bye;
   NetToldArgs bye_args;

@@ -36,8 +36,10 @@ void begin(Net* n, const NetStarted& started) {
 void settle(Net* n) {
   if (n->state != NET_PLAYING || n->lock.playing) return;
   NetOutcome& o = n->lock.outcome;
-  net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), o.bye, o.bye_args);
+  net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), n->lock.peer_ip, o.bye, o.bye_args);
   if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
+    // A guest the game waited for that said it catches up is caught up next time.
+    if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
     const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, o.frames, o.game_ms, o.away_ms};
     adm_settle(&n->host.admit, visit, o.at_ms);
     net_hosting_game_ended(&n->host, o.dropped, o.away_s);

@@ -38,6 +38,11 @@ bool plat_set_reuse(PlatSocket s);
 bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
+// A stream of small writes (a game's inputs): a segment lost is resent
+// after the same time again, not after twice as long each time, for its
+// first resends, so that the stream is back about a round trip after a
+// short cut of its link. False where the system has no such setting.
+bool plat_set_thin_stream(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
 // Asks for a receive queue of about this many bytes; the system may give
 // less (or, as Linux does, twice what it grants for its own bookkeeping).
@@ -50,17 +55,16 @@ bool plat_bind(PlatSocket s, uint32_t ip, int port);
 // port 0); 0 when it cannot be told.
 int plat_local_port(PlatSocket s);
 bool plat_listen(PlatSocket s, int backlog);
-// The IPv4 address (host byte order) of a connected socket's other end; 0
-// when it has none or it cannot be told.
-uint32_t plat_peer_ip(PlatSocket s);
 // Bytes sent on a connected stream socket that its other end has not yet
 // acknowledged; -1 where the system cannot tell.
 int plat_send_unacked(PlatSocket s);
 // The system's smoothed round-trip time of a connected stream socket, in
 // milliseconds; -1 where the system cannot tell (or it is no TCP socket).
 int plat_round_trip_ms(PlatSocket s);
-// Non-blocking accept: PLAT_NO_SOCKET when none is pending.
-PlatSocket plat_accept(PlatSocket s);
+// Non-blocking accept: PLAT_NO_SOCKET when none is pending; *peer_ip (when
+// given) the other end's IPv4 address (host byte order, 0: none), as the
+// accept has it: the system forgets it once the other end resets.
+PlatSocket plat_accept(PlatSocket s, uint32_t* peer_ip = nullptr);
 // Resolves host and port text to an IPv4 address (host byte order).
 bool plat_resolve(const char* host, const char* port, uint32_t* ip, int* portOut);
 // Non-blocking connect that waits at most timeoutMs until the socket is

@@ -87,6 +87,16 @@ bool plat_set_nodelay(PlatSocket s) {
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
+bool plat_set_thin_stream(PlatSocket s) {
+#ifdef TCP_THIN_LINEAR_TIMEOUTS
+  int on = 1;
+  return setsockopt(s, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on) == 0;
+#else
+  (void)s;
+  return false;
+#endif
+}
+
 // SO_RCVTIMEO or SO_SNDTIMEO of ms milliseconds (0: none).
 static bool set_timeout(PlatSocket s, int option, int ms) {
   timeval tv{};
@@ -156,13 +166,6 @@ int plat_local_port(PlatSocket s) {
 
 bool plat_listen(PlatSocket s, int backlog) { return listen(s, backlog) == 0; }
 
-uint32_t plat_peer_ip(PlatSocket s) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (getpeername(s, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) return 0;
-  return ntohl(a.sin_addr.s_addr);
-}
-
 int plat_send_unacked(PlatSocket s) {
 #ifdef __linux__
   int queued = 0;
@@ -186,10 +189,13 @@ int plat_round_trip_ms(PlatSocket s) {
 #endif
 }
 
-PlatSocket plat_accept(PlatSocket s) {
+PlatSocket plat_accept(PlatSocket s, uint32_t* peer_ip) {
   PlatSocket c;
-  do c = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+  sockaddr_in a{};
+  socklen_t len;
+  do len = sizeof a, c = accept4(s, reinterpret_cast<sockaddr*>(&a), &len, SOCK_CLOEXEC);
   while (c < 0 && errno == EINTR);
+  if (peer_ip) *peer_ip = c >= 0 && a.sin_family == AF_INET ? ntohl(a.sin_addr.s_addr) : 0;
   return c < 0 ? PLAT_NO_SOCKET : c;
 }
 

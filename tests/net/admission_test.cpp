@@ -132,9 +132,9 @@ TEST(Admission, APartnersSecondSilenceAndANewcomersFirstCountAgainstItsAddress) 
 
 // What one input's wait may take on a link before it is a newcomer's
 // silence: two round trips and three of TCP's least resend times, the round
-// trip counted up to a second.
+// trip counted up to a second; before the first pong, the longest.
 TEST(Admission, ANewcomersSilenceBeginsWhereItsLinksWaitEnds) {
-  EXPECT_EQ(adm_link_wait_ms(-1), 3u * NET_RESEND_MS);
+  EXPECT_EQ(adm_link_wait_ms(-1), adm_link_wait_ms(NET_FAR_RTT_MS));
   EXPECT_EQ(adm_link_wait_ms(0), 3u * NET_RESEND_MS);
   EXPECT_EQ(adm_link_wait_ms(400), 800u + 3 * NET_RESEND_MS);
   EXPECT_EQ(adm_link_wait_ms(NET_FAR_RTT_MS), 2u * NET_FAR_RTT_MS + 3 * NET_RESEND_MS);

@@ -669,6 +669,9 @@ struct Guest {
     startedAt = lastInput = g_now;
     frame = 0;
     sentUpto = hostUpto = 3;  // the host's input delay
+    // As the game's own guest does where its question was not answered: the
+    // host that waited for it hears that it catches up.
+    if (thisBuild() && plan.catchUp && !answered) line.write(wireMsg(MSG_CATCH_ME_UP));
     if (plan.then == THEN_LEAVE) line.write(wireMsg(MSG_BYE)), finish("(left at once)");
     if (plan.then == THEN_HANG_UP) finish("(hung up at once)");
     if (plan.then == THEN_DRIP || plan.then == THEN_SILENT) line.write(inputMsg(sentUpto++));

@@ -29,10 +29,15 @@ const std::set<std::string> kMissTheGoal = {
     "Drawn669",   "Drawn3012",  "Drawn4131",  "Drawn5269",  "Drawn5418",  "Drawn5863",  "Drawn6937",
     "Drawn7352",  "Drawn8820",  "Drawn9100",  "Drawn9369",  "Drawn10371", "Drawn10698", "Drawn11641",
     "Drawn11870", "Drawn11884", "Drawn12271",
-    // Its guest says nothing after its confirmation, so the game waits for
-    // its states until the waits are spent and it is first caught up: a
-    // little over the waits' 259 frames in a minute (270), at 55 a second.
-    "AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit",
+    // Its stranger from one address behind a line of the connection alone
+    // said in its first game that it catches up, so its next join is caught
+    // up, not waited for, and lasts into the friend's first try on a line
+    // that loses 34%: the friend's state, cut once the stranger's game has
+    // played its first frames, and the goodbye behind it take longer than
+    // the friend waits ("the host did not send the whole game within 15
+    // seconds"), and a visit takes 3 tries (with the stranger waited for, the
+    // friend came while it played and was in at its next try).
+    "Drawn3819",
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

@@ -3,10 +3,13 @@
 // gives, never dropped. All on the test's clock: no real time is waited.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "fake_clock.h"
 #include "own_guest.h"
 
 namespace {
@@ -132,5 +135,56 @@ TEST_P(FarFriend, JoinsAtItsFirstTryAndPlaysFourMinutesUndropped) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, FarFriend, testing::ValuesIn(kLines),
                          [](const testing::TestParamInfo<FarLine>& i) { return std::string(i.param.what); });
+
+// Behind a relay of the connection alone, the host's TCP sees only the round
+// trip to the relay. A host's newcomer whose TCP round trip is the 10 ms to
+// its relay, the reserve spent, sends its first input a round trip end to
+// end (900 ms) after the game began, before any pong: the longest wait of a
+// link a game is played on covers it; a silence past that still draws on
+// the reserve and ends the visit.
+TEST(FarFriend, ANewcomersFirstInputBeforeItsFirstPongIsJudgedByTheLongestLinkNotTcpsToTheRelay) {
+  struct Case {
+    uint32_t firstAfterMs;
+    bool plays;
+  };
+  for (const Case c : {Case{900, true}, Case{adm_link_wait_ms(-1) + 300, false}}) {
+    SCOPED_TRACE(c.firstAfterMs);
+    FakeClock clock;
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    int (*const oldRoundTrip)(PlatSocket) = net_round_trip;
+    net_round_trip = [](PlatSocket) { return 10; };
+    auto lock = std::make_unique<NetLockstep>();
+    NetAdmit admit{};
+    adm_begin(&admit, FakeClock::now);
+    adm_spend_waits(&admit, NET_RESERVE_MS, FakeClock::now);
+    testing::internal::CaptureStdout();
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, FakeClock::now, &admit});
+    const uint32_t began = FakeClock::now;
+    uint16_t p1, p2;
+    for (bool sent = false; lock->playing && FakeClock::now - began < c.firstAfterMs + 1000; FakeClock::now += 16) {
+      if (!sent && FakeClock::now - began >= c.firstAfterMs) {
+        for (uint32_t f = 2; f < 40; f++) {
+          uint8_t m[11];
+          m[0] = MSG_INPUT, net_put32(m + 1, 6), net_put32(m + 5, f), m[9] = m[10] = 0;
+          size_t done = 0;
+          plat_send(sv[1], m, sizeof m, &done);
+        }
+        sent = true;
+      }
+      net_lock_next_frame(lock.get(), 0, &p1, &p2);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    net_round_trip = oldRoundTrip;
+    EXPECT_EQ(lock->playing, c.plays) << out;
+    if (lock->playing) {
+      EXPECT_GE(lock->frame, 30u) << out;
+      net_lock_close(lock.get());
+    } else {
+      plat_close(lock->outcome.bye_sock);
+    }
+    plat_close(sv[1]);
+  }
+}
 
 }  // namespace

@@ -838,3 +838,112 @@ TEST(JoinWire, ThePlayerOfTheLastGameHoldsNoOtherBackWhileItWaits) {
   EXPECT_TRUE(hasMessage(other.messages(), MSG_JOINED)) << out;
   EXPECT_TRUE(player.state().empty()) << "the other waited for the player's whole state\n" << out;
 }
+
+// A try turned away while a game runs stands in the line for the address it
+// came from, even when its guest has reset the connection by the time the
+// host reads its hello: at once (a guest that gives up), or once it has the
+// goodbye (the game's own guest closes then, and a close with the goodbye
+// unread is a reset). Both ways a host turns one away in a game: in its
+// first frames, from a place on the way in, and after them, at once.
+TEST(JoinWire, ATryTurnedAwayInAGameStandsInTheLineForItsAddressThoughItsGuestReset) {
+  struct When {
+    const char* what;
+    uint32_t frames;
+    bool atOnce;
+  };
+  const When kWhen[] = {{"in the first frames, reset at once", 0, true},
+                        {"in the first frames, reset once told", 0, false},
+                        {"after them, reset at once", NET_PLAYED_FRAMES, true},
+                        {"after them, reset once told", NET_PLAYED_FRAMES, false}};
+  for (const When& w : kWhen) {
+    SCOPED_TRACE(w.what);
+    testing::internal::CaptureStdout();
+    Host h;
+    NetHost* host = &h.n->host;
+    host->in_game = true;  // the host's part of a game under way, as its lockstep has it
+    WireGuest g(0x7F000B21);
+    g.connect(h.port);
+    const linger reset{1, 0};
+    if (w.atOnce) setsockopt(g.tcp, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    // Until the host has said why (read, the goodbye stays in the guest's queue).
+    uint32_t frames = w.frames;
+    bool told = w.atOnce;
+    for (int pass = 0; pass < 400 && !told; pass++)
+      g_now += 17, net_hosting_in_game(host, frames++), told = plat_wait_readable(g.tcp, 0);
+    plat_close(g.tcp);
+    g.tcp = PLAT_NO_SOCKET;
+    for (int pass = 0; pass < 400 && !adm_line_at(&host->admit, g.ip, g_now); pass++)
+      g_now += 17, net_hosting_in_game(host, frames++);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(told) << out;
+    EXPECT_NE(adm_line_at(&host->admit, g.ip, g_now), 0u) << out;
+    EXPECT_EQ(adm_line_at(&host->admit, 0, g_now), 0u) << "the try stood for address 0\n" << out;
+  }
+}
+
+// A guest whose state came so late that it cannot run the frames since
+// within its own wait (a friend 1,000 ms away each way, its state slowed by
+// TCP's start on such a line) is told that its line is too slow, at no cost
+// to its address, never that another player joined first with nobody else
+// there.
+TEST(JoinWire, AGuestWhoseStateCameTooLateToCatchUpIsToldItsLineIsTooSlow) {
+  testing::internal::CaptureStdout();
+  Host h;
+  WireGuest g(0x7F000B22);
+  g.ask(h.port);
+  g_now += 17, h.frame();
+  g.connect(h.port);
+  const uint32_t connectedAt = g_now;
+  bool confirmed = false;
+  std::string told;
+  for (; g_now - connectedAt <= NET_STATE_WAIT_MS && told.empty(); g_now += 17) {
+    h.frame();
+    g.read();
+    // It has the state 12 s after it connected (the host played on meanwhile).
+    if (!confirmed && !g.state().empty() && g_now - connectedAt >= 12000) g.confirm(), confirmed = true;
+    if (confirmed)
+      for (const auto& m : g.messages())
+        if (m.first == MSG_BYE) told = text(m.second);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(confirmed) << out;
+  EXPECT_EQ(told, "the host dropped this player before the game began (the host's line is too slow for the game's state)")
+      << out;
+  EXPECT_FALSE(adm_kept_out(&h.n->host.admit, g.ip, g_now));
+}
+
+// A guest whose question the host never heard (behind a relay of the
+// connection alone) is waited for at the state's frame; once it has said in
+// its game that it catches up, its address's next guest is not waited for:
+// the host plays on while that state goes. One that says nothing is waited
+// for again.
+TEST(JoinWire, AGuestWaitedForThatSaysInItsGameThatItCatchesUpIsNotWaitedForAgain) {
+  for (const bool says : {true, false}) {
+    SCOPED_TRACE(says);
+    testing::internal::CaptureStdout();
+    Host h;
+    WireGuest g(0x7F000B23);
+    g.connect(h.port);
+    bool held = false, started = false;
+    for (int pass = 0; pass < 400 && !started; pass++) {
+      g_now += 17, h.frame(), g.read();
+      held = held || net_host_holds(h.n);
+      if (!g.state().empty() && g.messages().size() == 1) g.confirm();
+      started = hasMessage(g.messages(), MSG_START);
+    }
+    if (says) g.send(wireMsg(MSG_CATCH_ME_UP));
+    g.send(wireMsg(MSG_BYE));
+    for (int pass = 0; pass < 60 && h.n->state == NET_PLAYING; pass++) g_now += 17, h.frame();
+    plat_close(g.tcp);
+    g.tcp = PLAT_NO_SOCKET;
+    const bool ended = h.n->state == NET_HOST_WAITING;
+    WireGuest again(g.ip);
+    again.connect(h.port);
+    bool heldAgain = false;
+    for (int pass = 0; pass < 60 && again.state().empty(); pass++)
+      g_now += 17, h.frame(), again.read(), heldAgain = heldAgain || net_host_holds(h.n);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(held && started && ended) << out;
+    EXPECT_EQ(heldAgain, !says) << out;
+  }
+}

@@ -5338,7 +5338,9 @@ TEST_F(AttackedHost, TheGameGoesInTheOrderOfTheHellosNotToTheFirstToConfirm) {
 // whether or not its question had an answer: a host of an earlier build that
 // heard the question (its answer lost on the way) takes the next bytes after
 // the confirmation for its word that it caught up, and a host of this build
-// catches up a guest it did not wait for all the same.
+// catches up a guest it did not wait for all the same. Once its game has
+// begun, one whose question had no answer says that it catches up (every
+// build skips that in the lockstep), then its first input.
 TEST(NetJoin, AGuestSaysNothingAfterItsConfirmationAtItsFirstConnection) {
   Snes* host = newMachine();
   snes_runFrame(host);
@@ -5383,6 +5385,7 @@ TEST(NetJoin, AGuestSaysNothingAfterItsConfirmationAtItsFirstConnection) {
     want = message(MSG_HAVE_STATE, want);
     const std::vector<uint8_t> word{MSG_INPUT, 6, 0, 0, 0};  // the lockstep's first input
     want.insert(want.end(), word.begin(), word.end());
+    if (!answers) std::copy_n(message(MSG_CATCH_ME_UP, {}).begin(), 5, want.end() - 5);
     EXPECT_EQ(said, want) << out;
     net_close(g);
     delete g;

@@ -154,7 +154,7 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     const std::string before = drain(sv[1]);
     EXPECT_EQ(goodbye(before), "");
     auto host = std::make_unique<NetHost>();
-    net_hosting_end_connection(host.get(), o.bye_sock, o.bye, o.bye_args);
+    net_hosting_end_connection(host.get(), o.bye_sock, 0, o.bye, o.bye_args);
     char words[NET_REASON_MAX + 1];
     net_told_text(o.bye, o.bye_args, words, sizeof words);
     EXPECT_EQ(goodbye(drain(sv[1])), words);

@@ -45,6 +45,7 @@ struct EarlierHost {
   std::vector<std::vector<uint8_t>> confirmations;
   enum Phase { ACCEPT, HELLO, CONFIRM, CAUGHT_UP, PLAYING } phase = ACCEPT;
   std::vector<uint8_t> in, out, state, word;  // word: the bytes read where it awaits MSG_CAUGHT_UP
+  std::vector<uint8_t> played;                // the guest's first bytes once the game began
   uint32_t ran = 5;                           // the frames it ran while the state went
 
   explicit EarlierHost(Snes* machine) {
@@ -125,6 +126,7 @@ struct EarlierHost {
     } else if (in.size() == 9) {
       send(MSG_START, {ran});
       started = true;
+      in.clear();
       phase = PLAYING;
     }
   }
@@ -140,6 +142,7 @@ struct EarlierHost {
     }
     if (phase == CONFIRM) confirmed();
     if (phase == CAUGHT_UP) caughtUp();
+    if (phase == PLAYING && started) read(in.size() + 5), played = in;
     if (c != PLAT_NO_SOCKET) flush();
   }
   void flush() {
@@ -217,6 +220,22 @@ TEST(Questions, AGuestWhoseAnswerWasLostIsCaughtUpByAHostOfTheBuildBefore) {
     ASSERT_EQ(host.confirmations.size(), 1u) << j.out;
     EXPECT_EQ(host.confirmations[0].size(), 9u);
     EXPECT_EQ(host.word, adv::u32Msg(MSG_CAUGHT_UP, host.ran)) << j.out;
+  }
+}
+
+// Once its game has begun, a guest whose question was not answered and that
+// did not say it catches up tells the host so (a host that waited for it at
+// the state's frame need not wait for its address again); one answered says
+// nothing of it. Its first message in the game is that word.
+TEST(Questions, AGuestUnansweredSaysAsItsGameBeginsThatItCatchesUp) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost);
+    StepJoin j;
+    EarlierHost host(j.hostMachine);
+    host.answerLost = lost;
+    ASSERT_EQ(j.run(&host), GUEST_IN) << j.out;
+    const std::vector<uint8_t>& p = host.played;
+    EXPECT_EQ(p.size() >= 5 && p[0] == MSG_CATCH_ME_UP && adv::get32(&p[1]) == 0, lost) << j.out;
   }
 }
 
