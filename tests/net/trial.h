@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "own_guest.h"
+#include "settle.h"
 
 namespace adv {
 
@@ -149,6 +150,7 @@ inline Verdict play(Trial run) {
     const uint32_t t0 = g_now;
     size_t judged = 0;  // the simulated friend's tries looked at
     v.perSecond.assign((run.ms + 999) / 1000, 0);
+    const Settle settle;
     // Passes of 17, 17 and 16 ms: 60 a second.
     for (uint32_t k = 0; g_now - t0 < run.ms; k++) {
       g_now += k % 3 == 2 ? 16 : 17;
@@ -156,6 +158,7 @@ inline Verdict play(Trial run) {
       // the delay's, not a stranger's doing: such a pass counts as a frame.
       if (run.hostPlayer) run.hostPlayer(host.n, g_now - t0);
       const bool ran = host.frame();
+      settle();
       // So is one with a guest that sends its inputs at a pace a game is played at.
       const bool playing = host.n->state == NET_PLAYING &&
                            ((ownFriend && ownFriend->inLockstep()) || std::any_of(all.begin(), all.end(), [](auto& g) {
@@ -165,6 +168,7 @@ inline Verdict play(Trial run) {
       for (auto& g : all) g->step();
       if (ownFriend) ownFriend->step(playing);
       for (Flood& f : run.floods) f.step();
+      settle();
       for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++) {
         Try& t = friendly->tries[judged];
         t.byPlay = playing && t.told == "the host is in a game with another player";
