@@ -22,6 +22,7 @@
 #include "lan.h"
 #include "ownclock.h"
 #include "platform.h"
+#include "settle.h"
 #include "snes.h"
 #include "../support/tiny_rom.h"
 
@@ -2356,9 +2357,10 @@ struct RawGuest {
     const uint32_t at = from + static_cast<uint32_t>(connections) % fromCount;
     EXPECT_TRUE(plat_bind(s, at, 0));
     if (catchUp) askToCatchUp(at, port);
-    const bool connected = plat_connect(s, 0x7F000001, port, 1000);
     // Only a flood of them may fill the host's listen queue (and then a
-    // connection is not answered, as with any host).
+    // connection is not answered, as with any host); any other is answered
+    // once the kernel gets to it, however busy the machine.
+    const bool connected = plat_connect(s, 0x7F000001, port, mayGoUnanswered ? 1000 : 60000);
     if (!mayGoUnanswered) {
       EXPECT_TRUE(connected);
     }
@@ -2539,6 +2541,7 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
                    const std::function<void()>& eachPass = nullptr) {
   HostRun r;
   uint32_t start = snes->frames, hold = 0;
+  const Settle settle;
   for (uint32_t k = 0; k < passes; k++) {
     FakeClock::now += kPassMs;
     bool ran = true;
@@ -2560,8 +2563,10 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
     } else {
       r.longestHold = std::max(r.longestHold, ++hold);
     }
+    settle();
     for (RawGuest* g : guests) g->step(port);
     if (eachPass) eachPass();
+    settle();
     plat_sleep(0);
   }
   r.progress = snes->frames - start;
