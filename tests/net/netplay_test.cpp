@@ -3527,6 +3527,43 @@ TEST(PartnerLinkAdvice, TheDelayNamedBringsTheGameToFullPace) {
   }
 }
 
+// A link that holds the game below the floor is dropped with the words that
+// name it and the input delay that would help, on either side (the host sets
+// it for both): the same link hosted again at that delay plays on, above the
+// floor. 1,100 ms away each way at the default delay runs 3.7 frames a
+// second, and 30, the longest delay, is named; 300 ms away with 40% of the
+// packets resent, at delay 1, 2.1, and the round trip its resends make
+// names 23.
+TEST(PartnerLinkAdvice, TheFloorsDropNamesTheDelayThatWouldHelp) {
+  struct Floor {
+    const char* name;
+    bool host;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+    const char* help;  // how the words of the drop end
+  } floors[] = {
+      {"TheHost1100msAway", true, 1100, 0, 3, "); input delay 30 would help)"},
+      {"TheGuest1100msAway", false, 1100, 0, 3, "); input delay 30 would help)"},
+      {"TheHost300msAwayWith40PercentLoss", true, 300, 40, 1, "); input delay 23 would help)"},
+  };
+  for (const Floor& f : floors) {
+    SCOPED_TRACE(f.name);
+    const LinkCase c{f.name, f.host, 60.0988, f.oneWayMs, f.lossPercent, 0, 0, 30000, "", 0, "", f.delay, true};
+    const LinkRun slow = runLink(c, f.delay);
+    const std::string lost = "connection lost (the link held the game below 4 frames a second (";
+    const size_t at = slow.out.find(lost);
+    ASSERT_NE(at, std::string::npos) << slow.out;
+    const size_t end = slow.out.find(") - continuing single-player", at);
+    ASSERT_NE(end, std::string::npos) << slow.out;
+    const std::string words = slow.out.substr(at, end + 1 - at);
+    EXPECT_EQ(words.substr(words.size() - std::min(words.size(), strlen(f.help))), f.help) << words;
+    const int delay = atoi(words.c_str() + words.rfind("input delay ") + strlen("input delay "));
+    const LinkRun again = runLink(c, delay);
+    EXPECT_EQ(again.state, NET_PLAYING) << "at delay " << delay << "\n" << again.out;
+    EXPECT_GE(again.ranAt.size(), 40000 / 1000 * NET_SLOW_MIN_FPS) << "at delay " << delay;
+  }
+}
+
 // A partner whose pace goes to and fro about the rate where a hold is named
 // (52.5 and 55.5 frames a second, 2 s each): the line names the hold once
 // and keeps it, rather than going back and forth with each crossing.
