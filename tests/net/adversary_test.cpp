@@ -67,6 +67,11 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn11884", {2430, 4}},
     {"Drawn12072", {2410, 2}},
     {"Drawn12271", {1960, 0}},
+    // Two whose host waits in real time on a connection whose window the
+    // kernel opens on its own clock: 2,721 to 3,048 frames (131) and 2,883
+    // to 3,253 (4776) from run to run.
+    {"Drawn131", {2440, 0}},
+    {"Drawn4776", {2590, 2}},
     // A stranger that plays at 5 frames a second is a player at its pace:
     // its game holds the host's 20 s, until the host's player ends it.
     {"AStrangerDripsFiveInputsASecond", {2250, 4}},
