@@ -25,9 +25,17 @@
 // variable names ("alarm N", N its seconds, a line each) before it is set:
 // how long it is is the game's figure, which no clock of a test's could
 // bound from above on a busy machine.
+//
+// QVZ_TEST_MENU_COMMANDS: a file of menu commands the test appends to, an
+// item's number a line; each new line is the event the menu bar posts when
+// its player clicks that item, taken by the play loop at its next look at
+// its events. The event's kind is the one the game registers for its
+// menu's commands, its only one.
 #include <dlfcn.h>
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,7 +115,51 @@ extern "C" unsigned alarm(unsigned seconds) {
   return realAlarm(seconds);
 }
 
-extern "C" void* SDL_CreateRenderer(void* window, int index, unsigned flags) {
+extern "C" SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
   if (const char* ms = getenv("QVZ_TEST_SLOW_RENDERER_MS")) usleep(static_cast<useconds_t>(atoi(ms)) * 1000);
-  return real<void* (*)(void*, int, unsigned)>("SDL_CreateRenderer")(window, index, flags);
+  return real<SDL_Renderer* (*)(SDL_Window*, int, Uint32)>("SDL_CreateRenderer")(window, index, flags);
+}
+
+// The game's one kind of event of its own, registered once: by the game, or
+// here first when a command comes before the game has looked at an event.
+extern "C" Uint32 SDL_RegisterEvents(int count) {
+  static Uint32 kind = 0;
+  if (!kind) kind = real<Uint32 (*)(int)>("SDL_RegisterEvents")(count);
+  return kind;
+}
+
+namespace {
+
+// The next command appended to the file, or -1.
+int nextMenuCommand(const char* path) {
+  static off_t taken = 0;
+  struct stat st {};
+  if (stat(path, &st) != 0 || st.st_size <= taken) return -1;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char line[32] = "";
+  const ssize_t n = pread(fd, line, sizeof line - 1, taken);
+  close(fd);
+  const char* end = n > 0 ? static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(n))) : nullptr;
+  if (!end) return -1;  // the line is not whole yet
+  taken += end - line + 1;
+  return atoi(line);
+}
+
+}  // namespace
+
+extern "C" int SDL_PollEvent(SDL_Event* e) {
+  static const auto realPoll = real<int (*)(SDL_Event*)>("SDL_PollEvent");
+  const char* commands = getenv("QVZ_TEST_MENU_COMMANDS");
+  if (commands && e) {
+    const int id = nextMenuCommand(commands);
+    if (id >= 0) {
+      SDL_Event ev{};
+      ev.type = SDL_RegisterEvents(1);
+      ev.user.code = id;
+      *e = ev;
+      return 1;
+    }
+  }
+  return realPoll(e);
 }

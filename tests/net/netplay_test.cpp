@@ -22,6 +22,7 @@
 #include "lan.h"
 #include "ownclock.h"
 #include "platform.h"
+#include "settle.h"
 #include "snes.h"
 #include "../support/tiny_rom.h"
 
@@ -2356,9 +2357,10 @@ struct RawGuest {
     const uint32_t at = from + static_cast<uint32_t>(connections) % fromCount;
     EXPECT_TRUE(plat_bind(s, at, 0));
     if (catchUp) askToCatchUp(at, port);
-    const bool connected = plat_connect(s, 0x7F000001, port, 1000);
     // Only a flood of them may fill the host's listen queue (and then a
-    // connection is not answered, as with any host).
+    // connection is not answered, as with any host); any other is answered
+    // once the kernel gets to it, however busy the machine.
+    const bool connected = plat_connect(s, 0x7F000001, port, mayGoUnanswered ? 1000 : 60000);
     if (!mayGoUnanswered) {
       EXPECT_TRUE(connected);
     }
@@ -2539,6 +2541,7 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
                    const std::function<void()>& eachPass = nullptr) {
   HostRun r;
   uint32_t start = snes->frames, hold = 0;
+  const Settle settle;
   for (uint32_t k = 0; k < passes; k++) {
     FakeClock::now += kPassMs;
     bool ran = true;
@@ -2560,8 +2563,10 @@ HostRun hostPasses(Net* n, Snes* snes, uint32_t passes, std::vector<RawGuest*> g
     } else {
       r.longestHold = std::max(r.longestHold, ++hold);
     }
+    settle();
     for (RawGuest* g : guests) g->step(port);
     if (eachPass) eachPass();
+    settle();
     plat_sleep(0);
   }
   r.progress = snes->frames - start;
@@ -3519,6 +3524,43 @@ TEST(PartnerLinkAdvice, TheDelayNamedBringsTheGameToFullPace) {
     const LinkRun again = runLink(c, delay);
     EXPECT_EQ(again.title, c.host ? "online host - player 1" : "online guest - player 2") << "at delay " << delay;
     EXPECT_GT(rateBefore(again, c.titleAtMs), 59.5) << "at delay " << delay;
+  }
+}
+
+// A link that holds the game below the floor is dropped with the words that
+// name it and the input delay that would help, on either side (the host sets
+// it for both): the same link hosted again at that delay plays on, above the
+// floor. 1,100 ms away each way at the default delay runs 3.7 frames a
+// second, and 30, the longest delay, is named; 300 ms away with 40% of the
+// packets resent, at delay 1, 2.1, and the round trip its resends make
+// names 23.
+TEST(PartnerLinkAdvice, TheFloorsDropNamesTheDelayThatWouldHelp) {
+  struct Floor {
+    const char* name;
+    bool host;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+    const char* help;  // how the words of the drop end
+  } floors[] = {
+      {"TheHost1100msAway", true, 1100, 0, 3, "); input delay 30 would help)"},
+      {"TheGuest1100msAway", false, 1100, 0, 3, "); input delay 30 would help)"},
+      {"TheHost300msAwayWith40PercentLoss", true, 300, 40, 1, "); input delay 23 would help)"},
+  };
+  for (const Floor& f : floors) {
+    SCOPED_TRACE(f.name);
+    const LinkCase c{f.name, f.host, 60.0988, f.oneWayMs, f.lossPercent, 0, 0, 30000, "", 0, "", f.delay, true};
+    const LinkRun slow = runLink(c, f.delay);
+    const std::string lost = "connection lost (the link held the game below 4 frames a second (";
+    const size_t at = slow.out.find(lost);
+    ASSERT_NE(at, std::string::npos) << slow.out;
+    const size_t end = slow.out.find(") - continuing single-player", at);
+    ASSERT_NE(end, std::string::npos) << slow.out;
+    const std::string words = slow.out.substr(at, end + 1 - at);
+    EXPECT_EQ(words.substr(words.size() - std::min(words.size(), strlen(f.help))), f.help) << words;
+    const int delay = atoi(words.c_str() + words.rfind("input delay ") + strlen("input delay "));
+    const LinkRun again = runLink(c, delay);
+    EXPECT_EQ(again.state, NET_PLAYING) << "at delay " << delay << "\n" << again.out;
+    EXPECT_GE(again.ranAt.size(), 40000 / 1000 * NET_SLOW_MIN_FPS) << "at delay " << delay;
   }
 }
 

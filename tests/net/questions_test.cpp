@@ -10,6 +10,7 @@
 #include <string>
 
 #include "own_guest.h"
+#include "settle.h"
 
 namespace {
 
@@ -483,6 +484,56 @@ TEST(Questions, AFriendsQuestionIsNotPushedOutByAFloodWithinItsTime) {
   EXPECT_TRUE(sent) << "the friend's state did not go out\n" << log;
   EXPECT_FALSE(held) << "the game waited for the friend's state: the flood pushed its question out within its time\n"
                      << log;
+}
+
+// A question stands for the one connection that follows it from its
+// address, not for every one: an address asks once and connects twice within
+// the question's time, each connection reading its state as it comes. The
+// game does not wait for the first one's state; it does for the second's,
+// as for any guest that did not ask.
+TEST(Questions, AQuestionStandsForTheOneConnectionThatFollowsIt) {
+  testing::internal::CaptureStdout();
+  bool answered = false;
+  std::vector<bool> held, sent;
+  {
+    adv::Host host;
+    const Settle settle;
+    Asker asker(0x7F004100);
+    asker.ask(host.port);
+    passes(&host, 17);
+    settle();
+    answered = asker.answered();
+    for (int k = 0; k < 2; k++) {
+      PlatSocket s = plat_tcp_socket();
+      EXPECT_TRUE(plat_bind(s, 0x7F004100, 0));
+      EXPECT_TRUE(plat_connect(s, adv::kHostIp, host.port, 60000));
+      const std::vector<uint8_t> hello = adv::helloMsg();
+      size_t done = 0;
+      plat_send(s, hello.data(), hello.size(), &done);
+      plat_set_nonblocking(s, true);
+      bool waited = false, came = false;
+      // Well within the question's time, both connections.
+      for (uint32_t t = 0; t < 1000; t += 17) {
+        g_now += 17;
+        host.frame();
+        settle();
+        uint8_t buf[65536];
+        size_t got = 0;
+        while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) came = true;
+        waited = waited || net_host_holds(host.n);
+      }
+      held.push_back(waited);
+      sent.push_back(came);
+      plat_close(s);
+      passes(&host, 100);
+      settle();
+    }
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(answered) << "the question had no answer\n" << log;
+  EXPECT_EQ(sent, (std::vector<bool>{true, true})) << "a state did not go out\n" << log;
+  EXPECT_EQ(held, (std::vector<bool>{false, true})) << "the game waits for a connection that did not ask (true)\n"
+                                                   << log;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "own_guest.h"
+#include "settle.h"
 
 namespace adv {
 
@@ -149,22 +150,31 @@ inline Verdict play(Trial run) {
     const uint32_t t0 = g_now;
     size_t judged = 0;  // the simulated friend's tries looked at
     v.perSecond.assign((run.ms + 999) / 1000, 0);
+    const Settle settle;
     // Passes of 17, 17 and 16 ms: 60 a second.
     for (uint32_t k = 0; g_now - t0 < run.ms; k++) {
       g_now += k % 3 == 2 ? 16 : 17;
-      // In a game with a guest that plays, the game's pace is the link's and
-      // the delay's, not a stranger's doing: such a pass counts as a frame.
       if (run.hostPlayer) run.hostPlayer(host.n, g_now - t0);
+      // The frames the host's game ran: a stranger that plays slowly holds
+      // it as surely as one that waits. In a game with the friend, the
+      // game's pace is the friend's link's and the delay's, no stranger's
+      // doing: each pass of it counts as a frame.
       const bool ran = host.frame();
-      // So is one with a guest that sends its inputs at a pace a game is played at.
+      settle();
+      const bool withFriend = host.n->state == NET_PLAYING && run.hasFriend &&
+                              host.n->lock.peer_ip - run.friendPlan.ip < run.friendPlan.ips &&
+                              ((ownFriend && ownFriend->inLockstep()) || (friendly && friendly->phase == Guest::LOCKSTEP));
+      // A guest that sends its inputs at a pace a game is played at plays
+      // the game: a friend turned away meanwhile was turned away by a game.
       const bool playing = host.n->state == NET_PLAYING &&
                            ((ownFriend && ownFriend->inLockstep()) || std::any_of(all.begin(), all.end(), [](auto& g) {
                               return g->phase == Guest::LOCKSTEP && g->sendsInputs();
                             }));
-      if (ran || playing) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
+      if (ran || withFriend) v.perSecond[std::min<size_t>((g_now - t0) / 1000, v.perSecond.size() - 1)]++;
       for (auto& g : all) g->step();
       if (ownFriend) ownFriend->step(playing);
       for (Flood& f : run.floods) f.step();
+      settle();
       for (; friendly && judged < friendly->tries.size() && !friendly->tries[judged].told.empty(); judged++) {
         Try& t = friendly->tries[judged];
         t.byPlay = playing && t.told == "the host is in a game with another player";
