@@ -3885,6 +3885,80 @@ TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
   EXPECT_EQ(ram()[5], 7) << sramStartNote();
 }
 
+TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheFolderItStartedIn) {
+  // Setup's purge removes the saved games, lets the folder go, moves it into
+  // a folder of its own and removes it there: the play is in the rescue,
+  // named by the folder the game was started in (where a new install goes),
+  // never by setup's folder on the way out, nor as played on from at a
+  // next start there is no program for.
+  const std::string game = dir + "game/", rescued = dir + "home/qvz3-rescued.srm";
+  const std::string staging = dir + ".qvz3-setup.1-2.abcdef/";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  writeBytes(game + "qvz3.srm", saveWith(4));
+  auto setup = std::make_unique<SetupHolds>(game, SETUP_LOCK_PURGE);
+  startIn(game);
+  char notice[1600] = "";
+  ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+  EXPECT_EQ(std::string(notice).rfind("Setup is uninstalling Quillmoor 3 from this folder right now, and the player's "
+                                      "files with it.\n", 0), 0u) << notice;
+  sramTick(snes, t += SRAM_LOOK_MS);
+  gameSaves(5, 0x44);
+  ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x44) << out();
+  // The purge.
+  ASSERT_EQ(remove((game + "qvz3.srm").c_str()), 0);
+  ASSERT_EQ(remove((game + "qvz3.lock").c_str()), 0);
+  setup.reset();
+  ASSERT_EQ(remove((game + ".qvz3-setup.lock").c_str()), 0);
+  ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+  ASSERT_EQ(rename(game.c_str(), (staging + "gone").c_str()), 0);
+  gameSaves(5, 0x45);
+  EXPECT_FALSE(exists(staging + "gone/qvz3.srm")) << "written into the folder setup removes";
+  ASSERT_EQ(system(("rm -rf '" + staging + "'").c_str()), 0);
+  gameWrites(5, 0x47);
+  const std::string end = exitNote();
+  EXPECT_EQ(end, "Your saved games could not be written to " + game + "qvz3.srm: setup is uninstalling the game and "
+                 "the player's files from this folder.\nThey were written to " + rescued + " instead: a new install of "
+                 "the game in this folder names them at its first start.");
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47) << out();
+  EXPECT_NE(fileText(rescued + ".where").find("folder: " + game + "\n"), std::string::npos)
+      << fileText(rescued + ".where");
+  sramUnlockFolder();
+  // A new install in the folder names them.
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  out();
+  startIn(game);
+  EXPECT_NE(sramStartNote().find(rescued), std::string::npos) << sramStartNote();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+}
+
+TEST_F(FolderLockInPlay, ACopyThatFoundSetupUninstallingAndChangedNothingSaysWhyItDidNotSave) {
+  // Such a copy never tries the folder again, so it says what it found, not
+  // what setup was doing at its end.
+  struct {
+    const char* doing;
+    const char* end;
+  } cases[] = {
+      {SETUP_LOCK_UNINSTALL, "Setup was uninstalling Quillmoor 3 from this folder while this copy ran, so this copy "
+                             "did not save the battery RAM.\nIts play had not changed the saved games."},
+      {SETUP_LOCK_PURGE, "Setup was uninstalling Quillmoor 3 and the player's files from this folder while this copy "
+                         "ran, so this copy did not save the battery RAM.\nIts play had not changed the saved games."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doing);
+    startWithoutBatteryFile();
+    Holder holder(true, dir, c.doing);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    holder.reset();
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ(exitNote(), c.end);
+    EXPECT_FALSE(written());
+    EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+}
+
 TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndItsPlayIsKept) {
   // As a user (where the suite runs as root, the start runs as "nobody").
   ScopedHome scoped;
