@@ -126,16 +126,16 @@ bool anotherCopyWrites(Kept why) {
 // is at its name; else the one step that keeps it, told while it can still be
 // taken.
 static std::string keptWhereNone(Kept why) {
-  // The folder an uninstall leaves may go as setup ends, and the file with
-  // it: only a place that stays is named.
-  if (setupUninstalls(why)) return keepStep(batteryFor(kBatteryName).c_str());
-  char real[1300];
-  if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
-    snprintf(real, sizeof real, "%s", kBatteryName);
+  // Setup's uninstall may have moved the folder into a folder of its own on
+  // the way out: the file is named by the path the game was started from.
+  std::string real = setupUninstalls(why) ? batteryFor(kBatteryName) : kBatteryName;
+  char resolved[1300];
+  if (!setupUninstalls(why) && baseFd() >= 0 && resolveLinksAt(baseFd(), kBatteryName, resolved, sizeof resolved))
+    real = resolved;
   struct stat st;
   if (baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-    return "While no file is at " + shown(real) + ", they are written there.";
-  return keepStep(real);
+    return "While no file is at " + shown(real.c_str()) + ", they are written there.";
+  return keepStep(real.c_str());
 }
 
 // Where the saves of a copy that may not write the battery file go, as it

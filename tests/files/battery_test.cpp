@@ -3902,9 +3902,7 @@ TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheF
   EXPECT_EQ(std::string(notice).rfind("Setup is uninstalling Quillmoor 3 from this folder right now, and the player's "
                                       "files with it.\n", 0), 0u) << notice;
   sramTick(snes, t += SRAM_LOOK_MS);
-  gameSaves(5, 0x44);
-  ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x44) << out();
-  // The purge.
+  // The purge, before this copy's first save.
   ASSERT_EQ(remove((game + "qvz3.srm").c_str()), 0);
   ASSERT_EQ(remove((game + "qvz3.lock").c_str()), 0);
   setup.reset();
@@ -3913,6 +3911,8 @@ TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheF
   ASSERT_EQ(rename(game.c_str(), (staging + "gone").c_str()), 0);
   gameSaves(5, 0x45);
   EXPECT_FALSE(exists(staging + "gone/qvz3.srm")) << "written into the folder setup removes";
+  ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x45) << out();
+  EXPECT_EQ(sramTakePlayNote().find(".qvz3-setup."), std::string::npos);
   ASSERT_EQ(system(("rm -rf '" + staging + "'").c_str()), 0);
   gameWrites(5, 0x47);
   const std::string end = exitNote();
