@@ -28,6 +28,30 @@
 
 namespace sram {
 
+// Why a copy that never saved did not (LockSays::NotSaved).
+static std::string notSavedWhy(Kept kept) {
+  if (kept == Kept::Setup)
+    return "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
+           "the battery RAM";
+  if (kept == Kept::Other)
+    return "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
+           "the battery RAM: the saved games are as that copy wrote them";
+  // Such a copy does not try again, so it cannot tell whether setup was
+  // still at it at the end.
+  if (kept == Kept::SetupUninstalls || kept == Kept::SetupPurges)
+    return "Setup was uninstalling Quillmoor 3" +
+           std::string(kept == Kept::SetupPurges ? " and the player's files" : "") +
+           " from this folder while this copy ran, so this copy did not save the battery RAM";
+  if (kept == Kept::SetupChanged)
+    return "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
+           "the older saved games, did not save the battery RAM: it would have written over them";
+  if (kept == Kept::OtherSaved)
+    return "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+           "started from the older saved games, did not save the battery RAM: it would have written over those "
+           "saves";
+  return "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = kept});
+}
+
 std::string lockText(const LockTextOf& t) {
   const std::string whileRuns = "This copy does not write the battery file while that copy runs: ";
   const std::string takesOver = " Should that copy end while this one plays, and the saved games not change "
@@ -100,31 +124,7 @@ std::string lockText(const LockTextOf& t) {
         case Kept::SetupChanged: break;  // found later, at a save: told at the end
       }
       return "";
-    case LockSays::NotSaved: {
-      std::string why;
-      if (t.why == Kept::Setup)
-        why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
-              "the battery RAM";
-      else if (t.why == Kept::Other)
-        why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
-              "the battery RAM: the saved games are as that copy wrote them";
-      else if (t.why == Kept::SetupUninstalls || t.why == Kept::SetupPurges)
-        // Such a copy does not try again, so it cannot tell whether setup
-        // was still at it at the end.
-        why = "Setup was uninstalling Quillmoor 3" +
-              std::string(t.why == Kept::SetupPurges ? " and the player's files" : "") +
-              " from this folder while this copy ran, so this copy did not save the battery RAM";
-      else if (t.why == Kept::SetupChanged)
-        why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
-              "the older saved games, did not save the battery RAM: it would have written over them";
-      else if (t.why == Kept::OtherSaved)
-        why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-              "started from the older saved games, did not save the battery RAM: it would have written over those "
-              "saves";
-      else
-        why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
-      return why + ".\nIts play had not changed the saved games.";
-    }
+    case LockSays::NotSaved: return notSavedWhy(t.why) + ".\nIts play had not changed the saved games.";
     case LockSays::TookOver:
       // The one that held the folder last: a copy that waited for setup saw
       // no other copy of the game.
