@@ -3931,6 +3931,31 @@ TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheF
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
 }
 
+TEST_F(FolderLockInPlay, ACopyWaitingForAnotherThatFindsSetupUninstallingNeverTakesTheFolderOver) {
+  // The other copy ends, and setup's uninstall takes the folder before this
+  // copy's next save: once setup is done, no save goes to the folder.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  startWithoutBatteryFile();
+  auto other = std::make_unique<Copy>(false);
+  ASSERT_TRUE(other->locked) << other->notice;
+  char notice[1600] = "";
+  ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+  other.reset();
+  auto setup = std::make_unique<SetupHolds>(dir, SETUP_LOCK_UNINSTALL);
+  gameSaves(5, 0x44);
+  setup.reset();
+  remove((dir + ".qvz3-setup.lock").c_str());
+  gameSaves(5, 0x45);
+  gameWrites(5, 0x47);
+  const std::string end = exitNote();
+  EXPECT_FALSE(written()) << end;
+  EXPECT_NE(end.find(srm + ": setup is uninstalling the game from this folder.\nThey were written to " + rescued),
+            std::string::npos)
+      << end;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+  sramUnlockFolder();
+}
+
 TEST_F(FolderLockInPlay, ACopyThatFoundSetupUninstallingAndChangedNothingSaysWhyItDidNotSave) {
   // Such a copy never tries the folder again, so it says what it found, not
   // what setup was doing at its end.
