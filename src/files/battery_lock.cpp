@@ -123,19 +123,19 @@ bool anotherCopyWrites(Kept why) {
 }
 
 // Where no rescue can be made: the battery file takes the play while no file
-// is at its name; else the one step that keeps it, told while it can still be
-// taken.
+// is at its name (not in a folder setup uninstalls); else the one step that
+// keeps it, told while it can still be taken ("" where there is none).
 static std::string keptWhereNone(Kept why) {
-  // Setup's uninstall may have moved the folder into a folder of its own on
-  // the way out: the file is named by the path the game was started from.
-  std::string real = setupUninstalls(why) ? batteryFor(kBatteryName) : kBatteryName;
-  char resolved[1300];
-  if (!setupUninstalls(why) && baseFd() >= 0 && resolveLinksAt(baseFd(), kBatteryName, resolved, sizeof resolved))
-    real = resolved;
+  // The folder an uninstall leaves may go as setup ends, with anything
+  // written there: only the home folder is named.
+  if (setupUninstalls(why)) return homeStep();
+  char real[1300];
+  if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
+    snprintf(real, sizeof real, "%s", kBatteryName);
   struct stat st;
   if (baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-    return "While no file is at " + shown(real.c_str()) + ", they are written there.";
-  return keepStep(real.c_str());
+    return "While no file is at " + shown(real) + ", they are written there.";
+  return keepStep(real);
 }
 
 // Where the saves of a copy that may not write the battery file go, as it
@@ -146,6 +146,7 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
   std::string cannot;
   const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
                                                                                     : nextRescuePath(&cannot);
+  const std::string step = to.empty() ? keptWhereNone(why) : "";
   if (!to.empty())
     return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
            keptAfter(why, "the battery file");
@@ -153,7 +154,7 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
                                      ").") +
-         " " + keptWhereNone(why);
+         (step.empty() ? "" : " " + step);
 }
 
 // The lock file can be removed (or replaced) while the game runs, and a copy

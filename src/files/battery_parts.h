@@ -307,8 +307,6 @@ RescueWhy becauseNotOurs(const char* real);
 RescueWhy becauseNoFile(const SramSaveLook& l);
 RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
 RescueWhy becauseKeptOut(Kept why, const char* real);
-// The battery file at real as a copy kept out for why names it (shown).
-std::string keptOutName(Kept why, const char* real);
 // What becomes of the saves such a copy keeps in its rescue, as the rest of
 // a sentence (battery: the battery file as the sentence names it).
 std::string keptAfter(Kept why, const std::string& battery);

@@ -330,6 +330,14 @@ RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
           ", so it was left as it is", batteryFor(real)};
 }
 
+// Setup's uninstall may have moved the folder into a folder of its own on
+// the way out, where it is removed: the battery file is named by the path
+// the game was started from, which the player knows and a new install
+// takes.
+static std::string keptOutName(Kept why, const char* real) {
+  return setupUninstalls(why) ? printable(batteryFor(real).c_str()) : shown(real);
+}
+
 // A copy that may not write the battery file keeps its play in a rescue.
 // Where another copy may write the battery file meanwhile, the next start
 // weighs the two.
@@ -337,14 +345,6 @@ RescueWhy becauseKeptOut(Kept why, const char* real) {
   const std::string realShown = keptOutName(why, real);
   return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
           realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(real)};
-}
-
-// Setup's uninstall may have moved the folder into a folder of its own on
-// the way out, where it is removed: the battery file is named by the path
-// the game was started from, which the player knows and a new install
-// takes.
-std::string keptOutName(Kept why, const char* real) {
-  return setupUninstalls(why) ? printable(batteryFor(real).c_str()) : shown(real);
 }
 
 // After an uninstall the game plays on only once it is installed there

@@ -3931,6 +3931,33 @@ TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheF
   EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
 }
 
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeACopyKeptOutByAnUninstallWritesNothingInTheFolder) {
+  // The folder may go as setup ends, with whatever is written there: the
+  // step named is the home folder's, also where no battery file is there.
+  const std::string home = dir + "nohome/";
+  const std::string step = "To keep them, make the home folder " + home + " one this user may write, with room for a "
+                           "file, before you end the game: its end writes them there then.";
+  for (const char* doing : {SETUP_LOCK_UNINSTALL, SETUP_LOCK_PURGE}) {
+    SCOPED_TRACE(doing);
+    setenv("HOME", home.c_str(), 1);
+    startWithoutBatteryFile();
+    SetupHolds setup(dir, doing);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("This copy does not write the battery file: the saves of this session cannot "
+                                       "be kept elsewhere either: the home folder " + home + " cannot keep them (No "
+                                       "such file or directory). " + step),
+              std::string::npos)
+        << notice;
+    gameSaves(5, 9);
+    EXPECT_FALSE(written()) << "written into the folder setup uninstalls";
+    const std::string told = sramTakePlayNote();
+    EXPECT_NE(told.find("They were not written. " + step), std::string::npos) << told;
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+}
+
 TEST_F(FolderLockInPlay, ACopyWaitingForAnotherThatFindsSetupUninstallingNeverTakesTheFolderOver) {
   // The other copy ends, and setup's uninstall takes the folder before this
   // copy's next save: once setup is done, no save goes to the folder.
