@@ -180,19 +180,19 @@ struct Battery {
 
 // Why a copy that does not hold the folder's lock does not write.
 enum class Kept {
-  Other,           // another copy of the game runs from this folder
-  Setup,           // setup is installing the game here
-  SetupUninstalls,  // setup is uninstalling the game from here, leaving the player's files
-  SetupPurges,      // ... and removing the player's files too
-  OtherSaved,      // the other copy saved meanwhile, from newer saves than this one loaded
-  SetupChanged,    // setup changed the battery file meanwhile
-  SharedLockFile,  // the lock file is also another folder's, and held
-  Unlockable,      // the lock file cannot be used
-  LostToSetup,     // the lock file was removed in play, and setup locked a new one
+  Other,                    // another copy of the game runs from this folder
+  Setup,                    // setup is installing the game here
+  SetupUninstalls,          // setup is uninstalling the game from here, leaving the player's files
+  SetupPurges,              // ... and removing the player's files too
+  OtherSaved,               // the other copy saved meanwhile, from newer saves than this one loaded
+  SetupChanged,             // setup changed the battery file meanwhile
+  SharedLockFile,           // the lock file is also another folder's, and held
+  Unlockable,               // the lock file cannot be used
+  LostToSetup,              // the lock file was removed in play, and setup locked a new one
   LostToSetupUninstalling,  // ... to uninstall the game
   LostToSetupPurging,       // ... to uninstall the game and the player's files
-  LostToOther,     // ... and another copy locked a new one
-  LostLock,        // ... and it cannot be locked again
+  LostToOther,              // the lock file was removed in play, and another copy locked a new one
+  LostLock,                 // ... and it cannot be locked again
 };
 
 // What the player is told of the folder's lock: every text of it is built

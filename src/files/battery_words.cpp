@@ -128,7 +128,7 @@ std::string lockText(const LockTextOf& t) {
     case LockSays::TookOver:
       // The one that held the folder last: a copy that waited for setup saw
       // no other copy of the game.
-      return (t.why == Kept::Setup           ? "Setup had finished installing Quillmoor 3 in this folder by "
+      return (t.why == Kept::Setup    ? "Setup had finished installing Quillmoor 3 in this folder by "
               : setupUninstalls(t.why) ? "Setup had finished uninstalling Quillmoor 3 from this folder by "
                                        : "The other copy of Quillmoor 3 in this folder had ended by ") +
              t.at + ", so this copy saved the battery RAM from then on, with all of its play.";
