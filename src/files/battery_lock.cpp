@@ -74,28 +74,61 @@ static bool lockIsTheFolder(int fd) {
   return fd >= 0 && fstat(fd, &held) == 0 && S_ISDIR(held.st_mode);
 }
 
+// What setup does in the folder, by the one line of its lock file.
+enum class SetupDoes { Nothing, Installs, Uninstalls, Purges };
+
 // Setup holds this file locked (beside qvz3.lock, which it locks too) while
-// it installs the game into the folder. Only looked at: never made, never a
-// link followed, never a FIFO or a device opened for use.
-static bool setupInstalls() {
-  if (baseFd() < 0) return false;
+// it changes the folder, and its line says how. Only looked at: never made,
+// never a link followed, never a FIFO or a device opened for use.
+static SetupDoes setupDoes() {
+  if (baseFd() < 0) return SetupDoes::Nothing;
   // Looked at before it is opened: only a regular file of that name is.
   struct stat st;
   int fd = openExistingAt(baseFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
-  if (fd < 0) return false;
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd < 0) return SetupDoes::Nothing;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  char line[64];
+  const ssize_t n = held ? pread(fd, line, sizeof line, 0) : 0;
   close(fd);
-  return held;
+  if (!held) return SetupDoes::Nothing;
+  std::string said(line, n > 0 ? (size_t)n : 0);
+  said.resize(std::min(said.size(), said.find('\n')));
+  if (said == SETUP_LOCK_PURGE) return SetupDoes::Purges;
+  if (said == SETUP_LOCK_UNINSTALL) return SetupDoes::Uninstalls;
+  // An earlier setup leaves the file empty, and installs; a later one's
+  // word this build does not know is taken as the same.
+  return SetupDoes::Installs;
 }
+
+// Why a copy that finds setup in the folder does not write: at start (or at
+// a retry), or after its lock file was removed in play (lost).
+static Kept keptBy(SetupDoes setup, bool lost) {
+  switch (setup) {
+    case SetupDoes::Uninstalls: return lost ? Kept::LostToSetupUninstalling : Kept::SetupUninstalls;
+    case SetupDoes::Purges: return lost ? Kept::LostToSetupPurging : Kept::SetupPurges;
+    case SetupDoes::Installs:
+    case SetupDoes::Nothing: break;
+  }
+  return lost ? Kept::LostToSetup : Kept::Setup;
+}
+
+bool setupUninstalls(Kept why) {
+  return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);
+}
+
+bool setupPurges(Kept why) { return why == Kept::SetupPurges || why == Kept::LostToSetupPurging; }
 
 bool anotherCopyWrites(Kept why) {
   return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
 }
 
 // Where no rescue can be made: the battery file takes the play while no file
-// is at its name; else the one step that keeps it, told while it can still be
-// taken.
-static std::string keptWhereNone() {
+// is at its name (not in a folder setup uninstalls); else the one step that
+// keeps it, told while it can still be taken ("" where there is none).
+static std::string keptWhereNone(Kept why) {
+  // The folder an uninstall leaves may go as setup ends, with anything
+  // written there: only the home folder is named.
+  if (setupUninstalls(why)) return homeStep();
   char real[1300];
   if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
     snprintf(real, sizeof real, "%s", kBatteryName);
@@ -113,16 +146,15 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
   std::string cannot;
   const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
                                                                                     : nextRescuePath(&cannot);
+  const std::string step = to.empty() ? keptWhereNone(why) : "";
   if (!to.empty())
     return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
-           (anotherCopyWrites(why) ? "the next start plays on from whichever of them and the battery file was saved "
-                                     "last, and keeps the other."
-                                   : "the game plays on from them at its next start.");
+           keptAfter(why, "the battery file");
   return "the saves of this session cannot be kept elsewhere either: " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
                                      ").") +
-         " " + keptWhereNone();
+         (step.empty() ? "" : " " + step);
 }
 
 // The lock file can be removed (or replaced) while the game runs, and a copy
@@ -157,7 +189,8 @@ bool lockStillHeld(Battery& b, Lock& k) {
     return true;
   }
   k.shared = true;
-  k.why = err != EWOULDBLOCK ? Kept::LostLock : setupInstalls() ? Kept::LostToSetup : Kept::LostToOther;
+  const SetupDoes setup = err == EWOULDBLOCK ? setupDoes() : SetupDoes::Nothing;
+  k.why = err != EWOULDBLOCK ? Kept::LostLock : setup != SetupDoes::Nothing ? keptBy(setup, true) : Kept::LostToOther;
   const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
                                      .problem = lockProblem(err), .meanwhile = keptMeanwhile(k.why, &b)});
   // The play kept in a rescue is told by the rescue's own note at the end.
@@ -180,8 +213,11 @@ bool lockRetried(Battery& b, Lock& k) {
     // Whose the lock is now (a lock file shared with another folder keeps
     // its own reason).
     const bool busy = errno == EWOULDBLOCK;
-    if (busy && (k.why == Kept::Other || k.why == Kept::Setup))
-      k.why = setupInstalls() ? Kept::Setup : Kept::Other;
+    if (busy && (k.why == Kept::Other || k.why == Kept::Setup)) {
+      const SetupDoes setup = setupDoes();
+      k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : Kept::Other;
+      k.retry = !setupUninstalls(k.why);
+    }
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
@@ -257,8 +293,16 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    k.shared = k.retry = k.sharedAtStart = true;
-    k.why = setupInstalls() ? Kept::Setup : names > 1 ? Kept::SharedLockFile : Kept::Other;
+    const SetupDoes setup = setupDoes();
+    k.shared = k.sharedAtStart = true;
+    k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : names > 1 ? Kept::SharedLockFile : Kept::Other;
+    // A copy that outlives an uninstall never takes the folder over: no
+    // program is left there, and setup may remove the folder (with a
+    // purge, the saved games first) right after it lets the lock go, so
+    // a save there could be lost. Its play stays in its rescue in the
+    // home folder, which the game names at its first start once it is
+    // installed in that folder again.
+    k.retry = !setupUninstalls(k.why);
   } else {
     // Unlocked, a second copy could not be told from this one: both would
     // write the battery file and set each other's aside.

@@ -180,15 +180,19 @@ struct Battery {
 
 // Why a copy that does not hold the folder's lock does not write.
 enum class Kept {
-  Other,           // another copy of the game runs from this folder
-  Setup,           // setup is installing the game here
-  OtherSaved,      // the other copy saved meanwhile, from newer saves than this one loaded
-  SetupChanged,    // setup changed the battery file meanwhile
-  SharedLockFile,  // the lock file is also another folder's, and held
-  Unlockable,      // the lock file cannot be used
-  LostToSetup,     // the lock file was removed in play, and setup locked a new one
-  LostToOther,     // ... and another copy locked a new one
-  LostLock,        // ... and it cannot be locked again
+  Other,                    // another copy of the game runs from this folder
+  Setup,                    // setup is installing the game here
+  SetupUninstalls,          // setup is uninstalling the game from here, leaving the player's files
+  SetupPurges,              // ... and removing the player's files too
+  OtherSaved,               // the other copy saved meanwhile, from newer saves than this one loaded
+  SetupChanged,             // setup changed the battery file meanwhile
+  SharedLockFile,           // the lock file is also another folder's, and held
+  Unlockable,               // the lock file cannot be used
+  LostToSetup,              // the lock file was removed in play, and setup locked a new one
+  LostToSetupUninstalling,  // ... to uninstall the game
+  LostToSetupPurging,       // ... to uninstall the game and the player's files
+  LostToOther,              // the lock file was removed in play, and another copy locked a new one
+  LostLock,                 // ... and it cannot be locked again
 };
 
 // What the player is told of the folder's lock: every text of it is built
@@ -303,6 +307,9 @@ RescueWhy becauseNotOurs(const char* real);
 RescueWhy becauseNoFile(const SramSaveLook& l);
 RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
 RescueWhy becauseKeptOut(Kept why, const char* real);
+// What becomes of the saves such a copy keeps in its rescue, as the rest of
+// a sentence (battery: the battery file as the sentence names it).
+std::string keptAfter(Kept why, const std::string& battery);
 const char* lockProblem(int err);
 std::string clockText(time_t at);
 std::string notSavedNote(const Lock& k);
@@ -348,6 +355,11 @@ bool lockStillHeld(Battery& b, Lock& k);
 // may be writing it (else setup holds the folder, or the lock cannot be
 // used): the next start weighs this copy's rescue against that copy's saves.
 bool anotherCopyWrites(Kept why);
+// Setup uninstalls the game from the folder (purges: with the player's
+// files): no program is left there to take the folder over for, and the
+// folder itself may go once setup lets it go.
+bool setupUninstalls(Kept why);
+bool setupPurges(Kept why);
 bool lockRetried(Battery& b, Lock& k);
 
 // The rescue file a start of this copy would write its saves to: the one of

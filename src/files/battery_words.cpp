@@ -28,6 +28,30 @@
 
 namespace sram {
 
+// Why a copy that never saved did not (LockSays::NotSaved).
+static std::string notSavedWhy(Kept kept) {
+  if (kept == Kept::Setup)
+    return "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
+           "the battery RAM";
+  if (kept == Kept::Other)
+    return "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
+           "the battery RAM: the saved games are as that copy wrote them";
+  // Such a copy does not try again, so it cannot tell whether setup was
+  // still at it at the end.
+  if (kept == Kept::SetupUninstalls || kept == Kept::SetupPurges)
+    return "Setup was uninstalling Quillmoor 3" +
+           std::string(kept == Kept::SetupPurges ? " and the player's files" : "") +
+           " from this folder while this copy ran, so this copy did not save the battery RAM";
+  if (kept == Kept::SetupChanged)
+    return "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
+           "the older saved games, did not save the battery RAM: it would have written over them";
+  if (kept == Kept::OtherSaved)
+    return "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
+           "started from the older saved games, did not save the battery RAM: it would have written over those "
+           "saves";
+  return "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = kept});
+}
+
 std::string lockText(const LockTextOf& t) {
   const std::string whileRuns = "This copy does not write the battery file while that copy runs: ";
   const std::string takesOver = " Should that copy end while this one plays, and the saved games not change "
@@ -46,6 +70,12 @@ std::string lockText(const LockTextOf& t) {
           return "another copy of the game holds the lock file, which is also another folder's";
         case Kept::Unlockable: return "the folder could not be locked against a second copy";
         case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+        case Kept::SetupUninstalls: return "setup is uninstalling the game from this folder";
+        case Kept::SetupPurges: return "setup is uninstalling the game and the player's files from this folder";
+        case Kept::LostToSetupUninstalling:
+          return "setup took the folder after its lock file was removed, to uninstall the game";
+        case Kept::LostToSetupPurging:
+          return "setup took the folder after its lock file was removed, to uninstall the game and the player's files";
         case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
         case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
       }
@@ -58,6 +88,13 @@ std::string lockText(const LockTextOf& t) {
           return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
                  "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
                  "save on, unless the saved games changed meanwhile.";
+        case Kept::SetupUninstalls:
+        case Kept::SetupPurges:
+          // No copy takes the folder over once setup is done: no program is
+          // left there to.
+          return "Setup is uninstalling Quillmoor 3 from this folder right now" +
+                 std::string(t.why == Kept::SetupPurges ? ", and the player's files with it" : "") +
+                 ".\nThis copy does not write the battery file: " + t.meanwhile;
         case Kept::SharedLockFile:
           // One lock file under two names: the copy that holds it may run
           // from the other folder just as well.
@@ -71,6 +108,12 @@ std::string lockText(const LockTextOf& t) {
         case Kept::LostToSetup:
           return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
                  "This copy stopped writing the battery file: " + t.meanwhile;
+        case Kept::LostToSetupUninstalling:
+        case Kept::LostToSetupPurging:
+          return removed + ", and setup, uninstalling the game" +
+                 (t.why == Kept::LostToSetupPurging ? " and the player's files" : "") +
+                 " from this folder, has locked a new one since.\nThis copy stopped writing the battery file: " +
+                 t.meanwhile;
         case Kept::LostToOther:
           return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
                  "This copy stopped writing the battery file: " + t.meanwhile;
@@ -81,30 +124,13 @@ std::string lockText(const LockTextOf& t) {
         case Kept::SetupChanged: break;  // found later, at a save: told at the end
       }
       return "";
-    case LockSays::NotSaved: {
-      std::string why;
-      if (t.why == Kept::Setup)
-        why = "Setup was still installing Quillmoor 3 in this folder when this copy ended, so this copy did not save "
-              "the battery RAM";
-      else if (t.why == Kept::Other)
-        why = "Another copy of Quillmoor 3 still ran from this folder when this copy ended, so this copy did not save "
-              "the battery RAM: the saved games are as that copy wrote them";
-      else if (t.why == Kept::SetupChanged)
-        why = "Setup changed the saved games in this folder while this copy played, so this copy, which started from "
-              "the older saved games, did not save the battery RAM: it would have written over them";
-      else if (t.why == Kept::OtherSaved)
-        why = "The other copy of Quillmoor 3 in this folder saved the game while this one played, so this copy, which "
-              "started from the older saved games, did not save the battery RAM: it would have written over those "
-              "saves";
-      else
-        why = "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = t.why});
-      return why + ".\nIts play had not changed the saved games.";
-    }
+    case LockSays::NotSaved: return notSavedWhy(t.why) + ".\nIts play had not changed the saved games.";
     case LockSays::TookOver:
       // The one that held the folder last: a copy that waited for setup saw
       // no other copy of the game.
-      return (t.why == Kept::Setup ? "Setup had finished installing Quillmoor 3 in this folder by "
-                                   : "The other copy of Quillmoor 3 in this folder had ended by ") +
+      return (t.why == Kept::Setup    ? "Setup had finished installing Quillmoor 3 in this folder by "
+              : setupUninstalls(t.why) ? "Setup had finished uninstalling Quillmoor 3 from this folder by "
+                                       : "The other copy of Quillmoor 3 in this folder had ended by ") +
              t.at + ", so this copy saved the battery RAM from then on, with all of its play.";
   }
   return "";
@@ -304,17 +330,33 @@ RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
           ", so it was left as it is", batteryFor(real)};
 }
 
+// Setup's uninstall may have moved the folder into a folder of its own on
+// the way out, where it is removed: the battery file is named by the path
+// the game was started from, which the player knows and a new install
+// takes.
+static std::string keptOutName(Kept why, const char* real) {
+  return setupUninstalls(why) ? printable(batteryFor(real).c_str()) : shown(real);
+}
+
 // A copy that may not write the battery file keeps its play in a rescue.
 // Where another copy may write the battery file meanwhile, the next start
 // weighs the two.
 RescueWhy becauseKeptOut(Kept why, const char* real) {
-  const std::string realShown = shown(real);
+  const std::string realShown = keptOutName(why, real);
   return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
-          realShown + ": not written, " + keptWhy(why),
-          anotherCopyWrites(why) ? "the next start plays on from whichever of them and " + realShown +
-                                       " was saved last, and keeps the other."
-                                 : "the game plays on from them at its next start.",
-          "", batteryFor(real)};
+          realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(real)};
+}
+
+// After an uninstall the game plays on only once it is installed there
+// again; after a purge the battery file is gone, and the new install's
+// start names the rescue as what it is (docs/files.md).
+std::string keptAfter(Kept why, const std::string& battery) {
+  if (anotherCopyWrites(why))
+    return "the next start plays on from whichever of them and " + battery + " was saved last, and keeps the other.";
+  if (setupPurges(why)) return "a new install of the game in this folder names them at its first start.";
+  if (setupUninstalls(why))
+    return "the game plays on from them at its first start once it is installed in this folder again.";
+  return "the game plays on from them at its next start.";
 }
 
 }  // namespace sram

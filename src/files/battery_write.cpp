@@ -305,7 +305,9 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   RescueWhy why = becauseKeptOut(k.why, real);
   const std::string cannot = b.rescue.name.empty() ? rescueCannotBeMade(ram.size()) : "";
   if (cannot.empty()) return saveToRescue(b, ram, why);
-  if (writeWhereNone(b, ram, real)) {
+  // The folder an uninstall leaves may go as setup ends, with anything
+  // written there.
+  if (!setupUninstalls(k.why) && writeWhereNone(b, ram, real)) {
     printf("%s; no rescue file can be made (%s), and no file was there: the battery RAM is written there\n",
            why.printed.c_str(), cannot.c_str());
     const std::string text = "This copy does not write " + shown(real) + " (" + keptWhy(k.why) +
@@ -319,7 +321,7 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   }
   // The step that keeps the play, while it can still be taken: not in the
   // words of the save at the end, after which there is none.
-  if (!b.ending) why.keep = keepStep(real);
+  if (!b.ending) why.keep = setupUninstalls(k.why) ? homeStep() : keepStep(real);
   return saveToRescue(b, ram, why);
 }
 

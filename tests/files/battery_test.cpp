@@ -1186,14 +1186,17 @@ TEST_F(FolderLockInPlay, ALockFileRemovedWhileTheGameRunsIsTakenAgainAtTheNextSa
       << note;
 }
 
-// Setup's hold on a folder it installs into: qvz3.lock and, beside it,
+// Setup's hold on a folder it changes: qvz3.lock and, beside it,
 // .qvz3-setup.lock, both locked (as flock locks: another open of the file
-// conflicts, also in this process).
+// conflicts, also in this process). Its line says what setup does there
+// (none: an earlier setup's empty file, which installs).
 struct SetupHolds {
   int lock = -1, setup = -1;
-  explicit SetupHolds(const std::string& dir) {
+  explicit SetupHolds(const std::string& dir, const std::string& doing = "") {
     lock = open((dir + "qvz3.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    setup = open((dir + ".qvz3-setup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    setup = open((dir + ".qvz3-setup.lock").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string line = doing.empty() ? "" : doing + "\n";
+    EXPECT_EQ(write(setup, line.data(), line.size()), (ssize_t)line.size());
     EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(flock(setup, LOCK_EX | LOCK_NB), 0);
   }
@@ -1207,8 +1210,8 @@ struct SetupHolds {
 struct Holder {
   std::unique_ptr<Copy> copy;
   std::unique_ptr<SetupHolds> setup;
-  Holder(bool bySetup, const std::string& dir) {
-    if (bySetup) setup = std::make_unique<SetupHolds>(dir);
+  Holder(bool bySetup, const std::string& dir, const std::string& doing = "") {
+    if (bySetup) setup = std::make_unique<SetupHolds>(dir, doing);
     else copy = std::make_unique<Copy>(false);
   }
   void reset() {
@@ -1229,6 +1232,7 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
     const char* notice;  // told at the start
     const char* end;     // told at the end
     bool fifoAtSetupsName = false;  // no setup runs; something else has its lock's name
+    const char* setupDoes = "";     // the line of setup's lock
   } cases[] = {
       {"the other copy ended later without writing", false, true, false, true, "Another copy of Quillmoor 3 is running",
        "The other copy of Quillmoor 3 in this folder had ended by "},
@@ -1247,13 +1251,22 @@ TEST_F(FolderLockInPlay, AFolderLockedAtStartIsTriedAgainAtEachSave) {
       // Never opened for use, so it holds nothing up, and it is not setup.
       {"a FIFO at the name of setup's lock", false, false, false, false, "Another copy of Quillmoor 3 is running",
        ": another copy of the game runs from this folder.\nThey were written to ", true},
+      // After an uninstall no program is left to take the folder over for,
+      // and the folder may go as setup ends: the play stays in the rescue.
+      {"setup uninstalls, and is done before a later save", true, true, false, false,
+       "Setup is uninstalling Quillmoor 3 from this folder right now.\n",
+       ": setup is uninstalling the game from this folder.\nThey were written to ", false, SETUP_LOCK_UNINSTALL},
+      {"setup purges, and is done before a later save", true, true, false, false,
+       "Setup is uninstalling Quillmoor 3 from this folder right now, and the player's files with it.\n",
+       ": setup is uninstalling the game and the player's files from this folder.\nThey were written to ", false,
+       SETUP_LOCK_PURGE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     startWithoutBatteryFile();
     std::unique_ptr<Copy> other;
     std::unique_ptr<SetupHolds> setup;
-    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir, c.setupDoes);
     else other = std::make_unique<Copy>(false);
     if (c.fifoAtSetupsName) {
       ASSERT_EQ(mkfifo((dir + ".qvz3-setup.lock").c_str(), 0644), 0);
@@ -2677,12 +2690,22 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
   const std::string unlockable = "The lock file " + lock + " cannot be used (it is a link; the game locks only a file "
                                  "of its own), so a second copy of Quillmoor 3 in this folder could not be told from "
                                  "this one.\nThis copy does not write the battery file: " + meanwhile;
-  auto keptIn = [&](const std::string& why, bool byAnotherCopy = false) {
+  // After an uninstall the game plays on from them once installed again;
+  // after a purge, whose new install finds no battery file, it names them.
+  const std::string uninstalled = "the game plays on from them at its first start once it is installed in this folder "
+                                  "again.";
+  const std::string purged = "a new install of the game in this folder names them at its first start.";
+  auto uninstalling = [&](const std::string& after, const char* withFiles) {
+    return "Setup is uninstalling Quillmoor 3 from this folder right now" + std::string(withFiles) + ".\nThis copy "
+           "does not write the battery file: the saves of this session are written to " + rescued + " instead, and " +
+           after;
+  };
+  auto keptIn = [&](const std::string& why, bool byAnotherCopy = false, const std::string& after = "") {
     return "Your saved games could not be written to " + srm + ": " + why + ".\nThey were written to " + rescued +
            " instead: " +
            (byAnotherCopy ? "the next start plays on from whichever of them and " + srm + " was saved last, and keeps "
                             "the other."
-                          : "the game plays on from them at its next start.");
+                          : !after.empty() ? after : "the game plays on from them at its next start.");
   };
   auto keptLine = [&](const std::string& why) {
     return srm + ": not written, " + why + "; the battery RAM is written to " + rescued + "\n";
@@ -2693,6 +2716,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     bool otherWrites;     // the other one changes the battery file, then ends
     std::string notice;   // at the start
     std::string end;      // the box at the end
+    const char* setupDoes = "";  // the line of setup's lock
   } atStart[] = {
       {"another copy runs to the end", false, false, other,
        keptIn("another copy of the game runs from this folder", true)},
@@ -2702,11 +2726,17 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
        keptIn("another copy of the game runs from this folder", true)},
       {"setup changed the saved games", true, true, setupRuns,
        keptIn("setup is installing the game in this folder")},
+      {"setup uninstalls", true, false, uninstalling(uninstalled, ""),
+       keptIn("setup is uninstalling the game from this folder", false, uninstalled), SETUP_LOCK_UNINSTALL},
+      {"setup uninstalls with the player's files", true, false,
+       uninstalling(purged, ", and the player's files with it"),
+       keptIn("setup is uninstalling the game and the player's files from this folder", false, purged),
+       SETUP_LOCK_PURGE},
   };
   for (const auto& c : atStart) {
     SCOPED_TRACE(c.name);
     startWithoutBatteryFile();
-    Holder holder(c.setup, dir);
+    Holder holder(c.setup, dir, c.setupDoes);
     char notice[1600] = "";
     ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
     EXPECT_EQ(std::string(notice), c.notice);
@@ -2748,6 +2778,8 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     const char* name;
     bool setup, link;  // setup locks a new one; else a link is put at its name, else another copy locks it
     std::string told, log;
+    const char* setupDoes = "";  // the line of setup's lock
+    std::string after = "";      // what becomes of the rescue's saves, where not the usual
   } inPlay[] = {
       {"another copy took it", false, false,
        "The lock file " + lock + " was removed while the game ran, and another copy of Quillmoor 3 in this folder "
@@ -2757,6 +2789,18 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
        "The lock file " + lock + " was removed while the game ran, and setup, installing the game in this folder, "
        "has locked a new one since.\nThis copy stopped writing the battery file: " + meanwhile,
        "setup took the folder after its lock file was removed"},
+      {"setup took it to uninstall", true, false,
+       "The lock file " + lock + " was removed while the game ran, and setup, uninstalling the game from this "
+       "folder, has locked a new one since.\nThis copy stopped writing the battery file: the saves of this session "
+       "are written to " + rescued + " instead, and " + uninstalled,
+       "setup took the folder after its lock file was removed, to uninstall the game", SETUP_LOCK_UNINSTALL,
+       uninstalled},
+      {"setup took it to uninstall with the player's files", true, false,
+       "The lock file " + lock + " was removed while the game ran, and setup, uninstalling the game and the player's "
+       "files from this folder, has locked a new one since.\nThis copy stopped writing the battery file: the saves "
+       "of this session are written to " + rescued + " instead, and " + purged,
+       "setup took the folder after its lock file was removed, to uninstall the game and the player's files",
+       SETUP_LOCK_PURGE, purged},
       {"a link put in its place", false, true,
        "The lock file " + lock + " was removed while the game ran and cannot be used again (it is a link; the game "
        "locks only a file of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
@@ -2772,7 +2816,7 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     ASSERT_EQ(remove(lock.c_str()), 0);
     std::unique_ptr<Copy> copy;
     std::unique_ptr<SetupHolds> setup;
-    if (c.setup) setup = std::make_unique<SetupHolds>(dir);
+    if (c.setup) setup = std::make_unique<SetupHolds>(dir, c.setupDoes);
     else if (c.link) {
       ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0);
     } else {
@@ -2782,10 +2826,10 @@ TEST_F(FolderLockInPlay, EachTextOfTheLockIsWordForWord) {
     gameSaves(5, 2);
     // Whoever took it, the play goes on in a rescue.
     const bool byAnotherCopy = !c.setup && !c.link;
-    EXPECT_EQ(sramTakePlayNote(), c.told + "\n\n" + keptIn(c.log, byAnotherCopy));
+    EXPECT_EQ(sramTakePlayNote(), c.told + "\n\n" + keptIn(c.log, byAnotherCopy, c.after));
     EXPECT_EQ(out(), lock + ": removed or replaced while the game ran; the battery file is not written: " + c.log +
                          "\n" + keptLine(c.log) + "battery RAM saved (the game changed it)\n");
-    EXPECT_EQ(exitNote(), keptIn(c.log, byAnotherCopy));
+    EXPECT_EQ(exitNote(), keptIn(c.log, byAnotherCopy, c.after));
     EXPECT_EQ((uint8_t)fileText(rescued)[5], 2);
     ASSERT_EQ(system(("rm -f '" + rescued + "'*").c_str()), 0);
     copy.reset();
@@ -3839,6 +3883,132 @@ TEST_F(FolderLockInPlay, ACopyKeptOutWhosePlayChangedNothingLeavesNoRescue) {
   gameWrites(5, 0);
   loadSram(snes);
   EXPECT_EQ(ram()[5], 7) << sramStartNote();
+}
+
+TEST_F(FolderLockInPlay, ACopyThatOutlivesAPurgeKeepsItsPlayInARescueNamedByTheFolderItStartedIn) {
+  // Setup's purge removes the saved games, lets the folder go, moves it into
+  // a folder of its own and removes it there: the play is in the rescue,
+  // named by the folder the game was started in (where a new install goes),
+  // never by setup's folder on the way out, nor as played on from at a
+  // next start there is no program for.
+  const std::string game = dir + "game/", rescued = dir + "home/qvz3-rescued.srm";
+  const std::string staging = dir + ".qvz3-setup.1-2.abcdef/";
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  writeBytes(game + "qvz3.srm", saveWith(4));
+  auto setup = std::make_unique<SetupHolds>(game, SETUP_LOCK_PURGE);
+  startIn(game);
+  char notice[1600] = "";
+  ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+  EXPECT_EQ(std::string(notice).rfind("Setup is uninstalling Quillmoor 3 from this folder right now, and the player's "
+                                      "files with it.\n", 0), 0u) << notice;
+  sramTick(snes, t += SRAM_LOOK_MS);
+  // The purge, before this copy's first save.
+  ASSERT_EQ(remove((game + "qvz3.srm").c_str()), 0);
+  ASSERT_EQ(remove((game + "qvz3.lock").c_str()), 0);
+  setup.reset();
+  ASSERT_EQ(remove((game + ".qvz3-setup.lock").c_str()), 0);
+  ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+  ASSERT_EQ(rename(game.c_str(), (staging + "gone").c_str()), 0);
+  gameSaves(5, 0x45);
+  EXPECT_FALSE(exists(staging + "gone/qvz3.srm")) << "written into the folder setup removes";
+  ASSERT_EQ((uint8_t)fileText(rescued)[5], 0x45) << out();
+  EXPECT_EQ(sramTakePlayNote().find(".qvz3-setup."), std::string::npos);
+  ASSERT_EQ(system(("rm -rf '" + staging + "'").c_str()), 0);
+  gameWrites(5, 0x47);
+  const std::string end = exitNote();
+  EXPECT_EQ(end, "Your saved games could not be written to " + game + "qvz3.srm: setup is uninstalling the game and "
+                 "the player's files from this folder.\nThey were written to " + rescued + " instead: a new install of "
+                 "the game in this folder names them at its first start.");
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47) << out();
+  EXPECT_NE(fileText(rescued + ".where").find("folder: " + game + "\n"), std::string::npos)
+      << fileText(rescued + ".where");
+  sramUnlockFolder();
+  // A new install in the folder names them.
+  ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+  out();
+  startIn(game);
+  EXPECT_NE(sramStartNote().find(rescued), std::string::npos) << sramStartNote();
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+}
+
+TEST_F(FolderLockInPlay, WhereNoRescueCanBeMadeACopyKeptOutByAnUninstallWritesNothingInTheFolder) {
+  // The folder may go as setup ends, with whatever is written there: the
+  // step named is the home folder's, also where no battery file is there.
+  const std::string home = dir + "nohome/";
+  const std::string step = "To keep them, make the home folder " + home + " one this user may write, with room for a "
+                           "file, before you end the game: its end writes them there then.";
+  for (const char* doing : {SETUP_LOCK_UNINSTALL, SETUP_LOCK_PURGE}) {
+    SCOPED_TRACE(doing);
+    setenv("HOME", home.c_str(), 1);
+    startWithoutBatteryFile();
+    SetupHolds setup(dir, doing);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    EXPECT_NE(std::string(notice).find("This copy does not write the battery file: the saves of this session cannot "
+                                       "be kept elsewhere either: the home folder " + home + " cannot keep them (No "
+                                       "such file or directory). " + step),
+              std::string::npos)
+        << notice;
+    gameSaves(5, 9);
+    EXPECT_FALSE(written()) << "written into the folder setup uninstalls";
+    const std::string told = sramTakePlayNote();
+    EXPECT_NE(told.find("They were not written. " + step), std::string::npos) << told;
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
+}
+
+TEST_F(FolderLockInPlay, ACopyWaitingForAnotherThatFindsSetupUninstallingNeverTakesTheFolderOver) {
+  // The other copy ends, and setup's uninstall takes the folder before this
+  // copy's next save: once setup is done, no save goes to the folder.
+  const std::string rescued = dir + "home/qvz3-rescued.srm";
+  startWithoutBatteryFile();
+  auto other = std::make_unique<Copy>(false);
+  ASSERT_TRUE(other->locked) << other->notice;
+  char notice[1600] = "";
+  ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+  other.reset();
+  auto setup = std::make_unique<SetupHolds>(dir, SETUP_LOCK_UNINSTALL);
+  gameSaves(5, 0x44);
+  setup.reset();
+  remove((dir + ".qvz3-setup.lock").c_str());
+  gameSaves(5, 0x45);
+  gameWrites(5, 0x47);
+  const std::string end = exitNote();
+  EXPECT_FALSE(written()) << end;
+  EXPECT_NE(end.find(srm + ": setup is uninstalling the game from this folder.\nThey were written to " + rescued),
+            std::string::npos)
+      << end;
+  EXPECT_EQ((uint8_t)fileText(rescued)[5], 0x47);
+  sramUnlockFolder();
+}
+
+TEST_F(FolderLockInPlay, ACopyThatFoundSetupUninstallingAndChangedNothingSaysWhyItDidNotSave) {
+  // Such a copy never tries the folder again, so it says what it found, not
+  // what setup was doing at its end.
+  struct {
+    const char* doing;
+    const char* end;
+  } cases[] = {
+      {SETUP_LOCK_UNINSTALL, "Setup was uninstalling Quillmoor 3 from this folder while this copy ran, so this copy "
+                             "did not save the battery RAM.\nIts play had not changed the saved games."},
+      {SETUP_LOCK_PURGE, "Setup was uninstalling Quillmoor 3 and the player's files from this folder while this copy "
+                         "ran, so this copy did not save the battery RAM.\nIts play had not changed the saved games."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doing);
+    startWithoutBatteryFile();
+    Holder holder(true, dir, c.doing);
+    char notice[1600] = "";
+    ASSERT_FALSE(sramLockFolder(notice, sizeof notice));
+    holder.reset();
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+    EXPECT_EQ(exitNote(), c.end);
+    EXPECT_FALSE(written());
+    EXPECT_FALSE(exists(dir + "home/qvz3-rescued.srm"));
+    sramUnlockFolder();
+    remove((dir + ".qvz3-setup.lock").c_str());
+  }
 }
 
 TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndItsPlayIsKept) {
