@@ -200,22 +200,41 @@ int round_trips(const NetLockstep* l, uint32_t now, bool* resends = nullptr) {
 int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
 
 // Whether the partner is a host's newcomer, which has not played NET_TRUSTED_FRAMES yet.
-bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTED_FRAMES; }
+bool is_newcomer(const NetLockstep* l) { return l->newcomer && l->frame < NET_TRUSTED_FRAMES; }
 
-// A newcomer's silence: what a wait for its input takes beyond its link's
-// (adm_link_wait_ms, its round trip the longer of its pings' and TCP's) is
-// paid from the reserve as it passes; once the reserve is spent, it is let
-// go, and the link's wait it took is paid too, into a debt: a game with a
-// newcomer begins only with the reserve out of debt (adm_may_visit), so
-// that newcomers one after the other cost the game no more than the
-// reserve pays.
-bool newcomer_silent(NetLockstep* l, uint32_t now) {
-  const uint32_t wait = now - l->wait_since_ms;
+// The floor's words: the frames of the window looked at, and the input delay that would cover
+// the link's round trip where it is larger than the game's.
+void floor_words(const NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowMs, NetTold* told,
+                 NetToldArgs* args) {
+  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
+  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
+  *args = {frames, (windowMs + 999) / 1000, static_cast<uint32_t>(helps)};
+}
+
+// A newcomer below the floor (see NET_SLOW_MIN_FPS) pays the time it was
+// judged on (the wait, or the window) beyond its link's wait that the
+// reserve has not paid yet; once the reserve is spent, the link's wait it
+// was given is paid too, into a debt, and it is let go: true, the kind of
+// drop and the words then set (a silence's number is the caller's).
+bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t link = adm_link_wait_ms(std::max(round_trips(l, now), net_round_trip(l->sock)));
-  if (wait <= link) return false;
-  if (wait - link > l->wait_paid) adm_spend_waits(l->reserve, wait - link - l->wait_paid, now), l->wait_paid = wait - link;
-  if (adm_reserve(l->reserve, now) > 0) return false;
-  adm_spend_waits(l->reserve, link, now);
+  const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
+  const NetPaceFigures r = rate_in(l, now, window);
+  const uint32_t there = window > r.away ? window - r.away : 0;
+  const bool silent = now - l->wait_since_ms > link;
+  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + link < there;
+  if (!silent && !slow) return false;
+  uint32_t since = (slow ? now - there : l->wait_since_ms) + link;
+  if (static_cast<int32_t>(since - l->paid_to) < 0) since = l->paid_to;
+  uint32_t due = static_cast<int32_t>(now - since) > 0 ? now - since : 0;
+  if (due) l->paid_to = now;
+  const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
+  if (spent) due += link;
+  l->spent += due;
+  l->reserve.level -= static_cast<int32_t>(due);
+  if (!spent) return false;
+  if (!silent) *kind = NET_DROP_SLOW, floor_words(l, now, r.frames, window, told, args);
   return true;
 }
 
@@ -223,7 +242,7 @@ bool newcomer_silent(NetLockstep* l, uint32_t now) {
 // *kind says which, *told and *args what the partner is told.
 bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
-  if (newcomer(l) ? newcomer_silent(l, now) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
+  if (is_newcomer(l) ? newcomer_spent(l, now, kind, told, args) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
   const uint32_t window = NET_SLOW_WINDOW_MS;
@@ -234,10 +253,7 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
   // The words name the link, and the input delay that would cover its round trip.
-  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
-  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
-  *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
-  *args = {r.frames, window / 1000, static_cast<uint32_t>(helps)};
+  floor_words(l, now, r.frames, window, told, args);
   return true;
 }
 
@@ -339,7 +355,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->playing = true;
   l->outcome = NetOutcome{};
   l->peer_ip = g.peer_ip, l->joined_ms = g.joined_ms, l->away_ms = 0;
-  l->reserve = g.reserve;
+  l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = 0;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);
   for (int f = 0; f < 256; f++) l->have_remote[f] = f < g.delay, l->local[f] = l->remote[f] = 0;
@@ -347,7 +363,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->lock_since_ms = l->last_call_ms = net_clock();
+  l->lock_since_ms = l->last_call_ms = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
   l->partner_waited = -1;
@@ -365,6 +381,7 @@ static void discount_own_gap(NetLockstep* l, uint32_t now) {  // see NET_OWN_GAP
   l->away_ms += own;
   l->own_gap_ms = now;
   l->own_gap_len = now - l->last_call_ms;
+  l->paid_to += own;
   if (l->waiting) l->wait_since_ms += own;
 }
 
@@ -392,7 +409,6 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
   if (!l->waiting) {
     l->waiting = true;
     l->wait_since_ms = now;
-    l->wait_paid = 0;
     return;
   }
   NetDrop kind = NET_DROP_OTHER;

@@ -765,13 +765,12 @@ namespace {
 // (with `outside`, when given, turned away at no cost at that moment, not in
 // the game). `gone` stands first in the line for 3 s more.
 void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
-  const uint32_t start = g_now;
   g_now += 50000, adm_line_try(&h.n->host.admit, gone, g_now);
   g_now += 5000, adm_line_try(&h.n->host.admit, gone, g_now);
   g_now += 2000, adm_line_try(&h.n->host.admit, waited, g_now);
   if (outside) adm_line_try(&h.n->host.admit, outside, g_now);
   g_now += 1000;
-  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER}, g_now);
 }
 
 }  // namespace
