@@ -213,24 +213,29 @@ void floor_words(const NetLockstep* l, uint32_t now, uint32_t frames, uint32_t w
 }
 
 // A newcomer below the floor (see NET_SLOW_MIN_FPS) pays the time it was
-// judged on (the wait, or the window) beyond its link's wait that the
-// reserve has not paid yet; once the reserve is spent, the link's wait it
-// was given is paid too, into a debt, and it is let go: true, the kind of
-// drop and the words then set (a silence's number is the caller's).
+// judged on (the wait, or the window) beyond what it was given (its link's
+// wait, or one round of the delay's frames) that the reserve has not paid
+// yet; once the reserve is spent, what it was given is paid too, into a
+// debt, and it is let go: true, the kind of drop and the words then set (a
+// silence's number is the caller's).
 bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t link = adm_link_wait_ms(std::max(round_trips(l, now), net_round_trip(l->sock)));
   const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
   const NetPaceFigures r = rate_in(l, now, window);
   const uint32_t there = window > r.away ? window - r.away : 0;
+  // A link at the floor brings the delay's frames of both sides at once, one round of them each
+  // round trip: the time of one round at the floor's pace is its own.
+  const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
   const bool silent = now - l->wait_since_ms > link;
-  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + link < there;
+  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
   if (!silent && !slow) return false;
-  uint32_t since = (slow ? now - there : l->wait_since_ms) + link;
+  const uint32_t given = silent ? link : round;
+  uint32_t since = (silent ? l->wait_since_ms : now - there) + given;
   if (static_cast<int32_t>(since - l->paid_to) < 0) since = l->paid_to;
   uint32_t due = static_cast<int32_t>(now - since) > 0 ? now - since : 0;
   if (due) l->paid_to = now;
   const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
-  if (spent) due += link;
+  if (spent) due += given;
   l->spent += due;
   l->reserve.level -= static_cast<int32_t>(due);
   if (!spent) return false;

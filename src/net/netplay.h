@@ -22,13 +22,15 @@ constexpr uint32_t NET_SILENCE_MS = 10000;
 // A host's newcomer (its first NET_TRUSTED_FRAMES) is below that floor
 // sooner: once a wait for its input outlasts its link's (adm_link_wait_ms),
 // or its game, since it began and over NET_SLOW_WINDOW_MS at most, ran fewer
-// frames than the floor's pace brings in that time less its link's wait.
-// Whoever's link it is, no game is played there: the time judged on is the
-// reserve's at once, and the time after as it passes, and once the reserve
-// is spent the newcomer is let go (its words the floor's, or its silence's).
-// The lockstep spends its own copy of the reserve and hands what it spent
-// back to its owner, so that newcomers one after the other cost the host's
-// game no more than the reserve pays.
+// frames than the floor's pace brings in that time less one round of the
+// delay's frames (2 x delay, which a link at the floor brings at once).
+// Whoever's link it is, no game is played there: the time judged on beyond
+// that is the reserve's at once, and the time after as it passes; once the
+// reserve is spent the newcomer is let go (its words the floor's, with the
+// delay that would help, or its silence's), and what it was given is paid
+// too, into a debt. The lockstep spends its own copy of the reserve and
+// hands what it spent back to its owner, so that newcomers one after the
+// other cost the host's game no more than the reserve pays.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS

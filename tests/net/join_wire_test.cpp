@@ -548,10 +548,10 @@ TakenGuest takeAndCatchUp(Host& h, uint32_t ip, uint32_t confirmAfterMs, uint32_
 
 // Taken while the game ran on, a guest says it has caught up within the time
 // those frames took and NET_CONFIRM_MS more (one of this build runs them at
-// twice the game's pace, at the least); one that does not held the game's
-// place as no guest does: dropped then, not at the end of its own wait, and
-// charged.
-TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
+// twice the game's pace, at the least); one that does not is dropped then,
+// not at the end of its own wait. A machine or a line that slow is nobody's
+// doing: its address is not charged.
+TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndNotCharged) {
   for (const uint32_t saysAfter : {3000u, 0u}) {
     SCOPED_TRACE(saysAfter);
     testing::internal::CaptureStdout();
@@ -568,7 +568,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     EXPECT_EQ(t.told, "the host dropped this player before the game began (it did not take the game in time)") << out;
     EXPECT_GE(t.endedAt - t.takenAt, NET_CONFIRM_MS);
     EXPECT_LE(t.endedAt - t.takenAt, NET_CONFIRM_MS + (t.takenAt - began) + 100) << out;
-    EXPECT_TRUE(charged);
+    EXPECT_FALSE(charged);
   }
 }
 
