@@ -26,7 +26,7 @@ namespace {
 // QVZ_ADVERSARY_RUNS=1 for what it does), and none fails the suite; every
 // other case must meet the goal.
 const std::set<std::string> kMissTheGoal = {
-    "Drawn669",   "Drawn3012",  "Drawn4131",  "Drawn5269",  "Drawn5418",  "Drawn5863",  "Drawn6937",
+    "Drawn669",   "Drawn3012",  "Drawn4131",  "Drawn5418",  "Drawn5863",  "Drawn6937",
     "Drawn7352",  "Drawn8820",  "Drawn9100",  "Drawn9369",  "Drawn10371", "Drawn10698", "Drawn11641",
     "Drawn11870", "Drawn11884", "Drawn12271",
     // Its guest says nothing after its confirmation, so the game waits for
