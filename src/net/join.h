@@ -118,7 +118,6 @@ struct NetStarted {
   const uint8_t* read;  // bytes already read that are the lockstep's (a first handshake's first input; what
   uint32_t read_len;    // followed the guest's start), valid until the join's next call
   uint32_t peer_ip;     // the partner's address (0: unknown)
-  uint32_t joined_ms;   // when the join gave the game
   bool newcomer;        // the partner is a host's newcomer, whose time below the floor the reserve pays
   Bucket reserve;       // then the host's reserve at the join, which the lockstep spends and hands back
 };

@@ -44,7 +44,7 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
     net_log_line(&l->joins, line);
     NetOutcome& o = l->outcome;
     o.left = left, o.kind = kind, o.dropped = dropped, o.away_s = away;
-    o.frames = l->frame, o.game_ms = now - l->joined_ms, o.away_ms = l->away_ms, o.at_ms = now;
+    o.frames = l->frame, o.at_ms = now;
   }
   plat_close(l->sock);
   l->sock = PLAT_NO_SOCKET;
@@ -359,7 +359,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->delay = g.delay;
   l->playing = true;
   l->outcome = NetOutcome{};
-  l->peer_ip = g.peer_ip, l->joined_ms = g.joined_ms, l->away_ms = 0;
+  l->peer_ip = g.peer_ip;
   l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = 0;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);
@@ -383,7 +383,6 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
 static void discount_own_gap(NetLockstep* l, uint32_t now) {  // see NET_OWN_GAP_MS
   if (now - l->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - l->last_call_ms - NET_OWN_GAP_MS;
-  l->away_ms += own;
   l->own_gap_ms = now;
   l->own_gap_len = now - l->last_call_ms;
   l->paid_to += own;

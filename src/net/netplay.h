@@ -65,8 +65,6 @@ struct NetOutcome {
   bool dropped;      // the partner's goodbye said it dropped this side
   uint32_t away_s;   // this side's own stop in what the partner looked at, in s (0: none)
   uint32_t frames;   // lockstep frames played
-  uint32_t game_ms;  // from the join to the end
-  uint32_t away_ms;  // of that, this side's own gaps between calls
   uint32_t at_ms;    // when it ended
   PlatSocket bye_sock = PLAT_NO_SOCKET;  // the connection, when the partner is told why
   NetTold bye;
@@ -102,8 +100,7 @@ struct NetLockstep {
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
-  uint32_t peer_ip, joined_ms;  // the partner, and when it joined
-  uint32_t away_ms;     // this side's own gaps between calls since the join
+  uint32_t peer_ip;     // the partner
   bool newcomer;        // the partner is a host's newcomer (NetStarted)
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
   uint32_t paid_to;     // its time is the reserve's up to then (this side's own gaps aside)

@@ -170,5 +170,5 @@ void net_close(Net* n) {
 
 void net_begin_lockstep(Net* n, const NetStarted& started) { begin(n, started); }
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
-  begin(n, {sock, is_host, delay, nullptr, 0, 0, net_clock(), false, {}});
+  begin(n, {sock, is_host, delay, nullptr, 0, 0, false, {}});
 }

@@ -82,9 +82,8 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   auto lock = std::make_unique<NetLockstep>();
   const std::vector<uint8_t> first = input(2, 0x0042);
-  const uint32_t joined = FakeClock::now - 1000;
   Quiet quiet;
-  net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, joined, false, {}});
+  net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, false, {}});
   for (uint32_t f = 3; f < 10; f++) put(sv[1], input(f, static_cast<uint16_t>(f)));
   uint16_t p1 = 0, p2 = 0, seen[10] = {};
   for (uint32_t f = 0; f < 10; f++) {
@@ -103,7 +102,6 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   EXPECT_TRUE(o.left);
   EXPECT_FALSE(o.dropped);
   EXPECT_EQ(o.frames, 10u);
-  EXPECT_EQ(o.game_ms, FakeClock::now - joined) << "the game's time runs from the join's start";
   EXPECT_EQ(o.at_ms, FakeClock::now);
   EXPECT_EQ(o.bye_sock, PLAT_NO_SOCKET);
   EXPECT_NE(out.find("online: connection lost (partner left) - continuing single-player\n"), std::string::npos) << out;
@@ -128,7 +126,7 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     NetAdmit admit{};
     adm_begin(&admit, FakeClock::now);
     Quiet quiet;
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, FakeClock::now, c.newcomer, admit.reserve});
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, c.newcomer, admit.reserve});
     const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
     while (lock->playing && FakeClock::now - began < 2 * NET_SILENCE_MS) {
@@ -191,7 +189,7 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     const uint32_t joined = FakeClock::now;
-    net_begin_lockstep(n.get(), {sv[0], true, 2, nullptr, 0, kPeer, joined, false, {}});
+    net_begin_lockstep(n.get(), {sv[0], true, 2, nullptr, 0, kPeer, false, {}});
     uint16_t p1, p2;
     for (uint32_t f = 2; f < c.frames + 2; f++) put(sv[1], input(f, 0));
     while (n->lock.frame < c.frames + 2) {
