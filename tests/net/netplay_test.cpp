@@ -4664,6 +4664,30 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
   }
 }
 
+// A newcomer that sends two inputs a second on a link 400 ms round: below
+// the floor, whoever's link it is, its time is the reserve's as it passes:
+// let go once the reserve is spent, long before the floor's 20 s, with the
+// floor's words and the delay that would cover its round trip, and its
+// address not charged for it.
+TEST_F(AttackedHost, ANewcomerBelowTheFloorGoesOnceTheReserveIsSpentToldTheDelayThatWouldHelp) {
+  net_round_trip = [](PlatSocket) { return 400; };
+  RawGuest drip;
+  drip.then = RawGuest::DRIP;
+  drip.dripMs = 500;
+  drip.reconnect = false;
+  testing::internal::CaptureStdout();
+  runUntil(n, snes, 30000, {&drip}, kPort, [&] { return n->state == NET_PLAYING; });
+  const uint32_t joined = FakeClock::now;
+  runUntil(n, snes, 30000, {&drip}, kPort, [&] { return n->state != NET_PLAYING; });
+  const uint32_t took = FakeClock::now - joined;
+  const std::string out = testing::internal::GetCapturedStdout();
+  net_round_trip = plat_round_trip_ms;
+  printf("the newcomer at two inputs a second went %.1f s into its game\n", took / 1000.0);
+  EXPECT_NE(out.find("; input delay 14 would help) - continuing single-player"), std::string::npos) << out;
+  EXPECT_LT(took, NET_SLOW_WINDOW_MS / 2) << out;
+  EXPECT_FALSE(adm_kept_out(&n->host.admit, drip.from, FakeClock::now));
+}
+
 TEST_F(AttackedHost, AFloodOfHellosFromAddressesThatCostNothingKeepsNoFriendOut) {
   // The friend plays a while and leaves; a stranger holds the game silent;
   // 80 addresses say hello twice each and hang up: the friend is back in at
