@@ -118,8 +118,7 @@ NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
       break;
     }
     const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
-                       (within(now, q.cost_ms, NET_MEMORY_MS) || within(now, q.silent_ms, NET_MEMORY_MS) ||
-                        within(now, q.earlier_ms, NET_MEMORY_MS));
+                       (within(now, q.cost_ms, NET_MEMORY_MS) || within(now, q.earlier_ms, NET_MEMORY_MS));
     if (!tells && (!p || age(now, q.seen_ms) > age(now, p->seen_ms))) p = &q;
   }
   if (!p) return nullptr;
@@ -410,24 +409,10 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint3
 }
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
-  AdmSettled r{false};
-  NetPeer* peer = adm_peer(a, v.ip, now, true);
-  const bool silent = !v.left && v.kind == NET_DROP_SILENT, brief = v.left && v.frames < NET_PLAYED_FRAMES;
-  // A newcomer let go for silence had spent the reserve on it: a guest
-  // sends its inputs at its link's pace and does not stop. A partner's first
-  // drop for silence is a laptop's lid or a lost link, a first leave before
-  // NET_PLAYED_FRAMES a guest that changed its mind; a second of either
-  // within the memory is the address's doing. So is an input for a frame no
-  // guest sends, and a newcomer's game dropped below the pace at which no
-  // game is played (no link of a game is that slow). Nothing else in a game
-  // counts against an address: not how long or how fast it played.
-  bool again = silent && v.frames < NET_TRUSTED_FRAMES;
-  if ((silent || brief) && peer) {
-    again = again || within(now, peer->silent_ms, NET_MEMORY_MS);
-    peer->silent_ms = now | 1;
-  }
-  const bool noGame = v.kind == NET_DROP_SLOW && v.frames < NET_TRUSTED_FRAMES;
-  r.charged = silent || brief ? again : !v.left && (v.kind == NET_DROP_OTHER || noGame);
+  // Only an input no guest sends counts against an address: a silence, a
+  // pace below the floor, a leave, however early, are what a lid, a cut or
+  // a far link do, and what they cost the host the reserve paid.
+  const AdmSettled r{!v.left && v.kind == NET_DROP_OTHER};
   if (r.charged) return adm_misdone(a, v.ip, now), r;
   // Its game over, its next try stands behind every one before it.
   adm_line_leave(a, v.ip);

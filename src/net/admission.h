@@ -16,6 +16,8 @@ constexpr uint32_t NET_TURN_MS = 1300;  // in the reserve for a newcomer's game 
 constexpr uint32_t NET_TURN_WAIT_MS = 3000;  // its game may begin by then unless the reserve is in debt
 constexpr uint32_t NET_TURN_LAST_MS = 8000;  // a turn that waits for the whole waits, by then if they are back
 constexpr uint32_t NET_MEMORY_MS = 300000;
+// A partner in its first NET_TRUSTED_FRAMES frames is a newcomer: what it
+// holds the host's game below the floor is the reserve's (netplay.h).
 constexpr uint32_t NET_TRUSTED_FRAMES = 600;
 constexpr uint32_t NET_PLAYED_FRAMES = 120;
 // A guest waits NET_STATE_WAIT_MS in all once connected, for the state and
@@ -26,9 +28,11 @@ constexpr uint32_t NET_PLAYED_FRAMES = 120;
 constexpr int NET_STATE_WAIT_MS = 15000;
 constexpr uint32_t NET_CONFIRM_MS = 2000;
 constexpr uint32_t NET_JOINED_MARGIN_MS = 500;
-// What an act no honest guest does costs its address: no turn for
-// NET_ACT_WAIT_MS for each such act within NET_MEMORY_MS, at most
-// NET_MAX_ACTS of them.
+// What no guest of the game sends (a wrong message, bytes that are not the
+// game's) costs its address: no turn for NET_ACT_WAIT_MS for each such act
+// within NET_MEMORY_MS, at most NET_MAX_ACTS of them. Nothing an honest
+// link does is one: not a silence, a slow pace, a slow or paused state, nor
+// a late confirmation.
 constexpr uint32_t NET_ACT_WAIT_MS = 60000;
 constexpr uint32_t NET_MAX_ACTS = 5;
 constexpr int NET_RESEND_MS = 200;  // TCP's least retransmission timeout
@@ -40,9 +44,8 @@ constexpr int NET_PEERS = 64;
 struct NetPeer {
   uint32_t ip;
   uint32_t seen_ms;    // its last hello; 0: the entry is free
-  uint32_t cost_ms;    // when its guests last did what no honest guest does; 0: never
+  uint32_t cost_ms;    // when its guests last sent what no guest of the game sends; 0: never
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
-  uint32_t silent_ms;  // when its guest was last dropped for silence or left before NET_PLAYED_FRAMES; 0: never
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
@@ -90,9 +93,8 @@ int32_t adm_spend_waits(NetAdmit* a, uint32_t ms, uint32_t now);
 // three of TCP's least resend times (rtt: its usual round trip end to end in
 // ms, as its pongs tell, counted up to NET_FAR_RTT_MS; -1: the longest of a
 // link a game is played on, what a wait before its first pong may be, as
-// TCP's own round trip is only the one to the next relay). Until it has played
-// NET_TRUSTED_FRAMES frames, the part of a wait beyond that is its silence,
-// paid from the reserve.
+// TCP's own round trip is only the one to the next relay). A newcomer's
+// wait beyond it is below the floor (netplay.h).
 constexpr int NET_FAR_RTT_MS = 1000;
 uint32_t adm_link_wait_ms(int rtt);
 // A try from ip (a good hello, or one turned away while a game runs, or at
@@ -112,9 +114,9 @@ bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here,
 // Whether place x comes before place y (0: not in the line, behind all).
 // Places are times of the last NET_LINE_MS and more: within 24 days of each other.
 inline bool adm_line_before(uint32_t x, uint32_t y) { return x && (!y || static_cast<int32_t>(x - y) < 0); }
-// An act no honest guest does, against its address (on its way in: a state
-// taken and not confirmed within what the guest itself waits, an answer no
-// guest sends).
+// What no guest of the game sends, against its address (on its way in: an
+// answer that is not a guest's, one before the whole state, a game that
+// differs from the one sent).
 void adm_misdone(NetAdmit* a, uint32_t ip, uint32_t now);
 // A connection that found every place held.
 void adm_places_full(NetAdmit* a, uint32_t now);
@@ -249,19 +251,19 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint3
 
 // ---- what a visit cost
 
+// How this side dropped a partner: for silence, below the floor, or for an
+// input no guest sends (a frame other than the one due, or too far ahead).
 enum NetDrop { NET_DROP_SILENT, NET_DROP_SLOW, NET_DROP_OTHER };
 struct AdmVisit {
   uint32_t ip;
   bool left;           // it said goodbye or hung up; otherwise it was dropped
   NetDrop kind;        // how it was dropped
-  uint32_t frames;     // lockstep frames it played
-  uint32_t game_ms;    // from the join to its end
-  uint32_t away_ms;    // of that, the host's own gaps (its machine stopped or busy)
 };
 struct AdmSettled {
   bool charged;   // its address waits, out of the line
 };
-// A visit's end: its cost; its address goes to the line's tail.
+// A visit's end: its address goes to the line's tail, or waits for an input
+// no guest sends. What its game cost the host was the reserve's as it passed.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.

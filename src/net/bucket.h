@@ -12,10 +12,10 @@ struct BucketRate {
 };
 
 // The host's reserve of game time for newcomers, in ms: what the game waits
-// at a state's frame for guests that do not catch up and what the visits
-// of guests that did not play cost, all of it; 4 s full, 1 ms back every
-// 15 ms (8 s in a minute, and a turn's debt: the game keeps 50 frames a
-// second).
+// at a state's frame for guests that do not catch up and newcomers' time
+// below the floor of a game, all of it, whoever's address; 4 s full, 1 ms
+// back every 15 ms (8 s in a minute, and a turn's debt: the game keeps 50
+// frames a second).
 constexpr BucketRate BUCKET_RESERVE = {4000, 1, 15};
 // The lines of one kind in the online log: 10 in a row, then one a second.
 constexpr BucketRate BUCKET_LOG_LINES = {10, 1, 1000};

@@ -413,12 +413,10 @@ NetTold judge_answer(NetHost* h, NetPending* p) {
   return TOLD_NOTHING;
 }
 
-// Whether a guest dropped on its way in did what no honest guest does (not
-// one that hung up, or whose line is too slow for its own wait).
-bool misdone(NetTold why) {
-  return why == TOLD_NOT_TAKEN || why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_CONFIRMED_LATE ||
-         why == TOLD_WRONG_GAME;
-}
+// Whether a guest dropped on its way in sent what no guest of the game
+// sends. A state not taken in time or confirmed late is a line's doing (a
+// slow or lossy one, a relay), as a guest that hung up is its own.
+bool misdone(NetTold why) { return why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_WRONG_GAME; }
 
 // A guest dropped on its way in: logged, and told why.
 void drop_place(NetHost* h, int i, NetTold why, PlaceEnd how) {
@@ -534,7 +532,8 @@ void take_in(NetHost* h) {
   h->holding = false;
   const uint32_t read = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(h->first, p.answer, read);
-  h->given = {p.sock, true, h->delay, h->first, read, p.ip, now, &h->admit};
+  adm_reserve(&h->admit, now);
+  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve};
   if (p.says || p.probed) adm_caught_up(&h->admit, p.ip, now, true);
   h->in_game = true;
 }
@@ -619,13 +618,13 @@ NetTold catch_up_exchange(const NetHost* h, NetPending* p, uint32_t upto, bool l
 
 // The guest catching up is dropped: an input is a guest of an earlier build
 // behind an address that asked (its address's questions then count for
-// nothing a while), any other answer one no guest sends. False.
-bool end_catching_up(NetHost* h, NetTold why, bool late, uint32_t now) {
+// nothing a while), any other answer one no guest sends. One late is its
+// line's or its machine's. False.
+bool end_catching_up(NetHost* h, NetTold why, uint32_t now) {
   const NetPending* p = &h->pend[0];
   const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&h->admit, p->ip, now, true);
   if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
-  const PlaceEnd how = (late && !earlier) || why == TOLD_NOT_A_GUEST ? PLACE_MISDONE : PLACE_GONE;
-  drop_place(h, 0, why, how);
+  drop_place(h, 0, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
   return false;
 }
 
@@ -647,7 +646,7 @@ bool serve_taken(NetHost* h) {
   // Caught up unasked, it hung up, answered as no guest of this build does
   // or said nothing in time (its hang-up behind a slow line): an earlier build.
   if (p->probed && !caught && (why != TOLD_NOTHING || wrong)) return turn_away_earlier(h, 0, now);
-  if (why != TOLD_NOTHING || wrong) return end_catching_up(h, why, late, now);
+  if (why != TOLD_NOTHING || wrong) return end_catching_up(h, why, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);

@@ -113,7 +113,7 @@ struct NetPending : AdmPlace {
 
 // The lockstep's beginning, as the join leaves it: the connection, the side,
 // the delay, what has been read of the lockstep's own messages, the partner
-// and, for a host's newcomer, what its silence may draw on.
+// and, for a host's newcomer, the reserve as it stands.
 struct NetStarted {
   PlatSocket sock = PLAT_NO_SOCKET;
   bool is_host;
@@ -121,8 +121,8 @@ struct NetStarted {
   const uint8_t* read;  // bytes already read that are the lockstep's (a first handshake's first input; what
   uint32_t read_len;    // followed the guest's start), valid until the join's next call
   uint32_t peer_ip;     // the partner's address (0: unknown)
-  uint32_t joined_ms;   // when the join gave the game
-  NetAdmit* reserve;    // a host's admission, whose reserve pays a newcomer's silence (null: none)
+  bool newcomer;        // the partner is a host's newcomer, whose time below the floor the reserve pays
+  Bucket reserve;       // then the host's reserve at the join, which the lockstep spends and hands back
 };
 
 // ---- the host's join: its listening sockets, the places on the way in, the

@@ -44,7 +44,7 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
     net_log_line(&l->joins, line);
     NetOutcome& o = l->outcome;
     o.left = left, o.kind = kind, o.dropped = dropped, o.away_s = away;
-    o.frames = l->frame, o.game_ms = now - l->joined_ms, o.away_ms = l->away_ms, o.at_ms = now;
+    o.frames = l->frame, o.at_ms = now;
   }
   plat_close(l->sock);
   l->sock = PLAT_NO_SOCKET;
@@ -202,25 +202,52 @@ int round_trips(const NetLockstep* l, uint32_t now, bool* resends = nullptr) {
 int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
 
 // Whether the partner is a host's newcomer, which has not played NET_TRUSTED_FRAMES yet.
-bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTED_FRAMES; }
+bool is_newcomer(const NetLockstep* l) { return l->newcomer && l->frame < NET_TRUSTED_FRAMES; }
 
-// A newcomer's silence: what a wait for its input takes beyond its link's
-// (adm_link_wait_ms, its round trip its pongs', end to end; before its
-// first pong, a wait up to the longest of a link a game is played on is
-// the link's, and one longer, still unanswered, is judged as a near link's
-// from its start) is paid from the reserve as it passes; once the reserve is spent, it is let
-// go, and the link's wait it took is paid too, into a debt: a game with a
-// newcomer begins only with the reserve out of debt (adm_may_visit), so
-// that newcomers one after the other cost the game no more than the
-// reserve pays.
-bool newcomer_silent(NetLockstep* l, uint32_t now) {
+// The floor's words: the frames of the window looked at, and the input delay that would cover
+// the link's round trip where it is larger than the game's.
+void floor_words(const NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowMs, NetTold* told,
+                 NetToldArgs* args) {
+  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
+  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
+  *args = {frames, (windowMs + 999) / 1000, static_cast<uint32_t>(helps)};
+}
+
+// A newcomer below the floor (see NET_SLOW_MIN_FPS) pays the time it was
+// judged on (the wait, or the window) beyond what it was given (its link's
+// wait, or one round of the delay's frames) that the reserve has not paid
+// yet; once the reserve is spent, what it was given is paid too, into a
+// debt, and it is let go: true, the kind of drop and the words then set (a
+// silence's number is the caller's). Its link's wait stands on its round
+// trip end to end, as its pongs tell (adm_link_wait_ms), never on TCP's,
+// which behind a relay is only the one to the relay; before its first pong
+// a wait up to the longest of a link a game is played on is the link's, and
+// one longer, still unanswered, is judged as a near link's from its start.
+bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t wait = now - l->wait_since_ms;
   const int rtt = round_trips(l, now);
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
-  if (wait <= link) return false;
-  if (wait - link > l->wait_paid) adm_spend_waits(l->reserve, wait - link - l->wait_paid, now), l->wait_paid = wait - link;
-  if (adm_reserve(l->reserve, now) > 0) return false;
-  adm_spend_waits(l->reserve, link, now);
+  const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
+  const NetPaceFigures r = rate_in(l, now, window);
+  const uint32_t there = window > r.away ? window - r.away : 0;
+  // A link at the floor brings the delay's frames of both sides at once, one round of them each
+  // round trip: the time of one round at the floor's pace is its own.
+  const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
+  const bool silent = wait > link;
+  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
+  if (!silent && !slow) return false;
+  const uint32_t given = silent ? link : round;
+  uint32_t since = (silent ? l->wait_since_ms : now - there) + given;
+  if (static_cast<int32_t>(since - l->paid_to) < 0) since = l->paid_to;
+  uint32_t due = static_cast<int32_t>(now - since) > 0 ? now - since : 0;
+  if (due) l->paid_to = now;
+  const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
+  if (spent) due += given;
+  l->spent += due;
+  l->reserve.level -= static_cast<int32_t>(due);
+  if (!spent) return false;
+  if (!silent) *kind = NET_DROP_SLOW, floor_words(l, now, r.frames, window, told, args);
   return true;
 }
 
@@ -228,7 +255,7 @@ bool newcomer_silent(NetLockstep* l, uint32_t now) {
 // *kind says which, *told and *args what the partner is told.
 bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
-  if (newcomer(l) ? newcomer_silent(l, now) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
+  if (is_newcomer(l) ? newcomer_spent(l, now, kind, told, args) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
   // A partner silent for most of the window is left to the silence bound: it
   // is not responding, whatever ran before.
   const uint32_t window = NET_SLOW_WINDOW_MS;
@@ -239,10 +266,7 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
   // The words name the link, and the input delay that would cover its round trip.
-  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
-  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
-  *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
-  *args = {r.frames, window / 1000, static_cast<uint32_t>(helps)};
+  floor_words(l, now, r.frames, window, told, args);
   return true;
 }
 
@@ -343,8 +367,8 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->delay = g.delay;
   l->playing = true;
   l->outcome = NetOutcome{};
-  l->peer_ip = g.peer_ip, l->joined_ms = g.joined_ms, l->away_ms = 0;
-  l->reserve = g.reserve;
+  l->peer_ip = g.peer_ip;
+  l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = 0;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);
   for (int f = 0; f < 256; f++) l->have_remote[f] = f < g.delay, l->local[f] = l->remote[f] = 0;
@@ -352,7 +376,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->lock_since_ms = l->last_call_ms = net_clock();
+  l->lock_since_ms = l->last_call_ms = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
   l->partner_waited = -1;
@@ -367,9 +391,9 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
 static void discount_own_gap(NetLockstep* l, uint32_t now) {  // see NET_OWN_GAP_MS
   if (now - l->last_call_ms <= NET_OWN_GAP_MS) return;
   const uint32_t own = now - l->last_call_ms - NET_OWN_GAP_MS;
-  l->away_ms += own;
   l->own_gap_ms = now;
   l->own_gap_len = now - l->last_call_ms;
+  l->paid_to += own;
   if (l->waiting) l->wait_since_ms += own;
 }
 
@@ -397,7 +421,6 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
   if (!l->waiting) {
     l->waiting = true;
     l->wait_since_ms = now;
-    l->wait_paid = 0;
     return;
   }
   NetDrop kind = NET_DROP_OTHER;

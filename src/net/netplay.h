@@ -14,12 +14,23 @@ struct Snes;
 constexpr int NET_RX_SIZE = 65536;
 // A partner whose awaited input has not come this long is gone; other
 // messages do not count, so a peer that only keeps the line alive cannot
-// freeze the game. A newcomer's silence is bounded by the reserve
-// (adm_link_wait_ms).
+// freeze the game.
 constexpr uint32_t NET_SILENCE_MS = 10000;
 // Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
 // of it waiting for the partner, is no game: it ends, the link named. Any
 // pace above that is the link's, and plays on.
+// A host's newcomer (its first NET_TRUSTED_FRAMES) is below that floor
+// sooner: once a wait for its input outlasts its link's (adm_link_wait_ms),
+// or its game, since it began and over NET_SLOW_WINDOW_MS at most, ran fewer
+// frames than the floor's pace brings in that time less one round of the
+// delay's frames (2 x delay, which a link at the floor brings at once).
+// Whoever's link it is, no game is played there: the time judged on beyond
+// that is the reserve's at once, and the time after as it passes; once the
+// reserve is spent the newcomer is let go (its words the floor's, with the
+// delay that would help, or its silence's), and what it was given is paid
+// too, into a debt. The lockstep spends its own copy of the reserve and
+// hands what it spent back to its owner, so that newcomers one after the
+// other cost the host's game no more than the reserve pays.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
 constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 // A gap between two calls of net_lock_next_frame beyond NET_OWN_GAP_MS
@@ -54,8 +65,6 @@ struct NetOutcome {
   bool dropped;      // the partner's goodbye said it dropped this side
   uint32_t away_s;   // this side's own stop in what the partner looked at, in s (0: none)
   uint32_t frames;   // lockstep frames played
-  uint32_t game_ms;  // from the join to the end
-  uint32_t away_ms;  // of that, this side's own gaps between calls
   uint32_t at_ms;    // when it ended
   bool catches_up;   // the partner said it catches up (MSG_CATCH_ME_UP: a guest the host waited for)
   PlatSocket bye_sock = PLAT_NO_SOCKET;  // the connection, when the partner is told why
@@ -92,10 +101,11 @@ struct NetLockstep {
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
   uint32_t partner_said_ms;   // when it came
-  uint32_t wait_paid;   // of the wait for the partner's input, what the reserve has paid (a newcomer's silence)
-  uint32_t peer_ip, joined_ms;  // the partner, and when it joined
-  uint32_t away_ms;     // this side's own gaps between calls since the join
-  NetAdmit* reserve;    // what a newcomer's silence draws on (a host's admission; null: no newcomer)
+  uint32_t peer_ip;     // the partner
+  bool newcomer;        // the partner is a host's newcomer (NetStarted)
+  Bucket reserve;       // then the host's reserve, as its time below the floor spends it
+  uint32_t paid_to;     // its time is the reserve's up to then (this side's own gaps aside)
+  uint32_t spent;       // what it spent that the owner has not taken yet
   NetLog joins;         // "connected" and "connection lost"
   NetOutcome outcome;
 };

@@ -40,7 +40,7 @@ void settle(Net* n) {
   if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
     // A guest the game waited for that said it catches up is caught up next time.
     if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
-    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, o.frames, o.game_ms, o.away_ms};
+    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind};
     adm_settle(&n->host.admit, visit, o.at_ms);
     net_hosting_game_ended(&n->host, o.dropped, o.away_s);
     n->state = NET_HOST_WAITING;
@@ -135,6 +135,8 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile.
   net_hosting_in_game(&n->host, n->lock.frame);
   const bool ran = net_lock_next_frame(&n->lock, local, p1, p2);
+  // What a newcomer's game spent of the reserve is the host's admission's.
+  if (n->lock.spent) adm_spend_waits(&n->host.admit, std::exchange(n->lock.spent, 0u), net_clock());
   settle(n);
   show(n);
   return ran;
@@ -170,5 +172,5 @@ void net_close(Net* n) {
 
 void net_begin_lockstep(Net* n, const NetStarted& started) { begin(n, started); }
 void net_begin_lockstep(Net* n, PlatSocket sock, bool is_host, int delay) {
-  begin(n, {sock, is_host, delay, nullptr, 0, 0, net_clock(), nullptr});
+  begin(n, {sock, is_host, delay, nullptr, 0, 0, false, {}});
 }

@@ -16,7 +16,6 @@ constexpr uint32_t kFriend = 0x0A000002, kStranger = 0x0A000063;
 // The game's state as a real ROM makes it.
 constexpr uint32_t kStateBytes = 273131;
 
-uint32_t framesIn(uint32_t ms) { return static_cast<uint32_t>(ms / FRAME_MS); }
 uint32_t msAt(uint32_t bytesPerSecond) { return static_cast<uint32_t>(uint64_t(kStateBytes) * 1000 / bytesPerSecond); }
 
 // What a visit was, and what the address's next try meets.
@@ -31,50 +30,23 @@ struct VisitCase {
 };
 
 const VisitCase kVisits[] = {
-    // ~1 Mbit/s, 50 ms each way: the state takes 2.8 s; the friend plays 6 s
-    // (or 90 frames), leaves and tries again 0.3 s later.
-    {"AFriendBackAtOnceAfterSixSecondsOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(6000), 6000, 0}, 300, false, TURN_GO, 0},
-    {"AFriendBackAtOnceAfterNinetyFramesOnAOneMegabitLink", kFriend,
-     {kFriend, true, NET_DROP_OTHER, 90, framesIn(90) * 17, 0}, 300, false, TURN_GO, 0},
-    // A far link (200 ms) at the default delay: the game runs 38 frames a
-    // second; the friend plays 6 s and leaves.
-    {"AFarFriendWhoseGameRanBelowFullPace", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(6000) * 38 / 60, 6000, 0}, 300, false, TURN_GO, 0},
-    // The host's machine stops 5 s while the friend plays; it leaves 3 s after.
-    {"AHostsFiveSecondStall", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(7000), 12000, 4900}, 300,
-     false, TURN_GO, 0},
-    // The same after play below full pace on a far link: the host's own
-    // time was never the guest's.
-    {"AHostsStallAfterPlayBelowFullPace", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(4000) * 38 / 60, 9000, 0}, 300, false, TURN_GO, 0},
-    // Stopped 12 s, so that the friend dropped it; a minute, likewise.
-    {"AHostsTwelveSecondStallTheFriendDropped", kFriend,
-     {kFriend, true, NET_DROP_OTHER, framesIn(4000), 16000, 11900}, 1000, false, TURN_GO, 0},
-    {"AHostAwayAMinute", kFriend, {kFriend, true, NET_DROP_OTHER, framesIn(4000), 64000, 59900}, 1000,
-     false, TURN_GO, 0},
-    // A stranger's guest takes the game and goes silent: its address pays
-    // (its silence was the reserve's as it passed), the friend after it
-    // has its turn at once.
-    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT, 3, NET_RESERVE_MS, 0}, 0,
-     true, TURN_GO, 0},
-    // A lid closed for 12 s after it played: a first drop for silence costs the address nothing.
-    {"AFriendDroppedForSilenceOnce", kFriend, {kFriend, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES, 15000, 0}, 1000,
-     false, TURN_GO, 0},
-    // A guest that confirmed the game is not charged for how it played:
-    // late or briefly. What its game cost is the reserve's.
-    {"ConfirmsLateAndLeavesAtOnce", kFriend, {kFriend, true, NET_DROP_OTHER, 0, 20, 0}, 300,
-     false, TURN_GO, 0},
-    // A newcomer dropped below the pace at which no game is played: no link
-    // of a game is that slow. A partner's pace above it is never an act.
-    {"DroppedForPace", kFriend, {kFriend, false, NET_DROP_SLOW, 66, 20000, 0}, 300, true, TURN_REFUSE, 0},
-    {"AFarFriendWhoseGameEnded", kFriend, {kFriend, false, NET_DROP_SLOW, NET_TRUSTED_FRAMES + 1200, 400000, 0}, 300,
-     false, TURN_GO, 0},
-    {"HoldsTheGameTwoSecondsAndLeaves", kFriend, {kFriend, true, NET_DROP_OTHER, 30, 2500, 0}, 300, false,
-     TURN_GO, 0},
+    // A friend that leaves after any game: 6 s or 90 frames on a 1 Mbit/s
+    // link, a far link's game below full pace, one the host's own machine
+    // stopped in, one it confirmed late and left at once, and tries again
+    // 0.3 s later.
+    {"AFriendBackAtOnceAfterItLeft", kFriend, {kFriend, true, NET_DROP_OTHER}, 300, false, TURN_GO, 0},
+    // A stranger's guest takes the game and goes silent: its silence was the
+    // reserve's as it passed, and the friend after it has its turn at once.
+    {"AFriendAfterASilentStranger", kStranger, {kStranger, false, NET_DROP_SILENT}, 0, false, TURN_GO, 0},
+    // A lid closed, a link cut, in the game's first frames or later: its
+    // rejoin is in at once.
+    {"AFriendDroppedForSilence", kFriend, {kFriend, false, NET_DROP_SILENT}, 1000, false, TURN_GO, 0},
+    // A link that held the game below the floor, a newcomer's or a
+    // partner's: what no game is played at was the reserve's, the words
+    // named the delay that would help, and its next try is in.
+    {"AFriendDroppedAtTheFloor", kFriend, {kFriend, false, NET_DROP_SLOW}, 300, false, TURN_GO, 0},
     // An input for a frame no guest sends is the address's doing.
-    {"SendsTheInputOfAWrongFrame", kFriend, {kFriend, false, NET_DROP_OTHER, 30, 600, 0}, 300, true, TURN_REFUSE,
-     0},
+    {"SendsTheInputOfAWrongFrame", kFriend, {kFriend, false, NET_DROP_OTHER}, 300, true, TURN_REFUSE, 0},
 };
 
 void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }
@@ -116,18 +88,27 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
 INSTANTIATE_TEST_SUITE_P(Admission, Visits, ::testing::ValuesIn(kVisits),
                          [](const ::testing::TestParamInfo<VisitCase>& info) { return std::string(info.param.name); });
 
-TEST(Admission, APartnersSecondSilenceAndANewcomersFirstCountAgainstItsAddress) {
+// Whatever an honest link does, as often as it does it, never counts
+// against its address: silences, drops at the floor, leaves at once, one
+// after the other within the memory. Its next try stands in the line.
+TEST(Admission, NothingAnHonestLinkDoesCountsAgainstItsAddressHoweverOften) {
   NetAdmit a;
   uint32_t now = 1000;
   adm_begin(&a, now);
-  const AdmVisit silent{kStranger, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES, 3000, 0};
-  EXPECT_FALSE(adm_settle(&a, silent, now += 5000).charged);
-  EXPECT_TRUE(adm_settle(&a, silent, now += 60000).charged);
-  EXPECT_EQ(adm_line_try(&a, kStranger, now + 16), 0u);
-  // Silent in its first frames: it was let go once its silence had spent the
-  // reserve, and a guest sends its inputs at its link's pace.
-  const AdmVisit early{kFriend, false, NET_DROP_SILENT, NET_TRUSTED_FRAMES - 1, 3000, 0};
-  EXPECT_TRUE(adm_settle(&a, early, now += 5000).charged);
+  const AdmVisit visits[] = {{kFriend, false, NET_DROP_SILENT}, {kFriend, false, NET_DROP_SLOW},
+                             {kFriend, true, NET_DROP_OTHER}, {kFriend, true, NET_DROP_SILENT}};
+  for (int round = 0; round < 3; round++)
+    for (const AdmVisit& v : visits) {
+      SCOPED_TRACE(round * 4 + (&v - visits));
+      adm_peer(&a, kFriend, now, true);
+      EXPECT_FALSE(adm_settle(&a, v, now += 5000).charged);
+      EXPECT_FALSE(adm_kept_out(&a, kFriend, now));
+      EXPECT_NE(adm_line_try(&a, kFriend, now + 16), 0u);
+      EXPECT_EQ(adm_turn(&a, {kFriend, now + 16, 0}, now + 16).kind, TURN_GO);
+    }
+  // A wrong input is counted, the first time as the fifth.
+  EXPECT_TRUE(adm_settle(&a, {kFriend, false, NET_DROP_OTHER}, now += 5000).charged);
+  EXPECT_EQ(adm_turn(&a, {kFriend, now, 0}, now).told, TOLD_ADDRESS_WAITS);
 }
 
 // What one input's wait may take on a link before it is a newcomer's
@@ -141,22 +122,6 @@ TEST(Admission, ANewcomersSilenceBeginsWhereItsLinksWaitEnds) {
   EXPECT_EQ(adm_link_wait_ms(5000), adm_link_wait_ms(NET_FAR_RTT_MS)) << "a stranger's late pings buy no more";
 }
 
-TEST(Admission, ASecondLeaveBeforeItPlayedCountsAgainstItsAddress) {
-  // Left before 120 frames: a first time is a change of mind, a second
-  // within the memory the address's doing; one that played is never charged.
-  NetAdmit a;
-  uint32_t now = 1000;
-  adm_begin(&a, now);
-  const AdmVisit brief{kStranger, true, NET_DROP_OTHER, NET_PLAYED_FRAMES - 1, 2000, 0};
-  EXPECT_FALSE(adm_settle(&a, brief, now += 5000).charged);
-  EXPECT_TRUE(adm_settle(&a, brief, now += 60000).charged);
-  EXPECT_EQ(adm_line_try(&a, kStranger, now + 16), 0u);
-  EXPECT_FALSE(adm_settle(&a, brief, now += NET_MEMORY_MS + 60000).charged) << "the memory is over";
-  const AdmVisit played{kFriend, true, NET_DROP_OTHER, NET_PLAYED_FRAMES, 2100, 0};
-  EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
-  EXPECT_FALSE(adm_settle(&a, played, now += 5000).charged);
-}
-
 // One line: the order of the first tries not yet served, each kept while
 // its address tries again within NET_LINE_MS; the address whose game ended
 // at the tail, behind every try before; an act or the host player's bar
@@ -166,7 +131,6 @@ TEST(Admission, TheLineGoesByFirstTriesAndAGameEndsAtItsTail) {
   uint32_t now = 1000;
   adm_begin(&a, now);
   const uint32_t player = 0x7F000C01, other = 0x7F000C02;
-  const uint32_t start = now;
   adm_line_try(&a, player, now += 29500);  // a second connection of its own, in its game
   const uint32_t friendAt = adm_line_try(&a, kFriend, now += 500);  // turned away in the player's game
   const uint32_t otherAt = adm_line_try(&a, other, now += 1000);
@@ -179,7 +143,7 @@ TEST(Admission, TheLineGoesByFirstTriesAndAGameEndsAtItsTail) {
   EXPECT_EQ(adm_line_at(&a, kFriend, now), friendAt);
   // The game ends: its player's next try stands behind the friend that tried
   // during it, though it tried in its own game before the friend.
-  adm_settle(&a, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, now - start, 0}, now);
+  adm_settle(&a, {player, true, NET_DROP_OTHER}, now);
   EXPECT_EQ(adm_line_at(&a, player, now), 0u);
   const uint32_t playerAt = adm_line_try(&a, player, now + 100);
   EXPECT_TRUE(adm_line_before(friendAt, playerAt));
@@ -356,8 +320,8 @@ TEST(Admission, TheGameMayTakeAsLongOnItsWayAsTheGuestWaitsWhateverItsAddressDid
     EXPECT_GE(static_cast<int32_t>(by - (came + took)), 0);
     EXPECT_GE(static_cast<int32_t>(by - (came + took + c.confirmAfterMs)), 0);
   }
-  // A state taken and never confirmed within the guest's own wait is an act:
-  // the address waits, and its next bounds are still the guest's wait.
+  // An answer no guest sends is an act: the address waits, and its next
+  // bounds are still the guest's wait.
   NetAdmit a;
   uint32_t now = 50000;
   adm_begin(&a, now);

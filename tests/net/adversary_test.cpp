@@ -88,6 +88,17 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // its states until the waits are spent and it is first caught up: a
     // little over the waits' 259 frames in a minute (270), at 55 a second.
     {"AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit", {2990, 2}},
+    // A stranger from one address that falls silent in each game, its next
+    // try waiting confirmed in its place, is no longer kept out for it: the
+    // friend behind a relay, told when the reserve is back, comes back to
+    // find the stranger's game begun at that moment (host at 51 a second).
+    {"Drawn5076", {0, 0}},
+    // Held to 51 a second, but each of its visits runs 9 s before its pace
+    // is told from a far link's at the floor (which brings its frames a
+    // round at a time), and pays that time from the reserve into a debt of
+    // about 5 s: the friend is told to come back after it (74 s), and by
+    // then the next stranger waits confirmed in its place.
+    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {0, 0}},
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -147,6 +158,20 @@ void dripsFiveInputsASecond(Trial& t, uint32_t ips) {
   t.hostPlayer = hostEndsStrangersAfter(20000, kFriendIp);
 }
 
+// A stranger that confirms, catches up and then sends an input each dripMs,
+// each ping answered a second late (its link looks 1 s away), from a new
+// address each visit, again 10 ms after each drop: below the floor of a
+// game, its time is the reserve's as it passes, as a silence's is.
+void dripsBelowTheFloor(Trial& t, uint32_t dripMs) {
+  Plan p = stranger(250);
+  p.then = THEN_DRIP;
+  p.dripMs = dripMs;
+  p.pongLateMs = 1000;
+  t.strangers.push_back(p);
+  friendAt(t, THIS_BUILD, clean());
+  t.ms = 120000;
+}
+
 // One stranger of this build from one address, as `set` makes it, and the
 // friend of this build on `on`, from `startMs`.
 void oneStrangerAndAFriend(Trial& t, void (*set)(Plan&), Shape on, uint32_t startMs) {
@@ -172,6 +197,12 @@ const Case kCases[] = {
      }},
     {"AStrangerDripsFiveInputsASecond", [](Trial& t) { dripsFiveInputsASecond(t, 1); }},
     {"AStrangerDripsFiveInputsASecondFromFortyAddresses", [](Trial& t) { dripsFiveInputsASecond(t, 40); }},
+    {"AStrangerDripsAnInputEvery2200msItsPongsLateFromANewAddressEachVisit",
+     [](Trial& t) { dripsBelowTheFloor(t, 2200); }},
+    {"AStrangerDripsTwoInputsASecondItsPongsLateFromANewAddressEachVisit",
+     [](Trial& t) { dripsBelowTheFloor(t, 500); }},
+    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit",
+     [](Trial& t) { dripsBelowTheFloor(t, 333); }},
     {"FortyAddressesReadTheStateSlowlyAndNeverConfirm",
      [](Trial& t) {
        for (uint32_t i = 0; i < 40; i++) {

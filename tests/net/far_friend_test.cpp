@@ -102,6 +102,7 @@ const FarLine kLines[] = {
     {"Near20msEachWay", far(20)},  // the game's own pace
     {"Far200msEachWay", far(200)},
     {"Far500msEachWay", far(500)},
+    {"Far750msEachWay", far(750)},
     {"Far200msEachWay3PercentLost", far(200, 3)},
     {"RoundTrip1sBehindARelay", far(500, 0, true)},
     // Round 8's slow line that carries only the connection: the state takes

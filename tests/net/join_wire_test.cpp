@@ -548,10 +548,10 @@ TakenGuest takeAndCatchUp(Host& h, uint32_t ip, uint32_t confirmAfterMs, uint32_
 
 // Taken while the game ran on, a guest says it has caught up within the time
 // those frames took and NET_CONFIRM_MS more (one of this build runs them at
-// twice the game's pace, at the least); one that does not held the game's
-// place as no guest does: dropped then, not at the end of its own wait, and
-// charged.
-TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
+// twice the game's pace, at the least); one that does not is dropped then,
+// not at the end of its own wait. A machine or a line that slow is nobody's
+// doing: its address is not charged.
+TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndNotCharged) {
   for (const uint32_t saysAfter : {3000u, 0u}) {
     SCOPED_TRACE(saysAfter);
     testing::internal::CaptureStdout();
@@ -568,7 +568,7 @@ TEST(JoinWire, ATakenGuestThatDoesNotCatchUpInTimeIsDroppedAndCharged) {
     EXPECT_EQ(t.told, "the host dropped this player before the game began (it did not take the game in time)") << out;
     EXPECT_GE(t.endedAt - t.takenAt, NET_CONFIRM_MS);
     EXPECT_LE(t.endedAt - t.takenAt, NET_CONFIRM_MS + (t.takenAt - began) + 100) << out;
-    EXPECT_TRUE(charged);
+    EXPECT_FALSE(charged);
   }
 }
 
@@ -765,13 +765,12 @@ namespace {
 // (with `outside`, when given, turned away at no cost at that moment, not in
 // the game). `gone` stands first in the line for 3 s more.
 void endAGameWithALine(Host& h, uint32_t player, uint32_t waited, uint32_t gone, uint32_t outside = 0) {
-  const uint32_t start = g_now;
   g_now += 50000, adm_line_try(&h.n->host.admit, gone, g_now);
   g_now += 5000, adm_line_try(&h.n->host.admit, gone, g_now);
   g_now += 2000, adm_line_try(&h.n->host.admit, waited, g_now);
   if (outside) adm_line_try(&h.n->host.admit, outside, g_now);
   g_now += 1000;
-  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER, NET_TRUSTED_FRAMES, g_now - start, 0}, g_now);
+  adm_settle(&h.n->host.admit, {player, true, NET_DROP_OTHER}, g_now);
 }
 
 }  // namespace

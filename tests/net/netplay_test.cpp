@@ -2612,12 +2612,10 @@ TEST_F(AttackedHost, AFirstInputWithoutTheStateDoesNotJoinAndAStallingAddressHol
   EXPECT_NE(out.find("online: rejected a connection (it answered before it had the whole game)"), std::string::npos)
       << out;
   // Held for what the host's reserve held, then for what it had saved
-  // again: a first drop for silence (a laptop's lid) is not held against the
-  // address, the second is, and its address then waits five times what its
-  // guests cost, longer each time.
-  EXPECT_LE(ghost.confirmed, 4);
-  EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
-      << out;
+  // again: no silence is held against the address (a laptop's lid, a cut
+  // link), however often; the reserve alone bounds what it costs.
+  EXPECT_EQ(out.find("its guests did what no guest of the game does"), std::string::npos) << out;
+  EXPECT_FALSE(adm_kept_out(&n->host.admit, ghost.from, FakeClock::now));
   // Its silence past its link's wait spends the reserve, which comes back 1 ms in 15 meanwhile.
   EXPECT_LE(b.longestHold, passesIn((NET_RESERVE_MS + adm_link_wait_ms(0)) * 16 / 15) + 2);
   EXPECT_LE(b.held, passesIn(NET_RESERVE_MS + 60000 / (NET_RESERVE_RATE + 1)) + 2 * b.joins) << b.joins << " joins";
@@ -2636,12 +2634,11 @@ TEST_F(AttackedHost, APartnerThatDripsInputsIsDroppedAndTheHostPlaysOn) {
   printf("host frames a second: quiet %.1f, a partner sending an input each 9 s %.1f\n", fps(quiet, passes),
          fps(a, passes));
   // Its first input came and no other in its first frames: silent as a
-  // newcomer, let go once its silence has spent the reserve, which its
-  // address pays at once.
+  // newcomer, let go once its silence has spent the reserve; its address
+  // is not charged for it, and its next game waits for the reserve.
   EXPECT_NE(out.find("online: connection lost (partner not responding) - continuing single-player\n"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("online: rejected a connection (its guests did what no guest of the game does)"), std::string::npos)
-      << out;
+  EXPECT_EQ(out.find("its guests did what no guest of the game does"), std::string::npos) << out;
   const uint32_t paid = (NET_RESERVE_MS + adm_link_wait_ms(0)) * 16 / 15;  // the reserve comes back meanwhile
   EXPECT_LE(a.longestHold, passesIn(paid) + 5);
   EXPECT_GE(a.frames, quiet.frames - passesIn(paid) - passesIn(1000)) << out;
@@ -4670,22 +4667,67 @@ TEST_P(HonestNewcomers, PlayOnAndAreNeverCharged) {
 INSTANTIATE_TEST_SUITE_P(Netplay, HonestNewcomers, ::testing::ValuesIn(kNewcomers),
                          [](const ::testing::TestParamInfo<HonestNewcomer>& info) { return std::string(info.param.name); });
 
+// A laptop whose lid closes for 12 s, 12 s into the game (past its first
+// frames) or 3 s into it (a newcomer, whose silence the reserve paid):
+// dropped for silence, then back 1 s or 30 s after it wakes, and in at that
+// try. Its address is never charged for it.
 TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
-  // A laptop whose lid closes 12 s into the game (past its first frames),
-  // for 12 s: dropped for silence, then back a second after it wakes.
-  RawGuest lid = friendGuest();
-  lid.pauseAfter = NET_TRUSTED_FRAMES + 100;
-  lid.pauseMs = 12000;
+  struct Case {
+    const char* what;
+    uint32_t pauseAfter, retryMs;
+  } cases[] = {
+      {"12 s into its game, back 1 s after", NET_TRUSTED_FRAMES + 100, 1000},
+      {"3 s into its game, back 30 s after", 180, 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawGuest lid = friendGuest();
+    lid.pauseAfter = c.pauseAfter;
+    lid.pauseMs = 12000;
+    lid.retryMs = c.retryMs;
+    testing::internal::CaptureStdout();
+    runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });
+    const uint32_t retried = lid.openedAt;  // its second connection (it may be in already)
+    runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.joined >= 2; });
+    std::string out = testing::internal::GetCapturedStdout();
+    printf("the guest dropped for silence %s joined again %.1f s after it tried again\n", c.what,
+           lid.joined >= 2 ? (lid.joinedAt - retried) / 1000.0 : -1.0);
+    EXPECT_NE(out.find("online: connection lost (partner not responding)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("its guests did what no guest of the game does"), std::string::npos) << out;
+    ASSERT_EQ(lid.joined, 2) << out;
+    EXPECT_LE(lid.joinedAt - retried, 10000u) << out;
+    // The next case on a host of its own.
+    lid.reconnect = false;
+    lid.close();
+    net_close(n);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, kPort, 3));
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// A newcomer that sends two inputs a second on a link 400 ms round: below
+// the floor, whoever's link it is, its time is the reserve's as it passes:
+// let go once the reserve is spent, long before the floor's 20 s, with the
+// floor's words and the delay that would cover its round trip, and its
+// address not charged for it.
+TEST_F(AttackedHost, ANewcomerBelowTheFloorGoesOnceTheReserveIsSpentToldTheDelayThatWouldHelp) {
+  net_round_trip = [](PlatSocket) { return 400; };
+  RawGuest drip;
+  drip.then = RawGuest::DRIP;
+  drip.dripMs = 500;
+  drip.reconnect = false;
   testing::internal::CaptureStdout();
-  runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });
-  const uint32_t retried = lid.openedAt;  // its second connection (it may be in already)
-  runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.joined >= 2; });
-  std::string out = testing::internal::GetCapturedStdout();
-  printf("the guest dropped for silence joined again %.1f s after it tried again\n",
-         lid.joined >= 2 ? (lid.joinedAt - retried) / 1000.0 : -1.0);
-  EXPECT_NE(out.find("online: connection lost (partner not responding)"), std::string::npos) << out;
-  ASSERT_EQ(lid.joined, 2) << out;
-  EXPECT_LE(lid.joinedAt - retried, 10000u) << out;
+  runUntil(n, snes, 30000, {&drip}, kPort, [&] { return n->state == NET_PLAYING; });
+  const uint32_t joined = FakeClock::now;
+  runUntil(n, snes, 30000, {&drip}, kPort, [&] { return n->state != NET_PLAYING; });
+  const uint32_t took = FakeClock::now - joined;
+  const std::string out = testing::internal::GetCapturedStdout();
+  net_round_trip = plat_round_trip_ms;
+  printf("the newcomer at two inputs a second went %.1f s into its game\n", took / 1000.0);
+  EXPECT_NE(out.find("; input delay 14 would help) - continuing single-player"), std::string::npos) << out;
+  EXPECT_LT(took, NET_SLOW_WINDOW_MS / 2) << out;
+  EXPECT_FALSE(adm_kept_out(&n->host.admit, drip.from, FakeClock::now));
 }
 
 TEST_F(AttackedHost, AFloodOfHellosFromAddressesThatCostNothingKeepsNoFriendOut) {

@@ -82,9 +82,8 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   auto lock = std::make_unique<NetLockstep>();
   const std::vector<uint8_t> first = input(2, 0x0042);
-  const uint32_t joined = FakeClock::now - 1000;
   Quiet quiet;
-  net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, joined, nullptr});
+  net_lock_begin(lock.get(), {sv[0], true, 2, first.data(), static_cast<uint32_t>(first.size()), kPeer, false, {}});
   for (uint32_t f = 3; f < 10; f++) put(sv[1], input(f, static_cast<uint16_t>(f)));
   uint16_t p1 = 0, p2 = 0, seen[10] = {};
   for (uint32_t f = 0; f < 10; f++) {
@@ -103,7 +102,6 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
   EXPECT_TRUE(o.left);
   EXPECT_FALSE(o.dropped);
   EXPECT_EQ(o.frames, 10u);
-  EXPECT_EQ(o.game_ms, FakeClock::now - joined) << "the game's time runs from the join's start";
   EXPECT_EQ(o.at_ms, FakeClock::now);
   EXPECT_EQ(o.bye_sock, PLAT_NO_SOCKET);
   EXPECT_NE(out.find("online: connection lost (partner left) - continuing single-player\n"), std::string::npos) << out;
@@ -112,7 +110,8 @@ TEST(NetParts, TheLockstepRunsFromAStartedGameAloneAndEndsInItsOutcome) {
 
 // A silent partner: the lockstep leaves the goodbye to its owner, the
 // connection with it (sent by whoever owns the goodbyes that linger). A
-// newcomer's silence draws on the reserve it was handed, and only on that.
+// newcomer's silence draws on the reserve it was handed, and what it spent
+// is left to the owner too: the lockstep writes no admission.
 TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOnTheReserveAlone) {
   struct Case {
     const char* what;
@@ -127,7 +126,7 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     NetAdmit admit{};
     adm_begin(&admit, FakeClock::now);
     Quiet quiet;
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, FakeClock::now, c.newcomer ? &admit : nullptr});
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, kPeer, c.newcomer, admit.reserve});
     const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
     while (lock->playing && FakeClock::now - began < 2 * NET_SILENCE_MS) {
@@ -143,11 +142,12 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     if (c.newcomer) {
       EXPECT_GE(took, NET_RESERVE_MS);
       EXPECT_LT(took, NET_SILENCE_MS);
-      EXPECT_LT(adm_reserve(&admit, FakeClock::now), 0) << "the silence was paid from the reserve, into a debt";
+      EXPECT_GT(lock->spent, NET_RESERVE_MS + took / NET_RESERVE_RATE - 50) << "the silence was paid, into a debt";
     } else {
       EXPECT_GT(took, NET_SILENCE_MS);
-      EXPECT_EQ(adm_reserve(&admit, FakeClock::now), int32_t(NET_RESERVE_MS)) << "nothing was drawn on";
+      EXPECT_EQ(lock->spent, 0u) << "nothing was drawn on";
     }
+    EXPECT_EQ(adm_reserve(&admit, FakeClock::now), int32_t(NET_RESERVE_MS)) << "the admission is its owner's";
     // Told nothing yet: the connection and the words are the owner's to send.
     ASSERT_EQ(o.bye_sock, sv[0]);
     EXPECT_EQ(o.bye, net_told_drop(true, TOLD_HOST_SILENT));
@@ -164,19 +164,19 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
 }
 
 // The host's admission hears of a visit as the lockstep's outcome gives it:
-// its address, how it ended, the frames and the time. What the admission
-// then makes of it is its own (here: what adm_settle makes of that visit).
+// its address and how it ended. What the admission then makes of it is its
+// own (here: what adm_settle makes of that visit).
 TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
   struct Case {
     const char* what;
     uint32_t frames;   // the partner's inputs sent before it ends
     int end;           // 0: it says goodbye, 1: it falls silent, 2: the host's player ends the game
-    AdmVisit visit;    // what the admission should hear (ip, frames and time filled in below)
+    AdmVisit visit;    // what the admission should hear (ip filled in below)
   } cases[] = {
-      {"a partner that leaves at once", 3, 0, {0, true, NET_DROP_OTHER, 0, 0, 0}},
-      {"a partner that leaves after its first frames", NET_PLAYED_FRAMES + 10, 0, {0, true, NET_DROP_OTHER, 0, 0, 0}},
-      {"a partner that falls silent", NET_PLAYED_FRAMES + 10, 1, {0, false, NET_DROP_SILENT, 0, 0, 0}},
-      {"a partner the host's player ends the game with", NET_PLAYED_FRAMES + 10, 2, {0, true, NET_DROP_OTHER, 0, 0, 0}},
+      {"a partner that leaves at once", 3, 0, {0, true, NET_DROP_OTHER}},
+      {"a partner that leaves after its first frames", NET_PLAYED_FRAMES + 10, 0, {0, true, NET_DROP_OTHER}},
+      {"a partner that falls silent", NET_PLAYED_FRAMES + 10, 1, {0, false, NET_DROP_SILENT}},
+      {"a partner the host's player ends the game with", NET_PLAYED_FRAMES + 10, 2, {0, true, NET_DROP_OTHER}},
   };
   net_loopback_only = true;  // as every hosting test sets it
   for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     const uint32_t joined = FakeClock::now;
-    net_begin_lockstep(n.get(), {sv[0], true, 2, nullptr, 0, kPeer, joined, nullptr});
+    net_begin_lockstep(n.get(), {sv[0], true, 2, nullptr, 0, kPeer, false, {}});
     uint16_t p1, p2;
     for (uint32_t f = 2; f < c.frames + 2; f++) put(sv[1], input(f, 0));
     while (n->lock.frame < c.frames + 2) {
@@ -207,17 +207,18 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     ASSERT_EQ(n->state, NET_HOST_WAITING);
     EXPECT_EQ(std::string(n->status), "partner left - " + std::string(n->host.wait_status));
     AdmVisit v = c.visit;
-    v.ip = kPeer, v.frames = n->lock.outcome.frames, v.game_ms = n->lock.outcome.at_ms - joined;
-    EXPECT_EQ(v.frames, c.frames + 2);
+    v.ip = kPeer;
+    EXPECT_EQ(n->lock.outcome.frames, c.frames + 2);
     if (c.end == 2) adm_bar(&want, kPeer);
     adm_settle(&want, v, n->lock.outcome.at_ms);
     const NetPeer* mine = adm_peer(&n->host.admit, kPeer, FakeClock::now);
     const NetPeer* theirs = adm_peer(&want, kPeer, FakeClock::now);
-    ASSERT_TRUE(mine && theirs);
-    EXPECT_EQ(mine->silent_ms, theirs->silent_ms);
-    EXPECT_EQ(mine->cost_ms, theirs->cost_ms);
-    EXPECT_EQ(mine->acts, theirs->acts);
-    EXPECT_EQ(mine->wait_until, theirs->wait_until);
+    ASSERT_EQ(!mine, !theirs);
+    if (mine) {
+      EXPECT_EQ(mine->cost_ms, theirs->cost_ms);
+      EXPECT_EQ(mine->acts, theirs->acts);
+      EXPECT_EQ(mine->wait_until, theirs->wait_until);
+    }
     EXPECT_EQ(adm_kept_out(&n->host.admit, kPeer, FakeClock::now), adm_kept_out(&want, kPeer, FakeClock::now));
     EXPECT_EQ(adm_barred(&n->host.admit, kPeer), c.end == 2);
     EXPECT_EQ(adm_line_at(&n->host.admit, kPeer, FakeClock::now), adm_line_at(&want, kPeer, FakeClock::now));
@@ -278,7 +279,7 @@ TEST(NetParts, TheGuestsJoinHandsOverWhatItReadOfTheLockstep) {
   ASSERT_TRUE(net_guest_started(&g, &started));
   EXPECT_FALSE(started.is_host);
   EXPECT_EQ(started.delay, 2);
-  EXPECT_EQ(started.reserve, nullptr);
+  EXPECT_FALSE(started.newcomer);
   EXPECT_EQ(started.read_len, 11u);
   auto lock = std::make_unique<NetLockstep>();
   net_lock_begin(lock.get(), started);
