@@ -15,12 +15,10 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 namespace {
 
-// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip, and it
-// resends when NET_LATE_ANSWERS of them came later than that by half of it and at least NET_LATE_MS.
+// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip, and
+// whether it resends (NET_LATE_MS).
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
-constexpr int NET_LATE_ANSWERS = 3;
-constexpr int NET_LATE_MS = 100;
 
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
@@ -45,6 +43,7 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
     NetOutcome& o = l->outcome;
     o.left = left, o.kind = kind, o.dropped = dropped, o.away_s = away;
     o.frames = l->frame, o.game_ms = now - l->joined_ms, o.away_ms = l->away_ms, o.at_ms = now;
+    snprintf(o.why, sizeof o.why, "%s", why);
   }
   plat_close(l->sock);
   l->sock = PLAT_NO_SOCKET;
@@ -163,13 +162,14 @@ void receive_messages(NetLockstep* l) {
 NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   NetPaceFigures r{};
   r.window = window;
-  r.waited = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
+  r.waited = r.longest = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
   const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES, age = now - l->ran_at[i];
     if (age > window) break;
     ++r.frames;
     r.waited += std::min(l->waited_ms[i], window - age);
+    r.longest = std::max(r.longest, std::min(l->waited_ms[i], window - age));
     if (k < kept) {
       // From the frame before, as far as it lies in the window.
       uint32_t gap = std::min(l->ran_at[i] - l->ran_at[(l->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
@@ -180,24 +180,43 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   return r;
 }
 
-// The link's usual round trip and whether it resends, from the answers (see NET_PING_MS); -1, and
-// *resends as it was, when no answer came in the pace window.
-int round_trips(const NetLockstep* l, uint32_t now, bool* resends = nullptr) {
-  const uint32_t kept = std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS));
-  if (!kept || now - l->rtt_at[(l->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return -1;
+// The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one and
+// the percent of them that came a resend late (see NET_LATE_MS), -1 when none came; the slowest of
+// the pace window's, -1 when none came in it.
+struct Trips {
+  int usual, late_percent, slowest;
+};
+Trips round_trips(const NetLockstep* l, uint32_t now) {
+  Trips t{-1, -1, -1};
   int rtts[NET_PINGS], count = 0;
-  for (uint32_t k = 1; k <= kept && now - l->rtt_at[(l->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
-    rtts[count++] = static_cast<int>(l->rtt_ms[(l->rtt_count - k) % NET_PINGS]);
+  for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
+    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
+    if (age > NET_LINK_MEMORY_MS) break;
+    rtts[count++] = static_cast<int>(l->rtt_ms[i]);
+    if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtts[count - 1]);
+  }
+  if (!count) return t;
   const int usual = *std::min_element(rtts, rtts + count), lateBy = std::max(usual / 2, NET_LATE_MS);
-  if (resends)
-    *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) >= NET_LATE_ANSWERS;
-  return usual;
+  t.usual = usual;
+  t.late_percent = static_cast<int>(std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) *
+                                    100 / count);
+  return t;
 }
 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
 // spare: each side runs at most `delay` frames past the last input it has,
 // so in one round trip the two sides together move 2 * delay frames on.
 int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
+
+// The input delay the link calls for (net_link_need) as this side knows it now, kept as its need (0:
+// none known). A partner of an earlier build answers no ping: the round trip is then what this
+// side's own TCP connection knows (to the next relay at most), and its resends are not seen.
+int link_need(NetLockstep* l, uint32_t now) {
+  const Trips t = round_trips(l, now);
+  const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
+  if (rtt >= 0) l->need = net_link_need(rtt, std::max(t.late_percent, 0), l->need);
+  return l->need;
+}
 
 // Whether the partner is a host's newcomer, which has not played NET_TRUSTED_FRAMES yet.
 bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTED_FRAMES; }
@@ -211,7 +230,8 @@ bool newcomer(const NetLockstep* l) { return l->reserve && l->frame < NET_TRUSTE
 // reserve pays.
 bool newcomer_silent(NetLockstep* l, uint32_t now) {
   const uint32_t wait = now - l->wait_since_ms;
-  const uint32_t link = adm_link_wait_ms(std::max(round_trips(l, now), net_round_trip(l->sock)));
+  const Trips t = round_trips(l, now);
+  const uint32_t link = adm_link_wait_ms(std::max(t.slowest >= 0 ? t.usual : -1, net_round_trip(l->sock)));
   if (wait <= link) return false;
   if (wait - link > l->wait_paid) adm_spend_waits(l->reserve, wait - link - l->wait_paid, now), l->wait_paid = wait - link;
   if (adm_reserve(l->reserve, now) > 0) return false;
@@ -233,9 +253,8 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
-  // The words name the link, and the input delay that would cover its round trip.
-  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
-  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  // The words name the link, and the input delay that would cover its round trips, as the title's.
+  const int helps = std::min(link_need(l, now), NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
   *args = {r.frames, window / 1000, static_cast<uint32_t>(helps)};
   return true;
@@ -254,11 +273,10 @@ NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
 // pace window and at what pace; unless mayName, no hold newly named.
 void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(l, now);
-  f.rtt = round_trips(l, now, &f.resends);
-  // A partner of an earlier build answers no ping: the round trip is then
-  // what this side's own TCP connection knows (to the next relay at most),
-  // and its resends are not seen.
-  if (f.rtt < 0) f.rtt = net_round_trip(l->sock);
+  const Trips t = round_trips(l, now);
+  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
+  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.need = link_need(l, now);
   f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
   f.delay = l->delay;
   f.held = l->pace_held;
@@ -322,14 +340,29 @@ NetPace net_pace(const NetPaceFigures& f) {
   // pass late, so only the usual round trip is held against the link then.
   const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
-  if (!far && !bothWait) return {NET_PACE_PARTNER, fps, 0};
+  // One wait longer than the slowest answer and two resends' round trips
+  // more is no link's: a link that stops holds the pings too, and their
+  // answers come as late, where a partner whose program stopped (paused,
+  // its PC busy) answers none it read after its stop. More input delay
+  // would not have helped.
+  const int slowest = std::max(f.slowest, f.rtt), resent = 2 * (std::max(f.rtt, 0) + NET_RESEND_MS);
+  const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
+  if (stopped || (!far && !bothWait)) return {NET_PACE_PARTNER, fps, 0};
+  // The delay nearest full pace: what the round trips call for, or the
+  // largest the game takes where they call for more.
+  p.cause = NET_PACE_LINK;
+  const int named = std::min(f.need, NET_MAX_DELAY);
+  p.delay = named > f.delay ? named : f.need > f.delay ? NET_MAX_DELAY + 1 : 0;
+  return p;
+}
+
+int net_link_need(int rtt, int late_percent, int was) {
   // With resends, half a resend more than one: resends come on both ways, and
   // one may follow another before the game has made up the first.
-  p.cause = NET_PACE_LINK;
-  const int resend = f.rtt + NET_RESEND_MS;  // what one resend adds to a round trip
-  const int need = f.rtt <= 0 ? 0 : delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
-  p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
-  return p;
+  const int plain = delay_for(rtt), resent = delay_for(rtt + (rtt + NET_RESEND_MS) * 3 / 2);
+  const bool resends = late_percent >= NET_RESENDS_ON || (late_percent >= NET_RESENDS_OFF && was >= resent);
+  const int need = resends ? resent : plain;
+  return need > was || need + 1 < was ? need : was;
 }
 
 void net_lock_begin(NetLockstep* l, const NetStarted& g) {
@@ -347,6 +380,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
+  l->need = 0;
   l->lock_since_ms = l->last_call_ms = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
