@@ -3579,8 +3579,10 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
       {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 26},
       {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
       {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 15},
-      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY + 1},
-      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
+      // Beyond what the game takes: the largest it takes.
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY},
+      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY},
+      {"1000 ms round trip, no loss, delay 3", 500, 0, 3, NET_MAX_DELAY},
       {"200 ms round trip, 3% loss, delay 26", 100, 3, 26, 0},
   };
   for (const Link& l : links) {
