@@ -211,8 +211,8 @@ int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))
 // The input delay the link calls for (net_link_need) as this side knows it now, kept as its need (0:
 // none known). A partner of an earlier build answers no ping: the round trip is then what this
 // side's own TCP connection knows (to the next relay at most), and its resends are not seen. The
-// first answers are too few to tell the usual round trip: the need is judged from the time a hold
-// may first be named (settled_rate), as it holds its highest a while.
+// first answers are too few to tell the usual round trip: the need, which once risen stands, is
+// judged from the time a hold may first be named (settled_rate).
 int link_need(NetLockstep* l, uint32_t now) {
   if (now - l->lock_since_ms < NET_SETTLE_MS + NET_PACE_WINDOW_MS / 2) return l->need;
   const Trips t = round_trips(l, now);

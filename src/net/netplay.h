@@ -155,8 +155,8 @@ constexpr int NET_RESENDS_OFF = 5;
 // the delay that covers the round trip, or where the link resends one that
 // covers a resend on it too. It rises at once and falls only by more than
 // one, so that a usual round trip about the edge of a delay does not make
-// the advice go back and forth, and the two sides, whose figures may lie on
-// either side of an edge, both come to the higher.
+// the advice go back and forth; of two sides whose figures lie about an
+// edge, the one below comes to the higher once its own figure passes it.
 int net_link_need(int rtt, int late_percent, int was);
 // The advice stands on what both sides of a link measure alike: its round
 // trips, the delay and the waits; a wait far longer than any answer took is
