@@ -15,8 +15,8 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 namespace {
 
-// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip, and
-// whether it resends (NET_LATE_MS).
+// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip;
+// whether it resends, the share of all answers that came late (NET_LATE_MS).
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 
@@ -180,14 +180,13 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   return r;
 }
 
-// The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one and
-// the percent of them that came a resend late (see NET_LATE_MS), -1 when none came; the slowest of
-// the pace window's, -1 when none came in it.
+// The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one, -1
+// when none came; the slowest of the pace window's, -1 when none came in it.
 struct Trips {
-  int usual, late_percent, slowest;
+  int usual, slowest;
 };
 Trips round_trips(const NetLockstep* l, uint32_t now) {
-  Trips t{-1, -1, -1};
+  Trips t{-1, -1};
   int rtts[NET_PINGS], count = 0;
   for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
     const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
@@ -195,11 +194,7 @@ Trips round_trips(const NetLockstep* l, uint32_t now) {
     rtts[count++] = static_cast<int>(l->rtt_ms[i]);
     if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtts[count - 1]);
   }
-  if (!count) return t;
-  const int usual = *std::min_element(rtts, rtts + count), lateBy = std::max(usual / 2, NET_LATE_MS);
-  t.usual = usual;
-  t.late_percent = static_cast<int>(std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) *
-                                    100 / count);
+  if (count) t.usual = *std::min_element(rtts, rtts + count);
   return t;
 }
 
@@ -217,7 +212,15 @@ int link_need(NetLockstep* l, uint32_t now) {
   if (now - l->lock_since_ms < NET_SETTLE_MS + NET_PACE_WINDOW_MS / 2) return l->need;
   const Trips t = round_trips(l, now);
   const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
-  if (rtt >= 0) l->need = net_link_need(rtt, std::max(t.late_percent, 0), l->need);
+  // The answers since the last call join the share, each as late or not against the usual round
+  // trip now; the first ones make a plain share of all so far.
+  const int lateBy = std::max(t.usual / 2, NET_LATE_MS);
+  for (l->late_upto = std::max(l->late_upto, l->rtt_count - std::min(l->rtt_count, uint32_t(NET_PINGS)));
+       l->late_upto < l->rtt_count; l->late_upto++) {
+    const int64_t late = int(l->rtt_ms[l->late_upto % NET_PINGS]) >= t.usual + lateBy ? 1000000 : 0;
+    l->late_share += static_cast<int32_t>((late - l->late_share) / std::min(l->late_upto + 1, NET_LATE_MEMORY));
+  }
+  if (rtt >= 0) l->need = net_link_need(rtt, static_cast<int>(l->late_share / 10000), l->need);
   return l->need;
 }
 
@@ -383,7 +386,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->need = 0;
+  l->need = 0, l->late_share = l->late_upto = 0;
   l->lock_since_ms = l->last_call_ms = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;

@@ -86,6 +86,8 @@ struct NetLockstep {
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool pace_held;             // the status names a hold
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
+  uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
+  uint32_t late_upto;         // the answers counted in it (of rtt_count)
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
@@ -143,11 +145,15 @@ struct NetPace {
 };
 // An answer came a resend late when it took the usual round trip and half
 // of it more, at least NET_LATE_MS; a link resends once NET_RESENDS_ON
-// percent of the answers of the last NET_LINK_MEMORY_MS (netplay.cpp) came
-// so late, and no longer below NET_RESENDS_OFF. A share of many answers is
-// the same on both sides of a link, where the longest answer one side
-// happened to get, or a count of a few, is not.
+// percent of the answers came so late, and no longer below NET_RESENDS_OFF,
+// the share taken over the last NET_LATE_MEMORY answers or so (a share that
+// moves by 1 / NET_LATE_MEMORY of the difference with each answer: two
+// minutes' answers), so that a few minutes' losses that come in bunches do
+// not make it go back and forth. A share of many answers is the same on
+// both sides of a link, where the longest answer one side happened to get,
+// or a count of a few, is not.
 constexpr int NET_LATE_MS = 100;
+constexpr uint32_t NET_LATE_MEMORY = 480;
 constexpr int NET_RESENDS_ON = 10;
 constexpr int NET_RESENDS_OFF = 5;
 // The input delay a link's round trips call for, from its usual round trip,

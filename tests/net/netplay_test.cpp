@@ -3725,8 +3725,8 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
   }
 }
 
-// A link is said to resend only when a tenth of the answers of the last
-// half minute came a resend late: on a clean link 200 ms round, a few late
+// A link is said to resend only when a tenth of the answers came a resend
+// late: on a clean link 200 ms round, a few late
 // answers (a passing queue, a busy relay) leave the delay named at what the
 // round trip needs, the same through the game; every other one late makes
 // it one that covers a resend.
