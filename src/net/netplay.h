@@ -148,14 +148,15 @@ struct NetPace {
 // percent of the answers came so late, and no longer below NET_RESENDS_OFF,
 // the share taken over the last NET_LATE_MEMORY answers or so (a share that
 // moves by 1 / NET_LATE_MEMORY of the difference with each answer: two
-// minutes' answers), so that a few minutes' losses that come in bunches do
-// not make it go back and forth. A share of many answers is the same on
+// minutes' answers), so that losses that come in bunches do not make it go
+// back and forth; the bounds lie close, so that two sides whose shares lie
+// between them seldom stay at odds. A share of many answers is the same on
 // both sides of a link, where the longest answer one side happened to get,
 // or a count of a few, is not.
 constexpr int NET_LATE_MS = 100;
 constexpr uint32_t NET_LATE_MEMORY = 480;
-constexpr int NET_RESENDS_ON = 10;
-constexpr int NET_RESENDS_OFF = 5;
+constexpr int NET_RESENDS_ON = 8;
+constexpr int NET_RESENDS_OFF = 6;
 // The input delay a link's round trips call for, from its usual round trip,
 // the percent of the answers that came a resend late, and the need it had:
 // the delay that covers the round trip, or where the link resends one that

@@ -3725,7 +3725,7 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
   }
 }
 
-// A link is said to resend only when a tenth of the answers came a resend
+// A link is said to resend only when 8 in 100 of the answers came a resend
 // late: on a clean link 200 ms round, a few late
 // answers (a passing queue, a busy relay) leave the delay named at what the
 // round trip needs, the same through the game; every other one late makes
@@ -3759,8 +3759,8 @@ TEST(PartnerLinkAdvice, AFewLateAnswersLeaveTheDelayNamedAsItWas) {
 }
 
 // The input delay a link's round trips call for rises at once, falls only
-// by more than one, and covers resends from a tenth of the answers late, no
-// longer below a twentieth.
+// by more than one, and covers resends from 8 in 100 of the answers late, no
+// longer below 6 in 100.
 TEST(PartnerLinkAdvice, TheNeedRisesAtOnceAndFallsOnlyByMoreThanOne) {
   const int plain = static_cast<int>(std::ceil(200 / (2 * FRAME_MS))) + 1;  // 200 ms round
   const int resent = static_cast<int>(std::ceil((200 + (200 + NET_RESEND_MS) * 3 / 2) / (2 * FRAME_MS))) + 1;
@@ -3772,9 +3772,9 @@ TEST(PartnerLinkAdvice, TheNeedRisesAtOnceAndFallsOnlyByMoreThanOne) {
       {200, 0, plain + 2, plain},               // two steps lower falls
       {200, 0, plain - 1, plain},               // higher rises at once
       {200, NET_RESENDS_ON - 1, plain, plain},  // a few late answers
-      {200, NET_RESENDS_ON, plain, resent},     // a tenth late: the link resends
+      {200, NET_RESENDS_ON, plain, resent},     // enough late: the link resends
       {200, NET_RESENDS_OFF, resent, resent},   // and goes on resending until ...
-      {200, NET_RESENDS_OFF - 1, resent, plain},  // ... fewer than a twentieth are late
+      {200, NET_RESENDS_OFF - 1, resent, plain},  // ... fewer are late than the bound to stop
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rtt << " ms, " << c.late << "% late, was " << c.was);
