@@ -17,7 +17,8 @@ constexpr int NET_DEFAULT_PORT = 7845;
 constexpr int NET_MIN_PORT = 1;
 constexpr int NET_MAX_PORT = 65535;
 // Frames of input delay, the host's choice: 2 suits a partner in the same
-// city, 3-4 one far away; beyond 30 no delay would help.
+// city, 3-4 one far away; 30, the largest, is the one named for a line that
+// would need more (the nearest full pace it comes to).
 constexpr int NET_DEFAULT_DELAY = 3;
 constexpr int NET_MIN_DELAY = 1;
 constexpr int NET_MAX_DELAY = 30;

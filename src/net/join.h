@@ -169,8 +169,9 @@ bool net_hosting_poll(NetHost* h, struct Snes* snes, NetStarted* started);
 void net_hosting_in_game(NetHost* h, uint32_t frames);
 void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame just run, for guests that catch up
 // The game ended (its visit settled by the owner): the host waits for player 2 again, its title says how
-// it ended (dropped: player 2 said it dropped this side; away_s: this PC's stop that likely made it).
-void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s);
+// it ended (dropped: player 2 said it dropped this side; away_s: this PC's stop that likely made it;
+// else how: what ended it, as this side saw it).
+void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s, const char* how);
 bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
 void net_hosting_close(NetHost* h);
 // Ends a connection from ip: told why (the goodbye goes out and it lingers

@@ -15,12 +15,10 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 namespace {
 
-// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip, and it
-// resends when NET_LATE_ANSWERS of them came later than that by half of it and at least NET_LATE_MS.
+// The pings (exchange_pings): the answers of NET_LINK_MEMORY_MS give the link's usual round trip;
+// whether it resends, the share of all answers that came late (NET_LATE_MS).
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
-constexpr int NET_LATE_ANSWERS = 3;
-constexpr int NET_LATE_MS = 100;
 
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
@@ -45,6 +43,7 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
     NetOutcome& o = l->outcome;
     o.left = left, o.kind = kind, o.dropped = dropped, o.away_s = away;
     o.frames = l->frame, o.at_ms = now;
+    snprintf(o.why, sizeof o.why, "%s", why);
   }
   plat_close(l->sock);
   l->sock = PLAT_NO_SOCKET;
@@ -165,13 +164,14 @@ void receive_messages(NetLockstep* l) {
 NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   NetPaceFigures r{};
   r.window = window;
-  r.waited = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
+  r.waited = r.longest = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
   const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES, age = now - l->ran_at[i];
     if (age > window) break;
     ++r.frames;
     r.waited += std::min(l->waited_ms[i], window - age);
+    r.longest = std::max(r.longest, std::min(l->waited_ms[i], window - age));
     if (k < kept) {
       // From the frame before, as far as it lies in the window.
       uint32_t gap = std::min(l->ran_at[i] - l->ran_at[(l->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
@@ -182,18 +182,22 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   return r;
 }
 
-// The link's usual round trip and whether it resends, from the answers (see NET_PING_MS); -1, and
-// *resends as it was, when no answer came in the pace window.
-int round_trips(const NetLockstep* l, uint32_t now, bool* resends = nullptr) {
-  const uint32_t kept = std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS));
-  if (!kept || now - l->rtt_at[(l->rtt_count - 1) % NET_PINGS] > NET_PACE_WINDOW_MS) return -1;
+// The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one, -1
+// when none came; the slowest of the pace window's, -1 when none came in it.
+struct Trips {
+  int usual, slowest;
+};
+Trips round_trips(const NetLockstep* l, uint32_t now) {
+  Trips t{-1, -1};
   int rtts[NET_PINGS], count = 0;
-  for (uint32_t k = 1; k <= kept && now - l->rtt_at[(l->rtt_count - k) % NET_PINGS] <= NET_LINK_MEMORY_MS; k++)
-    rtts[count++] = static_cast<int>(l->rtt_ms[(l->rtt_count - k) % NET_PINGS]);
-  const int usual = *std::min_element(rtts, rtts + count), lateBy = std::max(usual / 2, NET_LATE_MS);
-  if (resends)
-    *resends = std::count_if(rtts, rtts + count, [&](int rtt) { return rtt >= usual + lateBy; }) >= NET_LATE_ANSWERS;
-  return usual;
+  for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
+    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
+    if (age > NET_LINK_MEMORY_MS) break;
+    rtts[count++] = static_cast<int>(l->rtt_ms[i]);
+    if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtts[count - 1]);
+  }
+  if (count) t.usual = *std::min_element(rtts, rtts + count);
+  return t;
 }
 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
@@ -201,15 +205,41 @@ int round_trips(const NetLockstep* l, uint32_t now, bool* resends = nullptr) {
 // so in one round trip the two sides together move 2 * delay frames on.
 int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))) + 1; }
 
+// The input delay the link calls for (net_link_need) as this side knows it now, kept as its need (0:
+// none known). A partner of an earlier build answers no ping: the round trip is then what this
+// side's own TCP connection knows (to the next relay at most), and its resends are not seen. The
+// first answers are too few to tell the usual round trip: the need, which once risen stands, is
+// judged from the time a hold may first be named (settled_rate).
+int link_need(NetLockstep* l, uint32_t now) {
+  if (now - l->lock_since_ms < NET_SETTLE_MS + NET_PACE_WINDOW_MS / 2) return l->need;
+  const Trips t = round_trips(l, now);
+  const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
+  // The answers since the last call join the share, each as late or not against the usual round
+  // trip now; the first ones make a plain share of all so far.
+  const int lateBy = std::max(t.usual / 2, NET_LATE_MS);
+  for (l->late_upto = std::max(l->late_upto, l->rtt_count - std::min(l->rtt_count, uint32_t(NET_PINGS)));
+       l->late_upto < l->rtt_count; l->late_upto++) {
+    const int64_t late = int(l->rtt_ms[l->late_upto % NET_PINGS]) >= t.usual + lateBy ? 1000000 : 0;
+    l->late_share += static_cast<int32_t>((late - l->late_share) / std::min(l->late_upto + 1, NET_LATE_MEMORY));
+  }
+  if (rtt >= 0) l->need = net_link_need(rtt, static_cast<int>(l->late_share / 10000), l->need);
+  return l->need;
+}
+
 // Whether the partner is a host's newcomer, which has not played NET_TRUSTED_FRAMES yet.
 bool is_newcomer(const NetLockstep* l) { return l->newcomer && l->frame < NET_TRUSTED_FRAMES; }
 
 // The floor's words: the frames of the window looked at, and the input delay that would cover
-// the link's round trip where it is larger than the game's.
-void floor_words(const NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowMs, NetTold* told,
+// the link's round trip where it is larger than the game's: the title's need, or, before the need
+// is judged (a newcomer let go in its first seconds), the one that covers its round trip as known.
+void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowMs, NetTold* told,
                  NetToldArgs* args) {
-  const int rtt = std::max(round_trips(l, now), net_round_trip(l->sock));
-  const int helps = rtt > 0 ? std::min(delay_for(rtt), NET_MAX_DELAY) : 0;
+  int helps = link_need(l, now);
+  if (!helps) {
+    const int rtt = std::max(round_trips(l, now).usual, net_round_trip(l->sock));
+    helps = rtt > 0 ? delay_for(rtt) : 0;
+  }
+  helps = std::min(helps, NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
   *args = {frames, (windowMs + 999) / 1000, static_cast<uint32_t>(helps)};
 }
@@ -226,7 +256,8 @@ void floor_words(const NetLockstep* l, uint32_t now, uint32_t frames, uint32_t w
 // one longer, still unanswered, is judged as a near link's from its start.
 bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t wait = now - l->wait_since_ms;
-  const int rtt = round_trips(l, now);
+  const Trips t = round_trips(l, now);
+  const int rtt = t.slowest >= 0 ? t.usual : -1;
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
   const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
   const NetPaceFigures r = rate_in(l, now, window);
@@ -265,7 +296,7 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
   if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
-  // The words name the link, and the input delay that would cover its round trip.
+  // The words name the link, and the input delay that would cover its round trips, as the title's.
   floor_words(l, now, r.frames, window, told, args);
   return true;
 }
@@ -283,11 +314,10 @@ NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
 // pace window and at what pace; unless mayName, no hold newly named.
 void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(l, now);
-  f.rtt = round_trips(l, now, &f.resends);
-  // A partner of an earlier build answers no ping: the round trip is then
-  // what this side's own TCP connection knows (to the next relay at most),
-  // and its resends are not seen.
-  if (f.rtt < 0) f.rtt = net_round_trip(l->sock);
+  const Trips t = round_trips(l, now);
+  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
+  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.need = link_need(l, now);
   f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
   f.delay = l->delay;
   f.held = l->pace_held;
@@ -351,14 +381,29 @@ NetPace net_pace(const NetPaceFigures& f) {
   // pass late, so only the usual round trip is held against the link then.
   const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
-  if (!far && !bothWait) return {NET_PACE_PARTNER, fps, 0};
+  // One wait longer than the slowest answer and two resends' round trips
+  // more is no link's: a link that stops holds the pings too, and their
+  // answers come as late, where a partner whose program stopped (paused,
+  // its PC busy) answers none it read after its stop. More input delay
+  // would not have helped.
+  const int slowest = std::max(f.slowest, f.rtt), resent = 2 * (std::max(f.rtt, 0) + NET_RESEND_MS);
+  const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
+  if (stopped || (!far && !bothWait)) return {NET_PACE_PARTNER, fps, 0};
+  // The delay nearest full pace: what the round trips call for, or the
+  // largest the game takes where they call for more.
+  p.cause = NET_PACE_LINK;
+  const int named = std::min(f.need, NET_MAX_DELAY);
+  p.delay = named > f.delay ? named : f.need > f.delay ? NET_MAX_DELAY + 1 : 0;
+  return p;
+}
+
+int net_link_need(int rtt, int late_percent, int was) {
   // With resends, half a resend more than one: resends come on both ways, and
   // one may follow another before the game has made up the first.
-  p.cause = NET_PACE_LINK;
-  const int resend = f.rtt + NET_RESEND_MS;  // what one resend adds to a round trip
-  const int need = f.rtt <= 0 ? 0 : delay_for(f.resends ? f.rtt + resend * 3 / 2 : f.rtt);
-  p.delay = need <= f.delay ? 0 : std::min(need, NET_MAX_DELAY + 1);
-  return p;
+  const int plain = delay_for(rtt), resent = delay_for(rtt + (rtt + NET_RESEND_MS) * 3 / 2);
+  const bool resends = late_percent >= NET_RESENDS_ON || (late_percent >= NET_RESENDS_OFF && was >= resent);
+  const int need = resends ? resent : plain;
+  return need > was || need + 1 < was ? need : was;
 }
 
 void net_lock_begin(NetLockstep* l, const NetStarted& g) {
@@ -376,6 +421,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
+  l->need = 0, l->late_share = l->late_upto = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;

@@ -67,6 +67,7 @@ struct NetOutcome {
   uint32_t frames;   // lockstep frames played
   uint32_t at_ms;    // when it ended
   bool catches_up;   // the partner said it catches up (MSG_CATCH_ME_UP: a guest the host waited for)
+  char why[NET_REASON_MAX + 80];  // the words of the end, as the log gives them
   PlatSocket bye_sock = PLAT_NO_SOCKET;  // the connection, when the partner is told why
   NetTold bye;
   NetToldArgs bye_args;
@@ -94,6 +95,9 @@ struct NetLockstep {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool pace_held;             // the status names a hold
+  int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
+  uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
+  uint32_t late_upto;         // the answers counted in it (of rtt_count)
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
@@ -130,26 +134,49 @@ void net_lock_partner_text(const NetLockstep* l, char* out, size_t size);
 enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };
 // What this side knows of the last NET_PACE_WINDOW_MS after the lockstep settled.
 struct NetPaceFigures {
-  uint32_t window;      // the ms looked at
-  uint32_t frames;      // the frames run in them
-  uint32_t waited;      // the ms spent waiting for the partner's input
-  uint32_t away;        // the ms this side itself was away
-  int rtt;              // the link's usual round trip in ms (-1: unknown)
-  bool resends;         // the link resends: answers came a resend late (see NET_LATE_ANSWERS)
-  int partner_waited;   // thousandths of its time the partner waited for this side (-1: it does not say)
-  int delay;            // the input delay
-  bool held;            // a hold is named now
+  uint32_t window;       // the ms looked at
+  uint32_t frames;       // the frames run in them
+  uint32_t waited;       // the ms spent waiting for the partner's input
+  uint32_t longest;      // the longest of those waits, one input's
+  uint32_t away;         // the ms this side itself was away
+  int rtt;               // the link's usual round trip in ms (-1: unknown)
+  int slowest;           // the longest round trip of the answers in the window (-1: none came)
+  int need;              // the input delay the link's round trips call for (net_link_need; 0: unknown)
+  int partner_waited;    // thousandths of its time the partner waited for this side (-1: it does not say)
+  int delay;             // the input delay
+  bool held;             // a hold is named now
 };
 struct NetPace {
   NetPaceCause cause;
   double fps;  // the frames a second, where a hold is named
-  // The input delay that would bring the game to full pace on this link: 0 when none is named (the
-  // delay covers what the link takes), NET_MAX_DELAY + 1 when none would.
+  // The input delay that brings the game nearest full pace on this link: 0 when none is named (the
+  // delay covers what the link takes), NET_MAX_DELAY + 1 when the delay is already the largest that
+  // would help and the link still needs more.
   int delay;
 };
-// The advice stands on what both sides of a link measure alike: the usual
-// round trip (the shortest of NET_LINK_MEMORY_MS, the same both ways), the
-// delay, and whether the link resends at all; never on the longest answer
-// one side happened to get, which differs from side to side and from one
-// half minute to the next.
+// An answer came a resend late when it took the usual round trip and half
+// of it more, at least NET_LATE_MS; a link resends once NET_RESENDS_ON
+// percent of the answers came so late, and no longer below NET_RESENDS_OFF,
+// the share taken over the last NET_LATE_MEMORY answers or so (a share that
+// moves by 1 / NET_LATE_MEMORY of the difference with each answer: two
+// minutes' answers), so that losses that come in bunches do not make it go
+// back and forth; the bounds lie close, so that two sides whose shares lie
+// between them seldom stay at odds. A share of many answers is the same on
+// both sides of a link, where the longest answer one side happened to get,
+// or a count of a few, is not.
+constexpr int NET_LATE_MS = 100;
+constexpr uint32_t NET_LATE_MEMORY = 480;
+constexpr int NET_RESENDS_ON = 8;
+constexpr int NET_RESENDS_OFF = 6;
+// The input delay a link's round trips call for, from its usual round trip,
+// the percent of the answers that came a resend late, and the need it had:
+// the delay that covers the round trip, or where the link resends one that
+// covers a resend on it too. It rises at once and falls only by more than
+// one, so that a usual round trip about the edge of a delay does not make
+// the advice go back and forth; of two sides whose figures lie about an
+// edge, the one below comes to the higher once its own figure passes it.
+int net_link_need(int rtt, int late_percent, int was);
+// The advice stands on what both sides of a link measure alike: its round
+// trips, the delay and the waits; a wait far longer than any answer took is
+// the partner's stop, never the link's.
 NetPace net_pace(const NetPaceFigures& f);

@@ -31,6 +31,14 @@ void begin(Net* n, const NetStarted& started) {
   show(n);
 }
 
+// How the host's title says its game ended: a goodbye or a hang-up as the
+// partner having left, whatever its words (they show only as this side's
+// own, in the log), a drop by this side or its player's step as what it was.
+const char* ended_how(const NetOutcome& o) {
+  if (o.bye == TOLD_ENDED_BY_HOST) return "ended the game with player 2, not let in again";
+  return o.left ? "partner left" : o.why;
+}
+
 // Once the lockstep has ended: its goodbye sent and lingering, and for a
 // host the visit settled and player 2 waited for again.
 void settle(Net* n) {
@@ -42,7 +50,7 @@ void settle(Net* n) {
     if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
     const AdmVisit visit{n->lock.peer_ip, o.left, o.kind};
     adm_settle(&n->host.admit, visit, o.at_ms);
-    net_hosting_game_ended(&n->host, o.dropped, o.away_s);
+    net_hosting_game_ended(&n->host, o.dropped, o.away_s, ended_how(o));
     n->state = NET_HOST_WAITING;
   } else {
     n->state = NET_LOST;

@@ -160,7 +160,7 @@ TEST(FarFriend, ANewcomersFirstInputBeforeItsFirstPongIsJudgedByTheLongestLinkNo
     adm_begin(&admit, FakeClock::now);
     adm_spend_waits(&admit, NET_RESERVE_MS, FakeClock::now);
     testing::internal::CaptureStdout();
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, FakeClock::now, &admit});
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, true, admit.reserve});
     const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
     for (bool sent = false; lock->playing && FakeClock::now - began < c.firstAfterMs + 1000; FakeClock::now += 16) {

@@ -3229,7 +3229,9 @@ namespace {
 // a hundred, fixed by a seed) comes a retransmission later, and the ones
 // behind it wait for it, as on a TCP connection. A partner of this build
 // answers pings as it reads them, with the share of the last 5 s it waited
-// for this side's input; one of an earlier build skips them.
+// for this side's input, but none it read after a stop of its own (as the
+// lockstep does: the answer would be the stop's); one of an earlier build
+// skips them.
 struct FarPartner {
   struct Msg {
     uint32_t at;  // when it arrives
@@ -3253,7 +3255,7 @@ struct FarPartner {
   bool started = false;
   std::vector<uint8_t> in;
   std::vector<Msg> fromUs, toUs;
-  uint32_t lastFromUs = 0, lastToUs = 0;
+  uint32_t lastFromUs = 0, lastToUs = 0, lastTick = 0;
   std::vector<bool> have;
   std::deque<uint32_t> waitedAt;  // the ms it spent waiting for this side's input, in the last 5 s
 
@@ -3270,12 +3272,14 @@ struct FarPartner {
     uint8_t buf[4096];
     size_t got = 0;
     if (stallMs && now >= startAt + stallAt && now - (startAt + stallAt) < stallMs) return;
+    const bool afterStop = lastTick && now - lastTick > 2 * 1000 / 60.0988;
+    lastTick = now;
     while (plat_recv(s, buf, sizeof buf, &got) == PLAT_IO_OK && got) in.insert(in.end(), buf, buf + got);
     while (in.size() >= 5) {
       const uint32_t len = in[1] | in[2] << 8;
       if (in.size() < 5 + len) break;
       // A partner of an earlier build takes nothing but inputs from the stream.
-      if (len >= 4 && (in[0] == MSG_INPUT || (in[0] == MSG_PING && answersPings)))
+      if (len >= 4 && (in[0] == MSG_INPUT || (in[0] == MSG_PING && answersPings && !afterStop)))
         fromUs.push_back({arrival(now, &lastFromUs), in[0], in[5] | in[6] << 8 | in[7] << 16 | uint32_t(in[8]) << 24});
       in.erase(in.begin(), in.begin() + 5 + len);
     }
@@ -3396,6 +3400,20 @@ const LinkCase kLinks[] = {
     // its own rate.
     {"APartnerOfThisBuildAt40", true, 40, 2, 0, 0, 0, 15000, "online host - player 1 - player 2 holds the game to ", 40,
      kQuits, 3, true},
+    // The partner's program stops 5 s (paused, its PC busy) on a line 50 ms
+    // each way, where delay 3 falls just short of the round trip: a second
+    // after, the game's pace is the partner's doing, not the link's, however
+    // far the line, and more input delay would not help. The same for a
+    // partner of an earlier build, whose link only TCP knows, and for the
+    // host's stop as its guest tells it.
+    {"APartnerThatStops5sOnALine50msAway", true, 60.0988, 50, 0, 0, 0, 16000,
+     "online host - player 1 - player 2 holds the game to ", 12, kQuits, 3, true, -1, 0, 0, 10000, 5000},
+    {"AnEarlierBuildsPartnerThatStops5sOnALine50msAway", true, 60.0988, 50, 0, 0, 0, 16000,
+     "online host - player 1 - player 2 holds the game to ", 12, kQuits, 3, false, -1, 0, 0, 10000, 5000},
+    {"AHostThatStops5sOnALine50msAway", false, 60.0988, 50, 0, 0, 0, 16000,
+     "online guest - player 2 - player 1 holds the game to ", 12, kQuits, 3, true, -1, 0, 0, 10000, 5000},
+    {"APartnerThatStops5sOnALine5msAway", true, 60.0988, 5, 0, 0, 0, 16000,
+     "online host - player 1 - player 2 holds the game to ", 12, kQuits, 3, true, -1, 0, 0, 10000, 5000},
     // The join itself: the guest's window takes 0.6 s to open, then it plays
     // at full pace. Nothing is said of it then or after.
     {"TheGuestsFirstInputComes600msLate", true, 60.0988, 2, 0, 0, 0, 3000, "online host - player 1", 0, "", 3, true, -1,
@@ -3600,8 +3618,10 @@ TEST(PartnerLinkAdvice, BothSidesOfALinkNameTheSameDelay) {
       {"200 ms round trip, 3% loss, delay 8", 100, 3, 8, 26},
       {"200 ms round trip, no loss, delay 3", 100, 0, 3, 8},
       {"60 ms round trip, 3% loss, delay 3", 30, 3, 3, 15},
-      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY + 1},
-      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY + 1},
+      // Beyond what the game takes: the largest it takes.
+      {"300 ms round trip, 2% loss, delay 3", 150, 2, 3, NET_MAX_DELAY},
+      {"400 ms round trip, 1% loss, delay 3", 200, 1, 3, NET_MAX_DELAY},
+      {"1000 ms round trip, no loss, delay 3", 500, 0, 3, NET_MAX_DELAY},
       {"200 ms round trip, 3% loss, delay 26", 100, 3, 26, 0},
   };
   for (const Link& l : links) {
@@ -3639,6 +3659,8 @@ struct TwoEnds {
   uint32_t oneWayMs = 100, lossPercent = 0, seed = 1;
   double bytesPerMs = 0;  // 0: no limit
   bool busy = false;
+  int stopEnd = -1;                 // this end's program stops (asks for no frame) ...
+  uint32_t stopAtMs = 0, stopMs = 0;  // ... from stopAtMs into the game, this long
   Net* ends[2] = {new Net{}, new Net{}};
   Way ways[2];
   PlatSocket relay[2];
@@ -3700,6 +3722,7 @@ struct TwoEnds {
         if (busy && FakeClock::now >= stopUntil[i] && random() % 100 == 0)
           stopUntil[i] = FakeClock::now + 20 + random() % 80;
         if (FakeClock::now < stopUntil[i] || (lastRan[i] && FakeClock::now < due[i])) continue;
+        if (i == stopEnd && t >= stopAtMs && t < stopAtMs + stopMs) continue;
         uint16_t p1, p2;
         lastRan[i] = net_next_frame(ends[i], 0, &p1, &p2);
         if (lastRan[i]) {
@@ -3741,21 +3764,144 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
   }
 }
 
-// A link is said to resend only when three of the answers of the last half
-// minute came a resend late: on a clean link 200 ms round, one or two late
+// A link is said to resend only when 8 in 100 of the answers came a resend
+// late: on a clean link 200 ms round, a few late
 // answers (a passing queue, a busy relay) leave the delay named at what the
-// round trip needs; the third makes it one that covers a resend.
-TEST(PartnerLinkAdvice, ThreeLateAnswersMakeALinkThatResends) {
+// round trip needs, the same through the game; every other one late makes
+// it one that covers a resend.
+TEST(PartnerLinkAdvice, AFewLateAnswersLeaveTheDelayNamedAsItWas) {
   const struct {
+    const char* what;
     std::vector<uint32_t> lateAt;
     int named;
-  } cases[] = {{{}, 8}, {{12000}, 8}, {{12000, 18000}, 8}, {{12000, 18000, 24000}, 26}};
+  } cases[] = {
+      {"none late", {}, 8},
+      {"one late", {12000}, 8},
+      {"three late", {12000, 18000, 24000}, 8},
+      {"five late", {11000, 14000, 18000, 21000, 24000}, 8},
+      {"every other one late", {}, 26},
+  };
   for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.lateAt.size() << " late answer(s)");
+    SCOPED_TRACE(k.what);
     LinkCase c{"", true, 60.0988, 100, 0, 0, 0, 30000, "", 0, "", 3, true};
     c.lateAt = k.lateAt;
+    if (k.named == 26)
+      for (uint32_t t = 1000; t < 40000; t += 500) c.lateAt.push_back(t);
     const LinkRun run = runLink(c, c.delay);
     EXPECT_EQ(delayNamed(run.title), k.named) << run.title;
+    // From the first named on, every line that names the link names that delay.
+    for (const auto& [at, line] : run.titles)
+      if (at >= 12000 && delayNamed(line) >= 0) {
+        EXPECT_EQ(delayNamed(line), k.named) << "at " << at << " ms: " << line;
+      }
+  }
+}
+
+// The input delay a link's round trips call for rises at once, falls only
+// by more than one, and covers resends from 8 in 100 of the answers late, no
+// longer below 6 in 100.
+TEST(PartnerLinkAdvice, TheNeedRisesAtOnceAndFallsOnlyByMoreThanOne) {
+  const int plain = static_cast<int>(std::ceil(200 / (2 * FRAME_MS))) + 1;  // 200 ms round
+  const int resent = static_cast<int>(std::ceil((200 + (200 + NET_RESEND_MS) * 3 / 2) / (2 * FRAME_MS))) + 1;
+  const struct {
+    int rtt, late, was, need;
+  } cases[] = {
+      {200, 0, 0, plain},                       // the first figure
+      {200, 0, plain + 1, plain + 1},           // a step lower stands
+      {200, 0, plain + 2, plain},               // two steps lower falls
+      {200, 0, plain - 1, plain},               // higher rises at once
+      {200, NET_RESENDS_ON - 1, plain, plain},  // a few late answers
+      {200, NET_RESENDS_ON, plain, resent},     // enough late: the link resends
+      {200, NET_RESENDS_OFF, resent, resent},   // and goes on resending until ...
+      {200, NET_RESENDS_OFF - 1, resent, plain},  // ... fewer are late than the bound to stop
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rtt << " ms, " << c.late << "% late, was " << c.was);
+    EXPECT_EQ(net_link_need(c.rtt, c.late, c.was), c.need);
+  }
+}
+
+// Both programs of this build on one line, each with its own pings: through
+// the whole game, every title of either that names the link (a wait of a
+// second or more on a lossy line is said as such) names one delay, the
+// same on both, the one nearest full pace (a line 500 ms each
+// way needs 31: the largest the game takes is named), and at that delay the
+// line plays at 57 frames a second or more where any delay brings it there.
+TEST(PartnerLinkAdvice, BothEndsNameOneDelayTheWholeGame) {
+  const struct {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    int named;
+    double pace;  // the least at the delay named, 15 to 40 s in
+  } lines[] = {
+      {"100 ms each way", 100, 0, 8, 59.5},
+      {"200 ms each way", 200, 0, 14, 59.5},
+      {"500 ms each way", 500, 0, NET_MAX_DELAY, 57},
+      {"100 ms each way, 3% loss", 100, 3, 26, 57},
+      {"200 ms each way, 3% loss", 200, 3, NET_MAX_DELAY, 45},
+  };
+  std::vector<uint32_t> at;
+  for (uint32_t t = 10000; t <= 40000; t += 500) at.push_back(t);
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.what);
+    auto run = [&](int delay, std::vector<std::string> titles[2]) {
+      FakeClock clock;
+      TwoEnds link(delay);
+      link.oneWayMs = l.oneWayMs;
+      link.lossPercent = l.lossPercent;
+      std::vector<uint32_t> ranAt[2];
+      testing::internal::CaptureStdout();
+      link.play(40001, at, titles, ranAt);
+      testing::internal::GetCapturedStdout();
+      return std::count_if(ranAt[0].begin(), ranAt[0].end(), [](uint32_t t) { return t >= 15000; }) / 25.0;
+    };
+    std::vector<std::string> titles[2];
+    run(3, titles);
+    ASSERT_EQ(titles[0].size(), at.size());
+    int namings = 0;
+    for (size_t k = 0; k < at.size(); k++) {
+      SCOPED_TRACE(testing::Message() << at[k] << " ms");
+      for (int i = 0; i < 2; i++) {
+        if (delayNamed(titles[i][k]) < 0) continue;
+        EXPECT_EQ(delayNamed(titles[i][k]), l.named) << titles[i][k];
+        namings++;
+      }
+    }
+    EXPECT_GT(namings, static_cast<int>(at.size()));
+    std::vector<std::string> again[2];
+    EXPECT_GE(run(l.named, again), l.pace) << "at delay " << l.named;
+  }
+}
+
+// The partner's program stops 5 s, with the link up (paused, its PC busy):
+// while the stop lies in the pace window, the other end's title names the
+// partner, never the link, whether its line is 5 ms or 50 ms away (where
+// delay 3 falls just short of the round trip, and the link's own hold of a
+// few frames a second is named before and after).
+TEST(PartnerLinkTitle, APartnersStopIsNamedAsThePartners) {
+  for (uint32_t oneWayMs : {5u, 50u}) {
+    for (int stops : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (stops ? "the guest" : "the host") << " stops, " << oneWayMs << " ms away");
+      FakeClock clock;
+      TwoEnds link(3);
+      link.oneWayMs = oneWayMs;
+      link.stopEnd = stops, link.stopAtMs = 15000, link.stopMs = 5000;
+      std::vector<uint32_t> at;
+      // While a second of it or more lies in the window.
+      for (uint32_t t = 20000; t <= 20000 + NET_PACE_WINDOW_MS - 1000; t += 100) at.push_back(t);
+      std::vector<std::string> titles[2];
+      std::vector<uint32_t> ranAt[2];
+      testing::internal::CaptureStdout();
+      link.play(at.back() + 1, at, titles, ranAt);
+      testing::internal::GetCapturedStdout();
+      const std::string holder = std::string("player ") + (stops ? "2" : "1") + " holds the game to ";
+      int named = 0;
+      for (const std::string& t : titles[1 - stops]) {
+        EXPECT_EQ(t.find("the link holds"), std::string::npos) << t;
+        named += t.find(holder) != std::string::npos;
+      }
+      EXPECT_GT(named, 0) << titles[1 - stops].back();
+    }
   }
 }
 
@@ -4022,20 +4168,28 @@ TEST(Netplay, AStopWhileWaitingIsNotThePartnersSilence) {
   }
 }
 
-TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaidItDroppedIt) {
+// The host's title after its game ended says what happened: a partner that
+// left (its goodbye's words, which this build does not show but as its own,
+// or a hang-up), one the host dropped for its silence, the host player's own
+// step, or the guest's words that it dropped the host.
+TEST(Netplay, AfterTheGameTheHostsTitleSaysHowItEnded) {
   constexpr const char* kLeft = "partner left - hosting at 1.2.3.4:7845 - waiting for player 2";
   struct Case {
     const char* what;
     const char* bye;      // the guest's goodbye (null: it falls silent; "": a goodbye without words)
     bool hangUp;          // it hangs up without a goodbye
     const char* status;
+    bool step = false;    // the host's player ends the game (Multiplayer > End the game with player 2)
   } cases[] = {
       {"a goodbye without words", "", false, kLeft},
       {"a goodbye whose words this build does not know", "player 2 got bored", false, kLeft},
       {"words of a drop with a byte too many", "player 2 dropped the game: no input came from it for 10 s.", false,
        kLeft},
       {"a hang-up", nullptr, true, kLeft},
-      {"silence the host drops it for", nullptr, false, kLeft},
+      {"silence the host drops it for", nullptr, false,
+       "partner not responding - hosting at 1.2.3.4:7845 - waiting for player 2"},
+      {"the host player's step", nullptr, false,
+       "ended the game with player 2, not let in again - hosting at 1.2.3.4:7845 - waiting for player 2", true},
       {"a drop this build knows", "player 2 dropped the game: partner too slow: 3 frames in the last 20 s", false,
        "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
   };
@@ -4054,6 +4208,7 @@ TEST(Netplay, AfterAnyLossWhileItListensTheHostSaysPartnerLeftUnlessTheGuestSaid
     }
     plat_sleep(5);
     testing::internal::CaptureStdout();
+    if (c.step) net_end_partner(r.n);
     for (int i = 0; i < 2000 && r.n->state == NET_PLAYING; i++) {
       FakeClock::now += 16;
       net_next_frame(r.n, 0, &p1, &p2);

@@ -172,11 +172,14 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
     uint32_t frames;   // the partner's inputs sent before it ends
     int end;           // 0: it says goodbye, 1: it falls silent, 2: the host's player ends the game
     AdmVisit visit;    // what the admission should hear (ip filled in below)
+    const char* title;  // how the host's title begins then
   } cases[] = {
-      {"a partner that leaves at once", 3, 0, {0, true, NET_DROP_OTHER}},
-      {"a partner that leaves after its first frames", NET_PLAYED_FRAMES + 10, 0, {0, true, NET_DROP_OTHER}},
-      {"a partner that falls silent", NET_PLAYED_FRAMES + 10, 1, {0, false, NET_DROP_SILENT}},
-      {"a partner the host's player ends the game with", NET_PLAYED_FRAMES + 10, 2, {0, true, NET_DROP_OTHER}},
+      {"a partner that leaves at once", 3, 0, {0, true, NET_DROP_OTHER}, "partner left"},
+      {"a partner that leaves after its first frames", NET_PLAYED_FRAMES + 10, 0, {0, true, NET_DROP_OTHER},
+       "partner left"},
+      {"a partner that falls silent", NET_PLAYED_FRAMES + 10, 1, {0, false, NET_DROP_SILENT}, "partner not responding"},
+      {"a partner the host's player ends the game with", NET_PLAYED_FRAMES + 10, 2, {0, true, NET_DROP_OTHER},
+       "ended the game with player 2, not let in again"},
   };
   net_loopback_only = true;  // as every hosting test sets it
   for (const Case& c : cases) {
@@ -205,7 +208,7 @@ TEST(NetParts, TheHostSettlesTheVisitAsTheLockstepsOutcomeGivesIt) {
       FakeClock::now += 16;
     }
     ASSERT_EQ(n->state, NET_HOST_WAITING);
-    EXPECT_EQ(std::string(n->status), "partner left - " + std::string(n->host.wait_status));
+    EXPECT_EQ(std::string(n->status), c.title + std::string(" - ") + n->host.wait_status);
     AdmVisit v = c.visit;
     v.ip = kPeer;
     EXPECT_EQ(n->lock.outcome.frames, c.frames + 2);
