@@ -269,10 +269,22 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
   if (!silent && !slow) return false;
   const uint32_t given = silent ? link : round;
-  uint32_t since = (silent ? l->wait_since_ms : now - there) + given;
-  if (static_cast<int32_t>(since - l->paid_to) < 0) since = l->paid_to;
-  uint32_t due = static_cast<int32_t>(now - since) > 0 ? now - since : 0;
-  if (due) l->paid_to = now;
+  // What the reserve has paid is a stretch of time, [paid_from, paid_to]: a silence judged, once
+  // long enough, from its start pays the part of this wait before the stretch too (the window's
+  // claim may have begun paying later in it); no time is paid twice.
+  const uint32_t since = (silent ? l->wait_since_ms : now - there) + given;
+  uint32_t due = 0;
+  if (static_cast<int32_t>(now - since) > 0) {
+    if (static_cast<int32_t>(since - l->paid_to) > 0) {
+      due = now - since, l->paid_from = since;
+    } else {
+      due = now - l->paid_to;
+      if (silent && static_cast<int32_t>(l->paid_from - since) > 0 &&
+          static_cast<int32_t>(l->paid_from - l->wait_since_ms) >= 0)
+        due += l->paid_from - since, l->paid_from = since;
+    }
+    l->paid_to = now;
+  }
   const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
   if (spent) due += given;
   l->spent += due;
@@ -422,7 +434,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
   l->need = 0, l->late_share = l->late_upto = 0;
-  l->lock_since_ms = l->last_call_ms = l->paid_to = net_clock();
+  l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
   l->partner_waited = -1;
@@ -439,7 +451,7 @@ static void discount_own_gap(NetLockstep* l, uint32_t now) {  // see NET_OWN_GAP
   const uint32_t own = now - l->last_call_ms - NET_OWN_GAP_MS;
   l->own_gap_ms = now;
   l->own_gap_len = now - l->last_call_ms;
-  l->paid_to += own;
+  l->paid_from += own, l->paid_to += own;
   if (l->waiting) l->wait_since_ms += own;
 }
 

@@ -108,7 +108,7 @@ struct NetLockstep {
   uint32_t peer_ip;     // the partner
   bool newcomer;        // the partner is a host's newcomer (NetStarted)
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
-  uint32_t paid_to;     // its time is the reserve's up to then (this side's own gaps aside)
+  uint32_t paid_from, paid_to;  // the stretch of its time the reserve paid (this side's own gaps aside)
   uint32_t spent;       // what it spent that the owner has not taken yet
   NetLog joins;         // "connected" and "connection lost"
   NetOutcome outcome;

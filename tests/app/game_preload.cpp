@@ -84,34 +84,31 @@ extern "C" ssize_t write(int fd, const void* buf, size_t size) {
   return realWrite(fd, buf, size);
 }
 
+// Appends "what N" as a line to the file the variable notes names (a
+// descriptor above the standard ones, which a close being noted may be).
+static void noteLine(const char* notes, const char* what, unsigned n) {
+  static const auto realClose = real<int (*)(int)>("close");
+  const int out = open(notes, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  if (out > 2) {
+    char line[48];
+    const int len = snprintf(line, sizeof line, "%s %u\n", what, n);
+    const ssize_t wrote = write(out, line, (size_t)len);
+    (void)wrote;
+  }
+  realClose(out);
+}
+
 extern "C" int close(int fd) {
   static const auto realClose = real<int (*)(int)>("close");
   const char* notes = getenv("QVZ_TEST_STD_CLOSES");
-  if (notes && fd >= 0 && fd <= 2) {
-    const int out = open(notes, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (out > 2) {
-      char line[32];
-      const int len = snprintf(line, sizeof line, "closed %d\n", fd);
-      const ssize_t wrote = write(out, line, (size_t)len);
-      (void)wrote;
-      realClose(out);
-    }
-  }
+  if (notes && fd >= 0 && fd <= 2) noteLine(notes, "closed", static_cast<unsigned>(fd));
   return realClose(fd);
 }
 
 extern "C" unsigned alarm(unsigned seconds) {
   static const auto realAlarm = real<unsigned (*)(unsigned)>("alarm");
-  if (const char* notes = getenv("QVZ_TEST_ALARMS")) {
-    const int out = open(notes, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (out >= 0) {
-      char line[32];
-      const int len = snprintf(line, sizeof line, "alarm %u\n", seconds);
-      const ssize_t wrote = write(out, line, (size_t)len);
-      (void)wrote;
-      close(out);
-    }
-  }
+  if (const char* notes = getenv("QVZ_TEST_ALARMS")) noteLine(notes, "alarm", seconds);
   return realAlarm(seconds);
 }
 

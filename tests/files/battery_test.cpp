@@ -1981,6 +1981,14 @@ struct LinkedDisk {
   std::string disk, aside;  // the disk's folder, and where it is while away
   explicit LinkedDisk(const std::string& dir) : disk(dir + "disk/"), aside(dir + "disk-away/") {}
   std::string file() const { return disk + "real.srm"; }
+  // A new game folder whose battery file links to the disk's, which holds saves with 4.
+  void linkFrom(const std::string& game) const {
+    ASSERT_EQ(system(("rm -rf '" + disk + "' '" + aside + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    writeBytes(file(), saveWith(4));
+    ASSERT_EQ(symlink(file().c_str(), (game + "qvz3.srm").c_str()), 0);
+  }
   void away(bool bare) const {
     ASSERT_EQ(rename(disk.c_str(), aside.c_str()), 0);
     if (bare) {
@@ -2027,11 +2035,8 @@ TEST_F(RescueFile, ASaveBehindALinkIsKeptWhereThePlayerFindsItWhileItsDiskIsAway
     ScopedHome scoped;
     const std::string game = dir + "linked" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
     const LinkedDisk disk(dir);
-    ASSERT_EQ(system(("rm -rf '" + disk.disk + "' '" + disk.aside + "'").c_str()), 0);
-    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(disk.disk.c_str(), 0755), 0);
-    writeBytes(disk.file(), saveWith(4));
-    ASSERT_EQ(symlink(disk.file().c_str(), (game + "qvz3.srm").c_str()), 0);
+    disk.linkFrom(game);
+    if (HasFatalFailure()) return;
     startIn(game);
     ASSERT_EQ(ram()[5], 4) << out();
     sramTick(snes, t += SRAM_LOOK_MS);
@@ -2098,11 +2103,8 @@ TEST_F(RescueFile, AStartThatFindsTheDiskBehindALinkAwayWritesNothingOnItsMountP
     ScopedHome scoped;
     const std::string game = dir + "linked" + std::to_string(++n) + "/", rescued = scoped.dir + "qvz3-rescued.srm";
     const LinkedDisk disk(dir);
-    ASSERT_EQ(system(("rm -rf '" + disk.disk + "' '" + disk.aside + "'").c_str()), 0);
-    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(disk.disk.c_str(), 0755), 0);
-    writeBytes(disk.file(), saveWith(4));
-    ASSERT_EQ(symlink(disk.file().c_str(), (game + "qvz3.srm").c_str()), 0);
+    disk.linkFrom(game);
+    if (HasFatalFailure()) return;
     disk.away(true);
     startIn(game);
     const std::string start = sramStartNote();

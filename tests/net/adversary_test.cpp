@@ -50,7 +50,7 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // the friend waits ("the host did not send the whole game within 15
     // seconds"), and a visit takes 3 tries (with the stranger waited for, the
     // friend came while it played and was in at its next try).
-    {"Drawn3819", {1950, 4}},
+    {"Drawn3819", {1320, 5}},
     {"Drawn4131", {2060, 11}},
     {"Drawn4275", {2470, 4}},
     {"Drawn4633", {2650, 3}},
@@ -68,7 +68,10 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn9100", {1520, 0}},
     {"Drawn9369", {2780, 0}},
     {"Drawn10169", {2430, 7}},
-    {"Drawn10371", {2910, 4}},
+    // Its strangers from a new address each visit keep the reserve in debt,
+    // and the friend, told when to come back, finds the next one's game
+    // begun (51 a second).
+    {"Drawn10371", {2750, 0}},
     {"Drawn10698", {2820, 4}},
     {"Drawn11641", {1090, 0}},
     {"Drawn11870", {2370, 4}},
@@ -92,13 +95,21 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // try waiting confirmed in its place, is no longer kept out for it: the
     // friend behind a relay, told when the reserve is back, comes back to
     // find the stranger's game begun at that moment (host at 51 a second).
-    {"Drawn5076", {0, 0}},
+    {"Drawn5076", {2750, 0}},
     // Held to 51 a second, but each of its visits runs 9 s before its pace
     // is told from a far link's at the floor (which brings its frames a
     // round at a time), and pays that time from the reserve into a debt of
     // about 5 s: the friend is told to come back after it (74 s), and by
     // then the next stranger waits confirmed in its place.
-    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {0, 0}},
+    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {2770, 0}},
+    // Before its first answer a newcomer's wait up to the longest of a link a
+    // game is played on is its link's (a friend behind a relay), so each visit
+    // of a stranger whose answers are late costs the reserve more: the host
+    // keeps 51.7 a second, and the friend is told to come back after each.
+    {"AStrangerDripsAnInputEvery2200msItsPongsLateFromANewAddressEachVisit", {2790, 0}},
+    // Its worst minute is just under the goal's (2,989 frames) since a
+    // guest the host waited for says it catches up and its next is caught up.
+    {"Drawn7480", {2690, 5}},
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up

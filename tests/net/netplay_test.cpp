@@ -3559,7 +3559,8 @@ TEST(PartnerLinkAdvice, TheFloorsDropNamesTheDelayThatWouldHelp) {
   } floors[] = {
       {"TheHost1100msAway", true, 1100, 0, 3, "); input delay 30 would help)"},
       {"TheGuest1100msAway", false, 1100, 0, 3, "); input delay 30 would help)"},
-      {"TheHost300msAwayWith40PercentLoss", true, 300, 40, 1, "); input delay 23 would help)"},
+      // A link that resends this often needs the largest delay the game takes, as its title names.
+      {"TheHost300msAwayWith40PercentLoss", true, 300, 40, 1, "); input delay 30 would help)"},
   };
   for (const Floor& f : floors) {
     SCOPED_TRACE(f.name);
