@@ -92,7 +92,9 @@ TEST(HostPlayer, EndsTheGameWithPlayer2InOneStepAndHostingGoesOnWithoutIt) {
   host.quit();
   guest.quit();
   const std::string out = host.log();
-  EXPECT_EQ(count(out, "not let in again"), 1u) << out;
+  // Counted by the log's own line: the menu bar's listing names its item,
+  // "(not let in again)", too.
+  EXPECT_EQ(count(out, "the host's player ended the game with player 2 (127.0.0.1), not let in again"), 1u) << out;
   EXPECT_EQ(count(out, "connected, playing as player 1"), 1u) << "the barred address played again\n" << out;
 }
 
