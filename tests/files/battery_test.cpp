@@ -194,7 +194,14 @@ class PeriodicSave : public ::testing::Test {
 
 // The subjects below share the game and its folder with the periodic save.
 class RescueFile : public PeriodicSave {};
-class BatteryFileName : public PeriodicSave {};
+class BatteryFileName : public PeriodicSave {
+ protected:
+  // One start in folder at whose battery file holds saves with value and whose
+  // rescue in home holds newer ones: the start sets the battery file aside as
+  // older saves and plays on from the rescue; what it said is added to *said.
+  void setAsideOnce(const std::string& home, const std::string& at, const std::string& file, uint8_t value,
+                    std::string* said);
+};
 class FolderLockInPlay : public PeriodicSave {};
 class OtherUsersFolder : public PeriodicSave {};
 
@@ -1973,6 +1980,23 @@ std::vector<uint8_t> saveWith(uint8_t value) {
 
 }  // namespace
 
+void BatteryFileName::setAsideOnce(const std::string& home, const std::string& at, const std::string& file,
+                                   uint8_t value, std::string* said) {
+  const std::vector<uint8_t> held = saveWith(value);
+  writeBytes(file, held);
+  leaveRescue(home, at, 0x80, std::string(held.begin(), held.end()));
+  startIn(at);
+  ASSERT_EQ(ram()[5], 0x80) << out();
+  sramTick(snes, t += SRAM_LOOK_MS);
+  ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
+  exitNote();
+  *said += out();
+}
+
+namespace {
+
+}  // namespace
+
 // A battery file behind a link, on a disk whose mount point stays when the
 // disk is away. Without root no disk is mounted: the disk is away while its
 // folder is renamed aside and another, empty, stands at its path (a folder
@@ -3474,15 +3498,8 @@ TEST_F(BatteryFileName, TheTwoNewestOlderFilesStayUnderTheirNamesAndNoneGoesWith
     }
     std::string said;
     for (uint8_t value : r.rounds) {
-      const std::vector<uint8_t> held = saveWith(value);
-      writeBytes(file, held);
-      leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
-      startIn(at);
-      ASSERT_EQ(ram()[5], 0x80) << out();
-      sramTick(snes, t += SRAM_LOOK_MS);
-      ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
-      exitNote();
-      said += out();
+      setAsideOnce(scoped.dir, at, file, value, &said);
+      if (HasFatalFailure()) return;
     }
     for (const auto& [name, holds] : r.after) {
       struct stat st;
@@ -3523,15 +3540,8 @@ TEST_F(BatteryFileName, TheOlderFilesSetAsideAreOnlyThePlayersOwn) {
   }
   std::string said;
   for (uint8_t value : {4, 5}) {
-    const std::vector<uint8_t> held = saveWith(value);
-    writeBytes(file, held);
-    leaveRescue(scoped.dir, at, 0x80, std::string(held.begin(), held.end()));
-    startIn(at);
-    ASSERT_EQ(ram()[5], 0x80) << out();
-    sramTick(snes, t += SRAM_LOOK_MS);
-    ASSERT_EQ((uint8_t)fileText(file)[5], 0x80) << out();
-    exitNote();
-    said += out();
+    setAsideOnce(scoped.dir, at, file, value, &said);
+    if (HasFatalFailure()) return;
   }
   for (const char* name : {".older3", ".older4"}) {
     struct stat st;
