@@ -2421,6 +2421,62 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
   }
 }
 
+// Every name the game gives a file of its folder or a rescue of it is one a
+// purge removes, the highest numbers too: a battery file set aside as
+// older or as one the game could not use, numbered up to 999, and a rescue
+// in the home folder numbered up to 99, whether the game is asked or, with
+// the program gone, what an earlier uninstall kept is looked at again.
+TEST(Setup, APurgeRemovesEveryNumberedNameOfTheGamesFiles) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::vector<std::string> aside = {"qvz3.srm.older", "qvz3.srm.older2", "qvz3.srm.older10", "qvz3.srm.older100",
+                                          "qvz3.srm.older999", "qvz3.srm.bad", "qvz3.srm.bad9", "qvz3.srm.bad100",
+                                          "qvz3.srm.bad999"};
+  const std::vector<std::string> rescues = {RESCUE_STEM + std::string(".srm"), RESCUE_STEM + std::string("9.srm"),
+                                            RESCUE_STEM + std::string("10.srm"), RESCUE_STEM + std::string("99.srm")};
+  struct {
+    const char* name;
+    bool keptFirst;  // an uninstall kept them, then the program was gone at the purge
+  } cases[] = {
+      {"the game names them", false},
+      {"kept at an uninstall, looked at again", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    p.realGame();
+    std::vector<std::string> files;
+    for (const std::string& name : aside) files.push_back(p.dir + name);
+    for (const std::string& name : rescues) {
+      files.push_back(p.home + name);
+      files.push_back(p.home + name + RESCUE_RECORD_SUFFIX);
+    }
+    for (const std::string& name : aside) writeFile(p.dir + name, kSaves);
+    for (const std::string& name : rescues) {
+      writeFile(p.home + name, kSaves);
+      writeFile(p.home + name + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
+                                                          "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
+    }
+    if (c.keptFirst) {
+      out = p.setup("--uninstall", &status);
+      ASSERT_EQ(status, 0) << out;
+      ASSERT_FALSE(exists(p.dir + "qvz3")) << out;
+      for (const std::string& f : files) ASSERT_TRUE(exists(f)) << f << "\n" << out;
+    }
+    out = p.setup("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    for (const std::string& f : files) {
+      EXPECT_FALSE(exists(f)) << f << "\n" << out;
+      EXPECT_TRUE(has(out, "\n  " + f + " (")) << f << "\n" << out;
+    }
+    EXPECT_FALSE(has(out, "left these as they are")) << out;
+    EXPECT_FALSE(exists(p.dir)) << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  }
+}
+
 // The build reads the program's options from setup's list: every option the
 // program may have (digits and capitals too) is taken, and a word that is no
 // option stops the configure, naming it.
