@@ -195,6 +195,10 @@ int sramPlaceProblem(const std::string& path);
 struct SramHomeRescue {
   std::string path, record;  // the rescue file and its record, by their whole paths
   SramRescueOf of = SramRescueOf::NoRecord;
+  // For one not a rescue yet (NotYet): whose its record says it is, as if
+  // it held saves (NoRecord without one). An empty rescue of this folder's
+  // holds no play, but is this folder's to remove at a purge.
+  SramRescueOf recordOf = SramRescueOf::NoRecord;
   // Not a rescue of this user's at all (a FIFO, a link, a folder, another
   // user's file at a rescue's or a record's name, path): what it is and
   // whose; "" for a rescue.

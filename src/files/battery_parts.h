@@ -234,6 +234,7 @@ struct Lock {
 struct FoundRescue {
   bool found = false;
   RescueOf of = RescueOf::ThisFolder;
+  RescueOf recordOf = RescueOf::NoRecord;  // NotYet: whose its record says it is (SramHomeRescue)
   int folderProblem = 0;  // OtherFolder, CouldBeOther: why the folder its record names cannot be looked at (0: it is there)
   std::string name, path;
   RescueRecord record{};

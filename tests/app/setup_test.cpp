@@ -2477,6 +2477,63 @@ TEST(Setup, APurgeRemovesEveryNumberedNameOfTheGamesFiles) {
   }
 }
 
+// The rescues of the folder are named and purged wherever the game takes
+// them for the folder's: one kept before the home was renamed (its record
+// names the folder by its path in the old home), and one that holds nothing
+// yet (a save cut off before it was written), whether the game is asked or,
+// with the program gone, what an uninstall kept is looked at again.
+TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", kSaves.size(), (unsigned)crc32((const uint8_t*)kSaves.data(), kSaves.size()));
+  struct {
+    const char* name;
+    bool renamed;    // the home is renamed after the rescue was kept
+    bool empty;      // the rescue holds nothing yet
+    bool keptFirst;  // an uninstall before the rename kept it, and the program is gone at the purge
+  } cases[] = {
+      {"a home renamed, the game asked", true, false, false},
+      {"a home renamed, kept at an uninstall before", true, false, true},
+      {"an empty rescue, the game asked", false, true, false},
+      {"an empty rescue, kept at an uninstall before", false, true, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string h1 = p.home + "h" + std::to_string(++n) + "/", h1b = c.renamed ? p.home + "h" + std::to_string(n) + "b/" : h1;
+    const std::string down = ".local/share/qvz3/";
+    mkdir(h1.c_str(), 0755);
+    auto setupIn = [&](const std::string& home, const std::string& args, int* status) {
+      return run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' '" + p.co + "scripts/setup' " + args, status);
+    };
+    int status = -1;
+    std::string out = setupIn(h1, "", &status);
+    ASSERT_EQ(status, 0) << out;
+    p.realGame(h1 + down);
+    writeFile(h1 + down + "qvz3.srm", kSaves);
+    writeFile(h1 + RESCUE_STEM + ".srm", c.empty ? "" : kSaves);
+    writeFile(h1 + RESCUE_STEM + ".srm" + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + h1 +
+                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " + held + "\n");
+    if (c.keptFirst) {
+      out = setupIn(h1, "--uninstall", &status);
+      ASSERT_EQ(status, 0) << out;
+    }
+    if (c.renamed) {
+      ASSERT_EQ(rename(h1.substr(0, h1.size() - 1).c_str(), h1b.substr(0, h1b.size() - 1).c_str()), 0);
+    }
+    out = setupIn(h1b, "--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string rescue = h1b + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX;
+    const std::string gone = out.substr(0, out.find("left these as they are"));
+    for (const std::string& f : {rescue, record}) {
+      EXPECT_FALSE(exists(f)) << f << "\n" << out;
+      EXPECT_TRUE(has(gone, "\n  " + f + " (")) << f << "\n" << out;
+    }
+    EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+  }
+}
+
 // The build reads the program's options from setup's list: every option the
 // program may have (digits and capitals too) is taken, and a word that is no
 // option stops the configure, naming it.
