@@ -1614,10 +1614,12 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
     EXPECT_FALSE(has(out, "did not put there")) << out;
     for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(p.dir + name), text) << name;
     p.realGame();
-    // It is the game's folder again: a purge leaves nothing of it.
+    // It is the game's folder again: a purge leaves none of its files. No
+    // record showed that setup made the folder, so the folder stays.
     out = p.setup("--uninstall --purge", &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_FALSE(exists(p.dir)) << out;
+    EXPECT_EQ(run("ls -A '" + p.dir + "'", &status), "") << out;
+    EXPECT_TRUE(has(out, "left " + p.dir.substr(0, p.dir.size() - 1) + ": the folder was there before setup installed the game\n")) << out;
   }
 }
 
@@ -2531,6 +2533,135 @@ TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
       EXPECT_TRUE(has(gone, "\n  " + f + " (")) << f << "\n" << out;
     }
     EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+  }
+}
+
+// A folder no record of setup's names, made by hand, that holds only files
+// the game takes for its own by what they hold: setup says what it found
+// and installs there, but takes the folder for one that was there before
+// (it records no "made" line for it), so a purge removes the game's files
+// and leaves the folder. Another user's file at the game's name is theirs,
+// whatever it holds: that folder is refused.
+TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string random(BATTERY_BYTES, 'r');
+  struct {
+    const char* name;
+    std::string file, text;
+    bool otherUsers;  // the file is another user's (as root only)
+  } cases[] = {
+      {"a battery file of the game's size", "qvz3.srm", random, false},
+      {"an older battery file", "qvz3.srm.older2", random, false},
+      {"settings whose first line is the game's, with the player's notes", "settings.ini",
+       std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n", false},
+      {"another user's battery file of the game's size", "qvz3.srm", random, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherUsers && geteuid() != 0) continue;  // only root can give a file to another user
+    const std::string folder = p.home + "byhand" + std::to_string(++n);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/" + c.file, c.text);
+    if (c.otherUsers) {
+      ASSERT_EQ(chown((folder + "/" + c.file).c_str(), 65534, 65534), 0);
+    }
+    int status = -1;
+    std::string out = p.setup("--prefix '" + folder + "'", &status);
+    EXPECT_FALSE(has(out, "an earlier setup left there")) << out;
+    if (c.otherUsers) {
+      EXPECT_EQ(status, 1) << out;
+      // Root runs the suite here; the passwd file names user 65534 nobody.
+      EXPECT_TRUE(has(out, "that setup did not put there:\n  " + c.file + " (it is nobody's, not root's)\n")) << out;
+      EXPECT_FALSE(exists(folder + "/qvz3.installed")) << out;
+      EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
+      continue;
+    }
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds")) << out;
+    EXPECT_TRUE(has(out, "\n  " + c.file + "\n")) << out;
+    EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
+    const std::string record = readFile(folder + "/qvz3.installed");
+    EXPECT_TRUE(has(record, "\nfolder " + folder + "\n")) << record;
+    EXPECT_FALSE(has(record, "\nmade " + folder + "\n")) << record;
+    p.realGame(folder + "/");
+    out = p.setup("--uninstall --purge --prefix '" + folder + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(exists(folder + "/" + c.file)) << out;
+    EXPECT_EQ(run("ls -A '" + folder + "'", &status), "") << out;
+    EXPECT_TRUE(has(out, "left " + folder + ": the folder was there before setup installed the game\n")) << out;
+    EXPECT_FALSE(has(out, "removed " + folder + "\n")) << out;
+  }
+}
+
+// The battery file a link to the player's own file elsewhere (on another
+// disk), which the game reads and writes through: an uninstall names the
+// saves behind it as the player's and where they are, and leaves both,
+// with a purge too; the folder then holds the link, and keeps the record
+// and the folders setup made, so that a purge and a setup there again find
+// it the game's. A folder made by hand that holds only such a link is
+// taken as one holding the game's files; a link to a file that cannot be
+// a battery file is not.
+TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string disk = p.home + "disk/", mine = disk + "mine.srm", dir = p.dir.substr(0, p.dir.size() - 1);
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  writeFile(mine, kSaves);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame();
+  ASSERT_EQ(symlink(mine.c_str(), (p.dir + "qvz3.srm").c_str()), 0);
+  const std::string says = "Your saved games stay in " + mine + ", where " + p.dir + "qvz3.srm links to: the game read and wrote them there";
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "left these as they are")) << out;
+  const std::string record = readFile(p.dir + "qvz3.installed");
+  EXPECT_TRUE(has(record, "\nmade " + dir + "\n")) << out << record;
+  EXPECT_TRUE(exists(p.dir + "qvz3.srm")) << out;
+
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "holds no copy of the game")) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_TRUE(has(out, "with --purge too")) << out;
+  EXPECT_EQ(readFile(mine), kSaves);
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), kSaves) << "the link leads to the player's file still";
+
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  EXPECT_FALSE(has(out, "did not put there")) << out;
+  // Its uninstall removes the folders setup made once the link is gone.
+  ASSERT_EQ(remove((p.dir + "qvz3.srm").c_str()), 0);
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(p.dir)) << out;
+  EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+
+  struct {
+    const char* name;
+    std::string to;
+    bool taken;
+  } cases[] = {
+      {"a link to the player's battery file", mine, true},
+      {"a link to a file of 2 bytes", disk + "small", false},
+  };
+  writeFile(disk + "small", "ab");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = p.home + "byhand" + std::to_string(++n);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(c.to.c_str(), (folder + "/qvz3.srm").c_str()), 0);
+    out = p.setup("--prefix '" + folder + "'", &status);
+    EXPECT_EQ(status, c.taken ? 0 : 1) << out;
+    EXPECT_EQ(has(out, "started " + folder + "/qvz3 with\n"), c.taken) << out;
+    EXPECT_EQ(has(out, "did not put there:\n  qvz3.srm (a link, not a file the game keeps)\n"), !c.taken) << out;
+    EXPECT_EQ(readFile(c.to), c.taken ? kSaves : "ab");
   }
 }
 
