@@ -4,9 +4,8 @@
 // offers the others. The entry points are in battery.h; nothing else of the
 // program includes this.
 //
-//   battery.cpp         the state, the folder as this copy may use it, and
-//                       the play loop's entry points (the periodic save,
-//                       the save at the end)
+//   battery.cpp         the play loop's entry points (the periodic save,
+//                       the save at the end), which call all the others
 //   battery_plan.cpp    the decisions of a start and of a save, as values
 //   battery_start.cpp   loading: what the start finds and tells
 //   battery_write.cpp   a save: the look before it, moving a file aside,
@@ -16,6 +15,9 @@
 //                       older files kept
 //   battery_lock.cpp    the folder's lock against a second copy
 //   battery_words.cpp   what the player is told, built in one place
+//   battery_folder.cpp  the state, which file a name leads to, and the
+//                       folder as this copy may use it: called by all the
+//                       others, calling none of them
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -272,11 +274,11 @@ enum class Found {
   Loaded,           // loaded into the machine
 };
 
-// The one battery file and lock of the process (battery.cpp).
+// The one battery file and lock of the process (battery_folder.cpp).
 extern Battery g_bat;
 extern Lock g_lock;
 
-// ---- battery.cpp: the folder and the files in it
+// ---- battery_folder.cpp: the folder and the files in it
 FileId fileIdAt(int dirFd, const char* name, int flags);
 bool sameFile(const FileId& a, const FileId& b);
 bool folderGone();
