@@ -80,7 +80,11 @@ static std::vector<std::string> olderTargets(const char* path) {
   return names;
 }
 
-static bool renameNoReplace(const char* from, const char* to) { return renameNoReplaceAt(baseFd(), from, to); }
+static bool renameNoReplace(const char* from, const char* to) {
+  if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+  afterFileStep("an older file renamed");
+  return true;
+}
 
 // The name the battery file at path takes when it is set aside as older
 // saves now (for the start's note).
@@ -99,6 +103,29 @@ struct Older {
   std::vector<uint8_t> bytes;
   bool read;
 };
+
+// The battery file's saves also at the name to (one nothing holds), the file
+// itself staying at its own name until the newer saves are renamed onto it:
+// a copy killed at any moment leaves the battery file whole at its name. A
+// second name of the very file where the disk allows one (it keeps its
+// times and its owner), else a copy with the file's times.
+static bool keepAlsoAt(const Older& file, const char* to) {
+  if (linkat(baseFd(), file.name.c_str(), baseFd(), to, 0) == 0) {
+    afterFileStep("the battery file linked to its older name");
+    return true;
+  }
+  // Only a disk that keeps one name a file (FAT) is given a copy: a name
+  // taken meanwhile, or a folder that refuses the write, refuses a copy too.
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return false;
+  if (!file.read) {
+    errno = EIO;
+    return false;
+  }
+  if (!writeFileNewBeside(baseFd(), file.name.c_str(), to, file.bytes.data(), file.bytes.size())) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, file.written};
+  utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
 
 // The battery file at path (first: of two written at the same time, it is
 // the newer) and the older files beside it, the player's own only.
@@ -136,6 +163,7 @@ static std::vector<Older*> keepNewest(std::vector<Older>& all) {
       continue;
     }
     if (unlinkat(baseFd(), o->name.c_str(), 0) != 0) continue;
+    afterFileStep("an older file removed");
     if (same)
       printf("%s: removed, it holds the same saved games as %s\n", shown(o->name.c_str()).c_str(),
              shown(same->name.c_str()).c_str());
@@ -166,7 +194,8 @@ static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std
     Older& o = *kept[(size_t)i];
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
-    if (!freeTarget(path, kept, (size_t)i, to) || !renameNoReplace(o.name.c_str(), to.c_str())) return false;
+    if (!freeTarget(path, kept, (size_t)i, to)) return false;
+    if (!(o.name == path ? keepAlsoAt(o, to.c_str()) : renameNoReplace(o.name.c_str(), to.c_str()))) return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;

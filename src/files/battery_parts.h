@@ -320,9 +320,11 @@ std::string notSavedNote(const Lock& k);
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
 bool earlier(const struct timespec& a, const struct timespec& b);
-// Sets the battery file at path aside as older saves, keeping the two newest
-// older files (docs/files.md); out receives its new name. False with errno
-// set when it stays where it is (EEXIST: no name to keep it under).
+// Keeps the battery file at path aside as older saves, keeping the two newest
+// older files (docs/files.md); out receives the name it is kept under. The
+// file stays at path as well, for the newer saves to be renamed onto: at no
+// moment is no file at the battery file's name. False with errno set when it
+// is not kept aside (EEXIST: no name to keep it under).
 bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
 

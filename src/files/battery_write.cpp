@@ -166,12 +166,9 @@ static bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const Resc
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
-  if (plan.older) {
-    if (!setOlderAside(real, bad, badSize)) return false;
-    b.fileBytes.clear();
-    b.lastHeld = Held{};
-    return true;
-  }
+  // Older saves stay at the battery file's name, as read, until the newer
+  // ones are renamed onto it (setOlderAside).
+  if (plan.older) return setOlderAside(real, bad, badSize);
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;

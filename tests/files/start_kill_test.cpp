@@ -1,0 +1,248 @@
+// A copy of the game killed at any moment of a start that plays on from a
+// rescue and keeps the battery file aside as older saves: the next start
+// plays on from the newest play, says so, and loses none of the older ones.
+// Each kill is real: the start runs in a child process that ends with
+// _exit after the chosen step (nothing flushed, nothing put back), and the
+// next start is made on what it left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battery.h"
+#include "files.h"
+#include "frame.h"
+#include "mkrom.h"
+#include "romfile.h"
+#include "snes.h"
+#include "../support/temp_dir.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<uint8_t> saveWith(uint8_t value) {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  return bytes;
+}
+
+// A file written at a time long past (seconds ago), as saves of an earlier
+// session are.
+void writeSave(const std::string& path, uint8_t value, int secondsAgo) {
+  const std::vector<uint8_t> bytes = saveWith(value);
+  std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  const struct timespec when = {time(nullptr) - secondsAgo, 0};
+  const struct timespec times[2] = {when, when};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// The play a file holds, by the byte the tests change (0 when there is no
+// file of a save's size).
+int playIn(const std::string& path) {
+  const std::string text = fileText(path);
+  return exists(path) && text.size() == MKROM_SRAM_SIZE ? (uint8_t)text[5] : 0;
+}
+
+// The plays the game's folder holds, by name.
+std::map<std::string, int> playsIn(const std::string& at) {
+  std::map<std::string, int> plays;
+  for (const char* name : {"qvz3.srm", "qvz3.srm.older", "qvz3.srm.older2", "qvz3.srm.older3"})
+    if (exists(at + name)) plays[name] = playIn(at + name);
+  return plays;
+}
+
+// The temporary files in the folder at, one name a line.
+std::string tempFilesIn(const std::string& at) {
+  std::string names;
+  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : folderEntriesAt(fd))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) names += name + "\n";
+  if (fd >= 0) close(fd);
+  return names;
+}
+
+// The plays of the cases: the battery file's (older), the older file kept
+// beside it by an earlier start (oldest), and the rescue's (newest), whose
+// record says the battery file held the older play when it was kept.
+constexpr uint8_t kOldest = 0x22, kOlder = 0x11, kNewest = 0x33;
+
+class StartKill : public ::testing::Test {
+ protected:
+  std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  std::string dir, at, home, rescue;
+  Snes* snes = nullptr;
+  std::string homeBefore;
+  bool hadHome = false;
+  void SetUp() override {
+    std::string tmpl = tempTemplate("kill");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
+    at = dir + "game/";
+    home = dir + "home/";
+    rescue = home + "qvz3-rescued.srm";
+    mkdir(at.c_str(), 0755);
+    mkdir(home.c_str(), 0755);
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    setenv("HOME", home.c_str(), 1);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    g_rom = rom.data();
+    snes = newSnes();
+  }
+  void TearDown() override {
+    g_afterFileStep = nullptr;
+    snes_free(snes);
+    g_rom = nullptr;
+    baseRelease();
+    g_base[0] = 0;
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+  // The rescue an earlier session left, with its record: the battery file
+  // held held when it was kept.
+  void leaveRescue(uint8_t value, uint8_t held) {
+    writeSave(rescue, value, 100);
+    const std::vector<uint8_t> was = saveWith(held);
+    char heldText[64];
+    snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", was.size(), (unsigned)crc32(was.data(), was.size()));
+    std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at
+                                     << "\nbattery file: " << at << "qvz3.srm\nwhich held: " << heldText << "\n";
+  }
+  // The folder as the killed starts find it.
+  void leaveFolder() {
+    writeSave(at + "qvz3.srm.older", kOldest, 3000);
+    writeSave(at + "qvz3.srm", kOlder, 2000);
+    leaveRescue(kNewest, kOlder);
+  }
+  std::vector<uint8_t> ram() {
+    std::vector<uint8_t> r((size_t)snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, r.data());
+    return r;
+  }
+  // A start as the program makes it: the leftovers of killed copies are
+  // removed, the battery file (or the rescue) loaded into a machine just
+  // made, and the first look taken, which writes a rescue played on from to
+  // the battery file. What the start said is in *note.
+  void start(std::string* note) {
+    baseRelease();
+    const char* names[] = {"qvz3.srm"};
+    removeStaleTemps(names, 1);
+    const std::vector<uint8_t> blank = saveWith(0);
+    ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
+    loadSram(snes);
+    *note = sramStartNote();
+    sramTick(snes, 100000);
+  }
+  // A start killed after its step stopAt (counted from 1): the name of that
+  // step, or "" when the start ended before it.
+  std::string startKilledAfter(int stopAt) {
+    int names[2];
+    if (pipe(names) != 0) return "pipe: " + std::string(strerror(errno));
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(names[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      static int step = 0, stop = 0, out = -1;
+      stop = stopAt;
+      out = names[1];
+      g_afterFileStep = [](const char* what) {
+        if (++step < stop) return;
+        (void)!write(out, what, strlen(what));
+        _exit(0);
+      };
+      std::string note;
+      start(&note);
+      _exit(0);
+    }
+    close(names[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = read(names[0], buf, sizeof buf)) > 0;) said.append(buf, (size_t)n);
+    close(names[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start did not end as asked";
+    return said;
+  }
+};
+
+// At every step of the start that changes a file, in order: the next start
+// plays on from the newest play and says what it finds, the battery file's
+// name holds a play throughout (an earlier build, or a backup taken then,
+// finds it there), and once that start has looked, the battery file holds
+// the newest play, the two older ones are kept aside, and the rescue is gone.
+TEST_F(StartKill, AKillAtAnyStepLeavesTheNewestPlayWhereTheNextStartPlaysOnFromIt) {
+  // What the next start says ("": nothing, as no rescue is left and it plays
+  // from the battery file).
+  const std::string file = at + "qvz3.srm";
+  const std::string kept = "Your saved games in " + rescue + " were kept there by an earlier session, as " + file +
+                           " could not be written then";
+  const std::string newer = kept + "; they are newer than " + file + ".\nThe game plays on from them and writes them "
+                            "to " + file + " at its first save, keeping the older " + file + " as " + file +
+                            ".older, and removes " + rescue + " then.";
+  const std::string same = kept + "; " + file + " holds the same saved games.\nThe game plays on from them and "
+                           "writes them to " + file + " at its first save, and removes " + rescue + " then.";
+  struct {
+    const char* step;
+    int batteryFileHolds;  // the play at the battery file's name right after the kill
+    std::string said;
+  } steps[] = {
+      {"an older file renamed", kOlder, newer},
+      {"the battery file linked to its older name", kOlder, newer},
+      {"a temporary file written", kOlder, newer},
+      {"the temporary file renamed onto its name", kNewest, same},
+      {"the rescue removed", kNewest, ""},
+      {"the rescue's record removed", kNewest, ""},
+  };
+  const std::map<std::string, int> keptAtTheEnd = {
+      {"qvz3.srm", kNewest}, {"qvz3.srm.older", kOlder}, {"qvz3.srm.older2", kOldest}};
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a start not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    const std::string step = startKilledAfter(i + 1);
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the start's steps are not those of the table";
+    if (!whole) {
+      EXPECT_EQ(playIn(at + "qvz3.srm"), steps[i].batteryFileHolds) << "the battery file's name lost its play";
+    }
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], kNewest) << "the next start did not play on from the newest play\n" << note;
+    EXPECT_EQ(note, whole ? "" : steps[i].said);
+    EXPECT_EQ(playsIn(at), keptAtTheEnd);
+    EXPECT_FALSE(exists(rescue)) << "the rescue stays beside the battery file that holds its play";
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+    if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
+  }
+}
+
+}  // namespace
