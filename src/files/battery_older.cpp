@@ -47,6 +47,37 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
   return false;
 }
 
+bool keepAlsoAt(const char* from, const char* to) {
+  struct stat st;
+  if (fstatat(baseFd(), from, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // A link put at the name holds no play, and is never written through: it
+  // goes, and the write takes its name.
+  if (!S_ISREG(st.st_mode)) {
+    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+    afterFileStep("the battery file renamed aside");
+    return true;
+  }
+  if (linkat(baseFd(), from, baseFd(), to, 0) == 0) {
+    afterFileStep("the battery file linked to its name aside");
+    return true;
+  }
+  // Only a disk that keeps one name a file (FAT) is given a copy: a name
+  // taken meanwhile, or a folder that refuses the write, refuses a copy too.
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return false;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  // What cannot be read is renamed, as nothing else keeps it.
+  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why)) {
+    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+    afterFileStep("the battery file renamed aside");
+    return true;
+  }
+  if (!writeFileNewBeside(baseFd(), from, to, bytes.data(), bytes.size())) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
+
 // The older battery files kept aside are at most two, the two newest by
 // their times, one of any two that hold the same saved games: the one set
 // aside last at "<path>.older", the one before at "<path>.older2". A name held by anything
@@ -103,29 +134,6 @@ struct Older {
   std::vector<uint8_t> bytes;
   bool read;
 };
-
-// The battery file's saves also at the name to (one nothing holds), the file
-// itself staying at its own name until the newer saves are renamed onto it:
-// a copy killed at any moment leaves the battery file whole at its name. A
-// second name of the very file where the disk allows one (it keeps its
-// times and its owner), else a copy with the file's times.
-static bool keepAlsoAt(const Older& file, const char* to) {
-  if (linkat(baseFd(), file.name.c_str(), baseFd(), to, 0) == 0) {
-    afterFileStep("the battery file linked to its older name");
-    return true;
-  }
-  // Only a disk that keeps one name a file (FAT) is given a copy: a name
-  // taken meanwhile, or a folder that refuses the write, refuses a copy too.
-  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return false;
-  if (!file.read) {
-    errno = EIO;
-    return false;
-  }
-  if (!writeFileNewBeside(baseFd(), file.name.c_str(), to, file.bytes.data(), file.bytes.size())) return false;
-  const struct timespec times[2] = {{0, UTIME_OMIT}, file.written};
-  utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
-  return true;
-}
 
 // The battery file at path (first: of two written at the same time, it is
 // the newer) and the older files beside it, the player's own only.
@@ -195,7 +203,7 @@ static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
     if (!freeTarget(path, kept, (size_t)i, to)) return false;
-    if (!(o.name == path ? keepAlsoAt(o, to.c_str()) : renameNoReplace(o.name.c_str(), to.c_str()))) return false;
+    if (!(o.name == path ? keepAlsoAt(path, to.c_str()) : renameNoReplace(o.name.c_str(), to.c_str()))) return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;

@@ -327,6 +327,14 @@ bool earlier(const struct timespec& a, const struct timespec& b);
 // is not kept aside (EEXIST: no name to keep it under).
 bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
+// What is at from (relative to the folder) is kept at to as well, a name
+// nothing holds, and stays at from until a write is renamed onto it: a copy
+// killed at any moment leaves the battery file's name holding what it held.
+// A second name of the very file where the disk allows one (it keeps its
+// times and its owner), else a copy with its time; renamed only where it
+// can be neither (unreadable on a disk without second names). False with
+// errno set when nothing was kept (EEXIST: to was taken meanwhile).
+bool keepAlsoAt(const char* from, const char* to);
 
 // ---- battery_rescue.cpp
 std::string homeNow();

@@ -173,10 +173,14 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
     errno = EEXIST;
     return false;
   }
-  if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
+  // The file stays at its name, as found, until the write replaces it.
+  if (!keepAlsoAt(real, bad)) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
-  b.fileBytes.clear();
-  b.lastHeld = Held{};
+  // Kept aside now: a write that fails leaves it at the name, and the next
+  // save writes over it.
+  char why[128];
+  if (!readSmallFile(baseFd(), real, kBatteryMax, &b.fileBytes, why, sizeof why)) b.fileBytes.clear();
+  b.lastHeld = heldOf(b.fileBytes);
   return true;
 }
 

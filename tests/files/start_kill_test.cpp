@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -159,6 +160,13 @@ class StartKill : public ::testing::Test {
   // A start killed after its step stopAt (counted from 1): the name of that
   // step, or "" when the start ended before it.
   std::string startKilledAfter(int stopAt) {
+    return killedAfter(stopAt, [this] {
+      std::string note;
+      start(&note);
+    });
+  }
+  // The same for any play of the game.
+  std::string killedAfter(int stopAt, const std::function<void()>& play) {
     int names[2];
     if (pipe(names) != 0) return "pipe: " + std::string(strerror(errno));
     fflush(stdout);
@@ -175,8 +183,7 @@ class StartKill : public ::testing::Test {
         (void)!write(out, what, strlen(what));
         _exit(0);
       };
-      std::string note;
-      start(&note);
+      play();
       _exit(0);
     }
     close(names[1]);
@@ -213,7 +220,7 @@ TEST_F(StartKill, AKillAtAnyStepLeavesTheNewestPlayWhereTheNextStartPlaysOnFromI
     std::string said;
   } steps[] = {
       {"an older file renamed", kOlder, newer},
-      {"the battery file linked to its older name", kOlder, newer},
+      {"the battery file linked to its name aside", kOlder, newer},
       {"a temporary file written", kOlder, newer},
       {"the temporary file renamed onto its name", kNewest, same},
       {"the rescue removed", kNewest, ""},
@@ -241,6 +248,58 @@ TEST_F(StartKill, AKillAtAnyStepLeavesTheNewestPlayWhereTheNextStartPlaysOnFromI
     EXPECT_EQ(playsIn(at), keptAtTheEnd);
     EXPECT_FALSE(exists(rescue)) << "the rescue stays beside the battery file that holds its play";
     EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+    if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
+  }
+}
+
+// A save that finds the battery file changed by another program sets it
+// aside as saves the game could not use, and writes the game's play: killed
+// at any step, the battery file's name holds a play (the other program's
+// until the game's own is renamed onto it), and the next start plays from
+// what it holds and names what was set aside with the step that plays on
+// from it.
+TEST_F(StartKill, AKillAtAnyStepOfASaveThatSetsAChangedFileAsideLeavesAPlayAtItsName) {
+  constexpr uint8_t kRead = 0x11, kOthers = 0x44, kGames = 0x55;
+  const std::string file = at + "qvz3.srm", bad = file + ".bad";
+  const std::string named = "Your saved games in " + bad + " were set aside by an earlier session rather than "
+                            "written over: " + file + " held them in place of those the game had read there, or "
+                            "could not be read then. The game does not play on from them, and keeps them as they "
+                            "are: to play on from them, end the game, move " + file + " elsewhere and copy " + bad +
+                            " to " + file + ".";
+  struct {
+    const char* step;
+    int batteryFileHolds;  // right after the kill, and what the next start plays
+    std::string said;
+  } steps[] = {
+      {"the battery file linked to its name aside", kOthers, ""},
+      {"a temporary file written", kOthers, ""},
+      {"the temporary file renamed onto its name", kGames, named},
+  };
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a save not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' && mkdir '" + at + "'").c_str()), 0);
+    writeSave(file, kRead, 2000);
+    const std::string step = killedAfter(i + 1, [&] {
+      std::string note;
+      start(&note);
+      const std::vector<uint8_t> games = saveWith(kGames);
+      ASSERT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+      writeSave(file, kOthers, 0);  // another program, meanwhile
+      for (uint32_t t = 101000; t < 110000; t += SRAM_LOOK_MS) sramTick(snes, t);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the save's steps are not those of the table";
+    const int holds = whole ? kGames : steps[i].batteryFileHolds;
+    EXPECT_EQ(playIn(file), holds) << "the battery file's name lost its play";
+    EXPECT_EQ(playIn(bad), kOthers) << "the other program's play was not kept aside";
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], holds) << "the next start did not play from the battery file";
+    EXPECT_EQ(note, whole ? named : steps[i].said);
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed save's temporary file is left";
     if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
   }
 }
