@@ -304,4 +304,60 @@ TEST_F(StartKill, AKillAtAnyStepOfASaveThatSetsAChangedFileAsideLeavesAPlayAtIts
   }
 }
 
+// An earlier version's start renamed the battery file to its older name
+// before it wrote the rescue's play in its place: one killed between the two
+// left no battery file, the older one, a temporary file with the rescue's
+// play, and the rescue. The next start finishes that step where the older
+// file holds what the rescue's record says the battery file held (the game
+// set it aside itself), and says so; where it holds other saves, or is not
+// there, this may be another folder at the same path, and the rescue is kept
+// as it is.
+TEST_F(StartKill, ABatteryFileAnEarlierStartSetAsideBeforeItWasKilledIsTakenAsSetAsideByTheGame) {
+  const std::string file = at + "qvz3.srm", older = file + ".older";
+  const std::string kept = "Your saved games in " + rescue + " were kept there by an earlier session, as " + file +
+                           " could not be written then";
+  struct {
+    const char* name;
+    int olderHolds;  // 0: no older file
+    bool played;     // the next start plays on from the rescue
+    std::string said;
+  } cases[] = {
+      {"the older file holds what the record says", kOlder, true,
+       kept + "; " + file + " is not there, as a start of the game kept it as " + older + " to write them in its "
+       "place, and was cut off before it did.\nThe game plays on from them and writes them to " + file + " at its "
+       "first save, and removes " + rescue + " then."},
+      {"the older file holds other saves", kOldest, false,
+       kept + ". The game does not play on from them, as " + file + " does not hold what the battery file of " +
+       at.substr(0, at.size() - 1) + " held when they were kept: it was changed since, or this is another folder at "
+       "that path (a disk mounted there, or a new copy of the game where one was moved away).\nThey are kept as they "
+       "are: to play on from them, end the game, move " + file + " elsewhere and copy " + rescue + " to " + file + "."},
+      {"no older file", 0, false,
+       kept + ". The game does not play on from them, as " + file + " does not hold what the battery file of " +
+       at.substr(0, at.size() - 1) + " held when they were kept: it was changed since, or this is another folder at "
+       "that path (a disk mounted there, or a new copy of the game where one was moved away).\nThey are kept as they "
+       "are: to play on from them, end the game, move " + file + " elsewhere and copy " + rescue + " to " + file + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    if (c.olderHolds) writeSave(older, (uint8_t)c.olderHolds, 2000);
+    writeSave(file + ".999999.tmp", kNewest, 1000);  // a process number no copy runs as
+    leaveRescue(kNewest, kOlder);
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], c.played ? kNewest : 0);
+    EXPECT_EQ(note, c.said);
+    std::map<std::string, int> plays;
+    if (c.played) plays["qvz3.srm"] = kNewest;
+    if (c.olderHolds) plays["qvz3.srm.older"] = c.olderHolds;
+    EXPECT_EQ(playsIn(at), plays);
+    EXPECT_EQ(exists(rescue), !c.played) << "the rescue goes once the battery file holds its play, and only then";
+    EXPECT_EQ(playIn(rescue), c.played ? 0 : kNewest);
+    EXPECT_EQ(tempFilesIn(at), "");
+    if (HasFailure()) fprintf(stderr, "the start printed:\n%s", printed.c_str());
+  }
+}
+
 }  // namespace
