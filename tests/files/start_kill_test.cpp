@@ -1,7 +1,8 @@
 // A copy of the game killed at any moment of a start that plays on from a
 // rescue and keeps the battery file aside as older saves: the next start
 // plays on from the newest play, says so, and loses none of the older ones.
-// Each kill is real: the start runs in a child process that ends with
+// Beside them, what a record that says the battery file held nothing tells
+// of a battery file that holds saves now. Each kill is real: the start runs in a child process that ends with
 // _exit after the chosen step (nothing flushed, nothing put back), and the
 // next start is made on what it left.
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "files.h"
 #include "frame.h"
 #include "mkrom.h"
+#include "own_files.h"
 #include "romfile.h"
 #include "snes.h"
 #include "../support/temp_dir.h"
@@ -357,6 +359,45 @@ TEST_F(StartKill, ABatteryFileAnEarlierStartSetAsideBeforeItWasKilledIsTakenAsSe
     EXPECT_EQ(playIn(rescue), c.played ? 0 : kNewest);
     EXPECT_EQ(tempFilesIn(at), "");
     if (HasFailure()) fprintf(stderr, "the start printed:\n%s", printed.c_str());
+  }
+}
+
+// A record that says the battery file held nothing, beside a battery file
+// that holds saves now, is no sign that this is the folder it was kept for:
+// another folder at this path (a new copy of the game where one was moved
+// away) holds saves of its own. The rescue is neither played on from nor
+// named as the player's (a purge would remove it), whether the battery file
+// was saved to after the rescue or not; it is kept, and named as maybe
+// another folder's.
+TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAsThisFolders) {
+  const std::string file = at + "qvz3.srm";
+  struct {
+    const char* name;
+    int fileSecondsAgo;  // the rescue was written 100 seconds ago
+  } cases[] = {{"the battery file saved to before the rescue", 2000}, {"the battery file saved to since", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    writeSave(file, kOlder, c.fileSecondsAgo);
+    writeSave(rescue, kNewest, 100);
+    std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at << "\nbattery file: "
+                                     << at << "qvz3.srm\nwhich held: nothing\n";
+    baseRelease();
+    std::map<std::string, std::string> listed;
+    for (const OwnFile& f : ownFiles()) listed[f.path] = "player";
+    for (const OwnFile& f : leftFiles()) listed[f.path] = "left";
+    const std::map<std::string, std::string> want = {
+        {file, "player"}, {rescue, "left"}, {rescue + ".where", "left"}};
+    EXPECT_EQ(listed, want);
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], kOlder) << note;
+    EXPECT_EQ(playIn(file), kOlder);
+    EXPECT_EQ(playIn(rescue), kNewest) << "the rescue was not kept as it is";
+    EXPECT_NE(note.find("Your saved games in " + rescue + " were kept there by an earlier session"), std::string::npos)
+        << note;
   }
 }
 
