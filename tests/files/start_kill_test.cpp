@@ -30,6 +30,7 @@
 #include "own_files.h"
 #include "romfile.h"
 #include "snes.h"
+#include "../support/as_nobody.h"
 #include "../support/temp_dir.h"
 
 namespace {
@@ -400,6 +401,75 @@ TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAs
     EXPECT_EQ(playIn(rescue), kNewest) << "the rescue was not kept as it is";
     EXPECT_NE(note.find("Your saved games in " + rescue + " were kept there by an earlier session"), std::string::npos)
         << note;
+  }
+}
+
+// Where the battery file cannot be given a second name (a disk that keeps one
+// name a file, or as here another user's file this player may read but not
+// write, which the system links for its owner only), a copy of it with its
+// time is kept aside instead, and the file stays at its name until the
+// rescue's play is renamed onto it: killed at any step of that, the next
+// start plays on from the newest play and the older ones stay.
+TEST_F(StartKill, ABatteryFileThatTakesNoSecondNameIsCopiedAsideAndAKillAtAnyStepLosesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving the battery file to another user (chown) needs root";
+  if (fileText("/proc/sys/fs/protected_hardlinks") != "1\n")
+    GTEST_SKIP() << "the system links another user's file for anyone";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct {
+    const char* step;
+    int batteryFileHolds;  // the play at the battery file's name right after the kill
+  } steps[] = {
+      {"an older file renamed", kOlder},
+      {"a temporary file written", kOlder},  // the copy
+      {"the temporary file renamed onto its name", kOlder},
+      {"a temporary file written", kOlder},
+      {"the temporary file renamed onto its name", kNewest},
+      {"the rescue removed", kNewest},
+      {"the rescue's record removed", kNewest},
+  };
+  const std::map<std::string, int> keptAtTheEnd = {
+      {"qvz3.srm", kNewest}, {"qvz3.srm.older", kOlder}, {"qvz3.srm.older2", kOldest}};
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a start not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    // The player's folder and files, but a battery file of root's, as a
+    // start as root leaves it: the player may read it, and replace it.
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "' && chown 0:0 '" + at + "qvz3.srm' && chmod 0644 '" + at + "qvz3.srm'")
+                         .c_str()),
+              0);
+    struct stat was;
+    ASSERT_EQ(stat((at + "qvz3.srm").c_str(), &was), 0);
+    const std::string step = killedAfter(i + 1, [&] {
+      if (!player.become()) return;
+      std::string note;
+      start(&note);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the start's steps are not those of the table";
+    if (!whole) {
+      EXPECT_EQ(playIn(at + "qvz3.srm"), steps[i].batteryFileHolds) << "the battery file's name lost its play";
+    }
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + note;
+    });
+    EXPECT_EQ(next.substr(0, next.find('\n')), std::to_string(kNewest))
+        << "the next start did not play on from the newest play\n" << next;
+    EXPECT_EQ(playsIn(at), keptAtTheEnd);
+    struct stat older;
+    ASSERT_EQ(stat((at + "qvz3.srm.older").c_str(), &older), 0);
+    EXPECT_EQ(older.st_uid, player.uid) << "the older play is not the player's own copy";
+    EXPECT_EQ(older.st_mtim.tv_sec, was.st_mtim.tv_sec) << "the older play's copy does not keep its time";
+    EXPECT_FALSE(exists(rescue));
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
   }
 }
 
