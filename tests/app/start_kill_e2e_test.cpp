@@ -21,8 +21,12 @@ struct KillFolder {
   std::string home = f.parent + "home/", rescue = home + "qvz3-rescued.srm";
   // The battery file holds the older play, its older file the oldest, and
   // the rescue the newest, with a record of the battery file's older play.
+  // Nothing else of an earlier run is left: each run makes the same changes.
   void leave() {
-    ASSERT_EQ(system(("rm -rf '" + home + "' '" + f.dir + "'qvz3.srm* && mkdir -p '" + home + "'").c_str()), 0);
+    ASSERT_EQ(system(("rm -rf '" + home + "' '" + f.dir + "'qvz3.srm* '" + f.dir + "qvz3.lock' '" + f.dir +
+                      "run.txt' && mkdir -p '" + home + "'")
+                         .c_str()),
+              0);
     putGame(f, battery(kOlder));
     writeBytes(f.dir + "qvz3.srm.older", battery(kOldest));
     writeBytes(rescue, battery(kNewest));
