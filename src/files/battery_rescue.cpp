@@ -159,8 +159,12 @@ void retireRescue(Battery& b, const char* batteryShown) {
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
   if (rescueStillOurs(b)) {
+    // The rescue before its record: one cut off between the two leaves a
+    // record of no rescue, never a rescue without its record.
     unlinkat(homeFd(), r.name.c_str(), 0);
+    afterFileStep("the rescue removed");
     unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+    afterFileStep("the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);

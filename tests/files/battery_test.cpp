@@ -1508,6 +1508,11 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
       {"a new copy of the game at a moved copy's path, no file there yet",
        {.rescueFound = true, .rescueUsable = true, .recordHeld = true, .nothingThere = true},
        {.from = F::TheFile, .rescueNotAsRecorded = true}},
+      // A start that set the file aside to write the rescue there, and was
+      // cut off before it did: the older file holds what the record says.
+      {"no file, the older file as the rescue left it",
+       {.rescueFound = true, .rescueUsable = true, .recordHeld = true, .nothingThere = true, .olderAsRecorded = true},
+       {.from = F::TheRescue}},
       {"a folder that never held saves, set up again", {.rescueFound = true, .rescueUsable = true, .nothingThere = true},
        {.from = F::TheRescue}},
       {"a link to a disk that is not there, the record holding a save",
