@@ -376,4 +376,81 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
     }
 }
 
+TEST_F(OthersNames, AnotherUsersBatteryFileIsNamedAtStartNeitherPlayedFromNorReplacedAndThePlayIsKeptForTheNextStart) {
+  // A save of this game's size that is user 4242's, at qvz3.srm, as a hard
+  // link to their file, or behind the player's link (a disk others share):
+  // the start names it and plays without it, the saves go to the player's
+  // rescue, the next start plays on from that, and once the file is gone
+  // the play goes back to qvz3.srm.
+  struct Row {
+    const char* name;
+    Kind kind;
+    bool behindLink;
+  } rows[] = {
+      {"their file", Kind::File, false},
+      {"a hard link to their file", Kind::HardLink, false},
+      {"the player's link to their file", Kind::File, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh();
+    const std::string at = r.behindLink ? elsewhere + "real.srm" : srm;
+    Theirs theirs;
+    if (!theirs.put(r.kind, at, top)) continue;
+    // What they saved: a whole battery RAM, byte 5 of it 0x44.
+    std::string save(MKROM_SRAM_SIZE, '\0');
+    save[5] = 0x44;
+    std::ofstream(r.kind == Kind::HardLink ? theirs.target : at, std::ios::binary) << save;
+    theirs.text = save;
+    ASSERT_EQ(lstat(at.c_str(), &theirs.was), 0);
+    if (r.behindLink) {
+      ASSERT_EQ(symlink(at.c_str(), srm.c_str()), 0);
+    }
+    gameWrites(5, 0);
+    loadSram(snes);
+    std::string said = out();
+    EXPECT_EQ(ramAt(5), 0) << "played from another user's saves\n" << said;
+    const std::string rescued = home + "qvz3-rescued.srm";
+    EXPECT_NE(sramStartNote().find(srm + " is " + (r.behindLink ? "a link to a file" : "a file") +
+                                   " of user 4242's, not yours"),
+              std::string::npos)
+        << sramStartNote();
+    EXPECT_NE(sramStartNote().find("While " + srm + " is another user's file, the saves of this session are written "
+                                   "to " + rescued + " instead."),
+              std::string::npos)
+        << sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    gameWrites(5, 0x67);
+    exitNote();
+    said = out();
+    EXPECT_EQ(fileText(at), save) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+    EXPECT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ(fileText(rescued)[5], 0x67) << said;
+    // The next start plays on from the player's own saves.
+    gameWrites(5, 0);
+    loadSram(snes);
+    said = out();
+    EXPECT_EQ(ramAt(5), 0x67) << sramStartNote() << "\n" << said;
+    EXPECT_NE(sramStartNote().find("saves there while " + srm + " is another user's file"), std::string::npos)
+        << sramStartNote();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    // They take their file away: the play goes to qvz3.srm, from the rescue
+    // (behind a link, to the rescue still: a link to no file may be one to
+    // a disk that is away).
+    ASSERT_EQ(unlink(at.c_str()), 0);
+    gameWrites(5, 0);
+    loadSram(snes);
+    said = out();
+    EXPECT_EQ(ramAt(5), 0x67) << sramStartNote() << "\n" << said;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x68);
+    said = out();
+    const std::string now = fileText(r.behindLink ? rescued : at);
+    EXPECT_EQ(now.size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ(now.size() > 5 ? now[5] : 0, 0x68) << said;
+  }
+}
+
 }  // namespace
