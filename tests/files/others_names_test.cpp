@@ -453,4 +453,27 @@ TEST_F(OthersNames, AnotherUsersBatteryFileIsNamedAtStartNeitherPlayedFromNorRep
   }
 }
 
+TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTakesTheSavesBack) {
+  // The rescue's record is taken in play by another user's thing: once the
+  // battery file can take the saves again, the rescue goes, that thing
+  // stays.
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    startWithTheBatteryFileBlocked();
+    gameSaves(5, 0x66);
+    const std::string rescued = home + "qvz3-rescued.srm", record = rescued + ".where";
+    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(unlink(record.c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, record, elsewhere)) continue;
+    ASSERT_EQ(rmdir(srm.c_str()), 0);
+    gameSaves(5, 0x67);
+    const std::string said = out();
+    EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
+    EXPECT_NE(access(rescued.c_str(), F_OK), 0) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+  }
+}
+
 }  // namespace
