@@ -476,4 +476,31 @@ TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
   }
 }
 
+TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
+  // The player's qvz3.srm taken away in play and a file of user 4242's put
+  // there (or a hard link to one): the next save keeps the play in the
+  // rescue, and their file stays where it is, byte for byte.
+  for (Kind k : {Kind::File, Kind::HardLink}) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    ASSERT_EQ(fileText(srm).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(rename(srm.c_str(), (elsewhere + "mine.srm").c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, srm, top)) continue;
+    gameSaves(5, 0x67);
+    gameWrites(5, 0x68);
+    const std::string note = exitNote();
+    const std::string said = out();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    const std::string rescued = home + "qvz3-rescued.srm";
+    EXPECT_EQ(fileText(rescued).size() > 5 ? fileText(rescued)[5] : 0, 0x68) << said;
+    EXPECT_NE(note.find(srm + " is a file of user 4242's, not yours"), std::string::npos) << note;
+    EXPECT_NE(note.find("once it is no other user's file"), std::string::npos) << note;
+  }
+}
+
 }  // namespace
