@@ -196,7 +196,7 @@ RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
   // Another user's file in the player's folder is as good as none (noFileAt):
   // what it holds says nothing of the player's saves.
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
-                    S_ISREG(st.st_mode) && (folderNotOurs() || !othersFileAt(to));
+                    S_ISREG(st.st_mode) && (folderNotOurs() || othersAt(to).empty());
   const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
   // Nothing at the name: known to hold nothing.
   const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;

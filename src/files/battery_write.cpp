@@ -28,10 +28,11 @@
 
 namespace sram {
 
-// Whose the regular file st is when it is not the player's ("" when it
-// is): a user's own file, and for root (who plays as the folder's owner
-// would) its own and the owner's. A file of root's is no other player's:
-// the player's own start as root made it (or setup, for the player).
+// Whose st (a file, or the link at the battery file's name) is when it is
+// not the player's ("" when it is): a user's own, and for root (who plays as
+// the folder's owner would) its own and the owner's. Root's is no other
+// player's: the player's own start as root made it (or setup, for the
+// player).
 static std::string othersFile(const struct stat& st) {
   if (st.st_uid == geteuid() || st.st_uid == 0) return "";
   struct stat folder;
@@ -46,7 +47,16 @@ static std::string othersFile(const struct stat& st) {
 // from, renamed nor written, its saves are none of the player's. In
 // another user's folder (foreign), the owner's file is what a first start
 // plays from, and is never written either.
+// Another user's link at the name is left as it is too, never followed nor
+// moved aside.
+static std::string othersLink() {
+  struct stat st;
+  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
+  return othersFile(st);
+}
+
 std::string noFileAt(const Battery& b, const char* real) {
+  if (const std::string link = b.foreign ? "" : othersLink(); !link.empty()) return "a link of " + link + "'s, not yours";
   struct stat st;
   if (fstatat(baseFd(), real, &st, 0) != 0) return "";
   if (S_ISREG(st.st_mode)) {
@@ -62,13 +72,15 @@ std::string noFileAt(const Battery& b, const char* real) {
   return std::string(noFileKind(st.st_mode)) + ", not a file";
 }
 
-bool othersFileAt(const char* real) {
+std::string othersAt(const char* real) {
+  if (!othersLink().empty()) return "link";
   struct stat st;
-  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersFile(st).empty();
+  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersFile(st).empty() ? "file" : "";
 }
 
 std::string blockedWhile(const Battery& b, const char* real) {
-  return shown(kBatteryName) + (!b.foreign && othersFileAt(real) ? " is another user's file" : " is no file");
+  const std::string others = b.foreign ? "" : othersAt(real);
+  return shown(kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
 }
 
 // The file at name (relative to the folder) holds what the game last read
@@ -165,7 +177,8 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   l.refused = b.refused;
   l.refusedWhy = b.why;
   l.olderAside = b.olderAside;
-  l.linkAside = linkAsideWhy(b);
+  // Another user's link is not the player's to move aside (noFileAt).
+  l.linkAside = othersLink().empty() ? linkAsideWhy(b) : "";
   char real[1300];
   l.real = kBatteryName;
   if (baseFd() < 0) {

@@ -478,9 +478,10 @@ TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
 
 TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
   // The player's qvz3.srm taken away in play and a file of user 4242's put
-  // there (or a hard link to one): the next save keeps the play in the
-  // rescue, and their file stays where it is, byte for byte.
-  for (Kind k : {Kind::File, Kind::HardLink}) {
+  // there (or a hard link to one, or their link to the player's own file):
+  // the next save keeps the play in the rescue, and what they put there
+  // stays where it is, byte for byte, never moved aside.
+  for (Kind k : {Kind::File, Kind::HardLink, Kind::Link}) {
     SCOPED_TRACE(kindName(k));
     fresh();
     gameWrites(5, 0);
@@ -491,6 +492,10 @@ TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAs
     ASSERT_EQ(rename(srm.c_str(), (elsewhere + "mine.srm").c_str()), 0);
     Theirs theirs;
     if (!theirs.put(k, srm, top)) continue;
+    // Their link leads to a file of the player's.
+    if (k == Kind::Link) {
+      ASSERT_EQ(chown(theirs.target.c_str(), geteuid(), getegid()), 0);
+    }
     gameSaves(5, 0x67);
     gameWrites(5, 0x68);
     const std::string note = exitNote();
@@ -498,9 +503,52 @@ TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAs
     EXPECT_EQ(theirs.changed(), "") << said;
     const std::string rescued = home + "qvz3-rescued.srm";
     EXPECT_EQ(fileText(rescued).size() > 5 ? fileText(rescued)[5] : 0, 0x68) << said;
+    EXPECT_NE(access((srm + ".bad").c_str(), F_OK), 0) << said;
+    if (k == Kind::Link) continue;
     EXPECT_NE(note.find(srm + " is a file of user 4242's, not yours"), std::string::npos) << note;
     EXPECT_NE(note.find("once it is no other user's file"), std::string::npos) << note;
   }
+}
+
+TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesName) {
+  // As a user ("nobody"; root never follows such a link anyway): user
+  // 4242's link at qvz3.srm, even one to the player's own saves, is not
+  // followed, as its owner may point it at any file of the player's at any
+  // time. The start names it and plays without it, and the save goes to the
+  // rescue; the link and the file stay as they are.
+  fresh();
+  const NobodyUser nobody;
+  const std::string mine = elsewhere + "mine.srm";
+  std::string save(MKROM_SRAM_SIZE, '\0');
+  save[5] = 0x55;
+  std::ofstream(mine, std::ios::binary) << save;
+  ASSERT_EQ(symlink(mine.c_str(), srm.c_str()), 0);
+  ASSERT_EQ(lchown(srm.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  for (const std::string& path : {dir, home, elsewhere, mine})
+    ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+  struct stat was;
+  ASSERT_EQ(lstat(srm.c_str(), &was), 0);
+  const std::string seen = inChild(true, [&] {
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    return "plays " + std::to_string(ramAt(5) == 0x66 ? 0 : 1) + " from " + std::to_string(fileText(mine) == save) +
+           "\n" + start;
+  });
+  EXPECT_EQ(seen.rfind("plays 0 from 1\n", 0), 0u) << seen;
+  EXPECT_NE(seen.find(srm + " is a link of user 4242's, not yours"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("While " + srm + " is another user's link, the saves of this session are written to " + home +
+                      "qvz3-rescued.srm instead."),
+            std::string::npos)
+      << seen;
+  struct stat now;
+  EXPECT_TRUE(lstat(srm.c_str(), &now) == 0 && now.st_ino == was.st_ino && now.st_uid == kOther);
+  EXPECT_EQ(fileText(mine), save);
+  EXPECT_EQ(fileText(home + "qvz3-rescued.srm").size() > 5 ? fileText(home + "qvz3-rescued.srm")[5] : 0, 0x66);
 }
 
 }  // namespace
