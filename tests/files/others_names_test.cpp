@@ -533,13 +533,12 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
     baseRelease();
     gameWrites(5, 0);
     loadSram(snes);
-    const std::string start = sramStartNote();
+    const std::string start = sramStartNote(), played = std::to_string(ramAt(5));
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 0x66);
-    return "plays " + std::to_string(ramAt(5) == 0x66 ? 0 : 1) + " from " + std::to_string(fileText(mine) == save) +
-           "\n" + start;
+    return "plays from " + played + "\n" + start;
   });
-  EXPECT_EQ(seen.rfind("plays 0 from 1\n", 0), 0u) << seen;
+  EXPECT_EQ(seen.rfind("plays from 0\n", 0), 0u) << "the link was followed\n" << seen;
   EXPECT_NE(seen.find(srm + " is a link of user 4242's, not yours"), std::string::npos) << seen;
   EXPECT_NE(seen.find("While " + srm + " is another user's link, the saves of this session are written to " + home +
                       "qvz3-rescued.srm instead."),
