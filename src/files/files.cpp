@@ -472,6 +472,52 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
+namespace {
+
+// Puts the new file at tmp in place of what holds name, only where that is
+// this user's and no folder: the two are swapped at once (RENAME_EXCHANGE),
+// what came out is looked at, and anything else is swapped back. No moment
+// stands between a look and the replacing in which another user could put
+// something there. False with errno set (EEXIST: what is there stays).
+bool swapInOwn(int dirFd, const char* tmp, const char* name) {
+  if (renameat2(dirFd, tmp, dirFd, name, RENAME_EXCHANGE) != 0) {
+    if (errno == ENOENT) return renameNoReplaceAt(dirFd, tmp, name);
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot swap: looked at first.
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_uid != geteuid() || S_ISDIR(st.st_mode))) {
+      errno = EEXIST;
+      return false;
+    }
+    return renameat(dirFd, tmp, dirFd, name) == 0;
+  }
+  struct stat out;
+  const bool ours = fstatat(dirFd, tmp, &out, AT_SYMLINK_NOFOLLOW) == 0 && out.st_uid == geteuid() && !S_ISDIR(out.st_mode);
+  if (!ours) {
+    renameat2(dirFd, tmp, dirFd, name, RENAME_EXCHANGE);
+    errno = EEXIST;
+    return false;
+  }
+  unlinkat(dirFd, tmp, 0);
+  return true;
+}
+
+}  // namespace
+
+int createReplacingOwnAt(int dirFd, const char* name, mode_t mode) {
+  char tmp[1300];
+  int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
+  if (fd < 0) return -1;
+  if (!swapInOwn(dirFd, tmp, name)) {
+    int err = errno;
+    unlinkat(dirFd, tmp, 0);
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;

@@ -92,6 +92,10 @@ int createNewFileAt(int dirFd, const char* name, mode_t mode);
 // replaced: a link is not followed, another file's hard link keeps that
 // file), made beside it as "<name>.<pid>.tmp". -1 with errno set.
 int createReplacingAt(int dirFd, const char* name, mode_t mode);
+// The same only in place of what is this user's and no folder (a file, a
+// link, a FIFO of this user's): what another user has at name stays as it
+// is, with no moment between the look and the replacing (-1, errno EEXIST).
+int createReplacingOwnAt(int dirFd, const char* name, mode_t mode);
 // Opens the file at name (relative to dirFd) with flags, only once it is
 // seen to be a regular file (with anyKind also a folder or a FIFO): never a
 // link (ELOOP) nor a device (ENODEV), which is not even opened. st receives

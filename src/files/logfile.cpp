@@ -28,8 +28,12 @@ std::string othersAt(int dirFd, const char* name) {
 }
 
 // The log at name in dirFd, open for adding to its end; -1 when there is
-// none to write (see openLogFile).
+// none to write (see openLogFile). What is opened is looked at through its
+// descriptor, and what is replaced is swapped out and looked at then
+// (createReplacingOwnAt): another user cannot slip a thing of theirs in
+// between.
 int openLogAt(int dirFd, const char* path, bool fresh) {
+  // (Looked at first, so that another user's FIFO is not even opened.)
   if (!othersAt(dirFd, path).empty()) return -1;
   // Never opened through what else may hold the name (a FIFO would hold the
   // start-up for ever, a link or another file's hard link lead to a file
@@ -49,7 +53,7 @@ int openLogAt(int dirFd, const char* path, bool fresh) {
     fd = -1;
   }
   if (fd < 0 && (fresh || err == ENOENT)) {
-    fd = fresh ? createReplacingAt(dirFd, path, 0666) : createNewFileAt(dirFd, path, 0666);
+    fd = fresh ? createReplacingOwnAt(dirFd, path, 0666) : createNewFileAt(dirFd, path, 0666);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
   }
   return fd;
@@ -97,19 +101,14 @@ void openGameLog(bool fresh, bool playing) {
   // Another user's folder is its owner's for every file: this user's log is
   // kept in the home folder, new at each play.
   if (baseIsAnotherUsers()) {
-    const std::string taken = homeFd() >= 0 ? othersAt(homeFd(), HOME_LOG_FILE) : "";
-    if (!taken.empty()) {
+    if (homeFd() < 0 || openLogFile(homeFd(), HOME_LOG_FILE, playing)) return;
+    if (const std::string taken = othersAt(homeFd(), HOME_LOG_FILE); !taken.empty())
       fprintf(stderr, "%s: %s, left as it is; no log is written\n",
               printable((homeFolder() + HOME_LOG_FILE).c_str()).c_str(), taken.c_str());
-      return;
-    }
-    if (homeFd() >= 0) openLogFile(homeFd(), HOME_LOG_FILE, playing);
     return;
   }
-  const std::string taken = baseFd() >= 0 ? othersAt(baseFd(), LOG_FILE) : "";
-  if (taken.empty()) {
-    openLogFile(baseFd(), LOG_FILE, fresh);
-    return;
-  }
-  logInHome(fresh, std::string(g_base) + LOG_FILE, taken);
+  if (openLogFile(baseFd(), LOG_FILE, fresh) || baseFd() < 0) return;
+  // Not written for being another user's: the player's own log instead.
+  if (const std::string taken = othersAt(baseFd(), LOG_FILE); !taken.empty())
+    logInHome(fresh, std::string(g_base) + LOG_FILE, taken);
 }
