@@ -41,22 +41,25 @@ static std::string othersFile(const struct stat& st) {
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
-// Why the battery path is no file at all ("" when it is one, or none). A
-// file of another user's in the player's own folder (or behind the
-// player's link, on a disk others share) is as good as none: never played
-// from, renamed nor written, its saves are none of the player's. In
-// another user's folder (foreign), the owner's file is what a first start
-// plays from, and is never written either.
-// Another user's link at the name is left as it is too, never followed nor
-// moved aside.
+// Whose the link at the battery file's name is when it is another user's
+// ("" when it is the player's, or no link): its owner may point it at any
+// file of the player's at any time.
 static std::string othersLink() {
   struct stat st;
   if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
   return othersFile(st);
 }
 
+// Why the battery path is no file at all ("" when it is one, or none). A
+// file of another user's in the player's own folder (or behind the
+// player's link, on a disk others share) is as good as none: never played
+// from, renamed nor written, its saves are none of the player's; so is
+// another user's link at the name, never followed nor moved aside. In
+// another user's folder (foreign), the owner's file is what a first start
+// plays from, and is never written either.
 std::string noFileAt(const Battery& b, const char* real) {
-  if (const std::string link = b.foreign ? "" : othersLink(); !link.empty()) return "a link of " + link + "'s, not yours";
+  const std::string link = b.foreign ? "" : othersLink();
+  if (!link.empty()) return "a link of " + link + "'s, not yours";
   struct stat st;
   if (fstatat(baseFd(), real, &st, 0) != 0) return "";
   if (S_ISREG(st.st_mode)) {

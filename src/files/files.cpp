@@ -492,7 +492,8 @@ bool swapInOwn(int dirFd, const char* tmp, const char* name) {
     return renameat(dirFd, tmp, dirFd, name) == 0;
   }
   struct stat out;
-  const bool ours = fstatat(dirFd, tmp, &out, AT_SYMLINK_NOFOLLOW) == 0 && out.st_uid == geteuid() && !S_ISDIR(out.st_mode);
+  const bool ours =
+      fstatat(dirFd, tmp, &out, AT_SYMLINK_NOFOLLOW) == 0 && out.st_uid == geteuid() && !S_ISDIR(out.st_mode);
   if (!ours) {
     renameat2(dirFd, tmp, dirFd, name, RENAME_EXCHANGE);
     errno = EEXIST;
