@@ -417,6 +417,16 @@ static void dropUnwritten(Battery& b, bool recorded) {
   r = Rescue{};
 }
 
+// A name a first rescue passes over that holds what is not the player's (as
+// --list-own-files names it): said once, so that the player knows why the
+// rescue is not at the first name.
+static void tellPassedOver(const std::string& name) {
+  struct stat st;
+  if (fstatat(homeFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const std::string words = notOwnWords(st);
+  if (!words.empty()) printf("%s: %s\n", printable((homeNow() + name).c_str()).c_str(), words.c_str());
+}
+
 // What became of one rescue name a first rescue tried.
 enum class Took { Made, Taken, Failed };
 
@@ -428,10 +438,14 @@ enum class Took { Made, Taken, Failed };
 // (recorded false), as a later start then tells.
 static Took takeRescueName(Battery& b, int i, const std::string& record, bool* recorded, int* err) {
   const std::string name = rescueName(i), home = homeNow();
-  if (!nameFree(homeFd(), recordName(name))) return Took::Taken;
+  if (!nameFree(homeFd(), recordName(name))) {
+    tellPassedOver(recordName(name));
+    return Took::Taken;
+  }
   int fd = createNewFileAt(homeFd(), name.c_str(), 0644);
   if (fd < 0) {
     *err = errno;
+    if (*err == EEXIST) tellPassedOver(name);
     return *err == EEXIST ? Took::Taken : Took::Failed;
   }
   close(fd);

@@ -224,6 +224,14 @@ TEST_F(OthersNames, ARescueGoesToTheNextNameWhoseRecordNameIsFreeAndTheNextStart
           << said;
       EXPECT_TRUE(lstat((rescued + ".where").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0) << said;
       EXPECT_NE(note.find("They were written to " + rescued + " instead"), std::string::npos) << note;
+      // Said once, as the list of own files says it.
+      const std::string passed = home + r.name + ": " +
+                                 (k == Kind::File || k == Kind::HardLink ? "a file of user 4242's, not yours"
+                                  : k == Kind::Fifo                      ? "a FIFO, not a file of the game's"
+                                  : k == Kind::Link                      ? "a link, not a file of the game's"
+                                                                         : "a folder, not a file of the game's") +
+                                 "; left as it is\n";
+      EXPECT_EQ(count(said, passed), 1u) << said;
       if (std::string(r.name) != "qvz3-rescued.srm") {
         EXPECT_NE(lstat((home + "qvz3-rescued.srm").c_str(), &st), 0) << "a rescue without its record";
       }
