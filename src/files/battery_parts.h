@@ -382,6 +382,13 @@ std::string startsRescuePath(std::string* why);
 
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);
+// What keeps the saves from the battery file at real while its name is
+// blocked, as "while ..." goes on: "qvz3.srm is no file", or "... is
+// another user's file".
+std::string blockedWhile(const Battery& b, const char* real);
+// What of another user's keeps the saves from the battery file (noFileAt):
+// "link" (at its name), "file" (the one real leads to), or "" when none.
+std::string othersAt(const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
 // Why the folder of name (relative to the game's folder) cannot be looked
 // at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this

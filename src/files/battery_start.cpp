@@ -105,7 +105,7 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
            b.why.c_str());
     b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
                   ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
-                  (saves ? std::string(" ").append(savesMeanwhile(path + " is no file")) : std::string());
+                  (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
     // Its folder may be a disk's mount point, left bare while the disk is
@@ -211,12 +211,13 @@ static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found wa
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
   if (was == Found::NoFile) {
     // Nothing there is written while it is no file.
-    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
-           path.c_str());
+    const std::string blocked = blockedWhile(b, real);
+    printf("%s: saved games of this folder while %s; the game plays on from them\n", rescueShown.c_str(),
+           blocked.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
                   ", by an earlier session.\nThe game plays on from them" +
-                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                  (saves ? " and saves there while " + blocked + "; nothing there is renamed or replaced."
                          : ".");
     return true;
   }

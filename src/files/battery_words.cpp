@@ -315,7 +315,9 @@ RescueWhy becauseNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
-              " once it is a file again; nothing there was renamed or replaced.",
+              (othersAt(l.real.c_str()).empty() ? " once it is a file again"
+                                                 : " once it is no other user's " + othersAt(l.real.c_str())) +
+              "; nothing there was renamed or replaced.",
           "", batteryFor(kBatteryName)};
 }
 

@@ -28,15 +28,62 @@
 
 namespace sram {
 
-// Why the battery path is no file at all ("" when it is one, or none).
-std::string noFileAt(const Battery& b, const char* real) {
+// Whose st (a file, or the link at the battery file's name) is when it is
+// not the player's ("" when it is): a user's own, and for root (who plays as
+// the folder's owner would) its own and the owner's. Root's is no other
+// player's: the player's own start as root made it (or setup, for the
+// player).
+static std::string othersFile(const struct stat& st) {
+  if (st.st_uid == geteuid() || st.st_uid == 0) return "";
+  struct stat folder;
+  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+}
+
+// Whose the link at the battery file's name is when it is another user's
+// ("" when it is the player's, or no link): its owner may point it at any
+// file of the player's at any time.
+static std::string othersLink() {
   struct stat st;
-  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
+  return othersFile(st);
+}
+
+// Why the battery path is no file at all ("" when it is one, or none). A
+// file of another user's in the player's own folder (or behind the
+// player's link, on a disk others share) is as good as none: never played
+// from, renamed nor written, its saves are none of the player's; so is
+// another user's link at the name, never followed nor moved aside. In
+// another user's folder (foreign), the owner's file is what a first start
+// plays from, and is never written either.
+std::string noFileAt(const Battery& b, const char* real) {
+  const std::string link = b.foreign ? "" : othersLink();
+  if (!link.empty()) return "a link of " + link + "'s, not yours";
+  struct stat st;
+  if (fstatat(baseFd(), real, &st, 0) != 0) return "";
+  if (S_ISREG(st.st_mode)) {
+    const std::string whose = b.foreign ? "" : othersFile(st);
+    if (whose.empty()) return "";
+    if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(real).substr(0, 150) + ")";
+    return "a file of " + whose + "'s, not yours";
+  }
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and nothing is written.
   if (b.nameId.link)
     return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
   return std::string(noFileKind(st.st_mode)) + ", not a file";
+}
+
+std::string othersAt(const char* real) {
+  if (!othersLink().empty()) return "link";
+  struct stat st;
+  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersFile(st).empty() ? "file" : "";
+}
+
+std::string blockedWhile(const Battery& b, const char* real) {
+  const std::string others = b.foreign ? "" : othersAt(real);
+  return shown(kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
 }
 
 // The file at name (relative to the folder) holds what the game last read
@@ -133,7 +180,8 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   l.refused = b.refused;
   l.refusedWhy = b.why;
   l.olderAside = b.olderAside;
-  l.linkAside = linkAsideWhy(b);
+  // Another user's link is not the player's to move aside (noFileAt).
+  l.linkAside = othersLink().empty() ? linkAsideWhy(b) : "";
   char real[1300];
   l.real = kBatteryName;
   if (baseFd() < 0) {
