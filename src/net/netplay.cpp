@@ -254,10 +254,11 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
 // which behind a relay is only the one to the relay; before its first pong
 // a wait up to the longest of a link a game is played on is the link's, and
 // one longer, still unanswered, is judged as a near link's from its start.
+// Once a pong has come, the round trips it measured stand (none recent: a
+// near link's), so that holding the pongs after one buys no more.
 bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t wait = now - l->wait_since_ms;
-  const Trips t = round_trips(l, now);
-  const int rtt = t.slowest >= 0 ? t.usual : -1;
+  const int rtt = l->rtt_count ? std::max(round_trips(l, now).usual, 0) : -1;
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
   const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
   const NetPaceFigures r = rate_in(l, now, window);
