@@ -2493,7 +2493,6 @@ struct RawGuest {
       lastInputAt = FakeClock::now;
       if (firstInputConfirms) {
         sendInput();
-        begun = true;
       } else {
         std::vector<uint8_t> have(4);
         put32(have.data(), fnv1a32(in.data() + 5, stateLen));
@@ -2509,10 +2508,10 @@ struct RawGuest {
       // it, the two would reach the host in one read or in two by the
       // kernel's timing (the second waits for the first's acknowledgement,
       // which a busy machine brings sooner than the host's next read), and
-      // the host takes a confirmation with more behind it for no guest's.
+      // the host takes a confirmation with anything but MSG_CATCH_ME_UP
+      // behind it for no guest's.
       begun = true;
-      lastInputAt = FakeClock::now;
-      if (then == DRIP || then == SILENT) sendInput();
+      if ((then == DRIP || then == SILENT) && !firstInputConfirms) sendInput(), lastInputAt = FakeClock::now;
       if (then == LEAVE) send(message(MSG_BYE, {}));
       if (then != PLAY) return;
     }
@@ -2672,10 +2671,9 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   std::string lateOut = testing::internal::GetCapturedStdout();
   // Confirms soon and leaves at once, from another address, as often as
   // the host lets it. A leave is no act, however early: what bounds its
-  // games is the reserve. Each holds the host's game while it confirms, 1.5
-  // s at the least, and the next of an address that ran an earlier build
-  // waits for the whole reserve, which comes back 1 ms in 15: one game, and
-  // then one each 22.5 s at the most, 3 in the minute.
+  // games is the reserve, which pays each one's hold of the host's game
+  // while it confirms, 1.5 s at the least. The reserve holds 4 s and comes
+  // back 1 ms in 15, 4 s in the minute: 8 s, 5 games at the most.
   testing::internal::CaptureStdout();
   RawGuest storm;
   storm.from = 0x7F000003;
@@ -2700,7 +2698,7 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   EXPECT_FALSE(b.back);
   EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress * 1000.0 / 60000, 50.0) << stormOut;
-  EXPECT_LE(b.joins, 3u) << stormOut;
+  EXPECT_LE(b.joins, 5u) << stormOut;
   EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
