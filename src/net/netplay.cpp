@@ -300,11 +300,13 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
 bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
   if (is_newcomer(l) ? newcomer_spent(l, now, kind, told, args) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
-  // A partner silent for most of the window is left to the silence bound: it
-  // is not responding, whatever ran before.
+  // No wait reaches three quarters of the window here: a partner's silence
+  // is let go at NET_SILENCE_MS, a newcomer's once the reserve, far smaller,
+  // is spent.
   const uint32_t window = NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SLOW;
-  if (now - l->lock_since_ms < window || uint64_t(now - l->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
+  static_assert(NET_SILENCE_MS < NET_SLOW_WINDOW_MS * 3 / 4, "a silence is let go before the floor looks at it");
+  if (now - l->lock_since_ms < window) return false;
   const NetPaceFigures r = rate_in(l, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
