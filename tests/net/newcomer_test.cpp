@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -159,11 +160,12 @@ TEST(NewcomerWaits, OneAnsweredPingEndsTheAllowanceOfAnUnansweredLink) {
     // 480 frames in 40 s: a newcomer all the while.
     runLockstep(&r, true, 24, 2000, 40000);
     EXPECT_EQ(r.playedOn, c.playsOn) << r.log << r.lock->outcome.why << " after " << r.tookMs;
+    printf("a newcomer that %s: %s after %.1f s\n", c.what, r.playedOn ? "plays on" : "let go", r.tookMs / 1000.0);
     if (c.playsOn) continue;
     EXPECT_EQ(r.partner.answered, 1u);
     EXPECT_EQ(r.lock->outcome.kind, NET_DROP_SILENT) << r.lock->outcome.why;
     // 1.6 s waits of which 0.6 s are its link's: a second each from a
-    // reserve of 4 s that comes back a little meanwhile.
-    EXPECT_LT(r.tookMs, 20000u) << r.log;
+    // reserve of 4 s that comes back 0.13 s in each 2 s, so 5 waits, 10 s.
+    EXPECT_LT(r.tookMs, 12000u) << r.log;
   }
 }
