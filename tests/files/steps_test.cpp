@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battery.h"
+#include "battery_parts.h"
 #include "files.h"
 #include "frame.h"
 #include "mkrom.h"
@@ -271,6 +272,62 @@ TEST_F(Steps, TheStartBoxPutsWhatToDoFirstAndTellsManyFilesWithNoRecordInOnePara
     EXPECT_EQ(count(note, "\n\n"), 1u) << note;
     EXPECT_NE(note.find("\n\n" + told), std::string::npos) << note;
     EXPECT_EQ(count(said, ": saved games with no record of the folder they are of"), (size_t)c.files) << said;
+  }
+}
+
+TEST_F(Steps, EachStepSaysFirstWhatMakesItWorkAndTakenAsWordedItPutsTheSavesBack) {
+  // The step that moves the file the saves go to elsewhere and copies other
+  // saves there, for the player: a folder the player took the right to
+  // write from, or a file the player took the right to read from, is made
+  // so first, by the command the step names; a name with a blank is quoted
+  // in the command. Taken as worded, each step puts the saves back.
+  struct {
+    const char* name;
+    const char* folder;  // where the saves go, in the test's folder
+    mode_t folderMode, fromMode;
+    const char* first;  // what the step says first ("@" the folder, "#" the file copied)
+  } cases[] = {
+      {"nothing in the way", "plain", 0755, 0644, ""},
+      {"a file the player cannot read", "unread", 0755, 0000, "make # readable (chmod u+r #), "},
+      {"a folder the player cannot write", "unwritten", 0555, 0644, "make @ writable (chmod u+w @), "},
+      {"both, with a blank in the names", "my games", 0555, 0200, "make @ writable (chmod u+w '@'), make # readable (chmod u+r '#'), "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = top + c.folder, own = folder + "/qvz3.srm", from = folder + "/kept.srm";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeBytes(own, saveWith(1));
+    writeBytes(from, saveWith(2));
+    giveToPlayer();
+    ASSERT_EQ(chmod(from.c_str(), c.fromMode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+    const std::string said = inChild(true, [&] {
+      const std::string step = sram::moveAndCopyStep(own, from);
+      std::string seen = step + "\n";
+      // The commands it names, run as they are written; then the move and
+      // the copy.
+      for (size_t at = step.find("(chmod "); at != std::string::npos; at = step.find("(chmod ", at + 1)) {
+        const std::string command = step.substr(at + 1, step.find(')', at) - at - 1);
+        seen += "ran " + std::to_string(system(command.c_str())) + "\n";
+      }
+      const bool moved = system(("mv '" + own + "' '" + top + "moved-away.srm' 2>/dev/null").c_str()) == 0;
+      const bool copied = system(("cp '" + from + "' '" + own + "' 2>/dev/null").c_str()) == 0;
+      std::vector<uint8_t> back(MKROM_SRAM_SIZE);
+      FILE* f = fopen(own.c_str(), "rb");
+      const bool read = f && fread(back.data(), 1, back.size(), f) == back.size();
+      if (f) fclose(f);
+      remove((top + "moved-away.srm").c_str());
+      return seen + "moved " + std::to_string(moved) + " copied " + std::to_string(copied) + " holds " +
+             std::to_string(read ? back[5] : -1) + "\n";
+    });
+    chmod(folder.c_str(), 0755);
+    std::string first = c.first;
+    for (size_t at; (at = first.find('@')) != std::string::npos;) first.replace(at, 1, folder);
+    for (size_t at; (at = first.find('#')) != std::string::npos;) first.replace(at, 1, from);
+    std::string ran;
+    for (size_t at = first.find("(chmod "); at != std::string::npos; at = first.find("(chmod ", at + 1)) ran += "ran 0\n";
+    EXPECT_EQ(said, first + "move " + own + " elsewhere and copy " + from + " to " + own + "\n" + ran +
+                        "moved 1 copied 1 holds 2\n");
   }
 }
 
