@@ -289,6 +289,33 @@ TEST(SetupWords, WithNoTerminalForSudoToAskOnDepsSaysTheWaysOnBeforeAnythingFail
   }
 }
 
+TEST(SetupWords, ItsFirstLineSaysSoWhereSudoHasNoTerminalToAskOn) {
+  // The same user and sudo as above, setup run with no terminal: its first
+  // line says what it can and cannot do before anything else.
+  if (!haveGit()) GTEST_SKIP() << "git is not installed";
+  Checkout c;
+  c.stubDeps("libfoo");
+  executable(c.home + "bin/sudo", "#!/bin/sh\necho 'sudo: a password is required' >&2\nexit 1\n");
+  std::string user;
+  if (geteuid() == 0) {
+    const std::string ids = std::to_string(NobodyUser().uid) + ":" + std::to_string(NobodyUser().gid);
+    ASSERT_EQ(system(("chown -R " + ids + " '" + c.top + "'").c_str()), 0);
+    user = "setpriv --reuid=" + std::to_string(NobodyUser().uid) + " --regid=" + std::to_string(NobodyUser().gid) +
+           " --clear-groups ";
+  }
+  int status = -1;
+  std::string me = run(user + "id -un", &status);
+  me.erase(me.find_last_not_of('\n') + 1);
+  const std::string out = run("cd '" + c.home + "' && setsid -w " + user + "env " + c.env() + "'" + c.co +
+                                  "scripts/setup' </dev/null",
+                              &status);
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "Setup needs 1 Debian package that is missing here (of 18), and sudo, which would let " + me +
+                " install them, has no terminal here to ask for " + me + "'s password on: it says the ways on, and "
+                "stops there, building and installing nothing. Then run ./scripts/setup again.")
+      << out;
+}
+
 TEST(SetupWords, WithATmpThatTakesNoFileSetupInstallsAndSaysWhereItsTemporaryFilesGo) {
   // /tmp a read-only disk, in a mount namespace of the test's own; the
   // checkout and home elsewhere, in the build's folder.
