@@ -73,13 +73,14 @@ struct Checkout {
     writeFile(co + "CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(checkout C)\nadd_subdirectory(src)\n");
     writeFile(co + "src/CMakeLists.txt",
               "if(DEFINED ENV{QVZ_WAIT_IN_BUILD})\n"
-              "  add_custom_command(OUTPUT waited.c COMMAND sh -c \"echo the build waits; while :; do sleep 1; done\")\n"
+              "  add_custom_command(OUTPUT waited.c COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wait.sh)\n"
               "  add_executable(qvz3 main.c waited.c)\n"
               "else()\n"
               "  add_executable(qvz3 main.c)\n"
               "endif()\n"
               "install(TARGETS qvz3 RUNTIME DESTINATION . COMPONENT game)\n"
               "include(app/desktop.cmake)\n");
+    writeFile(co + "src/wait.sh", "#!/bin/sh\necho the build waits\nwhile :; do sleep 1; done\n");
     writeFile(co + "src/main.c",
               "#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n"
               "int main(int argc, char** argv) {\n"
@@ -177,20 +178,25 @@ TEST(SetupWords, AnImportTheGameWouldRefuseIsRefusedInItsWordsBeforeAnyBuild) {
 // The output of a command run in a process group of its own, read until
 // it prints a line holding mark; then the group is sent sig (as a terminal
 // sends Ctrl-C to all that runs in it), and the rest is read to the end.
+// With sig 0, the command runs in a terminal of its own (script), and
+// Ctrl-C is typed on it instead.
 std::string signalledAt(const std::string& cmd, const std::string& mark, int sig, int* status) {
-  int p[2];
+  int p[2], in[2];
   if (pipe(p) != 0) return "no pipe";
+  if (pipe(in) != 0) return "no pipe";
+  const std::string line = sig ? cmd : "script -qfec \"$0\" /dev/null";
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
+    dup2(in[0], 0);
     dup2(p[1], 1);
     dup2(p[1], 2);
-    close(p[0]);
-    close(p[1]);
-    execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+    for (int fd : {p[0], p[1], in[0], in[1]}) close(fd);
+    execl("/bin/sh", "sh", "-c", line.c_str(), cmd.c_str(), (char*)nullptr);
     _exit(127);
   }
   close(p[1]);
+  close(in[0]);
   setpgid(pid, pid);
   std::string out;
   bool sent = false;
@@ -200,10 +206,12 @@ std::string signalledAt(const std::string& cmd, const std::string& mark, int sig
     out.append(buf, (size_t)n);
     if (!sent && has(out, mark)) {
       sent = true;
-      kill(-pid, sig);
+      if (sig) kill(-pid, sig);
+      else if (write(in[1], "\x03", 1) != 1) out += "(Ctrl-C could not be typed)";
     }
   }
   close(p[0]);
+  close(in[1]);
   int st = 0;
   waitpid(pid, &st, 0);
   *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -214,22 +222,28 @@ TEST(SetupWords, ABuildStoppedWithCtrlCIsToldAsStoppedNotAsFailed) {
   if (!haveGit()) GTEST_SKIP() << "git is not installed";
   Checkout c;
   c.stubDeps("");
+  const bool terminal = system("command -v script >/dev/null 2>&1") == 0;
   struct {
     const char* name;
-    int sig;
-    const char* told;
+    int sig;  // 0: Ctrl-C typed in a terminal
+    const char* mark, *told;
   } cases[] = {
-      {"Ctrl-C", SIGINT, "The build was stopped (Ctrl-C) before it was done, so nothing was installed. Run "
-                         "./scripts/setup again to build on from where it stopped."},
-      {"told to end", SIGTERM, "The build was stopped (it was told to end) before it was done"},
+      {"Ctrl-C", SIGINT, "the build waits",
+       "The build was stopped (Ctrl-C) before it was done, so nothing was installed. Run ./scripts/setup again to "
+       "build on from where it stopped."},
+      {"told to end", SIGTERM, "the build waits", "The build was stopped (it was told to end) before it was done"},
+      {"Ctrl-C typed in a terminal", 0, "Generating waited.c",
+       "\nThe build was stopped (Ctrl-C) before it was done, so nothing was installed."},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    if (k.sig == 0 && !terminal) continue;  // no script(1) to give it a terminal
+    ASSERT_EQ(system(("rm -rf '" + c.co + "build'").c_str()), 0);
     int status = -1;
     const std::string out = signalledAt("cd '" + c.home + "' && QVZ_WAIT_IN_BUILD=1 " + c.env() + "'" + c.co +
                                             "scripts/setup' 2>&1",
-                                        "the build waits", k.sig, &status);
-    EXPECT_TRUE(has(out, "the build waits")) << out;
+                                        k.mark, k.sig, &status);
+    EXPECT_TRUE(has(out, k.mark)) << out;
     EXPECT_TRUE(has(out, k.told)) << out;
     EXPECT_FALSE(has(out, "The build failed")) << out;
     EXPECT_NE(status, 0) << out;
