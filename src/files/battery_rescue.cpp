@@ -159,8 +159,12 @@ void retireRescue(Battery& b, const char* batteryShown) {
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
   if (rescueStillOurs(b)) {
+    // The rescue before its record: one cut off between the two leaves a
+    // record of no rescue, never a rescue without its record.
     unlinkat(homeFd(), r.name.c_str(), 0);
+    afterFileStep("the rescue removed");
     unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+    afterFileStep("the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
@@ -239,6 +243,24 @@ static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
   return r.held && (r.heldSize != o.heldSize || r.heldCrc != o.heldCrc);
 }
 
+// Whether a record's folder is this folder as it was called before the home
+// folder holding both it and the rescue was renamed (mv h1 h1b): the path
+// the record names ends with the same way down from a home as this folder's
+// does from the home now, and the home that path then begins with is gone.
+// The rescue moved with the folder: a copy of the folder made elsewhere has
+// no rescue in this home, and a copy of the whole home has a rescue of its
+// own. The battery file weighs it as it weighs a path that leads here.
+static bool movedWithTheHome(const std::string& recorded) {
+  const std::string home = printable(homeNow().c_str()), base = printable(g_base);
+  if (home.size() < 2 || base.size() <= home.size() || base.compare(0, home.size(), home) != 0) return false;
+  const std::string down = base.substr(home.size());
+  if (recorded.size() <= down.size() || recorded.compare(recorded.size() - down.size(), down.size(), down) != 0) return false;
+  const std::string homeThen = recorded.substr(0, recorded.size() - down.size());
+  if (homeThen.empty() || homeThen[0] != '/' || homeThen.back() != '/' || homeThen == home) return false;
+  const int err = sramPlaceProblem(homeThen);
+  return err == ENOENT || err == ENOTDIR;
+}
+
 }  // namespace sram
 
 using namespace sram;
@@ -258,7 +280,8 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
   const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
   if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
       (!r->battery.empty() && r->battery[0] == '/' &&
-       (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))))
+       (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))) ||
+      movedWithTheHome(r->folder))
     return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
@@ -307,6 +330,7 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
       recorded = false;
     }
     r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
+    if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(&r.record, 1, owner);
     if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
       r.folderProblem = sramPlaceProblem(r.record.folder);
     if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
@@ -331,11 +355,11 @@ static void addNotOurs(std::vector<SramHomeRescue>& all) {
     if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       const std::string words = notOwnWords(st);
       if (words.empty()) continue;  // a rescue: its record is named with it
-      all.push_back({whole, recordName(whole), RescueOf::NoRecord, words});
+      all.push_back({whole, recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
     }
     if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       const std::string words = notOwnWords(st);
-      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, words});
+      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
     }
   }
 }
@@ -345,7 +369,7 @@ std::vector<SramHomeRescue> sramHomeRescues() {
   addNotOurs(all);
   std::vector<uint8_t> bytes;
   for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
-    all.push_back({r.path, recordName(r.path), r.of});
+    all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
   return all;
 }
 

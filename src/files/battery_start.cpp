@@ -119,6 +119,19 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
   }
 }
 
+// The older file beside a battery file that is not there holds what the
+// rescue's record says the battery file held: a file of the player's, of that
+// size and CRC-32.
+static bool olderHoldsRecorded(const RescueRecord& r) {
+  const std::string older = olderName(kBatteryName, 1);
+  struct stat st;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  return r.held && baseFd() >= 0 && ownRegularAt(baseFd(), older.c_str(), &st) && (size_t)st.st_size == r.heldSize &&
+         readSmallFile(baseFd(), older.c_str(), kBatteryMax, &bytes, why, sizeof why) &&
+         crc32(bytes.data(), bytes.size()) == r.heldCrc;
+}
+
 // What the start weighs, the battery file at real being there (present) and
 // loaded (usable), for a cartridge RAM of ramSize bytes.
 static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool present, bool usable, bool foreign,
@@ -138,6 +151,7 @@ static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool pres
   l.recordHeld = rescue.record.held;
   struct stat name;
   l.nothingThere = baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  l.olderAsRecorded = l.nothingThere && olderHoldsRecorded(rescue.record);
   struct stat st;
   l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
@@ -229,10 +243,17 @@ static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found wa
 
 // What is known of the battery file beside a rescue played on from, for the
 // box and for the log: its bytes say more than its time.
-static std::pair<std::string, std::string> besideRescue(const Battery& b, Found was, bool same, const std::string& file) {
+static std::pair<std::string, std::string> besideRescue(const Battery& b, Found was, const SramStartLook& look,
+                                                        const std::string& file) {
   if (was == Found::Refused) return {"; " + file + " cannot be used (" + b.why + ")", ", beside the unusable " + file};
-  if (was == Found::Loaded && same) return {"; " + file + " holds the same saved games", ", the same as " + file};
+  if (was == Found::Loaded && look.sameBytes) return {"; " + file + " holds the same saved games", ", the same as " + file};
   if (was == Found::Loaded) return {"; they are newer than " + file, ", newer than " + file};
+  if (look.olderAsRecorded) {
+    const std::string older = shown(olderName(kBatteryName, 1).c_str());
+    return {"; " + file + " is not there, as a start of the game kept it as " + older +
+                " to write them in its place, and was cut off before it did",
+            ", whose battery file a start cut off kept as " + older};
+  }
   return {"", ""};
 }
 
@@ -242,8 +263,8 @@ static std::pair<std::string, std::string> besideRescue(const Battery& b, Found 
 // writes to the battery file.
 // saves is false for a second copy, which does not save while the other
 // copy runs: it is promised nothing of where its saves go.
-static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
-                    bool saves, const char* real) {
+static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
+                           const SramStartLook& look, bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false, recordText(found.record)};
@@ -258,7 +279,7 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
     return;
   }
   if (tellStandsInMeanwhile(b, found, was, saves, real)) return;
-  const auto [beside, besideLog] = besideRescue(b, was, same, file);
+  const auto [beside, besideLog] = besideRescue(b, was, look, file);
   printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
   b.carry = true;
   b.olderAside = plan.fileAside && was == Found::Loaded;
@@ -591,7 +612,7 @@ void loadSram(Snes* snes) {
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
   if (plan.from == SramStartFrom::TheRescue)
-    playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
+    playFromRescue(b, snes, newest, plan, found, look, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
   std::vector<UnrecordedRescue> unrecorded;

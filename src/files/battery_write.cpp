@@ -183,21 +183,21 @@ static void keepReadableByOwner(const char* name) {
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
-  if (plan.older) {
-    if (!setOlderAside(real, bad, badSize)) return false;
-    b.fileBytes.clear();
-    b.lastHeld = Held{};
-    return true;
-  }
+  // Older saves stay at the battery file's name, as read, until the newer
+  // ones are renamed onto it (setOlderAside).
+  if (plan.older) return setOlderAside(real, bad, badSize);
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
-  if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
-  keepReadableByOwner(bad);
+  // The file stays at its name, as found, until the write replaces it.
+  if (!keepAlsoAt(real, bad)) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
-  b.fileBytes.clear();
-  b.lastHeld = Held{};
+  // Kept aside now: a write that fails leaves it at the name, and the next
+  // save writes over it.
+  char why[128];
+  if (!readSmallFile(baseFd(), real, kBatteryMax, &b.fileBytes, why, sizeof why)) b.fileBytes.clear();
+  b.lastHeld = heldOf(b.fileBytes);
   return true;
 }
 
@@ -219,7 +219,10 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
     // was not. Saves of this game's size set aside (another copy's play)
-    // are told with the step that plays on from them.
+    // are told with the step that plays on from them. Only once the write
+    // took the name is the set-aside file's mode changed: before, it may be
+    // the battery file itself, under a second name.
+    if (ok) keepReadableByOwner(bad);
     struct stat st;
     const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
                       (size_t)st.st_size == ram.size();

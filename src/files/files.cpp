@@ -475,9 +475,17 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   return renameat(dirFd, from, dirFd, to) == 0;
 }
 
-static bool writeAtomic(int dirFd, const char* path, const void* data, size_t size, bool replace) {
+void (*g_afterFileStep)(const char* step) = nullptr;
+
+void afterFileStep(const char* step) {
+  if (g_afterFileStep) g_afterFileStep(step);
+}
+
+// The temporary file takes its name from tempFor, so that one left by a
+// copy that was killed is one the next start knows to remove.
+static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size, bool replace) {
   char tmp[1300];
-  int fd = createTempAt(dirFd, path, tmp, sizeof tmp, 0666);
+  int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -497,20 +505,27 @@ static bool writeAtomic(int dirFd, const char* path, const void* data, size_t si
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
+  if (ok) afterFileStep("a temporary file written");
   if (ok) ok = check(replace ? renameat(dirFd, tmp, dirFd, path) == 0 : renameNoReplaceAt(dirFd, tmp, path));
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
+    return false;
   }
-  return ok;
+  afterFileStep("the temporary file renamed onto its name");
+  return true;
 }
 
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, data, size, true);
+  return writeAtomic(dirFd, path, path, data, size, true);
 }
 
 bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, data, size, false);
+  return writeAtomic(dirFd, path, path, data, size, false);
+}
+
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size) {
+  return writeAtomic(dirFd, beside, path, data, size, false);
 }
 
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {

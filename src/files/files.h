@@ -85,6 +85,15 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to);
 // The same at a name nothing holds: never in place of what came there
 // meanwhile (false, errno EEXIST).
 bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size);
+// The same, its temporary file named as beside's would be ("<beside>.<pid>.tmp"):
+// one left by a copy killed meanwhile is removed with beside's leftovers.
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size);
+// Where the tests kill a copy at each moment of a sequence of writes: called
+// after each step that changes a file (a temporary file written, renamed onto
+// its name, a name linked or removed by the battery file's saves), when set.
+// The program never sets it.
+extern void (*g_afterFileStep)(const char* step);
+void afterFileStep(const char* step);
 // Creates name (relative to dirFd) as a new file, open for writing; never
 // opens what holds the name already. -1 with errno set (EEXIST: taken).
 int createNewFileAt(int dirFd, const char* name, mode_t mode);
