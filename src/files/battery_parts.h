@@ -301,6 +301,16 @@ void addNote(Battery& b, bool failure, const char* text);
 void dropFailures(Battery& b);
 void tellDuringPlay(Battery& b, const std::string& text);
 const char* linkProblem(int err);
+std::string shellWord(const std::string& path);
+std::string moveAndCopyStep(const std::string& own, const std::string& from);
+std::string playOnStep(const std::string& own, const std::string& from);
+// A rescue with no record of the folder it is of, as the start box tells
+// it alone; usable: of this game's size and readable.
+struct UnrecordedRescue {
+  std::string paragraph;
+  bool usable;
+};
+std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own);
 RescueWhy becauseFolderRemoved();
 RescueWhy becausePlaceRefused(const char* real, int err);
 RescueWhy becausePlaceMissing(const char* real);

@@ -211,6 +211,23 @@ static bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const Resc
   return true;
 }
 
+// A name relative to the folder, by its whole path as the folder is called
+// now.
+static std::string whole(const char* name) { return name[0] == '/' ? std::string(name) : folderNow() + name; }
+
+// A file set aside keeps its bytes for the player to take back: one of the
+// player's own that the player could not read (what made it unusable) is
+// made readable and writable by its owner, so that the step that copies it
+// back works as worded. Another user's is left as it is.
+static void keepReadableByOwner(const char* name) {
+  struct stat st;
+  if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & S_IRUSR))
+    return;
+  if (fchmodat(baseFd(), name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) == 0)
+    printf("%s: made readable by its owner, so that its saved games can be copied back\n", shown(name).c_str());
+}
+
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
@@ -250,12 +267,15 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
     // was not. Saves of this game's size set aside (another copy's play)
-    // are told with the step that plays on from them.
+    // are told with the step that plays on from them. Only once the write
+    // took the name is the set-aside file's mode changed: before, it may be
+    // the battery file itself, under a second name.
+    if (ok) keepReadableByOwner(bad);
     struct stat st;
     const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
                       (size_t)st.st_size == ram.size();
-    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, move " +
-                                        realShown + " elsewhere and copy " + shown(bad) + " to " + realShown + "."
+    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
+                                        moveAndCopyStep(whole(real), whole(bad)) + "."
                                   : "";
     snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
              realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",

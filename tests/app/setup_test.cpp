@@ -870,7 +870,9 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
                        "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
       << out;
-  // Arguments are a request to start it all the same (--import needs no display).
+  // Arguments are a request to start it all the same (--import needs no display),
+  // of a file the game can open: setup refuses one it could not before it builds.
+  writeFile(p.home + "x.sfc", "a ROM");
   out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup' --import x.sfc", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
