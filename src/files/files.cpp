@@ -458,11 +458,15 @@ int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t 
 
 }  // namespace
 
-int createReplacingAt(int dirFd, const char* name, mode_t mode) {
+namespace {
+
+// A new file made beside name and put at it by put (false with errno set:
+// the new file is removed again and nothing is at name that was not).
+int createThenPut(int dirFd, const char* name, mode_t mode, bool (*put)(int dirFd, const char* tmp, const char* name)) {
   char tmp[1300];
   int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
   if (fd < 0) return -1;
-  if (renameat(dirFd, tmp, dirFd, name) != 0) {
+  if (!put(dirFd, tmp, name)) {
     int err = errno;
     unlinkat(dirFd, tmp, 0);
     close(fd);
@@ -472,7 +476,7 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
-namespace {
+bool renameOver(int dirFd, const char* tmp, const char* name) { return renameat(dirFd, tmp, dirFd, name) == 0; }
 
 // Puts the new file at tmp in place of what holds name, only where that is
 // this user's and no folder: the two are swapped at once (RENAME_EXCHANGE),
@@ -505,19 +509,9 @@ bool swapInOwn(int dirFd, const char* tmp, const char* name) {
 
 }  // namespace
 
-int createReplacingOwnAt(int dirFd, const char* name, mode_t mode) {
-  char tmp[1300];
-  int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
-  if (fd < 0) return -1;
-  if (!swapInOwn(dirFd, tmp, name)) {
-    int err = errno;
-    unlinkat(dirFd, tmp, 0);
-    close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
-}
+int createReplacingAt(int dirFd, const char* name, mode_t mode) { return createThenPut(dirFd, name, mode, renameOver); }
+
+int createReplacingOwnAt(int dirFd, const char* name, mode_t mode) { return createThenPut(dirFd, name, mode, swapInOwn); }
 
 bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
