@@ -53,7 +53,6 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn3819", {1320, 5}},
     {"Drawn4131", {2060, 11}},
     {"Drawn4275", {2470, 4}},
-    {"Drawn4633", {2650, 3}},
     {"Drawn5269", {1940, 4}},
     {"Drawn5418", {2900, 0}},
     {"Drawn5863", {2080, 0}},
@@ -66,17 +65,10 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn8288", {2620, 3}},
     {"Drawn8820", {2690, 0}},
     {"Drawn9100", {1520, 0}},
-    {"Drawn9369", {2780, 0}},
     {"Drawn10169", {2430, 7}},
-    // Its strangers from a new address each visit keep the reserve in debt:
-    // the friend's first try comes while one plays, its second is told when
-    // to come back, and it is in then, at its third (54 a second).
-    {"Drawn10371", {2910, 4}},
-    {"Drawn10698", {2820, 4}},
     {"Drawn11641", {1090, 0}},
     {"Drawn11870", {2370, 4}},
     {"Drawn11884", {2430, 4}},
-    {"Drawn12072", {2410, 2}},
     {"Drawn12271", {1960, 0}},
     // Two whose host waits in real time on a connection whose window the
     // kernel opens on its own clock: 2,721 to 3,048 frames (131) and 2,883
