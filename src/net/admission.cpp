@@ -159,11 +159,22 @@ int in_line(const NetAdmit* a, uint32_t ip, uint32_t now) {
 
 }  // namespace
 
+namespace {
+
+// Whether the address's place in the line (entry i) was taken within
+// NET_LINE_MS of the end of its own last game.
+bool straight_back(NetAdmit* a, int i, uint32_t ip, uint32_t now) {
+  const NetPeer* p = adm_peer(a, ip, now);
+  return p && within(now, p->ended_ms, NET_MEMORY_MS) && a->line[i].first_ms - (p->ended_ms & ~1u) < NET_LINE_MS;
+}
+
+}  // namespace
+
 uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms) {
   if (adm_kept_out(a, ip, now)) return adm_line_leave(a, ip), 0;
-  const uint32_t until = now + back_ms + NET_LINE_MS;
   if (const int i = in_line(a, ip, now); i >= 0) {
     AdmInLine& e = a->line[i];
+    const uint32_t until = now + (straight_back(a, i, ip, now) ? 0 : back_ms) + NET_LINE_MS;
     e.last_ms = now | 1;
     if (static_cast<int32_t>(until - e.until_ms) > 0) e.until_ms = until;
     return e.first_ms;
@@ -179,8 +190,14 @@ uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms) 
     } else if (static_cast<int32_t>(q.until_ms - e->until_ms) < 0) {
       e = &q;
     }
-  *e = {ip, now | 1, now | 1, until};
+  *e = {ip, now | 1, now | 1, now + NET_LINE_MS};
+  if (back_ms && !straight_back(a, static_cast<int>(e - a->line), ip, now)) e->until_ms += back_ms;
   return e->first_ms;
+}
+
+void adm_line_keep(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const int i = in_line(a, ip, now);
+  if (i >= 0 && static_cast<int32_t>(now + NET_LINE_MS - a->line[i].until_ms) > 0) a->line[i].until_ms = now + NET_LINE_MS;
 }
 
 uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now) {
@@ -195,7 +212,9 @@ void adm_line_leave(NetAdmit* a, uint32_t ip) {
 
 bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now) {
   for (const AdmInLine& e : a->line)
-    if (e.first_ms && age(now, e.last_ms) < NET_LINE_MS && adm_line_before(e.first_ms, at) &&
+    // Its place is kept while it may be on its way: NET_LINE_MS after its
+    // last try, or after the time it was told to come back.
+    if (e.first_ms && static_cast<int32_t>(e.until_ms - now) > 0 && adm_line_before(e.first_ms, at) &&
         std::find(here, here + count, e.ip) == here + count)
       return true;
   return false;
@@ -233,6 +252,18 @@ bool adm_earlier(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return sho
 bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark) { return shown(a, ip, now, mark, &NetPeer::caught_ms, &NetPeer::earlier_ms); }
 void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
   if (NetPeer* p = adm_peer(a, ip, now, true)) p->unwaitable_ms = now | 1;
+}
+
+void adm_place_ended(NetAdmit* a, uint32_t ip, uint32_t ms, uint32_t now) {
+  NetPeer* p = adm_peer(a, ip, now, true);
+  if (!p) return;
+  if (!within(now, p->held_ms, NET_SHARE_MS)) p->held = 0, p->held_ms = now | 1;
+  p->held += ms;
+}
+
+uint32_t adm_places_held(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const NetPeer* p = adm_peer(a, ip, now);
+  return p && within(now, p->held_ms, NET_SHARE_MS) ? p->held : 0;
 }
 
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
@@ -387,10 +418,22 @@ int slowest_or_idlest(const AdmPlace* places, int upto, uint32_t now) {
   return victim;
 }
 
+// The oldest place of an address whose places held the host more than the
+// newcomer's, by a guest's whole wait (-1: none).
+int oldest_of_more_than_a_share(const AdmPlace* places, int upto, uint32_t mine_held) {
+  int victim = -1;
+  for (int i = 0; i < upto; i++) {
+    const AdmPlace& p = places[i];
+    if (p.held <= mine_held + uint32_t(NET_STATE_WAIT_MS)) continue;
+    if (victim < 0 || static_cast<int32_t>(p.came_ms - places[victim].came_ms) < 0) victim = i;
+  }
+  return victim;
+}
+
 }  // namespace
 
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
-               bool catches_up) {
+               bool catches_up, uint32_t mine_held) {
   const int upto = std::min(before, count);
   if (const int v = oldest_of_the_most_unread(places, count, upto); v >= 0) return v;
   // A hello that has not come whole in time (an honest one is whole in a
@@ -405,7 +448,8 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint3
   // that holds none, a state too slow or a guest idle.
   const int behind = last_in_line(places, upto, mine);
   if (behind >= 0 || places_of(places, count, ip) > 0) return behind;
-  return slowest_or_idlest(places, upto, now);
+  if (const int v = slowest_or_idlest(places, upto, now); v >= 0) return v;
+  return oldest_of_more_than_a_share(places, upto, mine_held);
 }
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
@@ -416,6 +460,7 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   if (r.charged) return adm_misdone(a, v.ip, now), r;
   // Its game over, its next try stands behind every one before it.
   adm_line_leave(a, v.ip);
+  if (NetPeer* p = adm_peer(a, v.ip, now, true)) p->ended_ms = now | 1;
   return r;
 }
 

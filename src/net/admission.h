@@ -49,6 +49,9 @@ struct NetPeer {
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
   uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
+  uint32_t ended_ms;   // when its last game ended (0: none in the memory)
+  uint32_t held;       // ms its places held at the host and ended without its game, since held_ms
+  uint32_t held_ms;    // the end of the first of them within NET_SHARE_MS (0: none)
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -100,16 +103,22 @@ uint32_t adm_link_wait_ms(int rtt);
 // A try from ip (a good hello, or one turned away while a game runs, or at
 // no cost, told to come back in back_ms): into the line at its tail, or its
 // place kept. Its place, 0 when it is not let into the line (a penalty, or
-// barred).
+// barred). An address that came straight back from its own game (its place
+// taken within NET_LINE_MS of its end) is not held a place for the time it
+// was told: it just had a game, and the next is for one that waited.
 uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms = 0);
+// An address whose guest confirmed its state and still waits at the host for
+// the game keeps its place: it leaves the line no sooner than NET_LINE_MS
+// after now, however long that guest's wait.
+void adm_line_keep(NetAdmit* a, uint32_t ip, uint32_t now);
 // Whether an address is kept out of the line now: barred, or under a penalty.
 bool adm_kept_out(NetAdmit* a, uint32_t ip, uint32_t now);
 // Its place in the line now; 0 when it is not in it.
 uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_line_leave(NetAdmit* a, uint32_t ip);
 // Whether an address none of `here` (count of them) that tried within
-// NET_LINE_MS stands in the line before place `at` (0: behind all): the
-// game waits for it.
+// NET_LINE_MS, or was told to come back less than NET_LINE_MS ago, stands in
+// the line before place `at` (0: behind all): the game waits for it.
 bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now);
 // Whether place x comes before place y (0: not in the line, behind all).
 // Places are times of the last NET_LINE_MS and more: within 24 days of each other.
@@ -130,6 +139,17 @@ bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 // Its guest, of an earlier build, is on a line too slow for the game's waits
 // to pay its state: its next turns are refused at once, no time promised.
 void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
+// The places are shared by turns: with every place held, a place not
+// confirmed goes for a connection from an address whose places held the
+// host less, by more than a guest's whole wait (NET_STATE_WAIT_MS), within
+// NET_SHARE_MS, each ended without its game (a state read slowly and never
+// confirmed, a try turned away). Not a charge: it waits for nothing, and
+// takes any place left free.
+constexpr uint32_t NET_SHARE_MS = 60000;
+// A place of the address held `ms` and ended without its game.
+void adm_place_ended(NetAdmit* a, uint32_t ip, uint32_t ms, uint32_t now);
+// What its places so ended held within NET_SHARE_MS, in ms.
+uint32_t adm_places_held(NetAdmit* a, uint32_t ip, uint32_t now);
 
 // ---- a hello (MSG_HELLO: its payload NET_MAGIC and the ROM's digest), and the wire's u32s
 
@@ -240,14 +260,17 @@ struct AdmPlace {
   // bytes of it the guest's side has acknowledged and when that last grew.
   uint32_t came_ms, out_ms, out_len, acked, acked_ms;
   bool idle = false;  // its whole state delivered and not confirmed, and the game does not wait for it
+  uint32_t held = 0;  // not confirmed: what its address's places held the host (adm_places_held)
 };
 // The place a new connection from `ip` (its address's place in the line:
 // mine, 0 none) takes when all are held: -1 when it is refused. Places below
 // `before` came in the same moment and stay. A newcomer that catches up
 // takes one of a guest the game would wait for; one from an address that
-// holds none, at the last, the longest idle for NET_CONFIRM_MS or more.
+// holds none, at the last, the longest idle for NET_CONFIRM_MS or more, else
+// the oldest of an address that had more than its share of the places
+// (mine_held: what its own address's places held, adm_places_held).
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
-               bool catches_up = false);
+               bool catches_up = false, uint32_t mine_held = 0);
 
 // ---- what a visit cost
 

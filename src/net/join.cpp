@@ -212,10 +212,17 @@ void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, Net
   NetPending& p = h->pend[i];
   const uint32_t now = net_clock();
   // A hello not read yet is read as it lingers.
+  // One told when to come back keeps its place till then, as long as the
+  // reserve's debt (no game begins in it) and NET_LINE_MS after.
   if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN)
-    adm_line_try(&h->admit, p.ip, now, told == TOLD_SHORT_OF_TIME ? args.a * 1000 : 0);
+    adm_line_try(&h->admit, p.ip, now,
+                 told == TOLD_SHORT_OF_TIME ? std::min(args.a, adm_debt_seconds(&h->admit, now)) * 1000 : 0);
   if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&h->admit, p.ip);
   if (how == PLACE_MISDONE) adm_misdone(&h->admit, p.ip, now);
+  // It ends here without its game (a place whose game begins has handed its
+  // connection to the game); one whose hello was not whole is the hello's
+  // bounds' (adm_victim).
+  if (p.phase >= PHASE_TURN && p.sock != PLAT_NO_SOCKET) adm_place_ended(&h->admit, p.ip, now - p.came_ms, now);
   // In the middle of its state, one told that another joined hears it after
   // what went (the rest is longer than a goodbye: no state ends in it).
   const bool cut = p.phase >= PHASE_SENDING && p.out_done < p.out_len;
@@ -275,8 +282,10 @@ void accept_new(NetHost* h) {
       for (int j = 0; j < h->pend_count - kept; j++) {
         const NetPending& q = h->pend[j + kept];
         places[j].idle = q.phase == PHASE_SENDING && q.delivered && (q.catch_up || q.unheld);
+        places[j].held = q.phase < PHASE_CONFIRMED ? adm_places_held(&h->admit, q.ip, now) : 0;
       }
-      int victim = adm_victim(places, h->pend_count - kept, before - kept, ip, mine, now, asked);
+      int victim = adm_victim(places, h->pend_count - kept, before - kept, ip, mine, now, asked,
+                              adm_places_held(&h->admit, ip, now));
       victim += victim >= 0 ? kept : 0;
       log_refused(h, REFUSED_REJECTED, "too many connections at once");
       if (victim < 0) {  // told, though its hello is not read; the host's player sees it
@@ -509,6 +518,10 @@ int serve_places(NetHost* h, Snes* snes) {
   const uint32_t now = net_clock();
   for (int i = 0; i < h->pend_count;) {
     NetPending* p = &h->pend[i];
+    // A guest that confirmed its state and waits for the game, however long
+    // its wait, is still trying (one whose state or turn is still to come is
+    // waited for as one not here, NET_LINE_MS at most).
+    if (p->phase >= PHASE_CONFIRMED) adm_line_keep(&h->admit, p->ip, now);
     // A place whose turn ended is held by the next one now.
     if (p->phase == PHASE_TURN && snes && !offer_turn(h, i, snes)) continue;
     NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;

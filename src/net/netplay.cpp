@@ -20,6 +20,8 @@ namespace {
 constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 
+void pay_newcomer_leave(NetLockstep* l, uint32_t now);
+
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
 // dropped: the partner's goodbye said it dropped this side, for what it saw
@@ -108,6 +110,7 @@ void take_bye(NetLockstep* l, const uint8_t* p, uint32_t len) {
   const NetTold kind = code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code;
   const bool framed = kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD;
   const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : framed ? 0 : a.b * 1000;
+  pay_newcomer_leave(l, net_clock());
   end_lockstep(l, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
 }
 
@@ -153,7 +156,9 @@ void receive_messages(NetLockstep* l) {
     PlatIo r = plat_recv(l->sock, l->rx + l->rx_len, NET_RX_SIZE - l->rx_len, &got);
     if (r == PLAT_IO_OK) l->rx_len += static_cast<int>(got);
     if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return;
-    if (r != PLAT_IO_OK) return end_lockstep(l, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error");
+    if (r == PLAT_IO_OK) continue;
+    pay_newcomer_leave(l, net_clock());
+    return end_lockstep(l, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error");
   }
 }
 
@@ -288,11 +293,32 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   }
   const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
   if (spent) due += given;
-  l->spent += due;
+  l->spent += due, l->paid_all += due;
   l->reserve.level -= static_cast<int32_t>(due);
   if (!spent) return false;
   if (!silent) *kind = NET_DROP_SLOW, floor_words(l, now, r.frames, window, told, args);
   return true;
+}
+
+// A newcomer that leaves (a goodbye, a hang-up, a cut) before it is a
+// partner, its game held below half the host's pace (it waited for its
+// inputs more than half the time): what it waited, beyond what the reserve
+// paid as it passed, is the reserve's too, so that newcomers that each play
+// above the floor for a while and leave before they are judged cost the
+// host's game no more than the reserve pays; into a debt of its link's wait
+// at most, as what a newcomer let go was given. Nothing of it is charged to
+// its address (a leave is what an honest link does). One at half the pace or
+// more (a lossy link) pays nothing, so that the friend after it does not wait
+// out a debt; a partner that stays pays nothing.
+void pay_newcomer_leave(NetLockstep* l, uint32_t now) {
+  if (!l->playing || !is_newcomer(l)) return;
+  const uint32_t since = now - l->lock_since_ms, waited = rate_in(l, now, since).waited;
+  if (uint64_t(waited) * 2 <= since || waited <= l->paid_all) return;
+  const int32_t most = bucket_level(&l->reserve, BUCKET_RESERVE, now) +
+                       static_cast<int32_t>(adm_link_wait_ms(round_trips(l, now).usual));
+  const uint32_t due = std::min(waited - l->paid_all, static_cast<uint32_t>(std::max(most, 0)));
+  l->spent += due, l->paid_all += due;
+  l->reserve.level -= static_cast<int32_t>(due);
 }
 
 // Whether the partner holds the game past the silence or the slow bound;
@@ -428,7 +454,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->playing = true;
   l->outcome = NetOutcome{};
   l->peer_ip = g.peer_ip;
-  l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = 0;
+  l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = l->paid_all = 0;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);
   for (int f = 0; f < 256; f++) l->have_remote[f] = f < g.delay, l->local[f] = l->remote[f] = 0;
@@ -473,6 +499,7 @@ static bool send_local(NetLockstep* l, uint16_t local) {
   // A partner that keeps sending but stops reading fills our send buffer;
   // waiting for room is bounded like waiting for its input.
   if (net_send_msg(l->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
+  pay_newcomer_leave(l, net_clock());
   return end_lockstep(l, "send failed"), false;
 }
 

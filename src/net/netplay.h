@@ -110,6 +110,7 @@ struct NetLockstep {
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
   uint32_t paid_from, paid_to;  // the stretch of its time the reserve paid (this side's own gaps aside)
   uint32_t spent;       // what it spent that the owner has not taken yet
+  uint32_t paid_all;    // what the reserve paid of this game, all told
   NetLog joins;         // "connected" and "connection lost"
   NetOutcome outcome;
 };

@@ -176,6 +176,71 @@ TEST(Admission, TheLineGoesByFirstTriesAndAGameEndsAtItsTail) {
   EXPECT_EQ(adm_line_try(&a, kFriend, now + NET_MEMORY_MS), 0u);
 }
 
+// A try told "the host is not taking new players for N s" keeps its place
+// for those N s and NET_LINE_MS after: a stranger that tries just before the
+// friend is back, from a new address, does not take the game while the
+// friend is on its way, and the friend's try at its time keeps its place.
+// One that comes straight back from its own game is not held a place for the
+// time it was told: it just had a game, and the next is for one that waited.
+TEST(Admission, AnAddressToldWhenToComeBackIsWaitedForUntilThenBeforeAnyThatCameAfterIt) {
+  struct Row {
+    uint32_t toldS;    // what the friend was told (0: turned away at no cost, told no time)
+    uint32_t atMs;     // after the friend's try, a stranger's place is looked at
+    bool waitedFor;    // the friend, absent, is waited for
+    uint32_t playedMs = 0;  // its own game ended this long before its try (0: none)
+  } rows[] = {
+      {64, 40000, true},         {64, 64500, true},         {64, 69900, true}, {64, 70100, false},
+      {0, 5900, true},           {0, 6100, false},          {10, 15900, true}, {10, 16100, false},
+      {20, 20000, false, 300},   {20, 5900, true, 300},     {20, 20000, true, 30000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "told " << r.toldS << " s, looked at " << r.atMs << " ms after, its game "
+                                    << r.playedMs << " ms before");
+    NetAdmit a;
+    uint32_t now = 100000;
+    adm_begin(&a, now - 60000);
+    if (r.playedMs) adm_settle(&a, {kFriend, true, NET_DROP_OTHER}, now - r.playedMs);
+    const uint32_t friendAt = adm_line_try(&a, kFriend, now, r.toldS * 1000);
+    ASSERT_NE(friendAt, 0u);
+    const uint32_t strangerIp = kStranger + r.atMs;
+    const uint32_t strangerAt = adm_line_try(&a, strangerIp, now + r.atMs - 100);
+    EXPECT_TRUE(adm_line_before(friendAt, strangerAt));
+    const uint32_t here[] = {strangerIp};
+    EXPECT_EQ(adm_line_absent_ahead(&a, strangerAt, here, 1, now + r.atMs), r.waitedFor);
+    if (r.waitedFor) {
+      EXPECT_EQ(adm_line_try(&a, kFriend, now + r.atMs), friendAt) << "back in time: its place is kept";
+    }
+  }
+}
+
+// A guest that waits at the host through its whole wait (15 s, longer than
+// NET_LINE_MS) is still trying: turned away at its end at no cost, its
+// address keeps the place of its hello, before a stranger that came while
+// it waited.
+TEST(Admission, AGuestThatWaitsLongerThanTheLineKeepsItsPlace) {
+  NetAdmit a;
+  uint32_t now = 1000;
+  adm_begin(&a, now);
+  const uint32_t friendAt = adm_line_try(&a, kFriend, now);  // its hello
+  uint32_t strangerAt = 0;
+  for (uint32_t waited = 500; waited <= uint32_t(NET_STATE_WAIT_MS); waited += 500) {
+    if (waited == 8000) strangerAt = adm_line_try(&a, kStranger, now + waited);
+    adm_line_keep(&a, kFriend, now + waited);
+    if (strangerAt) adm_line_keep(&a, kStranger, now + waited);
+  }
+  now += NET_STATE_WAIT_MS;
+  EXPECT_EQ(adm_line_at(&a, kFriend, now), friendAt);
+  EXPECT_EQ(adm_line_try(&a, kFriend, now), friendAt) << "turned away at the end of its wait";
+  EXPECT_TRUE(adm_line_before(friendAt, strangerAt));
+  EXPECT_EQ(adm_line_at(&a, kStranger, now + 100), strangerAt);
+  // Once it waits no more, its place lasts NET_LINE_MS.
+  EXPECT_EQ(adm_line_at(&a, kFriend, now + NET_LINE_MS + 1), 0u);
+  // One that left the line (its game began) is not put back by a wait.
+  adm_line_leave(&a, kStranger);
+  adm_line_keep(&a, kStranger, now + 200);
+  EXPECT_EQ(adm_line_at(&a, kStranger, now + 200), 0u);
+}
+
 // More tries than the line holds: the newest goes in, in place of the one
 // whose last try is oldest; none of the line is lost to an address that is
 // in it already.
@@ -393,6 +458,52 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
   EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 4);
   // An address that holds one already takes no other's.
   EXPECT_EQ(adm_victim(full, 16, 16, kStranger + 3, 0, now), -1);
+}
+
+// With every place held by states read slowly but on pace, a connection
+// from an address whose places held the host less than a stranger's, by
+// more than a guest's whole wait within the last minute, takes the oldest
+// place of such a stranger; confirmed places, and places that came in the
+// same moment, stay. Not a charge: an address that had its share waits for
+// nothing.
+TEST(Admission, ThePlacesGoByTurnsToAnAddressThatHeldThemLess) {
+  const uint32_t now = 100000;
+  struct Row {
+    const char* what;
+    uint32_t strangersHeld;  // what each stranger's address's places held, ms
+    uint32_t mineHeld;       // what the newcomer's held
+    bool firstConfirmed;     // the oldest place has confirmed (its held is then not looked at)
+    int before;              // the places from an earlier moment
+    int victim;
+  } rows[] = {
+      {"strangers that held less than a wait", 14000, 0, false, 16, -1},
+      {"strangers that held more than a wait", 16000, 0, false, 16, 0},
+      {"a newcomer that held nearly as long", 16000, 2000, false, 16, -1},
+      {"a newcomer that held a wait less", 30000, 14000, false, 16, 0},
+      {"the oldest has confirmed", 20000, 0, true, 16, 1},
+      {"all came in the same moment", 20000, 0, false, 0, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    AdmPlace full[16];
+    for (int i = 0; i < 16; i++) {
+      // A state on its way at 66 KiB/s, on pace; the oldest came first.
+      full[i] = AdmPlace{kStranger + i, true, now - 3000, (now - 20000 + 2 * i) | 1, true, false, true,
+                         now - 3100 + 100 * i, now - 3000, kStateBytes, 66 * 1024 * 3, now - 20};
+      full[i].held = r.strangersHeld;
+    }
+    if (r.firstConfirmed) full[0].held = 0;
+    EXPECT_EQ(adm_victim(full, 16, r.before, kFriend, 0, now, true, r.mineHeld), r.victim);
+  }
+  // What an address's places held, as they end, within a minute.
+  NetAdmit a;
+  adm_begin(&a, now);
+  EXPECT_EQ(adm_places_held(&a, kStranger, now), 0u);
+  adm_place_ended(&a, kStranger, 6000, now);
+  adm_place_ended(&a, kStranger, 14500, now + 20000);
+  EXPECT_EQ(adm_places_held(&a, kStranger, now + 30000), 20500u);
+  EXPECT_EQ(adm_places_held(&a, kFriend, now + 30000), 0u);
+  EXPECT_EQ(adm_places_held(&a, kStranger, now + NET_SHARE_MS + 1), 0u) << "a minute on, its share is its own again";
 }
 
 // Short of the waits, a guest the game would wait for has its turn all the

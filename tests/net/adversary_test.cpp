@@ -53,7 +53,6 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn3819", {1320, 5}},
     {"Drawn4131", {2060, 11}},
     {"Drawn4275", {2470, 4}},
-    {"Drawn4633", {2650, 3}},
     {"Drawn5269", {1940, 4}},
     {"Drawn5418", {2900, 0}},
     {"Drawn5863", {2080, 0}},
@@ -66,23 +65,20 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     {"Drawn8288", {2620, 3}},
     {"Drawn8820", {2690, 0}},
     {"Drawn9100", {1520, 0}},
-    {"Drawn9369", {2780, 0}},
     {"Drawn10169", {2430, 7}},
-    // Its strangers from a new address each visit keep the reserve in debt,
-    // and the friend, told when to come back, finds the next one's game
-    // begun (51 a second).
-    {"Drawn10371", {2750, 0}},
-    {"Drawn10698", {2820, 4}},
     {"Drawn11641", {1090, 0}},
     {"Drawn11870", {2370, 4}},
     {"Drawn11884", {2430, 4}},
-    {"Drawn12072", {2410, 2}},
     {"Drawn12271", {1960, 0}},
     // Two whose host waits in real time on a connection whose window the
     // kernel opens on its own clock: 2,721 to 3,048 frames (131) and 2,883
     // to 3,253 (4776) from run to run.
     {"Drawn131", {2440, 0}},
-    {"Drawn4776", {2590, 2}},
+    // And in 4776 a stranger of 43 addresses, told when to come back as its
+    // state was confirmed, is waited for in its place before the friend that
+    // came 3 s after it, till 6 s past its time; the friend, behind a lossy
+    // relay, waits out its own wait meanwhile and is not in within the run.
+    {"Drawn4776", {2590, 0}},
     // A stranger that plays at 5 frames a second is a player at its pace:
     // its game holds the host's 20 s, until the host's player ends it.
     {"AStrangerDripsFiveInputsASecond", {2250, 4}},
@@ -91,25 +87,21 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // its states until the waits are spent and it is first caught up: a
     // little over the waits' 259 frames in a minute (270), at 55 a second.
     {"AFriendBackAtOnceBehindARelayOfTheConnectionOnlyOn1Mbit", {2990, 2}},
-    // A stranger from one address that falls silent in each game, its next
-    // try waiting confirmed in its place, is no longer kept out for it: the
-    // friend behind a relay, told when the reserve is back, comes back to
-    // find the stranger's game begun at that moment (host at 51 a second).
-    {"Drawn5076", {2750, 0}},
     // Held to 51 a second, but each of its visits runs 9 s before its pace
     // is told from a far link's at the floor (which brings its frames a
     // round at a time), and pays that time from the reserve into a debt of
-    // about 5 s: the friend is told to come back after it (74 s), and by
-    // then the next stranger waits confirmed in its place.
-    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {2770, 0}},
-    // Before its first answer a newcomer's wait up to the longest of a link a
-    // game is played on is its link's (a friend behind a relay), so each visit
-    // of a stranger whose answers are late costs the reserve more: the host
-    // keeps 51.7 a second, and the friend is told to come back after each.
-    {"AStrangerDripsAnInputEvery2200msItsPongsLateFromANewAddressEachVisit", {2790, 0}},
+    // about 5 s: the friend's first try comes while one plays, its second is
+    // told to come back after the debt (74 s), and it is in then, at its third.
+    {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {2770, 4}},
     // Its worst minute is just under the goal's (2,989 frames) since a
     // guest the host waited for says it catches up and its next is caught up.
     {"Drawn7480", {2690, 5}},
+    // Its strangers' states at 20 KiB/s hold the places a whole wait each,
+    // as slow readers do on a busy machine: the friend's first two tries
+    // come before any of their addresses has held the places a wait longer
+    // than it ("the host had too many connections at once"), and it is in
+    // at its third, once they have had more than their share.
+    {"FortyAddressesReadTheStateAt20KiBWhileAFriendTriesAt15And35And55s", {3230, 4}},
 };
 
 constexpr uint32_t kStrangers = 0x7F000A00;  // 127.0.10.0 and up
@@ -183,6 +175,26 @@ void dripsBelowTheFloor(Trial& t, uint32_t dripMs) {
   t.ms = 120000;
 }
 
+// Forty addresses that read the state at `readBps` and never confirm, again
+// 100 ms after each drop, and a friend on the host's own machine that plays
+// 3 s at 15, 35 and 55 s: in at each of them.
+void slowReadersAndAFriendThreeTimes(Trial& t, uint32_t readBps) {
+  for (uint32_t i = 0; i < 40; i++) {
+    Plan p = stranger();
+    p.ip = kStrangers + i;
+    p.readBps = readBps;
+    p.window = 64 * 1024;
+    p.confirm = CONFIRM_NEVER;
+    p.retryMs = 100;
+    t.strangers.push_back(p);
+  }
+  friendAt(t, THIS_BUILD, clean(), 15000);
+  t.friendPlan.untilIn = false;
+  t.friendPlan.tries = 3;
+  t.friendPlan.retryMs = 17000;
+  t.ms = 80000;
+}
+
 // One stranger of this build from one address, as `set` makes it, and the
 // friend of this build on `on`, from `startMs`.
 void oneStrangerAndAFriend(Trial& t, void (*set)(Plan&), Shape on, uint32_t startMs) {
@@ -214,6 +226,30 @@ const Case kCases[] = {
      [](Trial& t) { dripsBelowTheFloor(t, 500); }},
     {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit",
      [](Trial& t) { dripsBelowTheFloor(t, 333); }},
+    {"AStrangerPlaysAboveTheFloorAndLeavesBeforeItIsAPartnerFromANewAddressEachVisit",
+     [](Trial& t) {
+       // 75 frames at full pace, then 5 inputs a second, its pings answered
+       // a second late, and a goodbye after 119: above the floor all along,
+       // gone before it is judged.
+       Plan p = stranger(250);
+       p.playMs = 0;
+       p.slowAfterInputs = 75;
+       p.slowFps = 5;
+       p.leaveAfterInputs = 119;
+       p.pongLateMs = 1000;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, clean(), 30000);
+       t.ms = 120000;
+     }},
+    {"AStrangerSilentInEachGameFromOneAddressAndAFriendOn1MbitFrom10s",
+     [](Trial& t) {
+       // It starts the game and says nothing, again 10 ms after each drop.
+       Plan p = stranger();
+       p.ask = false;
+       p.then = THEN_SILENT;
+       t.strangers.push_back(p);
+       friendAt(t, THIS_BUILD, kbits(1000, 50), 10000);
+     }},
     {"FortyAddressesReadTheStateSlowlyAndNeverConfirm",
      [](Trial& t) {
        for (uint32_t i = 0; i < 40; i++) {
@@ -227,6 +263,10 @@ const Case kCases[] = {
        }
        friendAt(t, THIS_BUILD, clean());
      }},
+    {"FortyAddressesReadTheStateSlowlyWhileAFriendTriesAt15And35And55s",
+     [](Trial& t) { slowReadersAndAFriendThreeTimes(t, 66 * 1024); }},
+    {"FortyAddressesReadTheStateAt20KiBWhileAFriendTriesAt15And35And55s",
+     [](Trial& t) { slowReadersAndAFriendThreeTimes(t, 20 * 1024); }},
     {"FortyAddressesJoinFirstAndFallSilentWhileAFriendOn256kbitTakesItsState",
      [](Trial& t) {
        Plan p = stranger(40);
@@ -653,12 +693,11 @@ TEST(Adversary, TheHostsPlayerEndsAStrangersGameInOneStepAndTheFriendHasTheNext)
 // frames and falls silent, from a new address each visit; and one from one
 // address that plays 75 inputs at full pace and 44 at 12 a second, answering
 // every ping half a second late (its link looks far), says goodbye after
-// 119 and is back 0.1 s later. Against the first the host's game keeps 50
-// frames a second over every minute; the second is a player at its pace,
-// whose games hold the host's as a player's do (today 2,719 frames in the
-// worst minute: nine tenths of that, at least), and the friend turned away
-// during its game has the next one (its third try today, its fourth at
-// most).
+// 119 and is back 0.1 s later. Against both the host's game keeps 50 frames
+// a second over every minute and the friend is in at its second try: what
+// the second's games waited for its inputs is the reserve's once it leaves
+// before it is a partner, and its next try, straight back from its game,
+// stands behind the friend that waited.
 TEST(Adversary, StrangersThatPlayTheirFirstFramesThenFallSilentOrLeaveKeepNeitherTheGameNorTheFriend) {
   struct Visit {
     const char* what;
@@ -680,8 +719,7 @@ TEST(Adversary, StrangersThatPlayTheirFirstFramesThenFallSilentOrLeaveKeepNeithe
          p.slowFps = 12;
          p.leaveAfterInputs = 119;
          p.pongLateMs = 500;
-       },
-       2440, 4},
+       }},
   };
   for (const Visit& visit : visits) {
     SCOPED_TRACE(visit.what);
