@@ -20,11 +20,12 @@ bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
 CpuExecHook net_frame_hook = nullptr;
 
-void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
+PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
   plat_set_thin_stream(s);
   plat_set_nonblocking(s, nonblocking);
   plat_set_recv_timeout(s, timeoutMs);
+  return plat_cap_resend_time(s, NET_RESEND_CAP_MS);
 }
 
 // With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.

@@ -233,7 +233,14 @@ bool net_split_address(const char* address, char* host, size_t hostSize, char* p
 constexpr uint32_t NET_OWN_GAP_MS = 100;
 // Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
-void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
+// A connection's resends come at most NET_RESEND_CAP_MS apart (the least
+// Linux takes), so that a cut of its link shorter than NET_SILENCE_MS
+// (netplay.h) is over, and the game plays again, within about that of the
+// cut's end. Where the system refuses it (PLAT_RESEND_UNBOUNDED, as net_set_mode
+// returns), the resend times double from a fifth of a second: a cut of
+// 5 s may outlast the game's wait (online.md).
+constexpr int NET_RESEND_CAP_MS = 1000;
+PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size);

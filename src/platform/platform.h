@@ -43,6 +43,16 @@ bool plat_set_nodelay(PlatSocket s);
 // first resends, so that the stream is back about a round trip after a
 // short cut of its link. False where the system has no such setting.
 bool plat_set_thin_stream(PlatSocket s);
+// The longest a connection waits between two resends of a lost segment, in
+// ms: its resend times double up to that and no further, so that it is back
+// within about that of a cut's end rather than up to twice the cut's length.
+// Linux takes it from 6.15 on, from 1,000 ms up; an earlier kernel refuses
+// it (PLAT_RESEND_UNBOUNDED), as does a system with no such setting. A socket
+// that is no TCP socket gives PLAT_RESEND_FAILED.
+enum PlatResendCap { PLAT_RESEND_CAPPED, PLAT_RESEND_UNBOUNDED, PLAT_RESEND_FAILED };
+PlatResendCap plat_cap_resend_time(PlatSocket s, int ms);
+// The cap in force on a connection, in ms; -1 where the system cannot tell.
+int plat_resend_cap_ms(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
 // Asks for a receive queue of about this many bytes; the system may give
 // less (or, as Linux does, twice what it grants for its own bookkeeping).

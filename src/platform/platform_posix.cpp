@@ -97,6 +97,35 @@ bool plat_set_thin_stream(PlatSocket s) {
 #endif
 }
 
+#ifdef __linux__
+// Linux 6.15's socket option; headers older than the kernel lack its name.
+#ifndef TCP_RTO_MAX_MS
+#define TCP_RTO_MAX_MS 44
+#endif
+#endif
+
+PlatResendCap plat_cap_resend_time(PlatSocket s, int ms) {
+#ifdef TCP_RTO_MAX_MS
+  if (setsockopt(s, IPPROTO_TCP, TCP_RTO_MAX_MS, &ms, sizeof ms) == 0) return PLAT_RESEND_CAPPED;
+  // An unknown option, or a value out of this kernel's range: it cannot.
+  return errno == ENOPROTOOPT || errno == EINVAL ? PLAT_RESEND_UNBOUNDED : PLAT_RESEND_FAILED;
+#else
+  (void)s, (void)ms;
+  return PLAT_RESEND_UNBOUNDED;
+#endif
+}
+
+int plat_resend_cap_ms(PlatSocket s) {
+#ifdef TCP_RTO_MAX_MS
+  int ms = 0;
+  socklen_t len = sizeof ms;
+  return getsockopt(s, IPPROTO_TCP, TCP_RTO_MAX_MS, &ms, &len) == 0 && len == sizeof ms ? ms : -1;
+#else
+  (void)s;
+  return -1;
+#endif
+}
+
 // SO_RCVTIMEO or SO_SNDTIMEO of ms milliseconds (0: none).
 static bool set_timeout(PlatSocket s, int option, int ms) {
   timeval tv{};
