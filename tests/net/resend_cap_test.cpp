@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "online.h"
@@ -146,4 +148,114 @@ TEST(ResendCap, AKernelThatRefusesTheBoundIsSaidOnceAndTheGameBegins) {
     net_close(&n);
   }
   plat_close(unix_pair[1]);
+}
+
+namespace {
+
+// A host and a guest in network namespaces of their own with a router's
+// between them (10.1.0.2 - router - 10.2.0.2), as two PCs on a near line;
+// root only (ip netns). Its namespaces go with it.
+struct RoutedLink {
+  std::string h, r, g;
+  bool made = false;
+  RoutedLink() {
+    const std::string tag = "qcut" + std::to_string(getpid());
+    h = tag + "h", r = tag + "r", g = tag + "g";
+    made = sh("ip netns add " + h) && sh("ip netns add " + r) && sh("ip netns add " + g) &&
+           sh("ip link add h0 netns " + h + " type veth peer name rh netns " + r) &&
+           sh("ip link add g0 netns " + g + " type veth peer name rg netns " + r) &&
+           sh("ip -n " + h + " addr add 10.1.0.2/24 dev h0") && sh("ip -n " + r + " addr add 10.1.0.1/24 dev rh") &&
+           sh("ip -n " + g + " addr add 10.2.0.2/24 dev g0") && sh("ip -n " + r + " addr add 10.2.0.1/24 dev rg") &&
+           sh("ip -n " + h + " link set h0 up") && sh("ip -n " + r + " link set rh up") &&
+           sh("ip -n " + r + " link set rg up") && sh("ip -n " + g + " link set g0 up") &&
+           sh("ip -n " + h + " route add default via 10.1.0.1") && sh("ip -n " + g + " route add default via 10.2.0.1") &&
+           sh("ip netns exec " + r + " sysctl -qw net.ipv4.ip_forward=1");
+  }
+  ~RoutedLink() {
+    for (const std::string& n : {h, r, g}) sh("ip netns del " + n + " 2>/dev/null");
+  }
+  static bool sh(const std::string& command) { return system(command.c_str()) == 0; }
+  // The router drops everything to either end (on), or passes it again.
+  bool cut(bool on) {
+    const std::string verb = on ? " route add blackhole " : " route del blackhole ";
+    return sh("ip -n " + r + verb + "10.1.0.2/32") && sh("ip -n " + r + verb + "10.2.0.2/32");
+  }
+  // The game's connection: [0] the guest's, [1] the host's, each made in its
+  // own namespace (a socket keeps the one it was made in).
+  bool connect(PlatSocket out[2]) {
+    const int here = open("/proc/thread-self/ns/net", O_RDONLY);
+    PlatSocket ls = PLAT_NO_SOCKET;
+    bool ok = enter(h) && (ls = plat_tcp_socket()) != PLAT_NO_SOCKET && plat_bind(ls, 0x0A010002, 0) &&
+              plat_listen(ls, 1) && enter(g) && (out[0] = plat_tcp_socket()) != PLAT_NO_SOCKET &&
+              plat_connect(out[0], 0x0A010002, plat_local_port(ls), 60000) && plat_wait_readable(ls, 60000) &&
+              (out[1] = plat_accept(ls)) != PLAT_NO_SOCKET;
+    plat_close(ls);
+    ok = setns(here, CLONE_NEWNET) == 0 && ok;
+    close(here);
+    return ok;
+  }
+  static bool enter(const std::string& name) {
+    const int fd = open(("/run/netns/" + name).c_str(), O_RDONLY);
+    const bool in = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+    if (fd >= 0) close(fd);
+    return in;
+  }
+};
+
+// Why a namespace test cannot run here, or "" where it can.
+std::string whyNoNamespaces() {
+  if (geteuid() != 0) return "not root";
+  if (system("ip -V >/dev/null 2>&1") != 0) return "the command ip is missing (Debian package iproute2)";
+  return "";
+}
+
+// Both ends play at the console's pace, each a frame when it may, until
+// `done` or either game ends; whether both still play.
+bool playUntil(Net* host, Net* guest, const std::function<bool()>& done) {
+  Net* ends[2] = {host, guest};
+  uint32_t due[2] = {plat_ticks(), plat_ticks()};
+  uint16_t p1, p2;
+  while (host->state == NET_PLAYING && guest->state == NET_PLAYING && !done()) {
+    for (int i = 0; i < 2; i++)
+      if (static_cast<int32_t>(plat_ticks() - due[i]) >= 0 && net_next_frame(ends[i], 0, &p1, &p2)) due[i] += 16;
+    plat_sleep(1);
+  }
+  return host->state == NET_PLAYING && guest->state == NET_PLAYING;
+}
+
+}  // namespace
+
+// A 7 s cut of the line past the game's first 600 frames: each end's
+// resends come at most 1 s apart, so both are back within about a second of
+// the cut's end, well within the 10 s a silent partner is waited for. (With
+// the resend times doubling, 0.2 s to 6.4 s, the next resend after a 7 s cut
+// comes 12.6 s after it began and the game is over.)
+TEST(ResendCap, ASevenSecondCutPastTheFirst600FramesLeavesTheGamePlaying) {
+  const std::string why = whyNoNamespaces();
+  if (!why.empty()) {
+    if (const char* req = getenv("QVZ_NETNS_REQUIRED"); req && std::string(req) == "1") FAIL() << why;
+    GTEST_SKIP() << why << ", so no network namespaces can be made";
+  }
+  if (!kernelBoundsResends()) GTEST_SKIP() << "this kernel has no TCP_RTO_MAX_MS (Linux 6.15 and later)";
+  RoutedLink link;
+  ASSERT_TRUE(link.made);
+  PlatSocket ends[2] = {PLAT_NO_SOCKET, PLAT_NO_SOCKET};
+  ASSERT_TRUE(link.connect(ends));
+  Net host{}, guest{};
+  host.host.listen_sock = guest.host.listen_sock = PLAT_NO_SOCKET;
+  net_begin_lockstep(&host, ends[1], true, 3);
+  net_begin_lockstep(&guest, ends[0], false, 3);
+  ASSERT_TRUE(playUntil(&host, &guest, [&] { return host.lock.frame >= 660 && guest.lock.frame >= 660; }));
+
+  ASSERT_TRUE(link.cut(true));
+  const uint32_t began = plat_ticks();
+  const uint32_t at = std::max(host.lock.frame, guest.lock.frame);
+  EXPECT_TRUE(playUntil(&host, &guest, [&] { return plat_ticks() - began >= 7000; }));
+  ASSERT_TRUE(link.cut(false));
+  // Two seconds of play more, the game's own count.
+  EXPECT_TRUE(playUntil(&host, &guest, [&] { return host.lock.frame >= at + 120 && guest.lock.frame >= at + 120; }))
+      << "host " << host.status << ", guest " << guest.status;
+  EXPECT_GE(std::min(host.lock.frame, guest.lock.frame), at + 120);
+  net_close(&host);
+  net_close(&guest);
 }
