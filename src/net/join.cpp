@@ -22,7 +22,6 @@ CpuExecHook net_frame_hook = nullptr;
 
 PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
-  plat_set_thin_stream(s);
   plat_set_nonblocking(s, nonblocking);
   plat_set_recv_timeout(s, timeoutMs);
   return plat_cap_resend_time(s, NET_RESEND_CAP_MS);

@@ -38,11 +38,6 @@ bool plat_set_reuse(PlatSocket s);
 bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
-// A stream of small writes (a game's inputs): a segment lost is resent
-// after the same time again, not after twice as long each time, for its
-// first resends, so that the stream is back about a round trip after a
-// short cut of its link. False where the system has no such setting.
-bool plat_set_thin_stream(PlatSocket s);
 // The longest a connection waits between two resends of a lost segment, in
 // ms: its resend times double up to that and no further, so that it is back
 // within about that of a cut's end rather than up to twice the cut's length.

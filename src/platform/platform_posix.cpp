@@ -87,16 +87,6 @@ bool plat_set_nodelay(PlatSocket s) {
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-bool plat_set_thin_stream(PlatSocket s) {
-#ifdef TCP_THIN_LINEAR_TIMEOUTS
-  int on = 1;
-  return setsockopt(s, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on) == 0;
-#else
-  (void)s;
-  return false;
-#endif
-}
-
 #ifdef __linux__
 // Linux 6.15's socket option; headers older than the kernel lack its name.
 #ifndef TCP_RTO_MAX_MS

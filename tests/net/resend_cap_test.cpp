@@ -58,8 +58,8 @@ struct TcpPair {
 
 const std::string kConnected = "online: connected, playing as player 1 (input delay 3 frames)\n";
 const std::string kCannot =
-    "online: this system cannot bound TCP's resend time (Linux 6.15 and later can), so a cut of the link of 5 s or "
-    "more may end the game\n";
+    "online: this system cannot bound TCP's resend time (Linux 6.15 and later can), so a cut of the link longer than 6 "
+    "s may end the game\n";
 
 }  // namespace
 
