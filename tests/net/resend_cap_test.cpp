@@ -231,14 +231,19 @@ bool playUntil(Net* host, Net* guest, const std::function<bool()>& done) {
 // the resend times doubling, 0.2 s to 6.4 s, the next resend after a 7 s cut
 // comes 12.6 s after it began and the game is over.)
 TEST(ResendCap, ASevenSecondCutPastTheFirst600FramesLeavesTheGamePlaying) {
+  const char* required = getenv("QVZ_NETNS_REQUIRED");
+  const bool must = required && std::string(required) == "1";
   const std::string why = whyNoNamespaces();
   if (!why.empty()) {
-    if (const char* req = getenv("QVZ_NETNS_REQUIRED"); req && std::string(req) == "1") FAIL() << why;
+    if (must) FAIL() << why << ", so no network namespaces can be made";
     GTEST_SKIP() << why << ", so no network namespaces can be made";
   }
   if (!kernelBoundsResends()) GTEST_SKIP() << "this kernel has no TCP_RTO_MAX_MS (Linux 6.15 and later)";
   RoutedLink link;
-  ASSERT_TRUE(link.made);
+  if (!link.made) {
+    if (must) FAIL() << "the namespaces and their links cannot be set up (ip netns)";
+    GTEST_SKIP() << "the namespaces and their links cannot be set up (ip netns)";
+  }
   PlatSocket ends[2] = {PLAT_NO_SOCKET, PLAT_NO_SOCKET};
   ASSERT_TRUE(link.connect(ends));
   Net host{}, guest{};
