@@ -66,6 +66,12 @@ int plat_send_unacked(PlatSocket s);
 // The system's smoothed round-trip time of a connected stream socket, in
 // milliseconds; -1 where the system cannot tell (or it is no TCP socket).
 int plat_round_trip_ms(PlatSocket s);
+// The time a connected stream socket waits before its first resend of a
+// lost segment, as the system reckons it from the round trips it has seen
+// (Linux: the smoothed round trip and four times its deviation, 200 ms of
+// that at least), before any doubling or cap, in ms; -1 where it cannot
+// tell (no round trip seen yet, or no TCP socket).
+int plat_own_resend_ms(PlatSocket s);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending; *peer_ip (when
 // given) the other end's IPv4 address (host byte order, 0: none), as the
 // accept has it: the system forgets it once the other end resets.

@@ -208,6 +208,22 @@ int plat_round_trip_ms(PlatSocket s) {
 #endif
 }
 
+int plat_own_resend_ms(PlatSocket s) {
+#ifdef __linux__
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || len < offsetof(tcp_info, tcpi_rttvar) + sizeof info.tcpi_rttvar ||
+      !info.tcpi_rtt)
+    return -1;
+  // Linux's TCP_RTO_MIN.
+  const uint32_t least_us = 200000;
+  return static_cast<int>((info.tcpi_rtt + std::max(4 * info.tcpi_rttvar, least_us) + 999) / 1000);
+#else
+  (void)s;
+  return -1;
+#endif
+}
+
 PlatSocket plat_accept(PlatSocket s, uint32_t* peer_ip) {
   PlatSocket c;
   sockaddr_in a{};

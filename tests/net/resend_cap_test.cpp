@@ -264,3 +264,34 @@ TEST(ResendCap, ASevenSecondCutPastTheFirst600FramesLeavesTheGamePlaying) {
   net_close(&host);
   net_close(&guest);
 }
+
+// The bound is 1 s, or the connection's own first resend time where that is
+// longer (a round trip near a second or more), up to the 120 s Linux takes.
+TEST(ResendCap, TheBoundIsASecondOrTheLinesOwnResendTimeWhereLonger) {
+  struct Case {
+    const char* what;
+    int own_ms, cap_ms;
+  } cases[] = {
+      {"not known yet", -1, 1000},
+      {"a near line (200 ms, Linux's least)", 201, 1000},
+      {"200 ms each way", 650, 1000},
+      {"just a second", 1000, 1000},
+      {"500 ms each way, a steady line", 1250, 1250},
+      {"a round trip of 1 s, jittery", 2600, 2600},
+      {"beyond what Linux takes", 200000, 120000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(net_resend_cap_ms(c.own_ms), c.cap_ms) << c.what;
+}
+
+// Read from the connection itself: a near line's own first resend time is
+// Linux's least, 200 ms, and a little; the game's bound there is 1 s.
+TEST(ResendCap, ANearLinesOwnResendTimeIsLinuxsLeast) {
+  TcpPair near;
+  PlatSocket udp = plat_udp_socket();
+  EXPECT_EQ(plat_own_resend_ms(udp), -1);
+  plat_close(udp);
+  EXPECT_GE(plat_own_resend_ms(near.end[0]), 200);
+  if (!kernelBoundsResends()) GTEST_SKIP() << "this kernel has no TCP_RTO_MAX_MS (Linux 6.15 and later)";
+  EXPECT_EQ(net_set_mode(near.end[0], true, 0), PLAT_RESEND_CAPPED);
+  EXPECT_EQ(rtoMaxOf(near.end[0]), 1000);
+}
