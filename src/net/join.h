@@ -235,11 +235,11 @@ constexpr uint32_t NET_OWN_GAP_MS = 100;
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
 // A connection's resends come at most NET_RESEND_CAP_MS apart (the least
 // Linux takes; net_resend_cap_ms), so that once a cut of its link ends the
-// game plays again within about that: a cut up to the partner's wait (NET_SILENCE_MS,
-// netplay.h) less that and a round trip plays on. Where the system refuses
-// it (net_set_mode gives PLAT_RESEND_UNBOUNDED) the resend times double from
-// about 0.2 s, the next one 6.4 s after the one at 6.2 s: a longer cut is
-// over only past the partner's wait.
+// game plays again within about that: a cut up to the partner's wait
+// (NET_SILENCE_MS, netplay.h) less that and a round trip plays on. Where
+// the system refuses it (net_set_mode gives PLAT_RESEND_UNBOUNDED) the
+// resend times double from about 0.2 s, the next one 6.4 s after the one
+// at 6.2 s: a longer cut is over only past the partner's wait.
 constexpr int NET_RESEND_CAP_MS = 1000;
 // The bound for a connection whose own first resend time is own_ms (-1:
 // not known): never below it, so that on a line whose round trip nears a

@@ -40,7 +40,7 @@ bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
 // The longest a connection waits between two resends of a lost segment, in
 // ms: its resend times double up to that and no further, so that it is back
-// within about that of a cut's end rather than up to twice the cut's length.
+// within about that of a cut's end rather than up to as long again as the cut.
 // Linux takes it from 6.15 on, from 1,000 ms up; an earlier kernel refuses
 // it (PLAT_RESEND_UNBOUNDED), as does a system with no such setting. A socket
 // that is no TCP socket gives PLAT_RESEND_FAILED.
