@@ -5,8 +5,8 @@
 # for each SECONDS in turn, one game per cut. Each line says whether the game
 # played on, when traffic came through again both ways after the cut ended,
 # and the resend times the guest's connection showed from the cut's start
-# to 1 s after its end. Run by hand,
-# as root (ip netns), from the source folder after a build:
+# to 1 s after its end. Run by hand, as root (ip netns), from the source
+# folder after a build:
 #     tests/net/cut_netns.sh 3 5 7 9 3 5 7 9 3 5 7 9
 # -b  as a kernel without the resend bound: the game's TCP_RTO_MAX_MS is
 #     refused (ENOPROTOOPT), as before Linux 6.15
