@@ -20,12 +20,14 @@ bool net_loopback_only = false;
 uint32_t (*net_clock)() = plat_ticks;
 CpuExecHook net_frame_hook = nullptr;
 
-void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
+PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
   plat_set_nodelay(s);
-  plat_set_thin_stream(s);
   plat_set_nonblocking(s, nonblocking);
   plat_set_recv_timeout(s, timeoutMs);
+  return plat_cap_resend_time(s, net_resend_cap_ms(plat_own_resend_ms(s)));
 }
+
+int net_resend_cap_ms(int own_ms) { return std::clamp(own_ms, NET_RESEND_CAP_MS, 120000); }
 
 // With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline) {

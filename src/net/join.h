@@ -233,7 +233,20 @@ bool net_split_address(const char* address, char* host, size_t hostSize, char* p
 constexpr uint32_t NET_OWN_GAP_MS = 100;
 // Esc ends the program, the menu's Leave only the online game.
 constexpr const char kQuits[] = ", Esc quits, Multiplayer > Leave and play offline";
-void net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
+// A connection's resends come at most NET_RESEND_CAP_MS apart (the least
+// Linux takes; net_resend_cap_ms), so that once a cut of its link ends the
+// game plays again within about that: a cut up to the partner's wait
+// (NET_SILENCE_MS, netplay.h) less that and a round trip plays on. Where
+// the system refuses it (net_set_mode gives PLAT_RESEND_UNBOUNDED) the
+// resend times double from about 0.2 s, the next one 6.4 s after the one
+// at 6.2 s: a longer cut is over only past the partner's wait.
+constexpr int NET_RESEND_CAP_MS = 1000;
+// The bound for a connection whose own first resend time is own_ms (-1:
+// not known): never below it, so that on a line whose round trip nears a
+// second or more a segment is not resent each time before its
+// acknowledgement can come; 120 s at most, as Linux takes.
+int net_resend_cap_ms(int own_ms);
+PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs);
 bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline = 0);
 bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline = 0);
 NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size);

@@ -460,7 +460,9 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   for (int f = 0; f < 256; f++) l->have_remote[f] = f < g.delay, l->local[f] = l->remote[f] = 0;
   for (int i = 0; i < 64; i++) l->mine[i].frame = l->theirs[i].frame = kNone;
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
-  net_set_mode(g.sock, true, 0);
+  if (net_set_mode(g.sock, true, 0) == PLAT_RESEND_UNBOUNDED)
+    net_log_line(&l->joins, "this system cannot bound TCP's resend time (Linux 6.15 and later can), "
+                            "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
   l->need = 0, l->late_share = l->late_upto = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();

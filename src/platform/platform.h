@@ -38,11 +38,16 @@ bool plat_set_reuse(PlatSocket s);
 bool plat_set_broadcast(PlatSocket s);
 bool plat_set_nonblocking(PlatSocket s, bool on);
 bool plat_set_nodelay(PlatSocket s);
-// A stream of small writes (a game's inputs): a segment lost is resent
-// after the same time again, not after twice as long each time, for its
-// first resends, so that the stream is back about a round trip after a
-// short cut of its link. False where the system has no such setting.
-bool plat_set_thin_stream(PlatSocket s);
+// The longest a connection waits between two resends of a lost segment, in
+// ms: its resend times double up to that and no further, so that it is back
+// within about that of a cut's end rather than up to as long again as the cut.
+// Linux takes it from 6.15 on, from 1,000 ms up; an earlier kernel refuses
+// it (PLAT_RESEND_UNBOUNDED), as does a system with no such setting. A socket
+// that is no TCP socket gives PLAT_RESEND_FAILED.
+enum PlatResendCap { PLAT_RESEND_CAPPED, PLAT_RESEND_UNBOUNDED, PLAT_RESEND_FAILED };
+PlatResendCap plat_cap_resend_time(PlatSocket s, int ms);
+// The cap in force on a connection, in ms; -1 where the system cannot tell.
+int plat_resend_cap_ms(PlatSocket s);
 bool plat_set_recv_timeout(PlatSocket s, int ms);
 // Asks for a receive queue of about this many bytes; the system may give
 // less (or, as Linux does, twice what it grants for its own bookkeeping).
@@ -61,6 +66,12 @@ int plat_send_unacked(PlatSocket s);
 // The system's smoothed round-trip time of a connected stream socket, in
 // milliseconds; -1 where the system cannot tell (or it is no TCP socket).
 int plat_round_trip_ms(PlatSocket s);
+// The time a connected stream socket waits before its first resend of a
+// lost segment, as the system reckons it from the round trips it has seen
+// (Linux: the smoothed round trip and four times its deviation, 200 ms of
+// that at least), before any doubling or cap, in ms; -1 where it cannot
+// tell (no round trip seen yet, or no TCP socket).
+int plat_own_resend_ms(PlatSocket s);
 // Non-blocking accept: PLAT_NO_SOCKET when none is pending; *peer_ip (when
 // given) the other end's IPv4 address (host byte order, 0: none), as the
 // accept has it: the system forgets it once the other end resets.

@@ -87,13 +87,32 @@ bool plat_set_nodelay(PlatSocket s) {
   return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-bool plat_set_thin_stream(PlatSocket s) {
-#ifdef TCP_THIN_LINEAR_TIMEOUTS
-  int on = 1;
-  return setsockopt(s, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on) == 0;
+#ifdef __linux__
+// Linux 6.15's socket option; headers older than the kernel lack its name.
+#ifndef TCP_RTO_MAX_MS
+#define TCP_RTO_MAX_MS 44
+#endif
+#endif
+
+PlatResendCap plat_cap_resend_time(PlatSocket s, int ms) {
+#ifdef TCP_RTO_MAX_MS
+  if (setsockopt(s, IPPROTO_TCP, TCP_RTO_MAX_MS, &ms, sizeof ms) == 0) return PLAT_RESEND_CAPPED;
+  // An unknown option, or a value out of this kernel's range: it cannot.
+  return errno == ENOPROTOOPT || errno == EINVAL ? PLAT_RESEND_UNBOUNDED : PLAT_RESEND_FAILED;
+#else
+  (void)s, (void)ms;
+  return PLAT_RESEND_UNBOUNDED;
+#endif
+}
+
+int plat_resend_cap_ms(PlatSocket s) {
+#ifdef TCP_RTO_MAX_MS
+  int ms = 0;
+  socklen_t len = sizeof ms;
+  return getsockopt(s, IPPROTO_TCP, TCP_RTO_MAX_MS, &ms, &len) == 0 && len == sizeof ms ? ms : -1;
 #else
   (void)s;
-  return false;
+  return -1;
 #endif
 }
 
@@ -183,6 +202,22 @@ int plat_round_trip_ms(PlatSocket s) {
   if (getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || len < offsetof(tcp_info, tcpi_rttvar)) return -1;
   // A connection that has not timed a round trip yet reports 0.
   return info.tcpi_rtt ? static_cast<int>((info.tcpi_rtt + 500) / 1000) : -1;
+#else
+  (void)s;
+  return -1;
+#endif
+}
+
+int plat_own_resend_ms(PlatSocket s) {
+#ifdef __linux__
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || len < offsetof(tcp_info, tcpi_rttvar) + sizeof info.tcpi_rttvar ||
+      !info.tcpi_rtt)
+    return -1;
+  // Linux's TCP_RTO_MIN.
+  const uint32_t least_us = 200000;
+  return static_cast<int>((info.tcpi_rtt + std::max(4 * info.tcpi_rttvar, least_us) + 999) / 1000);
 #else
   (void)s;
   return -1;
