@@ -200,22 +200,26 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
 
 // The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one, -1
 // when none came; the slowest of the pace window's, -1 when none came in it. The usual one is the
-// line's as it is now: the quickest of the last NET_USUAL_ANSWERS answers. A line that has grown
-// slower takes longer from then on, and its earlier answers say nothing of it; a cut or a resend
-// holds a few answers, never all of them.
+// quickest answer of the memory, the best the line did; but where each of the last
+// NET_USUAL_ANSWERS took longer than a late one would (NET_LATE_MS, or half the quickest), the
+// line has grown slower and the quickest of those is its usual now: its earlier answers say
+// nothing of it, and a cut or a resend holds a few answers, never all of them.
 constexpr uint32_t NET_USUAL_ANSWERS = 8;  // two seconds of answers
 struct Trips {
   int usual, slowest;
 };
 Trips round_trips(const NetLockstep* l, uint32_t now) {
   Trips t{-1, -1};
+  int quickest = -1, lately = -1;
   for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
     const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
-    if (age > NET_LINK_MEMORY_MS || (k > NET_USUAL_ANSWERS && age > NET_PACE_WINDOW_MS)) break;
+    if (age > NET_LINK_MEMORY_MS) break;
     const int rtt = static_cast<int>(l->rtt_ms[i]);
-    if (k <= NET_USUAL_ANSWERS) t.usual = t.usual < 0 ? rtt : std::min(t.usual, rtt);
+    quickest = quickest < 0 ? rtt : std::min(quickest, rtt);
+    if (k == NET_USUAL_ANSWERS) lately = quickest;
     if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtt);
   }
+  t.usual = lately >= quickest + std::max(quickest / 2, NET_LATE_MS) ? lately : quickest;
   return t;
 }
 
@@ -246,16 +250,11 @@ int link_need(NetLockstep* l, uint32_t now) {
   const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
   // The answers since the last call join the share, each as late or not against the usual round
   // trip now; the first ones make a plain share of all so far.
-  // An answer later than two resends' round trips more is no resend's: the line stopped (a cut)
-  // or grew slower while it was on its way, and it counts neither way (see net_pace).
-  const int lateBy = std::max(t.usual / 2, NET_LATE_MS), stopped = t.usual + 2 * (t.usual + NET_RESEND_MS);
+  const int lateBy = std::max(t.usual / 2, NET_LATE_MS);
   for (l->late_upto = std::max(l->late_upto, l->rtt_count - std::min(l->rtt_count, uint32_t(NET_PINGS)));
        l->late_upto < l->rtt_count; l->late_upto++) {
-    const int took = static_cast<int>(l->rtt_ms[l->late_upto % NET_PINGS]);
-    if (took > stopped) continue;
-    l->late_counted++;
-    const int64_t late = took >= t.usual + lateBy ? 1000000 : 0;
-    l->late_share += static_cast<int32_t>((late - l->late_share) / std::min(l->late_counted, NET_LATE_MEMORY));
+    const int64_t late = int(l->rtt_ms[l->late_upto % NET_PINGS]) >= t.usual + lateBy ? 1000000 : 0;
+    l->late_share += static_cast<int32_t>((late - l->late_share) / std::min(l->late_upto + 1, NET_LATE_MEMORY));
   }
   if (rtt >= 0) l->need = net_link_need(rtt, static_cast<int>(l->late_share / 10000), l->need);
   return l->need;
@@ -387,6 +386,13 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   f.held = l->pace_held;
   const NetPace p = net_pace(f);
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
+  // A hold named stays named until the pace has been full NET_CLEAR_MS on end: a pace that wavers
+  // about the bounds, some windows above and the next below, would make the line come and go.
+  if (p.cause == NET_PACE_FULL && l->pace_held) {
+    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
+    if (static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS)) return;
+  }
+  l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
   if (p.cause == NET_PACE_FULL)
     snprintf(l->status, sizeof l->status, "%s", l->play_status);
@@ -448,6 +454,10 @@ NetPace net_pace(const NetPaceFigures& f) {
   // pass late, so only the usual round trip is held against the link then.
   const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
+  // A link known to resend (its need covers a resend: more than the round trip's and the step it
+  // may stand above it) holds one side at a time, whichever a resent input is for: at a delay that
+  // covers the rest, the partner then waits for nothing, and the waits are still the link's.
+  const bool resends = f.rtt > 0 && f.need > delay_for(f.rtt) + 1;
   // One wait longer than the slowest answer and two resends' round trips
   // more is no link's: a link that stops holds the pings too, and their
   // answers come as late, where a partner whose program stopped (paused,
@@ -458,7 +468,7 @@ NetPace net_pace(const NetPaceFigures& f) {
   // there, and nothing of it calls for more input delay, so the delay named stays as it was.
   const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
   if (stopped && bothWait) return {NET_PACE_CUT, fps, 0, f.longest};
-  if (stopped || (!far && !bothWait)) return {NET_PACE_PARTNER, fps, 0, 0};
+  if (stopped || (!far && !bothWait && !resends)) return {NET_PACE_PARTNER, fps, 0, 0};
   // The delay nearest full pace: what the round trips call for, or the
   // largest the game takes where they call for more.
   p.cause = NET_PACE_LINK;
@@ -491,7 +501,8 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->need = 0, l->late_share = l->late_upto = l->late_counted = l->answered_token = 0;
+  l->full_since_ms = 0;
+  l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;

@@ -42,7 +42,7 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
-// stays named until NET_CLEAR_FPS, so that the line does not flicker; the
+// stays named until NET_CLEAR_FPS for NET_CLEAR_MS, so that the line does not flicker; the
 // first NET_SETTLE_MS are the join itself (both windows opening, both sound
 // devices starting) and not looked at, and a hold is named only over a
 // whole window after them.
@@ -50,6 +50,7 @@ constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
+constexpr uint32_t NET_CLEAR_MS = 20000;  // and so long on end
 constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr int NET_PINGS = 128;  // the round trips kept
 
@@ -95,10 +96,10 @@ struct NetLockstep {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool pace_held;             // the status names a hold
+  uint32_t full_since_ms;     // since when the pace is full again while it does (0: it is not)
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
   uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
-  uint32_t late_upto;         // the answers looked at for it (of rtt_count)
-  uint32_t late_counted;      // of those, the ones counted (a stop's answers are not)
+  uint32_t late_upto;         // the answers counted in it (of rtt_count)
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token

@@ -3701,7 +3701,8 @@ struct TwoEnds {
   int stopEnd = -1;                 // this end's program stops (asks for no frame) ...
   uint32_t stopAtMs = 0, stopMs = 0;  // ... from stopAtMs into the game, this long
   uint32_t cutAtMs = 0, cutMs = 0;    // the line carries nothing from cutAtMs into the game, this long (0: never)
-  uint32_t riseAtMs = 0, risenOneWayMs = 0;  // from riseAtMs into the game, the line takes this long each way
+  uint32_t riseAtMs = 0, risenOneWayMs = 0;  // from riseAtMs into the game, the line takes this long each way ...
+  uint32_t fallAtMs = 0;                     // ... until fallAtMs (0: to the end)
   uint32_t begin = 0;                        // when the game began, on the test's clock
   Net* ends[2] = {new Net{}, new Net{}};
   Way ways[2];
@@ -3741,7 +3742,8 @@ struct TwoEnds {
       const size_t len = 5 + (w.in[1] | w.in[2] << 8 | w.in[3] << 16 | size_t(w.in[4]) << 24);
       if (w.in.size() < len) break;
       uint32_t at = now;
-      const uint32_t oneWay = risenOneWayMs && now - begin >= riseAtMs ? risenOneWayMs : oneWayMs;
+      const bool risen = risenOneWayMs && now - begin >= riseAtMs && (!fallAtMs || now - begin < fallAtMs);
+      const uint32_t oneWay = risen ? risenOneWayMs : oneWayMs;
       if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
       at += oneWay + (random() % 100 < lossPercent ? 2 * oneWay + 200 : 0);
       // What would be on the line while it is cut goes on once it is whole again, as TCP resends it.
@@ -3982,6 +3984,42 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
   }
 }
 
+// A far line played at the delay its title named, 3 minutes: the advice
+// line, once named, stays or stays away; it does not come and go every few
+// seconds as the pace wavers about the bound (a few times in 3 minutes at
+// most, as losses come in bunches).
+TEST(PartnerLinkAdvice, AtTheDelayNamedTheAdviceDoesNotComeAndGo) {
+  const struct {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+  } lines[] = {
+      {"500 ms each way at delay 30", 500, 0, 30},
+      {"200 ms each way, 1% loss, at delay 30", 200, 1, 30},
+      {"200 ms each way, 1% loss, at delay 14", 200, 1, 14},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.what);
+    FakeClock clock;
+    TwoEnds link(l.delay);
+    link.oneWayMs = l.oneWayMs, link.lossPercent = l.lossPercent;
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10000; t <= 190000; t += 100) at.push_back(t);
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(at.back() + 1, at, titles, ranAt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(titles[1].size(), at.size());
+    for (int i = 0; i < 2; i++) {
+      int switches = 0;
+      for (size_t k = 1; k < at.size(); k++)
+        switches += (delayNamed(titles[i][k]) >= 0) != (delayNamed(titles[i][k - 1]) >= 0);
+      EXPECT_LE(switches, 4) << (i ? "the guest" : "the host") << ", last: " << titles[i].back();
+    }
+  }
+}
+
 // A line 30 ms each way that rises to 1,200 ms each way 20 s into the game
 // (1,200 frames): at delay 3 six frames cross it each 2.4 s round trip, 2.5
 // a second, below the floor; the drop names the delay for the line as it
@@ -4011,6 +4049,30 @@ TEST(PartnerLinkAdvice, AFloorDropAfterTheLineRoseNamesTheDelayOfTheLineAsItIsNo
       }
 }
 
+// A line 100 ms each way that is 1,000 ms each way for 12 s, 20 s into the
+// game (a queue behind a download), then as it was: within seconds of its
+// return, both ends name the delay they named before, 8 (a 200 ms round
+// trip is 6.01 pairs of frames: 7 each, 8 with one to spare), all the way
+// after; the slow answers of its rise were no resends.
+TEST(PartnerLinkAdvice, ALineBackToItsRoundTripIsNamedAsItIsAgain) {
+  FakeClock clock;
+  TwoEnds link(3);
+  link.oneWayMs = 100;
+  link.riseAtMs = 20000, link.risenOneWayMs = 1000, link.fallAtMs = 32000;
+  std::vector<uint32_t> at;
+  for (uint32_t t = 15000; t <= 90000; t += 500) at.push_back(t);
+  std::vector<std::string> titles[2];
+  std::vector<uint32_t> ranAt[2];
+  testing::internal::CaptureStdout();
+  link.play(at.back() + 1, at, titles, ranAt);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(titles[1].size(), at.size());
+  for (size_t k = 0; k < at.size(); k++) {
+    if (at[k] >= 20000 && at[k] < 32000 + 2000 + NET_PACE_WINDOW_MS) continue;
+    for (int i = 0; i < 2; i++) EXPECT_EQ(delayNamed(titles[i][k]), 8) << at[k] << " ms: " << titles[i][k];
+  }
+}
+
 // A host's newcomer whose line grows to 1,500 ms each way 2 s into its
 // game: its inputs still come, a few a second at most, each one after a
 // wait longer than its line took before. It is let go as the floor's, not
@@ -4038,6 +4100,31 @@ TEST(PartnerLinkAdvice, ANewcomerWhoseLineGrowsIsLetGoWithTheFloorsWordsNotASile
   EXPECT_EQ(title.rfind("the link held the game below 4 frames a second (", 0), 0u) << title;
   EXPECT_NE(title.find("); input delay 30 would help - hosting at 1.2.3.4:7845 - waiting for player 2"), std::string::npos)
       << title;
+}
+
+// A newcomer that played at full pace and then fell silent, once the
+// reserve is spent (by strangers before it): it is let go within its first
+// second of silence, 30 ms away, and told so as a silence of one second,
+// never of "0 s"; its game ran at pace until then, so neither the floor nor
+// the link is named.
+TEST(PartnerLinkAdvice, ANewcomerSilentUnderASecondIsToldASecondsSilence) {
+  FakeClock clock;
+  TwoEnds link(3, true);
+  link.oneWayMs = 30;
+  std::vector<std::string> titles[2];
+  std::vector<uint32_t> ranAt[2];
+  testing::internal::CaptureStdout();
+  link.play(8000, {}, titles, ranAt);
+  link.ends[0]->lock.reserve = Bucket{0, FakeClock::now};  // spent
+  link.stopEnd = 1, link.stopAtMs = 0, link.stopMs = 30000;  // the guest's program stops from now
+  link.play(20000, {}, titles, ranAt);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(link.ends[0]->state, NET_PLAYING) << out;
+  const NetOutcome& o = link.ends[0]->lock.outcome;
+  EXPECT_LT(o.at_ms - link.begin, 8000u + 1000) << "let go within its first second of silence";
+  char told[NET_REASON_MAX + 1];
+  net_told_text(o.bye, o.bye_args, told, sizeof told);
+  EXPECT_STREQ(told, "the host dropped this player: no input came from it for 1 s");
 }
 
 // The partner's program stops 5 s, with the link up (paused, its PC busy):
