@@ -4077,29 +4077,36 @@ TEST(PartnerLinkAdvice, ALineBackToItsRoundTripIsNamedAsItIsAgain) {
 // game: its inputs still come, a few a second at most, each one after a
 // wait longer than its line took before. It is let go as the floor's, not
 // as a silent partner's, with the delay its line as it is now would need
-// (30, the largest: a 3 s round trip is 90 pairs of frames). The host's
-// title, waiting for player 2 again, says so.
+// (30, the largest: a 3 s round trip is 90 pairs of frames), whether the
+// reserve lasts until its pings tell the new round trip or is short (spent
+// by strangers before it) and lets it go while its pings are still on their
+// way. The host's title, waiting for player 2 again, says so.
 TEST(PartnerLinkAdvice, ANewcomerWhoseLineGrowsIsLetGoWithTheFloorsWordsNotASilences) {
-  FakeClock clock;
-  TwoEnds link(3, true);
-  link.ends[0]->host.listen_sock = plat_tcp_socket();
-  snprintf(link.ends[0]->host.wait_status, sizeof link.ends[0]->host.wait_status,
-           "hosting at 1.2.3.4:7845 - waiting for player 2");
-  link.oneWayMs = 30;
-  link.riseAtMs = 2000, link.risenOneWayMs = 1500;
-  std::vector<std::string> titles[2];
-  std::vector<uint32_t> ranAt[2];
-  testing::internal::CaptureStdout();
-  link.play(40001, {}, titles, ranAt);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(link.ends[0]->state, NET_PLAYING) << out;
-  EXPECT_EQ(out.find("partner not responding"), std::string::npos) << out;
-  EXPECT_NE(out.find("connection lost (the link held the game below 4 frames a second ("), std::string::npos) << out;
-  EXPECT_NE(out.find("); input delay 30 would help)"), std::string::npos) << out;
-  const std::string title = link.ends[0]->status;
-  EXPECT_EQ(title.rfind("the link held the game below 4 frames a second (", 0), 0u) << title;
-  EXPECT_NE(title.find("); input delay 30 would help - hosting at 1.2.3.4:7845 - waiting for player 2"), std::string::npos)
-      << title;
+  for (int32_t reserve : {int32_t(NET_RESERVE_MS), 700}) {
+    SCOPED_TRACE(testing::Message() << "a reserve of " << reserve << " ms");
+    FakeClock clock;
+    TwoEnds link(3, true);
+    link.ends[0]->host.listen_sock = plat_tcp_socket();
+    snprintf(link.ends[0]->host.wait_status, sizeof link.ends[0]->host.wait_status,
+             "hosting at 1.2.3.4:7845 - waiting for player 2");
+    link.ends[0]->lock.reserve = Bucket{reserve, FakeClock::now};
+    link.oneWayMs = 30;
+    link.riseAtMs = 2000, link.risenOneWayMs = 1500;
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(40001, {}, titles, ranAt);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(link.ends[0]->state, NET_PLAYING) << out;
+    EXPECT_EQ(out.find("partner not responding"), std::string::npos) << out;
+    EXPECT_NE(out.find("connection lost (the link held the game below 4 frames a second ("), std::string::npos) << out;
+    EXPECT_NE(out.find("); input delay 30 would help)"), std::string::npos) << out;
+    const std::string title = link.ends[0]->status;
+    EXPECT_EQ(title.rfind("the link held the game below 4 frames a second (", 0), 0u) << title;
+    EXPECT_NE(title.find("); input delay 30 would help - hosting at 1.2.3.4:7845 - waiting for player 2"),
+              std::string::npos)
+        << title;
+  }
 }
 
 // A newcomer that played at full pace and then fell silent, once the
