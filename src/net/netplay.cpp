@@ -372,28 +372,8 @@ NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(l, now, f.window) : f;
 }
 
-// The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace; unless mayName, no hold newly named.
-void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
-  NetPaceFigures f = settled_rate(l, now);
-  const Trips t = round_trips(l, now);
-  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
-  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
-  f.need = link_need(l, now);
-  f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
-  f.delay = l->delay;
-  f.held = l->pace_held;
-  const NetPace p = net_pace(f);
-  if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
-  // A hold named stays named until the pace has been full NET_CLEAR_MS on end: a pace that wavers
-  // about the bounds, some windows above and the next below, would make the line come and go.
-  if (p.cause == NET_PACE_FULL && l->pace_held) {
-    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
-    if (static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS)) return;
-  }
-  l->full_since_ms = 0;
-  l->pace_held = p.cause != NET_PACE_FULL;
+// The status line for a pace: the plain one, or who (or what) holds the game and at what pace.
+void pace_line(NetLockstep* l, const NetPace& p) {
   if (p.cause == NET_PACE_FULL)
     snprintf(l->status, sizeof l->status, "%s", l->play_status);
   else if (p.cause == NET_PACE_CUT)
@@ -413,6 +393,37 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   else
     snprintf(l->status, sizeof l->status, "%.60s - the link holds the game to %.1f frames a second%s",
              l->play_status, p.fps, kQuits);
+}
+
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// pace window and at what pace; unless mayName, no hold newly named.
+void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
+  NetPaceFigures f = settled_rate(l, now);
+  const Trips t = round_trips(l, now);
+  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
+  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.need = link_need(l, now);
+  f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
+  f.delay = l->delay;
+  f.held = l->pace_held;
+  NetPace p = net_pace(f);
+  if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
+  // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
+  // a pace that wavers about the bounds, some windows above and the next below, would make the
+  // advice come and go.
+  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
+    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
+    if (static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS)) {
+      const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+      if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+      return pace_line(l, {NET_PACE_LINK, l->named_fps, l->named_delay, 0});
+    }
+  }
+  l->full_since_ms = 0;
+  l->pace_held = p.cause != NET_PACE_FULL;
+  l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;
+  pace_line(l, p);
 }
 
 // This side's MSG_PING every NET_PING_MS, and the MSG_PONG to the partner's in
@@ -501,7 +512,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->sent_upto = l->remote_upto = static_cast<uint32_t>(g.delay);
   net_set_mode(g.sock, true, 0);
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->full_since_ms = 0;
+  l->full_since_ms = 0, l->link_named = false;
   l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;

@@ -96,7 +96,10 @@ struct NetLockstep {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool pace_held;             // the status names a hold
-  uint32_t full_since_ms;     // since when the pace is full again while it does (0: it is not)
+  bool link_named;            // the hold named is the link's ...
+  int named_delay;            // ... with this delay (NetPace)
+  double named_fps;           // ... at this pace
+  uint32_t full_since_ms;     // since when the pace is full again while it names the link (0: it is not)
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
   uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
   uint32_t late_upto;         // the answers counted in it (of rtt_count)

@@ -4012,10 +4012,21 @@ TEST(PartnerLinkAdvice, AtTheDelayNamedTheAdviceDoesNotComeAndGo) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(titles[1].size(), at.size());
     for (int i = 0; i < 2; i++) {
+      SCOPED_TRACE(i ? "the guest" : "the host");
       int switches = 0;
       for (size_t k = 1; k < at.size(); k++)
         switches += (delayNamed(titles[i][k]) >= 0) != (delayNamed(titles[i][k - 1]) >= 0);
-      EXPECT_LE(switches, 4) << (i ? "the guest" : "the host") << ", last: " << titles[i].back();
+      EXPECT_LE(switches, 4) << "last: " << titles[i].back();
+      // A line kept names the pace as it is: about the frames of the 5 s before (a line set as
+      // a wait began shows the pace its last frame left).
+      for (size_t k = 0; k < at.size(); k += 10) {
+        const size_t named = titles[i][k].find("the link holds the game to ");
+        if (named == std::string::npos) continue;
+        const double shown = atof(titles[i][k].c_str() + named + strlen("the link holds the game to "));
+        const double ran = std::count_if(ranAt[i].begin(), ranAt[i].end(),
+                                         [&](uint32_t t) { return t <= at[k] && t + 5000 > at[k]; }) / 5.0;
+        EXPECT_NEAR(shown, ran, ran * 0.05 + 0.5) << at[k] << " ms: " << titles[i][k];
+      }
     }
   }
 }
