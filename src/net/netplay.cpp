@@ -407,7 +407,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
   f.delay = l->delay;
   f.held = l->pace_held;
-  NetPace p = net_pace(f);
+  const NetPace p = net_pace(f);
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
   // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
   // a pace that wavers about the bounds, some windows above and the next below, would make the
