@@ -50,6 +50,10 @@ struct SramStartLook {
   bool fileWrittenLater = false;  // it was changed after the rescue's last write (by its time)
   bool recordHeld = false;        // the rescue's record says the battery file held a save then
   bool nothingThere = false;      // nothing is at the battery file's name (no file, no link)
+  // ... and the older file beside it holds what the record says: a start
+  // had set the battery file aside to write the rescue's play there, and was
+  // cut off before it did (an earlier version renamed it so).
+  bool olderAsRecorded = false;
   // The record says no file was there, the battery file is a link to the
   // very file the record names, and the file there now was not written
   // after the rescue: its disk was away when the rescue began, and is back.
@@ -195,6 +199,10 @@ int sramPlaceProblem(const std::string& path);
 struct SramHomeRescue {
   std::string path, record;  // the rescue file and its record, by their whole paths
   SramRescueOf of = SramRescueOf::NoRecord;
+  // For one not a rescue yet (NotYet): whose its record says it is, as if
+  // it held saves (NoRecord without one). An empty rescue of this folder's
+  // holds no play, but is this folder's to remove at a purge.
+  SramRescueOf recordOf = SramRescueOf::NoRecord;
   // Not a rescue of this user's at all (a FIFO, a link, a folder, another
   // user's file at a rescue's or a record's name, path): what it is and
   // whose; "" for a rescue.

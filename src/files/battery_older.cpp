@@ -47,6 +47,37 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
   return false;
 }
 
+bool keepAlsoAt(const char* from, const char* to) {
+  struct stat st;
+  if (fstatat(baseFd(), from, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // A link put at the name holds no play, and is never written through: it
+  // goes, and the write takes its name.
+  if (!S_ISREG(st.st_mode)) {
+    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+    afterFileStep("the battery file renamed aside");
+    return true;
+  }
+  if (linkat(baseFd(), from, baseFd(), to, 0) == 0) {
+    afterFileStep("the battery file linked to its name aside");
+    return true;
+  }
+  // Only a disk that keeps one name a file (FAT) is given a copy: a name
+  // taken meanwhile, or a folder that refuses the write, refuses a copy too.
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return false;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  // What cannot be read is renamed, as nothing else keeps it.
+  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why)) {
+    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+    afterFileStep("the battery file renamed aside");
+    return true;
+  }
+  if (!writeFileNewBeside(baseFd(), from, to, bytes.data(), bytes.size())) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
+
 // The older battery files kept aside are at most two, the two newest by
 // their times, one of any two that hold the same saved games: the one set
 // aside last at "<path>.older", the one before at "<path>.older2". A name held by anything
@@ -80,7 +111,11 @@ static std::vector<std::string> olderTargets(const char* path) {
   return names;
 }
 
-static bool renameNoReplace(const char* from, const char* to) { return renameNoReplaceAt(baseFd(), from, to); }
+static bool renameNoReplace(const char* from, const char* to) {
+  if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+  afterFileStep("an older file renamed");
+  return true;
+}
 
 // The name the battery file at path takes when it is set aside as older
 // saves now (for the start's note).
@@ -136,6 +171,7 @@ static std::vector<Older*> keepNewest(std::vector<Older>& all) {
       continue;
     }
     if (unlinkat(baseFd(), o->name.c_str(), 0) != 0) continue;
+    afterFileStep("an older file removed");
     if (same)
       printf("%s: removed, it holds the same saved games as %s\n", shown(o->name.c_str()).c_str(),
              shown(same->name.c_str()).c_str());
@@ -166,7 +202,8 @@ static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std
     Older& o = *kept[(size_t)i];
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
-    if (!freeTarget(path, kept, (size_t)i, to) || !renameNoReplace(o.name.c_str(), to.c_str())) return false;
+    if (!freeTarget(path, kept, (size_t)i, to)) return false;
+    if (!(o.name == path ? keepAlsoAt(path, to.c_str()) : renameNoReplace(o.name.c_str(), to.c_str()))) return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;

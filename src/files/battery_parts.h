@@ -4,9 +4,8 @@
 // offers the others. The entry points are in battery.h; nothing else of the
 // program includes this.
 //
-//   battery.cpp         the state, the folder as this copy may use it, and
-//                       the play loop's entry points (the periodic save,
-//                       the save at the end)
+//   battery.cpp         the play loop's entry points (the periodic save,
+//                       the save at the end), which call all the others
 //   battery_plan.cpp    the decisions of a start and of a save, as values
 //   battery_start.cpp   loading: what the start finds and tells
 //   battery_write.cpp   a save: the look before it, moving a file aside,
@@ -16,6 +15,9 @@
 //                       older files kept
 //   battery_lock.cpp    the folder's lock against a second copy
 //   battery_words.cpp   what the player is told, built in one place
+//   battery_folder.cpp  the state, which file a name leads to, and the
+//                       folder as this copy may use it: called by all the
+//                       others, calling none of them
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -234,6 +236,7 @@ struct Lock {
 struct FoundRescue {
   bool found = false;
   RescueOf of = RescueOf::ThisFolder;
+  RescueOf recordOf = RescueOf::NoRecord;  // NotYet: whose its record says it is (SramHomeRescue)
   int folderProblem = 0;  // OtherFolder, CouldBeOther: why the folder its record names cannot be looked at (0: it is there)
   std::string name, path;
   RescueRecord record{};
@@ -272,11 +275,11 @@ enum class Found {
   Loaded,           // loaded into the machine
 };
 
-// The one battery file and lock of the process (battery.cpp).
+// The one battery file and lock of the process (battery_folder.cpp).
 extern Battery g_bat;
 extern Lock g_lock;
 
-// ---- battery.cpp: the folder and the files in it
+// ---- battery_folder.cpp: the folder and the files in it
 FileId fileIdAt(int dirFd, const char* name, int flags);
 bool sameFile(const FileId& a, const FileId& b);
 bool folderGone();
@@ -298,6 +301,16 @@ void addNote(Battery& b, bool failure, const char* text);
 void dropFailures(Battery& b);
 void tellDuringPlay(Battery& b, const std::string& text);
 const char* linkProblem(int err);
+std::string shellWord(const std::string& path);
+std::string moveAndCopyStep(const std::string& own, const std::string& from);
+std::string playOnStep(const std::string& own, const std::string& from);
+// A rescue with no record of the folder it is of, as the start box tells
+// it alone; usable: of this game's size and readable.
+struct UnrecordedRescue {
+  std::string paragraph;
+  bool usable;
+};
+std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own);
 RescueWhy becauseFolderRemoved();
 RescueWhy becausePlaceRefused(const char* real, int err);
 RescueWhy becausePlaceMissing(const char* real);
@@ -318,11 +331,21 @@ std::string notSavedNote(const Lock& k);
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
 bool earlier(const struct timespec& a, const struct timespec& b);
-// Sets the battery file at path aside as older saves, keeping the two newest
-// older files (docs/files.md); out receives its new name. False with errno
-// set when it stays where it is (EEXIST: no name to keep it under).
+// Keeps the battery file at path aside as older saves, keeping the two newest
+// older files (docs/files.md); out receives the name it is kept under. The
+// file stays at path as well, for the newer saves to be renamed onto: at no
+// moment is no file at the battery file's name. False with errno set when it
+// is not kept aside (EEXIST: no name to keep it under).
 bool setOlderAside(const char* path, char* out, size_t size);
 bool asideName(const char* path, bool older, char* out, size_t size);
+// What is at from (relative to the folder) is kept at to as well, a name
+// nothing holds, and stays at from until a write is renamed onto it: a copy
+// killed at any moment leaves the battery file's name holding what it held.
+// A second name of the very file where the disk allows one (it keeps its
+// times and its owner), else a copy with its time; renamed only where it
+// can be neither (unreadable on a disk without second names). False with
+// errno set when nothing was kept (EEXIST: to was taken meanwhile).
+bool keepAlsoAt(const char* from, const char* to);
 
 // ---- battery_rescue.cpp
 std::string homeNow();
@@ -369,6 +392,13 @@ std::string startsRescuePath(std::string* why);
 
 // ---- battery_write.cpp
 std::string noFileAt(const Battery& b, const char* real);
+// What keeps the saves from the battery file at real while its name is
+// blocked, as "while ..." goes on: "qvz3.srm is no file", or "... is
+// another user's file".
+std::string blockedWhile(const Battery& b, const char* real);
+// What of another user's keeps the saves from the battery file (noFileAt):
+// "link" (at its name), "file" (the one real leads to), or "" when none.
+std::string othersAt(const char* real);
 bool holdsWhatWasWritten(const Battery& b, const char* name);
 // Why the folder of name (relative to the game's folder) cannot be looked
 // at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this

@@ -54,6 +54,9 @@ SramStartPlan sramPlanStart(const SramStartLook& l) {
   // anew, or another one at its path (a new copy of the game where one was
   // moved away). The rescue is never taken from a folder that may be there
   // still.
+  // Unless the game itself set it aside, to write the rescue's play in its
+  // place: that start is finished.
+  if (l.nothingThere && l.recordHeld && l.olderAsRecorded) return {F::TheRescue};
   if (l.nothingThere && l.recordHeld) return {.from = F::TheFile, .rescueNotAsRecorded = true};
   // A file that cannot be a save (empty, the wrong size, unreadable), or a
   // name that leads to no file (a link to a disk that is not there), holds

@@ -61,7 +61,14 @@ static std::string homeRefuses(size_t bytes) {
 // A regular file of this user's at name (never through a link): only such a
 // file is a rescue or a record of this player's.
 bool ownRegularAt(int dir, const char* name, struct stat* st) {
-  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st->st_mode) && st->st_uid == geteuid();
+  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(*st);
+}
+
+// Nothing at all is at name: a rescue takes a name only where its record's
+// name is free too, so that neither ever goes in place of what is there.
+static bool nameFree(int dir, const std::string& name) {
+  struct stat st;
+  return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 std::string rescueName(int i) {
@@ -148,9 +155,17 @@ static RescueRecord recordFor(const Battery& b, const std::string& battery) {
 // taken for a newer play. Written after the saves: cut off between the two,
 // the record says less than it could (the rescue is then named at the next
 // start, with the step that plays on from it), never more.
+// Only the player's own record is written over (or a name that is free by
+// now): another user's file put at its name meanwhile stays as it is.
 static void refreshRecord(Rescue& r, const std::string& text) {
   if (text == r.record) return;
-  if (writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), text.data(), text.size())) r.record = text;
+  const std::string name = recordName(r.name);
+  struct stat st;
+  const bool ours = ownRegularAt(homeFd(), name.c_str(), &st);
+  if (!ours && !nameFree(homeFd(), name)) return;
+  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size())
+           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size()))
+    r.record = text;
 }
 
 // The battery file holds the rescue's saves now: the rescue file and its
@@ -159,8 +174,12 @@ void retireRescue(Battery& b, const char* batteryShown) {
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
   if (rescueStillOurs(b)) {
+    // The rescue before its record: one cut off between the two leaves a
+    // record of no rescue, never a rescue without its record.
     unlinkat(homeFd(), r.name.c_str(), 0);
-    unlinkat(homeFd(), recordName(r.name).c_str(), 0);
+    afterFileStep("the rescue removed");
+    removeOwnFileAt(homeFd(), recordName(r.name).c_str());
+    afterFileStep("the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
@@ -178,8 +197,10 @@ RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
   std::vector<uint8_t> bytes;
   const int dir = baseFd();
   struct stat st;
+  // Another user's file in the player's folder is as good as none (noFileAt):
+  // what it holds says nothing of the player's saves.
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
-                    S_ISREG(st.st_mode);
+                    S_ISREG(st.st_mode) && (folderNotOurs() || othersAt(to).empty());
   const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
   // Nothing at the name: known to hold nothing.
   const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
@@ -239,6 +260,24 @@ static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
   return r.held && (r.heldSize != o.heldSize || r.heldCrc != o.heldCrc);
 }
 
+// Whether a record's folder is this folder as it was called before the home
+// folder holding both it and the rescue was renamed (mv h1 h1b): the path
+// the record names ends with the same way down from a home as this folder's
+// does from the home now, and the home that path then begins with is gone.
+// The rescue moved with the folder: a copy of the folder made elsewhere has
+// no rescue in this home, and a copy of the whole home has a rescue of its
+// own. The battery file weighs it as it weighs a path that leads here.
+static bool movedWithTheHome(const std::string& recorded) {
+  const std::string home = printable(homeNow().c_str()), base = printable(g_base);
+  if (home.size() < 2 || base.size() <= home.size() || base.compare(0, home.size(), home) != 0) return false;
+  const std::string down = base.substr(home.size());
+  if (recorded.size() <= down.size() || recorded.compare(recorded.size() - down.size(), down.size(), down) != 0) return false;
+  const std::string homeThen = recorded.substr(0, recorded.size() - down.size());
+  if (homeThen.empty() || homeThen[0] != '/' || homeThen.back() != '/' || homeThen == home) return false;
+  const int err = sramPlaceProblem(homeThen);
+  return err == ENOENT || err == ENOTDIR;
+}
+
 }  // namespace sram
 
 using namespace sram;
@@ -258,7 +297,8 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
   const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
   if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
       (!r->battery.empty() && r->battery[0] == '/' &&
-       (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))))
+       (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))) ||
+      movedWithTheHome(r->folder))
     return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
@@ -307,6 +347,7 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
       recorded = false;
     }
     r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
+    if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(&r.record, 1, owner);
     if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
       r.folderProblem = sramPlaceProblem(r.record.folder);
     if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
@@ -331,11 +372,11 @@ static void addNotOurs(std::vector<SramHomeRescue>& all) {
     if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       const std::string words = notOwnWords(st);
       if (words.empty()) continue;  // a rescue: its record is named with it
-      all.push_back({whole, recordName(whole), RescueOf::NoRecord, words});
+      all.push_back({whole, recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
     }
     if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       const std::string words = notOwnWords(st);
-      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, words});
+      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
     }
   }
 }
@@ -345,7 +386,7 @@ std::vector<SramHomeRescue> sramHomeRescues() {
   addNotOurs(all);
   std::vector<uint8_t> bytes;
   for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
-    all.push_back({r.path, recordName(r.path), r.of});
+    all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
   return all;
 }
 
@@ -360,7 +401,7 @@ void removeUnwrittenRescue(const FoundRescue& r) {
   struct stat st;
   if (!sameFile(now, r.id) || fstatat(home, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_size != 0) return;
   unlinkat(home, r.name.c_str(), 0);
-  unlinkat(home, recordName(r.name).c_str(), 0);
+  removeOwnFileAt(home, recordName(r.name).c_str());
   printf("%s: removed, an empty rescue file left by a save that was cut off\n", printable(r.path.c_str()).c_str());
 }
 
@@ -372,23 +413,85 @@ static bool rescueFailed(Battery& b, const char* text) {
   return false;
 }
 
-// The rescue file a first rescue makes: the first free name, made new
-// (O_EXCL: a name that is taken, by a file or a link, is passed over).
-// False with failure or err set when none could be made; tried is the last
-// name tried.
-static bool makeRescueFile(Battery& b, std::string* tried, std::string* failure, int* err) {
+// The record of a rescue just made, before its saves: no rescue holds saves
+// without it, and a write cut off before the saves leaves an empty file,
+// which holds no play. False when it could not be written.
+static bool writeFirstRecord(Rescue& r, const std::string& record) {
+  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size())) {
+    r.record = record;
+    return true;
+  }
+  const int err = errno;
+  // Taken meanwhile: the rescue takes another name (takeRescueName).
+  if (err == EEXIST) return false;
+  printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
+         printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(err));
+  errno = err;
+  return false;
+}
+
+// The empty file made for a write that failed holds nothing of the
+// player's: it goes, with its record (only the file this copy made).
+static void dropUnwritten(Battery& b, bool recorded) {
+  Rescue& r = b.rescue;
+  if (rescueStillOurs(b)) {
+    unlinkat(homeFd(), r.name.c_str(), 0);
+    if (recorded) removeOwnFileAt(homeFd(), recordName(r.name).c_str());
+  }
+  r = Rescue{};
+}
+
+// A name a first rescue passes over that holds what is not the player's (as
+// --list-own-files names it): said once, so that the player knows why the
+// rescue is not at the first name.
+static void tellPassedOver(const std::string& name) {
+  struct stat st;
+  if (fstatat(homeFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const std::string words = notOwnWords(st);
+  if (!words.empty()) printf("%s: %s\n", printable((homeNow() + name).c_str()).c_str(), words.c_str());
+}
+
+// What became of one rescue name a first rescue tried.
+enum class Took { Made, Taken, Failed };
+
+// The rescue name i made new with the record beside it, in that order. A
+// name that is taken, by a file or a link of anyone's, is passed over, and
+// so is one whose record's name is taken (a record is never written in
+// place of what is there): an empty file made for it goes again. A record
+// that cannot be written for another reason leaves the rescue without one
+// (recorded false), as a later start then tells.
+static Took takeRescueName(Battery& b, int i, const std::string& record, bool* recorded, int* err) {
+  const std::string name = rescueName(i), home = homeNow();
+  if (!nameFree(homeFd(), recordName(name))) {
+    tellPassedOver(recordName(name));
+    return Took::Taken;
+  }
+  int fd = createNewFileAt(homeFd(), name.c_str(), 0644);
+  if (fd < 0) {
+    *err = errno;
+    if (*err == EEXIST) tellPassedOver(name);
+    return *err == EEXIST ? Took::Taken : Took::Failed;
+  }
+  close(fd);
+  b.rescue = {home + name, name, fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW), true};
+  *recorded = writeFirstRecord(b.rescue, record);
+  if (*recorded || errno != EEXIST) return Took::Made;
+  // Its record's name was taken meanwhile.
+  dropUnwritten(b, false);
+  return Took::Taken;
+}
+
+// The rescue file a first rescue makes: the first name free with its
+// record's. False with failure or err set when none could be made; tried is
+// the last name tried.
+static bool makeRescueFile(Battery& b, const std::string& record, bool* recorded, std::string* tried,
+                           std::string* failure, int* err) {
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
-    int fd = createNewFileAt(homeFd(), rescueName(i).c_str(), 0644);
-    if (fd >= 0) {
-      close(fd);
-      b.rescue = {home + rescueName(i), rescueName(i),
-                      fileIdAt(homeFd(), rescueName(i).c_str(), AT_SYMLINK_NOFOLLOW), true};
-      return true;
-    }
-    *err = errno;
-    if (*err != EEXIST) return false;
+    const Took took = takeRescueName(b, i, record, recorded, err);
+    if (took == Took::Made) return true;
+    if (took == Took::Failed) return false;
   }
   const std::string homeShown = printable(home.c_str());
   *failure = "every name from " + homeShown + rescueName(1) + " to " + homeShown + rescueName(kRescueNames) +
@@ -464,30 +567,6 @@ static void tellSavedInRescue(Battery& b, const RescueWhy& why) {
 
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
-// The record of a rescue just made, before its saves: no rescue holds saves
-// without it, and a write cut off before the saves leaves an empty file,
-// which holds no play. False when it could not be written.
-static bool writeFirstRecord(Rescue& r, const std::string& record) {
-  if (writeFileAtomicNoFollow(homeFd(), recordName(r.name).c_str(), record.data(), record.size())) {
-    r.record = record;
-    return true;
-  }
-  printf("%s: can't write %s (%s); a later start will not find these saves by itself\n",
-         printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(errno));
-  return false;
-}
-
-// The empty file made for a write that failed holds nothing of the
-// player's: it goes, with its record (only the file this copy made).
-static void dropUnwritten(Battery& b, bool recorded) {
-  Rescue& r = b.rescue;
-  if (rescueStillOurs(b)) {
-    unlinkat(homeFd(), r.name.c_str(), 0);
-    if (recorded) unlinkat(homeFd(), recordName(r.name).c_str(), 0);
-  }
-  r = Rescue{};
-}
-
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
   Rescue& r = b.rescue;
   if (!r.name.empty() && !rescueStillOurs(b)) {
@@ -499,13 +578,13 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   if (!r.name.empty()) r.path = homeNow() + r.name;
   int err = 0;
   std::string failure, tried = r.path;
+  const std::string record = recordText(recordFor(b, why.battery));
+  bool recorded = false;
   if (r.name.empty()) {
     if (homeCannotTake(b, ram.size(), why)) return false;
-    makeRescueFile(b, &tried, &failure, &err);
+    makeRescueFile(b, record, &recorded, &tried, &failure, &err);
   }
   if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
-  const std::string record = recordText(recordFor(b, why.battery));
-  const bool recorded = r.empty && writeFirstRecord(r, record);
   if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size())) {
     err = errno;
     // A file that holds an earlier save is kept.
@@ -528,11 +607,8 @@ static std::string freeRescuePath(size_t bytes, std::string* why) {
   *why = homeRefuses(bytes);
   if (!why->empty()) return "";
   const std::string home = homeNow();
-  for (int i = 1; i <= kRescueNames; i++) {
-    struct stat st;
-    if (fstatat(homeFd(), rescueName(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-      return home + rescueName(i);
-  }
+  for (int i = 1; i <= kRescueNames; i++)
+    if (nameFree(homeFd(), rescueName(i)) && nameFree(homeFd(), recordName(rescueName(i)))) return home + rescueName(i);
   *why = kEveryNameTaken;
   return "";
 }

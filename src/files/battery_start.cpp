@@ -105,7 +105,7 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
            b.why.c_str());
     b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
                   ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
-                  (saves ? std::string(" ").append(savesMeanwhile(path + " is no file")) : std::string());
+                  (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
   } else if (found == Found::LinkToNoFile) {
     printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
     // Its folder may be a disk's mount point, left bare while the disk is
@@ -117,6 +117,19 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
                                "holds then aside."
                          : "");
   }
+}
+
+// The older file beside a battery file that is not there holds what the
+// rescue's record says the battery file held: a file of the player's, of that
+// size and CRC-32.
+static bool olderHoldsRecorded(const RescueRecord& r) {
+  const std::string older = olderName(kBatteryName, 1);
+  struct stat st;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  return r.held && baseFd() >= 0 && ownRegularAt(baseFd(), older.c_str(), &st) && (size_t)st.st_size == r.heldSize &&
+         readSmallFile(baseFd(), older.c_str(), kBatteryMax, &bytes, why, sizeof why) &&
+         crc32(bytes.data(), bytes.size()) == r.heldCrc;
 }
 
 // What the start weighs, the battery file at real being there (present) and
@@ -138,6 +151,7 @@ static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool pres
   l.recordHeld = rescue.record.held;
   struct stat name;
   l.nothingThere = baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  l.olderAsRecorded = l.nothingThere && olderHoldsRecorded(rescue.record);
   struct stat st;
   l.fileWrittenLater = fstatat(baseFd(), real, &st, 0) == 0 &&
                        (st.st_mtim.tv_sec > rescue.written.tv_sec ||
@@ -197,12 +211,13 @@ static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found wa
   const std::string rescueShown = printable(found.path.c_str()), path = shown(kBatteryName), file = shown(real);
   if (was == Found::NoFile) {
     // Nothing there is written while it is no file.
-    printf("%s: saved games of this folder while %s is no file; the game plays on from them\n", rescueShown.c_str(),
-           path.c_str());
+    const std::string blocked = blockedWhile(b, real);
+    printf("%s: saved games of this folder while %s; the game plays on from them\n", rescueShown.c_str(),
+           blocked.c_str());
     b.rescueTold = found.path;
     b.startNote = path + " is " + b.why + ", so your saved games are kept in " + rescueShown +
                   ", by an earlier session.\nThe game plays on from them" +
-                  (saves ? " and saves there while " + path + " is no file; nothing there is renamed or replaced."
+                  (saves ? " and saves there while " + blocked + "; nothing there is renamed or replaced."
                          : ".");
     return true;
   }
@@ -229,10 +244,17 @@ static bool tellStandsInMeanwhile(Battery& b, const FoundRescue& found, Found wa
 
 // What is known of the battery file beside a rescue played on from, for the
 // box and for the log: its bytes say more than its time.
-static std::pair<std::string, std::string> besideRescue(const Battery& b, Found was, bool same, const std::string& file) {
+static std::pair<std::string, std::string> besideRescue(const Battery& b, Found was, const SramStartLook& look,
+                                                        const std::string& file) {
   if (was == Found::Refused) return {"; " + file + " cannot be used (" + b.why + ")", ", beside the unusable " + file};
-  if (was == Found::Loaded && same) return {"; " + file + " holds the same saved games", ", the same as " + file};
+  if (was == Found::Loaded && look.sameBytes) return {"; " + file + " holds the same saved games", ", the same as " + file};
   if (was == Found::Loaded) return {"; they are newer than " + file, ", newer than " + file};
+  if (look.olderAsRecorded) {
+    const std::string older = shown(olderName(kBatteryName, 1).c_str());
+    return {"; " + file + " is not there, as a start of the game kept it as " + older +
+                " to write them in its place, and was cut off before it did",
+            ", whose battery file a start cut off kept as " + older};
+  }
   return {"", ""};
 }
 
@@ -242,8 +264,8 @@ static std::pair<std::string, std::string> besideRescue(const Battery& b, Found 
 // writes to the battery file.
 // saves is false for a second copy, which does not save while the other
 // copy runs: it is promised nothing of where its saves go.
-static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was, bool same,
-                    bool saves, const char* real) {
+static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, const SramStartPlan& plan, Found was,
+                           const SramStartLook& look, bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
   b.rescue = {found.path, found.name, found.id, false, recordText(found.record)};
@@ -258,7 +280,7 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
     return;
   }
   if (tellStandsInMeanwhile(b, found, was, saves, real)) return;
-  const auto [beside, besideLog] = besideRescue(b, was, same, file);
+  const auto [beside, besideLog] = besideRescue(b, was, look, file);
   printf("%s: saved games of this folder%s; the game plays on from them\n", rescueShown.c_str(), besideLog.c_str());
   b.carry = true;
   b.olderAside = plan.fileAside && was == Found::Loaded;
@@ -289,22 +311,21 @@ static void addStartNote(Battery& b, const std::string& text) {
   b.startNote = b.startNote.empty() ? text : b.startNote + "\n\n" + text;
 }
 
-// Where this user's saves of the game belong, as the player finds it: the
-// battery file, or for a user who may not write the game's folder, that
-// user's own rescue file ("" while none can be made).
+// Where this user's saves of the game belong, as the player finds it, by
+// its whole path: the battery file, or for a user who may not write the
+// game's folder, that user's own rescue file ("" while none can be made).
 static std::string ownSavePlace(const Battery& b, const char* real) {
-  if (!b.foreign) return shown(real);
-  return printable((b.rescue.path.empty() ? b.rescueTold : b.rescue.path).c_str());
+  if (!b.foreign) return real[0] == '/' ? std::string(real) : folderNow() + real;
+  return b.rescue.path.empty() ? b.rescueTold : b.rescue.path;
 }
 
 // What the player does, once the game has ended, to play on from the saved
-// games at path after all and lose nothing: the file this user's saves go
-// to is moved elsewhere first, then path copied there. "" when this user's
-// saves have no place.
+// games at path (a whole path) after all and lose nothing. "" when this
+// user's saves have no place.
 static std::string playOnFromAdvice(const Battery& b, const char* real, const std::string& path) {
   const std::string own = ownSavePlace(b, real);
   if (own.empty()) return "";
-  return "end the game, move " + own + " elsewhere and copy " + path + " to " + own;
+  return playOnStep(own, path);
 }
 
 // Why the saves in a rescue cannot be played on from at all ("" when they
@@ -323,7 +344,7 @@ static std::string unusableWhy(const FoundRescue& r, size_t ramSize) {
 static void tellRescueKept(Battery& b, const FoundRescue& rescue, const char* real, const std::string& why,
                            bool unusable = false) {
   const std::string rescueShown = printable(rescue.path.c_str()), file = shown(real);
-  const std::string advice = unusable ? "" : playOnFromAdvice(b, real, rescueShown);
+  const std::string advice = unusable ? "" : playOnFromAdvice(b, real, rescue.path);
   printf("%s: not played on from, as %s; kept as it is\n", rescueShown.c_str(), why.c_str());
   addStartNote(b, "Your saved games in " + rescueShown + " were kept there by an earlier session" +
                (b.foreign ? std::string(" of yours") : ", as " + file + " could not be written then") +
@@ -378,7 +399,7 @@ static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char*
   const std::string kept = "Your home folder holds saved games in " + path +
                            ", kept there by an earlier session of the game's folder " + folder;
   const int err = r.folderProblem;
-  const std::string advice = playOnFromAdvice(b, real, path);
+  const std::string advice = playOnFromAdvice(b, real, r.path);
   const std::string step = advice.empty() ? "." : ": to play on from them here, " + advice + ".";
   if (err == 0) {
     // Only where a copy of the game played from that folder, beside the
@@ -421,7 +442,8 @@ static void tellOtherFoldersRescue(Battery& b, const FoundRescue& r, const char*
 // none): never played on from (it may be another folder's), never removed,
 // and named at each start, with what to do to play on from it when it is of
 // the size of this game's battery RAM.
-static void tellUnrecordedRescue(Battery& b, const FoundRescue& r, const char* real, size_t ramSize) {
+static void tellUnrecordedRescue(const Battery& b, const FoundRescue& r, const char* real, size_t ramSize,
+                                 std::vector<UnrecordedRescue>* unrecorded) {
   if (ramSize == 0) return;
   const std::string path = printable(r.path.c_str());
   const std::string kept =
@@ -436,13 +458,15 @@ static void tellUnrecordedRescue(Battery& b, const FoundRescue& r, const char* r
                                                : "they are " + std::to_string(r.bytes.size()) +
                                                      " bytes, not the size of this game's battery RAM";
     printf("%s: saved games with no record of the folder they are of, and %s; kept\n", path.c_str(), why.c_str());
-    addStartNote(b, kept + " The game cannot play on from them, as " + why + ", and keeps them as they are.");
+    unrecorded->push_back({kept + " The game cannot play on from them, as " + why + ", and keeps them as they are.",
+                           false});
     return;
   }
-  const std::string advice = playOnFromAdvice(b, real, path);
+  const std::string advice = playOnFromAdvice(b, real, r.path);
   printf("%s: saved games with no record of the folder they are of; not played on from, and kept\n", path.c_str());
-  addStartNote(b, kept + " The game does not play on from them, and keeps them as they are." +
-               (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."));
+  unrecorded->push_back({kept + " The game does not play on from them, and keeps them as they are." +
+                             (advice.empty() ? "" : "\nIf they are this folder's, " + advice + " to play on from them."),
+                         true});
 }
 
 // The game's folder is read-only now (and no rescue of it is played on
@@ -518,7 +542,8 @@ static Found findBatteryFile(Battery& b, Snes* snes, char* real, size_t realSize
 // left unsaid: this folder's (the newest one kept, the older ones, those the
 // game cannot use), and every other one of this user's.
 static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, const std::vector<FoundRescue>& ours,
-                            const SramStartPlan& plan, const char* real, size_t ramSize) {
+                            const SramStartPlan& plan, const char* real, size_t ramSize,
+                            std::vector<UnrecordedRescue>* unrecorded) {
   const FoundRescue& newest = ours.empty() ? FoundRescue{} : ours[0];
   if (newest.found && !unusableWhy(newest, ramSize).empty())
     tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
@@ -532,7 +557,7 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
   }
   for (const FoundRescue& r : all) {
     if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
-    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize);
+    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize, unrecorded);
     else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
   }
 }
@@ -553,7 +578,7 @@ static void tellSetAsideSaves(Battery& b, const char* real, size_t ramSize) {
     if (!ownRegularAt(baseFd(), name.c_str(), &st) || (size_t)st.st_size != ramSize ||
         !readSmallFile(baseFd(), name.c_str(), kBatteryMax, &bytes, why, sizeof why) || bytes == b.written)
       continue;
-    const std::string bad = shown(name.c_str()), advice = playOnFromAdvice(b, real, bad);
+    const std::string bad = shown(name.c_str()), advice = playOnFromAdvice(b, real, name[0] == '/' ? name : folderNow() + name);
     printf("%s: saved games set aside by an earlier session; not played on from, and kept\n", bad.c_str());
     addStartNote(b, "Your saved games in " + bad + " were set aside by an earlier session rather than written over: " +
                         file + " held them in place of those the game had read there, or could not be read then. "
@@ -588,10 +613,15 @@ void loadSram(Snes* snes) {
   const SramStartLook look = lookAtStart(b, snes, newest, found, real);
   const SramStartPlan plan = sramPlanStart(look);
   if (plan.from == SramStartFrom::TheRescue)
-    playFromRescue(b, snes, newest, plan, found, look.sameBytes, !k.shared, real);
+    playFromRescue(b, snes, newest, plan, found, look, !k.shared, real);
   else if (b.foreign) tellNotOurs(b, found);
   else if (found != Found::NoFile && !k.shared && folderReadOnly()) tellReadOnly(b, real);
-  tellRescuesKept(b, all, ours, plan, real, (size_t)snes_saveBattery(snes, nullptr));
+  std::vector<UnrecordedRescue> unrecorded;
+  tellRescuesKept(b, all, ours, plan, real, (size_t)snes_saveBattery(snes, nullptr), &unrecorded);
   if (found != Found::NoFile) tellSetAsideSaves(b, real, (size_t)snes_saveBattery(snes, nullptr));
+  // Files that may not be this folder's at all come last, and many of them
+  // in one paragraph: what this start did and what to do first stay on top.
+  if (const std::string note = unrecordedRescuesNote(unrecorded, ownSavePlace(b, real)); !note.empty())
+    addStartNote(b, note);
 }
 

@@ -315,7 +315,9 @@ RescueWhy becauseNoFile(const SramSaveLook& l) {
   const std::string path = shown(kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
-              " once it is a file again; nothing there was renamed or replaced.",
+              (othersAt(l.real.c_str()).empty() ? " once it is a file again"
+                                                 : " once it is no other user's " + othersAt(l.real.c_str())) +
+              "; nothing there was renamed or replaced.",
           "", batteryFor(kBatteryName)};
 }
 
@@ -357,6 +359,110 @@ std::string keptAfter(Kept why, const std::string& battery) {
   if (setupUninstalls(why))
     return "the game plays on from them at its first start once it is installed in this folder again.";
   return "the game plays on from them at its next start.";
+}
+
+
+// A path as a shell command takes it: in single quotes where it holds
+// anything but letters, digits and "/._+-".
+std::string shellWord(const std::string& path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/._+-", c);
+  });
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return printable((quoted + "'").c_str());
+}
+
+// The folder that holds path (with no trailing '/').
+static std::string folderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where the disk that holds folder is mounted: the last folder up from it
+// on the same disk.
+static std::string mountPointOf(const std::string& folder) {
+  struct stat st, up;
+  if (stat(folder.c_str(), &st) != 0) return folder;
+  std::string at = folder;
+  while (at != "/") {
+    const std::string parent = folderOfPath(at);
+    if (stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
+    at = parent;
+  }
+  return at;
+}
+
+// What the player does first so that a file can be made in folder, as the
+// command that does it; "" when one can be now. A read-only disk is made
+// writable by root; a folder of the player's own that the player took the
+// right to write from, by the player.
+static std::string makeWritableFirst(const std::string& folder) {
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) return "";
+  const int err = errno;
+  struct stat st;
+  if (err == EROFS)
+    return "make the disk that holds " + printable(folder.c_str()) + " writable again (as root: mount -o remount,rw " +
+           shellWord(mountPointOf(folder)) + "), ";
+  if (err == EACCES && stat(folder.c_str(), &st) == 0 && st.st_uid == geteuid())
+    return "make " + printable(folder.c_str()) + " writable (chmod u+w " + shellWord(folder) + "), ";
+  return "";
+}
+
+// What the player does first so that the file at from can be read: a file
+// of the player's own that the player (or another program) took the right
+// to read from.
+static std::string makeReadableFirst(const std::string& from) {
+  struct stat st;
+  if (faccessat(AT_FDCWD, from.c_str(), R_OK, AT_EACCESS) == 0 || errno != EACCES || stat(from.c_str(), &st) != 0 || st.st_uid != geteuid())
+    return "";
+  return "make " + printable(from.c_str()) + " readable (chmod u+r " + shellWord(from) + "), ";
+}
+
+// The step that puts the saved games at from (a whole path) where this
+// user's saves go (own, a whole path), losing none: own moved elsewhere
+// first, then from copied there. Each part works as worded where the player
+// takes it: a folder the player cannot write or a file the player cannot
+// read now is made so first, with the command that does it.
+std::string moveAndCopyStep(const std::string& own, const std::string& from) {
+  const std::string ownShown = printable(own.c_str()), fromShown = printable(from.c_str());
+  return makeWritableFirst(folderOfPath(own)) + makeReadableFirst(from) + "move " + ownShown +
+         " elsewhere and copy " + fromShown + " to " + ownShown;
+}
+
+// The same, taken once the game has ended (it writes own at its end).
+std::string playOnStep(const std::string& own, const std::string& from) {
+  return "end the game, " + moveAndCopyStep(own, from);
+}
+
+// The rescues with no record of their folder, in the start box: one is
+// told whole; more are told in one paragraph, by their count and folder,
+// with the step that plays on from any of them (own: where this user's
+// saves go, "" when they have none). The game's output names each one.
+std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own) {
+  if (all.empty()) return "";
+  if (all.size() == 1) return all[0].paragraph;
+  const size_t usable = (size_t)std::count_if(all.begin(), all.end(), [](const UnrecordedRescue& r) { return r.usable; });
+  std::string home = printable(homeNow().c_str());
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  std::string text = "Your home folder " + home + " holds " + std::to_string(all.size()) +
+                     " files of saved games with no record of the game's folder they are of (by an earlier version "
+                     "of Quillmoor 3, or by saves cut off before their record was written); the game's output names "
+                     "each one.";
+  if (usable == 0)
+    return text + " The game cannot play on from any of them (they cannot be read, or are not of the size of this "
+                  "game's battery RAM), and keeps them as they are.";
+  text += " The game does not play on from them, and keeps them as they are";
+  if (usable < all.size())
+    text += " (" + std::to_string(all.size() - usable) +
+            " of them it cannot play on from: they cannot be read, or are not of the size of this game's battery RAM)";
+  text += ".";
+  if (own.empty()) return text;
+  const std::string ownShown = printable(own.c_str());
+  return text + "\nIf one of them is this folder's, end the game, " + makeWritableFirst(folderOfPath(own)) + "move " +
+         ownShown + " elsewhere and copy that file to " + ownShown + " to play on from it.";
 }
 
 }  // namespace sram

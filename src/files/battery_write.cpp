@@ -28,15 +28,62 @@
 
 namespace sram {
 
-// Why the battery path is no file at all ("" when it is one, or none).
-std::string noFileAt(const Battery& b, const char* real) {
+// Whose st (a file, or the link at the battery file's name) is when it is
+// not the player's ("" when it is): a user's own, and for root (who plays as
+// the folder's owner would) its own and the owner's. Root's is no other
+// player's: the player's own start as root made it (or setup, for the
+// player).
+static std::string othersFile(const struct stat& st) {
+  if (st.st_uid == geteuid() || st.st_uid == 0) return "";
+  struct stat folder;
+  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+}
+
+// Whose the link at the battery file's name is when it is another user's
+// ("" when it is the player's, or no link): its owner may point it at any
+// file of the player's at any time.
+static std::string othersLink() {
   struct stat st;
-  if (fstatat(baseFd(), real, &st, 0) != 0 || S_ISREG(st.st_mode)) return "";
+  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
+  return othersFile(st);
+}
+
+// Why the battery path is no file at all ("" when it is one, or none). A
+// file of another user's in the player's own folder (or behind the
+// player's link, on a disk others share) is as good as none: never played
+// from, renamed nor written, its saves are none of the player's; so is
+// another user's link at the name, never followed nor moved aside. In
+// another user's folder (foreign), the owner's file is what a first start
+// plays from, and is never written either.
+std::string noFileAt(const Battery& b, const char* real) {
+  const std::string link = b.foreign ? "" : othersLink();
+  if (!link.empty()) return "a link of " + link + "'s, not yours";
+  struct stat st;
+  if (fstatat(baseFd(), real, &st, 0) != 0) return "";
+  if (S_ISREG(st.st_mode)) {
+    const std::string whose = b.foreign ? "" : othersFile(st);
+    if (whose.empty()) return "";
+    if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(real).substr(0, 150) + ")";
+    return "a file of " + whose + "'s, not yours";
+  }
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and nothing is written.
   if (b.nameId.link)
     return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
   return std::string(noFileKind(st.st_mode)) + ", not a file";
+}
+
+std::string othersAt(const char* real) {
+  if (!othersLink().empty()) return "link";
+  struct stat st;
+  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersFile(st).empty() ? "file" : "";
+}
+
+std::string blockedWhile(const Battery& b, const char* real) {
+  const std::string others = b.foreign ? "" : othersAt(real);
+  return shown(kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
 }
 
 // The file at name (relative to the folder) holds what the game last read
@@ -133,7 +180,8 @@ static SramSaveLook lookBeforeSave(const Battery& b) {
   l.refused = b.refused;
   l.refusedWhy = b.why;
   l.olderAside = b.olderAside;
-  l.linkAside = linkAsideWhy(b);
+  // Another user's link is not the player's to move aside (noFileAt).
+  l.linkAside = othersLink().empty() ? linkAsideWhy(b) : "";
   char real[1300];
   l.real = kBatteryName;
   if (baseFd() < 0) {
@@ -163,23 +211,41 @@ static bool saveToRescue(Battery& b, const std::vector<uint8_t>& ram, const Resc
   return true;
 }
 
+// A name relative to the folder, by its whole path as the folder is called
+// now.
+static std::string whole(const char* name) { return name[0] == '/' ? std::string(name) : folderNow() + name; }
+
+// A file set aside keeps its bytes for the player to take back: one of the
+// player's own that the player could not read (what made it unusable) is
+// made readable and writable by its owner, so that the step that copies it
+// back works as worded. Another user's is left as it is.
+static void keepReadableByOwner(const char* name) {
+  struct stat st;
+  if (fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & S_IRUSR))
+    return;
+  if (fchmodat(baseFd(), name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) == 0)
+    printf("%s: made readable by its owner, so that its saved games can be copied back\n", shown(name).c_str());
+}
+
 // Moves the file at real aside as plan says; bad receives its new name.
 // False with errno set when it stays where it is.
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
-  if (plan.older) {
-    if (!setOlderAside(real, bad, badSize)) return false;
-    b.fileBytes.clear();
-    b.lastHeld = Held{};
-    return true;
-  }
+  // Older saves stay at the battery file's name, as read, until the newer
+  // ones are renamed onto it (setOlderAside).
+  if (plan.older) return setOlderAside(real, bad, badSize);
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
-  if (renameat(baseFd(), real, baseFd(), bad) != 0) return false;
+  // The file stays at its name, as found, until the write replaces it.
+  if (!keepAlsoAt(real, bad)) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
-  b.fileBytes.clear();
-  b.lastHeld = Held{};
+  // Kept aside now: a write that fails leaves it at the name, and the next
+  // save writes over it.
+  char why[128];
+  if (!readSmallFile(baseFd(), real, kBatteryMax, &b.fileBytes, why, sizeof why)) b.fileBytes.clear();
+  b.lastHeld = heldOf(b.fileBytes);
   return true;
 }
 
@@ -201,12 +267,15 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   if (plan.aside && !plan.older) {
     // Told after the write, so the box never says a file was written that
     // was not. Saves of this game's size set aside (another copy's play)
-    // are told with the step that plays on from them.
+    // are told with the step that plays on from them. Only once the write
+    // took the name is the set-aside file's mode changed: before, it may be
+    // the battery file itself, under a second name.
+    if (ok) keepReadableByOwner(bad);
     struct stat st;
     const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
                       (size_t)st.st_size == ram.size();
-    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, move " +
-                                        realShown + " elsewhere and copy " + shown(bad) + " to " + realShown + "."
+    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
+                                        moveAndCopyStep(whole(real), whole(bad)) + "."
                                   : "";
     snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
              realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",

@@ -139,6 +139,14 @@ int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct 
   return fd;
 }
 
+bool ownRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+
+bool removeOwnFileAt(int dirFd, const char* name) {
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) return false;
+  return unlinkat(dirFd, name, 0) == 0;
+}
+
 namespace {
 
 // Whether a user other than root may replace the entry of root's in this
@@ -429,8 +437,9 @@ bool tempName(const char* path, int attempt, char* out, size_t size) {
 // its name already is no other writer's (the name holds this process's
 // number): the leftover of an earlier process that had the same number (a
 // container's programs get the same ones each time), or something put
-// there. Its name is removed, never what it leads to; a folder stays, and
-// the next name is taken.
+// there. Only a regular file of this user's is removed (its name, never
+// what it leads to); anything else, another user's file above all, stays
+// as it is, and the next name is taken.
 int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t mode) {
   for (int attempt = 0; attempt < 100; attempt++) {
     if (!tempName(path, attempt, tmp, tmpSize)) return -1;
@@ -439,7 +448,7 @@ int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t 
       if (fd >= 0 || errno != EEXIST) return fd;
       struct stat st;
       if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISDIR(st.st_mode)) break;
+      if (!ownRegularFile(st)) break;
       if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
     }
   }
@@ -463,6 +472,53 @@ int createReplacingAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
+namespace {
+
+// Puts the new file at tmp in place of what holds name, only where that is
+// this user's and no folder: the two are swapped at once (RENAME_EXCHANGE),
+// what came out is looked at, and anything else is swapped back. No moment
+// stands between a look and the replacing in which another user could put
+// something there. False with errno set (EEXIST: what is there stays).
+bool swapInOwn(int dirFd, const char* tmp, const char* name) {
+  if (renameat2(dirFd, tmp, dirFd, name, RENAME_EXCHANGE) != 0) {
+    if (errno == ENOENT) return renameNoReplaceAt(dirFd, tmp, name);
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot swap: looked at first.
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_uid != geteuid() || S_ISDIR(st.st_mode))) {
+      errno = EEXIST;
+      return false;
+    }
+    return renameat(dirFd, tmp, dirFd, name) == 0;
+  }
+  struct stat out;
+  const bool ours =
+      fstatat(dirFd, tmp, &out, AT_SYMLINK_NOFOLLOW) == 0 && out.st_uid == geteuid() && !S_ISDIR(out.st_mode);
+  if (!ours) {
+    renameat2(dirFd, tmp, dirFd, name, RENAME_EXCHANGE);
+    errno = EEXIST;
+    return false;
+  }
+  unlinkat(dirFd, tmp, 0);
+  return true;
+}
+
+}  // namespace
+
+int createReplacingOwnAt(int dirFd, const char* name, mode_t mode) {
+  char tmp[1300];
+  int fd = createTempAt(dirFd, name, tmp, sizeof tmp, mode);
+  if (fd < 0) return -1;
+  if (!swapInOwn(dirFd, tmp, name)) {
+    int err = errno;
+    unlinkat(dirFd, tmp, 0);
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -475,9 +531,17 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   return renameat(dirFd, from, dirFd, to) == 0;
 }
 
-static bool writeAtomic(int dirFd, const char* path, const void* data, size_t size, bool replace) {
+void (*g_afterFileStep)(const char* step) = nullptr;
+
+void afterFileStep(const char* step) {
+  if (g_afterFileStep) g_afterFileStep(step);
+}
+
+// The temporary file takes its name from tempFor, so that one left by a
+// copy that was killed is one the next start knows to remove.
+static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size, bool replace) {
   char tmp[1300];
-  int fd = createTempAt(dirFd, path, tmp, sizeof tmp, 0666);
+  int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -497,20 +561,27 @@ static bool writeAtomic(int dirFd, const char* path, const void* data, size_t si
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
+  if (ok) afterFileStep("a temporary file written");
   if (ok) ok = check(replace ? renameat(dirFd, tmp, dirFd, path) == 0 : renameNoReplaceAt(dirFd, tmp, path));
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
+    return false;
   }
-  return ok;
+  afterFileStep("the temporary file renamed onto its name");
+  return true;
 }
 
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, data, size, true);
+  return writeAtomic(dirFd, path, path, data, size, true);
 }
 
 bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, data, size, false);
+  return writeAtomic(dirFd, path, path, data, size, false);
+}
+
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size) {
+  return writeAtomic(dirFd, beside, path, data, size, false);
 }
 
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
@@ -591,8 +662,11 @@ int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names
     long pid = 0;
     for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
     if (pid <= 0) continue;
+    // Only this user's own regular file is a copy's leftover: anything else
+    // at such a name (another user's file, on a disk others share) is left
+    // as it is, and named as nothing of the game's.
     struct stat st;
-    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) continue;
     // A copy that is still running may be writing it right now, but only
     // for as long as a write takes: a file that has not been touched for
     // longer belongs to a copy that did not end, whatever process holds its

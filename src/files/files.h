@@ -85,6 +85,15 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to);
 // The same at a name nothing holds: never in place of what came there
 // meanwhile (false, errno EEXIST).
 bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size);
+// The same, its temporary file named as beside's would be ("<beside>.<pid>.tmp"):
+// one left by a copy killed meanwhile is removed with beside's leftovers.
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size);
+// Where the tests kill a copy at each moment of a sequence of writes: called
+// after each step that changes a file (a temporary file written, renamed onto
+// its name, a name linked or removed by the battery file's saves), when set.
+// The program never sets it.
+extern void (*g_afterFileStep)(const char* step);
+void afterFileStep(const char* step);
 // Creates name (relative to dirFd) as a new file, open for writing; never
 // opens what holds the name already. -1 with errno set (EEXIST: taken).
 int createNewFileAt(int dirFd, const char* name, mode_t mode);
@@ -92,6 +101,10 @@ int createNewFileAt(int dirFd, const char* name, mode_t mode);
 // replaced: a link is not followed, another file's hard link keeps that
 // file), made beside it as "<name>.<pid>.tmp". -1 with errno set.
 int createReplacingAt(int dirFd, const char* name, mode_t mode);
+// The same only in place of what is this user's and no folder (a file, a
+// link, a FIFO of this user's): what another user has at name stays as it
+// is, with no moment between the look and the replacing (-1, errno EEXIST).
+int createReplacingOwnAt(int dirFd, const char* name, mode_t mode);
 // Opens the file at name (relative to dirFd) with flags, only once it is
 // seen to be a regular file (with anyKind also a folder or a FIFO): never a
 // link (ELOOP) nor a device (ENODEV), which is not even opened. st receives
@@ -120,9 +133,19 @@ constexpr int LINK_UNTRUSTED = ENOLINK;
 // What a failed write or open tells the player: strerror, or for
 // LINK_UNTRUSTED what that means.
 const char* fileProblem(int err);
+// Whether st (looked at without following a link) is a regular file of the
+// user this process runs as: only such a file at one of the game's names is
+// the player's, to be written over, renamed or removed. Anything else there
+// (another user's file, or a hard link to one; a FIFO, a link, a folder) is
+// left as it is.
+bool ownRegularFile(const struct stat& st);
+// Removes name (relative to dirFd) only where it is such a file: false,
+// with nothing removed, where it is anything else or nothing.
+bool removeOwnFileAt(int dirFd, const char* name);
 // Removes the temporary files "<name>.<pid>.tmp" of killed copies beside the
 // named files; never one a running copy may be writing (its process runs and
-// it changed within TEMP_FRESH_SECONDS). Returns how many were removed.
+// it changed within TEMP_FRESH_SECONDS), nor anything but this user's own
+// regular file. Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
 // The names in the folder held open as dirFd ("." and ".." among them);

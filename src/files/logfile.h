@@ -4,9 +4,14 @@
 
 // Points standard output at the log file name in the folder dirFd holds: a
 // new one (fresh), else the end of the one there; anything but a regular
-// file there sends output nowhere. Nothing is done when dirFd is -1.
-void openLogFile(int dirFd, const char* name, bool fresh);
+// file of this user's there sends output nowhere, and what another user
+// has at the name is never replaced. Nothing is done when dirFd is -1.
+// False when standard output was left where it was.
+bool openLogFile(int dirFd, const char* name, bool fresh);
 // The game's log: qvz3.log in its folder (fresh: this copy holds the
 // folder's lock), or for a user who does not own the folder, HOME_LOG_FILE
-// in that user's home folder (fresh when this copy plays).
+// in that user's home folder (fresh when this copy plays). Where another
+// user has something at qvz3.log, it is left as it is and the log goes to
+// HOME_LOG_FILE, its first line saying why; where that is another user's
+// too, there is no log, said on standard error.
 void openGameLog(bool fresh, bool playing);

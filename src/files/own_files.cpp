@@ -141,9 +141,11 @@ void listHome(Lister& l) {
                           "which folder the saved games in " + printable(r.path.c_str()) + " are of; left with them"});
       continue;
     }
-    if (r.of != SramRescueOf::ThisFolder) continue;
+    const bool empty = r.of == SramRescueOf::NotYet && r.recordOf == SramRescueOf::ThisFolder;
+    if (r.of != SramRescueOf::ThisFolder && !empty) continue;
     l.own.push_back({OwnKind::Player, r.path,
-                     "saved games of " + folder + ", kept in the home folder while the game could not save there"});
+                     empty ? "an empty rescue of " + folder + ", taken for saves of it that were cut off before they were written"
+                           : "saved games of " + folder + ", kept in the home folder while the game could not save there"});
     if (recordThere && leftWords.empty())
       l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
   }

@@ -287,10 +287,11 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
 // which behind a relay is only the one to the relay; before its first pong
 // a wait up to the longest of a link a game is played on is the link's, and
 // one longer, still unanswered, is judged as a near link's from its start.
+// Once a pong has come, the round trips it measured stand (none recent: a
+// near link's), so that holding the pongs after one buys no more.
 bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   const uint32_t wait = now - l->wait_since_ms;
-  const Trips t = round_trips(l, now);
-  const int rtt = t.slowest >= 0 ? t.usual : -1;
+  const int rtt = l->rtt_count ? std::max(round_trips(l, now).usual, 0) : -1;
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
   const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
   const NetPaceFigures r = rate_in(l, now, window);
@@ -350,11 +351,13 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
     return true;
   }
   if (!is_newcomer(l) && now - l->wait_since_ms > NET_SILENCE_MS) return true;
-  // A partner silent for most of the window is left to the silence bound: it
-  // is not responding, whatever ran before.
+  // No wait reaches three quarters of the window here: a partner's silence
+  // is let go at NET_SILENCE_MS, a newcomer's once the reserve, far smaller,
+  // is spent.
   const uint32_t window = NET_SLOW_WINDOW_MS;
   *kind = NET_DROP_SLOW;
-  if (now - l->lock_since_ms < window || uint64_t(now - l->wait_since_ms) * 4 >= uint64_t(window) * 3) return false;
+  static_assert(NET_SILENCE_MS < NET_SLOW_WINDOW_MS * 3 / 4, "a silence is let go before the floor looks at it");
+  if (now - l->lock_since_ms < window) return false;
   const NetPaceFigures r = rate_in(l, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");

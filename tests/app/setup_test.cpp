@@ -870,7 +870,9 @@ TEST(Setup, WithoutADisplayItSaysHowToStartTheGameInsteadOfStartingIt) {
   EXPECT_TRUE(has(out, "There is no display here, so setup does not start it: start it in a desktop session. To put your ROM "
                        "beside it now: " + p.home + ".local/bin/qvz3 --import PATH (the path of your ROM file).\n"))
       << out;
-  // Arguments are a request to start it all the same (--import needs no display).
+  // Arguments are a request to start it all the same (--import needs no display),
+  // of a file the game can open: setup refuses one it could not before it builds.
+  writeFile(p.home + "x.sfc", "a ROM");
   out = run("cd '" + p.home + "' && " + p.env + none + "'" + p.co + "scripts/setup' --import x.sfc", &status);
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with --import x.sfc\n")) << out;
   out = run("cd '" + p.home + "' && " + p.env + none + "DISPLAY=:5 '" + p.co + "scripts/setup'", &status);
@@ -1614,10 +1616,12 @@ TEST(Setup, InstallsIntoAFolderAnEarlierSetupLeftAndKeepsThePlayersFilesThere) {
     EXPECT_FALSE(has(out, "did not put there")) << out;
     for (const auto& [name, text] : c.files) EXPECT_EQ(readFile(p.dir + name), text) << name;
     p.realGame();
-    // It is the game's folder again: a purge leaves nothing of it.
+    // It is the game's folder again: a purge leaves none of its files. No
+    // record showed that setup made the folder, so the folder stays.
     out = p.setup("--uninstall --purge", &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_FALSE(exists(p.dir)) << out;
+    EXPECT_EQ(run("ls -A '" + p.dir + "'", &status), "") << out;
+    EXPECT_TRUE(has(out, "left " + p.dir.substr(0, p.dir.size() - 1) + ": the folder was there before setup installed the game\n")) << out;
   }
 }
 
@@ -2418,6 +2422,248 @@ TEST(Setup, UninstallFindsTheRescuesOfItsFolderAsTheGameDoes) {
     EXPECT_EQ(exists(rescue), c.theirs) << out;
     EXPECT_EQ(exists(record), c.theirs) << out;
     ASSERT_EQ(system(("rm -rf '" + c.dir + "' '" + rescue + "' '" + record + "' '" + h + "disk/qvz3.srm'").c_str()), 0);
+  }
+}
+
+// Every name the game gives a file of its folder or a rescue of it is one a
+// purge removes, the highest numbers too: a battery file set aside as
+// older or as one the game could not use, numbered up to 999, and a rescue
+// in the home folder numbered up to 99, whether the game is asked or, with
+// the program gone, what an earlier uninstall kept is looked at again.
+TEST(Setup, APurgeRemovesEveryNumberedNameOfTheGamesFiles) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::vector<std::string> aside = {"qvz3.srm.older", "qvz3.srm.older2", "qvz3.srm.older10", "qvz3.srm.older100",
+                                          "qvz3.srm.older999", "qvz3.srm.bad", "qvz3.srm.bad9", "qvz3.srm.bad100",
+                                          "qvz3.srm.bad999"};
+  const std::vector<std::string> rescues = {RESCUE_STEM + std::string(".srm"), RESCUE_STEM + std::string("9.srm"),
+                                            RESCUE_STEM + std::string("10.srm"), RESCUE_STEM + std::string("99.srm")};
+  struct {
+    const char* name;
+    bool keptFirst;  // an uninstall kept them, then the program was gone at the purge
+  } cases[] = {
+      {"the game names them", false},
+      {"kept at an uninstall, looked at again", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    ASSERT_EQ(status, 0) << out;
+    p.realGame();
+    std::vector<std::string> files;
+    for (const std::string& name : aside) files.push_back(p.dir + name);
+    for (const std::string& name : rescues) {
+      files.push_back(p.home + name);
+      files.push_back(p.home + name + RESCUE_RECORD_SUFFIX);
+    }
+    for (const std::string& name : aside) writeFile(p.dir + name, kSaves);
+    for (const std::string& name : rescues) {
+      writeFile(p.home + name, kSaves);
+      writeFile(p.home + name + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + p.dir +
+                                                          "\nbattery file: " + p.dir + "qvz3.srm\nwhich held: nothing\n");
+    }
+    if (c.keptFirst) {
+      out = p.setup("--uninstall", &status);
+      ASSERT_EQ(status, 0) << out;
+      ASSERT_FALSE(exists(p.dir + "qvz3")) << out;
+      for (const std::string& f : files) ASSERT_TRUE(exists(f)) << f << "\n" << out;
+    }
+    out = p.setup("--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    for (const std::string& f : files) {
+      EXPECT_FALSE(exists(f)) << f << "\n" << out;
+      EXPECT_TRUE(has(out, "\n  " + f + " (")) << f << "\n" << out;
+    }
+    EXPECT_FALSE(has(out, "left these as they are")) << out;
+    EXPECT_FALSE(exists(p.dir)) << out;
+    ASSERT_EQ(system(("rm -rf '" + p.dir + "'").c_str()), 0);
+  }
+}
+
+// The rescues of the folder are named and purged wherever the game takes
+// them for the folder's: one kept before the home was renamed (its record
+// names the folder by its path in the old home), and one that holds nothing
+// yet (a save cut off before it was written), whether the game is asked or,
+// with the program gone, what an uninstall kept is looked at again.
+TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  char held[64];
+  snprintf(held, sizeof held, "%zu bytes, CRC-32 %08x", kSaves.size(), (unsigned)crc32((const uint8_t*)kSaves.data(), kSaves.size()));
+  struct {
+    const char* name;
+    bool renamed;    // the home is renamed after the rescue was kept
+    bool empty;      // the rescue holds nothing yet
+    bool keptFirst;  // an uninstall before the rename kept it, and the program is gone at the purge
+  } cases[] = {
+      {"a home renamed, the game asked", true, false, false},
+      {"a home renamed, kept at an uninstall before", true, false, true},
+      {"an empty rescue, the game asked", false, true, false},
+      {"an empty rescue, kept at an uninstall before", false, true, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string h1 = p.home + "h" + std::to_string(++n) + "/", h1b = c.renamed ? p.home + "h" + std::to_string(n) + "b/" : h1;
+    const std::string down = ".local/share/qvz3/";
+    mkdir(h1.c_str(), 0755);
+    auto setupIn = [&](const std::string& home, const std::string& args, int* status) {
+      return run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' '" + p.co + "scripts/setup' " + args, status);
+    };
+    int status = -1;
+    std::string out = setupIn(h1, "", &status);
+    ASSERT_EQ(status, 0) << out;
+    p.realGame(h1 + down);
+    writeFile(h1 + down + "qvz3.srm", kSaves);
+    writeFile(h1 + RESCUE_STEM + ".srm", c.empty ? "" : kSaves);
+    writeFile(h1 + RESCUE_STEM + ".srm" + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + h1 +
+                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " + held + "\n");
+    if (c.keptFirst) {
+      out = setupIn(h1, "--uninstall", &status);
+      ASSERT_EQ(status, 0) << out;
+    }
+    if (c.renamed) {
+      ASSERT_EQ(rename(h1.substr(0, h1.size() - 1).c_str(), h1b.substr(0, h1b.size() - 1).c_str()), 0);
+    }
+    out = setupIn(h1b, "--uninstall --purge", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string rescue = h1b + RESCUE_STEM + ".srm", record = rescue + RESCUE_RECORD_SUFFIX;
+    const std::string gone = out.substr(0, out.find("left these as they are"));
+    for (const std::string& f : {rescue, record}) {
+      EXPECT_FALSE(exists(f)) << f << "\n" << out;
+      EXPECT_TRUE(has(gone, "\n  " + f + " (")) << f << "\n" << out;
+    }
+    EXPECT_EQ(run("find '" + h1b + "' -mindepth 1", &status), "") << out;
+  }
+}
+
+// A folder no record of setup's names, made by hand, that holds only files
+// the game takes for its own by what they hold: setup says what it found
+// and installs there, but takes the folder for one that was there before
+// (it records no "made" line for it), so a purge removes the game's files
+// and leaves the folder. Another user's file at the game's name is theirs,
+// whatever it holds: that folder is refused.
+TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string random(BATTERY_BYTES, 'r');
+  struct {
+    const char* name;
+    std::string file, text;
+    bool otherUsers;  // the file is another user's (as root only)
+  } cases[] = {
+      {"a battery file of the game's size", "qvz3.srm", random, false},
+      {"an older battery file", "qvz3.srm.older2", random, false},
+      {"settings whose first line is the game's, with the player's notes", "settings.ini",
+       std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n", false},
+      {"another user's battery file of the game's size", "qvz3.srm", random, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherUsers && geteuid() != 0) continue;  // only root can give a file to another user
+    const std::string folder = p.home + "byhand" + std::to_string(++n);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/" + c.file, c.text);
+    if (c.otherUsers) {
+      ASSERT_EQ(chown((folder + "/" + c.file).c_str(), 65534, 65534), 0);
+    }
+    int status = -1;
+    std::string out = p.setup("--prefix '" + folder + "'", &status);
+    EXPECT_FALSE(has(out, "an earlier setup left there")) << out;
+    if (c.otherUsers) {
+      EXPECT_EQ(status, 1) << out;
+      // Root runs the suite here; the passwd file names user 65534 nobody.
+      EXPECT_TRUE(has(out, "that setup did not put there:\n  " + c.file + " (it is nobody's, not root's)\n")) << out;
+      EXPECT_FALSE(exists(folder + "/qvz3.installed")) << out;
+      EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
+      continue;
+    }
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds")) << out;
+    EXPECT_TRUE(has(out, "\n  " + c.file + "\n")) << out;
+    EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
+    const std::string record = readFile(folder + "/qvz3.installed");
+    EXPECT_TRUE(has(record, "\nfolder " + folder + "\n")) << record;
+    EXPECT_FALSE(has(record, "\nmade " + folder + "\n")) << record;
+    p.realGame(folder + "/");
+    out = p.setup("--uninstall --purge --prefix '" + folder + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(exists(folder + "/" + c.file)) << out;
+    EXPECT_EQ(run("ls -A '" + folder + "'", &status), "") << out;
+    EXPECT_TRUE(has(out, "left " + folder + ": the folder was there before setup installed the game\n")) << out;
+    EXPECT_FALSE(has(out, "removed " + folder + "\n")) << out;
+  }
+}
+
+// The battery file a link to the player's own file elsewhere (on another
+// disk), which the game reads and writes through: an uninstall names the
+// saves behind it as the player's and where they are, and leaves both,
+// with a purge too; the folder then holds the link, and keeps the record
+// and the folders setup made, so that a purge and a setup there again find
+// it the game's. A folder made by hand that holds only such a link is
+// taken as one holding the game's files; a link to a file that cannot be
+// a battery file is not.
+TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  Player p;
+  const std::string disk = p.home + "disk/", mine = disk + "mine.srm", dir = p.dir.substr(0, p.dir.size() - 1);
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  writeFile(mine, kSaves);
+  int status = -1;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame();
+  ASSERT_EQ(symlink(mine.c_str(), (p.dir + "qvz3.srm").c_str()), 0);
+  const std::string says = "Your saved games stay in " + mine + ", where " + p.dir + "qvz3.srm links to: the game read and wrote them there";
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_FALSE(has(out, "left these as they are")) << out;
+  const std::string record = readFile(p.dir + "qvz3.installed");
+  EXPECT_TRUE(has(record, "\nmade " + dir + "\n")) << out << record;
+  EXPECT_TRUE(exists(p.dir + "qvz3.srm")) << out;
+
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "holds no copy of the game")) << out;
+  EXPECT_TRUE(has(out, says)) << out;
+  EXPECT_TRUE(has(out, "with --purge too")) << out;
+  EXPECT_EQ(readFile(mine), kSaves);
+  EXPECT_EQ(readFile(p.dir + "qvz3.srm"), kSaves) << "the link leads to the player's file still";
+
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
+  EXPECT_FALSE(has(out, "did not put there")) << out;
+  // Its uninstall removes the folders setup made once the link is gone.
+  ASSERT_EQ(remove((p.dir + "qvz3.srm").c_str()), 0);
+  out = p.setup("--uninstall --purge", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(exists(p.dir)) << out;
+  EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+
+  struct {
+    const char* name;
+    std::string to;
+    bool taken;
+  } cases[] = {
+      {"a link to the player's battery file", mine, true},
+      {"a link to a file of 2 bytes", disk + "small", false},
+  };
+  writeFile(disk + "small", "ab");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = p.home + "byhand" + std::to_string(++n);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(c.to.c_str(), (folder + "/qvz3.srm").c_str()), 0);
+    out = p.setup("--prefix '" + folder + "'", &status);
+    EXPECT_EQ(status, c.taken ? 0 : 1) << out;
+    EXPECT_EQ(has(out, "started " + folder + "/qvz3 with\n"), c.taken) << out;
+    EXPECT_EQ(has(out, "did not put there:\n  qvz3.srm (a link, not a file the game keeps)\n"), !c.taken) << out;
+    EXPECT_EQ(readFile(c.to), c.taken ? kSaves : "ab");
   }
 }
 

@@ -1508,6 +1508,11 @@ TEST(StartPlan, APlayIsNeverPutOverANewerOneNorOnePlayersOverAnothers) {
       {"a new copy of the game at a moved copy's path, no file there yet",
        {.rescueFound = true, .rescueUsable = true, .recordHeld = true, .nothingThere = true},
        {.from = F::TheFile, .rescueNotAsRecorded = true}},
+      // A start that set the file aside to write the rescue there, and was
+      // cut off before it did: the older file holds what the record says.
+      {"no file, the older file as the rescue left it",
+       {.rescueFound = true, .rescueUsable = true, .recordHeld = true, .nothingThere = true, .olderAsRecorded = true},
+       {.from = F::TheRescue}},
       {"a folder that never held saves, set up again", {.rescueFound = true, .rescueUsable = true, .nothingThere = true},
        {.from = F::TheRescue}},
       {"a link to a disk that is not there, the record holding a save",
@@ -3289,6 +3294,59 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
       EXPECT_NE(start.find(rescued), std::string::npos) << "the rescue was not named:\n" << start;
       EXPECT_NE(start.find(r.named), std::string::npos) << start;
       EXPECT_EQ((uint8_t)fileText(rescued)[5], 8) << "the rescue not played on from was changed";
+    }
+    exitNote();
+  }
+}
+
+// A home renamed since (mv h1 h1b) took along the game's folder in it and
+// the rescue beside it: the record names the folder by its path in the old
+// home, which is gone. Where the battery file holds what the record says,
+// the rescue is this folder's and played on from; where it holds other
+// saves, it may be another folder's; where the old home is still there (a
+// copy of the home was made), that home's folder is the one it names.
+TEST_F(RescueFile, ARescueOfAHomeRenamedSinceIsThisFoldersByWhatItsBatteryFileHolds) {
+  const std::vector<uint8_t> saved = saveWith(4);
+  struct {
+    const char* name;
+    const char* move;       // how the home came to its new name
+    uint8_t battery;        // what the battery file there holds (4: what the record says)
+    SramRescueOf of;
+    uint8_t plays;          // 8 the rescue, else the battery file's
+  } rows[] = {
+      {"renamed, the battery file as the record says", "mv", 4, SramRescueOf::ThisFolder, 8},
+      {"renamed, the battery file changed since", "mv", 3, SramRescueOf::NotAsRecorded, 3},
+      {"copied, the old home still there", "cp -a", 4, SramRescueOf::OtherFolder, 4},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScopedHome scoped;
+    const std::string h1 = scoped.dir + "h" + std::to_string(++n) + "/", h1b = scoped.dir + "h" + std::to_string(n) + "b/";
+    const std::string down = ".local/share/qvz3/";
+    ASSERT_EQ(system(("mkdir -p '" + h1 + down + "'").c_str()), 0);
+    writeBytes(h1 + down + "qvz3.srm", saved);
+    leaveRescueOf(h1, h1 + down, h1 + down + "qvz3.srm", 8, saved);
+    ASSERT_EQ(system((std::string(r.move) + " '" + h1.substr(0, h1.size() - 1) + "' '" + h1b.substr(0, h1b.size() - 1) + "'").c_str()), 0);
+    writeBytes(h1b + down + "qvz3.srm", saveWith(r.battery));
+    setenv("HOME", h1b.c_str(), 1);
+    snprintf(g_base, sizeof g_base, "%s", (h1b + down).c_str());
+    baseRelease();
+    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, h1b + "qvz3-rescued.srm");
+    EXPECT_EQ((int)seen[0].of, (int)r.of);
+    gameWrites(5, 0);
+    out();
+    loadSram(snes);
+    const std::string start = sramStartNote(), said = out();
+    EXPECT_EQ(ram()[5], r.plays) << start << said;
+    if (r.plays == 8) {
+      sramTick(snes, t += SRAM_LOOK_MS);
+      EXPECT_EQ((uint8_t)fileText(h1b + down + "qvz3.srm")[5], 8) << out();
+      EXPECT_FALSE(exists(h1b + "qvz3-rescued.srm"));
+    } else {
+      EXPECT_EQ((uint8_t)fileText(h1b + "qvz3-rescued.srm")[5], 8) << "the rescue not played on from was changed";
     }
     exitNote();
   }

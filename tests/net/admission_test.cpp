@@ -112,14 +112,22 @@ TEST(Admission, NothingAnHonestLinkDoesCountsAgainstItsAddressHoweverOften) {
 }
 
 // What one input's wait may take on a link before it is a newcomer's
-// silence: two round trips and three of TCP's least resend times, the round
-// trip counted up to a second; before the first pong, the longest.
+// silence: two round trips and three of TCP's least resend times (200 ms
+// each), the round trip counted up to a second; before the first pong, the
+// longest: 2 x 1000 + 600.
 TEST(Admission, ANewcomersSilenceBeginsWhereItsLinksWaitEnds) {
-  EXPECT_EQ(adm_link_wait_ms(-1), adm_link_wait_ms(NET_FAR_RTT_MS));
-  EXPECT_EQ(adm_link_wait_ms(0), 3u * NET_RESEND_MS);
-  EXPECT_EQ(adm_link_wait_ms(400), 800u + 3 * NET_RESEND_MS);
-  EXPECT_EQ(adm_link_wait_ms(NET_FAR_RTT_MS), 2u * NET_FAR_RTT_MS + 3 * NET_RESEND_MS);
-  EXPECT_EQ(adm_link_wait_ms(5000), adm_link_wait_ms(NET_FAR_RTT_MS)) << "a stranger's late pings buy no more";
+  const struct {
+    int rtt;
+    uint32_t waitMs;
+  } kLinks[] = {
+      {-1, 2600},    // no pong yet: the longest link a game is played on
+      {0, 600},      // a link beside the host: TCP's resends alone
+      {20, 640},     // a LAN or a near town
+      {400, 1400},   // across an ocean
+      {1000, 2600},  // a second's round trip: the longest counted
+      {5000, 2600},  // a stranger's late pings buy no more
+  };
+  for (const auto& k : kLinks) EXPECT_EQ(adm_link_wait_ms(k.rtt), k.waitMs) << k.rtt << " ms round trip";
 }
 
 // One line: the order of the first tries not yet served, each kept while

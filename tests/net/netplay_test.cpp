@@ -2161,6 +2161,10 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
     put32(p.data(), h);
     return message(MSG_HAVE_STATE, p);
   };
+  auto behind = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> answer;
@@ -2173,6 +2177,10 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
       {"an input for another frame", inputMsg(4, 0), false, "it did not answer the game as a guest does"},
       {"a goodbye", message(MSG_BYE, {}), false, "it did not answer the game as a guest does"},
       {"a RAM hash", message(MSG_HASH, std::vector<uint8_t>(8, 0)), false,
+       "it did not answer the game as a guest does"},
+      // A guest says nothing after its confirmation until the host takes it
+      // in, but that it catches up.
+      {"its hash with a goodbye behind it", behind(have(0), message(MSG_BYE, {})), true,
        "it did not answer the game as a guest does"},
   };
   uint32_t from = 0x7F000100;
@@ -2195,6 +2203,8 @@ TEST_F(Hosting, TheGuestsAnswerToTheStateDecidesTheJoin) {
       EXPECT_EQ(out, std::string("online: dropped a connection (") + c.dropped + ")\n");
       EXPECT_EQ(n->state, NET_HOST_WAITING);
       EXPECT_EQ(n->host.pend_count, 0);
+      // Each is what no guest of the game sends: its address waits.
+      EXPECT_TRUE(adm_kept_out(&n->host.admit, from - 1, net_clock())) << "not charged";
     } else {
       ASSERT_EQ(n->state, NET_PLAYING) << out;
       if (c.answer[0] == MSG_INPUT) {
@@ -2525,19 +2535,21 @@ struct RawGuest {
         std::vector<uint8_t> have(4);
         put32(have.data(), fnv1a32(in.data() + 5, stateLen));
         send(message(MSG_HAVE_STATE, have));
-        // Its first input, then nothing (SILENT) or one each dripMs.
-        if ((then == DRIP || then == SILENT) && inLockstep()) sendInput();
-      }
-      if (then == LEAVE && inLockstep()) {
-        send(message(MSG_BYE, {}));
       }
       return;
     }
     if (!sentConfirm || !inLockstep()) return;
-    if (catchUp && started && !begun) {
+    if (!begun) {
+      // Its lockstep begins: its first input, then nothing (SILENT) or one
+      // each dripMs; or its goodbye. A pass after its confirmation at the
+      // soonest, so that the host has read that alone. Sent right behind
+      // it, the two would reach the host in one read or in two by the
+      // kernel's timing (the second waits for the first's acknowledgement,
+      // which a busy machine brings sooner than the host's next read), and
+      // the host takes a confirmation with anything but MSG_CATCH_ME_UP
+      // behind it for no guest's.
       begun = true;
-      // Its lockstep begins now: what it would have sent at its confirmation.
-      if (then == DRIP || then == SILENT) sendInput();
+      if ((then == DRIP || then == SILENT) && !firstInputConfirms) sendInput(), lastInputAt = FakeClock::now;
       if (then == LEAVE) send(message(MSG_BYE, {}));
       if (then != PLAY) return;
     }
@@ -2696,7 +2708,10 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   late.close();
   std::string lateOut = testing::internal::GetCapturedStdout();
   // Confirms soon and leaves at once, from another address, as often as
-  // the host lets it: a second leave before it played is an act.
+  // the host lets it. A leave is no act, however early: what bounds its
+  // games is the reserve, which pays each one's hold of the host's game
+  // while it confirms, 1.5 s at the least. The reserve holds 4 s and comes
+  // back 1 ms in 15, 4 s in the minute: 8 s, 5 games at the most.
   testing::internal::CaptureStdout();
   RawGuest storm;
   storm.from = 0x7F000003;
@@ -2721,7 +2736,7 @@ TEST_F(AttackedHost, ALateOrBriefGuestNeverPutsTheHostsGameBack) {
   EXPECT_FALSE(b.back);
   EXPECT_TRUE(titleSaidSo);
   EXPECT_GE(b.progress * 1000.0 / 60000, 50.0) << stormOut;
-  EXPECT_LE(b.joins, 2u) << stormOut;
+  EXPECT_LE(b.joins, 5u) << stormOut;
   EXPECT_LE(std::count(stormOut.begin(), stormOut.end(), '\n'), 4 * b.joins + 1) << stormOut;
 }
 
@@ -4627,7 +4642,10 @@ TEST(NetJoin, TheWholeJoinFitsInTheConnectTimePlus15s) {
     PlatSocket c = plat_accept(ls);
     if (c == PLAT_NO_SOCKET) return;
     plat_set_nonblocking(c, false);
-    for (int i = 0; i < 1200 && !stop; i++) plat_sleep(10);
+    // 12 s by the clock the guest waits by, not by a count of sleeps: a busy
+    // machine makes each sleep longer and would send it past the guest's wait.
+    const uint32_t sendAt = plat_ticks() + 12000;
+    while (!stop && static_cast<int32_t>(sendAt - plat_ticks()) > 0) plat_sleep(10);
     if (!stop) sendBytes(c, message(MSG_STATE, payload));
     while (!stop) plat_sleep(10);
     plat_close(c);

@@ -76,10 +76,11 @@ i=0
 while [ \$i -lt 1000 ]; do echo "Setting up package-\$i ..."; i=\$((i + 1)); done
 [ -z "\${APT_FAIL-}" ] || { echo "E: Unable to locate package \$APT_FAIL" >&2; exit 100; }
 END
-# sudo runs the command with an environment of its own, as sudo's env_reset
+# sudo (one that asks this user for no password: -n, ask nothing, goes
+# through) runs the command with an environment of its own, as sudo's env_reset
 # does: what the caller set before "sudo" does not reach it (but the
 # stand-in apt-get's own APT_FAIL).
-printf '#!/bin/sh\necho "sudo $*" >>"%s/calls/sudo"\nexec env -i PATH="$PATH" ${APT_FAIL+"APT_FAIL=$APT_FAIL"} "$@"\n' "$work" >"$work/sudo/sudo"
+printf '#!/bin/sh\necho "sudo $*" >>"%s/calls/sudo"\n[ "$1" != -n ] || shift\nexec env -i PATH="$PATH" ${APT_FAIL+"APT_FAIL=$APT_FAIL"} "$@"\n' "$work" >"$work/sudo/sudo"
 chmod 755 "$work/bin/"* "$work/sudo/sudo"
 chmod 1777 "$work/tmp" "$work/calls"
 chmod -R a+rX "$work"

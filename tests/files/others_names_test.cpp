@@ -1,0 +1,561 @@
+// What another user has at one of the game's names (a file, a FIFO, a link,
+// a hard link to a file of theirs, a folder) is left byte for byte: the
+// game writes, renames or removes only names that are free or hold the
+// player's own regular file, and the player's play goes where the next start
+// finds it. Run as root, which gives the things to user 4242.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battery.h"
+#include "files.h"
+#include "frame.h"
+#include "logfile.h"
+#include "mkrom.h"
+#include "romfile.h"
+#include "snes.h"
+#include "../support/as_nobody.h"
+#include "../support/temp_dir.h"
+
+namespace {
+
+constexpr uid_t kOther = 4242;
+const std::string kTheirs = "notes of user 4242, not mine\n";
+
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+enum class Kind { File, Fifo, Link, HardLink, Folder };
+
+const Kind kKinds[] = {Kind::File, Kind::Fifo, Kind::Link, Kind::HardLink, Kind::Folder};
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::File: return "a file";
+    case Kind::Fifo: return "a FIFO";
+    case Kind::Link: return "a link to a file";
+    case Kind::HardLink: return "a hard link to a file";
+    case Kind::Folder: return "a folder";
+  }
+  return "?";
+}
+
+// Something of user 4242's at path, as it was put there: what it is, and
+// for a file (or what a link leads to) its bytes.
+struct Theirs {
+  std::string path, target;  // target: the file of theirs a link or hard link leads to
+  struct stat was {};
+  std::string text;
+
+  // Puts one of kind k at path; elsewhere is a folder for the file a link
+  // or hard link leads to. False (with a test failure) when it cannot.
+  bool put(Kind k, const std::string& at, const std::string& elsewhere) {
+    path = at;
+    target = elsewhere + "theirs-" + std::to_string(rand()) + ".txt";
+    bool made = true;
+    auto theirFile = [&](const std::string& p) {
+      std::ofstream(p, std::ios::binary) << kTheirs;
+      return chmod(p.c_str(), 0666) == 0 && chown(p.c_str(), kOther, kOther) == 0;
+    };
+    switch (k) {
+      case Kind::File: made = theirFile(path); break;
+      case Kind::Fifo: made = mkfifo(path.c_str(), 0666) == 0 && chown(path.c_str(), kOther, kOther) == 0; break;
+      case Kind::Link:
+        made = theirFile(target) && symlink(target.c_str(), path.c_str()) == 0 &&
+               lchown(path.c_str(), kOther, kOther) == 0;
+        break;
+      case Kind::HardLink: made = theirFile(target) && link(target.c_str(), path.c_str()) == 0; break;
+      case Kind::Folder: made = mkdir(path.c_str(), 0777) == 0 && chown(path.c_str(), kOther, kOther) == 0; break;
+    }
+    EXPECT_TRUE(made) << "cannot put " << kindName(k) << " at " << path << ": " << strerror(errno);
+    made = made && lstat(path.c_str(), &was) == 0;
+    if (S_ISREG(was.st_mode)) text = fileText(path);
+    if (S_ISLNK(was.st_mode)) text = fileText(target);
+    return made;
+  }
+
+  // "" when it is as it was put, else what changed.
+  std::string changed() const {
+    struct stat now;
+    if (lstat(path.c_str(), &now) != 0) return path + " is gone";
+    if (now.st_ino != was.st_ino || now.st_dev != was.st_dev || now.st_mode != was.st_mode ||
+        now.st_uid != kOther)
+      return path + " is no longer what user 4242 put there";
+    if (S_ISREG(now.st_mode) && fileText(path) != text) return path + " was written";
+    if (S_ISLNK(now.st_mode) && fileText(target) != text) return "the file " + path + " leads to was written";
+    return "";
+  }
+};
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// A game's folder and a home folder of the test's own, the machine with the
+// game's cartridge, and what the game prints taken.
+class OthersNames : public ::testing::Test {
+ protected:
+  std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  std::string top, dir, home, elsewhere, srm;
+  Snes* snes = nullptr;
+  uint32_t t = 100000;
+  bool hadHome = false;
+  std::string homeBefore;
+
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+    std::string tmpl = tempTemplate("others");
+    top = std::string(mkdtemp(tmpl.data())) + "/";
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    g_rom = rom.data();
+    snes = newSnes();
+    fresh();
+    testing::internal::CaptureStdout();
+  }
+  void TearDown() override {
+    if (!snes) return;
+    std::string said = testing::internal::GetCapturedStdout();
+    if (HasFailure()) fprintf(stderr, "%s", said.c_str());
+    snes_free(snes);
+    g_rom = nullptr;
+    g_base[0] = 0;
+    baseRelease();
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(system(("rm -rf '" + top + "'").c_str()), 0);
+  }
+  // A new game's folder, home folder and folder of other things, for a case.
+  void fresh() {
+    static int n = 0;
+    const std::string at = top + std::to_string(++n) + "/";
+    dir = at + "game/";
+    home = at + "home/";
+    elsewhere = at + "elsewhere/";
+    srm = dir + "qvz3.srm";
+    for (const std::string& d : {at, dir, home, elsewhere}) mkdir(d.c_str(), 0755);
+    setenv("HOME", home.c_str(), 1);
+    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    baseRelease();
+  }
+  std::string out() {
+    std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    return said;
+  }
+  void gameWrites(size_t at, uint8_t value) {
+    std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, ram.data());
+    ram[at] = value;
+    ASSERT_TRUE(snes_loadBattery(snes, ram.data(), (int)ram.size()));
+  }
+  uint8_t ramAt(size_t at) {
+    std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, ram.data());
+    return ram[at];
+  }
+  void gameSaves(size_t at, uint8_t value) {
+    gameWrites(at, value);
+    for (int i = 0; i < 5; i++) sramTick(snes, t += SRAM_LOOK_MS);
+  }
+  std::string exitNote() {
+    char note[8000];
+    saveSram(snes, note, sizeof note);
+    return note;
+  }
+  // A start whose battery file's name holds a folder of the player's: its
+  // saves go to a rescue, and the next start plays on from it.
+  void startWithTheBatteryFileBlocked() {
+    mkdir(srm.c_str(), 0755);
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+  }
+};
+
+// A process number no process has now: a copy of the game that had it ended.
+long endedPid() {
+  for (long pid = 99999; pid > 1000; pid--)
+    if (kill((pid_t)pid, 0) != 0 && errno == ESRCH) return pid;
+  return 0;
+}
+
+TEST_F(OthersNames, ARescueGoesToTheNextNameWhoseRecordNameIsFreeAndTheNextStartPlaysOnFromIt) {
+  // Another user's thing at the first rescue's record name (or its own
+  // name): the rescue and its record take the next names free together,
+  // the thing stays as it is, and the next start plays on from the rescue.
+  struct Row {
+    const char* name;  // in the home folder
+  } rows[] = {{"qvz3-rescued.srm.where"}, {"qvz3-rescued.srm"}};
+  for (const Row& r : rows)
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(r.name) + ": " + kindName(k));
+      fresh();
+      Theirs theirs;
+      if (!theirs.put(k, home + r.name, elsewhere)) continue;
+      startWithTheBatteryFileBlocked();
+      gameSaves(5, 0x66);
+      gameWrites(5, 0x67);
+      const std::string note = exitNote();
+      std::string said = out();
+      EXPECT_EQ(theirs.changed(), "") << said;
+      const std::string rescued = home + "qvz3-rescued2.srm";
+      struct stat st;
+      EXPECT_TRUE(lstat(rescued.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileText(rescued).size() > 5 &&
+                  fileText(rescued)[5] == 0x67)
+          << said;
+      EXPECT_TRUE(lstat((rescued + ".where").c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0) << said;
+      EXPECT_NE(note.find("They were written to " + rescued + " instead"), std::string::npos) << note;
+      // Said once, as the list of own files says it.
+      const std::string passed = home + r.name + ": " +
+                                 (k == Kind::File || k == Kind::HardLink ? "a file of user 4242's, not yours"
+                                  : k == Kind::Fifo                      ? "a FIFO, not a file of the game's"
+                                  : k == Kind::Link                      ? "a link, not a file of the game's"
+                                                                         : "a folder, not a file of the game's") +
+                                 "; left as it is\n";
+      EXPECT_EQ(count(said, passed), 1u) << said;
+      if (std::string(r.name) != "qvz3-rescued.srm") {
+        EXPECT_NE(lstat((home + "qvz3-rescued.srm").c_str(), &st), 0) << "a rescue without its record";
+      }
+      // The next start, the stale leftovers cleared as a start clears them.
+      sramRemoveStaleRescues();
+      gameWrites(5, 0);
+      loadSram(snes);
+      said = out();
+      EXPECT_EQ(ramAt(5), 0x67) << "the next start does not play on from the rescue\n" << said;
+      EXPECT_NE(sramStartNote().find(rescued), std::string::npos) << sramStartNote();
+      EXPECT_EQ(theirs.changed(), "") << said;
+      EXPECT_EQ(said.find(home + r.name + ":"), std::string::npos) << said;
+    }
+}
+
+TEST_F(OthersNames, OnlyThePlayersOwnLeftoversOfACopyThatEndedAreRemoved) {
+  // At the names a copy's temporary files take, beside every file of the
+  // game's (the battery file behind a link too, on a disk others may share)
+  // and in the home folder: the player's own files a copy that ended left
+  // are removed, each with its line; another user's things stay, unnamed.
+  const long pid = endedPid();
+  ASSERT_GT(pid, 0);
+  const std::string p = std::to_string(pid);
+  auto names = [&] {
+    return std::vector<std::string>{dir + "qvz3.srm." + p + ".tmp",
+                                    dir + "qvz3.srm." + p + ".1.tmp",
+                                    dir + "settings.ini." + p + ".tmp",
+                                    dir + "qvz3.log." + p + ".tmp",
+                                    home + "qvz3-rescued.srm." + p + ".tmp",
+                                    home + "qvz3-rescued.srm.where." + p + ".tmp",
+                                    elsewhere + "real.srm." + p + ".tmp"};
+  };
+  auto clear = [&] {
+    // The battery file a link into another folder, as a shared disk's.
+    std::ofstream(elsewhere + "real.srm") << "saves";
+    ASSERT_EQ(symlink((elsewhere + "real.srm").c_str(), srm.c_str()), 0);
+    const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
+    removeStaleTemps(ownFiles, 4);
+    sramRemoveStaleLinkedTemps();
+    sramRemoveStaleRescues();
+  };
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    std::vector<Theirs> all;
+    for (const std::string& name : names()) {
+      all.emplace_back();
+      if (!all.back().put(k, name, top)) return;
+    }
+    clear();
+    if (HasFatalFailure()) return;
+    const std::string said = out();
+    for (const Theirs& theirs : all) {
+      EXPECT_EQ(theirs.changed(), "") << said;
+      EXPECT_EQ(said.find(theirs.path), std::string::npos) << said;
+    }
+    EXPECT_EQ(said.find("left by a copy of the game"), std::string::npos) << said;
+  }
+  // The player's own leftovers, old, go as before: each with its line.
+  fresh();
+  for (const std::string& name : names()) {
+    std::ofstream(name) << "half a write";
+    const struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), old, 0), 0);
+  }
+  clear();
+  const std::string said = out();
+  for (const std::string& name : names()) {
+    EXPECT_NE(access(name.c_str(), F_OK), 0) << name << " is left\n" << said;
+    EXPECT_NE(said.find("removed " + name + ", left by a copy of the game that did not end\n"), std::string::npos)
+        << said;
+  }
+  EXPECT_EQ(count(said, "left by a copy of the game"), names().size()) << said;
+}
+
+TEST_F(OthersNames, ASavesTemporaryNameTakenByAnotherUsersThingIsPassedOver) {
+  // This process's own temporary names (a container gives a program the
+  // same number at each start): another user's thing there stays, and the
+  // save takes the next name.
+  const std::string tmp = "." + std::to_string(getpid()) + ".tmp";
+  struct Row {
+    const char* name;
+    bool blocked;  // the battery file's name holds a folder: the saves go to the rescue
+    const char* written;
+  } rows[] = {
+      {"qvz3.srm", false, "qvz3.srm"},
+      {"qvz3-rescued.srm", true, "qvz3-rescued.srm"},
+      {"qvz3-rescued.srm.where", true, "qvz3-rescued.srm.where"},
+  };
+  for (const Row& r : rows)
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(r.name) + ": " + kindName(k));
+      fresh();
+      const std::string folder = r.blocked ? home : dir;
+      Theirs theirs;
+      if (!theirs.put(k, folder + r.name + tmp, elsewhere)) continue;
+      if (r.blocked) {
+        startWithTheBatteryFileBlocked();
+      } else {
+        gameWrites(5, 0);
+        loadSram(snes);
+        sramTick(snes, t += SRAM_LOOK_MS);
+      }
+      gameSaves(5, 0x66);
+      const std::string said = out();
+      EXPECT_EQ(theirs.changed(), "") << said;
+      struct stat st;
+      EXPECT_TRUE(lstat((folder + r.written).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0 &&
+                  st.st_size > 5)
+          << said;
+    }
+}
+
+TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWhy) {
+  // The copy that holds the lock starts the log anew, a second copy adds to
+  // it: neither replaces nor writes what another user has at qvz3.log. The
+  // log is the player's own qvz3.log in the home folder then, its first line
+  // saying why; where that name is another user's too, there is no log.
+  for (bool startsAnew : {true, false})
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(startsAnew ? "the copy that holds the lock: " : "a second copy: ") + kindName(k));
+      fresh();
+      Theirs theirs;
+      if (!theirs.put(k, dir + "qvz3.log", elsewhere)) continue;
+      const std::string homeLog = inChild(false, [&] {
+        openGameLog(startsAnew, true);
+        printf("a line of the log\n");
+        fflush(stdout);
+        return fileText(home + "qvz3.log");
+      });
+      EXPECT_EQ(theirs.changed(), "");
+      EXPECT_EQ(homeLog, dir + "qvz3.log: " + (k == Kind::Fifo     ? "a FIFO"
+                                              : k == Kind::Link   ? "a link"
+                                              : k == Kind::Folder ? "a folder"
+                                                                  : "a file") +
+                             " of user 4242's, left as it is; the log is kept in " + home + "qvz3.log instead\n"
+                             "a line of the log\n");
+      // The home folder's name is another user's too: no log at all.
+      unlink((home + "qvz3.log").c_str());
+      Theirs inHome;
+      if (!inHome.put(k, home + "qvz3.log", elsewhere)) continue;
+      inChild(false, [&] {
+        openGameLog(startsAnew, true);
+        printf("a line of the log\n");
+        fflush(stdout);
+        return std::string();
+      });
+      EXPECT_EQ(theirs.changed(), "");
+      EXPECT_EQ(inHome.changed(), "");
+    }
+}
+
+TEST_F(OthersNames, AnotherUsersBatteryFileIsNamedAtStartNeitherPlayedFromNorReplacedAndThePlayIsKeptForTheNextStart) {
+  // A save of this game's size that is user 4242's, at qvz3.srm, as a hard
+  // link to their file, or behind the player's link (a disk others share):
+  // the start names it and plays without it, the saves go to the player's
+  // rescue, the next start plays on from that, and once the file is gone
+  // the play goes back to qvz3.srm.
+  struct Row {
+    const char* name;
+    Kind kind;
+    bool behindLink;
+  } rows[] = {
+      {"their file", Kind::File, false},
+      {"a hard link to their file", Kind::HardLink, false},
+      {"the player's link to their file", Kind::File, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh();
+    const std::string at = r.behindLink ? elsewhere + "real.srm" : srm;
+    Theirs theirs;
+    if (!theirs.put(r.kind, at, top)) continue;
+    // What they saved: a whole battery RAM, byte 5 of it 0x44.
+    std::string save(MKROM_SRAM_SIZE, '\0');
+    save[5] = 0x44;
+    std::ofstream(r.kind == Kind::HardLink ? theirs.target : at, std::ios::binary) << save;
+    theirs.text = save;
+    ASSERT_EQ(lstat(at.c_str(), &theirs.was), 0);
+    if (r.behindLink) {
+      ASSERT_EQ(symlink(at.c_str(), srm.c_str()), 0);
+    }
+    gameWrites(5, 0);
+    loadSram(snes);
+    std::string said = out();
+    EXPECT_EQ(ramAt(5), 0) << "played from another user's saves\n" << said;
+    const std::string rescued = home + "qvz3-rescued.srm";
+    EXPECT_NE(sramStartNote().find(srm + " is " + (r.behindLink ? "a link to a file" : "a file") +
+                                   " of user 4242's, not yours"),
+              std::string::npos)
+        << sramStartNote();
+    EXPECT_NE(sramStartNote().find("While " + srm + " is another user's file, the saves of this session are written "
+                                   "to " + rescued + " instead."),
+              std::string::npos)
+        << sramStartNote();
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    gameWrites(5, 0x67);
+    exitNote();
+    said = out();
+    EXPECT_EQ(fileText(at), save) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+    EXPECT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ(fileText(rescued)[5], 0x67) << said;
+    // The next start plays on from the player's own saves.
+    gameWrites(5, 0);
+    loadSram(snes);
+    said = out();
+    EXPECT_EQ(ramAt(5), 0x67) << sramStartNote() << "\n" << said;
+    EXPECT_NE(sramStartNote().find("saves there while " + srm + " is another user's file"), std::string::npos)
+        << sramStartNote();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    // They take their file away: the play goes to qvz3.srm, from the rescue
+    // (behind a link, to the rescue still: a link to no file may be one to
+    // a disk that is away).
+    ASSERT_EQ(unlink(at.c_str()), 0);
+    gameWrites(5, 0);
+    loadSram(snes);
+    said = out();
+    EXPECT_EQ(ramAt(5), 0x67) << sramStartNote() << "\n" << said;
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x68);
+    said = out();
+    const std::string now = fileText(r.behindLink ? rescued : at);
+    EXPECT_EQ(now.size(), MKROM_SRAM_SIZE) << said;
+    EXPECT_EQ(now.size() > 5 ? now[5] : 0, 0x68) << said;
+  }
+}
+
+TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTakesTheSavesBack) {
+  // The rescue's record is taken in play by another user's thing: once the
+  // battery file can take the saves again, the rescue goes, that thing
+  // stays.
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    startWithTheBatteryFileBlocked();
+    gameSaves(5, 0x66);
+    const std::string rescued = home + "qvz3-rescued.srm", record = rescued + ".where";
+    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(unlink(record.c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, record, elsewhere)) continue;
+    ASSERT_EQ(rmdir(srm.c_str()), 0);
+    gameSaves(5, 0x67);
+    const std::string said = out();
+    EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
+    EXPECT_NE(access(rescued.c_str(), F_OK), 0) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+  }
+}
+
+TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
+  // The player's qvz3.srm taken away in play and a file of user 4242's put
+  // there (or a hard link to one, or their link to the player's own file):
+  // the next save keeps the play in the rescue, and what they put there
+  // stays where it is, byte for byte, never moved aside.
+  for (Kind k : {Kind::File, Kind::HardLink, Kind::Link}) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    gameWrites(5, 0);
+    loadSram(snes);
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    ASSERT_EQ(fileText(srm).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(rename(srm.c_str(), (elsewhere + "mine.srm").c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, srm, top)) continue;
+    // Their link leads to a file of the player's.
+    if (k == Kind::Link) {
+      ASSERT_EQ(chown(theirs.target.c_str(), geteuid(), getegid()), 0);
+    }
+    gameSaves(5, 0x67);
+    gameWrites(5, 0x68);
+    const std::string note = exitNote();
+    const std::string said = out();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    const std::string rescued = home + "qvz3-rescued.srm";
+    EXPECT_EQ(fileText(rescued).size() > 5 ? fileText(rescued)[5] : 0, 0x68) << said;
+    EXPECT_NE(access((srm + ".bad").c_str(), F_OK), 0) << said;
+    if (k == Kind::Link) continue;
+    EXPECT_NE(note.find(srm + " is a file of user 4242's, not yours"), std::string::npos) << note;
+    EXPECT_NE(note.find("once it is no other user's file"), std::string::npos) << note;
+  }
+}
+
+TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesName) {
+  // As a user ("nobody"; root never follows such a link anyway): user
+  // 4242's link at qvz3.srm, even one to the player's own saves, is not
+  // followed, as its owner may point it at any file of the player's at any
+  // time. The start names it and plays without it, and the save goes to the
+  // rescue; the link and the file stay as they are.
+  fresh();
+  const NobodyUser nobody;
+  const std::string mine = elsewhere + "mine.srm";
+  std::string save(MKROM_SRAM_SIZE, '\0');
+  save[5] = 0x55;
+  std::ofstream(mine, std::ios::binary) << save;
+  ASSERT_EQ(symlink(mine.c_str(), srm.c_str()), 0);
+  ASSERT_EQ(lchown(srm.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  for (const std::string& path : {dir, home, elsewhere, mine})
+    ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+  struct stat was;
+  ASSERT_EQ(lstat(srm.c_str(), &was), 0);
+  const std::string seen = inChild(true, [&] {
+    baseRelease();
+    gameWrites(5, 0);
+    loadSram(snes);
+    const std::string start = sramStartNote(), played = std::to_string(ramAt(5));
+    sramTick(snes, t += SRAM_LOOK_MS);
+    gameSaves(5, 0x66);
+    return "plays from " + played + "\n" + start;
+  });
+  EXPECT_EQ(seen.rfind("plays from 0\n", 0), 0u) << "the link was followed\n" << seen;
+  EXPECT_NE(seen.find(srm + " is a link of user 4242's, not yours"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("While " + srm + " is another user's link, the saves of this session are written to " + home +
+                      "qvz3-rescued.srm instead."),
+            std::string::npos)
+      << seen;
+  struct stat now;
+  EXPECT_TRUE(lstat(srm.c_str(), &now) == 0 && now.st_ino == was.st_ino && now.st_uid == kOther);
+  EXPECT_EQ(fileText(mine), save);
+  EXPECT_EQ(fileText(home + "qvz3-rescued.srm").size() > 5 ? fileText(home + "qvz3-rescued.srm")[5] : 0, 0x66);
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// A copy of the game killed at any moment of a start that plays on from a
+// rescue and keeps the battery file aside as older saves, or of a save that
+// sets a changed battery file aside: the next start plays on from the newest
+// play, says so, and loses none of the older ones; and what an earlier
+// version's start left when it was killed so. Each kill is real: the start
+// runs in a child process that ends with _exit after the chosen step
+// (nothing flushed, nothing put back), and the next start is made on what it
+// left. Beside them, what a record that says the battery file held nothing
+// tells of a battery file that holds saves now.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battery.h"
+#include "files.h"
+#include "frame.h"
+#include "mkrom.h"
+#include "own_files.h"
+#include "romfile.h"
+#include "snes.h"
+#include "../support/as_nobody.h"
+#include "../support/temp_dir.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<uint8_t> saveWith(uint8_t value) {
+  std::vector<uint8_t> bytes(MKROM_SRAM_SIZE, 0);
+  bytes[5] = value;
+  return bytes;
+}
+
+// A file written at a time long past (seconds ago), as saves of an earlier
+// session are.
+void writeSave(const std::string& path, uint8_t value, int secondsAgo) {
+  const std::vector<uint8_t> bytes = saveWith(value);
+  std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  const struct timespec when = {time(nullptr) - secondsAgo, 0};
+  const struct timespec times[2] = {when, when};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// The play a file holds, by the byte the tests change (0 when there is no
+// file of a save's size).
+int playIn(const std::string& path) {
+  const std::string text = fileText(path);
+  return exists(path) && text.size() == MKROM_SRAM_SIZE ? (uint8_t)text[5] : 0;
+}
+
+// The plays the game's folder holds, by name.
+std::map<std::string, int> playsIn(const std::string& at) {
+  std::map<std::string, int> plays;
+  for (const char* name : {"qvz3.srm", "qvz3.srm.older", "qvz3.srm.older2", "qvz3.srm.older3"})
+    if (exists(at + name)) plays[name] = playIn(at + name);
+  return plays;
+}
+
+// The temporary files in the folder at, one name a line.
+std::string tempFilesIn(const std::string& at) {
+  std::string names;
+  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : folderEntriesAt(fd))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) names += name + "\n";
+  if (fd >= 0) close(fd);
+  return names;
+}
+
+// The plays of the cases: the battery file's (older), the older file kept
+// beside it by an earlier start (oldest), and the rescue's (newest), whose
+// record says the battery file held the older play when it was kept.
+constexpr uint8_t kOldest = 0x22, kOlder = 0x11, kNewest = 0x33;
+
+class StartKill : public ::testing::Test {
+ protected:
+  std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  std::string dir, at, home, rescue;
+  Snes* snes = nullptr;
+  std::string homeBefore;
+  bool hadHome = false;
+  void SetUp() override {
+    std::string tmpl = tempTemplate("kill");
+    dir = std::string(mkdtemp(tmpl.data())) + "/";
+    at = dir + "game/";
+    home = dir + "home/";
+    rescue = home + "qvz3-rescued.srm";
+    mkdir(at.c_str(), 0755);
+    mkdir(home.c_str(), 0755);
+    const char* h = getenv("HOME");
+    hadHome = h != nullptr;
+    homeBefore = h ? h : "";
+    setenv("HOME", home.c_str(), 1);
+    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    baseRelease();
+    g_rom = rom.data();
+    snes = newSnes();
+  }
+  void TearDown() override {
+    g_afterFileStep = nullptr;
+    snes_free(snes);
+    g_rom = nullptr;
+    baseRelease();
+    g_base[0] = 0;
+    if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
+  // The rescue an earlier session left, with its record: the battery file
+  // held held when it was kept.
+  void leaveRescue(uint8_t value, uint8_t held) {
+    writeSave(rescue, value, 100);
+    const std::vector<uint8_t> was = saveWith(held);
+    char heldText[64];
+    snprintf(heldText, sizeof heldText, "%zu bytes, CRC-32 %08x", was.size(), (unsigned)crc32(was.data(), was.size()));
+    std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at
+                                     << "\nbattery file: " << at << "qvz3.srm\nwhich held: " << heldText << "\n";
+  }
+  // The folder as the killed starts find it.
+  void leaveFolder() {
+    writeSave(at + "qvz3.srm.older", kOldest, 3000);
+    writeSave(at + "qvz3.srm", kOlder, 2000);
+    leaveRescue(kNewest, kOlder);
+  }
+  std::vector<uint8_t> ram() {
+    std::vector<uint8_t> r((size_t)snes_saveBattery(snes, nullptr));
+    snes_saveBattery(snes, r.data());
+    return r;
+  }
+  // A start as the program makes it: the leftovers of killed copies are
+  // removed, the battery file (or the rescue) loaded into a machine just
+  // made, and the first look taken, which writes a rescue played on from to
+  // the battery file. What the start said is in *note.
+  void start(std::string* note) {
+    baseRelease();
+    const char* names[] = {"qvz3.srm"};
+    removeStaleTemps(names, 1);
+    const std::vector<uint8_t> blank = saveWith(0);
+    ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
+    loadSram(snes);
+    *note = sramStartNote();
+    sramTick(snes, 100000);
+  }
+  // A start killed after its step stopAt (counted from 1): the name of that
+  // step, or "" when the start ended before it.
+  std::string startKilledAfter(int stopAt) {
+    return killedAfter(stopAt, [this] {
+      std::string note;
+      start(&note);
+    });
+  }
+  // The same for any play of the game.
+  std::string killedAfter(int stopAt, const std::function<void()>& play) {
+    int names[2];
+    if (pipe(names) != 0) return "pipe: " + std::string(strerror(errno));
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(names[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      static int step = 0, stop = 0, out = -1;
+      stop = stopAt;
+      out = names[1];
+      g_afterFileStep = [](const char* what) {
+        if (++step < stop) return;
+        (void)!write(out, what, strlen(what));
+        _exit(0);
+      };
+      play();
+      _exit(0);
+    }
+    close(names[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = read(names[0], buf, sizeof buf)) > 0;) said.append(buf, (size_t)n);
+    close(names[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start did not end as asked";
+    return said;
+  }
+};
+
+// At every step of the start that changes a file, in order: the next start
+// plays on from the newest play and says what it finds, the battery file's
+// name holds a play throughout (an earlier build, or a backup taken then,
+// finds it there), and once that start has looked, the battery file holds
+// the newest play, the two older ones are kept aside, and the rescue is gone.
+TEST_F(StartKill, AKillAtAnyStepLeavesTheNewestPlayWhereTheNextStartPlaysOnFromIt) {
+  // What the next start says ("": nothing, as no rescue is left and it plays
+  // from the battery file).
+  const std::string file = at + "qvz3.srm";
+  const std::string kept = "Your saved games in " + rescue + " were kept there by an earlier session, as " + file +
+                           " could not be written then";
+  const std::string newer = kept + "; they are newer than " + file + ".\nThe game plays on from them and writes them "
+                            "to " + file + " at its first save, keeping the older " + file + " as " + file +
+                            ".older, and removes " + rescue + " then.";
+  const std::string same = kept + "; " + file + " holds the same saved games.\nThe game plays on from them and "
+                           "writes them to " + file + " at its first save, and removes " + rescue + " then.";
+  struct {
+    const char* step;
+    int batteryFileHolds;  // the play at the battery file's name right after the kill
+    std::string said;
+  } steps[] = {
+      {"an older file renamed", kOlder, newer},
+      {"the battery file linked to its name aside", kOlder, newer},
+      {"a temporary file written", kOlder, newer},
+      {"the temporary file renamed onto its name", kNewest, same},
+      {"the rescue removed", kNewest, ""},
+      {"the rescue's record removed", kNewest, ""},
+  };
+  const std::map<std::string, int> keptAtTheEnd = {
+      {"qvz3.srm", kNewest}, {"qvz3.srm.older", kOlder}, {"qvz3.srm.older2", kOldest}};
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a start not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    const std::string step = startKilledAfter(i + 1);
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the start's steps are not those of the table";
+    if (!whole) {
+      EXPECT_EQ(playIn(at + "qvz3.srm"), steps[i].batteryFileHolds) << "the battery file's name lost its play";
+    }
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], kNewest) << "the next start did not play on from the newest play\n" << note;
+    EXPECT_EQ(note, whole ? "" : steps[i].said);
+    EXPECT_EQ(playsIn(at), keptAtTheEnd);
+    EXPECT_FALSE(exists(rescue)) << "the rescue stays beside the battery file that holds its play";
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+    if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
+  }
+}
+
+// A save that finds the battery file changed by another program sets it
+// aside as saves the game could not use, and writes the game's play: killed
+// at any step, the battery file's name holds a play (the other program's
+// until the game's own is renamed onto it), and the next start plays from
+// what it holds and names what was set aside with the step that plays on
+// from it.
+TEST_F(StartKill, AKillAtAnyStepOfASaveThatSetsAChangedFileAsideLeavesAPlayAtItsName) {
+  constexpr uint8_t kRead = 0x11, kOthers = 0x44, kGames = 0x55;
+  const std::string file = at + "qvz3.srm", bad = file + ".bad";
+  const std::string named = "Your saved games in " + bad + " were set aside by an earlier session rather than "
+                            "written over: " + file + " held them in place of those the game had read there, or "
+                            "could not be read then. The game does not play on from them, and keeps them as they "
+                            "are: to play on from them, end the game, move " + file + " elsewhere and copy " + bad +
+                            " to " + file + ".";
+  struct {
+    const char* step;
+    int batteryFileHolds;  // right after the kill, and what the next start plays
+    std::string said;
+  } steps[] = {
+      {"the battery file linked to its name aside", kOthers, ""},
+      {"a temporary file written", kOthers, ""},
+      {"the temporary file renamed onto its name", kGames, named},
+  };
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a save not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' && mkdir '" + at + "'").c_str()), 0);
+    writeSave(file, kRead, 2000);
+    const std::string step = killedAfter(i + 1, [&] {
+      std::string note;
+      start(&note);
+      const std::vector<uint8_t> games = saveWith(kGames);
+      ASSERT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+      writeSave(file, kOthers, 0);  // another program, meanwhile
+      for (uint32_t t = 101000; t < 110000; t += SRAM_LOOK_MS) sramTick(snes, t);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the save's steps are not those of the table";
+    const int holds = whole ? kGames : steps[i].batteryFileHolds;
+    EXPECT_EQ(playIn(file), holds) << "the battery file's name lost its play";
+    EXPECT_EQ(playIn(bad), kOthers) << "the other program's play was not kept aside";
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], holds) << "the next start did not play from the battery file";
+    EXPECT_EQ(note, whole ? named : steps[i].said);
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed save's temporary file is left";
+    if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
+  }
+}
+
+// An earlier version's start renamed the battery file to its older name
+// before it wrote the rescue's play in its place: one killed between the two
+// left no battery file, the older one, a temporary file with the rescue's
+// play, and the rescue. The next start finishes that step where the older
+// file holds what the rescue's record says the battery file held (the game
+// set it aside itself), and says so; where it holds other saves, or is not
+// there, this may be another folder at the same path, and the rescue is kept
+// as it is.
+TEST_F(StartKill, ABatteryFileAnEarlierStartSetAsideBeforeItWasKilledIsTakenAsSetAsideByTheGame) {
+  const std::string file = at + "qvz3.srm", older = file + ".older";
+  const std::string kept = "Your saved games in " + rescue + " were kept there by an earlier session, as " + file +
+                           " could not be written then";
+  struct {
+    const char* name;
+    int olderHolds;  // 0: no older file
+    bool played;     // the next start plays on from the rescue
+    std::string said;
+  } cases[] = {
+      {"the older file holds what the record says", kOlder, true,
+       kept + "; " + file + " is not there, as a start of the game kept it as " + older + " to write them in its "
+       "place, and was cut off before it did.\nThe game plays on from them and writes them to " + file + " at its "
+       "first save, and removes " + rescue + " then."},
+      {"the older file holds other saves", kOldest, false,
+       kept + ". The game does not play on from them, as " + file + " does not hold what the battery file of " +
+       at.substr(0, at.size() - 1) + " held when they were kept: it was changed since, or this is another folder at "
+       "that path (a disk mounted there, or a new copy of the game where one was moved away).\nThey are kept as they "
+       "are: to play on from them, end the game, move " + file + " elsewhere and copy " + rescue + " to " + file + "."},
+      {"no older file", 0, false,
+       kept + ". The game does not play on from them, as " + file + " does not hold what the battery file of " +
+       at.substr(0, at.size() - 1) + " held when they were kept: it was changed since, or this is another folder at "
+       "that path (a disk mounted there, or a new copy of the game where one was moved away).\nThey are kept as they "
+       "are: to play on from them, end the game, move " + file + " elsewhere and copy " + rescue + " to " + file + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    if (c.olderHolds) writeSave(older, (uint8_t)c.olderHolds, 2000);
+    writeSave(file + ".999999.tmp", kNewest, 1000);  // a process number no copy runs as
+    leaveRescue(kNewest, kOlder);
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], c.played ? kNewest : 0);
+    EXPECT_EQ(note, c.said);
+    std::map<std::string, int> plays;
+    if (c.played) plays["qvz3.srm"] = kNewest;
+    if (c.olderHolds) plays["qvz3.srm.older"] = c.olderHolds;
+    EXPECT_EQ(playsIn(at), plays);
+    EXPECT_EQ(exists(rescue), !c.played) << "the rescue goes once the battery file holds its play, and only then";
+    EXPECT_EQ(playIn(rescue), c.played ? 0 : kNewest);
+    EXPECT_EQ(tempFilesIn(at), "");
+    if (HasFailure()) fprintf(stderr, "the start printed:\n%s", printed.c_str());
+  }
+}
+
+// A record that says the battery file held nothing, beside a battery file
+// that holds saves now, is no sign that this is the folder it was kept for:
+// another folder at this path (a new copy of the game where one was moved
+// away) holds saves of its own. The rescue is neither played on from nor
+// named as the player's (a purge would remove it), whether the battery file
+// was saved to after the rescue or not; it is kept, and named as maybe
+// another folder's.
+TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAsThisFolders) {
+  const std::string file = at + "qvz3.srm";
+  struct {
+    const char* name;
+    int fileSecondsAgo;  // the rescue was written 100 seconds ago
+  } cases[] = {{"the battery file saved to before the rescue", 2000}, {"the battery file saved to since", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    writeSave(file, kOlder, c.fileSecondsAgo);
+    writeSave(rescue, kNewest, 100);
+    std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at << "\nbattery file: "
+                                     << at << "qvz3.srm\nwhich held: nothing\n";
+    baseRelease();
+    std::map<std::string, std::string> listed;
+    for (const OwnFile& f : ownFiles()) listed[f.path] = "player";
+    for (const OwnFile& f : leftFiles()) listed[f.path] = "left";
+    const std::map<std::string, std::string> want = {
+        {file, "player"}, {rescue, "left"}, {rescue + ".where", "left"}};
+    EXPECT_EQ(listed, want);
+    std::string note;
+    testing::internal::CaptureStdout();
+    start(&note);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ram()[5], kOlder) << note;
+    EXPECT_EQ(playIn(file), kOlder);
+    EXPECT_EQ(playIn(rescue), kNewest) << "the rescue was not kept as it is";
+    EXPECT_NE(note.find("Your saved games in " + rescue + " were kept there by an earlier session"), std::string::npos)
+        << note;
+  }
+}
+
+// Where the battery file cannot be given a second name (a disk that keeps one
+// name a file, or as here another user's file this player may read but not
+// write, which the system links for its owner only), a copy of it with its
+// time is kept aside instead, and the file stays at its name until the
+// rescue's play is renamed onto it: killed at any step of that, the next
+// start plays on from the newest play and the older ones stay.
+TEST_F(StartKill, ABatteryFileThatTakesNoSecondNameIsCopiedAsideAndAKillAtAnyStepLosesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving the battery file to another user (chown) needs root";
+  if (fileText("/proc/sys/fs/protected_hardlinks") != "1\n")
+    GTEST_SKIP() << "the system links another user's file for anyone";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct {
+    const char* step;
+    int batteryFileHolds;  // the play at the battery file's name right after the kill
+  } steps[] = {
+      {"an older file renamed", kOlder},
+      {"a temporary file written", kOlder},  // the copy
+      {"the temporary file renamed onto its name", kOlder},
+      {"a temporary file written", kOlder},
+      {"the temporary file renamed onto its name", kNewest},
+      {"the rescue removed", kNewest},
+      {"the rescue's record removed", kNewest},
+  };
+  const std::map<std::string, int> keptAtTheEnd = {
+      {"qvz3.srm", kNewest}, {"qvz3.srm.older", kOlder}, {"qvz3.srm.older2", kOldest}};
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a start not killed") : std::string("killed after: ") + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    // The player's folder and files, but a battery file of root's, as a
+    // start as root leaves it: the player may read it, and replace it.
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "' && chown 0:0 '" + at + "qvz3.srm' && chmod 0644 '" + at + "qvz3.srm'")
+                         .c_str()),
+              0);
+    struct stat was;
+    ASSERT_EQ(stat((at + "qvz3.srm").c_str(), &was), 0);
+    const std::string step = killedAfter(i + 1, [&] {
+      if (!player.become()) return;
+      std::string note;
+      start(&note);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the start's steps are not those of the table";
+    if (!whole) {
+      EXPECT_EQ(playIn(at + "qvz3.srm"), steps[i].batteryFileHolds) << "the battery file's name lost its play";
+    }
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + note;
+    });
+    EXPECT_EQ(next.substr(0, next.find('\n')), std::to_string(kNewest))
+        << "the next start did not play on from the newest play\n" << next;
+    EXPECT_EQ(playsIn(at), keptAtTheEnd);
+    struct stat older;
+    ASSERT_EQ(stat((at + "qvz3.srm.older").c_str(), &older), 0);
+    EXPECT_EQ(older.st_uid, player.uid) << "the older play is not the player's own copy";
+    EXPECT_EQ(older.st_mtim.tv_sec, was.st_mtim.tv_sec) << "the older play's copy does not keep its time";
+    EXPECT_FALSE(exists(rescue));
+    EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+  }
+}
+
+}  // namespace
