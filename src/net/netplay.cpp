@@ -61,6 +61,7 @@ void take_pong(NetLockstep* l, const uint8_t* p) {
   l->rtt_at[l->rtt_count % NET_PINGS] = now;
   l->rtt_ms[l->rtt_count % NET_PINGS] = sent;
   l->rtt_count++;
+  l->answered_token = token;
   l->partner_waited = static_cast<int>(std::min<uint32_t>(net_get32(p + 4), 1000));
   l->partner_said_ms = now;
 }
@@ -146,7 +147,22 @@ bool take_messages(NetLockstep* l) {
   return l->playing;
 }
 
+// The words of a connection that closed or failed. Just after a stop of this side's own longer
+// than a partner waits for a silent one (NET_SILENCE_MS, in every build), the partner has ended
+// the game while this side was away: its goodbye, if any, was lost with the line, and the
+// connection is found ended only now.
+const char* lost_words(const NetLockstep* l, bool closed, char* out, size_t size) {
+  const uint32_t now = net_clock();
+  if (l->own_gap_len > NET_SILENCE_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
+    snprintf(out, size, "%s ended the game while this PC was away %u s", l->is_host ? "player 2" : "the host",
+             l->own_gap_len / 1000);
+    return out;
+  }
+  return closed ? "partner closed the game" : "network error";
+}
+
 void receive_messages(NetLockstep* l) {
+  char why[80];
   // What has arrived is parsed as it comes: only a single message longer than
   // the buffer fills it. What arrived before a close or a reset is parsed
   // first: a partner that says goodbye and closes at once has left.
@@ -158,7 +174,7 @@ void receive_messages(NetLockstep* l) {
     if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return;
     if (r == PLAT_IO_OK) continue;
     pay_newcomer_leave(l, net_clock());
-    return end_lockstep(l, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error");
+    return end_lockstep(l, lost_words(l, r == PLAT_IO_CLOSED, why, sizeof why));
   }
 }
 
@@ -188,21 +204,39 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
 }
 
 // The link's round trips from the answers of NET_LINK_MEMORY_MS (see NET_PING_MS): the usual one, -1
-// when none came; the slowest of the pace window's, -1 when none came in it.
+// when none came; the slowest of the pace window's, -1 when none came in it. The usual one is the
+// quickest answer of the memory, the best the line did; but where each of the last
+// NET_USUAL_ANSWERS took longer than a late one would (NET_LATE_MS, or half the quickest), the
+// line has grown slower and the quickest of those is its usual now: its earlier answers say
+// nothing of it, and a cut or a resend holds a few answers, never all of them.
+constexpr uint32_t NET_USUAL_ANSWERS = 8;  // two seconds of answers
 struct Trips {
   int usual, slowest;
 };
 Trips round_trips(const NetLockstep* l, uint32_t now) {
   Trips t{-1, -1};
-  int rtts[NET_PINGS], count = 0;
+  int quickest = -1, lately = -1;
   for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
     const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
     if (age > NET_LINK_MEMORY_MS) break;
-    rtts[count++] = static_cast<int>(l->rtt_ms[i]);
-    if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtts[count - 1]);
+    const int rtt = static_cast<int>(l->rtt_ms[i]);
+    quickest = quickest < 0 ? rtt : std::min(quickest, rtt);
+    if (k == NET_USUAL_ANSWERS) lately = quickest;
+    if (age <= NET_PACE_WINDOW_MS) t.slowest = std::max(t.slowest, rtt);
   }
-  if (count) t.usual = *std::min_element(rtts, rtts + count);
+  t.usual = lately >= quickest + std::max(quickest / 2, NET_LATE_MS) ? lately : quickest;
   return t;
+}
+
+// The round trip the line takes at least now: the usual one, or, where a ping of this side's has
+// waited longer for its answer, that wait. The partner answers the last ping it read, so the
+// pings sent after the last one answered are on their way: the first went out a ping's time
+// after it at the earliest. An earlier build answers none: only the usual round trip is known.
+int round_trip_now(const NetLockstep* l, uint32_t now, int usual) {
+  if (!l->rtt_count) return usual;
+  const uint32_t next = l->answered_token + NET_PING_MS;
+  const bool waits = static_cast<int32_t>(l->ping_ms - next) >= 0 && static_cast<int32_t>(now - next) > 0;
+  return waits ? std::max(usual, static_cast<int>(now - next)) : usual;
 }
 
 // The input delay whose frames cover a round trip of rtt ms, with a frame to
@@ -240,10 +274,9 @@ bool is_newcomer(const NetLockstep* l) { return l->newcomer && l->frame < NET_TR
 void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowMs, NetTold* told,
                  NetToldArgs* args) {
   int helps = link_need(l, now);
-  if (!helps) {
-    const int rtt = std::max(round_trips(l, now).usual, net_round_trip(l->sock));
-    helps = rtt > 0 ? delay_for(rtt) : 0;
-  }
+  // A ping waiting longer than the need's round trip tells a line that has grown slower since.
+  const int usual = std::max(round_trips(l, now).usual, net_round_trip(l->sock)), rtt = round_trip_now(l, now, usual);
+  if (!helps || rtt > usual) helps = std::max(helps, rtt > 0 ? delay_for(rtt) : 0);
   helps = std::min(helps, NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
   *args = {frames, (windowMs + 999) / 1000, static_cast<uint32_t>(helps)};
@@ -321,11 +354,29 @@ void pay_newcomer_leave(NetLockstep* l, uint32_t now) {
   l->reserve.level -= static_cast<int32_t>(due);
 }
 
+// A newcomer let go for its waits whose inputs still came (the last one no longer ago than a link
+// a game is played on takes to bring one) is named as the floor's, where its game ran below the
+// floor's pace over the last seconds: the longest stretch of whole seconds that did, from when the
+// line held it there. A newcomer silent longer, or one that played at pace until it fell silent,
+// is named as silent.
+void newcomer_words(NetLockstep* l, uint32_t now, NetTold* told, NetToldArgs* args) {
+  if (now - l->wait_since_ms > adm_link_wait_ms(-1)) return;
+  for (uint32_t s = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS) / 1000; s >= 1; s--) {
+    const NetPaceFigures r = rate_in(l, now, s * 1000);
+    const uint32_t there = s * 1000 > r.away ? s * 1000 - r.away : 0;
+    if (uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS < there) return floor_words(l, now, r.frames, s * 1000, told, args);
+  }
+}
+
 // Whether the partner holds the game past the silence or the slow bound;
 // *kind says which, *told and *args what the partner is told.
 bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
   *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
-  if (is_newcomer(l) ? newcomer_spent(l, now, kind, told, args) : now - l->wait_since_ms > NET_SILENCE_MS) return true;
+  if (is_newcomer(l) && newcomer_spent(l, now, kind, told, args)) {
+    if (*kind == NET_DROP_SILENT) newcomer_words(l, now, told, args);
+    return true;
+  }
+  if (!is_newcomer(l) && now - l->wait_since_ms > NET_SILENCE_MS) return true;
   // No wait reaches three quarters of the window here: a partner's silence
   // is let go at NET_SILENCE_MS, a newcomer's once the reserve, far smaller,
   // is spent.
@@ -350,23 +401,13 @@ NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(l, now, f.window) : f;
 }
 
-// The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace; unless mayName, no hold newly named.
-void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
-  NetPaceFigures f = settled_rate(l, now);
-  const Trips t = round_trips(l, now);
-  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
-  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
-  f.need = link_need(l, now);
-  f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
-  f.delay = l->delay;
-  f.held = l->pace_held;
-  const NetPace p = net_pace(f);
-  if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
-  l->pace_held = p.cause != NET_PACE_FULL;
+// The status line for a pace: the plain one, or who (or what) holds the game and at what pace.
+void pace_line(NetLockstep* l, const NetPace& p) {
   if (p.cause == NET_PACE_FULL)
     snprintf(l->status, sizeof l->status, "%s", l->play_status);
+  else if (p.cause == NET_PACE_CUT)
+    snprintf(l->status, sizeof l->status, "%.60s - the link stopped for %u s, then went on%s", l->play_status,
+             (p.stopped_ms + 500) / 1000, kQuits);
   else if (p.cause == NET_PACE_PARTNER)
     snprintf(l->status, sizeof l->status, "%.60s - player %d holds the game to %.1f frames a second%s",
              l->play_status, l->is_host ? 2 : 1, p.fps, kQuits);
@@ -381,6 +422,37 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   else
     snprintf(l->status, sizeof l->status, "%.60s - the link holds the game to %.1f frames a second%s",
              l->play_status, p.fps, kQuits);
+}
+
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// pace window and at what pace; unless mayName, no hold newly named.
+void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
+  NetPaceFigures f = settled_rate(l, now);
+  const Trips t = round_trips(l, now);
+  // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
+  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.need = link_need(l, now);
+  f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
+  f.delay = l->delay;
+  f.held = l->pace_held;
+  const NetPace p = net_pace(f);
+  if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
+  // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
+  // a pace that wavers about the bounds, some windows above and the next below, would make the
+  // advice come and go.
+  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
+    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
+    if (static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS)) {
+      const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+      if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+      return pace_line(l, {NET_PACE_LINK, l->named_fps, l->named_delay, 0});
+    }
+  }
+  l->full_since_ms = 0;
+  l->pace_held = p.cause != NET_PACE_FULL;
+  l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;
+  pace_line(l, p);
 }
 
 // This side's MSG_PING every NET_PING_MS, and the MSG_PONG to the partner's in
@@ -401,7 +473,7 @@ void exchange_pings(NetLockstep* l, uint32_t now) {
 }  // namespace
 
 NetPace net_pace(const NetPaceFigures& f) {
-  NetPace p{NET_PACE_FULL, 0, 0};
+  NetPace p{NET_PACE_FULL, 0, 0, 0};
   // The time this side was there to play: its own pauses hold nobody.
   const uint32_t there = f.window > f.away ? f.window - f.away : 0;
   if (f.window < NET_PACE_WINDOW_MS || there < f.window / 2) return p;
@@ -422,14 +494,21 @@ NetPace net_pace(const NetPaceFigures& f) {
   // pass late, so only the usual round trip is held against the link then.
   const bool far = f.rtt > 0 && (f.rtt > f.delay * FRAME_MS || delay_for(f.rtt) > f.delay);
   const bool bothWait = f.partner_waited >= 0 && uint64_t(f.partner_waited) * there * 4 >= uint64_t(f.waited) * 1000;
+  // A link known to resend (its need covers a resend: more than the round trip's and the step it
+  // may stand above it) holds one side at a time, whichever a resent input is for: at a delay that
+  // covers the rest, the partner then waits for nothing, and the waits are still the link's.
+  const bool resends = f.rtt > 0 && f.need > delay_for(f.rtt) + 1;
   // One wait longer than the slowest answer and two resends' round trips
   // more is no link's: a link that stops holds the pings too, and their
   // answers come as late, where a partner whose program stopped (paused,
   // its PC busy) answers none it read after its stop. More input delay
   // would not have helped.
   const int slowest = std::max(f.slowest, f.rtt), resent = 2 * (std::max(f.rtt, 0) + NET_RESEND_MS);
+  // Where the partner waited through it as well, the stop was the link's (a cut): both sides were
+  // there, and nothing of it calls for more input delay, so the delay named stays as it was.
   const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
-  if (stopped || (!far && !bothWait)) return {NET_PACE_PARTNER, fps, 0};
+  if (stopped && bothWait) return {NET_PACE_CUT, fps, 0, f.longest};
+  if (stopped || (!far && !bothWait && !resends)) return {NET_PACE_PARTNER, fps, 0, 0};
   // The delay nearest full pace: what the round trips call for, or the
   // largest the game takes where they call for more.
   p.cause = NET_PACE_LINK;
@@ -464,7 +543,8 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
     net_log_line(&l->joins, "this system cannot bound TCP's resend time (Linux 6.15 and later can), "
                             "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
-  l->need = 0, l->late_share = l->late_upto = 0;
+  l->full_since_ms = 0, l->link_named = false;
+  l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;
   l->ping_ms = l->pong_ms = l->lock_since_ms - NET_PING_MS;
@@ -515,9 +595,10 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
   }
   NetDrop kind = NET_DROP_OTHER;
   NetTold told = TOLD_NOTHING;
-  NetToldArgs args{(now - l->wait_since_ms) / 1000, 0, 0};
+  // A newcomer's silence may be let go within its first second: named as one, never as "0 s".
+  NetToldArgs args{std::max<uint32_t>((now - l->wait_since_ms) / 1000, 1), 0, 0};
   if (partner_holds(l, now, &kind, &told, &args)) {
-    const bool silent = kind == NET_DROP_SILENT;
+    const bool silent = told == TOLD_HOST_SILENT;
     net_drop(l, kind, silent ? "partner not responding" : nullptr, net_told_drop(l->is_host, told), args);
   } else if (now - l->wait_since_ms >= NET_HOLD_SHOWN_MS) {
     snprintf(l->status, sizeof l->status, "%.60s - waiting for player %d's input (%u s)%s", l->play_status,

@@ -42,7 +42,7 @@ constexpr uint32_t NET_SLOW_MIN_FPS = 4;
 constexpr double NET_RHYTHM_MS = 2 * FRAME_MS;
 // The status line: a wait for the partner shows after NET_HOLD_SHOWN_MS; a
 // hold is named (net_pace) below NET_HELD_FPS over NET_PACE_WINDOW_MS, and
-// stays named until NET_CLEAR_FPS, so that the line does not flicker; the
+// stays named until NET_CLEAR_FPS for NET_CLEAR_MS, so that the line does not flicker; the
 // first NET_SETTLE_MS are the join itself (both windows opening, both sound
 // devices starting) and not looked at, and a hold is named only over a
 // whole window after them.
@@ -50,6 +50,7 @@ constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
+constexpr uint32_t NET_CLEAR_MS = 20000;  // and so long on end
 constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr int NET_PINGS = 128;  // the round trips kept
 
@@ -95,12 +96,17 @@ struct NetLockstep {
   uint32_t lock_since_ms;  // when the lockstep began
   uint32_t ran_at[NET_RATE_FRAMES], waited_ms[NET_RATE_FRAMES], ran_count;
   bool pace_held;             // the status names a hold
+  bool link_named;            // the hold named is the link's ...
+  int named_delay;            // ... with this delay (NetPace)
+  double named_fps;           // ... at this pace
+  uint32_t full_since_ms;     // since when the pace is full again while it names the link (0: it is not)
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
   uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
   uint32_t late_upto;         // the answers counted in it (of rtt_count)
   uint32_t ping_ms, pong_ms;  // the last MSG_PING and MSG_PONG sent
   bool ping_asked;            // the partner's MSG_PING waits for its answer
   uint32_t ping_token;        // its token
+  uint32_t answered_token;    // the token of this side's last ping answered
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS], rtt_count;  // the round trips the answers took, and when
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
@@ -132,7 +138,8 @@ void net_lock_close(NetLockstep* l);
 void net_lock_partner_text(const NetLockstep* l, char* out, size_t size);
 
 // What holds the lockstep below full pace, as the status line names it.
-enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK };
+// NET_PACE_CUT: one wait the link itself stopped for (a cut), which no input delay would have helped.
+enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK, NET_PACE_CUT };
 // What this side knows of the last NET_PACE_WINDOW_MS after the lockstep settled.
 struct NetPaceFigures {
   uint32_t window;       // the ms looked at
@@ -154,6 +161,7 @@ struct NetPace {
   // delay covers what the link takes), NET_MAX_DELAY + 1 when the delay is already the largest that
   // would help and the link still needs more.
   int delay;
+  uint32_t stopped_ms;  // NET_PACE_CUT: how long the link stopped
 };
 // An answer came a resend late when it took the usual round trip and half
 // of it more, at least NET_LATE_MS; a link resends once NET_RESENDS_ON

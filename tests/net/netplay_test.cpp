@@ -375,6 +375,44 @@ TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
   EXPECT_EQ(p1, 0x0123);
 }
 
+// A side that was away (a closed lid: its program stopped, its line cut)
+// longer than its partner waits for a silent one comes back to a
+// connection its partner has ended meanwhile: it says that the partner
+// ended the game while this PC was away, and how long it was away, however
+// the connection then fails. One away for less than the partner's wait was
+// not dropped for it: its connection's end is told as it came.
+TEST(Netplay, ASideBackFromBeingAwayHearsThatThePartnerEndedTheGameMeanwhile) {
+  const struct {
+    const char* what;
+    bool host;
+    uint32_t awayMs;
+    const char* words;  // in the line of the end
+  } cases[] = {
+      {"a guest away 30 s", false, 30000, "(the host ended the game while this PC was away 30 s)"},
+      {"a guest away 11 s", false, 11000, "(the host ended the game while this PC was away 11 s)"},
+      {"a host away 30 s", true, 30000, "(player 2 ended the game while this PC was away 30 s)"},
+      {"a guest away 2 s", false, 2000, "(partner closed the game)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    RawPeer r(c.host, 2);
+    uint16_t p1, p2;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
+    FakeClock::now += c.awayMs;
+    shutdown(r.peer, SHUT_WR);  // the partner's end, gone while this side was away
+    plat_sleep(5);
+    for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) {
+      net_next_frame(r.n, 0, &p1, &p2);
+      FakeClock::now += 16;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(r.n->state, NET_PLAYING);
+    EXPECT_NE(out.find(std::string("connection lost ") + c.words), std::string::npos) << out;
+  }
+}
+
 namespace {
 
 // A guest's lockstep on a real TCP connection from the loopback address;
@@ -3677,16 +3715,23 @@ struct TwoEnds {
   bool busy = false;
   int stopEnd = -1;                 // this end's program stops (asks for no frame) ...
   uint32_t stopAtMs = 0, stopMs = 0;  // ... from stopAtMs into the game, this long
+  uint32_t cutAtMs = 0, cutMs = 0;    // the line carries nothing from cutAtMs into the game, this long (0: never)
+  uint32_t riseAtMs = 0, risenOneWayMs = 0;  // from riseAtMs into the game, the line takes this long each way ...
+  uint32_t fallAtMs = 0;                     // ... until fallAtMs (0: to the end)
+  uint32_t begin = 0;                        // when the game began, on the test's clock
   Net* ends[2] = {new Net{}, new Net{}};
   Way ways[2];
   PlatSocket relay[2];
 
-  TwoEnds(int delay) {
+  // newcomer: the host's partner is a newcomer of its admission, its reserve full.
+  explicit TwoEnds(int delay, bool newcomer = false) {
     for (int i = 0; i < 2; i++) {
       int sv[2];
       EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
       ends[i]->host.listen_sock = PLAT_NO_SOCKET;
-      net_begin_lockstep(ends[i], sv[0], i == 0, delay);
+      const bool host = i == 0;
+      net_begin_lockstep(ends[i], NetStarted{sv[0], host, delay, nullptr, 0, 0, host && newcomer,
+                                             bucket_full(BUCKET_RESERVE, FakeClock::now)});
       relay[i] = sv[1];
       plat_set_nonblocking(relay[i], true);
     }
@@ -3712,8 +3757,13 @@ struct TwoEnds {
       const size_t len = 5 + (w.in[1] | w.in[2] << 8 | w.in[3] << 16 | size_t(w.in[4]) << 24);
       if (w.in.size() < len) break;
       uint32_t at = now;
+      const bool risen = risenOneWayMs && now - begin >= riseAtMs && (!fallAtMs || now - begin < fallAtMs);
+      const uint32_t oneWay = risen ? risenOneWayMs : oneWayMs;
       if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
-      at += oneWayMs + (random() % 100 < lossPercent ? 2 * oneWayMs + 200 : 0);
+      at += oneWay + (random() % 100 < lossPercent ? 2 * oneWay + 200 : 0);
+      // What would be on the line while it is cut goes on once it is whole again, as TCP resends it.
+      const uint32_t cutFrom = begin + cutAtMs, cutTo = cutFrom + cutMs;
+      if (cutMs && at > cutFrom && now < cutTo) at = std::max(at, cutTo + oneWay);
       w.last = std::max(w.last, at);
       w.on.emplace_back(w.last, std::vector<uint8_t>(w.in.begin(), w.in.begin() + len));
       w.in.erase(w.in.begin(), w.in.begin() + len);
@@ -3728,6 +3778,7 @@ struct TwoEnds {
   void play(uint32_t ms, const std::vector<uint32_t>& at, std::vector<std::string> titles[2],
             std::vector<uint32_t> ranAt[2]) {
     const uint32_t start = FakeClock::now;
+    if (!begin) begin = start;
     double due[2] = {double(start), double(start)};
     uint32_t stopUntil[2] = {0, 0};
     bool lastRan[2] = {true, true};
@@ -3815,10 +3866,13 @@ TEST(PartnerLinkAdvice, AFewLateAnswersLeaveTheDelayNamedAsItWas) {
 
 // The input delay a link's round trips call for rises at once, falls only
 // by more than one, and covers resends from 8 in 100 of the answers late, no
-// longer below 6 in 100.
+// longer below 6 in 100. A frame is 16.64 ms, so the two sides move a pair
+// of frames on each 33.3 ms: a 200 ms round trip takes 6.01 pairs, so 7
+// frames each, 8 with the one to spare; a resend on it too (200 ms more each
+// way, half of one again) is a round of 200 + 600 = 800 ms: 24.04 pairs, so
+// 25 frames, 26 with the one to spare.
 TEST(PartnerLinkAdvice, TheNeedRisesAtOnceAndFallsOnlyByMoreThanOne) {
-  const int plain = static_cast<int>(std::ceil(200 / (2 * FRAME_MS))) + 1;  // 200 ms round
-  const int resent = static_cast<int>(std::ceil((200 + (200 + NET_RESEND_MS) * 3 / 2) / (2 * FRAME_MS))) + 1;
+  const int plain = 8, resent = 26;  // a 200 ms round trip, without and with a resend
   const struct {
     int rtt, late, was, need;
   } cases[] = {
@@ -3830,6 +3884,11 @@ TEST(PartnerLinkAdvice, TheNeedRisesAtOnceAndFallsOnlyByMoreThanOne) {
       {200, NET_RESENDS_ON, plain, resent},     // enough late: the link resends
       {200, NET_RESENDS_OFF, resent, resent},   // and goes on resending until ...
       {200, NET_RESENDS_OFF - 1, resent, plain},  // ... fewer are late than the bound to stop
+      // The edge of a pair: 199 ms is 5.98 pairs (6 frames, 7 to spare), 201 ms 6.04 (8 as 200 ms).
+      {199, 0, 0, 7},
+      {201, 0, 0, 8},
+      {60, 0, 0, 3},  // 1.8 pairs: 2 frames, 3
+      {2400, 0, 0, 74},  // 72.1 pairs: 73 frames, 74 (more than the game takes)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rtt << " ms, " << c.late << "% late, was " << c.was);
@@ -3887,6 +3946,218 @@ TEST(PartnerLinkAdvice, BothEndsNameOneDelayTheWholeGame) {
     std::vector<std::string> again[2];
     EXPECT_GE(run(l.named, again), l.pace) << "at delay " << l.named;
   }
+}
+
+// A line cut 5 s (both ways, as a cable pulled and put back) while the game
+// runs: during the cut both ends wait, and after it the titles of both
+// name the delay they named before it, the one the line as it is needs: a
+// cut is no resend and no longer round trip, nor a partner's stop.
+TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
+  const struct {
+    const char* what;
+    uint32_t oneWayMs;
+    int named;  // what both name before and after (0: no delay)
+  } lines[] = {
+      {"60 ms round trip", 30, 0},   // delay 3 covers it: 6 frames are 100 ms
+      {"200 ms round trip", 100, 8},  // 6.01 pairs of frames: 7 each, 8 with one to spare
+  };
+  for (const auto& l : lines) {
+    for (uint32_t cutAt : {15000u, 15130u, 15260u}) {
+      SCOPED_TRACE(testing::Message() << l.what << ", cut at " << cutAt << " ms");
+      FakeClock clock;
+      TwoEnds link(3);
+      link.oneWayMs = l.oneWayMs;
+      link.cutAtMs = cutAt, link.cutMs = 5000;
+      std::vector<uint32_t> at;
+      for (uint32_t t = 10000; t <= 45000; t += 250) at.push_back(t);
+      std::vector<std::string> titles[2];
+      std::vector<uint32_t> ranAt[2];
+      testing::internal::CaptureStdout();
+      link.play(at.back() + 1, at, titles, ranAt);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(titles[1].size(), at.size());
+      for (size_t k = 0; k < at.size(); k++) {
+        SCOPED_TRACE(testing::Message() << at[k] << " ms");
+        for (int i = 0; i < 2; i++) {
+          const std::string& t = titles[i][k];
+          const bool partner = t.find(" holds the game to ") != std::string::npos && delayNamed(t) < 0;
+          EXPECT_FALSE(partner) << t;
+          if (delayNamed(t) > 0) {
+            EXPECT_EQ(delayNamed(t), l.named) << t;
+          }
+          // Within seconds of the cut's end, the plain line again or the delay named before.
+          if (at[k] >= cutAt + 5000 + NET_PACE_WINDOW_MS + 1000) {
+            if (l.named) {
+              EXPECT_EQ(delayNamed(t), l.named) << t;
+            } else {
+              EXPECT_LE(delayNamed(t), 0) << t;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A far line played at the delay its title named, 3 minutes: the advice
+// line, once named, stays or stays away; it does not come and go every few
+// seconds as the pace wavers about the bound (a few times in 3 minutes at
+// most, as losses come in bunches).
+TEST(PartnerLinkAdvice, AtTheDelayNamedTheAdviceDoesNotComeAndGo) {
+  const struct {
+    const char* what;
+    uint32_t oneWayMs, lossPercent;
+    int delay;
+  } lines[] = {
+      {"500 ms each way at delay 30", 500, 0, 30},
+      {"200 ms each way, 1% loss, at delay 30", 200, 1, 30},
+      {"200 ms each way, 1% loss, at delay 14", 200, 1, 14},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.what);
+    FakeClock clock;
+    TwoEnds link(l.delay);
+    link.oneWayMs = l.oneWayMs, link.lossPercent = l.lossPercent;
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10000; t <= 190000; t += 100) at.push_back(t);
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(at.back() + 1, at, titles, ranAt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(titles[1].size(), at.size());
+    for (int i = 0; i < 2; i++) {
+      SCOPED_TRACE(i ? "the guest" : "the host");
+      int switches = 0;
+      for (size_t k = 1; k < at.size(); k++)
+        switches += (delayNamed(titles[i][k]) >= 0) != (delayNamed(titles[i][k - 1]) >= 0);
+      EXPECT_LE(switches, 4) << "last: " << titles[i].back();
+      // A line kept names the pace as it is: about the frames of the 5 s before (a line set as
+      // a wait began shows the pace its last frame left).
+      for (size_t k = 0; k < at.size(); k += 10) {
+        const size_t named = titles[i][k].find("the link holds the game to ");
+        if (named == std::string::npos) continue;
+        const double shown = atof(titles[i][k].c_str() + named + strlen("the link holds the game to "));
+        const double ran = std::count_if(ranAt[i].begin(), ranAt[i].end(),
+                                         [&](uint32_t t) { return t <= at[k] && t + 5000 > at[k]; }) / 5.0;
+        EXPECT_NEAR(shown, ran, ran * 0.05 + 0.5) << at[k] << " ms: " << titles[i][k];
+      }
+    }
+  }
+}
+
+// A line 30 ms each way that rises to 1,200 ms each way 20 s into the game
+// (1,200 frames): at delay 3 six frames cross it each 2.4 s round trip, 2.5
+// a second, below the floor; the drop names the delay for the line as it
+// is then, not as it was: 2.4 s needs more than the 30 the game takes (1 s
+// is 30 pairs of frames), so 30 is named, on whichever side drops, and a
+// title that names a delay after the rise names no smaller one.
+TEST(PartnerLinkAdvice, AFloorDropAfterTheLineRoseNamesTheDelayOfTheLineAsItIsNow) {
+  FakeClock clock;
+  TwoEnds link(3);
+  link.oneWayMs = 30;
+  link.riseAtMs = 20000, link.risenOneWayMs = 1200;
+  std::vector<uint32_t> at;
+  for (uint32_t t = 20000; t <= 80000; t += 500) at.push_back(t);
+  std::vector<std::string> titles[2];
+  std::vector<uint32_t> ranAt[2];
+  testing::internal::CaptureStdout();
+  link.play(80001, at, titles, ranAt);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t lost = out.find("connection lost (the link held the game below 4 frames a second (");
+  ASSERT_NE(lost, std::string::npos) << out;
+  const std::string words = out.substr(lost, out.find('\n', lost) - lost);
+  EXPECT_NE(words.find("); input delay 30 would help)"), std::string::npos) << words;
+  for (int i = 0; i < 2; i++)
+    for (size_t k = 0; k < titles[i].size(); k++)
+      if (at[k] >= 20000 + NET_PACE_WINDOW_MS && delayNamed(titles[i][k]) > 0) {
+        EXPECT_GE(delayNamed(titles[i][k]), NET_MAX_DELAY) << at[k] << " ms: " << titles[i][k];
+      }
+}
+
+// A line 100 ms each way that is 1,000 ms each way for 12 s, 20 s into the
+// game (a queue behind a download), then as it was: within seconds of its
+// return, both ends name the delay they named before, 8 (a 200 ms round
+// trip is 6.01 pairs of frames: 7 each, 8 with one to spare), all the way
+// after; the slow answers of its rise were no resends.
+TEST(PartnerLinkAdvice, ALineBackToItsRoundTripIsNamedAsItIsAgain) {
+  FakeClock clock;
+  TwoEnds link(3);
+  link.oneWayMs = 100;
+  link.riseAtMs = 20000, link.risenOneWayMs = 1000, link.fallAtMs = 32000;
+  std::vector<uint32_t> at;
+  for (uint32_t t = 15000; t <= 90000; t += 500) at.push_back(t);
+  std::vector<std::string> titles[2];
+  std::vector<uint32_t> ranAt[2];
+  testing::internal::CaptureStdout();
+  link.play(at.back() + 1, at, titles, ranAt);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(titles[1].size(), at.size());
+  for (size_t k = 0; k < at.size(); k++) {
+    if (at[k] >= 20000 && at[k] < 32000 + 2000 + NET_PACE_WINDOW_MS) continue;
+    for (int i = 0; i < 2; i++) EXPECT_EQ(delayNamed(titles[i][k]), 8) << at[k] << " ms: " << titles[i][k];
+  }
+}
+
+// A host's newcomer whose line grows to 1,500 ms each way 2 s into its
+// game: its inputs still come, a few a second at most, each one after a
+// wait longer than its line took before. It is let go as the floor's, not
+// as a silent partner's, with the delay its line as it is now would need
+// (30, the largest: a 3 s round trip is 90 pairs of frames), whether the
+// reserve lasts until its pings tell the new round trip or is short (spent
+// by strangers before it) and lets it go while its pings are still on their
+// way. The host's title, waiting for player 2 again, says so.
+TEST(PartnerLinkAdvice, ANewcomerWhoseLineGrowsIsLetGoWithTheFloorsWordsNotASilences) {
+  for (int32_t reserve : {int32_t(NET_RESERVE_MS), 700}) {
+    SCOPED_TRACE(testing::Message() << "a reserve of " << reserve << " ms");
+    FakeClock clock;
+    TwoEnds link(3, true);
+    link.ends[0]->host.listen_sock = plat_tcp_socket();
+    snprintf(link.ends[0]->host.wait_status, sizeof link.ends[0]->host.wait_status,
+             "hosting at 1.2.3.4:7845 - waiting for player 2");
+    link.ends[0]->lock.reserve = Bucket{reserve, FakeClock::now};
+    link.oneWayMs = 30;
+    link.riseAtMs = 2000, link.risenOneWayMs = 1500;
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+    testing::internal::CaptureStdout();
+    link.play(40001, {}, titles, ranAt);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(link.ends[0]->state, NET_PLAYING) << out;
+    EXPECT_EQ(out.find("partner not responding"), std::string::npos) << out;
+    EXPECT_NE(out.find("connection lost (the link held the game below 4 frames a second ("), std::string::npos) << out;
+    EXPECT_NE(out.find("); input delay 30 would help)"), std::string::npos) << out;
+    const std::string title = link.ends[0]->status;
+    EXPECT_EQ(title.rfind("the link held the game below 4 frames a second (", 0), 0u) << title;
+    EXPECT_NE(title.find("); input delay 30 would help - hosting at 1.2.3.4:7845 - waiting for player 2"),
+              std::string::npos)
+        << title;
+  }
+}
+
+// A newcomer that played at full pace and then fell silent, once the
+// reserve is spent (by strangers before it): it is let go within its first
+// second of silence, 30 ms away, and told so as a silence of one second,
+// never of "0 s"; its game ran at pace until then, so neither the floor nor
+// the link is named.
+TEST(PartnerLinkAdvice, ANewcomerSilentUnderASecondIsToldASecondsSilence) {
+  FakeClock clock;
+  TwoEnds link(3, true);
+  link.oneWayMs = 30;
+  std::vector<std::string> titles[2];
+  std::vector<uint32_t> ranAt[2];
+  testing::internal::CaptureStdout();
+  link.play(8000, {}, titles, ranAt);
+  link.ends[0]->lock.reserve = Bucket{0, FakeClock::now};  // spent
+  link.stopEnd = 1, link.stopAtMs = 0, link.stopMs = 30000;  // the guest's program stops from now
+  link.play(20000, {}, titles, ranAt);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(link.ends[0]->state, NET_PLAYING) << out;
+  const NetOutcome& o = link.ends[0]->lock.outcome;
+  EXPECT_LT(o.at_ms - link.begin, 8000u + 1000) << "let go within its first second of silence";
+  char told[NET_REASON_MAX + 1];
+  net_told_text(o.bye, o.bye_args, told, sizeof told);
+  EXPECT_STREQ(told, "the host dropped this player: no input came from it for 1 s");
 }
 
 // The partner's program stops 5 s, with the link up (paused, its PC busy):
