@@ -148,12 +148,12 @@ bool take_messages(NetLockstep* l) {
 }
 
 // The words of a connection that closed or failed. Just after a stop of this side's own longer
-// than a partner waits for a silent one (NET_SILENCE_MS, in every build), the partner has ended
+// than a partner of some build waits for a silent one (NET_SILENCE_LEAST_MS), the partner has ended
 // the game while this side was away: its goodbye, if any, was lost with the line, and the
 // connection is found ended only now.
 const char* lost_words(const NetLockstep* l, bool closed, char* out, size_t size) {
   const uint32_t now = net_clock();
-  if (l->own_gap_len > NET_SILENCE_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
+  if (l->own_gap_len > NET_SILENCE_LEAST_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
     snprintf(out, size, "%s ended the game while this PC was away %u s", l->is_host ? "player 2" : "the host",
              l->own_gap_len / 1000);
     return out;

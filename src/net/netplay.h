@@ -14,8 +14,15 @@ struct Snes;
 constexpr int NET_RX_SIZE = 65536;
 // A partner whose awaited input has not come this long is gone; other
 // messages do not count, so a peer that only keeps the line alive cannot
-// freeze the game.
-constexpr uint32_t NET_SILENCE_MS = 10000;
+// freeze the game. It outlasts a cut of the line shorter than 10 s by the
+// longest the connection's resends then take to carry the line again (a
+// second where the kernel bounds them, and a margin): a cut of 9.8 s played
+// on only once this was past 10 s.
+constexpr uint32_t NET_SILENCE_MS = 12000;
+// The shortest a partner of any build waits for a silent side (earlier
+// builds wait 10 s): a side back from a stop longer than this may have been
+// dropped meanwhile.
+constexpr uint32_t NET_SILENCE_LEAST_MS = 10000;
 // Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
 // of it waiting for the partner, is no game: it ends, the link named. Any
 // pace above that is the link's, and plays on.

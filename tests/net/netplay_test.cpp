@@ -4385,7 +4385,7 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
 }
 
 // One side stops 60 s (a suspended machine, a debugger) while its partner
-// plays on: the partner, which went on asking, drops it after 10 s of its
+// plays on: the partner, which went on asking, drops it after 12 s of its
 // own; the side that stopped counts none of its stop as the partner's
 // silence, and its log tells the partner's drop as what came of its stop.
 TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
@@ -4395,10 +4395,10 @@ TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
     const char* stoppedLog;  // what the side that stopped logs
   } cases[] = {
       {true, "online: connection lost (partner not responding) - continuing single-player; this play is not saved",
-       "online: connection lost (player 2 dropped the game: no input came from it for 10 s; this PC was away 60 s) - "
+       "online: connection lost (player 2 dropped the game: no input came from it for 12 s; this PC was away 60 s) - "
        "continuing single-player\n"},
       {false, "online: connection lost (partner not responding) - continuing single-player\n",
-       "online: connection lost (the host dropped this player: no input came from it for 10 s; this PC was away 60 s) "
+       "online: connection lost (the host dropped this player: no input came from it for 12 s; this PC was away 60 s) "
        "- continuing single-player; this play is not saved"},
   };
   for (const Case& c : cases) {
@@ -4420,7 +4420,7 @@ TEST(Netplay, ASilenceOverThisSidesOwnStopIsNotThePartners) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(c.runningLog), std::string::npos) << out;
     EXPECT_NE(out.find(c.stoppedLog), std::string::npos) << out;
-    // The side that went on waited its own 10 s; the one that stopped
+    // The side that went on waited its own 12 s; the one that stopped
     // dropped nobody.
     EXPECT_NEAR(runningLost, 20000 + NET_SILENCE_MS, 200.0);
     EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
@@ -5112,7 +5112,7 @@ TEST_P(HonestNewcomers, PlayOnAndAreNeverCharged) {
 INSTANTIATE_TEST_SUITE_P(Netplay, HonestNewcomers, ::testing::ValuesIn(kNewcomers),
                          [](const ::testing::TestParamInfo<HonestNewcomer>& info) { return std::string(info.param.name); });
 
-// A laptop whose lid closes for 12 s, 12 s into the game (past its first
+// A laptop whose lid closes for 14 s, 12 s into the game (past its first
 // frames) or 3 s into it (a newcomer, whose silence the reserve paid):
 // dropped for silence, then back 1 s or 30 s after it wakes, and in at that
 // try. Its address is never charged for it.
@@ -5128,7 +5128,7 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
     SCOPED_TRACE(c.what);
     RawGuest lid = friendGuest();
     lid.pauseAfter = c.pauseAfter;
-    lid.pauseMs = 12000;
+    lid.pauseMs = 14000;
     lid.retryMs = c.retryMs;
     testing::internal::CaptureStdout();
     runUntil(n, snes, 60000, {&lid}, kPort, [&] { return lid.connections >= 2; });

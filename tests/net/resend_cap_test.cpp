@@ -225,12 +225,14 @@ bool playUntil(Net* host, Net* guest, const std::function<bool()>& done) {
 
 }  // namespace
 
-// A 7 s cut of the line past the game's first 600 frames: each end's
-// resends come at most 1 s apart, so both are back within about a second of
-// the cut's end, well within the 10 s a silent partner is waited for. (With
-// the resend times doubling, 0.2 s to 6.4 s, the next resend after a 7 s cut
-// comes 12.6 s after it began and the game is over.)
-TEST(ResendCap, ASevenSecondCutPastTheFirst600FramesLeavesTheGamePlaying) {
+// A cut of the line just shorter than 10 s (9.8 s) past the game's first
+// 600 frames: each end's resends come at most 1 s apart, so both are back
+// within about a second of the cut's end (10.4 s after it began at most),
+// within the 12 s a silent partner is waited for. (With the resend times
+// doubling, 0.2 s to 6.4 s, the next resend comes 12.6 s after the cut
+// began and the game is over; with the 10 s earlier builds waited, a 9.8 s
+// cut ended it too.)
+TEST(ResendCap, ACutJustShorterThanTenSecondsPastTheFirst600FramesLeavesTheGamePlaying) {
   const char* required = getenv("QVZ_NETNS_REQUIRED");
   const bool must = required && std::string(required) == "1";
   const std::string why = whyNoNamespaces();
@@ -255,7 +257,7 @@ TEST(ResendCap, ASevenSecondCutPastTheFirst600FramesLeavesTheGamePlaying) {
   ASSERT_TRUE(link.cut(true));
   const uint32_t began = plat_ticks();
   const uint32_t at = std::max(host.lock.frame, guest.lock.frame);
-  EXPECT_TRUE(playUntil(&host, &guest, [&] { return plat_ticks() - began >= 7000; }));
+  EXPECT_TRUE(playUntil(&host, &guest, [&] { return plat_ticks() - began >= 9800; }));
   ASSERT_TRUE(link.cut(false));
   // Two seconds of play more, the game's own count.
   EXPECT_TRUE(playUntil(&host, &guest, [&] { return host.lock.frame >= at + 120 && guest.lock.frame >= at + 120; }))
