@@ -81,6 +81,7 @@ class FailuresToStderr : public testing::EmptyTestEventListener {
 class PeriodicSave : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  uint8_t* romBefore = g_rom;  // an image a test before left there, given back at the end
   std::string dir, srm;
   Snes* snes = nullptr;
   void SetUp() override {
@@ -107,7 +108,7 @@ class PeriodicSave : public ::testing::Test {
     std::string said = testing::internal::GetCapturedStdout();
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
-    g_rom = nullptr;
+    g_rom = romBefore;
     g_base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");

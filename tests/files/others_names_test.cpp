@@ -113,6 +113,7 @@ size_t count(const std::string& text, const std::string& part) {
 class OthersNames : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  uint8_t* romBefore = g_rom;  // an image a test before left there, given back at the end
   std::string top, dir, home, elsewhere, srm;
   Snes* snes = nullptr;
   uint32_t t = 100000;
@@ -136,7 +137,7 @@ class OthersNames : public ::testing::Test {
     std::string said = testing::internal::GetCapturedStdout();
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
-    g_rom = nullptr;
+    g_rom = romBefore;
     g_base[0] = 0;
     baseRelease();
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);

@@ -96,6 +96,7 @@ constexpr uint8_t kOldest = 0x22, kOlder = 0x11, kNewest = 0x33;
 class StartKill : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  uint8_t* romBefore = g_rom;  // an image a test before left there, given back at the end
   std::string dir, at, home, rescue;
   Snes* snes = nullptr;
   std::string homeBefore;
@@ -120,7 +121,7 @@ class StartKill : public ::testing::Test {
   void TearDown() override {
     g_afterFileStep = nullptr;
     snes_free(snes);
-    g_rom = nullptr;
+    g_rom = romBefore;
     baseRelease();
     g_base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);

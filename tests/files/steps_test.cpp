@@ -47,6 +47,7 @@ std::vector<uint8_t> saveWith(uint8_t value) {
 class Steps : public ::testing::Test {
  protected:
   std::vector<uint8_t> rom = mkrom_build(QVZ_TEST_DIGEST);
+  uint8_t* romBefore = g_rom;  // an image a test before left there, given back at the end
   std::string top, dir, home, srm;
   Snes* snes = nullptr;
   uint32_t t = 100000;
@@ -73,7 +74,7 @@ class Steps : public ::testing::Test {
     const std::string said = testing::internal::GetCapturedStdout();
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
-    g_rom = nullptr;
+    g_rom = romBefore;
     g_base[0] = 0;
     baseRelease();
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
