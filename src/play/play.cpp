@@ -154,11 +154,22 @@ void openControls(bool hidden) {
   controls_init();
 }
 
+// Saved games that could not be loaded are told before a session played
+// without them; a guest's session is the host's game.
+void tellStartNote(const Loop& l, const Video& v) {
+  if (l.guest || l.hidden) return;
+  if (const std::string note = sramStartNote(); !note.empty()) showNotice(v.win, note.c_str());
+}
+
 // Hosting or joining as asked; the menu bar and the window placed for it;
 // what start-up has to tell.
 void startOnline(Loop* l, Video* v) {
   char fail[400] = "";
   onlineSetFrameHook(l->interp ? hookTrace : hookRecomp);
+  // A host tells it before it listens: the box holds the loop that sends a
+  // guest the game, and a guest let in while the player read it would wait
+  // in vain until its join gave up. Until then a guest is refused at once.
+  if (g_netHost) tellStartNote(*l, *v);
   l->guest = onlineStart(l->snes, v->win, l->hidden, fail, sizeof fail);
   l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF, onlineIsHost());
   // The bar is added to the window's height, so that the picture keeps its
@@ -170,10 +181,8 @@ void startOnline(Loop* l, Video* v) {
     printf("online: %s\n", fail);
     if (l->menu && !l->hidden) showWarning(v->win, fail);
   }
-  // Saved games that could not be loaded are told now, before a session
-  // played without them.
-  if (l->guest || l->hidden) return;
-  if (const std::string note = sramStartNote(); !note.empty()) showNotice(v->win, note.c_str());
+  // Offline, and a join that failed (which plays offline), tell it now.
+  if (!g_netHost) tellStartNote(*l, *v);
 }
 
 void startSound(Sound* s, Snes* snes) {

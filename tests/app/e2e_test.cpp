@@ -1,9 +1,12 @@
 // The test configuration of the program, run as a user would run it: in a
 // fresh folder of its own, headless, on the synthetic image of tools/mkrom.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1247,6 +1250,83 @@ TEST(Program, TheFirstBoxShowsOnAServerWithNoOtherClient) {
     EXPECT_TRUE(waiting) << "no box was shown:\n" << out;
     EXPECT_FALSE(has(out, "no box could be shown")) << out;
   }
+}
+// A port no one listens on now: bound as port 0 on loopback, then let go.
+int freePort() {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  EXPECT_EQ(bind(s, (sockaddr*)&a, sizeof a), 0);
+  EXPECT_EQ(getsockname(s, (sockaddr*)&a, &len), 0);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// A copy of the program in a folder of its own, ended with the test.
+struct Game {
+  Folder f;
+  pid_t pid = -1;
+  std::string log() const { return readFile(f.dir + "run.txt"); }
+  ::testing::AssertionResult says(const std::string& text) const { return waitForText(f.dir + "run.txt", text); }
+  void quit() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitEnd(pid);
+    pid = -1;
+  }
+  ~Game() { quit(); }
+};
+
+// A home folder holding a rescue of a game folder that is gone: every start
+// with that home has a box to show about it.
+std::string homeWithAGoneFoldersRescue(const std::string& parent) {
+  const std::string home = parent + "home/", rescue = home + RESCUE_STEM + ".srm";
+  mkdir(home.c_str(), 0755);
+  writeBytes(rescue, battery(7));
+  writeFile(rescue + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + parent +
+                                                "gone/\nbattery file: " + parent + "gone/qvz3.srm\nwhich held: nothing\n");
+  return home;
+}
+
+// Host and guest started with one home, which holds such a rescue. The
+// host's box came while it already listened, and held the loop that sends a
+// guest the game: a guest that came meanwhile waited its whole wait for it
+// and played offline. The host listens once its box is answered, a guest
+// that comes before is told at once that no game is hosted yet, and one
+// whose own start has the box to show gets into the game.
+TEST(Program, AJoinWhoseStartHasABoxGetsIntoTheGame) {
+  Xlib x;
+  if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
+  BareDisplay b(x);
+  ASSERT_NE(b.d, nullptr) << "Xvfb did not start";
+  b.f.rom(b.f.dir + kRomFile);
+  const std::string home = homeWithAGoneFoldersRescue(b.f.parent), port = std::to_string(freePort());
+  b.start("--host " + port + " --loopback", "QVZ3_DISCOVERY_PORT=0 HOME='" + home + "' ");
+  const Window box = b.waitForFocus("Quillmoor 3");
+  ASSERT_NE(box, (Window)None) << readFile(b.f.dir + "run.txt");
+  ASSERT_TRUE(has(readFile(b.f.dir + "run.txt"), "which is not there any more")) << readFile(b.f.dir + "run.txt");
+
+  Game early, guest;
+  for (Game* g : {&early, &guest}) g->f.rom(g->f.dir + kRomFile);
+  const std::vector<std::string> env = {"QVZ3_DISCOVERY_PORT=0", "HOME=" + home};
+  early.pid = startGame(early.f, {"--join", "127.0.0.1:" + port, "--hidden-test", "100000000"}, "run.txt", env);
+  ASSERT_TRUE(early.says("online: Could not join")) << early.log();
+  EXPECT_TRUE(has(early.log(), "refused the connection (no game is hosted on that port)"))
+      << early.log() << "\nhost:\n" << readFile(b.f.dir + "run.txt");
+
+  b.pressReturn(box);
+  ASSERT_TRUE(b.waitForOutput("online: hosting on port " + port)) << readFile(b.f.dir + "run.txt");
+  std::vector<std::string> shown = env;
+  shown.insert(shown.end(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + b.display});
+  guest.pid = startGame(guest.f, {"--join", "127.0.0.1:" + port}, "run.txt", shown);
+  // In, or the join has given up.
+  for (int i = 0; i < kWaitSeconds * 10 && !has(guest.log(), "online: connected") && !has(guest.log(), "Could not join"); i++)
+    SDL_Delay(100);
+  EXPECT_TRUE(has(guest.log(), "online: connected, playing as player 2"))
+      << guest.log() << "\nhost:\n" << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(guest.log(), "which is not there; not played on from, and kept")) << guest.log();
 }
 #endif
 
