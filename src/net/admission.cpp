@@ -195,6 +195,11 @@ uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms) 
   return e->first_ms;
 }
 
+bool adm_had_game(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const NetPeer* p = adm_peer(a, ip, now);
+  return p && within(now, p->ended_ms, NET_MEMORY_MS);
+}
+
 void adm_line_keep(NetAdmit* a, uint32_t ip, uint32_t now) {
   const int i = in_line(a, ip, now);
   if (i >= 0 && static_cast<int32_t>(now + NET_LINE_MS - a->line[i].until_ms) > 0) a->line[i].until_ms = now + NET_LINE_MS;
@@ -210,11 +215,26 @@ void adm_line_leave(NetAdmit* a, uint32_t ip) {
     if (e.ip == ip) e.first_ms = 0;
 }
 
-bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now) {
+namespace {
+
+// Whether the game waits for entry e, absent, before one that can be given
+// the game no later than waits_until (0: no end): while it may be on its
+// way, NET_LINE_MS after its last try, or after the time it was told to come
+// back. One told when to come back is not on its way before then: one here
+// whose wait is over by then is served, and e is next after it.
+bool waited_for(const AdmInLine& e, uint32_t waits_until, uint32_t now) {
+  if (static_cast<int32_t>(e.until_ms - now) <= 0) return false;
+  const uint32_t its_time = e.until_ms - NET_LINE_MS;
+  const bool told = static_cast<int32_t>(its_time - (e.last_ms & ~1u)) > 0;
+  return !waits_until || !told || static_cast<int32_t>(its_time - waits_until) <= 0;
+}
+
+}  // namespace
+
+bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now,
+                           uint32_t waits_until) {
   for (const AdmInLine& e : a->line)
-    // Its place is kept while it may be on its way: NET_LINE_MS after its
-    // last try, or after the time it was told to come back.
-    if (e.first_ms && static_cast<int32_t>(e.until_ms - now) > 0 && adm_line_before(e.first_ms, at) &&
+    if (e.first_ms && adm_line_before(e.first_ms, at) && waited_for(e, waits_until, now) &&
         std::find(here, here + count, e.ip) == here + count)
       return true;
   return false;

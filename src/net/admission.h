@@ -107,6 +107,8 @@ uint32_t adm_link_wait_ms(int rtt);
 // taken within NET_LINE_MS of its end) is not held a place for the time it
 // was told: it just had a game, and the next is for one that waited.
 uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms = 0);
+// Whether a game of the address ended within NET_MEMORY_MS.
+bool adm_had_game(NetAdmit* a, uint32_t ip, uint32_t now);
 // An address whose guest confirmed its state and still waits at the host for
 // the game keeps its place: it leaves the line no sooner than NET_LINE_MS
 // after now, however long that guest's wait.
@@ -118,8 +120,12 @@ uint32_t adm_line_at(const NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_line_leave(NetAdmit* a, uint32_t ip);
 // Whether an address none of `here` (count of them) that tried within
 // NET_LINE_MS, or was told to come back less than NET_LINE_MS ago, stands in
-// the line before place `at` (0: behind all): the game waits for it.
-bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now);
+// the line before place `at` (0: behind all): the game waits for it. Not
+// one told to come back after waits_until, when the wait of the one at `at`
+// is over (0: no end): that one is served, and the absent one is next after
+// it.
+bool adm_line_absent_ahead(const NetAdmit* a, uint32_t at, const uint32_t* here, int count, uint32_t now,
+                           uint32_t waits_until = 0);
 // Whether place x comes before place y (0: not in the line, behind all).
 // Places are times of the last NET_LINE_MS and more: within 24 days of each other.
 inline bool adm_line_before(uint32_t x, uint32_t y) { return x && (!y || static_cast<int32_t>(x - y) < 0); }

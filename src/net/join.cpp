@@ -499,7 +499,7 @@ bool one_ahead_may_confirm(const NetHost* h, int i, uint32_t now) {
 // confirmed its state, unless one before it may still confirm its own, or
 // an address before it in the line (it tried within NET_LINE_MS) has no
 // state on its way here. The place, or -1.
-int next_in_turn(const NetHost* h) {
+int next_in_turn(NetHost* h) {
   const uint32_t now = net_clock();
   // The addresses whose states went out; one whose hello or turn is still to
   // come is waited for as one not here.
@@ -511,7 +511,15 @@ int next_in_turn(const NetHost* h) {
   for (int i = 0; i < h->pend_count; i++)
     if (h->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(h, i, pick))) pick = i;
   if (pick < 0 || one_ahead_may_confirm(h, pick, now)) return -1;
-  return adm_line_absent_ahead(&h->admit, h->pend[pick].line_at, here, count, now) ? -1 : pick;
+  // Not for one told to come back after the pick's own wait is over (15 s
+  // from its hello, less the time it needs to catch up: give_game): the
+  // pick is served, and that one is next after it; not a pick whose own
+  // game ended within NET_MEMORY_MS: the next is for one that waited.
+  const NetPending& p = h->pend[pick];
+  const double behind = (h->solo_count - p.out_solo) * FRAME_MS / 4;
+  const uint32_t catching = behind ? NET_CONFIRM_MS + static_cast<uint32_t>(behind) : 0;
+  const uint32_t last = adm_had_game(&h->admit, p.ip, now) ? 0 : (p.came_ms + NET_STATE_WAIT_MS - catching) | 1;
+  return adm_line_absent_ahead(&h->admit, p.line_at, here, count, now, last) ? -1 : pick;
 }
 
 // Every place in its phase, turns only where the machine is given: the

@@ -213,6 +213,35 @@ TEST(Admission, AnAddressToldWhenToComeBackIsWaitedForUntilThenBeforeAnyThatCame
   }
 }
 
+// An address told when to come back is not on its way before then: one
+// here whose wait is over before that time is served, and the absent one
+// keeps its place, next after it. One that tried within 6 s and was told no
+// time may be on its way, and is waited for however short the wait here.
+TEST(Admission, AnAddressToldWhenToComeBackIsNotWaitedForByOneWhoseWaitIsOverBeforeThen) {
+  struct Row {
+    uint32_t toldS;    // what the friend was told (0: turned away at no cost)
+    uint32_t atMs;     // after the friend's try, a stranger's place is looked at
+    uint32_t waitsMs;  // the stranger's wait is over this long after the friend's try (0: no end)
+    bool waitedFor;
+  } rows[] = {
+      {64, 40000, 0, true},     {64, 40000, 55000, false}, {64, 40000, 63900, false},
+      {64, 40000, 64100, true}, {0, 3000, 5900, true},     {10, 3000, 9900, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "told " << r.toldS << " s, looked at " << r.atMs << " ms, the stranger waits till "
+                                    << r.waitsMs << " ms");
+    NetAdmit a;
+    const uint32_t now = 100000;
+    adm_begin(&a, now - 60000);
+    const uint32_t friendAt = adm_line_try(&a, kFriend, now, r.toldS * 1000);
+    const uint32_t strangerAt = adm_line_try(&a, kStranger, now + r.atMs - 100);
+    const uint32_t here[] = {kStranger};
+    const uint32_t waitsUntil = r.waitsMs ? now + r.waitsMs : 0;
+    EXPECT_EQ(adm_line_absent_ahead(&a, strangerAt, here, 1, now + r.atMs, waitsUntil), r.waitedFor);
+    EXPECT_EQ(adm_line_at(&a, kFriend, now + r.atMs), friendAt) << "its place is kept all the same";
+  }
+}
+
 // A guest that waits at the host through its whole wait (15 s, longer than
 // NET_LINE_MS) is still trying: turned away at its end at no cost, its
 // address keeps the place of its hello, before a stranger that came while

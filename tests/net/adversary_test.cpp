@@ -74,11 +74,7 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // kernel opens on its own clock: 2,721 to 3,048 frames (131) and 2,883
     // to 3,253 (4776) from run to run.
     {"Drawn131", {2440, 0}},
-    // And in 4776 a stranger of 43 addresses, told when to come back as its
-    // state was confirmed, is waited for in its place before the friend that
-    // came 3 s after it, till 6 s past its time; the friend, behind a lossy
-    // relay, waits out its own wait meanwhile and is not in within the run.
-    {"Drawn4776", {2590, 0}},
+    {"Drawn4776", {2590, 2}},
     // A stranger that plays at 5 frames a second is a player at its pace:
     // its game holds the host's 20 s, until the host's player ends it.
     {"AStrangerDripsFiveInputsASecond", {2250, 4}},
