@@ -2,9 +2,12 @@
 // What the end-to-end tests share: the synthetic image, a fresh game folder
 // with the test configuration of the program in it, and runs of it.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,5 +204,33 @@ inline std::vector<std::string> withPreload(std::vector<std::string> vars) {
   vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan + std::string(":") : "") + "verify_asan_link_order=0");
   return vars;
 }
+
+// A port no one listens on now: bound as port 0 on loopback, then let go.
+inline int freePort() {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  EXPECT_EQ(bind(s, (sockaddr*)&a, sizeof a), 0);
+  EXPECT_EQ(getsockname(s, (sockaddr*)&a, &len), 0);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// A copy of the program in a folder of its own, ended with the test.
+struct Game {
+  Folder f;
+  pid_t pid = -1;
+  std::string log() const { return readFile(f.dir + "run.txt"); }
+  ::testing::AssertionResult says(const std::string& text) const { return waitForText(f.dir + "run.txt", text); }
+  void quit() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitEnd(pid);
+    pid = -1;
+  }
+  ~Game() { quit(); }
+};
 
 }  // namespace

@@ -1251,33 +1251,7 @@ TEST(Program, TheFirstBoxShowsOnAServerWithNoOtherClient) {
     EXPECT_FALSE(has(out, "no box could be shown")) << out;
   }
 }
-// A port no one listens on now: bound as port 0 on loopback, then let go.
-int freePort() {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  EXPECT_EQ(bind(s, (sockaddr*)&a, sizeof a), 0);
-  EXPECT_EQ(getsockname(s, (sockaddr*)&a, &len), 0);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
-// A copy of the program in a folder of its own, ended with the test.
-struct Game {
-  Folder f;
-  pid_t pid = -1;
-  std::string log() const { return readFile(f.dir + "run.txt"); }
-  ::testing::AssertionResult says(const std::string& text) const { return waitForText(f.dir + "run.txt", text); }
-  void quit() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitEnd(pid);
-    pid = -1;
-  }
-  ~Game() { quit(); }
-};
 
 // A home folder holding a rescue of a game folder that is gone: every start
 // with that home has a box to show about it.

@@ -17,39 +17,11 @@
 
 namespace {
 
-// A port no one listens on now; the host takes it at its start (a race with
-// another program is told by the host, and the test tries another).
-int freePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  const bool got = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                   getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0;
-  close(s);
-  return got ? ntohs(a.sin_port) : 0;
-}
-
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
   return n;
 }
-
-struct Game {
-  Folder f;
-  pid_t pid = -1;
-  std::string log() const { return readFile(f.dir + "run.txt"); }
-  ::testing::AssertionResult says(const std::string& text) const { return waitForText(f.dir + "run.txt", text); }
-  void quit() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitEnd(pid);
-    pid = -1;
-  }
-  ~Game() { quit(); }
-};
 
 TEST(HostPlayer, EndsTheGameWithPlayer2InOneStepAndHostingGoesOnWithoutIt) {
   Game host, guest, again;

@@ -71,19 +71,6 @@ struct Output {
   return ::testing::AssertionFailure() << "waited " << kWaitSeconds << " s for " << what;
 }
 
-// A port no one listens on now: bound as port 0 on loopback, then let go.
-int freePort() {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  EXPECT_EQ(bind(s, (sockaddr*)&a, sizeof a), 0);
-  EXPECT_EQ(getsockname(s, (sockaddr*)&a, &len), 0);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
 // One signal of a burst: to the game, or to its process group.
 struct Send {
   int sig;
