@@ -1294,6 +1294,12 @@ TEST(Program, AJoinWhoseStartHasABoxGetsIntoTheGame) {
   ASSERT_TRUE(b.waitForOutput("online: hosting on port " + port)) << readFile(b.f.dir + "run.txt");
   std::vector<std::string> shown = env;
   shown.insert(shown.end(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + b.display});
+  // A second window on the display, ended by SIGTERM: in the sanitizer build
+  // the leak check is off for it, as in the real window's run, since the
+  // system's X11 libraries keep a few allocations past exit in modules
+  // already unloaded.
+  const char* asan = getenv("ASAN_OPTIONS");
+  shown.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan + std::string(":") : "") + "detect_leaks=0");
   guest.pid = startGame(guest.f, {"--join", "127.0.0.1:" + port}, "run.txt", shown);
   // In, or the join has given up.
   for (int i = 0; i < kWaitSeconds * 10 && !has(guest.log(), "online: connected") && !has(guest.log(), "Could not join"); i++)
