@@ -173,7 +173,7 @@ enum NetTold : uint8_t {
   TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN, TOLD_EARLIER_TOO_SLOW,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
-  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,
+  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD, TOLD_ROUND_TRIP, TOLD_CUT,
   // In a game, by either side ("the host dropped this player: ...", "player
   // 2 dropped the game: ..."), in the same order for both. The slow ones
   // are an earlier build's words, read and never sent: the link's are sent.
@@ -216,6 +216,7 @@ struct AdmTurn {
   uint32_t seconds;      // the number in it
   const char* logged;    // TURN_REFUSE: the log's reason, null: not logged
   bool unheld = false;   // TURN_GO: the waits cannot pay, and the game plays on while its state goes
+  bool gone = false;     // TURN_REFUSE: its address leaves the line (it is not taken while it would wait)
 };
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
@@ -241,9 +242,26 @@ constexpr uint32_t NET_STALLED_MS = 1000;
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now,
                  bool catches_up = false);
 
-// Why a state did not reach its guest in time: a line too slow, or a side
-// that stopped taking it (nothing acknowledged since acked_ms).
-NetTold adm_late_state(uint32_t acked_ms, uint32_t now);
+// What the host measured of a state on its way: the bytes acknowledged, in
+// how long since it went out, the longest stretch in which nothing more was
+// acknowledged, and the connection's round trip (-1: unknown).
+struct AdmStateWay {
+  uint32_t acked, took_ms, still_ms;
+  int rtt_ms = -1;
+};
+// A stretch of this long with nothing acknowledged is a cut, not a pace: a
+// far line's acknowledgements come at least once a round trip or two.
+constexpr uint32_t NET_CUT_MS = 3000;
+// Why a state did not reach its guest in time: a side that stopped taking
+// it (nothing acknowledged since acked_ms), a cut on the way
+// (TOLD_CUT, args.a its seconds), a round trip whose TCP start alone would
+// take half the time the state took (TOLD_ROUND_TRIP, args.a its ms), else a
+// line too slow in rate.
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now, const AdmStateWay& way = {}, NetToldArgs* args = nullptr);
+// The least time TCP takes to have `bytes` acknowledged at a round trip of
+// rtt ms: its start window of ten segments doubling each round trip, up to
+// 64 KiB, the window any receiver offers.
+uint32_t adm_round_trips_ms(uint32_t bytes, int rtt);
 
 // ---- which place goes
 
@@ -291,3 +309,5 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.
 const char* net_told_reason(NetTold code);
+// It with its numbers.
+void net_told_reason_text(NetTold code, NetToldArgs args, char* out, size_t size);
