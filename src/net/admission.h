@@ -252,6 +252,9 @@ struct AdmStateWay {
 // A stretch of this long with nothing acknowledged is a cut, not a pace: a
 // far line's acknowledgements come at least once a round trip or two.
 constexpr uint32_t NET_CUT_MS = 3000;
+// Less than this acknowledged after NET_STALLED_MS of nothing is a window
+// probe's, which a side that stopped reading still takes.
+constexpr uint32_t NET_CUT_STEP = 8192;
 // Why a state did not reach its guest in time: a side that stopped taking
 // it (nothing acknowledged since acked_ms), a cut on the way
 // (TOLD_CUT, args.a its seconds), a round trip whose TCP start alone would

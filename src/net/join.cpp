@@ -347,7 +347,7 @@ bool begin_state_send(NetHost* h, NetPending* p, Snes* snes) {
   p->out = msg, p->out_len = len + 5, p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len), p->out_solo = h->solo_count;
   p->out_ms = p->acked_ms = net_clock();
-  p->still_ms = 0;
+  p->still_ms = 0, p->flowed_ms = p->out_ms;
   p->state_by = adm_state_by(p->came_ms);
   return true;
 }
@@ -363,6 +363,15 @@ bool check_delivered(NetPending* p) {  // the guest's side acknowledged the whol
   return p->delivered;
 }
 
+// More of the state acknowledged. A few bytes after a second of nothing
+// are what a side that stopped reading takes of a window probe: the stretch
+// with nothing acknowledged ends once the state flows again.
+void took_more(NetPending* p, uint32_t acked, uint32_t now) {
+  const bool probe = now - p->acked_ms >= NET_STALLED_MS && acked - p->acked < NET_CUT_STEP;
+  if (!probe) p->still_ms = std::max(p->still_ms, now - p->flowed_ms), p->flowed_ms = now;
+  p->acked = acked, p->acked_ms = now;
+}
+
 // Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped.
 NetTold continue_state_send(NetPending* p) {
   if (p->delivered) return TOLD_NOTHING;
@@ -376,7 +385,7 @@ NetTold continue_state_send(NetPending* p) {
   // The bytes the guest's side has acknowledged.
   const int unacked = plat_send_unacked(p->sock);
   const uint32_t acked = unacked < 0 || uint32_t(unacked) > p->out_done ? 0 : p->out_done - uint32_t(unacked);
-  if (acked > p->acked) p->still_ms = std::max(p->still_ms, net_clock() - p->acked_ms), p->acked = acked, p->acked_ms = net_clock();
+  if (acked > p->acked) took_more(p, acked, net_clock());
   // Where the system cannot tell what is unacknowledged, the send bound stands for both.
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();

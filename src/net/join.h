@@ -101,7 +101,8 @@ struct NetPending : AdmPlace {
   uint32_t state_by;      // for the state and the confirmation (adm_state_by)
   uint32_t delivered_ms;  // when it was delivered
   uint32_t confirmed_ms;  // when its confirmation was whole
-  uint32_t still_ms;      // the longest stretch in which its side acknowledged nothing more of it
+  uint32_t still_ms;      // the longest stretch in which its side acknowledged nothing of it but probes
+  uint32_t flowed_ms;     // when it last acknowledged more than a probe
   NetToldArgs late_args;  // the numbers in why it is dropped (adm_late_state)
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
