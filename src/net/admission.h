@@ -168,7 +168,8 @@ NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool
 // guest shows its own copy of the one the words match exactly.
 enum NetTold : uint8_t {
   TOLD_NOTHING,
-  // Turned away.
+  // Turned away. (TOLD_EARLIER_TOO_SLOW is read, no longer sent: an earlier
+  // build's guest, which it was for, knows none of its words.)
   TOLD_DIFFERENT_ROM, TOLD_IN_A_GAME, TOLD_SHORT_OF_TIME, TOLD_ADDRESS_WAITS, TOLD_ANOTHER_JOINED, TOLD_PLACES_HELD,
   TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN, TOLD_EARLIER_TOO_SLOW,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
@@ -243,8 +244,9 @@ bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t ack
                  bool catches_up = false);
 
 // What the host measured of a state on its way: the bytes acknowledged, in
-// how long since it went out, the longest stretch in which nothing more was
-// acknowledged, and the connection's round trip (-1: unknown).
+// how long since it went out, the longest stretch in which nothing but
+// window probes was acknowledged, and the connection's round trip (-1:
+// unknown). A guest measures the same of the bytes that came.
 struct AdmStateWay {
   uint32_t acked, took_ms, still_ms;
   int rtt_ms = -1;
