@@ -45,6 +45,8 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {kBeforeGame, "it did not confirm the game in time"},
     {kBeforeGame, "the game it got differs from the one sent"},
     {kBeforeGame, "an earlier version of the game, which cannot catch up, on a line the game could not wait for"},
+    {kBeforeGame, "a %u ms round trip is too long for the game's state; a nearer host helps"},
+    {kBeforeGame, "the connection stopped for %u s while the game was sent"},
     {kHostDropped, "no input came from it for %u s"},
     {kHostDropped, "partner too slow: %u frames in the last %u s"},
     {kHostDropped, "partner sent the input of frame %u where frame %u was due"},
@@ -325,9 +327,14 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
     peer->told = true;
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
   }
-  // An earlier build on a line the waits cannot pay for would be waited for and turned away again.
-  if (peer && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS))
-    return {TURN_REFUSE, TOLD_EARLIER_TOO_SLOW, 0, "an earlier version on a line too slow to wait for"};
+  // An earlier build on a line the waits cannot pay for would be waited for
+  // and turned away again: the address is not taken while the host
+  // remembers both, told in words every earlier build's guest knows.
+  if (peer && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS)) {
+    const uint32_t left = NET_MEMORY_MS - std::max(age(now, peer->earlier_ms), age(now, peer->unwaitable_ms));
+    return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (left + 999) / 1000, "an earlier version on a line too slow to wait for",
+            false, true};
+  }
   if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
     return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
   const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;
@@ -385,8 +392,28 @@ bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t ack
   return uint64_t(age) * len / acked <= window;
 }
 
-NetTold adm_late_state(uint32_t acked_ms, uint32_t now) {
-  return now - acked_ms < NET_STALLED_MS ? TOLD_LINE_TOO_SLOW : TOLD_NOT_TAKEN;
+uint32_t adm_round_trips_ms(uint32_t bytes, int rtt) {
+  if (rtt <= 0) return 0;
+  constexpr uint32_t kStart = 10 * 1448, kMost = 65536;
+  uint32_t rounds = 1, window = kStart;
+  for (uint64_t sent = kStart; sent < bytes; sent += window) rounds++, window = std::min(window * 2, kMost);
+  return rounds * static_cast<uint32_t>(rtt);
+}
+
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now, const AdmStateWay& way, NetToldArgs* args) {
+  NetToldArgs said{0, 0, 0};
+  NetTold why = TOLD_LINE_TOO_SLOW;
+  // A cut the line came back from; one still on can't be told from a side
+  // that stopped reading.
+  const uint32_t cut = std::max<uint32_t>(NET_CUT_MS, 2 * static_cast<uint32_t>(std::max(way.rtt_ms, 0)) + 1000);
+  if (now - acked_ms >= NET_STALLED_MS)
+    why = TOLD_NOT_TAKEN;
+  else if (way.still_ms >= cut)
+    why = TOLD_CUT, said.a = way.still_ms / 1000;
+  else if (way.rtt_ms > 0 && uint64_t(adm_round_trips_ms(way.acked, way.rtt_ms)) * 2 >= way.took_ms)
+    why = TOLD_ROUND_TRIP, said.a = static_cast<uint32_t>(way.rtt_ms);
+  if (args) *args = said;
+  return why;
 }
 
 namespace {
@@ -485,3 +512,10 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
 }
 
 const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }
+
+void net_told_reason_text(NetTold code, NetToldArgs args, char* out, size_t size) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  snprintf(out, size, net_told_reason(code), args.a, args.b, args.c);
+#pragma GCC diagnostic pop
+}

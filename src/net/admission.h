@@ -174,12 +174,13 @@ NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool
 // guest shows its own copy of the one the words match exactly.
 enum NetTold : uint8_t {
   TOLD_NOTHING,
-  // Turned away.
+  // Turned away. (TOLD_EARLIER_TOO_SLOW is read, no longer sent: an earlier
+  // build's guest, which it was for, knows none of its words.)
   TOLD_DIFFERENT_ROM, TOLD_IN_A_GAME, TOLD_SHORT_OF_TIME, TOLD_ADDRESS_WAITS, TOLD_ANOTHER_JOINED, TOLD_PLACES_HELD,
   TOLD_ADDRESS_CONNECTIONS, TOLD_OTHERS_AHEAD, TOLD_ENDED_BY_HOST, TOLD_NOT_AGAIN, TOLD_EARLIER_TOO_SLOW,
   // Dropped before the game began ("the host dropped this player before the game began (...)").
   TOLD_LINE_TOO_SLOW, TOLD_NOT_TAKEN, TOLD_SEND_FAILED, TOLD_NOT_A_GUEST, TOLD_ANSWERED_EARLY, TOLD_CONFIRMED_LATE,
-  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD,
+  TOLD_WRONG_GAME, TOLD_EARLIER_BUILD, TOLD_ROUND_TRIP, TOLD_CUT,
   // In a game, by either side ("the host dropped this player: ...", "player
   // 2 dropped the game: ..."), in the same order for both. The slow ones
   // are an earlier build's words, read and never sent: the link's are sent.
@@ -222,6 +223,7 @@ struct AdmTurn {
   uint32_t seconds;      // the number in it
   const char* logged;    // TURN_REFUSE: the log's reason, null: not logged
   bool unheld = false;   // TURN_GO: the waits cannot pay, and the game plays on while its state goes
+  bool gone = false;     // TURN_REFUSE: its address leaves the line (it is not taken while it would wait)
 };
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
@@ -247,9 +249,30 @@ constexpr uint32_t NET_STALLED_MS = 1000;
 bool adm_on_pace(uint32_t came_ms, uint32_t out_ms, uint32_t acked, uint32_t acked_ms, uint32_t len, uint32_t now,
                  bool catches_up = false);
 
-// Why a state did not reach its guest in time: a line too slow, or a side
-// that stopped taking it (nothing acknowledged since acked_ms).
-NetTold adm_late_state(uint32_t acked_ms, uint32_t now);
+// What the host measured of a state on its way: the bytes acknowledged, in
+// how long since it went out, the longest stretch in which nothing but
+// window probes was acknowledged, and the connection's round trip (-1:
+// unknown). A guest measures the same of the bytes that came.
+struct AdmStateWay {
+  uint32_t acked, took_ms, still_ms;
+  int rtt_ms = -1;
+};
+// A stretch of this long with nothing acknowledged is a cut, not a pace: a
+// far line's acknowledgements come at least once a round trip or two.
+constexpr uint32_t NET_CUT_MS = 3000;
+// Less than this acknowledged after NET_STALLED_MS of nothing is a window
+// probe's, which a side that stopped reading still takes.
+constexpr uint32_t NET_CUT_STEP = 8192;
+// Why a state did not reach its guest in time: a side that stopped taking
+// it (nothing acknowledged since acked_ms), a cut on the way
+// (TOLD_CUT, args.a its seconds), a round trip whose TCP start alone would
+// take half the time the state took (TOLD_ROUND_TRIP, args.a its ms), else a
+// line too slow in rate.
+NetTold adm_late_state(uint32_t acked_ms, uint32_t now, const AdmStateWay& way = {}, NetToldArgs* args = nullptr);
+// The least time TCP takes to have `bytes` acknowledged at a round trip of
+// rtt ms: its start window of ten segments doubling each round trip, up to
+// 64 KiB, the window any receiver offers.
+uint32_t adm_round_trips_ms(uint32_t bytes, int rtt);
 
 // ---- which place goes
 
@@ -297,3 +320,5 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.
 const char* net_told_reason(NetTold code);
+// It with its numbers.
+void net_told_reason_text(NetTold code, NetToldArgs args, char* out, size_t size);

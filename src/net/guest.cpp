@@ -19,6 +19,7 @@
 
 #include "fnv.h"
 #include "join.h"
+#include "netplay.h"
 #include "snes.h"
 
 namespace {
@@ -180,6 +181,7 @@ NetGuestPhase begin_state(NetGuest* g, Snes* snes) {
   memcpy(hello, NET_MAGIC, 8);
   net_put32(hello + 8, net_rom_crc);
   if (!net_send_msg(g->s, MSG_HELLO, hello, 12, send_by(g->deadline))) return join_failed(g, snes, kNoAnswer, true);
+  g->came_ms = net_clock(), g->still_ms = 0;
   return GUEST_STATE;
 }
 
@@ -214,6 +216,24 @@ NetGuestPhase load_state(NetGuest* g, Snes* snes) {
   return g->phase = GUEST_CONFIRM;
 }
 
+// A state that came too slowly: whether the line stopped a while, its
+// round trip held TCP back, or its pace was too slow, by what this side saw.
+void slow_state_text(const NetGuest* g, uint32_t got, uint32_t len, uint32_t took, char* out, size_t size) {
+  const uint32_t now = net_clock();
+  const AdmStateWay way{got, took, std::max(g->still_ms, now - g->came_ms), net_round_trip(g->s)};
+  NetToldArgs a;
+  const NetTold why = adm_late_state(now, now, way, &a);
+  const uint32_t kib = got / 1024, of = len / 1024, s = (took + 500) / 1000;
+  if (why == TOLD_CUT)
+    snprintf(out, size, "the connection stopped for %u s while the game's state came (%u of %u KiB came in %u s)", a.a,
+             kib, of, s);
+  else if (why == TOLD_ROUND_TRIP)
+    snprintf(out, size, "a %u ms round trip is too long for the game's state (%u of %u KiB came in %u s); a nearer host helps",
+             a.a, kib, of, s);
+  else
+    snprintf(out, size, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)", kib, of, s);
+}
+
 // The state did not come whole: why, for the user (what the host did).
 NetGuestPhase state_failed(NetGuest* g, Snes* snes, bool closed) {
   const size_t held = g->in.size();
@@ -235,8 +255,7 @@ NetGuestPhase state_failed(NetGuest* g, Snes* snes, bool closed) {
   // that would not bring it all within this side's wait: the line is too
   // slow for it, whichever side gave up.
   if (held >= 5 && g->in[0] == MSG_STATE && got >= len / 8 && uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS)
-    why = text, snprintf(text, sizeof text, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)",
-                         got / 1024, len / 1024, (took + 500) / 1000);
+    why = text, slow_state_text(g, got, len, took, text, sizeof text);
   return join_failed(g, snes, why, why == kNoAnswer);
 }
 
@@ -244,6 +263,7 @@ NetGuestPhase join_take_state(NetGuest* g, Snes* snes, int wait_ms) {
   // The head first; then, of the kind and length a state or a goodbye has,
   // the whole message and nothing after it.
   const bool headed = g->in.size() >= 5;
+  const size_t before = g->in.size();
   bool open = read_in(g, headed ? 5 + net_get32(&g->in[1]) : 5, wait_within(wait_ms, g->deadline));
   if (!headed && g->in.size() >= 5) {
     if (!net_msg_is(g->in.data(), MSG_BYE) && !net_msg_is(g->in.data(), MSG_STATE)) return join_failed(g, snes, kNotAGame);
@@ -253,6 +273,10 @@ NetGuestPhase join_take_state(NetGuest* g, Snes* snes, int wait_ms) {
       return join_failed(g, snes, "out of memory for the host's game");
     }
     open = open && read_in(g, 5 + net_get32(&g->in[1]), 0);
+  }
+  if (g->in.size() > before) {
+    const uint32_t now = net_clock();
+    g->still_ms = std::max(g->still_ms, now - g->came_ms), g->came_ms = now;
   }
   if (whole_first(g)) return g->in[0] == MSG_BYE ? turned_away(g, snes) : load_state(g, snes);
   if (!open || left_of(g->deadline) <= 0) return state_failed(g, snes, !open);

@@ -13,6 +13,7 @@
 #include "fnv.h"
 #include "input.h"
 #include "lan.h"
+#include "netplay.h"
 #include "snes.h"
 
 uint32_t net_rom_crc = 0;
@@ -346,14 +347,29 @@ bool begin_state_send(NetHost* h, NetPending* p, Snes* snes) {
   p->out = msg, p->out_len = len + 5, p->out_done = 0;
   p->out_hash = fnv1a32(msg + 5, len), p->out_solo = h->solo_count;
   p->out_ms = p->acked_ms = net_clock();
+  p->still_ms = 0, p->flowed_ms = p->out_ms;
   p->state_by = adm_state_by(p->came_ms);
   return true;
+}
+
+// What the host measured of a state's way so far, for why it came late.
+AdmStateWay state_way(const NetPending* p, uint32_t now) {
+  return {p->acked, now - p->out_ms, p->still_ms, net_round_trip(p->sock)};
 }
 
 bool check_delivered(NetPending* p) {  // the guest's side acknowledged the whole state
   if (!p->delivered && p->out_done == p->out_len && plat_send_unacked(p->sock) == 0)
     p->delivered = true, p->delivered_ms = net_clock();
   return p->delivered;
+}
+
+// More of the state acknowledged. A few bytes after a second of nothing
+// are what a side that stopped reading takes of a window probe: the stretch
+// with nothing acknowledged ends once the state flows again.
+void took_more(NetPending* p, uint32_t acked, uint32_t now) {
+  const bool probe = now - p->acked_ms >= NET_STALLED_MS && acked - p->acked < NET_CUT_STEP;
+  if (!probe) p->still_ms = std::max(p->still_ms, now - p->flowed_ms), p->flowed_ms = now;
+  p->acked = acked, p->acked_ms = now;
 }
 
 // Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped.
@@ -369,12 +385,12 @@ NetTold continue_state_send(NetPending* p) {
   // The bytes the guest's side has acknowledged.
   const int unacked = plat_send_unacked(p->sock);
   const uint32_t acked = unacked < 0 || uint32_t(unacked) > p->out_done ? 0 : p->out_done - uint32_t(unacked);
-  if (acked > p->acked) p->acked = acked, p->acked_ms = net_clock();
+  if (acked > p->acked) took_more(p, acked, net_clock());
   // Where the system cannot tell what is unacknowledged, the send bound stands for both.
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();
   if (static_cast<int32_t>(p->state_by - now) > 0) return TOLD_NOTHING;
-  return adm_late_state(p->acked_ms, now);
+  return adm_late_state(p->acked_ms, now, state_way(p, now), &p->late_args);
 }
 
 // The length an answer has whole by what has come (a confirmation with the
@@ -430,9 +446,11 @@ NetTold judge_answer(NetHost* h, NetPending* p) {
 bool misdone(NetTold why) { return why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_WRONG_GAME; }
 
 // A guest dropped on its way in: logged, and told why.
-void drop_place(NetHost* h, int i, NetTold why, PlaceEnd how) {
-  log_refused(h, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, net_told_reason(why));
-  end_place(h, i, how, why);
+void drop_place(NetHost* h, int i, NetTold why, PlaceEnd how, NetToldArgs args = {0, 0, 0}) {
+  char reason[NET_REASON_MAX + 1];
+  net_told_reason_text(why, args, reason, sizeof reason);
+  log_refused(h, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, reason);
+  end_place(h, i, how, why, args);
 }
 
 // A guest that waited out its wait behind others' turns: let go at no cost
@@ -464,7 +482,7 @@ bool offer_turn(NetHost* h, int i, Snes* snes) {
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
     if (turn.logged) log_refused(h, REFUSED_REJECTED, turn.logged);
-    const PlaceEnd how = turn.told == TOLD_EARLIER_TOO_SLOW ? PLACE_GONE : PLACE_TURNED_AWAY;
+    const PlaceEnd how = turn.gone ? PLACE_GONE : PLACE_TURNED_AWAY;
     return end_place(h, i, how, turn.told, {turn.seconds, 0, 0}), false;
   }
   if (!begin_state_send(h, p, snes)) return end_place(h, i, PLACE_GONE), false;
@@ -538,7 +556,7 @@ int serve_places(NetHost* h, Snes* snes) {
     if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(h, p);
     if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(h, i, now);
     else if (why == TOLD_NOTHING) i++;
-    else drop_place(h, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+    else drop_place(h, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE, p->late_args);
   }
   return next_in_turn(h);
 }
@@ -572,6 +590,15 @@ bool turn_away_earlier(NetHost* h, int i, uint32_t now) {
   return false;
 }
 
+// A guest whose line brought the whole state too late to catch up: told
+// what its way measured (a cut, a round trip, a pace).
+void drop_late(NetHost* h, int i, uint32_t now) {
+  NetPending* p = &h->pend[i];
+  const AdmStateWay way{p->out_len, p->delivered_ms - p->out_ms, p->still_ms, net_round_trip(p->sock)};
+  const NetTold why = adm_late_state(now, now, way, &p->late_args);
+  drop_place(h, i, why, PLACE_GONE, p->late_args);
+}
+
 // The game goes to the guest at place i, the others told another joined. It
 // plays once it hears so (when the word is lost, the lockstep finds the
 // connection gone): at once when the game waited for it, else once it has
@@ -593,7 +620,7 @@ bool give_game(NetHost* h, int i) {
   // (no other had the game meanwhile); else it waited behind others' turns.
   const double behind = (h->solo_count - keep.out_solo) * FRAME_MS / 4;
   auto outran = [&](uint32_t at) { return int32_t(keep.state_by - at) < int32_t(NET_CONFIRM_MS + behind); };
-  if (behind && outran(keep.confirmed_ms)) return drop_place(h, i, TOLD_LINE_TOO_SLOW, PLACE_GONE), false;
+  if (behind && outran(keep.confirmed_ms)) return drop_late(h, i, now), false;
   if (behind && outran(now)) return let_go(h, i, now), false;
   // One the game did not wait for plays once the reserve has its visit; one
   // whose own wait ends first is told at once when to come back, not at

@@ -101,6 +101,9 @@ struct NetPending : AdmPlace {
   uint32_t state_by;      // for the state and the confirmation (adm_state_by)
   uint32_t delivered_ms;  // when it was delivered
   uint32_t confirmed_ms;  // when its confirmation was whole
+  uint32_t still_ms;      // the longest stretch in which its side acknowledged nothing of it but probes
+  uint32_t flowed_ms;     // when it last acknowledged more than a probe
+  NetToldArgs late_args;  // the numbers in why it is dropped (adm_late_state)
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says;  // the game waits no more for it; it said MSG_CATCH_ME_UP
@@ -200,6 +203,7 @@ struct NetGuest {
   uint32_t have;           // the FNV-1a of the state message's payload
   uint32_t ran, sent;      // frames caught up with; frames the host had sent
   bool confirmed;          // MSG_HAVE_STATE sent
+  uint32_t came_ms, still_ms;  // of the state: when bytes last came; the longest stretch none came
   bool caught_said;        // MSG_CAUGHT_UP sent
   std::vector<uint8_t> in;   // read, not handled yet (what follows the start is the lockstep's)
   std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it

@@ -638,3 +638,80 @@ TEST(Admission, TheHostsTitleNeverCutsARefusalsReasonInAWord) {
   EXPECT_STREQ(out, "dropped a player (an earlier version of the game, which cannot catch up, on a line the game could not wait "
                     "for)");
 }
+
+// A state that did not reach its guest in time is told by what held it back,
+// as the host measured its way: the bytes acknowledged in how long, the
+// longest stretch with nothing acknowledged, the round trip. A far friend's
+// TCP start alone takes many seconds (at 1.9 s a round trip it has 14, 28,
+// 57, then 64 KiB a round trip acknowledged: some 212 KiB in five round
+// trips, 9.5 s); a line slow in rate is a line slow in rate.
+TEST(Admission, ALateStateIsToldWhatHeldItBackAsTheHostMeasuredIt) {
+  struct Way {
+    const char* what;
+    AdmStateWay way;
+    uint32_t sinceAck;  // ms since the last acknowledgement, at the state's deadline
+    const char* told;
+  } ways[] = {
+      {"128 kbit/s, 40 ms away", {224000, 14000, 150, 40}, 100,
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {"160 kbit/s, 300 ms away", {260000, 13000, 400, 300}, 300,
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {"a line whose round trip is unknown", {200000, 14000, 150, -1}, 100,
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {"10 Mbit/s, 950 ms each way", {217000, 14000, 1900, 1900}, 200,
+       "the host dropped this player before the game began (a 1900 ms round trip is too long for the game's state; "
+       "a nearer host helps)"},
+      {"1 Mbit/s, 900 ms each way", {190000, 14000, 1800, 1800}, 500,
+       "the host dropped this player before the game began (a 1800 ms round trip is too long for the game's state; "
+       "a nearer host helps)"},
+      {"10 Mbit/s, 20 ms away, cut for 5 s", {150000, 14000, 5200, 20}, 50,
+       "the host dropped this player before the game began (the connection stopped for 5 s while the game was sent)"},
+      {"1 Mbit/s, 1,000 ms each way, cut for 6 s", {100000, 14000, 6100, 2000}, 50,
+       "the host dropped this player before the game began (the connection stopped for 6 s while the game was sent)"},
+      // Two round trips between acknowledgements is a far line's pace, not a cut.
+      {"1,000 ms each way, acknowledged once in two round trips", {150000, 14000, 4000, 2000}, 300,
+       "the host dropped this player before the game began (a 2000 ms round trip is too long for the game's state; "
+       "a nearer host helps)"},
+      {"a side that stopped taking it after a cut", {150000, 14000, 5200, 20}, NET_STALLED_MS,
+       "the host dropped this player before the game began (it did not take the game in time)"},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    const uint32_t now = 100000;
+    NetToldArgs args{9, 9, 9};
+    const NetTold code = adm_late_state(now - w.sinceAck, now, w.way, &args);
+    char text[NET_REASON_MAX + 1];
+    net_told_text(code, args, text, sizeof text);
+    EXPECT_STREQ(text, w.told);
+    // The guest reads it back as this build's words, whole within what it shows.
+    NetToldArgs read;
+    EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(strlen(text)), &read), code);
+    EXPECT_LE(strlen(text), 127u);
+  }
+}
+
+// An earlier build's guest from an address whose line the game could not
+// wait for is turned away at its hello in words that build's own table holds
+// and that are true: its address is not taken until the host forgets it
+// (an earlier build shows any other words as no answer from the host).
+TEST(Admission, AnEarlierBuildOnALineTooSlowToWaitForIsToldWhenItsAddressIsTakenAgainInItsOwnWords) {
+  NetAdmit a;
+  uint32_t now = 50000;
+  adm_begin(&a, now);
+  adm_peer(&a, kFriend, now, true);
+  adm_earlier(&a, kFriend, now, true);
+  adm_unwaitable(&a, kFriend, now);
+  for (const uint32_t later : {1000u, 60000u, 299500u}) {
+    SCOPED_TRACE(later);
+    const AdmTurn t = adm_turn(&a, {kFriend, now + later, 0, true, BUCKET_RESERVE.cap}, now + later);
+    ASSERT_EQ(t.kind, TURN_REFUSE);
+    char text[NET_REASON_MAX + 1];
+    net_told_text(t.told, {t.seconds, 0, 0}, text, sizeof text);
+    const std::string want = "the host is not taking new players from this address for " +
+                             std::to_string((NET_MEMORY_MS - later + 999) / 1000) + " s";
+    EXPECT_EQ(text, want);
+  }
+  // Then it is taken again.
+  EXPECT_EQ(adm_turn(&a, {kFriend, now + NET_MEMORY_MS, 0, true, int32_t(NET_TURN_MS)}, now + NET_MEMORY_MS).kind,
+            TURN_GO);
+}

@@ -741,8 +741,9 @@ TEST(Adversary, StrangersThatPlayTheirFirstFramesThenFallSilentOrLeaveKeepNeithe
 
 // An earlier build whose line is too slow for the game's waits to pay its
 // state (300 kbit/s, only the connection passes): turned away once the waits
-// have run out, and then told so at once, never promised a time after which
-// it would be waited for and turned away again.
+// have run out, and then told at once, in words its own table holds, that
+// its address is not taken while the host remembers it, never promised a
+// time after which it would be waited for and turned away again.
 TEST(Adversary, AnEarlierBuildOnALineTooSlowToWaitForIsToldSoAndNotWaitedForAgain) {
   Trial t;
   friendAt(t, EARLIER_BUILD, line(300, NO_DATAGRAMS), 2000);
@@ -751,7 +752,7 @@ TEST(Adversary, AnEarlierBuildOnALineTooSlowToWaitForIsToldSoAndNotWaitedForAgai
   const Verdict v = play(t);
   printf("%s (%s)\n", summary(v).c_str(), v.friendTold.c_str());
   EXPECT_EQ(v.friendTold.find("not taking new players for"), std::string::npos) << v.friendTold;
-  EXPECT_NE(v.friendTold.find("the line is too slow for the host to wait for its state"), std::string::npos)
+  EXPECT_NE(v.friendTold.find("the host is not taking new players from this address for 2"), std::string::npos)
       << v.friendTold;
   // Waited for once: after that the host's game runs at full pace.
   uint32_t later = 0;

@@ -881,34 +881,48 @@ TEST(JoinWire, ATryTurnedAwayInAGameStandsInTheLineForItsAddressThoughItsGuestRe
 }
 
 // A guest whose state came so late that it cannot run the frames since
-// within its own wait (a friend 1,000 ms away each way, its state slowed by
-// TCP's start on such a line) is told that its line is too slow, at no cost
-// to its address, never that another player joined first with nobody else
-// there.
+// within its own wait is told why, at no cost to its address, never that
+// another player joined first with nobody else there: its line is too slow
+// where its TCP round trip is a loopback's, and its round trip is too long
+// where that is 1.9 s (a friend 950 ms away each way, its state slowed by
+// TCP's start on such a line).
 TEST(JoinWire, AGuestWhoseStateCameTooLateToCatchUpIsToldItsLineIsTooSlow) {
-  testing::internal::CaptureStdout();
-  Host h;
-  WireGuest g(0x7F000B22);
-  g.ask(h.port);
-  g_now += 17, h.frame();
-  g.connect(h.port);
-  const uint32_t connectedAt = g_now;
-  bool confirmed = false;
-  std::string told;
-  for (; g_now - connectedAt <= NET_STATE_WAIT_MS && told.empty(); g_now += 17) {
-    h.frame();
-    g.read();
-    // It has the state 12 s after it connected (the host played on meanwhile).
-    if (!confirmed && !g.state().empty() && g_now - connectedAt >= 12000) g.confirm(), confirmed = true;
-    if (confirmed)
-      for (const auto& m : g.messages())
-        if (m.first == MSG_BYE) told = text(m.second);
+  struct Case {
+    int (*roundTrip)(PlatSocket);  // null: the test's lines'
+    const char* told;
+  } cases[] = {
+      {nullptr,
+       "the host dropped this player before the game began (the host's line is too slow for the game's state)"},
+      {[](PlatSocket) { return 1900; },
+       "the host dropped this player before the game began (a 1900 ms round trip is too long for the game's state; "
+       "a nearer host helps)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    testing::internal::CaptureStdout();
+    Host h;
+    if (c.roundTrip) net_round_trip = c.roundTrip;
+    WireGuest g(0x7F000B22);
+    g.ask(h.port);
+    g_now += 17, h.frame();
+    g.connect(h.port);
+    const uint32_t connectedAt = g_now;
+    bool confirmed = false;
+    std::string told;
+    for (; g_now - connectedAt <= NET_STATE_WAIT_MS && told.empty(); g_now += 17) {
+      h.frame();
+      g.read();
+      // It has the state 12 s after it connected (the host played on meanwhile).
+      if (!confirmed && !g.state().empty() && g_now - connectedAt >= 12000) g.confirm(), confirmed = true;
+      if (confirmed)
+        for (const auto& m : g.messages())
+          if (m.first == MSG_BYE) told = text(m.second);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(confirmed) << out;
+    EXPECT_EQ(told, c.told) << out;
+    EXPECT_FALSE(adm_kept_out(&h.n->host.admit, g.ip, g_now));
   }
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(confirmed) << out;
-  EXPECT_EQ(told, "the host dropped this player before the game began (the host's line is too slow for the game's state)")
-      << out;
-  EXPECT_FALSE(adm_kept_out(&h.n->host.admit, g.ip, g_now));
 }
 
 // A guest whose question the host never heard (behind a relay of the

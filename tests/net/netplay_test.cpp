@@ -5500,6 +5500,47 @@ TEST_F(AttackedHost, ALineTooSlowForTheStateIsDroppedBeforeTheGuestGivesUpAndSay
   EXPECT_FALSE(adm_kept_out(&n->host.admit, 0x7F000001, FakeClock::now));
 }
 
+// What held a late state back, as the host measured it, is what its log and
+// the guest are told: a friend 950 ms away each way whose TCP start alone
+// takes most of the wait, and a line cut for 5 s on the way of a state that
+// would have come in 12 s. Neither is the host's line.
+TEST_F(AttackedHost, ALateStateIsLoggedAsTheCutOrTheRoundTripThatHeldItBack) {
+  struct Late {
+    const char* what;
+    int (*roundTrip)(PlatSocket);
+    uint32_t wholeInMs, cutFromMs, cutMs;
+    const char* logged;
+  } lates[] = {
+      {"950 ms each way", [](PlatSocket) { return 1900; }, 20000, 0, 0,
+       "online: dropped a connection (a 1900 ms round trip is too long for the game's state; a nearer host helps)\n"},
+      {"a 5 s cut", [](PlatSocket) { return 20; }, 12000, 2000, 5000,
+       "online: dropped a connection (the connection stopped for 5 s while the game was sent)\n"},
+  };
+  const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
+  for (const Late& l : lates) {
+    SCOPED_TRACE(l.what);
+    net_round_trip = l.roundTrip;
+    RawGuest slow = friendGuest();
+    slow.from = 0x7F000001 + static_cast<uint32_t>(&l - lates) * 0x100;
+    slow.reconnect = false;
+    slow.receiveBuffer = 4096;
+    const size_t pace = stateBytes * kPassMs / l.wholeInMs;
+    slow.readPerPass = pace;
+    const uint32_t t0 = FakeClock::now;
+    testing::internal::CaptureStdout();
+    hostPasses(n, snes, passesIn(NET_STATE_WAIT_MS), {&slow}, kPort, [&] {
+      const uint32_t at = FakeClock::now - t0;
+      slow.readPerPass = at >= l.cutFromMs && at < l.cutFromMs + l.cutMs ? 0 : pace;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    net_round_trip = plat_round_trip_ms;
+    EXPECT_EQ(slow.joined, 0);
+    EXPECT_NE(out.find(l.logged), std::string::npos) << out;
+    EXPECT_EQ(out.find("the host's line is too slow"), std::string::npos) << out;
+    EXPECT_FALSE(adm_kept_out(&n->host.admit, slow.from, FakeClock::now));
+  }
+}
+
 TEST_F(AttackedHost, TheHostsTitleSaysWhenEveryPlaceWasHeld) {
   // Sixteen strangers say a good hello and wait their turn while the reserve
   // is spent; a friend's connection finds every place held.

@@ -25,11 +25,11 @@ struct ScriptedHost {
     EXPECT_TRUE(plat_listen(ls, 4));
     plat_set_nonblocking(ls, true);
   }
-  ~ScriptedHost() {
+  virtual ~ScriptedHost() {
     for (PlatSocket s : {ls, c})
       if (s != PLAT_NO_SOCKET) plat_close(s);
   }
-  void step() {
+  virtual void step() {
     if (c == PLAT_NO_SOCKET && (c = plat_accept(ls)) != PLAT_NO_SOCKET) plat_set_nonblocking(c, true);
     if (c == PLAT_NO_SOCKET || replied) return;
     uint8_t buf[32];
@@ -115,6 +115,56 @@ TEST(RefusalBox, SaysNoAnswerOnlyWhereItMayBeTrueAndElseWhatTheHostSaid) {
   EXPECT_EQ(boxAfterJoin(nullptr, "127.0.0.1:" + std::to_string(port)), plain);
   // What this side could not even try: its reason, in that line's place.
   EXPECT_EQ(boxAfterJoin(nullptr, "127.0.0.1:99999"), box("\"99999\" is not a port number (1 to 65535)."));
+}
+
+// A state that comes too slowly is told by what held it back, as this side
+// saw it: a line cut for 5 s, a round trip of 1.9 s that holds TCP back
+// (the round trip is what this side's TCP measured), else the host's line.
+// The host sends a state of 300,000 bytes at 14 KB/s (all of it would take
+// 21 s, more than the 15 s this side waits), or at 28 KB/s cut for 5 s.
+TEST(RefusalBox, AStateTooSlowSaysWhetherALineCutARoundTripOrARateHeldItBack) {
+  struct PacedHost : ScriptedHost {
+    size_t perStep = 0, sent = 0;
+    uint32_t startedAt = 0, pauseFrom = 0, pauseMs = 0;
+    using ScriptedHost::ScriptedHost;
+    void step() override {
+      if (c == PLAT_NO_SOCKET && (c = plat_accept(ls)) != PLAT_NO_SOCKET) plat_set_nonblocking(c, true), startedAt = g_now;
+      if (c == PLAT_NO_SOCKET) return;
+      const uint32_t at = g_now - startedAt;
+      if (at >= pauseFrom && at < pauseFrom + pauseMs) return;
+      size_t done = 0;
+      if (sent < reply.size() && plat_send(c, reply.data() + sent, std::min(perStep, reply.size() - sent), &done) == PLAT_IO_OK)
+        sent += done;
+    }
+  };
+  struct Case {
+    const char* what;
+    int roundTrip;
+    size_t perStep;
+    uint32_t pauseFrom, pauseMs;
+    const char* shown;
+  } cases[] = {
+      {"14 KB/s, 20 ms away", 20, 240, 0, 0, "The host's line is too slow for the game's state ("},
+      {"14 KB/s, 950 ms each way", 1900, 240, 0, 0, "A 1900 ms round trip is too long for the game's state ("},
+      {"28 KB/s, cut for 5 s", 20, 480, 2000, 5000,
+       "The connection stopped for 5 s while the game's state came ("},
+  };
+  static int roundTrip = 0;
+  int (*const oldRoundTrip)(PlatSocket) = net_round_trip;
+  net_round_trip = [](PlatSocket) { return roundTrip; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    roundTrip = c.roundTrip;
+    std::vector<uint8_t> state = adv::wireMsg(MSG_STATE, std::vector<uint8_t>(300000, 3));
+    PacedHost host(state);
+    host.perStep = c.perStep, host.pauseFrom = c.pauseFrom, host.pauseMs = c.pauseMs;
+    const std::string box = boxAfterJoin(&host, "127.0.0.1:" + std::to_string(host.port));
+    EXPECT_NE(box.find(c.shown), std::string::npos) << box;
+    if (c.roundTrip > 1000) {
+      EXPECT_NE(box.find("; a nearer host helps."), std::string::npos) << box;
+    }
+  }
+  net_round_trip = oldRoundTrip;
 }
 
 }  // namespace
