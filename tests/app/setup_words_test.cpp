@@ -331,8 +331,10 @@ TEST(SetupWords, ItsFirstLineSaysSoWhereSudoHasNoTerminalToAskOn) {
 }
 
 TEST(SetupWords, WithATmpThatTakesNoFileSetupInstallsAndSaysWhereItsTemporaryFilesGo) {
-  // /tmp a read-only disk, in a mount namespace of the test's own; the
-  // checkout and home elsewhere, in the build's folder.
+  // /tmp read-only, in a mount namespace of the test's own: bound onto
+  // itself read-only, the test's own folder (the checkout and the home, in
+  // the build's folder, which may itself lie below /tmp) bound again on top
+  // of it writable.
   if (!haveGit()) GTEST_SKIP() << "git is not installed";
   if (geteuid() != 0) GTEST_SKIP() << "only root mounts a disk over /tmp";
   int status = -1;
@@ -342,7 +344,8 @@ TEST(SetupWords, WithATmpThatTakesNoFileSetupInstallsAndSaysWhereItsTemporaryFil
   c.stubDeps("");
   const std::string prefix = c.home + "new/games";
   const std::string out =
-      run("cd '" + c.home + "' && unshare -m sh -c 'mount -t tmpfs -o ro,size=64k qvz3ro /tmp && exec \"$0\" \"$@\"' env -u TMPDIR " +
+      run("cd '" + c.home + "' && unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && "
+          "mount --bind \"$1\" \"$1\" && shift && cd \"$PWD\" && exec \"$0\" \"$@\"' env '" + c.top + "' -u TMPDIR " +
               c.env() + "'" + c.co + "scripts/setup' --prefix '" + prefix + "'",
           &status);
   EXPECT_EQ(status, 0) << out;
