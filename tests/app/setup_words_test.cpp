@@ -345,7 +345,7 @@ TEST(SetupWords, WithATmpThatTakesNoFileSetupInstallsAndSaysWhereItsTemporaryFil
   const std::string prefix = c.home + "new/games";
   const std::string out =
       run("cd '" + c.home + "' && unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp && "
-          "mount --bind \"$1\" \"$1\" && shift && cd \"$PWD\" && exec \"$0\" \"$@\"' env '" + c.top + "' -u TMPDIR " +
+          "mount --bind \"$1\" \"$1\" && mount -o remount,bind,rw \"$1\" && shift && cd \"$PWD\" && exec \"$0\" \"$@\"' env '" + c.top + "' -u TMPDIR " +
               c.env() + "'" + c.co + "scripts/setup' --prefix '" + prefix + "'",
           &status);
   EXPECT_EQ(status, 0) << out;
