@@ -3773,6 +3773,23 @@ struct TwoEnds {
       w.on.pop_front();
     }
   }
+  // What both ends showed: their titles at each of `at`, and when their
+  // frames ran.
+  struct Seen {
+    std::vector<uint32_t> at;
+    std::vector<std::string> titles[2];
+    std::vector<uint32_t> ranAt[2];
+  };
+  // Plays until `to`, the titles looked at from `from` every `step` ms (what
+  // the ends print is not shown).
+  Seen titlesEvery(uint32_t from, uint32_t to, uint32_t step) {
+    Seen seen;
+    for (uint32_t t = from; t <= to; t += step) seen.at.push_back(t);
+    testing::internal::CaptureStdout();
+    play(seen.at.back() + 1, seen.at, seen.titles, seen.ranAt);
+    testing::internal::GetCapturedStdout();
+    return seen;
+  }
   // Plays ms milliseconds; titles[i] receives end i's status at each of
   // `at`, ranAt[i] when its frames ran.
   void play(uint32_t ms, const std::vector<uint32_t>& at, std::vector<std::string> titles[2],
@@ -3815,13 +3832,7 @@ TEST(PartnerLinkAdvice, BothEndsOnBusyMachinesNameTheSameDelay) {
     TwoEnds link(3);
     link.seed = seed;
     link.busy = true;
-    std::vector<uint32_t> at;
-    for (uint32_t t = 10000; t <= 40000; t += 1000) at.push_back(t);
-    std::vector<std::string> titles[2];
-    std::vector<uint32_t> ranAt[2];
-    testing::internal::CaptureStdout();
-    link.play(40001, at, titles, ranAt);
-    testing::internal::GetCapturedStdout();
+    const auto [at, titles, ranAt] = link.titlesEvery(10000, 40000, 1000);
     ASSERT_EQ(titles[0].size(), at.size());
     for (size_t k = 0; k < at.size(); k++) {
       SCOPED_TRACE(testing::Message() << at[k] << " ms");
@@ -3968,13 +3979,7 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
       TwoEnds link(3);
       link.oneWayMs = l.oneWayMs;
       link.cutAtMs = cutAt, link.cutMs = 5000;
-      std::vector<uint32_t> at;
-      for (uint32_t t = 10000; t <= 45000; t += 250) at.push_back(t);
-      std::vector<std::string> titles[2];
-      std::vector<uint32_t> ranAt[2];
-      testing::internal::CaptureStdout();
-      link.play(at.back() + 1, at, titles, ranAt);
-      testing::internal::GetCapturedStdout();
+      const auto [at, titles, ranAt] = link.titlesEvery(10000, 45000, 250);
       ASSERT_EQ(titles[1].size(), at.size());
       for (size_t k = 0; k < at.size(); k++) {
         SCOPED_TRACE(testing::Message() << at[k] << " ms");
@@ -4018,13 +4023,10 @@ TEST(PartnerLinkAdvice, AtTheDelayNamedTheAdviceDoesNotComeAndGo) {
     FakeClock clock;
     TwoEnds link(l.delay);
     link.oneWayMs = l.oneWayMs, link.lossPercent = l.lossPercent;
-    std::vector<uint32_t> at;
-    for (uint32_t t = 10000; t <= 190000; t += 100) at.push_back(t);
-    std::vector<std::string> titles[2];
-    std::vector<uint32_t> ranAt[2];
-    testing::internal::CaptureStdout();
-    link.play(at.back() + 1, at, titles, ranAt);
-    testing::internal::GetCapturedStdout();
+    const TwoEnds::Seen seen = link.titlesEvery(10000, 190000, 100);
+    const std::vector<uint32_t>& at = seen.at;
+    const auto& titles = seen.titles;
+    const auto& ranAt = seen.ranAt;
     ASSERT_EQ(titles[1].size(), at.size());
     for (int i = 0; i < 2; i++) {
       SCOPED_TRACE(i ? "the guest" : "the host");
@@ -4085,13 +4087,7 @@ TEST(PartnerLinkAdvice, ALineBackToItsRoundTripIsNamedAsItIsAgain) {
   TwoEnds link(3);
   link.oneWayMs = 100;
   link.riseAtMs = 20000, link.risenOneWayMs = 1000, link.fallAtMs = 32000;
-  std::vector<uint32_t> at;
-  for (uint32_t t = 15000; t <= 90000; t += 500) at.push_back(t);
-  std::vector<std::string> titles[2];
-  std::vector<uint32_t> ranAt[2];
-  testing::internal::CaptureStdout();
-  link.play(at.back() + 1, at, titles, ranAt);
-  testing::internal::GetCapturedStdout();
+  const auto [at, titles, ranAt] = link.titlesEvery(15000, 90000, 500);
   ASSERT_EQ(titles[1].size(), at.size());
   for (size_t k = 0; k < at.size(); k++) {
     if (at[k] >= 20000 && at[k] < 32000 + 2000 + NET_PACE_WINDOW_MS) continue;
@@ -4173,14 +4169,8 @@ TEST(PartnerLinkTitle, APartnersStopIsNamedAsThePartners) {
       TwoEnds link(3);
       link.oneWayMs = oneWayMs;
       link.stopEnd = stops, link.stopAtMs = 15000, link.stopMs = 5000;
-      std::vector<uint32_t> at;
       // While a second of it or more lies in the window.
-      for (uint32_t t = 20000; t <= 20000 + NET_PACE_WINDOW_MS - 1000; t += 100) at.push_back(t);
-      std::vector<std::string> titles[2];
-      std::vector<uint32_t> ranAt[2];
-      testing::internal::CaptureStdout();
-      link.play(at.back() + 1, at, titles, ranAt);
-      testing::internal::GetCapturedStdout();
+      const auto [at, titles, ranAt] = link.titlesEvery(20000, 20000 + NET_PACE_WINDOW_MS - 1000, 100);
       const std::string holder = std::string("player ") + (stops ? "2" : "1") + " holds the game to ";
       int named = 0;
       for (const std::string& t : titles[1 - stops]) {
