@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "fuzz_net.h"
+#include "../support/game_port.h"
 
 using namespace fuzznet;
 
@@ -32,7 +33,7 @@ struct Fixture {
   Snes* guest = newMachine();
   std::vector<uint8_t> state;  // the host's genuine state message, with the usual delay
   uint32_t hash = 0;           // of its payload
-  PlatSocket listener = plat_tcp_socket();
+  PlatSocket listener = PLAT_NO_SOCKET;
   PlatSocket asks = PLAT_NO_SOCKET;  // the host's questions, on its game's port
   int port = 0;
   int joined[2] = {-1, -1};  // a pipe: a byte when the guest's join has ended
@@ -47,11 +48,9 @@ struct Fixture {
     state = message(MSG_STATE, payload.data(), static_cast<uint32_t>(payload.size()));
     hash = stateHash(payload.data(), static_cast<uint32_t>(payload.size()));
     snes_free(host);
-    if (!plat_bind(listener, 0x7F000001, 0) || !plat_listen(listener, 4) || !plat_set_nonblocking(listener, true))
-      __builtin_trap();
-    port = plat_local_port(listener);
-    asks = plat_udp_socket();
-    if (!plat_bind(asks, 0x7F000001, port) || !plat_set_nonblocking(asks, true)) __builtin_trap();
+    const GamePort g = openGamePort();
+    listener = g.tcp, asks = g.udp, port = g.port;
+    if (!port || !plat_set_nonblocking(listener, true) || !plat_set_nonblocking(asks, true)) __builtin_trap();
     if (pipe2(joined, O_CLOEXEC | O_NONBLOCK) != 0) __builtin_trap();
   }
 };

@@ -24,6 +24,7 @@
 #include "platform.h"
 #include "settle.h"
 #include "snes.h"
+#include "../support/game_port.h"
 #include "../support/tiny_rom.h"
 
 namespace {
@@ -81,12 +82,13 @@ std::vector<uint8_t> statePayload(Snes* host) {
   return payload;
 }
 
-// A host's datagram socket on the game's port, for the guests' questions.
-PlatSocket questionSocket(int port) {
-  PlatSocket us = plat_udp_socket();
-  EXPECT_TRUE(plat_bind(us, 0x7F000001, port));
-  plat_set_nonblocking(us, true);
-  return us;
+// A host's listener and datagram socket (the guests' questions, not
+// blocking) on one free port.
+GamePort listenWithQuestions() {
+  const GamePort g = openGamePort(0x7F000001, 1);
+  EXPECT_NE(g.port, 0);
+  plat_set_nonblocking(g.udp, true);
+  return g;
 }
 
 // The connection that comes to ls within 5 s (or none), each question on us
@@ -5809,9 +5811,10 @@ TEST(NetJoin, TheGuestRunsTheHostsFramesSinceTheStateAndBeginsWhereTheHostIs) {
   }
   for (bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "dropped while it catches up" : "caught up");
-    int port = 0;
     // A host that catches the guest up heard its question, and answered it.
-    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
+    const GamePort hostPort = listenWithQuestions();
+    const PlatSocket ls = hostPort.tcp, us = hostPort.udp;
+    const int port = hostPort.port;
     std::atomic<bool> done{false};
     std::thread fake([&] {
       PlatSocket c = acceptAnswering(ls, us, true);
@@ -5907,8 +5910,9 @@ TEST(NetJoin, AGuestSaysNothingAfterItsConfirmationAtItsFirstConnection) {
   std::vector<uint8_t> payload = statePayload(host);
   for (const bool answers : {false, true}) {
     SCOPED_TRACE(answers ? "answered" : "no answer");
-    int port = 0;
-    PlatSocket ls = listenAnyPort(&port), us = questionSocket(port);
+    const GamePort hostPort = listenWithQuestions();
+    const PlatSocket ls = hostPort.tcp, us = hostPort.udp;
+    const int port = hostPort.port;
     std::vector<uint8_t> said;  // the guest's bytes after its hello
     std::thread fake([&] {
       PlatSocket c = acceptAnswering(ls, us, answers);

@@ -5,6 +5,7 @@
 // host sees the line's address, delay and rate, and the guest its answers.
 #pragma once
 
+#include "../support/game_port.h"
 #include "adversary.h"
 
 namespace own {
@@ -52,19 +53,9 @@ struct Proxy {
 
   Proxy(uint32_t ip, int hostPort, adv::Shape shape) {
     // The connection and the question on one port, as a host has them.
-    for (int k = 0; k < 50 && udp == PLAT_NO_SOCKET; k++) {
-      listener = plat_tcp_socket();
-      plat_set_reuse(listener);
-      EXPECT_TRUE(plat_bind(listener, adv::kHostIp, 0));
-      port = plat_local_port(listener);
-      udp = plat_udp_socket();
-      if (!plat_bind(udp, adv::kHostIp, port)) {
-        plat_close(udp), plat_close(listener);
-        udp = listener = PLAT_NO_SOCKET;
-      }
-    }
-    EXPECT_NE(udp, PLAT_NO_SOCKET);
-    EXPECT_TRUE(plat_listen(listener, 4));
+    const GamePort g = openGamePort(adv::kHostIp);
+    EXPECT_NE(g.port, 0);
+    listener = g.tcp, udp = g.udp, port = g.port;
     plat_set_nonblocking(listener, true);
     plat_set_nonblocking(udp, true);
     lossPct = shape.lossPct;

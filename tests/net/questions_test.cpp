@@ -50,13 +50,10 @@ struct EarlierHost {
   uint32_t ran = 5;                           // the frames it ran while the state went
 
   explicit EarlierHost(Snes* machine) {
-    ls = plat_tcp_socket();
-    EXPECT_TRUE(plat_bind(ls, adv::kHostIp, 0));
-    port = plat_local_port(ls);
-    EXPECT_TRUE(plat_listen(ls, 4));
+    const GamePort g = openGamePort(adv::kHostIp);
+    EXPECT_NE(g.port, 0);
+    ls = g.tcp, us = g.udp, port = g.port;
     plat_set_nonblocking(ls, true);
-    us = plat_udp_socket();
-    EXPECT_TRUE(plat_bind(us, adv::kHostIp, port));
     plat_set_nonblocking(us, true);
     state.assign(snes_saveState(machine, nullptr) + 1, 0);
     state[0] = 3;
