@@ -28,26 +28,13 @@
 
 namespace sram {
 
-// Whose st (a file, or the link at the battery file's name) is when it is
-// not the player's ("" when it is): a user's own, and for root (who plays as
-// the folder's owner would) its own and the owner's. Root's is no other
-// player's: the player's own start as root made it (or setup, for the
-// player).
-static std::string othersFile(const struct stat& st) {
-  if (st.st_uid == geteuid() || st.st_uid == 0) return "";
-  struct stat folder;
-  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
-  const struct passwd* pw = getpwuid(st.st_uid);
-  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
-}
-
 // Whose the link at the battery file's name is when it is another user's
 // ("" when it is the player's, or no link): its owner may point it at any
 // file of the player's at any time.
 static std::string othersLink() {
   struct stat st;
   if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
-  return othersFile(st);
+  return othersOwner(st);
 }
 
 // Why the battery path is no file at all ("" when it is one, or none). A
@@ -63,7 +50,7 @@ std::string noFileAt(const Battery& b, const char* real) {
   struct stat st;
   if (fstatat(baseFd(), real, &st, 0) != 0) return "";
   if (S_ISREG(st.st_mode)) {
-    const std::string whose = b.foreign ? "" : othersFile(st);
+    const std::string whose = b.foreign ? "" : othersOwner(st);
     if (whose.empty()) return "";
     if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(real).substr(0, 150) + ")";
     return "a file of " + whose + "'s, not yours";
@@ -78,7 +65,7 @@ std::string noFileAt(const Battery& b, const char* real) {
 std::string othersAt(const char* real) {
   if (!othersLink().empty()) return "link";
   struct stat st;
-  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersFile(st).empty() ? "file" : "";
+  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersOwner(st).empty() ? "file" : "";
 }
 
 std::string blockedWhile(const Battery& b, const char* real) {

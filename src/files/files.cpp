@@ -362,6 +362,25 @@ std::string folderOwnerOther(int fd) {
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
+std::string othersOwner(const struct stat& st) {
+  if (st.st_uid == geteuid() || st.st_uid == 0) return "";
+  struct stat folder;
+  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+}
+
+std::string othersThingAt(int dirFd, const char* name, bool throughLink) {
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  const std::string what = S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode);
+  if (const std::string whose = othersOwner(st); !whose.empty()) return what + " of " + whose + "'s";
+  if (!throughLink || !S_ISLNK(st.st_mode) || fstatat(dirFd, name, &st, 0) != 0) return "";
+  const std::string whose = othersOwner(st);
+  return whose.empty() ? "" : std::string("a link to ") + (S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode)) +
+                                  " of " + whose + "'s";
+}
+
 bool baseFolderUnreachable() {
   int fd = baseFd();
   if (fd < 0) return false;

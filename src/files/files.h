@@ -49,6 +49,18 @@ constexpr char HOME_LOG_FILE[] = "qvz3.log";
 // told it: the user's name, else "user N"); "" when it is this user's, or
 // when this user is root.
 std::string folderOwnerOther(int fd);
+// Whose st (a file, or a link) is when it is not the player's ("" when it
+// is): a user's own, and for root (who plays as the folder's owner would)
+// its own and the owner's. Root's is no other player's: the player's own
+// start as root made it (or setup, for the player).
+std::string othersOwner(const struct stat& st);
+// What the name in dirFd holds when it is another player's, as a line says
+// it ("a file of bob's", "a link of user 4242's"), or, for a write that
+// goes through links (throughLink), where a link of the player's there
+// leads to another's file ("a link to a file of bob's"); "" when the name is
+// free or what would be replaced is the player's. A settings file or ROM of
+// another's is never replaced.
+std::string othersThingAt(int dirFd, const char* name, bool throughLink);
 // The folder held is removed, or no longer reached by any name (its disk
 // was unmounted while the game held it): what is written there is lost.
 bool baseFolderUnreachable();

@@ -208,6 +208,11 @@ bool importRom() {
     printf("can't write %s (not this user's folder)%s\n", path.c_str(), notYours(dir).c_str());
     return false;
   }
+  // Nor another user's file there (a link there is replaced, as said).
+  if (const std::string theirs = othersThingAt(dir, kRomName, false); !theirs.empty()) {
+    printf("can't write %s (%s, left as it is)\n", path.c_str(), theirs.c_str());
+    return false;
+  }
   if (!writeFileAtomicNoFollow(dir, kRomName, g_rom, ROM_SIZE)) {
     int err = errno;
     printf("can't write %s (%s)%s\n", path.c_str(), strerror(err),

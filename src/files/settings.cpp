@@ -122,8 +122,14 @@ struct SettingsPlace {
   std::string name, shown;
 };
 
-static SettingsPlace ownPlace() {
-  if (!baseIsAnotherUsers()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
+// Where this user's settings are read from and written: the folder's
+// settings.ini, unless the folder is another user's or that name holds
+// another user's thing (why: what it holds), which is never replaced; the
+// home folder's then.
+static SettingsPlace ownPlace(std::string* why = nullptr) {
+  const std::string theirs = baseIsAnotherUsers() ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
+  if (why) *why = theirs;
+  if (!baseIsAnotherUsers() && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
   return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE};
 }
 
@@ -182,8 +188,12 @@ bool cfgSave() {
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
-  const SettingsPlace place = ownPlace();
+  std::string theirs;
+  const SettingsPlace place = ownPlace(&theirs);
   g_settingsShown = place.shown;
+  if (!theirs.empty())
+    printf("%s: %s, left as it is; the settings are kept in %s instead\n",
+           printable((g_base + std::string(SETTINGS_FILE)).c_str()).c_str(), theirs.c_str(), shownPath().c_str());
   if (place.dir < 0) {
     printf("can't write %s (%s)\n", shownPath().c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
     return false;

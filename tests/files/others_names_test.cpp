@@ -24,6 +24,7 @@
 #include "logfile.h"
 #include "mkrom.h"
 #include "romfile.h"
+#include "settings.h"
 #include "snes.h"
 #include "../support/as_nobody.h"
 #include "../support/temp_dir.h"
@@ -557,6 +558,78 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
   EXPECT_TRUE(lstat(srm.c_str(), &now) == 0 && now.st_ino == was.st_ino && now.st_uid == kOther);
   EXPECT_EQ(fileText(mine), save);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm").size() > 5 ? fileText(home + "qvz3-rescued.srm")[5] : 0, 0x66);
+}
+
+TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) {
+  // Their thing at settings.ini, or the player's link to a file of theirs:
+  // never written nor replaced. The settings go to the home folder's
+  // qvz3-settings.ini, a line saying why, and are read from there again.
+  for (int row = 0; row <= 5; row++) {
+    const bool playersLink = row == 5;
+    const Kind k = playersLink ? Kind::File : kKinds[row];
+    SCOPED_TRACE(playersLink ? "the player's link to their file" : kindName(k));
+    fresh();
+    Theirs theirs;
+    if (!theirs.put(k, playersLink ? elsewhere + "their-settings.ini" : dir + SETTINGS_FILE, elsewhere)) continue;
+    if (playersLink) {
+      ASSERT_EQ(symlink(theirs.path.c_str(), (dir + SETTINGS_FILE).c_str()), 0);
+    }
+    cfgDefaults();
+    g_cfgPort = 7171;
+    EXPECT_TRUE(cfgSave());
+    const std::string said = out();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    const std::string what = playersLink        ? "a link to a file"
+                             : k == Kind::Fifo   ? "a FIFO"
+                             : k == Kind::Link   ? "a link"
+                             : k == Kind::Folder ? "a folder"
+                                                 : "a file";
+    EXPECT_EQ(said, dir + SETTINGS_FILE + ": " + what + " of user 4242's, left as it is; the settings are kept in " +
+                        home + "qvz3-settings.ini instead\n");
+    EXPECT_NE(fileText(home + "qvz3-settings.ini").find("net_port = 7171"), std::string::npos);
+    cfgDefaults();
+    cfgLoad();
+    EXPECT_EQ(g_cfgPort, 7171);
+  }
+  // The player's own file there is written as ever, with no line.
+  fresh();
+  cfgDefaults();
+  EXPECT_TRUE(cfgSave());
+  EXPECT_EQ(out(), "");
+  EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
+}
+
+TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
+  // Their file, FIFO, link, hard link or folder at the ROM's name is left as
+  // it is and the import refused, saying whose it is; the player's own link
+  // to a file of theirs is replaced, as ever, and their file stays.
+  std::vector<uint8_t> image(ROM_SIZE, 0x5A);
+  g_rom = image.data();
+  for (int row = 0; row <= 5; row++) {
+    const bool playersLink = row == 5;
+    const Kind k = playersLink ? Kind::File : kKinds[row];
+    SCOPED_TRACE(playersLink ? "the player's link to their file" : kindName(k));
+    fresh();
+    const std::string at = dir + kRomName;
+    Theirs theirs;
+    if (!theirs.put(k, playersLink ? elsewhere + "their.sfc" : at, elsewhere)) continue;
+    if (playersLink) {
+      ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
+    }
+    const bool copied = importRom();
+    const std::string said = out();
+    EXPECT_EQ(theirs.changed(), "") << said;
+    struct stat st;
+    if (playersLink) {
+      EXPECT_TRUE(copied) << said;
+      EXPECT_TRUE(lstat(at.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == (off_t)ROM_SIZE) << said;
+      continue;
+    }
+    EXPECT_FALSE(copied);
+    const std::string what = k == Kind::Fifo ? "a FIFO" : k == Kind::Link ? "a link" : k == Kind::Folder ? "a folder" : "a file";
+    EXPECT_EQ(said, "can't write " + at + " (" + what + " of user 4242's, left as it is)\n");
+  }
+  g_rom = rom.data();
 }
 
 }  // namespace
