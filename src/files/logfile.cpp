@@ -112,3 +112,5 @@ void openGameLog(bool fresh, bool playing) {
   if (const std::string taken = othersAt(baseFd(), LOG_FILE); !taken.empty())
     logInHome(fresh, std::string(g_base) + LOG_FILE, taken);
 }
+
+bool gameLogInHome() { return baseIsAnotherUsers() || (baseFd() >= 0 && !othersAt(baseFd(), LOG_FILE).empty()); }

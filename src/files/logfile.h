@@ -15,3 +15,6 @@ bool openLogFile(int dirFd, const char* name, bool fresh);
 // HOME_LOG_FILE, its first line saying why; where that is another user's
 // too, there is no log, said on standard error.
 void openGameLog(bool fresh, bool playing);
+// Whether this folder's log is HOME_LOG_FILE in the home folder: the folder
+// is another user's, or its qvz3.log is.
+bool gameLogInHome();

@@ -18,6 +18,7 @@
 
 #include "battery.h"
 #include "files.h"
+#include "logfile.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ void listFolder(Lister& l) {
 void listHome(Lister& l) {
   std::string folder = printable(g_base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The log kept there for this folder; only as a regular file of this
+  // user's, as every name.
+  if (gameLogInHome())
+    l.add(homeFd(), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
+          "the game's log, kept in the home folder for " + folder);
   for (const SramHomeRescue& r : sramHomeRescues()) {
     if (!r.leftWords.empty()) {
       l.left.push_back({OwnKind::Left, r.path, r.leftWords});

@@ -23,6 +23,7 @@
 #include "frame.h"
 #include "logfile.h"
 #include "mkrom.h"
+#include "own_files.h"
 #include "romfile.h"
 #include "settings.h"
 #include "snes.h"
@@ -371,6 +372,13 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
                                                                   : "a file") +
                              " of user 4242's, left as it is; the log is kept in " + home + "qvz3.log instead\n"
                              "a line of the log\n");
+      // Named with the player's files, so that an uninstall takes it too.
+      auto listed = [&] {
+        for (const OwnFile& f : ownFiles())
+          if (f.path == home + "qvz3.log") return f.kind == OwnKind::Game;
+        return false;
+      };
+      EXPECT_TRUE(listed());
       // The home folder's name is another user's too: no log at all.
       unlink((home + "qvz3.log").c_str());
       Theirs inHome;
@@ -383,6 +391,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
       });
       EXPECT_EQ(theirs.changed(), "");
       EXPECT_EQ(inHome.changed(), "");
+      EXPECT_FALSE(listed());
     }
 }
 
