@@ -147,18 +147,18 @@ bool take_messages(NetLockstep* l) {
   return l->playing;
 }
 
-// The words of a connection that closed or failed. Just after a stop of this side's own longer
+// The words of a connection that closed or failed (otherwise: as it failed). Just after a stop of this side's own longer
 // than a partner of some build waits for a silent one (NET_SILENCE_LEAST_MS), the partner has ended
 // the game while this side was away: its goodbye, if any, was lost with the line, and the
 // connection is found ended only now.
-const char* lost_words(const NetLockstep* l, bool closed, char* out, size_t size) {
+const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, size_t size) {
   const uint32_t now = net_clock();
   if (l->own_gap_len > NET_SILENCE_LEAST_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
     snprintf(out, size, "%s ended the game while this PC was away %u s", l->is_host ? "player 2" : "the host",
              l->own_gap_len / 1000);
     return out;
   }
-  return closed ? "partner closed the game" : "network error";
+  return otherwise;
 }
 
 void receive_messages(NetLockstep* l) {
@@ -174,7 +174,7 @@ void receive_messages(NetLockstep* l) {
     if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return;
     if (r == PLAT_IO_OK) continue;
     pay_newcomer_leave(l, net_clock());
-    return end_lockstep(l, lost_words(l, r == PLAT_IO_CLOSED, why, sizeof why));
+    return end_lockstep(l, lost_words(l, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error", why, sizeof why));
   }
 }
 
@@ -582,7 +582,8 @@ static bool send_local(NetLockstep* l, uint16_t local) {
   // waiting for room is bounded like waiting for its input.
   if (net_send_msg(l->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
   pay_newcomer_leave(l, net_clock());
-  return end_lockstep(l, "send failed"), false;
+  char why[80];
+  return end_lockstep(l, lost_words(l, "send failed", why, sizeof why)), false;
 }
 
 // The partner's input for this frame has not come: the wait starts, or goes

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cut_netns.sh [-b] [-t] [-k] SECONDS...: a host and a guest of the test build
+# cut_netns.sh [-b] [-t] [-l] [-k] SECONDS...: a host and a guest of the test build
 # play in two network namespaces with a router namespace between them; 15 s
 # into the game the router drops both ways (a blackhole route to each end)
 # for each SECONDS in turn, one game per cut. Each line says whether the game
@@ -13,23 +13,27 @@
 # -t  with Linux's thin-stream setting (TCP_THIN_LINEAR_TIMEOUTS) set on the
 #     game's connections too, as builds before the bound did; -b -t is such
 #     a build
+# -l  a closed lid: the guest's program is stopped for the cut too; the
+#     line says how long after the cut's end the guest told its game's end,
+#     and in which words
 # -k  keep the folder of the runs (logs, traffic) and say where it is
 # QVZ_BUILD names the build folder (default build); QVZ_CUT_AT the seconds
 # into the game of the cut (default 15).
 set -u
 build=${QVZ_BUILD:-build}
 at=${QVZ_CUT_AT:-15}
-drop="" thin=0 keep=0 label="as built"
-while getopts btk o; do
+drop="" thin=0 keep=0 lid=0 label="as built"
+while getopts btlk o; do
   case $o in
     b) drop="$drop 44:unbounded"; label="no resend bound" ;;
     t) thin=1; label="$label, thin stream" ;;
+    l) lid=1; label="$label, lid" ;;
     k) keep=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "usage: $0 [-b] [-t] [-k] SECONDS..."; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [-b] [-t] [-l] [-k] SECONDS..."; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "cut_netns.sh: needs root (network namespaces)"; exit 77; }
 exe=$build/src/testcfg/qvz3 mkrom=$build/tools/mkrom/mkrom
 [ -x "$exe" ] && [ -x "$mkrom" ] || { echo "cut_netns.sh: build qvz3_testcfg and mkrom first"; exit 2; }
@@ -132,9 +136,20 @@ run() {
   local t0 t1
   t0=$(now)
   ip -n $R route add blackhole 10.1.0.2/32 && ip -n $R route add blackhole 10.2.0.2/32
+  [ "$lid" = 1 ] && kill -STOP $guest
   sleep "$cut"
   ip -n $R route del blackhole 10.1.0.2/32; ip -n $R route del blackhole 10.2.0.2/32
+  [ "$lid" = 1 ] && kill -CONT $guest
   t1=$(now)
+  local told=""
+  if [ "$lid" = 1 ]; then
+    told="; told no end in 30 s after waking"
+    for _ in $(seq 3000); do
+      grep -q "connection lost" "$d/g/run.txt" || { sleep 0.01; continue; }
+      told=$(awk -v t1="$t1" -v t="$(now)" 'BEGIN { printf "; told its end %.2f s after waking", t - t1 }')
+      break
+    done
+  fi
   wait $guest
   kill $host $watch $rto 2>/dev/null
   wait $host $watch $rto 2>/dev/null
@@ -153,7 +168,7 @@ run() {
     END { if (!ha || !hb) print "never"; else printf "%.2f s (to host %.2f, to guest %.2f)", (ha > hb ? ha : hb), ha, hb }' "$d/traffic")
   local rtos
   rtos=$(awk -v t0="$t0" -v t1="$t1" '$1 >= t0 && $1 < t1 + 1 { sub("rto:", "", $2); print $2 }' "$d/rto" | uniq | tr '\n' ' ')
-  printf 'cut %s s (%s): %s; both ways back %s after its end; guest rto ms: %s\n' "$cut" "$label" "$verdict" "$back" "$rtos"
+  printf 'cut %s s (%s): %s%s; both ways back %s after its end; guest rto ms: %s\n' "$cut" "$label" "$verdict" "$told" "$back" "$rtos"
 }
 
 i=0

@@ -384,16 +384,22 @@ TEST(Netplay, TimeAwayFromTheLoopIsNotHeldAgainstThePartner) {
 // the connection then fails. One away for less than the partner's wait was
 // not dropped for it: its connection's end is told as it came.
 TEST(Netplay, ASideBackFromBeingAwayHearsThatThePartnerEndedTheGameMeanwhile) {
+  // sendFails: the end is found by this side's first send (a reset that
+  // came just after it read), not by a read.
   const struct {
     const char* what;
     bool host;
     uint32_t awayMs;
+    bool sendFails;
     const char* words;  // in the line of the end
   } cases[] = {
-      {"a guest away 30 s", false, 30000, "(the host ended the game while this PC was away 30 s)"},
-      {"a guest away 11 s", false, 11000, "(the host ended the game while this PC was away 11 s)"},
-      {"a host away 30 s", true, 30000, "(player 2 ended the game while this PC was away 30 s)"},
-      {"a guest away 2 s", false, 2000, "(partner closed the game)"},
+      {"a guest away 30 s", false, 30000, false, "(the host ended the game while this PC was away 30 s)"},
+      {"a guest away 11 s", false, 11000, false, "(the host ended the game while this PC was away 11 s)"},
+      {"a host away 30 s", true, 30000, false, "(player 2 ended the game while this PC was away 30 s)"},
+      {"a guest away 30 s whose send fails first", false, 30000, true,
+       "(the host ended the game while this PC was away 30 s)"},
+      {"a guest away 2 s", false, 2000, false, "(partner closed the game)"},
+      {"a guest away 2 s whose send fails", false, 2000, true, "(send failed)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,7 +409,8 @@ TEST(Netplay, ASideBackFromBeingAwayHearsThatThePartnerEndedTheGameMeanwhile) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));
     FakeClock::now += c.awayMs;
-    shutdown(r.peer, SHUT_WR);  // the partner's end, gone while this side was away
+    // The partner's end, gone while this side was away.
+    shutdown(c.sendFails ? r.n->lock.sock : r.peer, SHUT_WR);
     plat_sleep(5);
     for (int i = 0; i < 5 && r.n->state == NET_PLAYING; i++) {
       net_next_frame(r.n, 0, &p1, &p2);
