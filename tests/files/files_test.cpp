@@ -350,14 +350,24 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
     if (!c.followed) {
       EXPECT_EQ(errno, LINK_UNTRUSTED);
       EXPECT_FALSE(writeFileAtomic(linkPath.c_str(), "x", 1));
-      // The settings, as the menus write them.
+      // The settings, as the menus write them: another user's link is
+      // theirs, and the settings go to the home folder instead; root's own
+      // link, where another user could have changed it, is not followed.
       snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      const char* const hadHome = getenv("HOME");
+      const std::string homeBefore = hadHome ? hadHome : "", home = tempDir("roothome");
+      setenv("HOME", home.c_str(), 1);
       cfgDefaults();
       testing::internal::CaptureStdout();
-      EXPECT_FALSE(cfgSave());
+      EXPECT_EQ(cfgSave(), c.linkOfNobody);
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                "can't write " + linkPath + " (a link that another user could have put or changed there, which a "
-                "copy run as root never follows)\n");
+                c.linkOfNobody ? linkPath + ": a link of nobody's, left as it is; the settings are kept in " + home +
+                                     "qvz3-settings.ini instead\n"
+                               : "can't write " + linkPath + " (a link that another user could have put or changed "
+                                 "there, which a copy run as root never follows)\n");
+      if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
+      else unsetenv("HOME");
+      EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
       g_base[0] = 0;
       EXPECT_EQ(readFile(victim), "root's\n") << "the root-only file was written";
     }

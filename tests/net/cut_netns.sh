@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cut_netns.sh [-b] [-t] [-l] [-k] SECONDS...: a host and a guest of the test build
+# cut_netns.sh [-b] [-t] [-l] [-d MS] [-k] SECONDS...: a host and a guest of the test build
 # play in two network namespaces with a router namespace between them; 15 s
 # into the game the router drops both ways (a blackhole route to each end)
 # for each SECONDS in turn, one game per cut. Each line says whether the game
@@ -16,24 +16,31 @@
 # -l  a closed lid: the guest's program is stopped for the cut too; the
 #     line says how long after the cut's end the guest told its game's end,
 #     and in which words
-# -k  keep the folder of the runs (logs, traffic) and say where it is
+# -d  MS of delay each way through the router (netem, where the kernel has
+#     it), for a line that is not a near one
+# -k  keep the folder of the runs (logs, traffic, titles) and say where it is
+# Each line says too which input delays the two titles named as helping
+# from the cut's end on, in their order.
 # QVZ_BUILD names the build folder (default build); QVZ_CUT_AT the seconds
-# into the game of the cut (default 15).
+# into the game of the cut (default 15); QVZ_CUT_PLAY how long the guest
+# plays on from the cut's start (default 10 s).
 set -u
 build=${QVZ_BUILD:-build}
 at=${QVZ_CUT_AT:-15}
-drop="" thin=0 keep=0 lid=0 label="as built"
-while getopts btlk o; do
+play=${QVZ_CUT_PLAY:-10}
+drop="" thin=0 keep=0 lid=0 delay=0 label="as built"
+while getopts btld:k o; do
   case $o in
     b) drop="$drop 44:unbounded"; label="no resend bound" ;;
     t) thin=1; label="$label, thin stream" ;;
     l) lid=1; label="$label, lid" ;;
+    d) delay=$OPTARG; label="$label, $delay ms each way" ;;
     k) keep=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "usage: $0 [-b] [-t] [-l] [-k] SECONDS..."; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [-b] [-t] [-l] [-d MS] [-k] SECONDS..."; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "cut_netns.sh: needs root (network namespaces)"; exit 77; }
 exe=$build/src/testcfg/qvz3 mkrom=$build/tools/mkrom/mkrom
 [ -x "$exe" ] && [ -x "$mkrom" ] || { echo "cut_netns.sh: build qvz3_testcfg and mkrom first"; exit 2; }
@@ -61,6 +68,22 @@ cat >"$work/drop.c" <<'END'
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <time.h>
+// Each title the window is given, with the time, into the file CUT_TITLES
+// names.
+void SDL_SetWindowTitle(void* w, const char* t) {
+  static void (*real)(void*, const char*);
+  if (!real) real = (void (*)(void*, const char*))dlsym(RTLD_NEXT, "SDL_SetWindowTitle");
+  const char* to = getenv("CUT_TITLES");
+  FILE* f = to && t ? fopen(to, "a") : NULL;
+  if (f) {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    fprintf(f, "%ld.%06ld %s\n", (long)ts.tv_sec, ts.tv_nsec / 1000, t);
+    fclose(f);
+  }
+  real(w, t);
+}
 int setsockopt(int s, int level, int name, const void* v, socklen_t len) {
   static int (*real)(int, int, int, const void*, socklen_t);
   if (!real) real = (int (*)(int, int, int, const void*, socklen_t))dlsym(RTLD_NEXT, "setsockopt");
@@ -102,6 +125,9 @@ ip -n $H addr add 10.1.0.2/24 dev h0 && ip -n $R addr add 10.1.0.1/24 dev rh &&
 for l in "$H lo" "$H h0" "$R lo" "$R rh" "$R rg" "$G lo" "$G g0"; do ip -n ${l% *} link set ${l#* } up || exit 1; done
 ip -n $H route add default via 10.1.0.1 && ip -n $G route add default via 10.2.0.1 || exit 1
 ip netns exec $R sysctl -qw net.ipv4.ip_forward=1 || exit 1
+if [ "$delay" != 0 ]; then
+  for dev in rh rg; do ip netns exec $R tc qdisc add dev $dev root netem delay "${delay}ms" limit 100000 || exit 1; done
+fi
 
 now() { echo "$EPOCHREALTIME"; }
 # Waits up to 60 s for text $2 in file $1.
@@ -117,12 +143,12 @@ run() {
   cp "$exe" "$d/h/qvz3" && cp "$exe" "$d/g/qvz3" || return 1
   local env=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QVZ3_DISCOVERY_PORT=0 LD_PRELOAD="$work/drop.so" CUT_DROP="$drop ")
   [ "$thin" = 1 ] && env+=(CUT_THIN=1)
-  (cd "$d/h" && exec ip netns exec $H env "${env[@]}" ./qvz3 --rom "$work/syn.sfc" --host 47300 --hidden-test 100000000 >run.txt 2>&1) &
+  (cd "$d/h" && exec ip netns exec $H env "${env[@]}" CUT_TITLES="$d/h/titles" ./qvz3 --rom "$work/syn.sfc" --host 47300 --hidden-test 100000000 >run.txt 2>&1) &
   local host=$!
   wait_for "$d/h/run.txt" "online: hosting on port" || { echo "cut $cut s: the host did not start"; kill $host; return 1; }
-  # The guest plays 10 s more than the cut brings it to, then ends.
-  local frames=$(((at + 10) * 60))
-  (cd "$d/g" && exec ip netns exec $G env "${env[@]}" ./qvz3 --rom "$work/syn.sfc" --join 10.1.0.2:47300 --hidden-test $frames >run.txt 2>&1) &
+  # The guest plays on from the cut's start, then ends.
+  local frames=$(((at + play) * 60))
+  (cd "$d/g" && exec ip netns exec $G env "${env[@]}" CUT_TITLES="$d/g/titles" ./qvz3 --rom "$work/syn.sfc" --join 10.1.0.2:47300 --hidden-test $frames >run.txt 2>&1) &
   local guest=$!
   wait_for "$d/g/run.txt" "connected, playing as player 2" || { echo "cut $cut s: the guest did not join"; kill $host $guest; return 1; }
   # The packets the router passed on to each end, with their times.
@@ -168,7 +194,13 @@ run() {
     END { if (!ha || !hb) print "never"; else printf "%.2f s (to host %.2f, to guest %.2f)", (ha > hb ? ha : hb), ha, hb }' "$d/traffic")
   local rtos
   rtos=$(awk -v t0="$t0" -v t1="$t1" '$1 >= t0 && $1 < t1 + 1 { sub("rto:", "", $2); print $2 }' "$d/rto" | uniq | tr '\n' ' ')
-  printf 'cut %s s (%s): %s%s; both ways back %s after its end; guest rto ms: %s\n' "$cut" "$label" "$verdict" "$told" "$back" "$rtos"
+  local named="" side
+  for side in h g; do
+    named+=$(awk -v t1="$t1" -v who="$side" '$1 >= t1 && match($0, /delay [0-9]+ would help/) {
+        n = substr($0, RSTART + 6, RLENGTH - 17); if (n != last) { list = list " " n; last = n } }
+      END { printf "; %s named%s", who == "h" ? "host" : "guest", list == "" ? " no delay" : list }' "$d/$side/titles" 2>/dev/null)
+  done
+  printf 'cut %s s (%s): %s%s%s; both ways back %s after its end; guest rto ms: %s\n' "$cut" "$label" "$verdict" "$told" "$named" "$back" "$rtos"
 }
 
 i=0
