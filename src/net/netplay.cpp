@@ -441,13 +441,15 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
   // a pace that wavers about the bounds, some windows above and the next below, would make the
   // advice come and go.
+  // A line that names no delay has no advice to keep: at full pace it would only say that the
+  // link holds the game to more frames than the game has.
   if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
     if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
-    if (static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS)) {
-      const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-      if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+    const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+    if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+    const bool advice = l->named_delay || l->named_fps < NET_FULL_FPS;
+    if (advice && static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS))
       return pace_line(l, {NET_PACE_LINK, l->named_fps, l->named_delay, 0});
-    }
   }
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;

@@ -57,6 +57,7 @@ constexpr uint32_t NET_HOLD_SHOWN_MS = 1000;
 constexpr uint32_t NET_PACE_WINDOW_MS = 5000;
 constexpr double NET_HELD_FPS = 54;
 constexpr double NET_CLEAR_FPS = 57;
+constexpr double NET_FULL_FPS = 60;  // the game's own pace, to the shown figure's tenth
 constexpr uint32_t NET_CLEAR_MS = 20000;  // and so long on end
 constexpr uint32_t NET_SETTLE_MS = 3000;
 constexpr int NET_PINGS = 128;  // the round trips kept

@@ -3971,7 +3971,9 @@ TEST(PartnerLinkAdvice, BothEndsNameOneDelayTheWholeGame) {
 // A line cut 5 s (both ways, as a cable pulled and put back) while the game
 // runs: during the cut both ends wait, and after it the titles of both
 // name the delay they named before it, the one the line as it is needs: a
-// cut is no resend and no longer round trip, nor a partner's stop.
+// cut is no resend and no longer round trip, nor a partner's stop. A
+// link's line that names no delay says how far the link holds the game
+// below full pace; at full pace it goes.
 TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
   const struct {
     const char* what;
@@ -3996,6 +3998,10 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
           const std::string& t = titles[i][k];
           const bool partner = t.find(" holds the game to ") != std::string::npos && delayNamed(t) < 0;
           EXPECT_FALSE(partner) << t;
+          // Once the game runs at its full 60 frames a second again, nothing holds it.
+          if (delayNamed(t) == 0) {
+            EXPECT_LT(atof(t.c_str() + t.find("holds the game to ") + strlen("holds the game to ")), 60.0) << t;
+          }
           if (delayNamed(t) > 0) {
             EXPECT_EQ(delayNamed(t), l.named) << t;
           }
