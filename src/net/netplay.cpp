@@ -186,6 +186,7 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   NetPaceFigures r{};
   r.window = window;
   r.waited = r.longest = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
+  r.whole = l->waiting ? now - l->wait_since_ms : 0;
   const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES, age = now - l->ran_at[i];
@@ -193,6 +194,7 @@ NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
     ++r.frames;
     r.waited += std::min(l->waited_ms[i], window - age);
     r.longest = std::max(r.longest, std::min(l->waited_ms[i], window - age));
+    r.whole = std::max(r.whole, l->waited_ms[i]);
     if (k < kept) {
       // From the frame before, as far as it lies in the window.
       uint32_t gap = std::min(l->ran_at[i] - l->ran_at[(l->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
@@ -433,10 +435,13 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
   f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
-  f.partner_waited = l->partner_waited >= 0 && now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited : -1;
+  f.partner_waited = l->partner_waited < 0                                ? -1
+                     : now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited
+                                                                      : NET_PARTNER_UNHEARD;
   f.delay = l->delay;
   f.held = l->pace_held;
   const NetPace p = net_pace(f);
+  if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
   // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
   // a pace that wavers about the bounds, some windows above and the next below, would make the
@@ -509,7 +514,13 @@ NetPace net_pace(const NetPaceFigures& f) {
   // Where the partner waited through it as well, the stop was the link's (a cut): both sides were
   // there, and nothing of it calls for more input delay, so the delay named stays as it was.
   const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
-  if (stopped && bothWait) return {NET_PACE_CUT, fps, 0, f.longest};
+  // A cut holds the pings as it holds the inputs, and the first answer after it, to a ping of its
+  // start, may come as late as the wait: a wait that is more than all the others together and far
+  // longer than the usual round trip, which the partner waited through too, is still the link's
+  // stop. Whether it did is known only from its first answer after the stop.
+  const bool oneStop = f.longest > static_cast<uint32_t>(std::max(f.rtt, 0) + resent) && f.longest * 2 >= f.waited;
+  if ((stopped || oneStop) && f.partner_waited == NET_PARTNER_UNHEARD) return {NET_PACE_UNHEARD, fps, 0, 0};
+  if ((stopped || oneStop) && bothWait) return {NET_PACE_CUT, fps, 0, std::max(f.longest, f.whole)};
   if (stopped || (!far && !bothWait && !resends)) return {NET_PACE_PARTNER, fps, 0, 0};
   // The delay nearest full pace: what the round trips call for, or the
   // largest the game takes where they call for more.

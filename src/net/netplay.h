@@ -147,18 +147,23 @@ void net_lock_partner_text(const NetLockstep* l, char* out, size_t size);
 
 // What holds the lockstep below full pace, as the status line names it.
 // NET_PACE_CUT: one wait the link itself stopped for (a cut), which no input delay would have helped.
-enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK, NET_PACE_CUT };
+// NET_PACE_UNHEARD: one such wait, but whether the partner waited through it too is not known yet
+// (its answers come behind what the stop held): nothing is named until it is.
+enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK, NET_PACE_CUT, NET_PACE_UNHEARD };
 // What this side knows of the last NET_PACE_WINDOW_MS after the lockstep settled.
+constexpr int NET_PARTNER_UNHEARD = -2;
 struct NetPaceFigures {
   uint32_t window;       // the ms looked at
   uint32_t frames;       // the frames run in them
   uint32_t waited;       // the ms spent waiting for the partner's input
   uint32_t longest;      // the longest of those waits, one input's
+  uint32_t whole;        // that wait whole, where it began before the window (0: as longest)
   uint32_t away;         // the ms this side itself was away
   int rtt;               // the link's usual round trip in ms (-1: unknown)
   int slowest;           // the longest round trip of the answers in the window (-1: none came)
   int need;              // the input delay the link's round trips call for (net_link_need; 0: unknown)
-  int partner_waited;    // thousandths of its time the partner waited for this side (-1: it does not say)
+  int partner_waited;    // thousandths of its time the partner waited for this side (-1: it does not say,
+                         // NET_PARTNER_UNHEARD: it says, but has said nothing in the window)
   int delay;             // the input delay
   bool held;             // a hold is named now
 };

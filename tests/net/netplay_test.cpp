@@ -3718,6 +3718,7 @@ struct TwoEnds {
     std::vector<uint8_t> in;
     std::deque<std::pair<uint32_t, std::vector<uint8_t>>> on;  // when each message comes, and it
     uint32_t last = 0, free = 0;
+    bool cutHeld = false;  // a message is held by the cut
   };
   uint32_t oneWayMs = 100, lossPercent = 0, seed = 1;
   double bytesPerMs = 0;  // 0: no limit
@@ -3770,9 +3771,10 @@ struct TwoEnds {
       const uint32_t oneWay = risen ? risenOneWayMs : oneWayMs;
       if (bytesPerMs > 0) at = w.free = std::max(w.free, now) + static_cast<uint32_t>(std::ceil((len + 40) / bytesPerMs));
       at += oneWay + (random() % 100 < lossPercent ? 2 * oneWay + 200 : 0);
-      // What would be on the line while it is cut goes on once it is whole again, as TCP resends it.
+      // What would be on the line while it is cut goes on once it is whole again, as TCP resends
+      // it: the first segment alone, the rest once that is acknowledged, a round trip later.
       const uint32_t cutFrom = begin + cutAtMs, cutTo = cutFrom + cutMs;
-      if (cutMs && at > cutFrom && now < cutTo) at = std::max(at, cutTo + oneWay);
+      if (cutMs && at > cutFrom && now < cutTo) at = std::max(at, cutTo + (std::exchange(w.cutHeld, true) ? 3 : 1) * oneWay);
       w.last = std::max(w.last, at);
       w.on.emplace_back(w.last, std::vector<uint8_t>(w.in.begin(), w.in.begin() + len));
       w.in.erase(w.in.begin(), w.in.begin() + len);
@@ -3971,9 +3973,10 @@ TEST(PartnerLinkAdvice, BothEndsNameOneDelayTheWholeGame) {
 // A line cut 5 s (both ways, as a cable pulled and put back) while the game
 // runs: during the cut both ends wait, and after it the titles of both
 // name the delay they named before it, the one the line as it is needs: a
-// cut is no resend and no longer round trip, nor a partner's stop. A
-// link's line that names no delay says how far the link holds the game
-// below full pace; at full pace it goes.
+// cut is no resend and no longer round trip, nor a partner's stop: it is
+// named as the link's stop, whole, also where the first answer after it is
+// to a ping of its start. A link's line that names no delay says how far
+// the link holds the game below full pace; at full pace it goes.
 TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
   const struct {
     const char* what;
@@ -3992,12 +3995,22 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
       link.cutAtMs = cutAt, link.cutMs = 5000;
       const auto [at, titles, ranAt] = link.titlesEvery(10000, 45000, 250);
       ASSERT_EQ(titles[1].size(), at.size());
+      int cutNamed[2] = {0, 0};
       for (size_t k = 0; k < at.size(); k++) {
         SCOPED_TRACE(testing::Message() << at[k] << " ms");
         for (int i = 0; i < 2; i++) {
           const std::string& t = titles[i][k];
           const bool partner = t.find(" holds the game to ") != std::string::npos && delayNamed(t) < 0;
           EXPECT_FALSE(partner) << t;
+          // The cut is named as one, whole, on both sides, until it leaves the 5 s looked at.
+          if (t.find("the link stopped for ") != std::string::npos) {
+            EXPECT_NE(t.find("the link stopped for 5 s, then went on"), std::string::npos) << t;
+            cutNamed[i]++;
+          }
+          // A line that held nothing before holds nothing after: the cut is no link's hold.
+          if (!l.named && at[k] >= cutAt + 5000 + 1000 && at[k] <= cutAt + 5000 + NET_PACE_WINDOW_MS - 1000) {
+            EXPECT_EQ(t.find(" holds the game to "), std::string::npos) << t;
+          }
           // Once the game runs at its full 60 frames a second again, nothing holds it.
           if (delayNamed(t) == 0) {
             EXPECT_LT(atof(t.c_str() + t.find("holds the game to ") + strlen("holds the game to ")), 60.0) << t;
@@ -4015,6 +4028,8 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
           }
         }
       }
+      EXPECT_GT(cutNamed[0], 0) << "the host never named the cut";
+      EXPECT_GT(cutNamed[1], 0) << "the guest never named the cut";
     }
   }
 }
