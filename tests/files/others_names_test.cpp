@@ -57,6 +57,12 @@ const char* kindName(Kind k) {
   return "?";
 }
 
+// What the game's lines call a thing of kind k at one of its names (a hard
+// link is a file there).
+const char* theirWords(Kind k) {
+  return k == Kind::Fifo ? "a FIFO" : k == Kind::Link ? "a link" : k == Kind::Folder ? "a folder" : "a file";
+}
+
 // Something of user 4242's at path, as it was put there: what it is, and
 // for a file (or what a link leads to) its bytes.
 struct Theirs {
@@ -366,10 +372,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
         return fileText(home + "qvz3.log");
       });
       EXPECT_EQ(theirs.changed(), "");
-      EXPECT_EQ(homeLog, dir + "qvz3.log: " + (k == Kind::Fifo     ? "a FIFO"
-                                              : k == Kind::Link   ? "a link"
-                                              : k == Kind::Folder ? "a folder"
-                                                                  : "a file") +
+      EXPECT_EQ(homeLog, dir + "qvz3.log: " + theirWords(k) +
                              " of user 4242's, left as it is; the log is kept in " + home + "qvz3.log instead\n"
                              "a line of the log\n");
       // Named with the player's files, so that an uninstall takes it too.
@@ -588,11 +591,7 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
     EXPECT_TRUE(cfgSave());
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
-    const std::string what = playersLink        ? "a link to a file"
-                             : k == Kind::Fifo   ? "a FIFO"
-                             : k == Kind::Link   ? "a link"
-                             : k == Kind::Folder ? "a folder"
-                                                 : "a file";
+    const std::string what = playersLink ? "a link to a file" : theirWords(k);
     EXPECT_EQ(said, dir + SETTINGS_FILE + ": " + what + " of user 4242's, left as it is; the settings are kept in " +
                         home + "qvz3-settings.ini instead\n");
     EXPECT_NE(fileText(home + "qvz3-settings.ini").find("net_port = 7171"), std::string::npos);
@@ -635,8 +634,7 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
       continue;
     }
     EXPECT_FALSE(copied);
-    const std::string what = k == Kind::Fifo ? "a FIFO" : k == Kind::Link ? "a link" : k == Kind::Folder ? "a folder" : "a file";
-    EXPECT_EQ(said, "can't write " + at + " (" + what + " of user 4242's, left as it is)\n");
+    EXPECT_EQ(said, "can't write " + at + " (" + theirWords(k) + " of user 4242's, left as it is)\n");
   }
   g_rom = rom.data();
 }
