@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mkrom.h"
+#include "../support/game_port.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
@@ -206,30 +207,13 @@ inline std::vector<std::string> withPreload(std::vector<std::string> vars) {
 }
 
 // A port no one uses now for connections or datagrams (a host takes both on
-// its game's port): bound as port 0 on loopback, then let go. A port another
-// process holds for datagrams is passed over, held until one is free for both.
+// its game's port), let go for the game to take.
 inline int freePort() {
-  std::vector<int> passed;
-  int port = 0;
-  for (int tries = 0; tries < 64 && !port; tries++) {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), u = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    EXPECT_EQ(bind(s, (sockaddr*)&a, sizeof a), 0);
-    EXPECT_EQ(getsockname(s, (sockaddr*)&a, &len), 0);
-    if (bind(u, (sockaddr*)&a, sizeof a) == 0) {
-      port = ntohs(a.sin_port);
-      close(s);
-    } else {
-      passed.push_back(s);
-    }
-    close(u);
-  }
-  for (int s : passed) close(s);
-  EXPECT_NE(port, 0);
-  return port;
+  const GamePort g = openGamePort();
+  EXPECT_NE(g.port, 0);
+  plat_close(g.tcp);
+  plat_close(g.udp);
+  return g.port;
 }
 
 // A copy of the program in a folder of its own, ended with the test.
