@@ -127,9 +127,10 @@ struct SettingsPlace {
 // another user's thing (why: what it holds), which is never replaced; the
 // home folder's then.
 static SettingsPlace ownPlace(std::string* why = nullptr) {
-  const std::string theirs = baseIsAnotherUsers() ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
+  const bool foreign = baseIsAnotherUsers();
+  const std::string theirs = foreign ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
   if (why) *why = theirs;
-  if (!baseIsAnotherUsers() && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
+  if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
   return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE};
 }
 
