@@ -7,7 +7,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,31 +157,64 @@ namespace {
 
 // A host and a guest in network namespaces of their own with a router's
 // between them (10.1.0.2 - router - 10.2.0.2), as two PCs on a near line;
-// root only (ip netns). Its namespaces go with it.
+// root only. Each namespace is held by a child process that waits for the
+// test to end, and dies with it (PR_SET_PDEATHSIG): a namespace has no name
+// to outlive its holder, so a test killed at any point leaves none behind.
 struct RoutedLink {
-  std::string h, r, g;
+  pid_t h = -1, r = -1, g = -1;
   bool made = false;
   RoutedLink() {
-    const std::string tag = "qcut" + std::to_string(getpid());
-    h = tag + "h", r = tag + "r", g = tag + "g";
-    made = sh("ip netns add " + h) && sh("ip netns add " + r) && sh("ip netns add " + g) &&
-           sh("ip link add h0 netns " + h + " type veth peer name rh netns " + r) &&
-           sh("ip link add g0 netns " + g + " type veth peer name rg netns " + r) &&
-           sh("ip -n " + h + " addr add 10.1.0.2/24 dev h0") && sh("ip -n " + r + " addr add 10.1.0.1/24 dev rh") &&
-           sh("ip -n " + g + " addr add 10.2.0.2/24 dev g0") && sh("ip -n " + r + " addr add 10.2.0.1/24 dev rg") &&
-           sh("ip -n " + h + " link set h0 up") && sh("ip -n " + r + " link set rh up") &&
-           sh("ip -n " + r + " link set rg up") && sh("ip -n " + g + " link set g0 up") &&
-           sh("ip -n " + h + " route add default via 10.1.0.1") && sh("ip -n " + g + " route add default via 10.2.0.1") &&
-           sh("ip netns exec " + r + " sysctl -qw net.ipv4.ip_forward=1");
+    h = holder(), r = holder(), g = holder();
+    made = h > 0 && r > 0 && g > 0 &&
+           sh("ip link add h0 netns " + pid(h) + " type veth peer name rh netns " + pid(r)) &&
+           sh("ip link add g0 netns " + pid(g) + " type veth peer name rg netns " + pid(r)) &&
+           in(h, "ip addr add 10.1.0.2/24 dev h0") && in(r, "ip addr add 10.1.0.1/24 dev rh") &&
+           in(g, "ip addr add 10.2.0.2/24 dev g0") && in(r, "ip addr add 10.2.0.1/24 dev rg") &&
+           in(h, "ip link set h0 up") && in(r, "ip link set rh up") && in(r, "ip link set rg up") &&
+           in(g, "ip link set g0 up") && in(h, "ip route add default via 10.1.0.1") &&
+           in(g, "ip route add default via 10.2.0.1") && in(r, "sysctl -qw net.ipv4.ip_forward=1");
   }
   ~RoutedLink() {
-    for (const std::string& n : {h, r, g}) sh("ip netns del " + n + " 2>/dev/null");
+    for (pid_t p : {h, r, g}) {
+      if (p <= 0) continue;
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
   }
+  RoutedLink(const RoutedLink&) = delete;
+  RoutedLink& operator=(const RoutedLink&) = delete;
+  static std::string pid(pid_t p) { return std::to_string(p); }
   static bool sh(const std::string& command) { return system(command.c_str()) == 0; }
+  // A command run in the namespace that p holds.
+  static bool in(pid_t p, const std::string& command) { return sh("nsenter --net=" + ns(p) + " " + command); }
+  static std::string ns(pid_t p) { return "/proc/" + pid(p) + "/ns/net"; }
+  // A child in a new network namespace of its own, once it is in it; -1
+  // where none can be made.
+  static pid_t holder() {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t parent = getpid();
+    const pid_t p = fork();
+    if (p == 0) {
+      close(ready[0]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent || unshare(CLONE_NEWNET) != 0) _exit(1);
+      const char in_it = 1;
+      if (write(ready[1], &in_it, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char got = 0;
+    const bool in_it = p > 0 && read(ready[0], &got, 1) == 1;
+    close(ready[0]);
+    if (in_it) return p;
+    if (p > 0) waitpid(p, nullptr, 0);
+    return -1;
+  }
   // The router drops everything to either end (on), or passes it again.
   bool cut(bool on) {
-    const std::string verb = on ? " route add blackhole " : " route del blackhole ";
-    return sh("ip -n " + r + verb + "10.1.0.2/32") && sh("ip -n " + r + verb + "10.2.0.2/32");
+    const std::string verb = on ? "ip route add blackhole " : "ip route del blackhole ";
+    return in(r, verb + "10.1.0.2/32") && in(r, verb + "10.2.0.2/32");
   }
   // The game's connection: [0] the guest's, [1] the host's, each made in its
   // own namespace (a socket keeps the one it was made in).
@@ -194,11 +230,11 @@ struct RoutedLink {
     close(here);
     return ok;
   }
-  static bool enter(const std::string& name) {
-    const int fd = open(("/run/netns/" + name).c_str(), O_RDONLY);
-    const bool in = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+  static bool enter(pid_t p) {
+    const int fd = open(ns(p).c_str(), O_RDONLY);
+    const bool in_it = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
     if (fd >= 0) close(fd);
-    return in;
+    return in_it;
   }
 };
 
@@ -206,6 +242,7 @@ struct RoutedLink {
 std::string whyNoNamespaces() {
   if (geteuid() != 0) return "not root";
   if (system("ip -V >/dev/null 2>&1") != 0) return "the command ip is missing (Debian package iproute2)";
+  if (system("nsenter --version >/dev/null 2>&1") != 0) return "the command nsenter is missing (Debian package util-linux)";
   return "";
 }
 
@@ -243,8 +280,8 @@ TEST(ResendCap, ACutJustShorterThanTenSecondsPastTheFirst600FramesLeavesTheGameP
   if (!kernelBoundsResends()) GTEST_SKIP() << "this kernel has no TCP_RTO_MAX_MS (Linux 6.15 and later)";
   RoutedLink link;
   if (!link.made) {
-    if (must) FAIL() << "the namespaces and their links cannot be set up (ip netns)";
-    GTEST_SKIP() << "the namespaces and their links cannot be set up (ip netns)";
+    if (must) FAIL() << "the namespaces and their links cannot be set up (ip, nsenter)";
+    GTEST_SKIP() << "the namespaces and their links cannot be set up (ip, nsenter)";
   }
   PlatSocket ends[2] = {PLAT_NO_SOCKET, PLAT_NO_SOCKET};
   ASSERT_TRUE(link.connect(ends));
