@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -5532,10 +5533,13 @@ TEST_F(AttackedHost, ALateStateIsLoggedAsTheCutOrTheRoundTripThatHeldItBack) {
     const char* logged;
   } lates[] = {
       {"950 ms each way", [](PlatSocket) { return 1900; }, 20000, 0, 0,
-       "online: dropped a connection (a 1900 ms round trip is too long for the game's state; a nearer host helps)\n"},
+       R"(online: dropped a connection \(a 1900 ms round trip is too long for the game's state; a nearer host helps\)\n)"},
       {"a 5 s cut", [](PlatSocket) { return 20; }, 12000, 2000, 5000,
-       "online: dropped a connection (the connection stopped for 5 s while the game was sent)\n"},
+       R"(online: dropped a connection \(the connection stopped for [45] s while the game was sent\)\n)"},
   };
+  // The cut's figure is what the host saw of it: the sockets' buffers take
+  // in the first of it, so a busy machine may count 4 s of a 5 s cut, never
+  // more than the cut.
   const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
   for (const Late& l : lates) {
     SCOPED_TRACE(l.what);
@@ -5555,7 +5559,7 @@ TEST_F(AttackedHost, ALateStateIsLoggedAsTheCutOrTheRoundTripThatHeldItBack) {
     const std::string out = testing::internal::GetCapturedStdout();
     net_round_trip = plat_round_trip_ms;
     EXPECT_EQ(slow.joined, 0);
-    EXPECT_NE(out.find(l.logged), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(l.logged))) << out;
     EXPECT_EQ(out.find("the host's line is too slow"), std::string::npos) << out;
     EXPECT_FALSE(adm_kept_out(&n->host.admit, slow.from, FakeClock::now));
   }
