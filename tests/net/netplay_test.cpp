@@ -1212,8 +1212,15 @@ TEST_F(Hosting, F1ResetsTheHostOnlyUntilAGuestsStateIsTaken) {
     net_close(n);
     ASSERT_TRUE(net_host_listen(n, 0, 3));
     if (!c.asks) n->host.asking = false;
-    JoiningGuest guest(n->host.port);
+    // A pass before any guest came: F1 resets. (The guest's thread may have
+    // its state taken before the loop below first looks.)
     int resets = 0, frames = 0;
+    ASSERT_FALSE(net_host_poll(n, snes));
+    if (net_may_reset(n)) {
+      snes_reset(snes, false);
+      resets++;
+    }
+    JoiningGuest guest(n->host.port);
     bool playing = false;
     for (uint32_t t0 = plat_ticks(); !playing && plat_ticks() - t0 < 10000; plat_sleep(1)) {
       const bool held = !(playing = net_host_poll(n, snes)) && net_host_holds(n);
