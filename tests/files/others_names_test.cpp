@@ -572,6 +572,67 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm").size() > 5 ? fileText(home + "qvz3-rescued.srm")[5] : 0, 0x66);
 }
 
+TEST_F(OthersNames, TheStartBoxTellsAnotherUsersThingAtTheBatteryFilesNameAsTheirsNotAsThePlayersSavedGames) {
+  // As a user ("nobody"): what user 4242 has at qvz3.srm, or behind the
+  // player's link there, holds none of the player's saved games. The box
+  // says whose it is and that the game starts without saved games, not
+  // that the player's could not be loaded; a folder of the player's there
+  // is told as before.
+  struct Row {
+    const char* name;
+    Kind kind;
+    bool behindLink;  // the player's link at qvz3.srm leads to it
+    bool folder;      // a folder of the player's at qvz3.srm instead
+  } rows[] = {
+      {"their file", Kind::File, false, false},
+      {"a hard link to their file", Kind::HardLink, false, false},
+      {"the player's link to their file", Kind::File, true, false},
+      {"their link", Kind::Link, false, false},
+      {"a folder of the player's", Kind::File, false, true},
+  };
+  const NobodyUser nobody;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh();
+    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+    const std::string at = r.behindLink ? elsewhere + "real.srm" : srm;
+    Theirs theirs;
+    if (r.folder) {
+      ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+    } else if (!theirs.put(r.kind, at, elsewhere)) {
+      continue;
+    }
+    if (r.behindLink) {
+      ASSERT_EQ(symlink(at.c_str(), srm.c_str()), 0);
+    }
+    for (const std::string& path : {dir, home, elsewhere})
+      ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+    if (r.behindLink || r.folder) {
+      ASSERT_EQ(lchown(srm.c_str(), nobody.uid, nobody.gid), 0);
+    }
+    const std::string note = inChild(true, [&] {
+      baseRelease();
+      gameWrites(5, 0);
+      loadSram(snes);
+      return sramStartNote();
+    });
+    const std::string whose = r.folder       ? "a folder, not a file"
+                              : r.behindLink ? "a link to a file of user 4242's, not yours (" + at + ")"
+                              : r.kind == Kind::Link ? "a link of user 4242's, not yours"
+                                                     : "a file of user 4242's, not yours";
+    const std::string first = r.folder ? "Your saved games could not be loaded: " + srm + " is " + whose
+                                       : srm + " is " + whose + ": the game starts without saved games";
+    const std::string meanwhile = r.folder ? "no file" : r.kind == Kind::Link ? "another user's link"
+                                                                              : "another user's file";
+    EXPECT_EQ(note, first + ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. While " +
+                        srm + " is " + meanwhile + ", the saves of this session are written to " + home +
+                        "qvz3-rescued.srm instead.");
+    if (!r.folder) {
+      EXPECT_EQ(theirs.changed(), "");
+    }
+  }
+}
+
 TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) {
   // Their thing at settings.ini, or the player's link to a file of theirs:
   // never written nor replaced. The settings go to the home folder's
