@@ -398,6 +398,43 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
     }
 }
 
+TEST_F(OthersNames, WithBothLogsAnotherUsersTheLineThatThereIsNoLogNamesBothOnce) {
+  // A start whose output reaches no one (on /dev/null) looks for its log:
+  // qvz3.log in the folder and in the home folder are both user 4242's, so
+  // there is none, and standard error says so once, naming both. The saves
+  // that follow, finding the output still reaching no one, try the log
+  // again without saying it again.
+  for (size_t i = 0; i < std::size(kKinds); i++)
+    for (bool startsAnew : {true, false}) {
+      const Kind k = kKinds[i], inHome = kKinds[(i + 1) % std::size(kKinds)];
+      SCOPED_TRACE(std::string(kindName(k)) + " and " + kindName(inHome) +
+                   (startsAnew ? ", the copy that holds the lock" : ", a second copy"));
+      fresh();
+      Theirs theirs, theirsInHome;
+      if (!theirs.put(k, dir + "qvz3.log", elsewhere) || !theirsInHome.put(inHome, home + "qvz3.log", elsewhere))
+        continue;
+      const std::string errors = elsewhere + "stderr.txt";
+      const std::string said = inChild(false, [&] {
+        const int nowhere = open("/dev/null", O_WRONLY), err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
+        if (nowhere < 0 || err < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+          return std::string("could not point the output elsewhere");
+        openGameLog(startsAnew, true);
+        gameWrites(5, 0);
+        loadSram(snes);
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, 0x66);
+        gameSaves(5, 0x67);
+        exitNote();
+        return fileText(errors);
+      });
+      EXPECT_EQ(said, dir + "qvz3.log: " + theirWords(k) + " of user 4242's, and " + home + "qvz3.log: " +
+                          theirWords(inHome) + " of user 4242's, left as they are; no log is written\n");
+      EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << "the game did not save";
+      EXPECT_EQ(theirs.changed(), "");
+      EXPECT_EQ(theirsInHome.changed(), "");
+    }
+}
+
 TEST_F(OthersNames, AnotherUsersBatteryFileIsNamedAtStartNeitherPlayedFromNorReplacedAndThePlayIsKeptForTheNextStart) {
   // A save of this game's size that is user 4242's, at qvz3.srm, as a hard
   // link to their file, or behind the player's link (a disk others share):
