@@ -63,12 +63,11 @@ TEST(MountPoint, IsTheMountAWriteInTheFolderGoesThrough) {
   }
 }
 
-TEST(MountPoint, OfThisProcessIsOneOfItsMountsThatHoldsTheFolder) {
-  // The root folder is reached through a mount at "/"; a folder below it
-  // through a mount point that holds it.
+TEST(MountPoint, OfThisProcessIsReadFromItsOwnMounts) {
+  // The root folder is reached through the mount at "/", and /proc/self
+  // through the system's own at /proc.
   EXPECT_EQ(plat_mount_point_of("/"), "/");
-  const std::string at = plat_mount_point_of("/proc/self");
-  EXPECT_EQ(at, "/proc");
+  EXPECT_EQ(plat_mount_point_of("/proc/self"), "/proc");
 }
 
 }  // namespace
