@@ -59,7 +59,7 @@ static bool dueAtOnce(Battery& b, Lock& k) {
 // reaches no one any more (the reader of a pipe went away, a terminal's
 // window was closed) is pointed at the log, added to at its end.
 static void keepOutputFound() {
-  if (!outputReachesSomeone(STDOUT_FILENO)) openGameLog(false, false);
+  if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog();
 }
 
 }  // namespace sram

@@ -103,7 +103,11 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
     b.blocked = true;
     printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
            b.why.c_str());
-    b.startNote = "Your saved games could not be loaded: " + path + " is " + b.why +
+    // Another user's file (or link) there holds none of the player's saved
+    // games: the game does not play from it, and says only that.
+    const bool others = !b.foreign && !othersAt(real).empty();
+    b.startNote = (others ? path + " is " + b.why + ": the game starts without saved games"
+                          : "Your saved games could not be loaded: " + path + " is " + b.why) +
                   ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
                   (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
   } else if (found == Found::LinkToNoFile) {

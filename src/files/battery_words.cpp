@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files.h"
+#include "platform.h"
 #include "romfile.h"
 #include "snes.h"
 
@@ -381,9 +382,14 @@ static std::string folderOfPath(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Where the disk that holds folder is mounted: the last folder up from it
-// on the same disk.
+// Where the mount that folder is reached through is: the one a write there
+// goes through, a bind mount of the folder on itself included, so that its
+// remount is the one that makes the folder writable. Without the table of
+// mounts, the last folder up from it on the same disk.
 static std::string mountPointOf(const std::string& folder) {
+  char real[PATH_MAX];
+  if (realpath(folder.c_str(), real))
+    if (std::string at = plat_mount_point_of(real); !at.empty()) return at;
   struct stat st, up;
   if (stat(folder.c_str(), &st) != 0) return folder;
   std::string at = folder;

@@ -83,12 +83,19 @@ namespace {
 // The log of this user's in the home folder, when the one the game would
 // write is not this user's to write (taken: what holds its name, shown: its
 // whole name): its first line says why it is kept there. Where the home
-// folder's is another user's too, there is no log.
-void logInHome(bool fresh, const std::string& shown, const std::string& taken) {
+// folder's is another user's too, there is no log, said on standard error
+// with both names where tell is.
+void logInHome(bool fresh, const std::string& shown, const std::string& taken, bool tell) {
   const int home = homeFd();
   const std::string there = homeFolder() + HOME_LOG_FILE;
   if (home < 0 || !openLogFile(home, HOME_LOG_FILE, fresh)) {
-    fprintf(stderr, "%s: %s, left as it is; no log is written\n", printable(shown.c_str()).c_str(), taken.c_str());
+    if (!tell) return;
+    const std::string homeTaken = home < 0 ? "" : othersAt(home, HOME_LOG_FILE);
+    if (homeTaken.empty())
+      fprintf(stderr, "%s: %s, left as it is; no log is written\n", printable(shown.c_str()).c_str(), taken.c_str());
+    else
+      fprintf(stderr, "%s: %s, and %s: %s, left as they are; no log is written\n", printable(shown.c_str()).c_str(),
+              taken.c_str(), printable(there.c_str()).c_str(), homeTaken.c_str());
     return;
   }
   printf("%s: %s, left as it is; the log is kept in %s instead\n", printable(shown.c_str()).c_str(), taken.c_str(),
@@ -97,12 +104,15 @@ void logInHome(bool fresh, const std::string& shown, const std::string& taken) {
 
 }  // namespace
 
-void openGameLog(bool fresh, bool playing) {
+// The game's log, as openGameLog has it; where there is none to write
+// because another user's things hold its names, that is said on standard
+// error where tell is.
+static void pointAtGameLog(bool fresh, bool playing, bool tell) {
   // Another user's folder is its owner's for every file: this user's log is
   // kept in the home folder, new at each play.
   if (baseIsAnotherUsers()) {
     if (homeFd() < 0 || openLogFile(homeFd(), HOME_LOG_FILE, playing)) return;
-    if (const std::string taken = othersAt(homeFd(), HOME_LOG_FILE); !taken.empty())
+    if (const std::string taken = othersAt(homeFd(), HOME_LOG_FILE); !taken.empty() && tell)
       fprintf(stderr, "%s: %s, left as it is; no log is written\n",
               printable((homeFolder() + HOME_LOG_FILE).c_str()).c_str(), taken.c_str());
     return;
@@ -110,7 +120,11 @@ void openGameLog(bool fresh, bool playing) {
   if (openLogFile(baseFd(), LOG_FILE, fresh) || baseFd() < 0) return;
   // Not written for being another user's: the player's own log instead.
   if (const std::string taken = othersAt(baseFd(), LOG_FILE); !taken.empty())
-    logInHome(fresh, std::string(g_base) + LOG_FILE, taken);
+    logInHome(fresh, std::string(g_base) + LOG_FILE, taken, tell);
 }
+
+void openGameLog(bool fresh, bool playing) { pointAtGameLog(fresh, playing, true); }
+
+void reopenGameLog() { pointAtGameLog(false, false, false); }
 
 bool gameLogInHome() { return baseIsAnotherUsers() || (baseFd() >= 0 && !othersAt(baseFd(), LOG_FILE).empty()); }

@@ -13,8 +13,15 @@ bool openLogFile(int dirFd, const char* name, bool fresh);
 // in that user's home folder (fresh when this copy plays). Where another
 // user has something at qvz3.log, it is left as it is and the log goes to
 // HOME_LOG_FILE, its first line saying why; where that is another user's
-// too, there is no log, said on standard error.
+// too, there is no log, said on standard error with both names.
 void openGameLog(bool fresh, bool playing);
+// Standard output that reaches no one any more (the reader of a pipe went
+// away, a terminal's window was closed) pointed at the game's log, added to
+// at its end, as openGameLog(false, false) does it. Where there is no log
+// to write, nothing is said: a start whose output reached no one said so
+// already, and would say it again at every save; standard error mostly
+// went with standard output otherwise.
+void reopenGameLog();
 // Whether this folder's log is HOME_LOG_FILE in the home folder: the folder
 // is another user's, or its qvz3.log is.
 bool gameLogInHome();

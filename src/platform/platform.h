@@ -1,13 +1,15 @@
 #pragma once
 // The operating-system services the online and menu code needs: sockets, the
 // local IPv4 interfaces, a millisecond clock, sleeping, the computer name,
-// starting a new copy of this program and the signal that asked it to end
+// starting a new copy of this program and the signal that asked it to end;
+// and the mount a folder is reached through, for the files' steps
 // (platform_posix.cpp).
 
 #include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The signal (SIGHUP, SIGTERM, SIGINT) that asked the play loop to end as Esc
 // does, and a box or dialog with it; 0 while none came (start-up takes them,
@@ -133,3 +135,16 @@ void plat_computer_name(char* buf, size_t size);
 bool plat_spawn_self(const char* const* args, int count);
 // Full path of this executable; empty when unknown.
 void plat_exe_path(char* buf, size_t size);
+
+// The mount point that path (a whole path with no link on the way, as
+// realpath gives it) is reached through, by the table of mounts in mountinfo
+// (the text of /proc/self/mountinfo): the mount a write there goes through,
+// a bind mount of the folder on itself or of a folder above it included,
+// down from the root mount one mount point at a time, as the system walks
+// a path (a mount hidden by one made later over a folder above it is not
+// the one). "mount -o remount,rw" of that point makes it writable, whether
+// the mount itself or its disk was read-only. "" where the table has no
+// root mount that holds path.
+std::string plat_mount_point_in(const std::string& mountinfo, const std::string& path);
+// The same by this process's mounts now; "" where they cannot be read.
+std::string plat_mount_point_of(const std::string& path);

@@ -421,3 +421,88 @@ bool plat_spawn_self(const char* const* args, int count) {
   pid_t pid;
   return posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) == 0;
 }
+
+namespace {
+
+struct PlatMount {
+  std::string id, parent, point;
+};
+
+// A mount point as mountinfo writes it: a space, tab, newline or backslash
+// as '\' and three octal digits.
+std::string unescapeMountField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); i++) {
+    const auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      out += (char)((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+// The mounts of the table, in its order: "ID PARENT MAJOR:MINOR ROOT POINT
+// ..." a line.
+std::vector<PlatMount> parseMountinfo(const std::string& text) {
+  std::vector<PlatMount> all;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> fields;
+    for (size_t f = at; f < end && fields.size() < 5;) {
+      size_t stop = text.find(' ', f);
+      if (stop == std::string::npos || stop > end) stop = end;
+      if (stop > f) fields.push_back(text.substr(f, stop - f));
+      f = stop + 1;
+    }
+    if (fields.size() == 5) all.push_back({fields[0], fields[1], unescapeMountField(fields[4])});
+    at = end + 1;
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string plat_mount_point_in(const std::string& mountinfo, const std::string& path) {
+  const std::vector<PlatMount> all = parseMountinfo(mountinfo);
+  // The root mount: the one at "/" whose parent is outside the table (this
+  // process's root, a chroot's or a container's, is no other mount's child).
+  const PlatMount* at = nullptr;
+  for (const PlatMount& m : all)
+    if (m.point == "/" && std::none_of(all.begin(), all.end(), [&](const PlatMount& p) {
+          return &p != &m && p.id == m.parent;
+        }))
+      at = &m;
+  if (!at || path.empty() || path[0] != '/') return "";
+  // Each folder on the way, "/" first, then path itself; at each, the mount
+  // made on the one reached so far, and one made on that, as long as any is
+  // (no more often than the table has mounts).
+  for (size_t end = 1;;) {
+    const std::string upTo = end == 1 ? "/" : path.substr(0, end);
+    for (size_t steps = 0; steps < all.size(); steps++) {
+      const auto on = std::find_if(all.rbegin(), all.rend(), [&](const PlatMount& m) {
+        return &m != at && m.parent == at->id && m.point == upTo;
+      });
+      if (on == all.rend()) break;
+      at = &*on;
+    }
+    if (end >= path.size()) break;
+    end = std::min(path.find('/', end + 1), path.size());
+  }
+  return at->point;
+}
+
+std::string plat_mount_point_of(const std::string& path) {
+  FILE* f = fopen("/proc/self/mountinfo", "re");
+  if (!f) return "";
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  const bool failed = ferror(f) != 0;
+  fclose(f);
+  return failed ? "" : plat_mount_point_in(text, path);
+}

@@ -398,6 +398,43 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
     }
 }
 
+TEST_F(OthersNames, WithBothLogsAnotherUsersTheLineThatThereIsNoLogNamesBothOnce) {
+  // A start whose output reaches no one (on /dev/null) looks for its log:
+  // qvz3.log in the folder and in the home folder are both user 4242's, so
+  // there is none, and standard error says so once, naming both. The saves
+  // that follow, finding the output still reaching no one, try the log
+  // again without saying it again.
+  for (size_t i = 0; i < std::size(kKinds); i++)
+    for (bool startsAnew : {true, false}) {
+      const Kind k = kKinds[i], inHome = kKinds[(i + 1) % std::size(kKinds)];
+      SCOPED_TRACE(std::string(kindName(k)) + " and " + kindName(inHome) +
+                   (startsAnew ? ", the copy that holds the lock" : ", a second copy"));
+      fresh();
+      Theirs theirs, theirsInHome;
+      if (!theirs.put(k, dir + "qvz3.log", elsewhere) || !theirsInHome.put(inHome, home + "qvz3.log", elsewhere))
+        continue;
+      const std::string errors = elsewhere + "stderr.txt";
+      const std::string said = inChild(false, [&] {
+        const int nowhere = open("/dev/null", O_WRONLY), err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
+        if (nowhere < 0 || err < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+          return std::string("could not point the output elsewhere");
+        openGameLog(startsAnew, true);
+        gameWrites(5, 0);
+        loadSram(snes);
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, 0x66);
+        gameSaves(5, 0x67);
+        exitNote();
+        return fileText(errors);
+      });
+      EXPECT_EQ(said, dir + "qvz3.log: " + theirWords(k) + " of user 4242's, and " + home + "qvz3.log: " +
+                          theirWords(inHome) + " of user 4242's, left as they are; no log is written\n");
+      EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << "the game did not save";
+      EXPECT_EQ(theirs.changed(), "");
+      EXPECT_EQ(theirsInHome.changed(), "");
+    }
+}
+
 TEST_F(OthersNames, AnotherUsersBatteryFileIsNamedAtStartNeitherPlayedFromNorReplacedAndThePlayIsKeptForTheNextStart) {
   // A save of this game's size that is user 4242's, at qvz3.srm, as a hard
   // link to their file, or behind the player's link (a disk others share):
@@ -570,6 +607,67 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
   EXPECT_TRUE(lstat(srm.c_str(), &now) == 0 && now.st_ino == was.st_ino && now.st_uid == kOther);
   EXPECT_EQ(fileText(mine), save);
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm").size() > 5 ? fileText(home + "qvz3-rescued.srm")[5] : 0, 0x66);
+}
+
+TEST_F(OthersNames, TheStartBoxTellsAnotherUsersThingAtTheBatteryFilesNameAsTheirsNotAsThePlayersSavedGames) {
+  // As a user ("nobody"): what user 4242 has at qvz3.srm, or behind the
+  // player's link there, holds none of the player's saved games. The box
+  // says whose it is and that the game starts without saved games, not
+  // that the player's could not be loaded; a folder of the player's there
+  // is told as before.
+  struct Row {
+    const char* name;
+    Kind kind;
+    bool behindLink;  // the player's link at qvz3.srm leads to it
+    bool folder;      // a folder of the player's at qvz3.srm instead
+  } rows[] = {
+      {"their file", Kind::File, false, false},
+      {"a hard link to their file", Kind::HardLink, false, false},
+      {"the player's link to their file", Kind::File, true, false},
+      {"their link", Kind::Link, false, false},
+      {"a folder of the player's", Kind::File, false, true},
+  };
+  const NobodyUser nobody;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh();
+    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+    const std::string at = r.behindLink ? elsewhere + "real.srm" : srm;
+    Theirs theirs;
+    if (r.folder) {
+      ASSERT_EQ(mkdir(srm.c_str(), 0755), 0);
+    } else if (!theirs.put(r.kind, at, elsewhere)) {
+      continue;
+    }
+    if (r.behindLink) {
+      ASSERT_EQ(symlink(at.c_str(), srm.c_str()), 0);
+    }
+    for (const std::string& path : {dir, home, elsewhere})
+      ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+    if (r.behindLink || r.folder) {
+      ASSERT_EQ(lchown(srm.c_str(), nobody.uid, nobody.gid), 0);
+    }
+    const std::string note = inChild(true, [&] {
+      baseRelease();
+      gameWrites(5, 0);
+      loadSram(snes);
+      return sramStartNote();
+    });
+    const std::string whose = r.folder       ? "a folder, not a file"
+                              : r.behindLink ? "a link to a file of user 4242's, not yours (" + at + ")"
+                              : r.kind == Kind::Link ? "a link of user 4242's, not yours"
+                                                     : "a file of user 4242's, not yours";
+    const std::string first = r.folder ? "Your saved games could not be loaded: " + srm + " is " + whose
+                                       : srm + " is " + whose + ": the game starts without saved games";
+    const std::string meanwhile = r.folder ? "no file" : r.kind == Kind::Link ? "another user's link"
+                                                                              : "another user's file";
+    EXPECT_EQ(note, first + ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced. While " +
+                        srm + " is " + meanwhile + ", the saves of this session are written to " + home +
+                        "qvz3-rescued.srm instead.");
+    if (!r.folder) {
+      EXPECT_EQ(theirs.changed(), "");
+    }
+  }
 }
 
 TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) {

@@ -2,8 +2,11 @@
 // where the game names it (a read-only disk, a set-aside file the player
 // could not read), and the box at the start puts first what the player
 // does first, however many kept files it names beside it.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +223,57 @@ TEST_F(Steps, OnAReadOnlyDiskTheStepFirstMakesTheDiskWritableWithTheCommandThatD
                           rescueAt(home, 1) + " to " + srm + " to play on from them."),
             std::string::npos)
       << writable;
+}
+
+TEST_F(Steps, ThroughAReadOnlyBindMountTheStepRemountsThatMountAndWorksAsWorded) {
+  // The game's folder is reached through a bind mount that is read-only, or
+  // whose disk is: the step names that mount's point, not the disk's below,
+  // and taken as worded, it plays on from the kept file. Each case mounts
+  // in a mount namespace of a child's own, gone with the child.
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes a mount";
+  struct {
+    const char* name;
+    std::string readOnly;  // the shell commands that make the folder read-only
+  } cases[] = {
+      {"the folder bound read-only on itself",
+       "mount --bind '" + dir + "' '" + dir + "' && mount -o remount,ro,bind '" + dir + "'"},
+      {"a folder of a read-only disk bound at the folder",
+       "mkdir '" + top + "disk' && mount -t tmpfs -o size=256k qvz3steps '" + top + "disk' && mkdir '" + top +
+           "disk/game' && cp -p '" + srm + "' '" + top + "disk/game/' && mount --bind '" + top + "disk/game' '" +
+           dir + "' && mount -o remount,ro '" + top + "disk'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + dir + "' '" + top + "disk' '" + home + "' && mkdir '" + dir + "' '" + home + "'")
+                         .c_str()),
+              0);
+    writeBytes(srm, saveWith(0x31));
+    writeBytes(rescueAt(home, 1), saveWith(0x62));
+    const std::string said = inChild(false, [&]() -> std::string {
+      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip: this machine lets no mount namespace be made here";
+      if (system((c.readOnly + " 2>&1").c_str()) != 0) return "skip: this machine lets no such mount be made here";
+      if (access(dir.c_str(), W_OK) == 0 || errno != EROFS) return "the folder is not read-only";
+      const std::string note = start();
+      exitNote();
+      const std::string command = "mount -o remount,rw " + bare(dir);
+      const std::string step = "If they are this folder's, end the game, make the disk that holds " + bare(dir) +
+                               " writable again (as root: " + command + "), move " + srm + " elsewhere and copy " +
+                               rescueAt(home, 1) + " to " + srm + " to play on from them.";
+      if (note.find(step) == std::string::npos) return "no step:\n" + step + "\nin:\n" + note;
+      // The step, taken.
+      std::string seen = "remounted " + std::to_string(system(command.c_str()) == 0) + "\n";
+      seen += "moved " + std::to_string(system(("mv '" + srm + "' '" + top + "moved-away.srm'").c_str()) == 0) + "\n";
+      seen += "copied " + std::to_string(system(("cp '" + rescueAt(home, 1) + "' '" + srm + "'").c_str()) == 0) + "\n";
+      start();
+      std::vector<uint8_t> ram(snes_saveBattery(snes, nullptr));
+      snes_saveBattery(snes, ram.data());
+      exitNote();
+      return seen + "plays on from " + std::to_string(ram[5]) + "\n";
+    });
+    if (said.rfind("skip: ", 0) == 0) GTEST_SKIP() << said.substr(6);
+    EXPECT_EQ(said, "remounted 1\nmoved 1\ncopied 1\nplays on from 98\n");
+  }
 }
 
 TEST_F(Steps, TheStartBoxPutsWhatToDoFirstAndTellsManyFilesWithNoRecordInOneParagraph) {
