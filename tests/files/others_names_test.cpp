@@ -498,6 +498,30 @@ TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
   }
 }
 
+TEST_F(OthersNames, ARescueReplacedByAnotherUsersThingStaysWhenTheBatteryFileTakesTheSavesBack) {
+  // The rescue itself is taken in play by another user's thing (their
+  // file, a hard link to one, their FIFO, link or folder): once the battery
+  // file can take the saves again, the play goes there and that thing stays
+  // byte for byte, as no rescue of the player's is at the name any more.
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    startWithTheBatteryFileBlocked();
+    gameSaves(5, 0x66);
+    const std::string rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(unlink(rescued.c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, rescued, elsewhere)) continue;
+    ASSERT_EQ(rmdir(srm.c_str()), 0);
+    gameSaves(5, 0x67);
+    const std::string said = out();
+    EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+    EXPECT_NE(said.find(srm + ": written there again\n"), std::string::npos) << said;
+  }
+}
+
 TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
   // The player's qvz3.srm taken away in play and a file of user 4242's put
   // there (or a hard link to one, or their link to the player's own file):
