@@ -631,6 +631,101 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
   EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
 }
 
+TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorReadAndTheSettingsStayInMemory) {
+  // Where the settings go to the home folder (the folder's settings.ini is
+  // another user's, or the folder is another user's install), another
+  // user's thing at qvz3-settings.ini there, or the player's link to a file
+  // of theirs, is never replaced nor read: a save says so and keeps the
+  // settings until the game ends, a start says so and keeps the defaults.
+  const std::string theirSettings = "net_port = 7272\n";
+  const NobodyUser nobody;
+  for (bool install : {false, true})
+    for (int row = 0; row <= 5; row++) {
+      const bool playersLink = row == 5;
+      const Kind k = playersLink ? Kind::File : kKinds[row];
+      SCOPED_TRACE(std::string(install ? "another user's install, as nobody: " : "their settings.ini, as root: ") +
+                   (playersLink ? "the player's link to their file" : kindName(k)));
+      if (install && nobody.uid == geteuid()) GTEST_SKIP() << "no user \"nobody\" to play as";
+      fresh();
+      const std::string homeSettings = home + HOME_SETTINGS_FILE;
+      Theirs folders;
+      if (install) {
+        ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.c_str(), kOther, kOther), 0);
+        ASSERT_EQ(chown(home.c_str(), nobody.uid, nobody.gid), 0);
+      } else if (!folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere)) {
+        continue;
+      }
+      Theirs theirs;
+      if (!theirs.put(k, playersLink ? elsewhere + "their-settings.ini" : homeSettings, elsewhere)) continue;
+      // What they hold reads as settings.
+      if (S_ISREG(theirs.was.st_mode) || S_ISLNK(theirs.was.st_mode)) {
+        std::ofstream(k == Kind::File ? theirs.path : theirs.target, std::ios::binary) << theirSettings;
+        theirs.text = theirSettings;
+      }
+      if (playersLink) {
+        ASSERT_EQ(symlink(theirs.path.c_str(), homeSettings.c_str()), 0);
+        ASSERT_EQ(lchown(homeSettings.c_str(), install ? nobody.uid : 0, install ? nobody.gid : 0), 0);
+      }
+      // What went before (a case before's failures among it) is not this
+      // case's: shown where it failed, and not said again in this case's.
+      if (const std::string before = out(); HasFailure()) fprintf(stderr, "%s", before.c_str());
+      const std::string got = inChild(install, [&] {
+        baseRelease();
+        cfgDefaults();
+        g_cfgPort = 7171;
+        const bool saved = cfgSave();
+        g_cfgPort = 7171;
+        cfgDefaults();
+        cfgLoad();
+        fflush(stdout);
+        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_cfgPort);
+      });
+      const std::string said = out();
+      EXPECT_EQ(got, "not saved, read port " + std::to_string(NET_DEFAULT_PORT)) << said;
+      EXPECT_EQ(theirs.changed(), "") << said;
+      if (!install) {
+        EXPECT_EQ(folders.changed(), "") << said;
+      }
+      const std::string what = std::string(playersLink ? "a link to a file" : theirWords(k)) + " of user 4242's";
+      EXPECT_EQ(said, (install ? "" : dir + SETTINGS_FILE + ": a file of user 4242's, left as it is\n") +
+                          homeSettings + ": " + what +
+                          ", left as it is; the settings are kept only until the game ends\n" + homeSettings + ": " +
+                          what + ", left as it is and not read; the settings start from their defaults\n");
+    }
+  // Their settings.ini in the player's own folder, and none of the player's
+  // at home yet: theirs is not read either.
+  fresh();
+  Theirs folders;
+  ASSERT_TRUE(folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere));
+  std::ofstream(dir + SETTINGS_FILE, std::ios::binary) << theirSettings;
+  cfgDefaults();
+  cfgLoad();
+  EXPECT_EQ(g_cfgPort, NET_DEFAULT_PORT);
+  EXPECT_EQ(out(), dir + SETTINGS_FILE +
+                       ": a file of user 4242's, left as it is and not read; the settings start from their defaults\n");
+  // Their file put at the home folder's name after the save looked there
+  // (while its temporary file is written) stays too.
+  static Theirs* late = nullptr;
+  static std::string lateAt, lateElsewhere;
+  Theirs came;
+  late = &came;
+  lateAt = home + HOME_SETTINGS_FILE;
+  lateElsewhere = elsewhere;
+  g_afterFileStep = [](const char* step) {
+    if (late && std::string(step) == "a temporary file written") late->put(Kind::File, lateAt, lateElsewhere);
+    late = nullptr;
+  };
+  cfgDefaults();
+  const bool saved = cfgSave();
+  g_afterFileStep = nullptr;
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(came.changed(), "");
+  EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +
+                       " instead\n" + lateAt +
+                       ": a file of user 4242's, left as it is; the settings are kept only until the game ends\n");
+}
+
 TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
   // Their file, FIFO, link, hard link or folder at the ROM's name is left as
   // it is and the import refused, saying whose it is; the player's own link
