@@ -212,6 +212,7 @@ struct LockTextOf {
   std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
   std::string at{};       // the clock when this copy took over (TookOver)
   std::string meanwhile{};  // where this copy's saves go instead (Found, for a copy whose play is kept aside)
+  std::string wayOn{};      // the step that gives the folder its lock again (Found: Unlockable, LostLock), or ""
 };
 
 // The folder's lock as this copy holds it (or does not), made anew by each

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -520,6 +521,75 @@ TEST_F(OthersNames, ARescueReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
     EXPECT_EQ(theirs.changed(), "") << said;
     EXPECT_NE(said.find(srm + ": written there again\n"), std::string::npos) << said;
   }
+}
+
+TEST_F(OthersNames, AnotherUsersThingAtTheLocksNameIsNamedAsTheirsWithTheWayOnAndThePlayGoesToARescue) {
+  // Their file, hard link, FIFO, folder or link at qvz3.lock, whether one of
+  // their processes holds it locked or not, found at start or put there in
+  // play in place of the lock file: one rule for every kind. It is not the
+  // game's lock, never taken for another copy of the game, and left as it
+  // is; the player is told whose it is and the way on, and the play goes to
+  // a rescue. Taking the way on, the next start locks a new one and plays on
+  // from that rescue.
+  for (bool inPlay : {false, true})
+    for (Kind k : kKinds)
+      for (bool held : {false, true}) {
+        if (held && k == Kind::Link) continue;  // a link is not opened to be locked
+        SCOPED_TRACE(std::string(inPlay ? "put there in play: " : "found at start: ") + kindName(k) +
+                     (held ? ", held locked by their process" : ""));
+        fresh();
+        const std::string lock = dir + "qvz3.lock", rescued = home + "qvz3-rescued.srm";
+        std::string save(MKROM_SRAM_SIZE, '\0');
+        save[5] = 0x44;
+        std::ofstream(srm, std::ios::binary) << save;
+        char notice[1600] = "";
+        if (inPlay) {
+          ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+          ASSERT_EQ(unlink(lock.c_str()), 0);
+        }
+        Theirs theirs;
+        if (!theirs.put(k, lock, elsewhere)) continue;
+        int hold = -1;
+        if (held) {
+          hold = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          ASSERT_TRUE(hold >= 0 && flock(hold, LOCK_EX | LOCK_NB) == 0) << strerror(errno);
+        }
+        if (!inPlay) {
+          EXPECT_FALSE(sramLockFolder(notice, sizeof notice)) << "another user's thing was taken as the lock";
+        }
+        gameWrites(5, 0);
+        loadSram(snes);
+        EXPECT_EQ(ramAt(5), 0x44) << sramStartNote();
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, 0x66);
+        // (In play, the lock's paragraph comes first, the rescue's after it.)
+        std::string told = inPlay ? sramTakePlayNote() : std::string(notice);
+        told = told.substr(0, told.find("\n\n"));
+        gameWrites(5, 0x67);
+        exitNote();
+        if (const std::string said = out(); HasFailure()) fprintf(stderr, "%s", said.c_str());
+        EXPECT_EQ(told, "The lock file " + lock + (inPlay ? " was removed while the game ran and cannot be used again"
+                                                          : " cannot be used") +
+                            " (it is " + theirWords(k) + " of user 4242's, left as it is; the game locks only a file "
+                            "of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
+                            "one.\nThis copy " + (inPlay ? "stopped writing" : "does not write") + " the battery "
+                            "file: the saves of this session are written to " + rescued + " instead, and the game "
+                            "plays on from them at its next start. To give this folder a lock of its own again, "
+                            "rename or remove " + lock + ", or have user 4242 do so: the next start then locks a new "
+                            "one.");
+        EXPECT_EQ(theirs.changed(), "");
+        EXPECT_EQ(fileText(srm), save) << "the battery file was written";
+        EXPECT_EQ(fileText(rescued).size() > 5 ? fileText(rescued)[5] : 0, 0x67) << "the play was not kept";
+        if (hold >= 0) close(hold);
+        sramUnlockFolder();
+        // The way on, as worded: renamed, and the next start plays on.
+        ASSERT_EQ(rename(lock.c_str(), (lock + ".theirs").c_str()), 0);
+        EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+        gameWrites(5, 0);
+        loadSram(snes);
+        EXPECT_EQ(ramAt(5), 0x67) << sramStartNote();
+        sramUnlockFolder();
+      }
 }
 
 TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
