@@ -30,27 +30,67 @@ namespace sram {
 
 // ---------------------------------------------------------------- the lock
 
+// Why a lock file is not taken: another user's thing is at its name.
+constexpr int kOthersLock = EPERM;
+
 // The lock file, made new when there is none; one that is there is opened
 // only once it is seen to be no link (folders whose lock files lead to one
-// file, /dev/null, would lock each other out) and no device (whose opening
-// alone may do something). A lock file this user may not write (another
-// user's, or one a start as root left), a folder or a FIFO of that name is
-// opened for reading, which takes the lock as well: every copy then locks
-// the same file. It is locked without waiting: the descriptor that holds the
-// lock, or -1 with errno set (EWOULDBLOCK: another copy holds it). names
-// receives how many names the file has (more than one: a copy of the folder
-// made with hard links shares it).
+// file, /dev/null, would lock each other out), no device (whose opening
+// alone may do something) and nothing of another user's: their thing of
+// any kind there (a file, a hard link to one, a FIFO, a folder, a link,
+// whether one of their processes holds it locked or not) is not the game's
+// lock, and is left as it is (-1, errno kOthersLock). A lock file of the
+// player's this user may not write (one a start as root left), a folder or
+// a FIFO of that name is opened for reading, which takes the lock as well:
+// every copy then locks the same file. It is locked without waiting: the
+// descriptor that holds the lock, or -1 with errno set (EWOULDBLOCK:
+// another copy holds it). names receives how many names the file has (more
+// than one: a copy of the folder made with hard links shares it).
 static int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
   struct stat st {};
   int fd = createNewFileAt(dirFd, name, 0644);
-  if (fd >= 0) st.st_nlink = 1;
-  else if (errno == EEXIST) fd = openExistingAt(dirFd, name, O_RDONLY, true, &st);
+  if (fd >= 0) {
+    st.st_nlink = 1;
+  } else if (errno == EEXIST) {
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !othersOwner(st).empty()) {
+      errno = kOthersLock;
+      return -1;
+    }
+    fd = openExistingAt(dirFd, name, O_RDONLY, true, &st);
+    // What was opened is looked at itself: the name may hold another thing
+    // by now.
+    if (fd >= 0 && !othersOwner(st).empty()) {
+      close(fd);
+      errno = kOthersLock;
+      return -1;
+    }
+  }
   if (names) *names = fd >= 0 && S_ISREG(st.st_mode) ? st.st_nlink : 1;
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   int err = errno;
   close(fd);
   errno = err;
   return -1;
+}
+
+// Why the lock file cannot be used, as the player is told it: what another
+// user has there named as theirs (the game locks only a file of its own).
+static std::string lockFileProblem(int err) {
+  const std::string theirs = err == kOthersLock && baseFd() >= 0 ? othersThingAt(baseFd(), kLockName, false) : "";
+  if (theirs.empty()) return lockProblem(err);
+  return "it is " + theirs + ", left as it is; the game locks only a file of its own";
+}
+
+// The step that gives the folder a lock of its own again, where another
+// user's thing holds the lock's name ("" where it does not): the game never
+// renames nor removes it, the player (or its owner) may.
+static std::string lockWayOn(int err, const std::string& path) {
+  struct stat st;
+  if (err != kOthersLock || baseFd() < 0 || fstatat(baseFd(), kLockName, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  const std::string whose = othersOwner(st);
+  if (whose.empty()) return "";
+  return "To give this folder a lock of its own again, rename or remove " + path + ", or have " + whose +
+         " do so: the next start then locks a new one.";
 }
 
 // A folder on a read-only disk that has no lock file cannot be given one:
@@ -191,8 +231,9 @@ bool lockStillHeld(Battery& b, Lock& k) {
   k.shared = true;
   const SetupDoes setup = err == EWOULDBLOCK ? setupDoes() : SetupDoes::Nothing;
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setup != SetupDoes::Nothing ? keptBy(setup, true) : Kept::LostToOther;
-  const std::string text = lockText({.what = LockSays::Found, .why = k.why, .path = path,
-                                     .problem = lockProblem(err), .meanwhile = keptMeanwhile(k.why, &b)});
+  const std::string text =
+      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockFileProblem(err),
+                .meanwhile = keptMeanwhile(k.why, &b), .wayOn = lockWayOn(err, path)});
   // The play kept in a rescue is told by the rescue's own note at the end.
   b.playNote = text;
   printf("%s: removed or replaced while the game ran; the battery file is not written: %s\n", path.c_str(),
@@ -311,8 +352,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   }
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
-                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockProblem(err),
-                .meanwhile = keptMeanwhile(k.why)});
+                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockFileProblem(err),
+                .meanwhile = keptMeanwhile(k.why), .wayOn = lockWayOn(err, printable(path))});
   snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }

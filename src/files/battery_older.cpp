@@ -47,9 +47,20 @@ bool freeAsideName(const char* path, const char* suffix, char* out, size_t size)
   return false;
 }
 
+// The player's own regular file at name is the very file at path (a second
+// name of it: the same device and inode).
+static bool secondNameOf(const char* path, const std::string& name) {
+  struct stat file, aside;
+  return fstatat(baseFd(), path, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+         ownRegularAt(baseFd(), name.c_str(), &aside) && aside.st_dev == file.st_dev && aside.st_ino == file.st_ino;
+}
+
 bool keepAlsoAt(const char* from, const char* to) {
   struct stat st;
   if (fstatat(baseFd(), from, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // Kept there already: a save killed after it gave the file that name,
+  // before its write took the battery file's.
+  if (secondNameOf(from, to)) return true;
   // A link put at the name holds no play, and is never written through: it
   // goes, and the write takes its name.
   if (!S_ISREG(st.st_mode)) {
@@ -226,10 +237,25 @@ bool setOlderAside(const char* path, char* out, size_t size) {
   return moveToTargets(path, kept, targets, out, size);
 }
 
+// The name a file that could not be used is set aside under: the one of
+// "<path>.bad", "<path>.bad2", ... that is a second name of it already (a
+// save killed between giving it that name and renaming its own write onto
+// path left it so), kept as the one name aside; else the first free one.
+// Never a third name of the same file.
+static bool badAsideName(const char* path, char* out, size_t size) {
+  for (int i = 1; i <= ASIDE_NAMES_MAX; i++) {
+    const std::string name = std::string(path) + ASIDE_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
+    if (name.size() >= size || !secondNameOf(path, name)) continue;
+    snprintf(out, size, "%s", name.c_str());
+    return true;
+  }
+  return freeAsideName(path, ASIDE_SUFFIX, out, size);
+}
+
 // Where a battery file is moved aside: as older saves, or as a file that
-// could not be used (the first free "<path>.bad", "<path>.bad2", ...).
+// could not be used.
 bool asideName(const char* path, bool older, char* out, size_t size) {
-  return older ? olderAsideName(path, out, size) : freeAsideName(path, ASIDE_SUFFIX, out, size);
+  return older ? olderAsideName(path, out, size) : badAsideName(path, out, size);
 }
 
 }  // namespace sram

@@ -212,6 +212,7 @@ struct LockTextOf {
   std::string problem{};  // why the lock file cannot be used (Found: Unlockable, LostLock)
   std::string at{};       // the clock when this copy took over (TookOver)
   std::string meanwhile{};  // where this copy's saves go instead (Found, for a copy whose play is kept aside)
+  std::string wayOn{};      // the step that gives the folder its lock again (Found: Unlockable, LostLock), or ""
 };
 
 // The folder's lock as this copy holds it (or does not), made anew by each
@@ -337,6 +338,9 @@ bool earlier(const struct timespec& a, const struct timespec& b);
 // moment is no file at the battery file's name. False with errno set when it
 // is not kept aside (EEXIST: no name to keep it under).
 bool setOlderAside(const char* path, char* out, size_t size);
+// The name the battery file at path is moved aside under (older: as older
+// saves, else as a file that could not be used: the "<path>.bad" ... that
+// is a second name of it already, else the first free one).
 bool asideName(const char* path, bool older, char* out, size_t size);
 // What is at from (relative to the folder) is kept at to as well, a name
 // nothing holds, and stays at from until a write is renamed onto it: a copy
@@ -344,7 +348,8 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 // A second name of the very file where the disk allows one (it keeps its
 // times and its owner), else a copy with its time; renamed only where it
 // can be neither (unreadable on a disk without second names). False with
-// errno set when nothing was kept (EEXIST: to was taken meanwhile).
+// errno set when nothing was kept (EEXIST: to was taken meanwhile). A
+// second name of the file that to is already keeps it there.
 bool keepAlsoAt(const char* from, const char* to);
 
 // ---- battery_rescue.cpp

@@ -80,7 +80,7 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
     printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
     char bad[1320];
     const std::string aside =
-        freeAsideName(real, ASIDE_SUFFIX, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+        asideName(real, false, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
     b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
                   ").\nThe game starts without them. The file is kept" +
                   (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");

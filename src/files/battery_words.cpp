@@ -59,6 +59,7 @@ std::string lockText(const LockTextOf& t) {
                                 "meanwhile, this copy saves there from its next save on.";
   const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
   const std::string removed = "The lock file " + t.path + " was removed while the game ran";
+  const std::string wayOn = t.wayOn.empty() ? "" : " " + t.wayOn;
   switch (t.what) {
     case LockSays::Why:
       switch (t.why) {
@@ -105,7 +106,7 @@ std::string lockText(const LockTextOf& t) {
                  " Remove " + t.path + " to give this folder a lock of its own.";
         case Kept::Unlockable:
           return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
-                 "This copy does not write the battery file: " + t.meanwhile;
+                 "This copy does not write the battery file: " + t.meanwhile + wayOn;
         case Kept::LostToSetup:
           return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
                  "This copy stopped writing the battery file: " + t.meanwhile;
@@ -120,7 +121,7 @@ std::string lockText(const LockTextOf& t) {
                  "This copy stopped writing the battery file: " + t.meanwhile;
         case Kept::LostLock:
           return removed + " and cannot be used again (" + t.problem + ")" + untold +
-                 "This copy stopped writing the battery file: " + t.meanwhile;
+                 "This copy stopped writing the battery file: " + t.meanwhile + wayOn;
         case Kept::OtherSaved:
         case Kept::SetupChanged: break;  // found later, at a save: told at the end
       }

@@ -551,8 +551,10 @@ void afterFileStep(const char* step) {
 }
 
 // The temporary file takes its name from tempFor, so that one left by a
-// copy that was killed is one the next start knows to remove.
-static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size, bool replace) {
+// copy that was killed is one the next start knows to remove; put puts it
+// at path.
+static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
+                        bool (*put)(int dirFd, const char* tmp, const char* name)) {
   char tmp[1300];
   int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
@@ -575,7 +577,7 @@ static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const 
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
   if (ok) afterFileStep("a temporary file written");
-  if (ok) ok = check(replace ? renameat(dirFd, tmp, dirFd, path) == 0 : renameNoReplaceAt(dirFd, tmp, path));
+  if (ok) ok = check(put(dirFd, tmp, path));
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
@@ -586,15 +588,19 @@ static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const 
 }
 
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, path, data, size, true);
+  return writeAtomic(dirFd, path, path, data, size, renameOver);
+}
+
+bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size) {
+  return writeAtomic(dirFd, path, path, data, size, swapInOwn);
 }
 
 bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, path, data, size, false);
+  return writeAtomic(dirFd, path, path, data, size, renameNoReplaceAt);
 }
 
 bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, beside, path, data, size, false);
+  return writeAtomic(dirFd, beside, path, data, size, renameNoReplaceAt);
 }
 
 bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {

@@ -91,6 +91,11 @@ bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t siz
 // The same at path itself: a link there is replaced by the file, never
 // followed (for a name that must hold only what this process wrote).
 bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
+// The same only in place of what is this user's and no folder (a file, a
+// link, a FIFO of this user's): what another user has at path stays as it
+// is, with no moment between the look and the replacing (false, errno
+// EEXIST).
+bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size);
 // Renames from to to (both relative to dirFd) only where to holds nothing:
 // never over a file (false, errno EEXIST).
 bool renameNoReplaceAt(int dirFd, const char* from, const char* to);

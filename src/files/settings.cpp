@@ -116,10 +116,12 @@ constexpr long kMaxRead = 1024 * 1024;
 // Where the settings are read and written: settings.ini in the game's
 // folder, or for a user who does not own it, a file of this user's own in
 // the home folder (read from the folder until there is one: the owner's
-// settings are where the install starts from).
+// settings are where the install starts from). theirs: what another user
+// has at that name, as a line says it ("" when it is free or this user's),
+// which is never replaced nor read as this user's settings.
 struct SettingsPlace {
   int dir;
-  std::string name, shown;
+  std::string name, shown, theirs;
 };
 
 // Where this user's settings are read from and written: the folder's
@@ -130,22 +132,55 @@ static SettingsPlace ownPlace(std::string* why = nullptr) {
   const bool foreign = baseIsAnotherUsers();
   const std::string theirs = foreign ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
   if (why) *why = theirs;
-  if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
-  return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE};
+  if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
+  return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
+          homeFd() >= 0 ? othersThingAt(homeFd(), HOME_SETTINGS_FILE, true) : ""};
 }
 
 // The place last read from, as the messages name it.
 static std::string g_settingsShown;
 static std::string shownPath() { return printable(g_settingsShown.c_str()); }
 
+// Where the settings are read from at start: this user's own place, or
+// while the home folder holds no settings of this user's, the folder's
+// settings.ini of another user's install (its owner's, where the install
+// starts from). Another user's thing at settings.ini in this user's own
+// folder is not read either.
+static SettingsPlace readPlace() {
+  std::string folderTheirs;
+  SettingsPlace place = ownPlace(&folderTheirs);
+  struct stat st;
+  const bool noneAtHome = place.dir >= 0 && place.dir != baseFd() &&
+                          fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+  if (!noneAtHome) return place;
+  return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), folderTheirs};
+}
+
+// Another user's settings read as this user's are none of this user's: the
+// file opened is looked at itself, whatever led to it.
+static std::string othersFile(FILE* f) {
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0) return "";
+  const std::string whose = othersOwner(st);
+  return whose.empty() ? "" : "a file of " + whose + "'s";
+}
+
 void cfgLoad() {
   char why[128];
-  SettingsPlace place = ownPlace();
-  struct stat st;
-  if (place.dir >= 0 && place.dir != baseFd() && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    place = {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE)};
+  SettingsPlace place = readPlace();
   g_settingsShown = place.shown;
-  FILE* f = place.dir >= 0 ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why) : nullptr;
+  // The owner's settings.ini of another user's install is read as the
+  // install's; anything else of another user's is not.
+  const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
+  FILE* f = place.dir >= 0 && place.theirs.empty() ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why)
+                                                   : nullptr;
+  if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
+  if (!place.theirs.empty()) {
+    if (f) fclose(f);
+    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath().c_str(),
+           place.theirs.c_str());
+    return;
+  }
   if (!f) return;
   // Lines are read whole, whatever their length, so the tail of a long line
   // is never taken for a line of its own; a line holding a NUL byte is not
@@ -192,21 +227,43 @@ bool cfgSave() {
   std::string theirs;
   const SettingsPlace place = ownPlace(&theirs);
   g_settingsShown = place.shown;
+  const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());
+  if (!place.theirs.empty()) {
+    // Neither name is the player's to write: the settings are the ones in
+    // memory, for this run.
+    if (!theirs.empty()) printf("%s: %s, left as it is\n", folderShown.c_str(), theirs.c_str());
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+           place.theirs.c_str());
+    return false;
+  }
   if (!theirs.empty())
-    printf("%s: %s, left as it is; the settings are kept in %s instead\n",
-           printable((g_base + std::string(SETTINGS_FILE)).c_str()).c_str(), theirs.c_str(), shownPath().c_str());
+    printf("%s: %s, left as it is; the settings are kept in %s instead\n", folderShown.c_str(), theirs.c_str(),
+           shownPath().c_str());
   if (place.dir < 0) {
     printf("can't write %s (%s)\n", shownPath().c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
     return false;
   }
-  // This user's own file is written at its name itself: a link there is
-  // replaced, never followed.
+  // This user's own file is written at its name itself: a link of this
+  // user's there is replaced, never followed, and what another user put
+  // there since it was looked at stays.
   const bool fits = n >= 0 && n < (int)sizeof text;
   const bool written =
       fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n)
-                                     : writeFileAtomicNoFollow(place.dir, place.name.c_str(), text, (size_t)n));
+                                     : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n));
   if (!written) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
+    // Not put in place of what came there since it was looked at: another
+    // user's thing, or a folder.
+    const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
+                                                                    : "";
+    if (!came.empty()) {
+      printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+             came.c_str());
+      return false;
+    }
+    struct stat st;
+    if (err == EEXIST && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+      err = EISDIR;
     printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
     return false;
   }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -535,6 +536,99 @@ TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
   }
 }
 
+TEST_F(OthersNames, ARescueReplacedByAnotherUsersThingStaysWhenTheBatteryFileTakesTheSavesBack) {
+  // The rescue itself is taken in play by another user's thing (their
+  // file, a hard link to one, their FIFO, link or folder): once the battery
+  // file can take the saves again, the play goes there and that thing stays
+  // byte for byte, as no rescue of the player's is at the name any more.
+  for (Kind k : kKinds) {
+    SCOPED_TRACE(kindName(k));
+    fresh();
+    startWithTheBatteryFileBlocked();
+    gameSaves(5, 0x66);
+    const std::string rescued = home + "qvz3-rescued.srm";
+    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
+    ASSERT_EQ(unlink(rescued.c_str()), 0);
+    Theirs theirs;
+    if (!theirs.put(k, rescued, elsewhere)) continue;
+    ASSERT_EQ(rmdir(srm.c_str()), 0);
+    gameSaves(5, 0x67);
+    const std::string said = out();
+    EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
+    EXPECT_EQ(theirs.changed(), "") << said;
+    EXPECT_NE(said.find(srm + ": written there again\n"), std::string::npos) << said;
+  }
+}
+
+TEST_F(OthersNames, AnotherUsersThingAtTheLocksNameIsNamedAsTheirsWithTheWayOnAndThePlayGoesToARescue) {
+  // Their file, hard link, FIFO, folder or link at qvz3.lock, whether one of
+  // their processes holds it locked or not, found at start or put there in
+  // play in place of the lock file: one rule for every kind. It is not the
+  // game's lock, never taken for another copy of the game, and left as it
+  // is; the player is told whose it is and the way on, and the play goes to
+  // a rescue. Taking the way on, the next start locks a new one and plays on
+  // from that rescue.
+  for (bool inPlay : {false, true})
+    for (Kind k : kKinds)
+      for (bool held : {false, true}) {
+        if (held && k == Kind::Link) continue;  // a link is not opened to be locked
+        SCOPED_TRACE(std::string(inPlay ? "put there in play: " : "found at start: ") + kindName(k) +
+                     (held ? ", held locked by their process" : ""));
+        fresh();
+        const std::string lock = dir + "qvz3.lock", rescued = home + "qvz3-rescued.srm";
+        std::string save(MKROM_SRAM_SIZE, '\0');
+        save[5] = 0x44;
+        std::ofstream(srm, std::ios::binary) << save;
+        char notice[1600] = "";
+        if (inPlay) {
+          ASSERT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+          ASSERT_EQ(unlink(lock.c_str()), 0);
+        }
+        Theirs theirs;
+        if (!theirs.put(k, lock, elsewhere)) continue;
+        int hold = -1;
+        if (held) {
+          hold = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          ASSERT_TRUE(hold >= 0 && flock(hold, LOCK_EX | LOCK_NB) == 0) << strerror(errno);
+        }
+        if (!inPlay) {
+          EXPECT_FALSE(sramLockFolder(notice, sizeof notice)) << "another user's thing was taken as the lock";
+        }
+        gameWrites(5, 0);
+        loadSram(snes);
+        EXPECT_EQ(ramAt(5), 0x44) << sramStartNote();
+        sramTick(snes, t += SRAM_LOOK_MS);
+        gameSaves(5, 0x66);
+        // (In play, the lock's paragraph comes first, the rescue's after it.)
+        std::string told = inPlay ? sramTakePlayNote() : std::string(notice);
+        told = told.substr(0, told.find("\n\n"));
+        gameWrites(5, 0x67);
+        exitNote();
+        if (const std::string said = out(); HasFailure()) fprintf(stderr, "%s", said.c_str());
+        EXPECT_EQ(told, "The lock file " + lock + (inPlay ? " was removed while the game ran and cannot be used again"
+                                                          : " cannot be used") +
+                            " (it is " + theirWords(k) + " of user 4242's, left as it is; the game locks only a file "
+                            "of its own), so a second copy of Quillmoor 3 in this folder could not be told from this "
+                            "one.\nThis copy " + (inPlay ? "stopped writing" : "does not write") + " the battery "
+                            "file: the saves of this session are written to " + rescued + " instead, and the game "
+                            "plays on from them at its next start. To give this folder a lock of its own again, "
+                            "rename or remove " + lock + ", or have user 4242 do so: the next start then locks a new "
+                            "one.");
+        EXPECT_EQ(theirs.changed(), "");
+        EXPECT_EQ(fileText(srm), save) << "the battery file was written";
+        EXPECT_EQ(fileText(rescued).size() > 5 ? fileText(rescued)[5] : 0, 0x67) << "the play was not kept";
+        if (hold >= 0) close(hold);
+        sramUnlockFolder();
+        // The way on, as worded: renamed, and the next start plays on.
+        ASSERT_EQ(rename(lock.c_str(), (lock + ".theirs").c_str()), 0);
+        EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
+        gameWrites(5, 0);
+        loadSram(snes);
+        EXPECT_EQ(ramAt(5), 0x67) << sramStartNote();
+        sramUnlockFolder();
+      }
+}
+
 TEST_F(OthersNames, AnotherUsersFilePutAtTheBatteryFilesNameInPlayIsNeitherSetAsideNorWritten) {
   // The player's qvz3.srm taken away in play and a file of user 4242's put
   // there (or a hard link to one, or their link to the player's own file):
@@ -703,6 +797,101 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
   EXPECT_TRUE(cfgSave());
   EXPECT_EQ(out(), "");
   EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
+}
+
+TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorReadAndTheSettingsStayInMemory) {
+  // Where the settings go to the home folder (the folder's settings.ini is
+  // another user's, or the folder is another user's install), another
+  // user's thing at qvz3-settings.ini there, or the player's link to a file
+  // of theirs, is never replaced nor read: a save says so and keeps the
+  // settings until the game ends, a start says so and keeps the defaults.
+  const std::string theirSettings = "net_port = 7272\n";
+  const NobodyUser nobody;
+  for (bool install : {false, true})
+    for (int row = 0; row <= 5; row++) {
+      const bool playersLink = row == 5;
+      const Kind k = playersLink ? Kind::File : kKinds[row];
+      SCOPED_TRACE(std::string(install ? "another user's install, as nobody: " : "their settings.ini, as root: ") +
+                   (playersLink ? "the player's link to their file" : kindName(k)));
+      if (install && nobody.uid == geteuid()) GTEST_SKIP() << "no user \"nobody\" to play as";
+      fresh();
+      const std::string homeSettings = home + HOME_SETTINGS_FILE;
+      Theirs folders;
+      if (install) {
+        ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.c_str(), kOther, kOther), 0);
+        ASSERT_EQ(chown(home.c_str(), nobody.uid, nobody.gid), 0);
+      } else if (!folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere)) {
+        continue;
+      }
+      Theirs theirs;
+      if (!theirs.put(k, playersLink ? elsewhere + "their-settings.ini" : homeSettings, elsewhere)) continue;
+      // What they hold reads as settings.
+      if (S_ISREG(theirs.was.st_mode) || S_ISLNK(theirs.was.st_mode)) {
+        std::ofstream(k == Kind::File ? theirs.path : theirs.target, std::ios::binary) << theirSettings;
+        theirs.text = theirSettings;
+      }
+      if (playersLink) {
+        ASSERT_EQ(symlink(theirs.path.c_str(), homeSettings.c_str()), 0);
+        ASSERT_EQ(lchown(homeSettings.c_str(), install ? nobody.uid : 0, install ? nobody.gid : 0), 0);
+      }
+      // What went before (a case before's failures among it) is not this
+      // case's: shown where it failed, and not said again in this case's.
+      if (const std::string before = out(); HasFailure()) fprintf(stderr, "%s", before.c_str());
+      const std::string got = inChild(install, [&] {
+        baseRelease();
+        cfgDefaults();
+        g_cfgPort = 7171;
+        const bool saved = cfgSave();
+        g_cfgPort = 7171;
+        cfgDefaults();
+        cfgLoad();
+        fflush(stdout);
+        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_cfgPort);
+      });
+      const std::string said = out();
+      EXPECT_EQ(got, "not saved, read port " + std::to_string(NET_DEFAULT_PORT)) << said;
+      EXPECT_EQ(theirs.changed(), "") << said;
+      if (!install) {
+        EXPECT_EQ(folders.changed(), "") << said;
+      }
+      const std::string what = std::string(playersLink ? "a link to a file" : theirWords(k)) + " of user 4242's";
+      EXPECT_EQ(said, (install ? "" : dir + SETTINGS_FILE + ": a file of user 4242's, left as it is\n") +
+                          homeSettings + ": " + what +
+                          ", left as it is; the settings are kept only until the game ends\n" + homeSettings + ": " +
+                          what + ", left as it is and not read; the settings start from their defaults\n");
+    }
+  // Their settings.ini in the player's own folder, and none of the player's
+  // at home yet: theirs is not read either.
+  fresh();
+  Theirs folders;
+  ASSERT_TRUE(folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere));
+  std::ofstream(dir + SETTINGS_FILE, std::ios::binary) << theirSettings;
+  cfgDefaults();
+  cfgLoad();
+  EXPECT_EQ(g_cfgPort, NET_DEFAULT_PORT);
+  EXPECT_EQ(out(), dir + SETTINGS_FILE +
+                       ": a file of user 4242's, left as it is and not read; the settings start from their defaults\n");
+  // Their file put at the home folder's name after the save looked there
+  // (while its temporary file is written) stays too.
+  static Theirs* late = nullptr;
+  static std::string lateAt, lateElsewhere;
+  Theirs came;
+  late = &came;
+  lateAt = home + HOME_SETTINGS_FILE;
+  lateElsewhere = elsewhere;
+  g_afterFileStep = [](const char* step) {
+    if (late && std::string(step) == "a temporary file written") late->put(Kind::File, lateAt, lateElsewhere);
+    late = nullptr;
+  };
+  cfgDefaults();
+  const bool saved = cfgSave();
+  g_afterFileStep = nullptr;
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(came.changed(), "");
+  EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +
+                       " instead\n" + lateAt +
+                       ": a file of user 4242's, left as it is; the settings are kept only until the game ends\n");
 }
 
 TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {

@@ -310,6 +310,78 @@ TEST_F(StartKill, AKillAtAnyStepOfASaveThatSetsAChangedFileAsideLeavesAPlayAtIts
   }
 }
 
+// A save that sets an unusable battery file aside, or a start that plays on
+// from a rescue over one, gives it its second name first: killed at any
+// step, the next start finds the file at both names (or the new play at the
+// battery file's), and keeps it under the one name it has aside, never under
+// a third. The start says that name.
+TEST_F(StartKill, AKillAtAnyStepThatSetsAnUnusableFileAsideLeavesItUnderOneNameAside) {
+  constexpr uint8_t kGames = 0x55, kLater = 0x66;
+  const std::string file = at + "qvz3.srm", bad = file + ".bad";
+  const std::string unusable = "not a save of this game's\n";
+  const std::string why = std::to_string(unusable.size()) + " bytes, not the size of this game's battery RAM";
+  struct {
+    const char* name;
+    bool fromRescue;  // a start that plays on from a rescue, whose first look sets the file aside
+    std::vector<std::string> steps;
+    std::string told;  // what the next start says of the name aside, while the file is still at both
+  } cases[] = {
+      {"a save", false,
+       {"the battery file linked to its name aside", "a temporary file written",
+        "the temporary file renamed onto its name"},
+       "Your saved games in " + file + " could not be loaded (" + why + ").\nThe game starts without them. The file "
+       "is kept: the first save moves it to " + bad + " and writes a new " + file + "."},
+      {"a start that plays on from a rescue", true,
+       {"the battery file linked to its name aside", "a temporary file written",
+        "the temporary file renamed onto its name", "the rescue removed", "the rescue's record removed"},
+       "Your saved games in " + rescue + " were kept there by an earlier session, as " + file + " could not be "
+       "written then; " + file + " cannot be used (" + why + ").\nThe game plays on from them and writes them to " +
+       file + " at its first save, keeping the unusable " + file + " as " + bad + ", and removes " + rescue +
+       " then."},
+  };
+  // A start, and a save of the play: the start's note.
+  auto startAndSave = [&](uint8_t play) {
+    std::string note;
+    start(&note);
+    const std::vector<uint8_t> games = saveWith(play);
+    EXPECT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+    for (uint32_t t = 101000; t < 110000; t += SRAM_LOOK_MS) sramTick(snes, t);
+    return note;
+  };
+  for (const auto& c : cases) {
+    const int count = (int)c.steps.size();
+    for (int i = 0; i <= count; i++) {
+      const bool whole = i == count;
+      SCOPED_TRACE(std::string(c.name) + (whole ? ", not killed" : ", killed after: " + c.steps[(size_t)i]));
+      ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+      std::ofstream(file, std::ios::binary) << unusable;
+      if (c.fromRescue) leaveRescue(kNewest, kOlder);
+      const std::string step = killedAfter(i + 1, [&] {
+        std::string note;
+        if (c.fromRescue) start(&note);
+        else startAndSave(kGames);
+      });
+      ASSERT_EQ(step, whole ? "" : c.steps[(size_t)i]) << "the steps are not those of the table";
+      EXPECT_EQ(fileText(bad), unusable) << "the unusable file was not kept aside";
+      // The next start, and its save.
+      testing::internal::CaptureStdout();
+      const std::string note = startAndSave(kLater);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      if (i == 0) {
+        EXPECT_EQ(note, c.told);
+      }
+      EXPECT_EQ(playIn(file), kLater) << "the next save did not write the battery file";
+      EXPECT_EQ(fileText(bad), unusable) << "the unusable file is not kept at " << bad;
+      EXPECT_FALSE(exists(bad + "2")) << "the unusable file was kept aside under a second name";
+      struct stat st;
+      EXPECT_TRUE(stat(bad.c_str(), &st) == 0 && st.st_nlink == 1) << "the file aside has another name";
+      EXPECT_FALSE(exists(rescue));
+      EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+      if (HasFailure()) fprintf(stderr, "the next start printed:\n%s", printed.c_str());
+    }
+  }
+}
+
 // An earlier version's start renamed the battery file to its older name
 // before it wrote the rescue's play in its place: one killed between the two
 // left no battery file, the older one, a temporary file with the rescue's
