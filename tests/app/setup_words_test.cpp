@@ -118,6 +118,15 @@ bool haveGit() { return system("command -v git >/dev/null 2>&1") == 0; }
 TEST(SetupWords, OnePackageIsOneAndTheFirstLineReadsAsOneSentence) {
   if (!haveGit()) GTEST_SKIP() << "git is not installed";
   Checkout c;
+  // The words of a user who can install: as root, or with a sudo that lets
+  // the user and asks nothing (a stub; without it a user's first line says
+  // that they cannot install them).
+  executable(c.home + "bin/sudo",
+             "#!/bin/sh\n"
+             "while [ $# -gt 0 ]; do\n"
+             "  case $1 in -n) shift ;; -l) echo \"User $(id -un) may run the following commands\"; exit 0 ;; -v) exit 0 ;; *) break ;; esac\n"
+             "done\n"
+             "exec \"$@\"\n");
   struct {
     const char* name;
     const char* missing;
