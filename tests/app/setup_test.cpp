@@ -1499,6 +1499,106 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   EXPECT_TRUE(has(out, "Another ./scripts/setup is changing " + p.dir.substr(0, p.dir.size() - 1) + " (it holds the folder's lock)")) << out;
 }
 
+TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root puts another user's things in its own folders";
+  if (system("id nobody >/dev/null 2>&1") != 0) GTEST_SKIP() << "there is no user nobody to own them";
+  Player p;
+  const std::string dir = p.dir.substr(0, p.dir.size() - 1), data = p.home + ".local/share/";
+  const std::string entry = data + "applications/qvz3.desktop", icon = data + "icons/hicolor/scalable/apps/qvz3.svg";
+  auto sh = [](const std::string& cmd) { ASSERT_EQ(system(cmd.c_str()), 0) << cmd; };
+  // What is at a name, as lstat sees it, and where a link leads.
+  auto at = [](const std::string& name) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return std::string("nothing");
+    char to[4096];
+    const ssize_t n = readlink(name.c_str(), to, sizeof to);
+    return std::to_string(st.st_ino) + " of " + std::to_string(st.st_uid) + (n > 0 ? " to " + std::string(to, (size_t)n) : "");
+  };
+  // Another user's file, hard link or link at setup's lock: left, named
+  // once, and setup goes on without its own lock.
+  struct {
+    const char* name;
+    const char* make;  // run in the folder, then chown -h nobody
+    const char* kind;
+  } locks[] = {
+      {"a file", "echo theirs >.qvz3-setup.lock", "a file"},
+      {"a hard link", "echo theirs >../their-file && ln ../their-file .qvz3-setup.lock", "a hard link"},
+      {"a link", "ln -s ../their-file .qvz3-setup.lock", "a link"},
+  };
+  for (const auto& c : locks) {
+    SCOPED_TRACE(c.name);
+    sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p '" + p.dir + "'");
+    sh("cd '" + p.dir + "' && " + c.make + " && chown -h nobody .qvz3-setup.lock && { ! [ -e ../their-file ] || chown nobody ../their-file; }");
+    const std::string before = at(p.dir + ".qvz3-setup.lock");
+    int status = -1;
+    const std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string told = "left " + p.dir + ".qvz3-setup.lock as it is: it is nobody's (" + c.kind + "), not a lock of setup's";
+    EXPECT_TRUE(has(out, told)) << out;
+    EXPECT_EQ(out.find(told), out.rfind(told)) << "told more than once:\n" << out;
+    EXPECT_EQ(at(p.dir + ".qvz3-setup.lock"), before) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with")) << out;
+  }
+
+  // Another user's link at the menu entry's name, or at its icon's: left at
+  // the install, named, and left by the uninstall.
+  struct {
+    const char* name;
+    std::string link, told, toldAtUninstall;
+  } names[] = {
+      {"the menu entry", entry,
+       "left " + entry + " as it is: it is nobody's (a link), not a menu entry of this setup", ""},
+      {"the icon", icon, "left " + icon + " as it is: it is nobody's (a link), not the icon of this setup",
+       "removed the menu entry " + entry + ", and left its icon's name " + icon + " as it is: it is nobody's (a link)"},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.name);
+    sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p \"$(dirname '" + c.link + "')\" && ln -s /nowhere/theirs '" + c.link +
+       "' && chown -h nobody '" + c.link + "'");
+    const std::string before = at(c.link);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.told)) << out;
+    EXPECT_EQ(at(c.link), before) << out;
+    out = p.setup("--uninstall", &status);
+    EXPECT_EQ(status, 0) << out;
+    if (!c.toldAtUninstall.empty()) {
+      EXPECT_TRUE(has(out, c.toldAtUninstall)) << out;
+    }
+    EXPECT_EQ(at(c.link), before) << out;
+    EXPECT_FALSE(exists(p.dir + "qvz3")) << out;
+  }
+
+  // Another user's file at the program's name, in a folder with no record:
+  // refused before the build, and kept.
+  sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p '" + p.dir + "' && echo theirs >'" + p.dir + "qvz3' && chown nobody '" +
+     p.dir + "qvz3'");
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, p.dir + "qvz3 is nobody's (a file), where setup puts the program, and setup replaces nothing of another "
+                       "user's, so it installs nothing there.")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
+  EXPECT_FALSE(has(out, "Building the game")) << out;
+
+  // An installed folder whose program became another user's file: the
+  // uninstall leaves it, and the folder with it, and says so.
+  sh("rm -rf '" + p.dir + "' '" + data + "'");
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  sh("rm '" + p.dir + "qvz3' && echo theirs >'" + p.dir + "qvz3' && chown nobody '" + p.dir + "qvz3'");
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3 as it is: it is nobody's (a file), not the program setup installed there")) << out;
+  EXPECT_FALSE(has(out, "removed the program")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
+  EXPECT_TRUE(has(out, "left " + dir + ": it holds other files:\n  qvz3\n")) << out;
+  EXPECT_FALSE(exists(p.home + ".local/bin/qvz3")) << "the launcher would start another user's program\n" << out;
+}
+
 TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   if (geteuid() != 0) GTEST_SKIP() << "only root's setup judges the folders on its way by their owners";
