@@ -1597,6 +1597,18 @@ TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
   EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
   EXPECT_TRUE(has(out, "left " + dir + ": it holds other files:\n  qvz3\n")) << out;
   EXPECT_FALSE(exists(p.home + ".local/bin/qvz3")) << "the launcher would start another user's program\n" << out;
+
+  // A battery file that links to another user's file holds no saved games
+  // of the player's: the folder is not said to keep them.
+  sh("rm -rf '" + p.dir + "' '" + data + "'");
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  writeFile(p.home + "their.srm", std::string(BATTERY_BYTES, 't'));
+  sh("chown nobody '" + p.home + "their.srm' && ln -s '" + p.home + "their.srm' '" + p.dir + "qvz3.srm'");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + dir + ", where it will keep your saved games.\n")) << out;
 }
 
 TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
@@ -2648,16 +2660,25 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
   const std::string random(BATTERY_BYTES, 'r');
+  const std::string settings = std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n";
+  // What the game does with them, as the words after "which stay as they
+  // are" say it: it plays on from the battery file, the settings and the
+  // ROM, and only keeps an older battery file.
   struct {
     const char* name;
-    std::string file, text;
+    std::string file, text, file2, text2;
     bool otherUsers;  // the file is another user's (as root only)
+    std::string plays;
   } cases[] = {
-      {"a battery file of the game's size", "qvz3.srm", random, false},
-      {"an older battery file", "qvz3.srm.older2", random, false},
-      {"settings whose first line is the game's, with the player's notes", "settings.ini",
-       std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n", false},
-      {"another user's battery file of the game's size", "qvz3.srm", random, true},
+      {"a battery file of the game's size", "qvz3.srm", random, "", "", false, " and which the game plays on from ("},
+      {"an older battery file", "qvz3.srm.older2", random, "", "", false,
+       ": the game keeps qvz3.srm.older2 without playing on from it (with no qvz3.srm there, it starts without saved games) ("},
+      {"settings whose first line is the game's, with the player's notes", "settings.ini", settings, "", "", false,
+       " and which the game plays on from ("},
+      {"an older battery file and the settings", "qvz3.srm.older2", random, "settings.ini", settings, false,
+       ": the game plays on from settings.ini, and keeps qvz3.srm.older2 without playing on from it (with no qvz3.srm there, "
+       "it starts without saved games) ("},
+      {"another user's battery file of the game's size", "qvz3.srm", random, "", "", true, ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -2666,6 +2687,9 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
     const std::string folder = p.home + "byhand" + std::to_string(++n);
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     writeFile(folder + "/" + c.file, c.text);
+    if (!c.file2.empty()) {
+      writeFile(folder + "/" + c.file2, c.text2);
+    }
     if (c.otherUsers) {
       ASSERT_EQ(chown((folder + "/" + c.file).c_str(), 65534, 65534), 0);
     }
@@ -2676,12 +2700,18 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
       EXPECT_EQ(status, 1) << out;
       // Root runs the suite here; the passwd file names user 65534 nobody.
       EXPECT_TRUE(has(out, "that setup did not put there:\n  " + c.file + " (it is nobody's, not root's)\n")) << out;
+      // The game writes over no file of another user's: that is not why.
+      EXPECT_FALSE(has(out, "The game would write over")) << out;
+      EXPECT_TRUE(has(out, "\nThe game writes over no file of another user's: it would name them at each start and keep your "
+                           "saved games and settings away from them, in your home folder, not in " + folder +
+                           ", so setup installs nothing there.")) << out;
       EXPECT_FALSE(exists(folder + "/qvz3.installed")) << out;
       EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
       continue;
     }
     EXPECT_EQ(status, 0) << out;
-    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds")) << out;
+    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds, "
+                                  "which stay as they are" + c.plays)) << out;
     EXPECT_TRUE(has(out, "\n  " + c.file + "\n")) << out;
     EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
     const std::string record = readFile(folder + "/qvz3.installed");
@@ -2691,10 +2721,25 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
     out = p.setup("--uninstall --purge --prefix '" + folder + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_FALSE(exists(folder + "/" + c.file)) << out;
+    if (!c.file2.empty()) {
+      EXPECT_FALSE(exists(folder + "/" + c.file2)) << out;
+    }
     EXPECT_EQ(run("ls -A '" + folder + "'", &status), "") << out;
     EXPECT_TRUE(has(out, "left " + folder + ": the folder was there before setup installed the game\n")) << out;
     EXPECT_FALSE(has(out, "removed " + folder + "\n")) << out;
   }
+  // A folder that holds only an empty lock (a copy of anything may have
+  // made it) holds none of the game's files: it is no folder of the
+  // game's, nor refused.
+  const std::string locked = p.home + "onlylock";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  writeFile(locked + "/qvz3.lock", "");
+  int status = -1;
+  std::string out = p.setup("--prefix '" + locked + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "files of the game's")) << out;
+  EXPECT_FALSE(has(out, "named like the game's")) << out;
+  EXPECT_TRUE(has(out, "started " + locked + "/qvz3 with")) << out;
 }
 
 // The battery file a link to the player's own file elsewhere (on another

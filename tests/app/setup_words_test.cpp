@@ -286,9 +286,12 @@ TEST(SetupWords, WithNoTerminalForSudoToAskOnDepsSaysTheWaysOnBeforeAnythingFail
     const char* env;
     int status;
     const char* told;
+    const char* packages = "qvz3-no-such-package";
   } cases[] = {
+      {"sudo asks for a password, two packages", "", 1,
+       "These Debian packages are missing: qvz3-no-such-package qvz3-no-such-other\n", "qvz3-no-such-package qvz3-no-such-other"},
       {"sudo asks for a password", "", 1,
-       "Installing them needs root: sudo would let @ do that, but it has no terminal here to ask for @'s password "
+       "This Debian package is missing: qvz3-no-such-package\nInstalling them needs root: sudo would let @ do that, but it has no terminal here to ask for @'s password "
        "on. Either, in a terminal, run\n  sudo -v\n(sudo asks for the password there) and then this command again "
        "in that terminal, or, as root, run\n  apt-get update && apt-get install qvz3-no-such-package\nThen run this "
        "command again.\n"},
@@ -301,7 +304,7 @@ TEST(SetupWords, WithNoTerminalForSudoToAskOnDepsSaysTheWaysOnBeforeAnythingFail
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const std::string out = run("cd / && setsid -w " + user + "env PATH='" + c.home + "bin':\"$PATH\" TMPDIR='" +
-                                    temp + "' " + k.env + "'" + c.co + "scripts/deps' qvz3-no-such-package </dev/null",
+                                    temp + "' " + k.env + "'" + c.co + "scripts/deps' " + k.packages + " </dev/null",
                                 &status);
     std::string told = k.told;
     for (size_t at; (at = told.find('@')) != std::string::npos;) told.replace(at, 1, me);
@@ -309,6 +312,38 @@ TEST(SetupWords, WithNoTerminalForSudoToAskOnDepsSaysTheWaysOnBeforeAnythingFail
     EXPECT_TRUE(has(out, told)) << out;
     EXPECT_FALSE(has(out, "apt-get failed")) << out;
     EXPECT_EQ(run("ls -A '" + temp + "'", &status), "") << "a log was left";
+  }
+}
+
+TEST(SetupWords, AptsCountOfOnePackageOrOneUpgradeIsOne) {
+  // apt-get as a stub, giving the answer to an install it is told to
+  // refuse that QVZ_APT_SAYS holds; sudo as a stub that asks nothing.
+  Checkout c;
+  executable(c.home + "bin/sudo", "#!/bin/sh\n[ \"$1\" != -n ] || shift\nexec \"$@\"\n");
+  executable(c.home + "bin/apt-get",
+             "#!/bin/sh\n"
+             "for a; do [ \"$a\" != --assume-no ] || { printf '%s\\n' \"$QVZ_APT_SAYS\" 'Need to get 1,234 kB of archives.' "
+             "'After this operation, 5,678 kB of additional disk space will be used.'; exit 1; }; done\n"
+             "exit 0\n");
+  struct {
+    const char* says;
+    const char* told;
+  } cases[] = {
+      {"0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 1 package: 1,234 kB to fetch, 5,678 kB of room once installed.\n"},
+      {"1 upgraded, 2 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 2 packages and upgrades 1 installed one: 1,234 kB to fetch"},
+      {"13 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 311 packages and upgrades 13 installed ones: 1,234 kB to fetch"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.says);
+    int status = -1;
+    const std::string out = run("cd / && env PATH='" + c.home + "bin':\"$PATH\" QVZ_APT_SAYS='" + k.says + "' '" + c.co +
+                                    "scripts/deps' qvz3-no-such-package </dev/null",
+                                &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, k.told)) << out;
   }
 }
 
