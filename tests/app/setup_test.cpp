@@ -1376,6 +1376,22 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
   EXPECT_TRUE(has(out, "left " + h + "mine: the folder was there before setup installed the game\n")) << out;
 
+  // With a file of the player's beside them: the folder and that file
+  // stay, and setup's record goes with the game's files, as nothing of
+  // the game's is left there to find.
+  out = p.setup("--prefix '" + h + "mine'", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h + "mine/");
+  play(h + "mine");
+  writeFile(h + "mine/notes.txt", "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "notes.txt\n") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine: it holds other files, and was there before setup installed the game:\n  notes.txt\n"))
+      << out;
+  EXPECT_FALSE(has(out, "record")) << out;
+  ASSERT_EQ(remove((h + "mine/notes.txt").c_str()), 0);
+
   // A link to a folder of the player's: both stay.
   ASSERT_EQ(symlink((h + "mine").c_str(), (h + "mine-link").c_str()), 0);
   out = p.setup("--prefix '" + h + "mine-link'", &status);
@@ -1609,6 +1625,50 @@ TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
   EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + dir + ", where it will keep your saved games.\n")) << out;
+}
+
+// A folder on a read-only mount (here the data folder bound onto itself
+// read-only, in a mount namespace of the test's own): setup says that the
+// disk is read-only and names the mount's own point in the step that makes
+// it writable, and that step, taken as worded, works.
+TEST(Setup, OnAReadOnlyDiskItSaysSoWithTheStepThatWorks) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts";
+  int status = -1;
+  run("unshare -m true", &status);
+  if (status != 0) GTEST_SKIP() << "no mount namespace here";
+  Player p;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string data = p.home + ".local/share", said = p.home + "said/";
+  ASSERT_EQ(mkdir(said.c_str(), 0755), 0);
+  // In the namespace: an install into the read-only folder, an uninstall
+  // from it, the step the uninstall named, and the uninstall again.
+  const std::string script =
+      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && ! touch \"$1/x\" 2>/dev/null || exit 99\n"
+      "\"$2\" --prefix \"$1/games\" >\"$3install\" 2>&1; echo $? >\"$3install.status\"\n"
+      "\"$2\" --uninstall >\"$3first\" 2>&1; echo $? >\"$3first.status\"\n"
+      "step=$(sed -n 's/.*(as root: \\(mount [^)]*\\)).*/\\1/p' \"$3first\")\n"
+      "echo \"$step\" >\"$3step\"\n"
+      "[ -n \"$step\" ] && eval \"$step\" && \"$2\" --uninstall >\"$3second\" 2>&1; echo $? >\"$3second.status\"\n";
+  writeFile(said + "script", script);
+  out = run("cd '" + p.home + "' && " + p.env + "unshare -m sh '" + said + "script' '" + data + "' '" + p.co + "scripts/setup' '" +
+                said + "'",
+            &status);
+  ASSERT_NE(status, 99) << "the folder could not be made read-only: " << out;
+  const std::string install = readFile(said + "install"), first = readFile(said + "first");
+  EXPECT_EQ(readFile(said + "install.status"), "1\n") << install;
+  EXPECT_TRUE(has(install, "its disk, mounted at " + data + ", is read-only. Make it writable (as root: mount -o remount,rw " +
+                               data + "), or install into a folder on another disk")) << install;
+  EXPECT_EQ(readFile(said + "first.status"), "1\n") << first;
+  EXPECT_TRUE(has(first, "Setup cannot remove files from " + p.dir.substr(0, p.dir.size() - 1) + ": its disk, mounted at " + data +
+                             ", is read-only, so nothing was removed. Make it writable (as root: mount -o remount,rw " + data +
+                             "), then run ./scripts/setup --uninstall again.")) << first;
+  EXPECT_FALSE(has(first, "chmod")) << first;
+  EXPECT_EQ(readFile(said + "step"), "mount -o remount,rw " + data + "\n");
+  EXPECT_EQ(readFile(said + "second.status"), "0\n") << readFile(said + "second");
+  EXPECT_TRUE(has(readFile(said + "second"), "Quillmoor 3 is uninstalled from")) << readFile(said + "second");
+  EXPECT_FALSE(exists(p.dir + "qvz3"));
 }
 
 TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
@@ -2608,11 +2668,14 @@ TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
     bool renamed;    // the home is renamed after the rescue was kept
     bool empty;      // the rescue holds nothing yet
     bool keptFirst;  // an uninstall before the rename kept it, and the program is gone at the purge
+    bool heldNothing = false;  // its record says the battery file held nothing, and it holds saves now
   } cases[] = {
       {"a home renamed, the game asked", true, false, false},
       {"a home renamed, kept at an uninstall before", true, false, true},
       {"an empty rescue, the game asked", false, true, false},
       {"an empty rescue, kept at an uninstall before", false, true, true},
+      {"an empty rescue whose record says the battery file held nothing, the game asked", false, true, false, true},
+      {"an empty rescue whose record says the battery file held nothing, kept before", false, true, true, true},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -2630,7 +2693,8 @@ TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
     writeFile(h1 + down + "qvz3.srm", kSaves);
     writeFile(h1 + RESCUE_STEM + ".srm", c.empty ? "" : kSaves);
     writeFile(h1 + RESCUE_STEM + ".srm" + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + h1 +
-                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " + held + "\n");
+                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " +
+                                                                    (c.heldNothing ? "nothing" : held) + "\n");
     if (c.keptFirst) {
       out = setupIn(h1, "--uninstall", &status);
       ASSERT_EQ(status, 0) << out;
@@ -2769,6 +2833,12 @@ TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
   const std::string record = readFile(p.dir + "qvz3.installed");
   EXPECT_TRUE(has(record, "\nmade " + dir + "\n")) << out << record;
   EXPECT_TRUE(exists(p.dir + "qvz3.srm")) << out;
+  // The folders the uninstall removed are named in the record no more.
+  const std::string bin = p.home + ".local/bin", apps = p.home + ".local/share/applications";
+  for (const std::string& gone : {bin, apps}) {
+    EXPECT_FALSE(exists(gone)) << out;
+    EXPECT_FALSE(has(record, "\nmade " + gone + "\n")) << gone << "\n" << record;
+  }
 
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
@@ -2778,16 +2848,20 @@ TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
   EXPECT_EQ(readFile(mine), kSaves);
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), kSaves) << "the link leads to the player's file still";
 
+  // The player makes those folders again: they are the player's now.
+  for (const std::string& again : {bin, apps}) ASSERT_EQ(mkdir(again.c_str(), 0755), 0);
   out = p.setup("", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
   EXPECT_FALSE(has(out, "did not put there")) << out;
-  // Its uninstall removes the folders setup made once the link is gone.
+  // Its uninstall removes the folders setup made once the link is gone,
+  // and leaves those the player made.
   ASSERT_EQ(remove((p.dir + "qvz3.srm").c_str()), 0);
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(exists(p.dir)) << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+  for (const std::string& again : {bin, apps}) EXPECT_TRUE(exists(again)) << again << " was the player's\n" << out;
 
   struct {
     const char* name;
@@ -3231,6 +3305,33 @@ TEST(Setup, EveryCopysMenuEntryGoesWhateverTheDataFolderIsAtItsUninstall) {
 // The README and docs/setup.md give the first build's time as setup does:
 // the one figure docs/developers.md measured, with the load it was
 // measured at, and no other.
+// The README's apt figures hold for a sources list: each set says for
+// which one (the installer's, with updates and security, and a minimal
+// debootstrap root's, the release alone), and both are given.
+TEST(Setup, TheReadmesAptFiguresSayForWhichSourcesListTheyHold) {
+  std::string text = readFile(QVZ_SOURCE_DIR "/README.md");
+  for (char& ch : text)
+    if (ch == '\n') ch = ' ';
+  for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos;) text.erase(at, 1);
+  const size_t installer = text.find("sources list names the release with its updates and security");
+  const size_t minimal = text.find("`debootstrap --variant=minbase`, whose sources list names the release alone");
+  ASSERT_NE(installer, std::string::npos);
+  ASSERT_NE(minimal, std::string::npos);
+  struct {
+    const char* figure;
+    size_t after;  // the sources it holds for come before it
+  } figures[] = {{"upgrades 13 installed ones", installer}, {"about 208 MB to download", installer},
+                 {"about 139 MB after `apt-get install git`", installer}, {"upgrades none and fetches 202 MB", minimal},
+                 {"129.5 MB after `apt-get install git` and 337.6 MB after setup", minimal}};
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.figure);
+    const size_t at = text.find(f.figure);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, f.after);
+    EXPECT_TRUE(f.after == minimal || at < minimal) << "an installer's figure after the minimal root's sources";
+  }
+}
+
 TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
   const std::string figure = measuredBuildTime();
   const std::string load = figure.substr(figure.find("at a load of "));

@@ -264,6 +264,14 @@ TEST(SetupWords, ABuildStoppedWithCtrlCIsToldAsStoppedNotAsFailed) {
     EXPECT_FALSE(has(out, "The build failed")) << out;
     EXPECT_NE(status, 0) << out;
   }
+  // The next setup builds on from there, and says so at its start.
+  int status = -1;
+  const std::string out = c.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_TRUE(has(first, "Setup builds the game (on from where an earlier build was stopped: the rest of a first build, which "
+                         "takes about ")) << first;
+  EXPECT_FALSE(has(first, "(a first build")) << first;
 }
 
 // sudo as a stub in BIN: with QVZ_SUDO_ASKS_NOTHING set it runs what it
