@@ -2804,6 +2804,20 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
   EXPECT_FALSE(has(out, "files of the game's")) << out;
   EXPECT_FALSE(has(out, "named like the game's")) << out;
   EXPECT_TRUE(has(out, "started " + locked + "/qvz3 with")) << out;
+
+  // The home folder is never taken so, though it held only the game's
+  // files (here a home of its own, holding only a battery file).
+  const std::string home = p.home + "purehome";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  writeFile(home + "/qvz3.srm", random);
+  out = run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' QVZ_NO_CMAKE=1 '" + p.co + "scripts/setup' --prefix '" + home + "'",
+            &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, home + " holds files named like the game's that setup did not put there:\n  qvz3.srm\n")) << out;
+  EXPECT_TRUE(has(out, "\nThe home folder is never taken for the game's folder, whatever it holds: a purge there would remove "
+                       "files of the home folder, so setup installs nothing there.")) << out;
+  EXPECT_FALSE(has(out, "files of the game's")) << out;
+  EXPECT_EQ(run("ls -A '" + home + "'", &status), "qvz3.srm\n") << out;
 }
 
 // The battery file a link to the player's own file elsewhere (on another
