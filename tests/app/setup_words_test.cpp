@@ -378,6 +378,7 @@ TEST(SetupWords, AptsCountOfOnePackageOrOneUpgradeIsOne) {
   executable(c.home + "bin/sudo", "#!/bin/sh\n[ \"$1\" != -n ] || shift\nexec \"$@\"\n");
   executable(c.home + "bin/apt-get",
              "#!/bin/sh\n"
+             "[ -z \"${QVZ_APT_FAILS-}\" ] || exit 100\n"
              "for a; do [ \"$a\" != --assume-no ] || { printf '%s\\n' \"$QVZ_APT_SAYS\" 'Need to get 1,234 kB of archives.' "
              "'After this operation, 5,678 kB of additional disk space will be used.'; exit 1; }; done\n"
              "exit 0\n");
@@ -401,6 +402,19 @@ TEST(SetupWords, AptsCountOfOnePackageOrOneUpgradeIsOne) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(has(out, k.told)) << out;
   }
+  // An apt-get that fails without a line of output: no empty tail of a
+  // log is shown as its words, and no empty log is kept.
+  const std::string temp = c.top + "temp/";
+  mkdir(temp.c_str(), 0777);
+  chmod(temp.c_str(), 01777);
+  int status = -1;
+  const std::string out = run("cd / && env PATH='" + c.home + "bin':\"$PATH\" TMPDIR='" + temp + "' QVZ_APT_FAILS=1 '" + c.co +
+                                  "scripts/deps' qvz3-no-such-package </dev/null",
+                              &status);
+  EXPECT_EQ(status, 100) << out;
+  EXPECT_TRUE(has(out, "apt-get failed (status 100) without a line of output (its errors, if any, are above).\n")) << out;
+  EXPECT_FALSE(has(out, "the last lines of its output")) << out;
+  EXPECT_EQ(run("ls -A '" + temp + "'", &status), "") << "an empty log was kept";
 }
 
 TEST(SetupWords, ItsFirstLineSaysSoWhereSudoHasNoTerminalToAskOn) {
