@@ -1376,6 +1376,22 @@ TEST(Setup, UninstallLeavesAFolderThatWasThereBeforeAndNamesWhatItRemoves) {
   EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "") << out;
   EXPECT_TRUE(has(out, "left " + h + "mine: the folder was there before setup installed the game\n")) << out;
 
+  // With a file of the player's beside them: the folder and that file
+  // stay, and setup's record goes with the game's files, as nothing of
+  // the game's is left there to find.
+  out = p.setup("--prefix '" + h + "mine'", &status);
+  ASSERT_EQ(status, 0) << out;
+  p.realGame(h + "mine/");
+  play(h + "mine");
+  writeFile(h + "mine/notes.txt", "mine");
+  out = p.setup("--uninstall --purge --prefix '" + h + "mine'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(run("ls -A '" + h + "mine'", &status), "notes.txt\n") << out;
+  EXPECT_TRUE(has(out, "left " + h + "mine: it holds other files, and was there before setup installed the game:\n  notes.txt\n"))
+      << out;
+  EXPECT_FALSE(has(out, "record")) << out;
+  ASSERT_EQ(remove((h + "mine/notes.txt").c_str()), 0);
+
   // A link to a folder of the player's: both stay.
   ASSERT_EQ(symlink((h + "mine").c_str(), (h + "mine-link").c_str()), 0);
   out = p.setup("--prefix '" + h + "mine-link'", &status);
@@ -1497,6 +1513,162 @@ TEST(Setup, HoldsALockOfItsOwnBesideTheFoldersLockWhateverHeldItsName) {
   std::string out = p.setup("", &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_TRUE(has(out, "Another ./scripts/setup is changing " + p.dir.substr(0, p.dir.size() - 1) + " (it holds the folder's lock)")) << out;
+}
+
+TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root puts another user's things in its own folders";
+  if (system("id nobody >/dev/null 2>&1") != 0) GTEST_SKIP() << "there is no user nobody to own them";
+  Player p;
+  const std::string dir = p.dir.substr(0, p.dir.size() - 1), data = p.home + ".local/share/";
+  const std::string entry = data + "applications/qvz3.desktop", icon = data + "icons/hicolor/scalable/apps/qvz3.svg";
+  auto sh = [](const std::string& cmd) { ASSERT_EQ(system(cmd.c_str()), 0) << cmd; };
+  // What is at a name, as lstat sees it, and where a link leads.
+  auto at = [](const std::string& name) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return std::string("nothing");
+    char to[4096];
+    const ssize_t n = readlink(name.c_str(), to, sizeof to);
+    return std::to_string(st.st_ino) + " of " + std::to_string(st.st_uid) + (n > 0 ? " to " + std::string(to, (size_t)n) : "");
+  };
+  // Another user's file, hard link or link at setup's lock: left, named
+  // once, and setup goes on without its own lock.
+  struct {
+    const char* name;
+    const char* make;  // run in the folder, then chown -h nobody
+    const char* kind;
+  } locks[] = {
+      {"a file", "echo theirs >.qvz3-setup.lock", "a file"},
+      {"a hard link", "echo theirs >../their-file && ln ../their-file .qvz3-setup.lock", "a hard link"},
+      {"a link", "ln -s ../their-file .qvz3-setup.lock", "a link"},
+  };
+  for (const auto& c : locks) {
+    SCOPED_TRACE(c.name);
+    sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p '" + p.dir + "'");
+    sh("cd '" + p.dir + "' && " + c.make + " && chown -h nobody .qvz3-setup.lock && { ! [ -e ../their-file ] || chown nobody ../their-file; }");
+    const std::string before = at(p.dir + ".qvz3-setup.lock");
+    int status = -1;
+    const std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string told = "left " + p.dir + ".qvz3-setup.lock as it is: it is nobody's (" + c.kind + "), not a lock of setup's";
+    EXPECT_TRUE(has(out, told)) << out;
+    EXPECT_EQ(out.find(told), out.rfind(told)) << "told more than once:\n" << out;
+    EXPECT_EQ(at(p.dir + ".qvz3-setup.lock"), before) << out;
+    EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with")) << out;
+  }
+
+  // Another user's link at the menu entry's name, or at its icon's: left at
+  // the install, named, and left by the uninstall.
+  struct {
+    const char* name;
+    std::string link, told, toldAtUninstall;
+  } names[] = {
+      {"the menu entry", entry,
+       "left " + entry + " as it is: it is nobody's (a link), not a menu entry of this setup", ""},
+      {"the icon", icon, "left " + icon + " as it is: it is nobody's (a link), not the icon of this setup",
+       "removed the menu entry " + entry + ", and left its icon's name " + icon + " as it is: it is nobody's (a link)"},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.name);
+    sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p \"$(dirname '" + c.link + "')\" && ln -s /nowhere/theirs '" + c.link +
+       "' && chown -h nobody '" + c.link + "'");
+    const std::string before = at(c.link);
+    int status = -1;
+    std::string out = p.setup("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, c.told)) << out;
+    EXPECT_EQ(at(c.link), before) << out;
+    out = p.setup("--uninstall", &status);
+    EXPECT_EQ(status, 0) << out;
+    if (!c.toldAtUninstall.empty()) {
+      EXPECT_TRUE(has(out, c.toldAtUninstall)) << out;
+    }
+    EXPECT_EQ(at(c.link), before) << out;
+    EXPECT_FALSE(exists(p.dir + "qvz3")) << out;
+  }
+
+  // Another user's file at the program's name, in a folder with no record:
+  // refused before the build, and kept.
+  sh("rm -rf '" + p.dir + "' '" + data + "' && mkdir -p '" + p.dir + "' && echo theirs >'" + p.dir + "qvz3' && chown nobody '" +
+     p.dir + "qvz3'");
+  int status = -1;
+  std::string out = p.setup("", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, p.dir + "qvz3 is nobody's (a file), where setup puts the program, and setup replaces nothing of another "
+                       "user's, so it installs nothing there.")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
+  EXPECT_FALSE(has(out, "Building the game")) << out;
+
+  // An installed folder whose program became another user's file: the
+  // uninstall leaves it, and the folder with it, and says so.
+  sh("rm -rf '" + p.dir + "' '" + data + "'");
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  sh("rm '" + p.dir + "qvz3' && echo theirs >'" + p.dir + "qvz3' && chown nobody '" + p.dir + "qvz3'");
+  out = p.setup("--uninstall", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3 as it is: it is nobody's (a file), not the program setup installed there")) << out;
+  EXPECT_FALSE(has(out, "removed the program")) << out;
+  EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
+  EXPECT_TRUE(has(out, "left " + dir + ": it holds other files:\n  qvz3\n")) << out;
+  EXPECT_FALSE(exists(p.home + ".local/bin/qvz3")) << "the launcher would start another user's program\n" << out;
+
+  // A battery file that links to another user's file holds no saved games
+  // of the player's: the folder is not said to keep them.
+  sh("rm -rf '" + p.dir + "' '" + data + "'");
+  out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  writeFile(p.home + "their.srm", std::string(BATTERY_BYTES, 't'));
+  sh("chown nobody '" + p.home + "their.srm' && ln -s '" + p.home + "their.srm' '" + p.dir + "qvz3.srm'");
+  out = p.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "your saved games are kept there")) << out;
+  EXPECT_TRUE(has(out, "Quillmoor 3 is installed in " + dir + ", where it will keep your saved games.\n")) << out;
+}
+
+// A folder on a read-only mount (here the data folder bound onto itself
+// read-only, in a mount namespace of the test's own): setup says that the
+// disk is read-only and names the mount's own point in the step that makes
+// it writable, and that step, taken as worded, works.
+TEST(Setup, OnAReadOnlyDiskItSaysSoWithTheStepThatWorks) {
+  if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts";
+  int status = -1;
+  run("unshare -m true", &status);
+  if (status != 0) GTEST_SKIP() << "no mount namespace here";
+  Player p;
+  std::string out = p.setup("", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string data = p.home + ".local/share", said = p.home + "said/";
+  ASSERT_EQ(mkdir(said.c_str(), 0755), 0);
+  // In the namespace: an install into the read-only folder, an uninstall
+  // from it, the step the uninstall named, and the uninstall again.
+  const std::string script =
+      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && ! touch \"$1/x\" 2>/dev/null || exit 99\n"
+      "\"$2\" --prefix \"$1/games\" >\"$3install\" 2>&1; echo $? >\"$3install.status\"\n"
+      "\"$2\" --uninstall >\"$3first\" 2>&1; echo $? >\"$3first.status\"\n"
+      "step=$(sed -n 's/.*(as root: \\(mount [^)]*\\)).*/\\1/p' \"$3first\")\n"
+      "echo \"$step\" >\"$3step\"\n"
+      "[ -n \"$step\" ] && eval \"$step\" && \"$2\" --uninstall >\"$3second\" 2>&1; echo $? >\"$3second.status\"\n";
+  writeFile(said + "script", script);
+  out = run("cd '" + p.home + "' && " + p.env + "unshare -m sh '" + said + "script' '" + data + "' '" + p.co + "scripts/setup' '" +
+                said + "'",
+            &status);
+  ASSERT_NE(status, 99) << "the folder could not be made read-only: " << out;
+  const std::string install = readFile(said + "install"), first = readFile(said + "first");
+  EXPECT_EQ(readFile(said + "install.status"), "1\n") << install;
+  EXPECT_TRUE(has(install, "its disk, mounted at " + data + ", is read-only. Make it writable (as root: mount -o remount,rw " +
+                               data + "), or install into a folder on another disk")) << install;
+  EXPECT_EQ(readFile(said + "first.status"), "1\n") << first;
+  EXPECT_TRUE(has(first, "Setup cannot remove files from " + p.dir.substr(0, p.dir.size() - 1) + ": its disk, mounted at " + data +
+                             ", is read-only, so nothing was removed. Make it writable (as root: mount -o remount,rw " + data +
+                             "), then run ./scripts/setup --uninstall again.")) << first;
+  EXPECT_FALSE(has(first, "chmod")) << first;
+  EXPECT_EQ(readFile(said + "step"), "mount -o remount,rw " + data + "\n");
+  EXPECT_EQ(readFile(said + "second.status"), "0\n") << readFile(said + "second");
+  EXPECT_TRUE(has(readFile(said + "second"), "Quillmoor 3 is uninstalled from")) << readFile(said + "second");
+  EXPECT_FALSE(exists(p.dir + "qvz3"));
 }
 
 TEST(Setup, AsRootWritesThroughNoFolderAnotherUserCanChangeAndMovesOnlyRootsSaves) {
@@ -2496,11 +2668,14 @@ TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
     bool renamed;    // the home is renamed after the rescue was kept
     bool empty;      // the rescue holds nothing yet
     bool keptFirst;  // an uninstall before the rename kept it, and the program is gone at the purge
+    bool heldNothing = false;  // its record says the battery file held nothing, and it holds saves now
   } cases[] = {
       {"a home renamed, the game asked", true, false, false},
       {"a home renamed, kept at an uninstall before", true, false, true},
       {"an empty rescue, the game asked", false, true, false},
       {"an empty rescue, kept at an uninstall before", false, true, true},
+      {"an empty rescue whose record says the battery file held nothing, the game asked", false, true, false, true},
+      {"an empty rescue whose record says the battery file held nothing, kept before", false, true, true, true},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -2518,7 +2693,8 @@ TEST(Setup, APurgeRemovesTheFoldersRescuesOfARenamedHomeAndAnEmptyOne) {
     writeFile(h1 + down + "qvz3.srm", kSaves);
     writeFile(h1 + RESCUE_STEM + ".srm", c.empty ? "" : kSaves);
     writeFile(h1 + RESCUE_STEM + ".srm" + RESCUE_RECORD_SUFFIX, std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + h1 +
-                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " + held + "\n");
+                                                                    down + "\nbattery file: " + h1 + down + "qvz3.srm\nwhich held: " +
+                                                                    (c.heldNothing ? "nothing" : held) + "\n");
     if (c.keptFirst) {
       out = setupIn(h1, "--uninstall", &status);
       ASSERT_EQ(status, 0) << out;
@@ -2548,16 +2724,25 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
   Player p;
   const std::string random(BATTERY_BYTES, 'r');
+  const std::string settings = std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n";
+  // What the game does with them, as the words after "which stay as they
+  // are" say it: it plays on from the battery file, the settings and the
+  // ROM, and only keeps an older battery file.
   struct {
     const char* name;
-    std::string file, text;
+    std::string file, text, file2, text2;
     bool otherUsers;  // the file is another user's (as root only)
+    std::string plays;
   } cases[] = {
-      {"a battery file of the game's size", "qvz3.srm", random, false},
-      {"an older battery file", "qvz3.srm.older2", random, false},
-      {"settings whose first line is the game's, with the player's notes", "settings.ini",
-       std::string(SETTINGS_HEADER) + "\n# my notes\nnet_port = 9000\n", false},
-      {"another user's battery file of the game's size", "qvz3.srm", random, true},
+      {"a battery file of the game's size", "qvz3.srm", random, "", "", false, " and which the game plays on from ("},
+      {"an older battery file", "qvz3.srm.older2", random, "", "", false,
+       ": the game keeps qvz3.srm.older2 without playing on from it (with no qvz3.srm there, it starts without saved games) ("},
+      {"settings whose first line is the game's, with the player's notes", "settings.ini", settings, "", "", false,
+       " and which the game plays on from ("},
+      {"an older battery file and the settings", "qvz3.srm.older2", random, "settings.ini", settings, false,
+       ": the game plays on from settings.ini, and keeps qvz3.srm.older2 without playing on from it (with no qvz3.srm there, "
+       "it starts without saved games) ("},
+      {"another user's battery file of the game's size", "qvz3.srm", random, "", "", true, ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -2566,6 +2751,9 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
     const std::string folder = p.home + "byhand" + std::to_string(++n);
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     writeFile(folder + "/" + c.file, c.text);
+    if (!c.file2.empty()) {
+      writeFile(folder + "/" + c.file2, c.text2);
+    }
     if (c.otherUsers) {
       ASSERT_EQ(chown((folder + "/" + c.file).c_str(), 65534, 65534), 0);
     }
@@ -2576,12 +2764,18 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
       EXPECT_EQ(status, 1) << out;
       // Root runs the suite here; the passwd file names user 65534 nobody.
       EXPECT_TRUE(has(out, "that setup did not put there:\n  " + c.file + " (it is nobody's, not root's)\n")) << out;
+      // The game writes over no file of another user's: that is not why.
+      EXPECT_FALSE(has(out, "The game would write over")) << out;
+      EXPECT_TRUE(has(out, "\nThe game writes over no file of another user's: it would name them at each start and keep your "
+                           "saved games and settings away from them, in your home folder, not in " + folder +
+                           ", so setup installs nothing there.")) << out;
       EXPECT_FALSE(exists(folder + "/qvz3.installed")) << out;
       EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
       continue;
     }
     EXPECT_EQ(status, 0) << out;
-    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds")) << out;
+    EXPECT_TRUE(has(out, folder + " holds no record of setup's, but files of the game's, each the game's by what it holds, "
+                                  "which stay as they are" + c.plays)) << out;
     EXPECT_TRUE(has(out, "\n  " + c.file + "\n")) << out;
     EXPECT_EQ(readFile(folder + "/" + c.file), c.text);
     const std::string record = readFile(folder + "/qvz3.installed");
@@ -2591,10 +2785,39 @@ TEST(Setup, AFolderNoRecordNamesIsToldAsFoundAndAPurgeLeavesIt) {
     out = p.setup("--uninstall --purge --prefix '" + folder + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_FALSE(exists(folder + "/" + c.file)) << out;
+    if (!c.file2.empty()) {
+      EXPECT_FALSE(exists(folder + "/" + c.file2)) << out;
+    }
     EXPECT_EQ(run("ls -A '" + folder + "'", &status), "") << out;
     EXPECT_TRUE(has(out, "left " + folder + ": the folder was there before setup installed the game\n")) << out;
     EXPECT_FALSE(has(out, "removed " + folder + "\n")) << out;
   }
+  // A folder that holds only an empty lock (a copy of anything may have
+  // made it) holds none of the game's files: it is no folder of the
+  // game's, nor refused.
+  const std::string locked = p.home + "onlylock";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  writeFile(locked + "/qvz3.lock", "");
+  int status = -1;
+  std::string out = p.setup("--prefix '" + locked + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "files of the game's")) << out;
+  EXPECT_FALSE(has(out, "named like the game's")) << out;
+  EXPECT_TRUE(has(out, "started " + locked + "/qvz3 with")) << out;
+
+  // The home folder is never taken so, though it held only the game's
+  // files (here a home of its own, holding only a battery file).
+  const std::string home = p.home + "purehome";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  writeFile(home + "/qvz3.srm", random);
+  out = run("cd '" + p.home + "' && " + p.env + "HOME='" + home + "' QVZ_NO_CMAKE=1 '" + p.co + "scripts/setup' --prefix '" + home + "'",
+            &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(has(out, home + " holds files named like the game's that setup did not put there:\n  qvz3.srm\n")) << out;
+  EXPECT_TRUE(has(out, "\nThe home folder is never taken for the game's folder, whatever it holds: a purge there would remove "
+                       "files of the home folder, so setup installs nothing there.")) << out;
+  EXPECT_FALSE(has(out, "files of the game's")) << out;
+  EXPECT_EQ(run("ls -A '" + home + "'", &status), "qvz3.srm\n") << out;
 }
 
 // The battery file a link to the player's own file elsewhere (on another
@@ -2624,6 +2847,12 @@ TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
   const std::string record = readFile(p.dir + "qvz3.installed");
   EXPECT_TRUE(has(record, "\nmade " + dir + "\n")) << out << record;
   EXPECT_TRUE(exists(p.dir + "qvz3.srm")) << out;
+  // The folders the uninstall removed are named in the record no more.
+  const std::string bin = p.home + ".local/bin", apps = p.home + ".local/share/applications";
+  for (const std::string& gone : {bin, apps}) {
+    EXPECT_FALSE(exists(gone)) << out;
+    EXPECT_FALSE(has(record, "\nmade " + gone + "\n")) << gone << "\n" << record;
+  }
 
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
@@ -2633,16 +2862,20 @@ TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
   EXPECT_EQ(readFile(mine), kSaves);
   EXPECT_EQ(readFile(p.dir + "qvz3.srm"), kSaves) << "the link leads to the player's file still";
 
+  // The player makes those folders again: they are the player's now.
+  for (const std::string& again : {bin, apps}) ASSERT_EQ(mkdir(again.c_str(), 0755), 0);
   out = p.setup("", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(has(out, "started " + p.dir + "qvz3 with\n")) << out;
   EXPECT_FALSE(has(out, "did not put there")) << out;
-  // Its uninstall removes the folders setup made once the link is gone.
+  // Its uninstall removes the folders setup made once the link is gone,
+  // and leaves those the player made.
   ASSERT_EQ(remove((p.dir + "qvz3.srm").c_str()), 0);
   out = p.setup("--uninstall --purge", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_FALSE(exists(p.dir)) << out;
   EXPECT_TRUE(has(out, "removed " + dir + "\n")) << out;
+  for (const std::string& again : {bin, apps}) EXPECT_TRUE(exists(again)) << again << " was the player's\n" << out;
 
   struct {
     const char* name;
@@ -3086,6 +3319,33 @@ TEST(Setup, EveryCopysMenuEntryGoesWhateverTheDataFolderIsAtItsUninstall) {
 // The README and docs/setup.md give the first build's time as setup does:
 // the one figure docs/developers.md measured, with the load it was
 // measured at, and no other.
+// The README's apt figures hold for a sources list: each set says for
+// which one (the installer's, with updates and security, and a minimal
+// debootstrap root's, the release alone), and both are given.
+TEST(Setup, TheReadmesAptFiguresSayForWhichSourcesListTheyHold) {
+  std::string text = readFile(QVZ_SOURCE_DIR "/README.md");
+  for (char& ch : text)
+    if (ch == '\n') ch = ' ';
+  for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos;) text.erase(at, 1);
+  const size_t installer = text.find("sources list names the release with its updates and security");
+  const size_t minimal = text.find("`debootstrap --variant=minbase`, whose sources list names the release alone");
+  ASSERT_NE(installer, std::string::npos);
+  ASSERT_NE(minimal, std::string::npos);
+  struct {
+    const char* figure;
+    size_t after;  // the sources it holds for come before it
+  } figures[] = {{"upgrades 13 installed ones", installer}, {"about 208 MB to download", installer},
+                 {"about 139 MB after `apt-get install git`", installer}, {"upgrades none and fetches 202 MB", minimal},
+                 {"129.5 MB after `apt-get install git` and 337.6 MB after setup", minimal}};
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.figure);
+    const size_t at = text.find(f.figure);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, f.after);
+    EXPECT_TRUE(f.after == minimal || at < minimal) << "an installer's figure after the minimal root's sources";
+  }
+}
+
 TEST(Setup, TheBuildTimeOfEveryPageIsTheOneMeasured) {
   const std::string figure = measuredBuildTime();
   const std::string load = figure.substr(figure.find("at a load of "));

@@ -33,6 +33,13 @@ std::string run(const std::string& cmd, int* status) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// TEXT quoted for sh, as one word.
+std::string shellQuoted(const std::string& text) {
+  std::string q = "'";
+  for (char ch : text) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+
 void executable(const std::string& path, const std::string& text) {
   writeFile(path, text);
   chmod(path.c_str(), 0755);
@@ -118,6 +125,15 @@ bool haveGit() { return system("command -v git >/dev/null 2>&1") == 0; }
 TEST(SetupWords, OnePackageIsOneAndTheFirstLineReadsAsOneSentence) {
   if (!haveGit()) GTEST_SKIP() << "git is not installed";
   Checkout c;
+  // The words of a user who can install: as root, or with a sudo that lets
+  // the user and asks nothing (a stub; without it a user's first line says
+  // that they cannot install them).
+  executable(c.home + "bin/sudo",
+             "#!/bin/sh\n"
+             "while [ $# -gt 0 ]; do\n"
+             "  case $1 in -n) shift ;; -l) echo \"User $(id -un) may run the following commands\"; exit 0 ;; -v) exit 0 ;; *) break ;; esac\n"
+             "done\n"
+             "exec \"$@\"\n");
   struct {
     const char* name;
     const char* missing;
@@ -248,68 +264,167 @@ TEST(SetupWords, ABuildStoppedWithCtrlCIsToldAsStoppedNotAsFailed) {
     EXPECT_FALSE(has(out, "The build failed")) << out;
     EXPECT_NE(status, 0) << out;
   }
+  // The next setup builds on from there, and says so at its start.
+  int status = -1;
+  const std::string out = c.setup("", &status);
+  EXPECT_EQ(status, 0) << out;
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_TRUE(has(first, "Setup builds the game (on from where an earlier build was stopped: the rest of a first build, which "
+                         "takes about ")) << first;
+  EXPECT_FALSE(has(first, "(a first build")) << first;
+}
+
+// sudo as a stub in BIN: with QVZ_SUDO_ASKS_NOTHING set it runs what it
+// is given; otherwise it asks for a password it cannot read, and sudo -n -l
+// says QVZ_SUDO_LIST_SAYS where that is set (sudo's words for a user it
+// does not let), sudo -v QVZ_SUDO_V_SAYS (what it says in a terminal once
+// the password is given). id as a stub too, for the groups: id -nG says
+// QVZ_GROUPS where that is set.
+void stubSudo(const std::string& bin) {
+  executable(bin + "sudo",
+             "#!/bin/sh\n"
+             "if [ -n \"${QVZ_SUDO_ASKS_NOTHING-}\" ]; then [ \"$1\" != -n ] || shift; exec \"$@\"; fi\n"
+             "case \"$1 ${2-}\" in\n"
+             "  '-n -l') echo \"${QVZ_SUDO_LIST_SAYS:-sudo: a password is required}\" >&2; exit 1 ;;\n"
+             "  '-v '*) echo \"${QVZ_SUDO_V_SAYS:-sudo: a terminal is required to read the password}\" >&2; exit 1 ;;\n"
+             "esac\n"
+             "[ \"$1\" = -n ] && { echo 'sudo: a password is required' >&2; exit 1; }\n"
+             "echo 'sudo: a terminal is required to read the password' >&2; exit 1\n");
+  int status = -1;
+  std::string id = run("command -v id", &status);
+  id.erase(id.find_last_not_of('\n') + 1);
+  executable(bin + "id", "#!/bin/sh\n[ \"$*\" = -nG ] && [ -n \"${QVZ_GROUPS-}\" ] && { echo \"$QVZ_GROUPS\"; exit 0; }\nexec '" +
+                             id + "' \"$@\"\n");
 }
 
 TEST(SetupWords, WithNoTerminalForSudoToAskOnDepsSaysTheWaysOnBeforeAnythingFails) {
   // A user who may use sudo, with no terminal (a launcher, su -c, ssh
   // without -t): sudo cannot ask for the password, and apt-get would fail
-  // with nothing to go on. A user whom sudo asks nothing goes on.
+  // with nothing to go on. A user whom sudo asks nothing goes on. A user
+  // whom sudo does not let (by its own words, or by the groups) is told
+  // so, with the root way on; in a terminal, sudo asks first, and apt-get
+  // runs only when sudo lets the user in.
   Checkout c;
-  const std::string temp = c.top + "temp/";
-  mkdir(temp.c_str(), 0777);
-  chmod(temp.c_str(), 01777);
-  // sudo as a stub: -n (ask nothing) fails unless QVZ_SUDO_ASKS_NOTHING is
-  // set, where it runs what it is given; apt-get as a stub says nothing.
-  executable(c.home + "bin/sudo",
-             "#!/bin/sh\n"
-             "if [ -z \"${QVZ_SUDO_ASKS_NOTHING-}\" ]; then\n"
-             "  [ \"$1\" = -n ] && { echo 'sudo: a password is required' >&2; exit 1; }\n"
-             "  echo 'sudo: a terminal is required to read the password' >&2; exit 1\n"
-             "fi\n"
-             "[ \"$1\" != -n ] || shift\n"
-             "exec \"$@\"\n");
-  executable(c.home + "bin/apt-get", "#!/bin/sh\nexit 0\n");
+  const std::string temp = c.top + "temp/", marks = c.top + "marks/";
+  for (const std::string& d : {temp, marks}) {
+    mkdir(d.c_str(), 0777);
+    chmod(d.c_str(), 01777);
+  }
+  stubSudo(c.home + "bin/");
+  // apt-get as a stub says nothing, and notes that it ran.
+  executable(c.home + "bin/apt-get", "#!/bin/sh\ntouch '" + marks + "apt-ran'\nexit 0\n");
   const std::string user = geteuid() == 0 ? "setpriv --reuid=" + std::to_string(NobodyUser().uid) + " --regid=" +
                                                 std::to_string(NobodyUser().gid) + " --clear-groups "
                                           : "";
+  const bool terminal = system("command -v script >/dev/null 2>&1") == 0;
+  const char* rootWay = "Either, as root, run\n  apt-get update && apt-get install qvz3-no-such-package\nor, as root, let @ use "
+                        "sudo (then log in again as @):\n  adduser @ sudo\nThen run this command again.\n";
   struct {
     const char* name;
-    const char* env;
+    std::string env;
     int status;
-    const char* told;
+    std::string told;
+    const char* packages = "qvz3-no-such-package";
+    bool inTerminal = false;
   } cases[] = {
-      {"sudo asks for a password", "", 1,
-       "Installing them needs root: sudo would let @ do that, but it has no terminal here to ask for @'s password "
+      {"sudo asks for a password, two packages", "QVZ_GROUPS='player sudo' ", 1,
+       "These Debian packages are missing: qvz3-no-such-package qvz3-no-such-other\n", "qvz3-no-such-package qvz3-no-such-other"},
+      {"sudo asks for a password", "QVZ_GROUPS='player sudo' ", 1,
+       "This Debian package is missing: qvz3-no-such-package\nInstalling them needs root: sudo would let @ do that, but it has no terminal here to ask for @'s password "
        "on. Either, in a terminal, run\n  sudo -v\n(sudo asks for the password there) and then this command again "
        "in that terminal, or, as root, run\n  apt-get update && apt-get install qvz3-no-such-package\nThen run this "
        "command again.\n"},
       {"sudo asks nothing", "QVZ_SUDO_ASKS_NOTHING=1 ", 0,
        "Installing 1 Debian package with apt-get: qvz3-no-such-package\n"},
+      {"sudo says it does not let the user", "QVZ_GROUPS='player sudo' QVZ_SUDO_LIST_SAYS='Sorry, user player may not run sudo on here.' ", 1,
+       "This Debian package is missing: qvz3-no-such-package\nInstalling them needs root, and @ is not allowed to use sudo here "
+       "(sudo says: Sorry, user player may not run sudo on here.). " + std::string(rootWay)},
+      {"a user in none of sudo's groups", "QVZ_GROUPS='player audio' ", 1,
+       "Installing them needs root, and @ is not allowed to use sudo here (sudo asks for a password first, and @ is in none of "
+       "the groups it lets install packages: sudo, admin, wheel). " + std::string(rootWay)},
+      {"in a terminal, sudo does not let the user in", "QVZ_GROUPS='player audio' QVZ_SUDO_V_SAYS='@ is not in the sudoers file.' ",
+       1,
+       "@ is not in the sudoers file.\r\nsudo did not let @ in (its words are above), so apt-get did not run and nothing was installed. "
+       "Where sudo lets @, run this command again and give @'s password; otherwise, as root, run\r\n"
+       "  apt-get update && apt-get install qvz3-no-such-package\r\n", "qvz3-no-such-package", true},
   };
   int status = -1;
   std::string me = run(user + "id -un", &status);
   me.erase(me.find_last_not_of('\n') + 1);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    const std::string out = run("cd / && setsid -w " + user + "env PATH='" + c.home + "bin':\"$PATH\" TMPDIR='" +
-                                    temp + "' " + k.env + "'" + c.co + "scripts/deps' qvz3-no-such-package </dev/null",
-                                &status);
-    std::string told = k.told;
+    if (k.inTerminal && !terminal) continue;  // no script(1) to give it a terminal
+    std::string env = k.env, told = k.told;
+    for (size_t at; (at = env.find('@')) != std::string::npos;) env.replace(at, 1, me);
     for (size_t at; (at = told.find('@')) != std::string::npos;) told.replace(at, 1, me);
-    EXPECT_EQ(status, k.status) << out;
-    EXPECT_TRUE(has(out, told)) << out;
-    EXPECT_FALSE(has(out, "apt-get failed")) << out;
+    remove((marks + "apt-ran").c_str());
+    const std::string deps = "env PATH='" + c.home + "bin':\"$PATH\" TMPDIR='" + temp + "' " + env + "'" + c.co + "scripts/deps' " +
+                             k.packages;
+    const std::string said =
+        k.inTerminal ? run("cd / && " + user + "script -qfec " + shellQuoted(deps) + " /dev/null </dev/null", &status)
+                     : run("cd / && setsid -w " + user + deps + " </dev/null", &status);
+    EXPECT_EQ(status, k.status) << said;
+    EXPECT_TRUE(has(said, told)) << said;
+    EXPECT_FALSE(has(said, "apt-get failed")) << said;
+    EXPECT_EQ(exists(marks + "apt-ran"), k.status == 0) << said;
     EXPECT_EQ(run("ls -A '" + temp + "'", &status), "") << "a log was left";
   }
 }
 
+TEST(SetupWords, AptsCountOfOnePackageOrOneUpgradeIsOne) {
+  // apt-get as a stub, giving the answer to an install it is told to
+  // refuse that QVZ_APT_SAYS holds; sudo as a stub that asks nothing.
+  Checkout c;
+  executable(c.home + "bin/sudo", "#!/bin/sh\n[ \"$1\" != -n ] || shift\nexec \"$@\"\n");
+  executable(c.home + "bin/apt-get",
+             "#!/bin/sh\n"
+             "[ -z \"${QVZ_APT_FAILS-}\" ] || exit 100\n"
+             "for a; do [ \"$a\" != --assume-no ] || { printf '%s\\n' \"$QVZ_APT_SAYS\" 'Need to get 1,234 kB of archives.' "
+             "'After this operation, 5,678 kB of additional disk space will be used.'; exit 1; }; done\n"
+             "exit 0\n");
+  struct {
+    const char* says;
+    const char* told;
+  } cases[] = {
+      {"0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 1 package: 1,234 kB to fetch, 5,678 kB of room once installed.\n"},
+      {"1 upgraded, 2 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 2 packages and upgrades 1 installed one: 1,234 kB to fetch"},
+      {"13 upgraded, 311 newly installed, 0 to remove and 0 not upgraded.",
+       "With the packages they need, apt-get installs 311 packages and upgrades 13 installed ones: 1,234 kB to fetch"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.says);
+    int status = -1;
+    const std::string out = run("cd / && env PATH='" + c.home + "bin':\"$PATH\" QVZ_APT_SAYS='" + k.says + "' '" + c.co +
+                                    "scripts/deps' qvz3-no-such-package </dev/null",
+                                &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(has(out, k.told)) << out;
+  }
+  // An apt-get that fails without a line of output: no empty tail of a
+  // log is shown as its words, and no empty log is kept.
+  const std::string temp = c.top + "temp/";
+  mkdir(temp.c_str(), 0777);
+  chmod(temp.c_str(), 01777);
+  int status = -1;
+  const std::string out = run("cd / && env PATH='" + c.home + "bin':\"$PATH\" TMPDIR='" + temp + "' QVZ_APT_FAILS=1 '" + c.co +
+                                  "scripts/deps' qvz3-no-such-package </dev/null",
+                              &status);
+  EXPECT_EQ(status, 100) << out;
+  EXPECT_TRUE(has(out, "apt-get failed (status 100) without a line of output (its errors, if any, are above).\n")) << out;
+  EXPECT_FALSE(has(out, "the last lines of its output")) << out;
+  EXPECT_EQ(run("ls -A '" + temp + "'", &status), "") << "an empty log was kept";
+}
+
 TEST(SetupWords, ItsFirstLineSaysSoWhereSudoHasNoTerminalToAskOn) {
   // The same user and sudo as above, setup run with no terminal: its first
-  // line says what it can and cannot do before anything else.
+  // line says what it can and cannot do before anything else, for a user
+  // whom sudo would let and for one whom it does not.
   if (!haveGit()) GTEST_SKIP() << "git is not installed";
   Checkout c;
   c.stubDeps("libfoo");
-  executable(c.home + "bin/sudo", "#!/bin/sh\necho 'sudo: a password is required' >&2\nexit 1\n");
+  stubSudo(c.home + "bin/");
   std::string user;
   if (geteuid() == 0) {
     const std::string ids = std::to_string(NobodyUser().uid) + ":" + std::to_string(NobodyUser().gid);
@@ -320,14 +435,27 @@ TEST(SetupWords, ItsFirstLineSaysSoWhereSudoHasNoTerminalToAskOn) {
   int status = -1;
   std::string me = run(user + "id -un", &status);
   me.erase(me.find_last_not_of('\n') + 1);
-  const std::string out = run("cd '" + c.home + "' && setsid -w " + user + "env " + c.env() + "'" + c.co +
-                                  "scripts/setup' </dev/null",
-                              &status);
-  EXPECT_EQ(out.substr(0, out.find('\n')),
-            "Setup needs 1 Debian package that is missing here (of 18), and sudo, which would let " + me +
-                " install them, has no terminal here to ask for " + me + "'s password on: it says the ways on, and "
-                "stops there, building and installing nothing. Then run ./scripts/setup again.")
-      << out;
+  struct {
+    const char* name;
+    const char* env;
+    std::string first;
+  } cases[] = {
+      {"sudo would let the user", "QVZ_GROUPS='player sudo' ",
+       "Setup needs 1 Debian package that is missing here (of 18), and sudo, which would let " + me +
+           " install them, has no terminal here to ask for " + me + "'s password on: it says the ways on, and "
+           "stops there, building and installing nothing. Then run ./scripts/setup again."},
+      {"sudo does not let the user", "QVZ_GROUPS='player audio' ",
+       "Setup needs 1 Debian package that is missing here (of 18), and " + me + " is not allowed to use sudo here (sudo asks "
+           "for a password first, and " + me + " is in none of the groups it lets install packages: sudo, admin, wheel): it says "
+           "what to run as root, and stops there, building and installing nothing. Then run ./scripts/setup again."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string out = run("cd '" + c.home + "' && setsid -w " + user + "env " + k.env + c.env() + "'" + c.co +
+                                    "scripts/setup' </dev/null",
+                                &status);
+    EXPECT_EQ(out.substr(0, out.find('\n')), k.first) << out;
+  }
 }
 
 TEST(SetupWords, WithATmpThatTakesNoFileSetupInstallsAndSaysWhereItsTemporaryFilesGo) {
