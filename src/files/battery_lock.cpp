@@ -152,16 +152,6 @@ static Kept keptBy(SetupDoes setup, bool lost) {
   return lost ? Kept::LostToSetup : Kept::Setup;
 }
 
-bool setupUninstalls(Kept why) {
-  return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);
-}
-
-bool setupPurges(Kept why) { return why == Kept::SetupPurges || why == Kept::LostToSetupPurging; }
-
-bool anotherCopyWrites(Kept why) {
-  return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
-}
-
 // Where no rescue can be made: the battery file takes the play while no file
 // is at its name (not in a folder setup uninstalls); else the one step that
 // keeps it, told while it can still be taken ("" where there is none).
@@ -293,23 +283,7 @@ bool lockRetried(Battery& b, Lock& k) {
   return true;
 }
 
-// A box may be shown by a child process (SDL's X11 message box forks): the
-// child lets go of its copy of the lock, so that a box left up by a game
-// that ended cannot keep the folder locked. Closing the copy does not unlock
-// the parent's.
-static void forgetLockInChild() {
-  if (g_lock.fd >= 0) close(g_lock.fd);
-  g_lock.fd = -1;
-}
-
-}  // namespace sram
-
-using namespace sram;
-
-bool sramLockFolder(char* notice, size_t noticeSize) {
-  Lock& k = g_lock;
-  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
-  (void)childHandler;
+bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
   k.fd = held;
@@ -358,8 +332,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   return false;
 }
 
-void sramUnlockFolder() {
-  Lock& k = g_lock;
+void unlockFolder(Lock& k) {
   if (k.fd >= 0) {
     flock(k.fd, LOCK_UN);
     close(k.fd);
@@ -368,3 +341,4 @@ void sramUnlockFolder() {
   k.shared = false;
 }
 
+}  // namespace sram

@@ -104,10 +104,6 @@ std::string olderName(const char* path, int i) {
   return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
 }
 
-bool earlier(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
 // The names the kept older files take, in order: the first of "<path>.older",
 // "<path>.older2", ... that hold nothing or a file of the player's.
 static std::vector<std::string> olderTargets(const char* path) {

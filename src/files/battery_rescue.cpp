@@ -31,9 +31,6 @@ namespace sram {
 
 // ---------------------------------------------------------------- the home folder
 
-// The home folder by the name it has now, with a trailing '/'.
-std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
-
 // Whether the home folder can take a rescue file of bytes now: it is there
 // (not a link to nowhere), it may be written, and it has room. "" when so,
 // else why not.
@@ -57,12 +54,6 @@ static std::string homeRefuses(size_t bytes) {
 }
 
 // ---------------------------------------------------------------- rescue files
-
-// A regular file of this user's at name (never through a link): only such a
-// file is a rescue or a record of this player's.
-bool ownRegularAt(int dir, const char* name, struct stat* st) {
-  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(*st);
-}
 
 // Nothing at all is at name: a rescue takes a name only where its record's
 // name is free too, so that neither ever goes in place of what is there.
@@ -598,6 +589,7 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   return true;
 }
 
+// What rescueCannotBeMade says when every name is taken (homeStep knows it by this).
 const char* const kEveryNameTaken = "every rescue name there is taken";
 
 // The file a rescue would take now (the first free name), for the start
@@ -647,6 +639,26 @@ std::string savesMeanwhile(const std::string& whileText) {
          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
                                      cannot + "). " + homeStep());
+}
+
+std::string keepStep(const char* real) {
+  // The home folder made able to take a file (or, with none known, no file
+  // left at the battery file's name) before the save at the end tries again.
+  if (homeFolder().empty())
+    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
+           shown(real) + " then.";
+  return homeStep();
+}
+
+std::string homeStep() {
+  if (homeFolder().empty()) return "";
+  const std::string home = printable(homeNow().c_str());
+  // The home folder takes files: making it writable would change nothing.
+  if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
+    return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
+           " elsewhere before you end the game: its end writes them there then.";
+  return "To keep them, make the home folder " + home +
+         " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }
 
 }  // namespace sram
