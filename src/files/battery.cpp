@@ -62,6 +62,26 @@ static void keepOutputFound() {
   if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog();
 }
 
+// The save at the end of the game, of the battery RAM ram.
+static bool saveAtEnd(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
+  const bool kept = k.shared && !lockRetried(b, k);
+  bool ok = true;
+  if (kept && (ram != b.written || b.keptUnsaved)) {
+    ok = saveKeptOut(b, k, ram);
+    if (ok) b.written = ram;
+  } else if (kept) {
+    // Nothing played since the last save to the rescue (or since the
+    // start): the start box said this copy might save, the end says that
+    // nothing was left to.
+    printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
+    if (k.sharedAtStart && b.rescue.name.empty()) addNote(b, false, notSavedNote(k).c_str());
+  } else {
+    ok = writeBattery(b, k, ram);
+    if (ok) b.written = ram;
+  }
+  return ok;
+}
+
 // The program's one battery file and lock. Only the entry points below
 // reach it; each hands the steps what they need of it.
 static State& programState() {
@@ -90,6 +110,8 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
 }
 
 void sramUnlockFolder() { unlockFolder(programState().lock); }
+
+void sramSetAfterFileStep(FileStepHook after) { programState().bat.afterFileStep = after; }
 
 void loadSram(Snes* snes) {
   State& s = programState();
@@ -142,23 +164,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   // before the end) gives way to what this one tells: the play is written
   // now, or told as not written, with no step left to take.
   dropFailures(b);
-  if (snes_saveBattery(snes, nullptr) > 0) {
-    std::vector<uint8_t> ram = batteryRam(snes);
-    const bool kept = k.shared && !lockRetried(b, k);
-    if (kept && (ram != b.written || b.keptUnsaved)) {
-      ok = saveKeptOut(b, k, ram);
-      if (ok) b.written = ram;
-    } else if (kept) {
-      // Nothing played since the last save to the rescue (or since the
-      // start): the start box said this copy might save, the end says that
-      // nothing was left to.
-      printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
-      if (k.sharedAtStart && b.rescue.name.empty()) addNote(b, false, notSavedNote(k).c_str());
-    } else {
-      ok = writeBattery(b, k, ram);
-      if (ok) b.written = ram;
-    }
-  }
+  if (snes_saveBattery(snes, nullptr) > 0) ok = saveAtEnd(b, k, batteryRam(snes));
   std::string all;
   for (const Note& n : b.notes) all += (all.empty() ? "" : "\n\n") + n.text;
   b.notes.clear();

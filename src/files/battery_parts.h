@@ -195,6 +195,10 @@ struct Battery {
   std::string playNote;
   std::set<std::string> toldInPlay;
   std::string titleNote;
+  // The tests' hook, called after each step that changes a file (files.h):
+  // set by sramSetAfterFileStep, and kept by a start, which makes the rest
+  // of this anew.
+  FileStepHook afterFileStep;
 };
 
 // Why a copy that does not hold the folder's lock does not write.
@@ -400,7 +404,7 @@ std::string olderName(const char* path, int i);
 // file stays at path as well, for the newer saves to be renamed onto: at no
 // moment is no file at the battery file's name. False with errno set when it
 // is not kept aside (EEXIST: no name to keep it under).
-bool setOlderAside(const char* path, char* out, size_t size);
+bool setOlderAside(const char* path, char* out, size_t size, FileStepHook after);
 // The name the battery file at path is moved aside under (older: as older
 // saves, else as a file that could not be used: the "<path>.bad" ... that
 // is a second name of it already, else the first free one).
@@ -413,7 +417,7 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 // can be neither (unreadable on a disk without second names). False with
 // errno set when nothing was kept (EEXIST: to was taken meanwhile). A
 // second name of the file that to is already keeps it there.
-bool keepAlsoAt(const char* from, const char* to);
+bool keepAlsoAt(const char* from, const char* to, FileStepHook after);
 
 // ---- level 7 battery_rescue.cpp: the home folder's rescue files and records
 std::string rescueName(int i);

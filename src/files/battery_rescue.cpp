@@ -148,14 +148,14 @@ static RescueRecord recordFor(const Battery& b, const std::string& battery) {
 // start, with the step that plays on from it), never more.
 // Only the player's own record is written over (or a name that is free by
 // now): another user's file put at its name meanwhile stays as it is.
-static void refreshRecord(Rescue& r, const std::string& text) {
+static void refreshRecord(Rescue& r, const std::string& text, FileStepHook after) {
   if (text == r.record) return;
   const std::string name = recordName(r.name);
   struct stat st;
   const bool ours = ownRegularAt(homeFd(), name.c_str(), &st);
   if (!ours && !nameFree(homeFd(), name)) return;
-  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size())
-           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size()))
+  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size(), after)
+           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size(), after))
     r.record = text;
 }
 
@@ -168,9 +168,9 @@ void retireRescue(Battery& b, const char* batteryShown) {
     // The rescue before its record: one cut off between the two leaves a
     // record of no rescue, never a rescue without its record.
     unlinkat(homeFd(), r.name.c_str(), 0);
-    afterFileStep("the rescue removed");
+    afterFileStep(b.afterFileStep, "the rescue removed");
     removeOwnFileAt(homeFd(), recordName(r.name).c_str());
-    afterFileStep("the rescue's record removed");
+    afterFileStep(b.afterFileStep, "the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
@@ -407,8 +407,8 @@ static bool rescueFailed(Battery& b, const char* text) {
 // The record of a rescue just made, before its saves: no rescue holds saves
 // without it, and a write cut off before the saves leaves an empty file,
 // which holds no play. False when it could not be written.
-static bool writeFirstRecord(Rescue& r, const std::string& record) {
-  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size())) {
+static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook after) {
+  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size(), after)) {
     r.record = record;
     return true;
   }
@@ -465,7 +465,7 @@ static Took takeRescueName(Battery& b, int i, const std::string& record, bool* r
   }
   close(fd);
   b.rescue = {home + name, name, fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW), true};
-  *recorded = writeFirstRecord(b.rescue, record);
+  *recorded = writeFirstRecord(b.rescue, record, b.afterFileStep);
   if (*recorded || errno != EEXIST) return Took::Made;
   // Its record's name was taken meanwhile.
   dropUnwritten(b, false);
@@ -576,7 +576,7 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
     makeRescueFile(b, record, &recorded, &tried, &failure, &err);
   }
   if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
-  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size())) {
+  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
     err = errno;
     // A file that holds an earlier save is kept.
     if (r.empty) dropUnwritten(b, recorded);
@@ -584,7 +584,7 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  refreshRecord(r, record);
+  refreshRecord(r, record, b.afterFileStep);
   tellSavedInRescue(b, why);
   return true;
 }

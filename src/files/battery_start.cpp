@@ -586,7 +586,9 @@ static void tellSetAsideSaves(Battery& b, const char* real, size_t ramSize) {
 }
 
 void loadBattery(Battery& b, const Lock& k, Snes* snes) {
+  const FileStepHook after = b.afterFileStep;
   b = Battery{};
+  b.afterFileStep = after;
   b.foreign = folderNotOurs();
   char real[1300];
   const Found found = findBatteryFile(b, snes, real, sizeof real);

@@ -118,13 +118,13 @@ static void keepReadableByOwner(const char* name) {
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
   // Older saves stay at the battery file's name, as read, until the newer
   // ones are renamed onto it (setOlderAside).
-  if (plan.older) return setOlderAside(real, bad, badSize);
+  if (plan.older) return setOlderAside(real, bad, badSize, b.afterFileStep);
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
   // The file stays at its name, as found, until the write replaces it.
-  if (!keepAlsoAt(real, bad)) return false;
+  if (!keepAlsoAt(real, bad, b.afterFileStep)) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   // Kept aside now: a write that fails leaves it at the name, and the next
   // save writes over it.
@@ -132,6 +132,29 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
   if (!readSmallFile(baseFd(), real, kBatteryMax, &b.fileBytes, why, sizeof why)) b.fileBytes.clear();
   b.lastHeld = heldOf(b.fileBytes);
   return true;
+}
+
+// The battery file at real that could not be used (why) was set aside at
+// bad before a write of size bytes there (ok: it was written). Told after
+// the write, so the box never says a file was written that was not. Saves
+// of this game's size set aside (another copy's play) are told with the
+// step that plays on from them. Only once the write took the name is the
+// set-aside file's mode changed: before, it may be the battery file itself,
+// under a second name.
+static void tellUnusableAside(Battery& b, size_t size, const char* real, const char* why, const char* bad, bool ok) {
+  if (ok) keepReadableByOwner(bad);
+  struct stat st;
+  const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                    (size_t)st.st_size == size;
+  const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
+                                      moveAndCopyStep(whole(real), whole(bad)) + "."
+                                : "";
+  const std::string realShown = shown(real);
+  char text[4400];
+  snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
+           realShown.c_str(), why, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
+           ok ? " was written." : "", step.c_str());
+  addNote(b, false, text);
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
@@ -142,31 +165,14 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   b.refused = false;
   // At the file the name led to when it was looked at: a link put in its
   // place since is replaced, not followed.
-  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size());
+  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size(), b.afterFileStep);
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside before).
   b.onDisk = fileIdAt(baseFd(), real, 0);
   b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (plan.aside && !plan.older) tellUnusableAside(b, ram.size(), real, plan.aside, bad, ok);
   char text[4400];
-  if (plan.aside && !plan.older) {
-    // Told after the write, so the box never says a file was written that
-    // was not. Saves of this game's size set aside (another copy's play)
-    // are told with the step that plays on from them. Only once the write
-    // took the name is the set-aside file's mode changed: before, it may be
-    // the battery file itself, under a second name.
-    if (ok) keepReadableByOwner(bad);
-    struct stat st;
-    const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                      (size_t)st.st_size == ram.size();
-    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
-                                        moveAndCopyStep(whole(real), whole(bad)) + "."
-                                  : "";
-    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
-             realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
-             ok ? " was written." : "", step.c_str());
-    addNote(b, false, text);
-  }
   if (plan.older && look.cameBack && ok)
     addNote(b, false, ("The battery file " + realShown + ", which was not there when the game started, was there "
                        "again: what it held was kept as " + shown(bad) + ", and " + realShown +
@@ -243,8 +249,8 @@ static bool writeWhereNone(Battery& b, const std::vector<uint8_t>& ram, const ch
   const FileId there = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
   const bool ours = b.keptMade && there.present && sameFile(there, b.onDisk) && holdsWhatWasWritten(b, real);
   if (there.present && !ours) return false;
-  if (!(ours ? writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size())
-             : writeFileAtomicNew(baseFd(), real, ram.data(), ram.size())))
+  if (!(ours ? writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size(), b.afterFileStep)
+             : writeFileAtomicNew(baseFd(), real, ram.data(), ram.size(), b.afterFileStep)))
     return false;
   b.keptMade = true;
   b.onDisk = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
