@@ -1,6 +1,7 @@
 // What the player is told of the battery file, the rescues and the lock:
 // the texts of the boxes and the output lines that more than one file of the
-// module gives, built here.
+// module gives, built here from the values the steps give. Calls only the
+// primitives (battery_folder.cpp, files.cpp, home.cpp).
 #include "battery_parts.h"
 
 #include <errno.h>
