@@ -62,9 +62,61 @@ static void keepOutputFound() {
   if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog();
 }
 
+// The save at the end of the game, of the battery RAM ram.
+static bool saveAtEnd(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
+  const bool kept = k.shared && !lockRetried(b, k);
+  bool ok = true;
+  if (kept && (ram != b.written || b.keptUnsaved)) {
+    ok = saveKeptOut(b, k, ram);
+    if (ok) b.written = ram;
+  } else if (kept) {
+    // Nothing played since the last save to the rescue (or since the
+    // start): the start box said this copy might save, the end says that
+    // nothing was left to.
+    printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
+    if (k.sharedAtStart && b.rescue.name.empty()) addNote(b, false, notSavedNote(k).c_str());
+  } else {
+    ok = writeBattery(b, k, ram);
+    if (ok) b.written = ram;
+  }
+  return ok;
+}
+
+// The program's one battery file and lock. Only the entry points below
+// reach it; each hands the steps what they need of it.
+static State& programState() {
+  static State state;
+  return state;
+}
+
+// A box may be shown by a child process (SDL's X11 message box forks): the
+// child lets go of its copy of the lock, so that a box left up by a game
+// that ended cannot keep the folder locked. Closing the copy does not unlock
+// the parent's.
+static void forgetLockInChild() {
+  Lock& k = programState().lock;
+  if (k.fd >= 0) close(k.fd);
+  k.fd = -1;
+}
+
 }  // namespace sram
 
 using namespace sram;
+
+bool sramLockFolder(char* notice, size_t noticeSize) {
+  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
+  (void)childHandler;
+  return lockFolder(programState().lock, notice, noticeSize);
+}
+
+void sramUnlockFolder() { unlockFolder(programState().lock); }
+
+void sramSetAfterFileStep(FileStepHook after) { programState().bat.afterFileStep = after; }
+
+void loadSram(Snes* snes) {
+  State& s = programState();
+  loadBattery(s.bat, s.lock, snes);
+}
 
 bool sramKeptInHome(std::string* home, std::string* owner) {
   if (!folderNotOurs()) return false;
@@ -73,12 +125,12 @@ bool sramKeptInHome(std::string* home, std::string* owner) {
   return true;
 }
 
-std::string sramStartNote() { return g_bat.startNote; }
+std::string sramStartNote() { return programState().bat.startNote; }
 
-std::string sramTitleNote() { return g_bat.titleNote; }
+std::string sramTitleNote() { return programState().bat.titleNote; }
 
 std::string sramTakePlayNote() {
-  Battery& b = g_bat;
+  Battery& b = programState().bat;
   std::string note;
   note.swap(b.playNote);
   return note;
@@ -103,8 +155,8 @@ void sramRemoveStaleLinkedTemps() {
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
-  Battery& b = g_bat;
-  Lock& k = g_lock;
+  Battery& b = programState().bat;
+  Lock& k = programState().lock;
   bool ok = true;
   b.ending = true;
   keepOutputFound();
@@ -112,23 +164,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
   // before the end) gives way to what this one tells: the play is written
   // now, or told as not written, with no step left to take.
   dropFailures(b);
-  if (snes_saveBattery(snes, nullptr) > 0) {
-    std::vector<uint8_t> ram = batteryRam(snes);
-    const bool kept = k.shared && !lockRetried(b, k);
-    if (kept && (ram != b.written || b.keptUnsaved)) {
-      ok = saveKeptOut(b, k, ram);
-      if (ok) b.written = ram;
-    } else if (kept) {
-      // Nothing played since the last save to the rescue (or since the
-      // start): the start box said this copy might save, the end says that
-      // nothing was left to.
-      printf("battery RAM not saved: %s\n", keptWhy(k.why).c_str());
-      if (k.sharedAtStart && b.rescue.name.empty()) addNote(b, false, notSavedNote(k).c_str());
-    } else {
-      ok = writeBattery(b, k, ram);
-      if (ok) b.written = ram;
-    }
-  }
+  if (snes_saveBattery(snes, nullptr) > 0) ok = saveAtEnd(b, k, batteryRam(snes));
   std::string all;
   for (const Note& n : b.notes) all += (all.empty() ? "" : "\n\n") + n.text;
   b.notes.clear();
@@ -137,8 +173,8 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
-  Battery& b = g_bat;
-  Lock& k = g_lock;
+  Battery& b = programState().bat;
+  Lock& k = programState().lock;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
   int n = snes_saveBattery(snes, nullptr);
   if (n <= 0) return;

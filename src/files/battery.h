@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 struct Snes;
 
 // "qvz3.srm" beside the executable.
@@ -31,6 +33,11 @@ bool sramKeptInHome(std::string* home, std::string* owner);
 // go (before a relaunch, and before the last box).
 bool sramLockFolder(char* notice, size_t noticeSize);
 void sramUnlockFolder();
+
+// For the tests: the hook the battery file's steps call after each step
+// that changes a file (files.h), from now on (a start keeps it); none by
+// default.
+void sramSetAfterFileStep(FileStepHook after);
 
 // ---- loading ----
 // Loads the battery file, or the rescue sramPlanStart chooses, through the

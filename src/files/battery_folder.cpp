@@ -1,7 +1,7 @@
-// The battery module's ground floor: the battery file and the lock as this
-// process knows them, which file a name leads to, the game's folder as this
-// copy may use it, and a small file read whole. Every other file of the
-// module calls down to these, and these call none of them.
+// The battery module's ground floor: which file a name leads to and whose,
+// the game's folder as this copy may use it, and a small file read whole.
+// Every other file of the module calls down to these, and these call only
+// files.cpp and home.cpp.
 #include "battery_parts.h"
 
 #include <errno.h>
@@ -35,11 +35,6 @@ bool sameFile(const FileId& a, const FileId& b) {
   return !a.present || (a.dev == b.dev && a.ino == b.ino && a.ctime.tv_sec == b.ctime.tv_sec &&
                         a.ctime.tv_nsec == b.ctime.tv_nsec);
 }
-
-// The one battery file and lock of the process: only the functions of
-// battery.h reach them, and hand them on to the rest.
-Battery g_bat;
-Lock g_lock;
 
 // Removed while the game runs (with the battery file in it), or no longer
 // reached by any name (its disk unmounted while the game held it).
@@ -82,6 +77,31 @@ bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>
   out->resize(n);
   if (!ok) snprintf(why, whySize, "%s", n > max ? "it is too big" : "it could not be read");
   return ok;
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A regular file of this user's at name (never through a link): only such a
+// file is a rescue or a record of this player's.
+bool ownRegularAt(int dir, const char* name, struct stat* st) {
+  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(*st);
+}
+
+// Whose the link at the battery file's name is when it is another user's
+// ("" when it is the player's, or no link): its owner may point it at any
+// file of the player's at any time.
+std::string othersLink() {
+  struct stat st;
+  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
+  return othersOwner(st);
+}
+
+std::string othersAt(const char* real) {
+  if (!othersLink().empty()) return "link";
+  struct stat st;
+  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersOwner(st).empty() ? "file" : "";
 }
 
 }  // namespace sram

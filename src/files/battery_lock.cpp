@@ -152,16 +152,6 @@ static Kept keptBy(SetupDoes setup, bool lost) {
   return lost ? Kept::LostToSetup : Kept::Setup;
 }
 
-bool setupUninstalls(Kept why) {
-  return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);
-}
-
-bool setupPurges(Kept why) { return why == Kept::SetupPurges || why == Kept::LostToSetupPurging; }
-
-bool anotherCopyWrites(Kept why) {
-  return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
-}
-
 // Where no rescue can be made: the battery file takes the play while no file
 // is at its name (not in a folder setup uninstalls); else the one step that
 // keeps it, told while it can still be taken ("" where there is none).
@@ -241,6 +231,30 @@ bool lockStillHeld(Battery& b, Lock& k) {
   return false;
 }
 
+// The folder is still locked by another: whose the lock is now (a lock
+// file shared with another folder keeps its own reason).
+static void noteWhoseNow(Lock& k) {
+  if (k.why != Kept::Other && k.why != Kept::Setup) return;
+  const SetupDoes setup = setupDoes();
+  k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : Kept::Other;
+  k.retry = !setupUninstalls(k.why);
+}
+
+// The folder is free, but the battery file changed since this copy loaded
+// it (savedAside "": in the folder, else the rescue written since): this
+// copy stays out of the way for good.
+static void staysOut(Lock& k, const std::string& path, const std::string& savedAside) {
+  k.retry = false;
+  // Setup's install puts the saved games of an older place here.
+  k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
+  if (savedAside.empty())
+    printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not write it, "
+           "and its saves go on to its rescue file\n", path.c_str());
+  else
+    printf("%s: free now, but %s was written since this copy started; this copy does not write the battery file, "
+           "and its saves go on to its rescue file\n", path.c_str(), savedAside.c_str());
+}
+
 // A copy that found the folder locked at start tries again at each save:
 // the other copy may have ended since (or have been setup's install of a
 // few seconds). It takes over only when that loses nothing: when the
@@ -251,14 +265,7 @@ bool lockRetried(Battery& b, Lock& k) {
   const std::string path = shown(kLockName);
   int fd = baseFd() >= 0 ? takeFolderLock(baseFd()) : -1;
   if (fd < 0) {
-    // Whose the lock is now (a lock file shared with another folder keeps
-    // its own reason).
-    const bool busy = errno == EWOULDBLOCK;
-    if (busy && (k.why == Kept::Other || k.why == Kept::Setup)) {
-      const SetupDoes setup = setupDoes();
-      k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : Kept::Other;
-      k.retry = !setupUninstalls(k.why);
-    }
+    if (errno == EWOULDBLOCK) noteWhoseNow(k);
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
@@ -272,15 +279,7 @@ bool lockRetried(Battery& b, Lock& k) {
   const std::string savedAside = same ? rescueWrittenSinceStart(b) : "";
   if (!same || !savedAside.empty()) {
     close(fd);
-    k.retry = false;
-    // Setup's install puts the saved games of an older place here.
-    k.why = k.why == Kept::Setup ? Kept::SetupChanged : Kept::OtherSaved;
-    if (!same)
-      printf("%s: free now, but the battery file changed since this copy loaded it; this copy does not write it, "
-             "and its saves go on to its rescue file\n", path.c_str());
-    else
-      printf("%s: free now, but %s was written since this copy started; this copy does not write the battery file, "
-             "and its saves go on to its rescue file\n", path.c_str(), savedAside.c_str());
+    staysOut(k, path, savedAside);
     return false;
   }
   k.retry = false;
@@ -293,23 +292,7 @@ bool lockRetried(Battery& b, Lock& k) {
   return true;
 }
 
-// A box may be shown by a child process (SDL's X11 message box forks): the
-// child lets go of its copy of the lock, so that a box left up by a game
-// that ended cannot keep the folder locked. Closing the copy does not unlock
-// the parent's.
-static void forgetLockInChild() {
-  if (g_lock.fd >= 0) close(g_lock.fd);
-  g_lock.fd = -1;
-}
-
-}  // namespace sram
-
-using namespace sram;
-
-bool sramLockFolder(char* notice, size_t noticeSize) {
-  Lock& k = g_lock;
-  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
-  (void)childHandler;
+bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
   k.fd = held;
@@ -358,8 +341,7 @@ bool sramLockFolder(char* notice, size_t noticeSize) {
   return false;
 }
 
-void sramUnlockFolder() {
-  Lock& k = g_lock;
+void unlockFolder(Lock& k) {
   if (k.fd >= 0) {
     flock(k.fd, LOCK_UN);
     close(k.fd);
@@ -368,3 +350,4 @@ void sramUnlockFolder() {
   k.shared = false;
 }
 
+}  // namespace sram

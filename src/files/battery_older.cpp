@@ -55,7 +55,14 @@ static bool secondNameOf(const char* path, const std::string& name) {
          ownRegularAt(baseFd(), name.c_str(), &aside) && aside.st_dev == file.st_dev && aside.st_ino == file.st_ino;
 }
 
-bool keepAlsoAt(const char* from, const char* to) {
+// What is at from is renamed to to, a name nothing holds.
+static bool renameAside(const char* from, const char* to, FileStepHook after) {
+  if (!renameNoReplaceAt(baseFd(), from, to)) return false;
+  afterFileStep(after, "the battery file renamed aside");
+  return true;
+}
+
+bool keepAlsoAt(const char* from, const char* to, FileStepHook after) {
   struct stat st;
   if (fstatat(baseFd(), from, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   // Kept there already: a save killed after it gave the file that name,
@@ -63,13 +70,9 @@ bool keepAlsoAt(const char* from, const char* to) {
   if (secondNameOf(from, to)) return true;
   // A link put at the name holds no play, and is never written through: it
   // goes, and the write takes its name.
-  if (!S_ISREG(st.st_mode)) {
-    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
-    afterFileStep("the battery file renamed aside");
-    return true;
-  }
+  if (!S_ISREG(st.st_mode)) return renameAside(from, to, after);
   if (linkat(baseFd(), from, baseFd(), to, 0) == 0) {
-    afterFileStep("the battery file linked to its name aside");
+    afterFileStep(after, "the battery file linked to its name aside");
     return true;
   }
   // Only a disk that keeps one name a file (FAT) is given a copy: a name
@@ -78,12 +81,8 @@ bool keepAlsoAt(const char* from, const char* to) {
   std::vector<uint8_t> bytes;
   char why[128];
   // What cannot be read is renamed, as nothing else keeps it.
-  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why)) {
-    if (!renameNoReplaceAt(baseFd(), from, to)) return false;
-    afterFileStep("the battery file renamed aside");
-    return true;
-  }
-  if (!writeFileNewBeside(baseFd(), from, to, bytes.data(), bytes.size())) return false;
+  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why)) return renameAside(from, to, after);
+  if (!writeFileNewBeside(baseFd(), from, to, bytes.data(), bytes.size(), after)) return false;
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
   return true;
@@ -104,10 +103,6 @@ std::string olderName(const char* path, int i) {
   return std::string(path) + OLDER_SUFFIX + (i == 1 ? std::string() : std::to_string(i));
 }
 
-bool earlier(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
 // The names the kept older files take, in order: the first of "<path>.older",
 // "<path>.older2", ... that hold nothing or a file of the player's.
 static std::vector<std::string> olderTargets(const char* path) {
@@ -122,9 +117,9 @@ static std::vector<std::string> olderTargets(const char* path) {
   return names;
 }
 
-static bool renameNoReplace(const char* from, const char* to) {
+static bool renameNoReplace(const char* from, const char* to, FileStepHook after) {
   if (!renameNoReplaceAt(baseFd(), from, to)) return false;
-  afterFileStep("an older file renamed");
+  afterFileStep(after, "an older file renamed");
   return true;
 }
 
@@ -167,7 +162,7 @@ static std::vector<Older> olderFiles(const char* path) {
 // Which of them stay: the battery file, and the newest older file that
 // holds other saves than every one kept. Every other one is removed, with a
 // line that says why.
-static std::vector<Older*> keepNewest(std::vector<Older>& all) {
+static std::vector<Older*> keepNewest(std::vector<Older>& all, FileStepHook after) {
   std::vector<Older*> kept{&all[0]};
   std::vector<Older*> others;
   for (size_t i = 1; i < all.size(); i++) others.push_back(&all[i]);
@@ -182,7 +177,7 @@ static std::vector<Older*> keepNewest(std::vector<Older>& all) {
       continue;
     }
     if (unlinkat(baseFd(), o->name.c_str(), 0) != 0) continue;
-    afterFileStep("an older file removed");
+    afterFileStep(after, "an older file removed");
     if (same)
       printf("%s: removed, it holds the same saved games as %s\n", shown(o->name.c_str()).c_str(),
              shown(same->name.c_str()).c_str());
@@ -194,11 +189,13 @@ static std::vector<Older*> keepNewest(std::vector<Older>& all) {
 
 // Frees the name to for kept[i]: another kept file at it moves to a spare
 // name first (a pair each at the other's name is parted so).
-static bool freeTarget(const char* path, std::vector<Older*>& kept, size_t i, const std::string& to) {
+static bool freeTarget(const char* path, std::vector<Older*>& kept, size_t i, const std::string& to,
+                       FileStepHook after) {
   for (size_t j = 0; j < kept.size(); j++) {
     if (j == i || kept[j]->name != to) continue;
     char spare[1320];
-    if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare)) return false;
+    if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare, after))
+      return false;
     kept[j]->name = spare;
   }
   return true;
@@ -208,13 +205,14 @@ static bool freeTarget(const char* path, std::vector<Older*>& kept, size_t i, co
 // the second first, so that the first finds its name free. out receives the
 // battery file's new name.
 static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std::vector<std::string>& targets,
-                          char* out, size_t size) {
+                          char* out, size_t size, FileStepHook after) {
   for (int i = (int)std::min(kept.size(), targets.size()) - 1; i >= 0; i--) {
     Older& o = *kept[(size_t)i];
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
-    if (!freeTarget(path, kept, (size_t)i, to)) return false;
-    if (!(o.name == path ? keepAlsoAt(path, to.c_str()) : renameNoReplace(o.name.c_str(), to.c_str()))) return false;
+    if (!freeTarget(path, kept, (size_t)i, to, after)) return false;
+    if (!(o.name == path ? keepAlsoAt(path, to.c_str(), after) : renameNoReplace(o.name.c_str(), to.c_str(), after)))
+      return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;
@@ -222,7 +220,7 @@ static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std
   return true;
 }
 
-bool setOlderAside(const char* path, char* out, size_t size) {
+bool setOlderAside(const char* path, char* out, size_t size, FileStepHook after) {
   const std::vector<std::string> targets = olderTargets(path);
   if (targets.empty() || targets[0].size() >= size) {
     errno = EEXIST;
@@ -233,8 +231,8 @@ bool setOlderAside(const char* path, char* out, size_t size) {
     errno = ENOENT;
     return false;
   }
-  std::vector<Older*> kept = keepNewest(all);
-  return moveToTargets(path, kept, targets, out, size);
+  std::vector<Older*> kept = keepNewest(all, after);
+  return moveToTargets(path, kept, targets, out, size, after);
 }
 
 // The name a file that could not be used is set aside under: the one of

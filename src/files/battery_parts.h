@@ -1,23 +1,40 @@
 #pragma once
 // What the files of the battery module share: the battery file and the lock
-// as this process knows them, and the functions each file of the module
-// offers the others. The entry points are in battery.h; nothing else of the
-// program includes this.
+// as a program knows them (State, which the entry points own and hand
+// down), and the functions each file offers the files above it. The entry
+// points are in battery.h; nothing else of the program includes this.
 //
-//   battery.cpp         the play loop's entry points (the periodic save,
-//                       the save at the end), which call all the others
-//   battery_plan.cpp    the decisions of a start and of a save, as values
-//   battery_start.cpp   loading: what the start finds and tells
-//   battery_write.cpp   a save: the look before it, moving a file aside,
-//                       the write in place
-//   battery_rescue.cpp  the home folder, the rescue files and their records
-//   battery_older.cpp   the names a file is moved aside under, and the
-//                       older files kept
-//   battery_lock.cpp    the folder's lock against a second copy
-//   battery_words.cpp   what the player is told, built in one place
-//   battery_folder.cpp  the state, which file a name leads to, and the
-//                       folder as this copy may use it: called by all the
-//                       others, calling none of them
+// The files are in layers, and each calls only the files of the levels
+// below its own, never one of its own level or above (tests/files/layers.sh
+// checks this on the objects' symbols, with this table):
+//
+//   (a) the primitives
+//    0  files.cpp           the folder held open, names, links, reads and
+//                           atomic writes through the folder's fd
+//    1  home.cpp, romfile.cpp
+//    2  battery_folder.cpp  which file a name leads to and whose, the folder
+//                           as this copy may use it, a small file read whole
+//       (logfile.cpp and settings.cpp are at this level too)
+//   (c) the words
+//    3  battery_words.cpp   what the player is told, built from the values
+//                           the callers give: no file is changed there
+//   (b) the plan and its steps
+//    4  battery_plan.cpp    the decisions of a start and of a save, as values
+//    5  battery_look.cpp    what is at the battery file's place, whose it is,
+//                           what it holds, the folder it is in
+//    6  battery_older.cpp   the names a file is moved aside under, and the
+//                           older files kept
+//    7  battery_rescue.cpp  the home folder, the rescue files and their
+//                           records, the steps that keep the play there
+//    8  battery_start.cpp   the start: what it finds and tells
+//    9  battery_lock.cpp    the folder's lock against a second copy
+//   10  battery_write.cpp   a save: moving a file aside, the write in place
+//   the entry points
+//   11  battery.cpp         battery.h, with the program's one State; and
+//       own_files.cpp       own_files.h
+//
+// The words are below the steps, not above them: a step builds what it
+// tells as it goes, from its own values, and keeps it in the state.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -178,6 +195,10 @@ struct Battery {
   std::string playNote;
   std::set<std::string> toldInPlay;
   std::string titleNote;
+  // The tests' hook, called after each step that changes a file (files.h):
+  // set by sramSetAfterFileStep, and kept by a start, which makes the rest
+  // of this anew.
+  FileStepHook afterFileStep;
 };
 
 // Why a copy that does not hold the folder's lock does not write.
@@ -270,17 +291,22 @@ enum class Found {
   Nothing,          // no file (it is made at the first save)
   LinkToNoFolder,   // a link into a folder that is not there (a disk that is not mounted)
   LinkToNoFile,     // a link to where there is no file
-  LinkUnreachable,  // a link into a folder this user cannot reach (g_bat.why says why)
-  Refused,          // a file that cannot be used (g_bat.why says why)
-  NoFile,           // no file at all: a folder, a FIFO, a loop of links (g_bat.why says what)
+  LinkUnreachable,  // a link into a folder this user cannot reach (Battery::why says why)
+  Refused,          // a file that cannot be used (Battery::why says why)
+  NoFile,           // no file at all: a folder, a FIFO, a loop of links (Battery::why says what)
   Loaded,           // loaded into the machine
 };
 
-// The one battery file and lock of the process (battery_folder.cpp).
-extern Battery g_bat;
-extern Lock g_lock;
+// The state of one program: the battery file and the lock as it knows them.
+// The entry points (battery.cpp) own it and hand each step what it needs.
+struct State {
+  Battery bat;
+  Lock lock;
+};
 
-// ---- battery_folder.cpp: the folder and the files in it
+// ================================================ (a) the primitives
+// ---- level 2 battery_folder.cpp: which file a name leads to, the folder as
+// this copy may use it, a small file read whole
 FileId fileIdAt(int dirFd, const char* name, int flags);
 bool sameFile(const FileId& a, const FileId& b);
 bool folderGone();
@@ -288,8 +314,18 @@ bool folderRemovedForGood();
 bool folderNotOurs();
 bool folderReadOnly();
 bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>* out, char* why, size_t whySize);
+bool earlier(const struct timespec& a, const struct timespec& b);
+bool ownRegularAt(int dir, const char* name, struct stat* st);
+// Whose the link at the battery file's name is when it is another user's
+// ("" when it is the player's, or no link).
+std::string othersLink();
+// What of another user's keeps the saves from the battery file (noFileAt):
+// "link" (at its name), "file" (the one real leads to), or "" when none.
+std::string othersAt(const char* real);
 
-// ---- battery_words.cpp
+// ================================================ (c) the words
+// ---- level 3 battery_words.cpp: what the player is told, from values
+std::string homeNow();
 std::string lockText(const LockTextOf& t);
 std::string keptWhy(Kept k);
 std::string namedNow(int fd, const std::string& given);
@@ -327,17 +363,48 @@ std::string keptAfter(Kept why, const std::string& battery);
 const char* lockProblem(int err);
 std::string clockText(time_t at);
 std::string notSavedNote(const Lock& k);
+// This copy may not write the battery file because another copy of the game
+// may be writing it (else setup holds the folder, or the lock cannot be
+// used): the next start weighs this copy's rescue against that copy's saves.
+bool anotherCopyWrites(Kept why);
+// Setup uninstalls the game from the folder (purges: with the player's
+// files): no program is left there to take the folder over for, and the
+// folder itself may go once setup lets it go.
+bool setupUninstalls(Kept why);
+bool setupPurges(Kept why);
+// own_files.h: notOwnWords, the words for what is left at a name.
 
-// ---- battery_older.cpp
+// ================================================ (b) the plan and its steps
+// ---- level 4 battery_plan.cpp: the decisions, as values (battery.h)
+// ---- level 5 battery_look.cpp: what is at the battery file's place
+std::string noFileAt(const Battery& b, const char* real);
+// What keeps the saves from the battery file at real while its name is
+// blocked, as "while ..." goes on: "qvz3.srm is no file", or "... is
+// another user's file".
+std::string blockedWhile(const Battery& b, const char* real);
+bool holdsWhatWasWritten(const Battery& b, const char* name);
+// Why the folder of name (relative to the game's folder) cannot be looked
+// at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
+// user may not reach it, ...; folderOf: it is there, or may be.
+int folderProblem(const char* name);
+bool folderOf(const char* name);
+Held heldOf(const std::vector<uint8_t>& bytes);
+// The battery file at real was read or written just now: its folder is the
+// one it was, from now on.
+void notePlace(Battery& b, const char* real);
+// The folder real is in is there, but is not the one the game last read or
+// wrote the battery file in (a disk unmounted leaves its mount point bare).
+bool placeSwapped(const Battery& b, const char* real);
+
+// ---- level 6 battery_older.cpp: names aside, and the older files kept
 bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
-bool earlier(const struct timespec& a, const struct timespec& b);
 // Keeps the battery file at path aside as older saves, keeping the two newest
 // older files (docs/files.md); out receives the name it is kept under. The
 // file stays at path as well, for the newer saves to be renamed onto: at no
 // moment is no file at the battery file's name. False with errno set when it
 // is not kept aside (EEXIST: no name to keep it under).
-bool setOlderAside(const char* path, char* out, size_t size);
+bool setOlderAside(const char* path, char* out, size_t size, FileStepHook after);
 // The name the battery file at path is moved aside under (older: as older
 // saves, else as a file that could not be used: the "<path>.bad" ... that
 // is a second name of it already, else the first free one).
@@ -350,11 +417,9 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 // can be neither (unreadable on a disk without second names). False with
 // errno set when nothing was kept (EEXIST: to was taken meanwhile). A
 // second name of the file that to is already keeps it there.
-bool keepAlsoAt(const char* from, const char* to);
+bool keepAlsoAt(const char* from, const char* to, FileStepHook after);
 
-// ---- battery_rescue.cpp
-std::string homeNow();
-bool ownRegularAt(int dir, const char* name, struct stat* st);
+// ---- level 7 battery_rescue.cpp: the home folder's rescue files and records
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
 std::string recordText(const RescueRecord& r);
@@ -371,54 +436,10 @@ void removeUnwrittenRescue(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
 // Why no rescue file of bytes can be made now ("" when one can): why the
-// home folder cannot take a file, or kEveryNameTaken.
-extern const char* const kEveryNameTaken;
+// home folder cannot take a file, or that every rescue name is taken.
 std::string rescueCannotBeMade(size_t bytes);
 std::string rescueWrittenSinceStart(const Battery& b);
 std::string savesMeanwhile(const std::string& whileText);
-
-// ---- battery_lock.cpp
-bool lockStillHeld(Battery& b, Lock& k);
-// This copy may not write the battery file because another copy of the game
-// may be writing it (else setup holds the folder, or the lock cannot be
-// used): the next start weighs this copy's rescue against that copy's saves.
-bool anotherCopyWrites(Kept why);
-// Setup uninstalls the game from the folder (purges: with the player's
-// files): no program is left there to take the folder over for, and the
-// folder itself may go once setup lets it go.
-bool setupUninstalls(Kept why);
-bool setupPurges(Kept why);
-bool lockRetried(Battery& b, Lock& k);
-
-// The rescue file a start of this copy would write its saves to: the one of
-// this folder it plays on from, else the first free name ("" when none can
-// be made: why says why).
-std::string startsRescuePath(std::string* why);
-
-// ---- battery_write.cpp
-std::string noFileAt(const Battery& b, const char* real);
-// What keeps the saves from the battery file at real while its name is
-// blocked, as "while ..." goes on: "qvz3.srm is no file", or "... is
-// another user's file".
-std::string blockedWhile(const Battery& b, const char* real);
-// What of another user's keeps the saves from the battery file (noFileAt):
-// "link" (at its name), "file" (the one real leads to), or "" when none.
-std::string othersAt(const char* real);
-bool holdsWhatWasWritten(const Battery& b, const char* name);
-// Why the folder of name (relative to the game's folder) cannot be looked
-// at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
-// user may not reach it, ...; folderOf: it is there, or may be.
-int folderProblem(const char* name);
-bool folderOf(const char* name);
-Held heldOf(const std::vector<uint8_t>& bytes);
-// The battery file at real was read or written just now: its folder is the
-// one it was, from now on.
-void notePlace(Battery& b, const char* real);
-bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
-// A save of a copy that may not write the battery file: to this copy's
-// rescue file; where the home folder cannot take one, to the battery file
-// when there is none, or told with what keeps the play.
-bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
 // The one step that keeps such a copy's play where no rescue can be made and
 // a file is at the battery file's name (real): told at start and in play.
 std::string keepStep(const char* real);
@@ -426,5 +447,27 @@ std::string keepStep(const char* real);
 // cannot now: free one of the rescue names where every one is taken, else
 // make it one this user may write ("" with no home folder known).
 std::string homeStep();
+
+// ---- level 8 battery_start.cpp: the start
+// The rescue file a start of this copy would write its saves to: the one of
+// this folder it plays on from, else the first free name ("" when none can
+// be made: why says why).
+std::string startsRescuePath(std::string* why);
+// What the start finds and tells (loadSram): b made anew, k as locked.
+void loadBattery(Battery& b, const Lock& k, Snes* snes);
+
+// ---- level 9 battery_lock.cpp: the folder's lock
+bool lockStillHeld(Battery& b, Lock& k);
+bool lockRetried(Battery& b, Lock& k);
+// The folder's lock taken at start (sramLockFolder), and let go.
+bool lockFolder(Lock& k, char* notice, size_t noticeSize);
+void unlockFolder(Lock& k);
+
+// ---- level 10 battery_write.cpp: a save
+bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram);
+// A save of a copy that may not write the battery file: to this copy's
+// rescue file; where the home folder cannot take one, to the battery file
+// when there is none, or told with what keeps the play.
+bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram);
 
 }  // namespace sram

@@ -31,9 +31,6 @@ namespace sram {
 
 // ---------------------------------------------------------------- the home folder
 
-// The home folder by the name it has now, with a trailing '/'.
-std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
-
 // Whether the home folder can take a rescue file of bytes now: it is there
 // (not a link to nowhere), it may be written, and it has room. "" when so,
 // else why not.
@@ -57,12 +54,6 @@ static std::string homeRefuses(size_t bytes) {
 }
 
 // ---------------------------------------------------------------- rescue files
-
-// A regular file of this user's at name (never through a link): only such a
-// file is a rescue or a record of this player's.
-bool ownRegularAt(int dir, const char* name, struct stat* st) {
-  return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(*st);
-}
 
 // Nothing at all is at name: a rescue takes a name only where its record's
 // name is free too, so that neither ever goes in place of what is there.
@@ -157,14 +148,14 @@ static RescueRecord recordFor(const Battery& b, const std::string& battery) {
 // start, with the step that plays on from it), never more.
 // Only the player's own record is written over (or a name that is free by
 // now): another user's file put at its name meanwhile stays as it is.
-static void refreshRecord(Rescue& r, const std::string& text) {
+static void refreshRecord(Rescue& r, const std::string& text, FileStepHook after) {
   if (text == r.record) return;
   const std::string name = recordName(r.name);
   struct stat st;
   const bool ours = ownRegularAt(homeFd(), name.c_str(), &st);
   if (!ours && !nameFree(homeFd(), name)) return;
-  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size())
-           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size()))
+  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size(), after)
+           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size(), after))
     r.record = text;
 }
 
@@ -177,9 +168,9 @@ void retireRescue(Battery& b, const char* batteryShown) {
     // The rescue before its record: one cut off between the two leaves a
     // record of no rescue, never a rescue without its record.
     unlinkat(homeFd(), r.name.c_str(), 0);
-    afterFileStep("the rescue removed");
+    afterFileStep(b.afterFileStep, "the rescue removed");
     removeOwnFileAt(homeFd(), recordName(r.name).c_str());
-    afterFileStep("the rescue's record removed");
+    afterFileStep(b.afterFileStep, "the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
     printf("%s: written there again\n", batteryShown);
@@ -416,8 +407,8 @@ static bool rescueFailed(Battery& b, const char* text) {
 // The record of a rescue just made, before its saves: no rescue holds saves
 // without it, and a write cut off before the saves leaves an empty file,
 // which holds no play. False when it could not be written.
-static bool writeFirstRecord(Rescue& r, const std::string& record) {
-  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size())) {
+static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook after) {
+  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size(), after)) {
     r.record = record;
     return true;
   }
@@ -474,7 +465,7 @@ static Took takeRescueName(Battery& b, int i, const std::string& record, bool* r
   }
   close(fd);
   b.rescue = {home + name, name, fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW), true};
-  *recorded = writeFirstRecord(b.rescue, record);
+  *recorded = writeFirstRecord(b.rescue, record, b.afterFileStep);
   if (*recorded || errno != EEXIST) return Took::Made;
   // Its record's name was taken meanwhile.
   dropUnwritten(b, false);
@@ -585,7 +576,7 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
     makeRescueFile(b, record, &recorded, &tried, &failure, &err);
   }
   if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
-  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size())) {
+  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
     err = errno;
     // A file that holds an earlier save is kept.
     if (r.empty) dropUnwritten(b, recorded);
@@ -593,11 +584,12 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   r.empty = false;
-  refreshRecord(r, record);
+  refreshRecord(r, record, b.afterFileStep);
   tellSavedInRescue(b, why);
   return true;
 }
 
+// What rescueCannotBeMade says when every name is taken (homeStep knows it by this).
 const char* const kEveryNameTaken = "every rescue name there is taken";
 
 // The file a rescue would take now (the first free name), for the start
@@ -647,6 +639,26 @@ std::string savesMeanwhile(const std::string& whileText) {
          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
                                : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
                                      cannot + "). " + homeStep());
+}
+
+std::string keepStep(const char* real) {
+  // The home folder made able to take a file (or, with none known, no file
+  // left at the battery file's name) before the save at the end tries again.
+  if (homeFolder().empty())
+    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
+           shown(real) + " then.";
+  return homeStep();
+}
+
+std::string homeStep() {
+  if (homeFolder().empty()) return "";
+  const std::string home = printable(homeNow().c_str());
+  // The home folder takes files: making it writable would change nothing.
+  if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
+    return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
+           " elsewhere before you end the game: its end writes them there then.";
+  return "To keep them, make the home folder " + home +
+         " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }
 
 }  // namespace sram

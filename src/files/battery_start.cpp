@@ -510,12 +510,6 @@ static void tellNotOurs(Battery& b, Found found) {
                     " stay as they are.";
 }
 
-}  // namespace sram
-
-using namespace sram;
-
-namespace sram {
-
 // What is at the battery file's name as the start finds it, loaded into the
 // machine when it is a save; real receives the file it leads to (relative to
 // the folder held). Saved games that are there but cannot be loaded are told
@@ -591,12 +585,10 @@ static void tellSetAsideSaves(Battery& b, const char* real, size_t ramSize) {
   }
 }
 
-}  // namespace sram
-
-void loadSram(Snes* snes) {
-  Battery& b = g_bat;
-  Lock& k = g_lock;
+void loadBattery(Battery& b, const Lock& k, Snes* snes) {
+  const FileStepHook after = b.afterFileStep;
   b = Battery{};
+  b.afterFileStep = after;
   b.foreign = folderNotOurs();
   char real[1300];
   const Found found = findBatteryFile(b, snes, real, sizeof real);
@@ -629,3 +621,4 @@ void loadSram(Snes* snes) {
     addStartNote(b, note);
 }
 
+}  // namespace sram

@@ -1,6 +1,7 @@
 // What the player is told of the battery file, the rescues and the lock:
 // the texts of the boxes and the output lines that more than one file of the
-// module gives, built here.
+// module gives, built here from the values the steps give. Calls only the
+// primitives (battery_folder.cpp, files.cpp, home.cpp).
 #include "battery_parts.h"
 
 #include <errno.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "files.h"
+#include "own_files.h"
 #include "platform.h"
 #include "romfile.h"
 #include "snes.h"
@@ -363,7 +365,6 @@ std::string keptAfter(Kept why, const std::string& battery) {
   return "the game plays on from them at its next start.";
 }
 
-
 // A path as a shell command takes it: in single quotes where it holds
 // anything but letters, digits and "/._+-".
 std::string shellWord(const std::string& path) {
@@ -472,4 +473,28 @@ std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, cons
          ownShown + " elsewhere and copy that file to " + ownShown + " to play on from it.";
 }
 
+// The home folder by the name it has now, with a trailing '/'.
+std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
+
+bool setupUninstalls(Kept why) {
+  return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);
+}
+
+bool setupPurges(Kept why) { return why == Kept::SetupPurges || why == Kept::LostToSetupPurging; }
+
+bool anotherCopyWrites(Kept why) {
+  return why == Kept::Other || why == Kept::OtherSaved || why == Kept::SharedLockFile || why == Kept::LostToOther;
+}
+
 }  // namespace sram
+
+// What is left at a name that holds no file of this user's (own_files.h).
+std::string notOwnWords(const struct stat& st) {
+  if (S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
+    const struct passwd* pw = getpwuid(st.st_uid);
+    const std::string who = pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
+    return "a file of " + who + "'s, not yours; left as it is";
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  return std::string(noFileKind(st.st_mode)) + ", not a file of the game's; left as it is";
+}

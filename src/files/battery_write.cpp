@@ -28,108 +28,6 @@
 
 namespace sram {
 
-// Whose the link at the battery file's name is when it is another user's
-// ("" when it is the player's, or no link): its owner may point it at any
-// file of the player's at any time.
-static std::string othersLink() {
-  struct stat st;
-  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
-  return othersOwner(st);
-}
-
-// Why the battery path is no file at all ("" when it is one, or none). A
-// file of another user's in the player's own folder (or behind the
-// player's link, on a disk others share) is as good as none: never played
-// from, renamed nor written, its saves are none of the player's; so is
-// another user's link at the name, never followed nor moved aside. In
-// another user's folder (foreign), the owner's file is what a first start
-// plays from, and is never written either.
-std::string noFileAt(const Battery& b, const char* real) {
-  const std::string link = b.foreign ? "" : othersLink();
-  if (!link.empty()) return "a link of " + link + "'s, not yours";
-  struct stat st;
-  if (fstatat(baseFd(), real, &st, 0) != 0) return "";
-  if (S_ISREG(st.st_mode)) {
-    const std::string whose = b.foreign ? "" : othersOwner(st);
-    if (whose.empty()) return "";
-    if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(real).substr(0, 150) + ")";
-    return "a file of " + whose + "'s, not yours";
-  }
-  // Renaming it would move a folder (or a device) that may not even be the
-  // game's: it is left as it is, and nothing is written.
-  if (b.nameId.link)
-    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
-  return std::string(noFileKind(st.st_mode)) + ", not a file";
-}
-
-std::string othersAt(const char* real) {
-  if (!othersLink().empty()) return "link";
-  struct stat st;
-  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersOwner(st).empty() ? "file" : "";
-}
-
-std::string blockedWhile(const Battery& b, const char* real) {
-  const std::string others = b.foreign ? "" : othersAt(real);
-  return shown(kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
-}
-
-// The file at name (relative to the folder) holds what the game last read
-// or wrote there: a program that only touched it (its time) or wrote the
-// same bytes again has not changed the saved games.
-bool holdsWhatWasWritten(const Battery& b, const char* name) {
-  if (!b.onDisk.present) return false;
-  char why[128];
-  std::vector<uint8_t> bytes;
-  return readSmallFile(baseFd(), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
-         bytes == b.fileBytes;
-}
-
-int folderProblem(const char* name) {
-  const char* slash = strrchr(name, '/');
-  if (!slash) return 0;
-  // A folder this user may not look into tells only by its files.
-  struct stat st;
-  if (fstatat(baseFd(), name, &st, 0) == 0) return 0;
-  if (errno != ENOENT) return errno;
-  std::string dir(name, (size_t)(slash - name) + 1);
-  if (fstatat(baseFd(), dir.c_str(), &st, 0) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
-// A folder this user cannot reach is there for all this copy knows.
-bool folderOf(const char* name) {
-  const int err = folderProblem(name);
-  return err != ENOENT && err != ENOTDIR;
-}
-
-Held heldOf(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return Held{};
-  return {true, bytes.size(), crc32(bytes.data(), bytes.size())};
-}
-
-// The folder part of real, with its trailing '/' ("" for a name in the
-// game's folder itself, which is held open).
-static std::string placeDirOf(const char* real) {
-  const char* slash = strrchr(real, '/');
-  return slash ? std::string(real, (size_t)(slash - real) + 1) : std::string();
-}
-
-void notePlace(Battery& b, const char* real) {
-  b.placeDir = placeDirOf(real);
-  b.placeId = b.placeDir.empty() ? FileId{} : fileIdAt(baseFd(), b.placeDir.c_str(), 0);
-  b.awaits = Awaits::Nothing;
-}
-
-// The folder real is in is there, but is not the one the game last read or
-// wrote the battery file in: by its device and inode (its time changes with
-// every file made in it), as a disk unmounted leaves its mount point bare
-// at the very same path.
-static bool placeSwapped(const Battery& b, const char* real) {
-  if (!b.placeId.present || b.placeDir != placeDirOf(real)) return false;
-  const FileId now = fileIdAt(baseFd(), b.placeDir.c_str(), 0);
-  return now.present && (now.dev != b.placeId.dev || now.ino != b.placeId.ino);
-}
-
 // Why this user cannot read the file at real ("" when it can).
 static std::string unreadableWhy(const char* real) {
   if (faccessat(baseFd(), real, R_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM)) return "";
@@ -220,13 +118,13 @@ static void keepReadableByOwner(const char* name) {
 static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, char* bad, size_t badSize) {
   // Older saves stay at the battery file's name, as read, until the newer
   // ones are renamed onto it (setOlderAside).
-  if (plan.older) return setOlderAside(real, bad, badSize);
+  if (plan.older) return setOlderAside(real, bad, badSize, b.afterFileStep);
   if (!asideName(real, plan.older, bad, badSize)) {
     errno = EEXIST;
     return false;
   }
   // The file stays at its name, as found, until the write replaces it.
-  if (!keepAlsoAt(real, bad)) return false;
+  if (!keepAlsoAt(real, bad, b.afterFileStep)) return false;
   printf("%s: kept as %s\n", shown(real).c_str(), shown(bad).c_str());
   // Kept aside now: a write that fails leaves it at the name, and the next
   // save writes over it.
@@ -234,6 +132,29 @@ static bool moveAside(Battery& b, const char* real, const SramSavePlan& plan, ch
   if (!readSmallFile(baseFd(), real, kBatteryMax, &b.fileBytes, why, sizeof why)) b.fileBytes.clear();
   b.lastHeld = heldOf(b.fileBytes);
   return true;
+}
+
+// The battery file at real that could not be used (why) was set aside at
+// bad before a write of size bytes there (ok: it was written). Told after
+// the write, so the box never says a file was written that was not. Saves
+// of this game's size set aside (another copy's play) are told with the
+// step that plays on from them. Only once the write took the name is the
+// set-aside file's mode changed: before, it may be the battery file itself,
+// under a second name.
+static void tellUnusableAside(Battery& b, size_t size, const char* real, const char* why, const char* bad, bool ok) {
+  if (ok) keepReadableByOwner(bad);
+  struct stat st;
+  const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                    (size_t)st.st_size == size;
+  const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
+                                      moveAndCopyStep(whole(real), whole(bad)) + "."
+                                : "";
+  const std::string realShown = shown(real);
+  char text[4400];
+  snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
+           realShown.c_str(), why, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
+           ok ? " was written." : "", step.c_str());
+  addNote(b, false, text);
 }
 
 // Writes ram at real (moved aside to bad before, when plan says so).
@@ -244,31 +165,14 @@ static bool writeInPlace(Battery& b, const std::vector<uint8_t>& ram, const Sram
   b.refused = false;
   // At the file the name led to when it was looked at: a link put in its
   // place since is replaced, not followed.
-  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size());
+  bool ok = writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size(), b.afterFileStep);
   int err = errno;
   // Whatever is there now is ours or nothing: a failed write leaves no file
   // of someone else's behind either (it was moved aside before).
   b.onDisk = fileIdAt(baseFd(), real, 0);
   b.nameId = fileIdAt(baseFd(), kBatteryName, AT_SYMLINK_NOFOLLOW);
+  if (plan.aside && !plan.older) tellUnusableAside(b, ram.size(), real, plan.aside, bad, ok);
   char text[4400];
-  if (plan.aside && !plan.older) {
-    // Told after the write, so the box never says a file was written that
-    // was not. Saves of this game's size set aside (another copy's play)
-    // are told with the step that plays on from them. Only once the write
-    // took the name is the set-aside file's mode changed: before, it may be
-    // the battery file itself, under a second name.
-    if (ok) keepReadableByOwner(bad);
-    struct stat st;
-    const bool save = ok && fstatat(baseFd(), bad, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                      (size_t)st.st_size == ram.size();
-    const std::string step = save ? " To play on from the saved games in " + shown(bad) + " instead, " +
-                                        moveAndCopyStep(whole(real), whole(bad)) + "."
-                                  : "";
-    snprintf(text, sizeof text, "The battery file %s could not be used (%s).\nIt was kept as %s%s%s%s%s",
-             realShown.c_str(), plan.aside, shown(bad).c_str(), ok ? ", and a new " : ".", ok ? realShown.c_str() : "",
-             ok ? " was written." : "", step.c_str());
-    addNote(b, false, text);
-  }
   if (plan.older && look.cameBack && ok)
     addNote(b, false, ("The battery file " + realShown + ", which was not there when the game started, was there "
                        "again: what it held was kept as " + shown(bad) + ", and " + realShown +
@@ -345,8 +249,8 @@ static bool writeWhereNone(Battery& b, const std::vector<uint8_t>& ram, const ch
   const FileId there = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
   const bool ours = b.keptMade && there.present && sameFile(there, b.onDisk) && holdsWhatWasWritten(b, real);
   if (there.present && !ours) return false;
-  if (!(ours ? writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size())
-             : writeFileAtomicNew(baseFd(), real, ram.data(), ram.size())))
+  if (!(ours ? writeFileAtomicNoFollow(baseFd(), real, ram.data(), ram.size(), b.afterFileStep)
+             : writeFileAtomicNew(baseFd(), real, ram.data(), ram.size(), b.afterFileStep)))
     return false;
   b.keptMade = true;
   b.onDisk = fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW);
@@ -379,26 +283,6 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   // words of the save at the end, after which there is none.
   if (!b.ending) why.keep = setupUninstalls(k.why) ? homeStep() : keepStep(real);
   return saveToRescue(b, ram, why);
-}
-
-std::string keepStep(const char* real) {
-  // The home folder made able to take a file (or, with none known, no file
-  // left at the battery file's name) before the save at the end tries again.
-  if (homeFolder().empty())
-    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
-           shown(real) + " then.";
-  return homeStep();
-}
-
-std::string homeStep() {
-  if (homeFolder().empty()) return "";
-  const std::string home = printable(homeNow().c_str());
-  // The home folder takes files: making it writable would change nothing.
-  if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
-    return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
-           " elsewhere before you end the game: its end writes them there then.";
-  return "To keep them, make the home folder " + home +
-         " one this user may write, with room for a file, before you end the game: its end writes them there then.";
 }
 
 }  // namespace sram

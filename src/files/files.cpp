@@ -544,17 +544,11 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   return renameat(dirFd, from, dirFd, to) == 0;
 }
 
-void (*g_afterFileStep)(const char* step) = nullptr;
-
-void afterFileStep(const char* step) {
-  if (g_afterFileStep) g_afterFileStep(step);
-}
-
 // The temporary file takes its name from tempFor, so that one left by a
 // copy that was killed is one the next start knows to remove; put puts it
 // at path.
 static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
-                        bool (*put)(int dirFd, const char* tmp, const char* name)) {
+                        bool (*put)(int dirFd, const char* tmp, const char* name), FileStepHook after) {
   char tmp[1300];
   int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
   if (fd < 0) return false;
@@ -576,39 +570,40 @@ static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const 
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) afterFileStep("a temporary file written");
+  if (ok) afterFileStep(after, "a temporary file written");
   if (ok) ok = check(put(dirFd, tmp, path));
   if (!ok) {
     unlinkat(dirFd, tmp, 0);
     errno = err;
     return false;
   }
-  afterFileStep("the temporary file renamed onto its name");
+  afterFileStep(after, "the temporary file renamed onto its name");
   return true;
 }
 
-bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, path, data, size, renameOver);
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size, FileStepHook after) {
+  return writeAtomic(dirFd, path, path, data, size, renameOver, after);
 }
 
-bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, path, data, size, swapInOwn);
+bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size, FileStepHook after) {
+  return writeAtomic(dirFd, path, path, data, size, swapInOwn, after);
 }
 
-bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, path, path, data, size, renameNoReplaceAt);
+bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size, FileStepHook after) {
+  return writeAtomic(dirFd, path, path, data, size, renameNoReplaceAt, after);
 }
 
-bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size) {
-  return writeAtomic(dirFd, beside, path, data, size, renameNoReplaceAt);
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size,
+                        FileStepHook after) {
+  return writeAtomic(dirFd, beside, path, data, size, renameNoReplaceAt, after);
 }
 
-bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size) {
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size, FileStepHook after) {
   // Through a symbolic link to its target: the link stays, and the temporary
   // file sits beside the file it replaces.
   char real[1300];
   if (!resolveLinksAt(dirFd, path, real, sizeof real)) return false;
-  return writeFileAtomicNoFollow(dirFd, real, data, size);
+  return writeFileAtomicNoFollow(dirFd, real, data, size, after);
 }
 
 bool writeFileAtomic(const char* path, const void* data, size_t size) {

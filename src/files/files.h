@@ -79,6 +79,15 @@ struct HeldFolder {
 };
 int holdFolder(HeldFolder* held, const std::string& path);
 void releaseFolder(HeldFolder* held);
+// Where the tests kill a copy at each moment of a sequence of writes: a
+// hook the writes below (and the battery file's steps) call after each step
+// that changes a file (a temporary file written, renamed onto its name, a
+// name linked or removed by the battery file's saves), when one is given.
+// The program gives none.
+using FileStepHook = void (*)(const char* step);
+inline void afterFileStep(FileStepHook after, const char* step) {
+  if (after) after(step);
+}
 // Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
 // renames it over path, so a crash or a full disk leaves the previous file
 // intact. A path that is a symbolic link is written at the link's target.
@@ -87,30 +96,25 @@ bool writeFileAtomic(const char* path, const void* data, size_t size);
 // The same with path relative to the folder dirFd holds open (AT_FDCWD: the
 // current one), so the file is written in that folder even after it was
 // renamed.
-bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size);
+bool writeFileAtomicAt(int dirFd, const char* path, const void* data, size_t size, FileStepHook after = nullptr);
 // The same at path itself: a link there is replaced by the file, never
 // followed (for a name that must hold only what this process wrote).
-bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size);
+bool writeFileAtomicNoFollow(int dirFd, const char* path, const void* data, size_t size, FileStepHook after = nullptr);
 // The same only in place of what is this user's and no folder (a file, a
 // link, a FIFO of this user's): what another user has at path stays as it
 // is, with no moment between the look and the replacing (false, errno
 // EEXIST).
-bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size);
+bool writeFileAtomicOwn(int dirFd, const char* path, const void* data, size_t size, FileStepHook after = nullptr);
 // Renames from to to (both relative to dirFd) only where to holds nothing:
 // never over a file (false, errno EEXIST).
 bool renameNoReplaceAt(int dirFd, const char* from, const char* to);
 // The same at a name nothing holds: never in place of what came there
 // meanwhile (false, errno EEXIST).
-bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size);
+bool writeFileAtomicNew(int dirFd, const char* path, const void* data, size_t size, FileStepHook after = nullptr);
 // The same, its temporary file named as beside's would be ("<beside>.<pid>.tmp"):
 // one left by a copy killed meanwhile is removed with beside's leftovers.
-bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size);
-// Where the tests kill a copy at each moment of a sequence of writes: called
-// after each step that changes a file (a temporary file written, renamed onto
-// its name, a name linked or removed by the battery file's saves), when set.
-// The program never sets it.
-extern void (*g_afterFileStep)(const char* step);
-void afterFileStep(const char* step);
+bool writeFileNewBeside(int dirFd, const char* beside, const char* path, const void* data, size_t size,
+                        FileStepHook after = nullptr);
 // Creates name (relative to dirFd) as a new file, open for writing; never
 // opens what holds the name already. -1 with errno set (EEXIST: taken).
 int createNewFileAt(int dirFd, const char* name, mode_t mode);

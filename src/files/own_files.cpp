@@ -61,16 +61,6 @@ bool ownAsideName(const std::string& name, const char* suffix) {
   return stampedTail(tail);
 }
 
-std::string notOwnWords(const struct stat& st) {
-  if (S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
-    const struct passwd* pw = getpwuid(st.st_uid);
-    const std::string who = pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
-    return "a file of " + who + "'s, not yours; left as it is";
-  }
-  if (S_ISREG(st.st_mode)) return "";
-  return std::string(noFileKind(st.st_mode)) + ", not a file of the game's; left as it is";
-}
-
 namespace {
 
 // What a name holds, looked at without following a link: "" for a regular

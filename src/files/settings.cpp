@@ -165,26 +165,10 @@ static std::string othersFile(FILE* f) {
   return whose.empty() ? "" : "a file of " + whose + "'s";
 }
 
-void cfgLoad() {
-  char why[128];
-  SettingsPlace place = readPlace();
-  g_settingsShown = place.shown;
-  // The owner's settings.ini of another user's install is read as the
-  // install's; anything else of another user's is not.
-  const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
-  FILE* f = place.dir >= 0 && place.theirs.empty() ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why)
-                                                   : nullptr;
-  if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
-  if (!place.theirs.empty()) {
-    if (f) fclose(f);
-    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath().c_str(),
-           place.theirs.c_str());
-    return;
-  }
-  if (!f) return;
-  // Lines are read whole, whatever their length, so the tail of a long line
-  // is never taken for a line of its own; a line holding a NUL byte is not
-  // text and is ignored.
+// Each line of the file f is read as a setting. Lines are read whole,
+// whatever their length, so the tail of a long line is never taken for a
+// line of its own; a line holding a NUL byte is not text and is ignored.
+static void readLines(FILE* f) {
   std::string line;
   bool usable = true;
   for (long read = 0;; read++) {
@@ -204,10 +188,30 @@ void cfgLoad() {
     if (c == 0 || line.size() >= kMaxLine) usable = false;
     if (usable) line += (char)c;
   }
+}
+
+void cfgLoad() {
+  char why[128];
+  SettingsPlace place = readPlace();
+  g_settingsShown = place.shown;
+  // The owner's settings.ini of another user's install is read as the
+  // install's; anything else of another user's is not.
+  const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
+  FILE* f = place.dir >= 0 && place.theirs.empty() ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why)
+                                                   : nullptr;
+  if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
+  if (!place.theirs.empty()) {
+    if (f) fclose(f);
+    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath().c_str(),
+           place.theirs.c_str());
+    return;
+  }
+  if (!f) return;
+  readLines(f);
   fclose(f);
 }
 
-bool cfgSave() {
+bool cfgSave(FileStepHook after) {
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
@@ -248,8 +252,8 @@ bool cfgSave() {
   // there since it was looked at stays.
   const bool fits = n >= 0 && n < (int)sizeof text;
   const bool written =
-      fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n)
-                                     : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n));
+      fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
+                                     : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n, after));
   if (!written) {
     int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
     // Not put in place of what came there since it was looked at: another

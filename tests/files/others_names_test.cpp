@@ -880,13 +880,12 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
   late = &came;
   lateAt = home + HOME_SETTINGS_FILE;
   lateElsewhere = elsewhere;
-  g_afterFileStep = [](const char* step) {
+  const FileStepHook putTheirs = [](const char* step) {
     if (late && std::string(step) == "a temporary file written") late->put(Kind::File, lateAt, lateElsewhere);
     late = nullptr;
   };
   cfgDefaults();
-  const bool saved = cfgSave();
-  g_afterFileStep = nullptr;
+  const bool saved = cfgSave(putTheirs);
   EXPECT_FALSE(saved);
   EXPECT_EQ(came.changed(), "");
   EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +

@@ -119,7 +119,7 @@ class StartKill : public ::testing::Test {
     snes = newSnes();
   }
   void TearDown() override {
-    g_afterFileStep = nullptr;
+    sramSetAfterFileStep(nullptr);
     snes_free(snes);
     g_rom = romBefore;
     baseRelease();
@@ -184,11 +184,11 @@ class StartKill : public ::testing::Test {
       static int step = 0, stop = 0, out = -1;
       stop = stopAt;
       out = names[1];
-      g_afterFileStep = [](const char* what) {
+      sramSetAfterFileStep([](const char* what) {
         if (++step < stop) return;
         (void)!write(out, what, strlen(what));
         _exit(0);
-      };
+      });
       play();
       _exit(0);
     }
