@@ -199,6 +199,25 @@ class OthersNames : public ::testing::Test {
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
   }
+  // A play kept in the rescue, another user's thing of kind k then put at
+  // inHome, a name in the home folder (the rescue or its record), and the
+  // battery file's name freed for the next saves: what those saves said, or
+  // "" where this machine cannot put such a thing there (or the rescue was
+  // never written).
+  std::string takenWhileRescuedThenFreed(Kind k, const std::string& inHome, Theirs& theirs) {
+    fresh();
+    const std::string name = home + inHome;
+    startWithTheBatteryFileBlocked();
+    gameSaves(5, 0x66);
+    const bool rescued = fileText(home + "qvz3-rescued.srm").size() == MKROM_SRAM_SIZE;
+    EXPECT_TRUE(rescued) << out();
+    if (!rescued) return "";
+    EXPECT_EQ(unlink(name.c_str()), 0) << name;
+    if (!theirs.put(k, name, elsewhere)) return "";
+    EXPECT_EQ(rmdir(srm.c_str()), 0);
+    gameSaves(5, 0x67);
+    return out();
+  }
 };
 
 // A process number no process has now: a copy of the game that had it ended.
@@ -519,17 +538,10 @@ TEST_F(OthersNames, ARecordReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
   // stays.
   for (Kind k : kKinds) {
     SCOPED_TRACE(kindName(k));
-    fresh();
-    startWithTheBatteryFileBlocked();
-    gameSaves(5, 0x66);
-    const std::string rescued = home + "qvz3-rescued.srm", record = rescued + ".where";
-    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
-    ASSERT_EQ(unlink(record.c_str()), 0);
     Theirs theirs;
-    if (!theirs.put(k, record, elsewhere)) continue;
-    ASSERT_EQ(rmdir(srm.c_str()), 0);
-    gameSaves(5, 0x67);
-    const std::string said = out();
+    const std::string said = takenWhileRescuedThenFreed(k, "qvz3-rescued.srm.where", theirs);
+    if (said.empty()) continue;
+    const std::string rescued = home + "qvz3-rescued.srm";
     EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
     EXPECT_NE(access(rescued.c_str(), F_OK), 0) << said;
     EXPECT_EQ(theirs.changed(), "") << said;
@@ -543,17 +555,9 @@ TEST_F(OthersNames, ARescueReplacedByAnotherUsersThingStaysWhenTheBatteryFileTak
   // byte for byte, as no rescue of the player's is at the name any more.
   for (Kind k : kKinds) {
     SCOPED_TRACE(kindName(k));
-    fresh();
-    startWithTheBatteryFileBlocked();
-    gameSaves(5, 0x66);
-    const std::string rescued = home + "qvz3-rescued.srm";
-    ASSERT_EQ(fileText(rescued).size(), MKROM_SRAM_SIZE) << out();
-    ASSERT_EQ(unlink(rescued.c_str()), 0);
     Theirs theirs;
-    if (!theirs.put(k, rescued, elsewhere)) continue;
-    ASSERT_EQ(rmdir(srm.c_str()), 0);
-    gameSaves(5, 0x67);
-    const std::string said = out();
+    const std::string said = takenWhileRescuedThenFreed(k, "qvz3-rescued.srm", theirs);
+    if (said.empty()) continue;
     EXPECT_EQ(fileText(srm).size() > 5 ? fileText(srm)[5] : 0, 0x67) << said;
     EXPECT_EQ(theirs.changed(), "") << said;
     EXPECT_NE(said.find(srm + ": written there again\n"), std::string::npos) << said;

@@ -141,6 +141,15 @@ std::string bare(std::string folder) {
   return folder;
 }
 
+// The step that plays on from the first rescue in home where the battery
+// file srm of folder dir is on a mount made writable by command.
+std::string remountStep(const std::string& dir, const std::string& command, const std::string& srm,
+                        const std::string& home) {
+  return "If they are this folder's, end the game, make the disk that holds " + bare(dir) +
+         " writable again (as root: " + command + "), move " + srm + " elsewhere and copy " + rescueAt(home, 1) +
+         " to " + srm + " to play on from them.";
+}
+
 TEST_F(Steps, ABatteryFileThePlayerCouldNotReadIsSetAsideReadableAndItsStepWorksAsWorded) {
   // The player (or another program) took away the player's own right to
   // read the battery file: the game cannot use it, sets it aside at its
@@ -202,9 +211,7 @@ TEST_F(Steps, OnAReadOnlyDiskTheStepFirstMakesTheDiskWritableWithTheCommandThatD
   const std::string note = start();
   exitNote();
   const std::string command = "mount -o remount,rw " + bare(dir);
-  const std::string step = "If they are this folder's, end the game, make the disk that holds " + bare(dir) +
-                           " writable again (as root: " + command + "), move " + srm + " elsewhere and copy " +
-                           rescueAt(home, 1) + " to " + srm + " to play on from them.";
+  const std::string step = remountStep(dir, command, srm, home);
   EXPECT_NE(note.find(step), std::string::npos) << note;
   // The step, taken.
   ASSERT_EQ(system(command.c_str()), 0);
@@ -257,9 +264,7 @@ TEST_F(Steps, ThroughAReadOnlyBindMountTheStepRemountsThatMountAndWorksAsWorded)
       const std::string note = start();
       exitNote();
       const std::string command = "mount -o remount,rw " + bare(dir);
-      const std::string step = "If they are this folder's, end the game, make the disk that holds " + bare(dir) +
-                               " writable again (as root: " + command + "), move " + srm + " elsewhere and copy " +
-                               rescueAt(home, 1) + " to " + srm + " to play on from them.";
+      const std::string step = remountStep(dir, command, srm, home);
       if (note.find(step) == std::string::npos) return "no step:\n" + step + "\nin:\n" + note;
       // The step, taken.
       std::string seen = "remounted " + std::to_string(system(command.c_str()) == 0) + "\n";
