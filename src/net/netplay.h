@@ -34,8 +34,9 @@ constexpr uint32_t NET_SILENCE_LEAST_MS = 10000;
 // Whoever's link it is, no game is played there: the time judged on beyond
 // that is the reserve's at once, and the time after as it passes; once the
 // reserve is spent the newcomer is let go (its words the floor's, with the
-// delay that would help, or its silence's), and what it was given is paid
-// too, into a debt. The lockstep spends its own copy of the reserve and
+// delay that would help, or its silence's), and where it was below the
+// floor's pace, the round it was given is paid too, into a debt (a
+// silence's link's wait is its link's, never paid). The lockstep spends its own copy of the reserve and
 // hands what it spent back to its owner, so that newcomers one after the
 // other cost the host's game no more than the reserve pays.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
@@ -65,6 +66,7 @@ constexpr int NET_PINGS = 128;  // the round trips kept
 // The last frames the lockstep ran, when and after how long a wait: enough
 // for the slow rule's window at full pace.
 constexpr int NET_RATE_FRAMES = 2048;
+constexpr uint32_t NET_NO_TRIP = 0xFFFFFFFFu;
 
 // How the lockstep ended, for its owner to act on: the visit's figures, the
 // words of the end, and a goodbye to the partner still to send and linger.
@@ -125,6 +127,9 @@ struct NetLockstep {
   uint32_t paid_from, paid_to;  // the stretch of its time the reserve paid (this side's own gaps aside)
   uint32_t spent;       // what it spent that the owner has not taken yet
   uint32_t paid_all;    // what the reserve paid of this game, all told
+  uint32_t local_at[256];       // when each of this side's inputs went out, by frame % 256
+  uint32_t quickest_trip;       // the quickest round trip the partner's inputs showed (NET_NO_TRIP: none yet)
+  uint32_t input_by[NET_RATE_FRAMES];  // of each frame run, when its input could first come, less a round trip
   NetLog joins;         // "connected" and "connection lost"
   NetOutcome outcome;
 };

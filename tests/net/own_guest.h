@@ -50,6 +50,10 @@ struct Proxy {
   Resends up, down;
   std::vector<uint8_t> toGuest;
   int connections = 0;
+  // A cut of the line until then: nothing passes either way, and what each
+  // end sent meanwhile waits in its own side's buffers (TCP's resends bring
+  // it once the line is back).
+  uint32_t cutUntil = 0;
 
   Proxy(uint32_t ip, int hostPort, adv::Shape shape) {
     // The connection and the question on one port, as a host has them.
@@ -117,6 +121,7 @@ struct Proxy {
   }
   // One pass of the line.
   void move() {
+    if (static_cast<int32_t>(g_now - cutUntil) < 0) return;
     datagrams();
     PlatSocket c = plat_accept(listener);
     if (c != PLAT_NO_SOCKET) {
