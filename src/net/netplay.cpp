@@ -9,8 +9,6 @@
 #include "lan.h"
 #include "snes.h"
 
-int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
-
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 namespace {
@@ -271,7 +269,7 @@ int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))
 int link_need(NetLockstep* l, uint32_t now) {
   if (now - l->lock_since_ms < NET_SETTLE_MS + NET_PACE_WINDOW_MS / 2) return l->need;
   const Trips t = round_trips(l, now);
-  const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
+  const int rtt = t.usual >= 0 ? t.usual : net_trip(l->round_trip, l->sock);
   // The answers since the last call join the share, each as late or not against the usual round
   // trip now; the first ones make a plain share of all so far.
   const int lateBy = std::max(t.usual / 2, NET_LATE_MS);
@@ -294,7 +292,7 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
                  NetToldArgs* args) {
   int helps = link_need(l, now);
   // A ping waiting longer than the need's round trip tells a line that has grown slower since.
-  const int usual = std::max(round_trips(l, now).usual, net_round_trip(l->sock)), rtt = round_trip_now(l, now, usual);
+  const int usual = std::max(round_trips(l, now).usual, net_trip(l->round_trip, l->sock)), rtt = round_trip_now(l, now, usual);
   if (!helps || rtt > usual) helps = std::max(helps, rtt > 0 ? delay_for(rtt) : 0);
   helps = std::min(helps, NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
@@ -475,7 +473,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(l, now);
   const Trips t = round_trips(l, now);
   // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
-  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.rtt = t.slowest >= 0 ? t.usual : net_trip(l->round_trip, l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
   f.partner_waited = l->partner_waited < 0                                ? -1
                      : now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited
@@ -588,6 +586,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->playing = true;
   l->outcome = NetOutcome{};
   l->peer_ip = g.peer_ip;
+  l->round_trip = g.round_trip;
   l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = l->paid_all = 0;
   l->quickest_trip = NET_NO_TRIP;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));

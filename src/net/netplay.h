@@ -131,12 +131,9 @@ struct NetLockstep {
   uint32_t quickest_trip;       // the quickest round trip the partner's inputs showed (NET_NO_TRIP: none yet)
   uint32_t input_by[NET_RATE_FRAMES];  // of each frame run, when its input could first come, less a round trip
   NetLog joins;         // "connected" and "connection lost"
+  NetRoundTrip round_trip;  // the connection's round trip (NetStarted)
   NetOutcome outcome;
 };
-
-// The round trip of the partner's connection in ms (-1: unknown);
-// plat_round_trip_ms unless a test puts its own in place.
-extern int (*net_round_trip)(PlatSocket);
 
 // The lockstep begins from the game a join started (its connection is the lockstep's then).
 void net_lock_begin(NetLockstep* l, const NetStarted& started);

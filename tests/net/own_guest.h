@@ -149,6 +149,14 @@ struct Proxy {
   }
 };
 
+// The guest's own connection's round trip is the line's too.
+inline const Proxy* g_proxy = nullptr;
+inline PlatSocket g_guestSock = PLAT_NO_SOCKET;
+inline int roundTrip(PlatSocket s) {
+  if (g_proxy && s == g_guestSock) return static_cast<int>(2 * g_proxy->line.shape.delayMs);
+  return adv::lineRoundTrip(s);
+}
+
 // The game's own guest: its join a step a pass, then its play loop's frames.
 struct Friend {
   Snes* snes = nullptr;
@@ -169,6 +177,7 @@ struct Friend {
     EXPECT_TRUE(snes_loadRom(snes, rom.data(), static_cast<int>(rom.size())));
     snes_runFrame(snes);
     t0 = nextTry = g_now;
+    join.round_trip = roundTrip;  // its connection's round trip is the line's, and its lockstep's
   }
   ~Friend() {
     net_close(n);
@@ -230,13 +239,5 @@ struct Friend {
     return sum;
   }
 };
-
-// The guest's own connection's round trip is the line's too.
-inline const Proxy* g_proxy = nullptr;
-inline PlatSocket g_guestSock = PLAT_NO_SOCKET;
-inline int roundTrip(PlatSocket s) {
-  if (g_proxy && s == g_guestSock) return static_cast<int>(2 * g_proxy->line.shape.delayMs);
-  return adv::lineRoundTrip(s);
-}
 
 }  // namespace own

@@ -53,7 +53,7 @@ Outcome runInterrupted(const Case& c) {
     own::Friend guest(proxy.address());
     guest.retryMs = 0;  // each try that fails is followed by the next at once
     own::g_proxy = &proxy;
-    net_round_trip = own::roundTrip;  // the Host puts its own back at its end
+    host.n->host.round_trip = own::roundTrip;
     // Another's visit just spent the reserve, 200 ms into a debt: the friend's
     // first try waits 3 s for it, and its game begins with nothing in it.
     if (c.inDebt) adm_spend_waits(&host.n->host.admit, NET_RESERVE_MS + 200, g_now);
