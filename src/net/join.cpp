@@ -161,8 +161,9 @@ bool take_question(NetHost* h, uint32_t ip, uint32_t now) {
 
 // The questions on the game's port: a good one is kept in its address's
 // entry or one whose time is over (never another's within its time) and
-// answered (no larger than it came); one that finds none is neither, nor one
-// of an address known to run an earlier build.
+// answered (no larger than it came); one that finds none is neither. One of
+// an address known to run an earlier build is kept unanswered: it catches
+// nobody up there, but tells that the connection after it is this build's.
 void read_questions(NetHost* h) {
   uint8_t q[32];
   size_t got = 0;
@@ -170,13 +171,13 @@ void read_questions(NetHost* h) {
   while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) {
     if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != h->rom_crc) continue;
     const uint32_t now = net_clock();
-    if (adm_earlier(&h->admit, from, now)) continue;
     auto* a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
     if (a == h->asked + NET_ASKED)
       a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
     if (a == h->asked + NET_ASKED) continue;
     *a = {from, now | 1};
-    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+    if (!adm_earlier(&h->admit, from, now))
+      q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
   }
 }
 
@@ -192,7 +193,10 @@ void accept_new(NetHost* h) {
     const uint32_t now = net_clock();
     // A question (none counts for an address known to run an earlier build),
     // or a guest from its address that caught up: the game does not wait for it.
-    const bool asked = (take_question(h, ip, now) && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
+    // A question at all, which only this build asks, tells this build: the
+    // earlier build's penalty of its address is not this connection's.
+    const bool question = take_question(h, ip, now);
+    const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
     const uint32_t mine = adm_line_at(&h->admit, ip, now);
     if (h->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
@@ -221,7 +225,7 @@ void accept_new(NetHost* h) {
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.catch_up = asked;
+    p.catch_up = asked, p.asked = question;
   }
 }
 
@@ -394,8 +398,9 @@ bool offer_turn(NetHost* h, int i, Snes* snes) {
   auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
   const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
   const uint32_t now = net_clock();
-  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up,
-                     adm_earlier(&h->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
+  const bool earlier = !p->asked && adm_earlier(&h->admit, p->ip, now);  // an earlier build's, as its address's was
+  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up, earlier ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS),
+                     p->asked};
   const AdmTurn turn = adm_turn(&h->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {

@@ -90,6 +90,7 @@ enum NetPhase : uint8_t {
 // What adm_victim sees of it, and the rest.
 struct NetPending : AdmPlace {
   NetPhase phase;
+  bool asked;  // its address asked the question as it came, answered or not: a guest of this build
   PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
   int len;  // of it so far
