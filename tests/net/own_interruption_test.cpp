@@ -157,6 +157,7 @@ const Case kCases[] = {
     {"Cut5sAt200msEachWayInDebt", 200, CUT, 5000, true},
     {"Cut5sAt500msEachWay", 500, CUT, 5000, false},
     {"Cut5sAt500msEachWayInDebt", 500, CUT, 5000, true},
+    {"Cut3sAt200msEachWayInDebt", 200, CUT, 3000, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(FarFriend, OwnInterruption, testing::ValuesIn(kCases),
