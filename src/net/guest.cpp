@@ -466,7 +466,8 @@ NetGuestPhase net_guest_step(NetGuest* g, Snes* snes, int wait_ms) {
 // GUEST_IN: what came after the start is the lockstep's own.
 bool net_guest_started(const NetGuest* g, NetStarted* started) {
   if (g->phase != GUEST_IN || g->s == PLAT_NO_SOCKET) return false;
-  *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, false, {}, g->round_trip};
+  *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, false, {},
+              g->round_trip};
   return true;
 }
 

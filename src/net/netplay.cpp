@@ -292,7 +292,8 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
                  NetToldArgs* args) {
   int helps = link_need(l, now);
   // A ping waiting longer than the need's round trip tells a line that has grown slower since.
-  const int usual = std::max(round_trips(l, now).usual, net_trip(l->round_trip, l->sock)), rtt = round_trip_now(l, now, usual);
+  const int usual = std::max(round_trips(l, now).usual, net_trip(l->round_trip, l->sock));
+  const int rtt = round_trip_now(l, now, usual);
   if (!helps || rtt > usual) helps = std::max(helps, rtt > 0 ? delay_for(rtt) : 0);
   helps = std::min(helps, NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;

@@ -156,7 +156,9 @@ TEST(FarFriend, ANewcomersFirstInputBeforeItsFirstPongIsJudgedByTheLongestLinkNo
     adm_begin(&admit, FakeClock::now);
     adm_spend_waits(&admit, NET_RESERVE_MS, FakeClock::now);
     testing::internal::CaptureStdout();
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, true, admit.reserve, [](PlatSocket) { return 10; }});
+    // Its TCP round trip is the 10 ms to its relay.
+    const NetRoundTrip toRelay = [](PlatSocket) { return 10; };
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, true, admit.reserve, toRelay});
     const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
     for (bool sent = false; lock->playing && FakeClock::now - began < c.firstAfterMs + 1000; FakeClock::now += 16) {
