@@ -326,7 +326,10 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   // round trip: the time of one round at the floor's pace is its own.
   const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
   const bool silent = wait > link;
-  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
+  // One none of whose inputs has come is not slow but silent (a cut as its game began, say), and
+  // is judged as a silence.
+  const bool heard = l->remote_upto != static_cast<uint32_t>(l->delay);
+  const bool slow = heard && uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
   if (!silent && !slow) return false;
   const uint32_t given = silent ? link : round;
   // What the reserve has paid is a stretch of time, [paid_from, paid_to]: a silence judged, once

@@ -30,7 +30,8 @@ constexpr uint32_t NET_SILENCE_LEAST_MS = 10000;
 // sooner: once a wait for its input outlasts its link's (adm_link_wait_ms),
 // or its game, since it began and over NET_SLOW_WINDOW_MS at most, ran fewer
 // frames than the floor's pace brings in that time less one round of the
-// delay's frames (2 x delay, which a link at the floor brings at once).
+// delay's frames (2 x delay, which a link at the floor brings at once), once
+// an input of its has come (one none of whose inputs came is silent).
 // Whoever's link it is, no game is played there: the time judged on beyond
 // that is the reserve's at once, and the time after as it passes; once the
 // reserve is spent the newcomer is let go (its words the floor's, with the

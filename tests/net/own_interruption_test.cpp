@@ -164,3 +164,63 @@ INSTANTIATE_TEST_SUITE_P(FarFriend, OwnInterruption, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
 
 }  // namespace
+
+namespace {
+
+// A cut of the line during the join, with the reserve just out of a debt (the
+// host holds the friend's turn 3 s for it): the host gives the game while the
+// line is cut, and the friend never hears of it. What the host says of it, and
+// the friend's next tries.
+struct CutJoin {
+  std::string hostLog, told;
+  int tries = 0, inAt = 0;
+};
+CutJoin cutDuringTheJoin(uint32_t oneWayMs, uint32_t cutFromMs, uint32_t cutMs) {
+  CutJoin r;
+  testing::internal::CaptureStdout();
+  {
+    adv::Host host;
+    own::Proxy proxy(0x7F000002, host.port, adv::kbits(1000, oneWayMs));
+    own::Friend guest(proxy.address());
+    guest.retryMs = 0;
+    own::g_proxy = &proxy;
+    host.n->host.round_trip = own::roundTrip;
+    adm_spend_waits(&host.n->host.admit, NET_RESERVE_MS + 200, g_now);
+    const uint32_t t0 = g_now;
+    for (uint32_t k = 0; g_now - t0 < 120000 && !(guest.inAt && g_now - guest.joinedAt > 20000); k++) {
+      g_now += k % 3 == 2 ? 16 : 17;
+      if (g_now - t0 >= cutFromMs && !proxy.cutUntil) proxy.cutUntil = g_now + cutMs;
+      host.frame();
+      proxy.move();
+      guest.step();
+      own::g_guestSock = guest.n->lock.sock;
+      // Its game ended: it tries again at once.
+      if (guest.playing && guest.n->state != NET_PLAYING) guest.playing = false, guest.inAt = 0, guest.nextTry = g_now;
+    }
+    r.tries = guest.tries, r.inAt = guest.inAt;
+    for (const std::string& t : guest.told) r.told += t + "; ";
+    own::g_proxy = nullptr;
+    own::g_guestSock = PLAT_NO_SOCKET;
+  }
+  r.hostLog = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+}  // namespace
+
+// Dropped, it is named for its silence, never as a slow link: none of its
+// inputs came. (Its next try still waits for the debt its silence left.)
+TEST(FarFriendCutDuringItsJoin, IsDroppedForItsSilenceNeverAsASlowLink) {
+  for (const uint32_t oneWayMs : {20u, 200u}) {
+    SCOPED_TRACE(oneWayMs);
+    const CutJoin r = cutDuringTheJoin(oneWayMs, 2500, 5000);
+    const std::string s = "in at try " + std::to_string(r.inAt) + " of " + std::to_string(r.tries) + "; told: " + r.told;
+    printf("%u ms each way, cut 5 s during the join: %s\n", oneWayMs, s.c_str());
+    EXPECT_EQ(r.hostLog.find("the link held the game below"), std::string::npos) << s << "\n" << onlineLines(r.hostLog);
+    if (r.tries > 1) {
+      EXPECT_NE(r.hostLog.find("online: connection lost (partner not responding)"), std::string::npos)
+          << s << "\n" << onlineLines(r.hostLog);
+    }
+    EXPECT_TRUE(r.inAt) << s << "\n" << onlineLines(r.hostLog);
+  }
+}
