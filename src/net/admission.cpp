@@ -329,8 +329,10 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   }
   // An earlier build on a line the waits cannot pay for would be waited for
   // and turned away again: the address is not taken while the host
-  // remembers both, told in words every earlier build's guest knows.
-  if (peer && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS)) {
+  // remembers both, told in words every earlier build's guest knows. A
+  // guest that asked the catch-up question, as only this build does, is none
+  // of that: the earlier build's penalty is not its.
+  if (peer && !w.asked && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS)) {
     const uint32_t left = NET_MEMORY_MS - std::max(age(now, peer->earlier_ms), age(now, peer->unwaitable_ms));
     return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (left + 999) / 1000, "an earlier version on a line too slow to wait for",
             false, true};

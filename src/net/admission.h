@@ -215,6 +215,8 @@ struct AdmWaiting {
   int sending_to_addr;   // states on their way to its address
   bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
   int32_t needs = NET_TURN_MS;  // of the reserve for the waits (all of it for an address known to run an earlier build)
+  bool asked = false;  // its address asked the catch-up question as it came: a guest of this build, whatever
+                       // an earlier build did from its address
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {

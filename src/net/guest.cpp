@@ -220,7 +220,7 @@ NetGuestPhase load_state(NetGuest* g, Snes* snes) {
 // round trip held TCP back, or its pace was too slow, by what this side saw.
 void slow_state_text(const NetGuest* g, uint32_t got, uint32_t len, uint32_t took, char* out, size_t size) {
   const uint32_t now = net_clock();
-  const AdmStateWay way{got, took, std::max(g->still_ms, now - g->came_ms), net_round_trip(g->s)};
+  const AdmStateWay way{got, took, std::max(g->still_ms, now - g->came_ms), net_trip(g->round_trip, g->s)};
   NetToldArgs a;
   const NetTold why = adm_late_state(now, now, way, &a);
   const uint32_t kib = got / 1024, of = len / 1024, s = (took + 500) / 1000;
@@ -416,7 +416,9 @@ NetGuestPhase join_catch_up(NetGuest* g, Snes* snes, int wait_ms) {
 }  // namespace
 
 bool net_guest_begin(NetGuest* g, const char* address, Snes* snes, int timeout_ms) {
+  const NetRoundTrip measure = g->round_trip;
   *g = NetGuest{};
+  g->round_trip = measure;
   g->timeout_ms = timeout_ms;
   char text[400];
   if (!net_split_address(address, g->host, sizeof g->host, g->port, sizeof g->port)) {
@@ -464,7 +466,8 @@ NetGuestPhase net_guest_step(NetGuest* g, Snes* snes, int wait_ms) {
 // GUEST_IN: what came after the start is the lockstep's own.
 bool net_guest_started(const NetGuest* g, NetStarted* started) {
   if (g->phase != GUEST_IN || g->s == PLAT_NO_SOCKET) return false;
-  *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, false, {}};
+  *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, false, {},
+              g->round_trip};
   return true;
 }
 

@@ -16,89 +16,6 @@
 #include "netplay.h"
 #include "snes.h"
 
-uint32_t net_rom_crc = 0;
-bool net_loopback_only = false;
-uint32_t (*net_clock)() = plat_ticks;
-CpuExecHook net_frame_hook = nullptr;
-
-PlatResendCap net_set_mode(PlatSocket s, bool nonblocking, int timeoutMs) {
-  plat_set_nodelay(s);
-  plat_set_nonblocking(s, nonblocking);
-  plat_set_recv_timeout(s, timeoutMs);
-  return plat_cap_resend_time(s, net_resend_cap_ms(plat_own_resend_ms(s)));
-}
-
-int net_resend_cap_ms(int own_ms) { return std::clamp(own_ms, NET_RESEND_CAP_MS, 120000); }
-
-// With a deadline (a tick count, not 0), a peer that stops reading cannot hold the sender past it.
-bool net_send_all(PlatSocket s, const uint8_t* data, size_t len, uint32_t deadline) {
-  while (len > 0) {
-    size_t done = 0;
-    PlatIo r = plat_send(s, data, len, &done);
-    if (r == PLAT_IO_WOULD_BLOCK && (!deadline || static_cast<int32_t>(deadline - plat_ticks()) > 0)) plat_sleep(1);
-    else if (r != PLAT_IO_OK) return false;
-    data += done;
-    len -= done;
-  }
-  return true;
-}
-
-bool net_send_msg(PlatSocket s, uint8_t type, const uint8_t* payload, uint32_t len, uint32_t deadline) {
-  uint8_t head[5] = {type};
-  net_put32(head + 1, len);
-  return net_send_all(s, head, 5, deadline) && (len == 0 || net_send_all(s, payload, len, deadline));
-}
-
-// What the other side said in a goodbye, in this side's own text of the one
-// the words match (none shown), or `otherwise`; the match (TOLD_NOTHING: none).
-NetTold net_partner_reason(const uint8_t* p, uint32_t len, const char* otherwise, char* out, size_t size) {
-  NetToldArgs args;
-  const NetTold code = net_told_read(p, len, &args);
-  if (code == TOLD_NOTHING) snprintf(out, size, "%s", otherwise);
-  else net_told_text(code, args, out, size);
-  return code;
-}
-
-// One line of a kind, unless its rate is spent (then it is counted).
-void net_log_line(NetLog* log, const char* text) {
-  bucket_level(&log->bucket, BUCKET_LOG_LINES, net_clock());
-  if (!bucket_take(&log->bucket, 1))
-    log->skipped++;
-  else if (log->skipped)
-    printf("online: %s; %u more not logged\n", text, std::exchange(log->skipped, 0u));
-  else
-    printf("online: %s\n", text);
-}
-
-bool net_split_address(const char* address, char* host, size_t hostSize, char* port, size_t portSize) {
-  char buf[256];
-  if (snprintf(buf, sizeof buf, "%s", address) >= static_cast<int>(sizeof buf)) return false;
-  char* colon = strrchr(buf, ':');
-  if (colon) *colon = 0;
-  if (snprintf(host, hostSize, "%s", buf) >= static_cast<int>(hostSize)) return false;
-  const int len = colon ? snprintf(port, portSize, "%s", colon + 1) : snprintf(port, portSize, "%d", NET_DEFAULT_PORT);
-  return len < static_cast<int>(portSize);
-}
-
-bool net_msg_is(const uint8_t* m, NetMsg type) {
-  const uint32_t len = net_get32(m + 1);
-  return m[0] == type && len >= NET_MSGS[type].min && len <= NET_MSGS[type].max;
-}
-
-uint32_t net_msg_put(uint8_t* out, NetMsg type, std::initializer_list<uint32_t> fields) {
-  const uint32_t len = std::min(NET_MSGS[type].min, 12u);  // the table's: a kind of u32 fields has one length
-  out[0] = type;
-  net_put32(out + 1, len);
-  const uint32_t* f = fields.begin();
-  for (uint32_t at = 0; at < len; at += 4) net_put32(out + 5 + at, f < fields.end() ? *f++ : 0);
-  return 5 + len;
-}
-
-bool net_send(PlatSocket s, NetMsg type, std::initializer_list<uint32_t> fields, uint32_t deadline) {
-  uint8_t m[5 + 12];
-  return net_send_all(s, m, net_msg_put(m, type, fields), deadline);
-}
-
 namespace {
 
 // Whether a guest told so is turned away while a game runs: one that came as
@@ -244,8 +161,9 @@ bool take_question(NetHost* h, uint32_t ip, uint32_t now) {
 
 // The questions on the game's port: a good one is kept in its address's
 // entry or one whose time is over (never another's within its time) and
-// answered (no larger than it came); one that finds none is neither, nor one
-// of an address known to run an earlier build.
+// answered (no larger than it came); one that finds none is neither. One of
+// an address known to run an earlier build is kept unanswered: it catches
+// nobody up there, but tells that the connection after it is this build's.
 void read_questions(NetHost* h) {
   uint8_t q[32];
   size_t got = 0;
@@ -253,13 +171,13 @@ void read_questions(NetHost* h) {
   while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) {
     if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != h->rom_crc) continue;
     const uint32_t now = net_clock();
-    if (adm_earlier(&h->admit, from, now)) continue;
     auto* a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
     if (a == h->asked + NET_ASKED)
       a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
     if (a == h->asked + NET_ASKED) continue;
     *a = {from, now | 1};
-    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+    if (!adm_earlier(&h->admit, from, now))
+      q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
   }
 }
 
@@ -275,7 +193,10 @@ void accept_new(NetHost* h) {
     const uint32_t now = net_clock();
     // A question (none counts for an address known to run an earlier build),
     // or a guest from its address that caught up: the game does not wait for it.
-    const bool asked = (take_question(h, ip, now) && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
+    // A question at all, which only this build asks, tells this build: the
+    // earlier build's penalty of its address is not this connection's.
+    const bool question = take_question(h, ip, now);
+    const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
     const uint32_t mine = adm_line_at(&h->admit, ip, now);
     if (h->pend_count == NET_MAX_PENDING) {
       // One that catches up keeps its place.
@@ -304,7 +225,7 @@ void accept_new(NetHost* h) {
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.catch_up = asked;
+    p.catch_up = asked, p.asked = question;
   }
 }
 
@@ -353,8 +274,8 @@ bool begin_state_send(NetHost* h, NetPending* p, Snes* snes) {
 }
 
 // What the host measured of a state's way so far, for why it came late.
-AdmStateWay state_way(const NetPending* p, uint32_t now) {
-  return {p->acked, now - p->out_ms, p->still_ms, net_round_trip(p->sock)};
+AdmStateWay state_way(const NetPending* p, uint32_t now, NetRoundTrip measure) {
+  return {p->acked, now - p->out_ms, p->still_ms, net_trip(measure, p->sock)};
 }
 
 bool check_delivered(NetPending* p) {  // the guest's side acknowledged the whole state
@@ -372,8 +293,9 @@ void took_more(NetPending* p, uint32_t acked, uint32_t now) {
   p->acked = acked, p->acked_ms = now;
 }
 
-// Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped.
-NetTold continue_state_send(NetPending* p) {
+// Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped (its way measured
+// with the host's round trip measure).
+NetTold continue_state_send(NetPending* p, NetRoundTrip measure) {
   if (p->delivered) return TOLD_NOTHING;
   while (p->out_done < p->out_len) {
     size_t done = 0;
@@ -390,7 +312,7 @@ NetTold continue_state_send(NetPending* p) {
   if (check_delivered(p)) return TOLD_NOTHING;
   const uint32_t now = net_clock();
   if (static_cast<int32_t>(p->state_by - now) > 0) return TOLD_NOTHING;
-  return adm_late_state(p->acked_ms, now, state_way(p, now), &p->late_args);
+  return adm_late_state(p->acked_ms, now, state_way(p, now, measure), &p->late_args);
 }
 
 // The length an answer has whole by what has come (a confirmation with the
@@ -476,8 +398,9 @@ bool offer_turn(NetHost* h, int i, Snes* snes) {
   auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
   const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
   const uint32_t now = net_clock();
-  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up,
-                     adm_earlier(&h->admit, p->ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS)};
+  const bool earlier = !p->asked && adm_earlier(&h->admit, p->ip, now);  // an earlier build's, as its address's was
+  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up, earlier ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS),
+                     p->asked};
   const AdmTurn turn = adm_turn(&h->admit, w, now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) {
@@ -552,7 +475,7 @@ int serve_places(NetHost* h, Snes* snes) {
     if (p->phase >= PHASE_CONFIRMED) adm_line_keep(&h->admit, p->ip, now);
     // A place whose turn ended is held by the next one now.
     if (p->phase == PHASE_TURN && snes && !offer_turn(h, i, snes)) continue;
-    NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p) : TOLD_NOTHING;
+    NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p, h->round_trip) : TOLD_NOTHING;
     if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(h, p);
     if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(h, i, now);
     else if (why == TOLD_NOTHING) i++;
@@ -574,7 +497,7 @@ void take_in(NetHost* h) {
   const uint32_t read = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(h->first, p.answer, read);
   adm_reserve(&h->admit, now);
-  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve};
+  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve, h->round_trip};
   if (p.says || p.probed) adm_caught_up(&h->admit, p.ip, now, true);
   h->in_game = true;
 }
@@ -594,7 +517,7 @@ bool turn_away_earlier(NetHost* h, int i, uint32_t now) {
 // what its way measured (a cut, a round trip, a pace).
 void drop_late(NetHost* h, int i, uint32_t now) {
   NetPending* p = &h->pend[i];
-  const AdmStateWay way{p->out_len, p->delivered_ms - p->out_ms, p->still_ms, net_round_trip(p->sock)};
+  const AdmStateWay way{p->out_len, p->delivered_ms - p->out_ms, p->still_ms, net_trip(h->round_trip, p->sock)};
   const NetTold why = adm_late_state(now, now, way, &p->late_args);
   drop_place(h, i, why, PLACE_GONE, p->late_args);
 }

@@ -90,6 +90,7 @@ enum NetPhase : uint8_t {
 // What adm_victim sees of it, and the rest.
 struct NetPending : AdmPlace {
   NetPhase phase;
+  bool asked;  // its address asked the question as it came, answered or not: a guest of this build
   PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
   int len;  // of it so far
@@ -114,9 +115,17 @@ struct NetPending : AdmPlace {
 
 // ---- what either join hands over: a started game
 
+// How a side measures a connection's round trip in ms (-1: unknown): a
+// measure of the state that holds the connection (NetHost, NetGuest, and
+// with the started game the lockstep's), the system's (plat_round_trip_ms)
+// where it holds none, so that a test puts its own line's in that state.
+using NetRoundTrip = int (*)(PlatSocket);
+inline int net_trip(NetRoundTrip measure, PlatSocket s) { return (measure ? measure : plat_round_trip_ms)(s); }
+
 // The lockstep's beginning, as the join leaves it: the connection, the side,
 // the delay, what has been read of the lockstep's own messages, the partner
-// and, for a host's newcomer, the reserve as it stands.
+// and, for a host's newcomer, the reserve as it stands; and the join's round
+// trip measure, the lockstep's then.
 struct NetStarted {
   PlatSocket sock = PLAT_NO_SOCKET;
   bool is_host;
@@ -126,6 +135,7 @@ struct NetStarted {
   uint32_t peer_ip;     // the partner's address (0: unknown)
   bool newcomer;        // the partner is a host's newcomer, whose time below the floor the reserve pays
   Bucket reserve;       // then the host's reserve at the join, which the lockstep spends and hands back
+  NetRoundTrip round_trip = nullptr;
 };
 
 // ---- the host's join: its listening sockets, the places on the way in, the
@@ -134,6 +144,7 @@ struct NetStarted {
 constexpr int NET_LINGER = 8;
 constexpr uint32_t NET_LINGER_MS = 2000;
 struct NetHost {
+  NetRoundTrip round_trip;  // its connections' round trip (null: the system's)
   int port, delay;
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
   bool in_game;      // its guest plays (from the started game it gave until net_hosting_game_ended)
@@ -190,6 +201,7 @@ enum NetGuestPhase : uint8_t {
   GUEST_ASK, GUEST_CONNECT, GUEST_STATE, GUEST_CONFIRM, GUEST_CATCH_UP, GUEST_IN, GUEST_FAILED
 };
 struct NetGuest {
+  NetRoundTrip round_trip = nullptr;  // its connection's round trip (null: the system's); a join keeps it
   NetGuestPhase phase = GUEST_FAILED;
   PlatSocket s = PLAT_NO_SOCKET, ask = PLAT_NO_SOCKET;  // the connection; the question's socket
   char host[256], port[64];
@@ -210,7 +222,7 @@ struct NetGuest {
   char why[128];           // a failed join's reason
   bool unanswered;         // it was no answer from the host, or a different ROM
 };
-// Resolves the address and starts the join (*g zeroed): false when it failed at once (said).
+// Resolves the address and starts the join (*g zeroed but its round trip measure): false when it failed at once (said).
 bool net_guest_begin(NetGuest* g, const char* address, struct Snes* snes, int timeout_ms);
 // Waits at most wait_ms for what the phase waits for (0: not at all).
 NetGuestPhase net_guest_step(NetGuest* g, struct Snes* snes, int wait_ms);

@@ -9,8 +9,6 @@
 #include "lan.h"
 #include "snes.h"
 
-int (*net_round_trip)(PlatSocket) = plat_round_trip_ms;
-
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 namespace {
@@ -82,6 +80,18 @@ void net_drop(NetLockstep* l, NetDrop kind, const char* why, NetTold told, NetTo
   end_lockstep(l, why ? why : strchr(text, ':') + 2, false, kind);  // after "<who>: "
 }
 
+// When the partner's input for frame f could first have come, less a round
+// trip: it sends that input once it has run frame f - delay - 1, so once it
+// has this side's input for that frame; kNone where that input has not gone
+// out (an input sooner than that shows no round trip at all), and the
+// lockstep's start for its first frames, which need none of this side's.
+uint32_t input_base(const NetLockstep* l, uint32_t f) {
+  const uint32_t d = static_cast<uint32_t>(l->delay);
+  if (f < 2 * d + 1) return l->lock_since_ms;
+  const uint32_t k = f - d - 1;
+  return static_cast<int32_t>(l->sent_upto - k) > 0 ? l->local_at[k & 255] : kNone;
+}
+
 // The partner's input. It sends its inputs in frame order, one each, about
 // twice the delay ahead at most: one for another frame, or so far ahead that
 // its slot (the frame's low byte) holds an unplayed one, would be misplayed.
@@ -95,6 +105,11 @@ void take_input(NetLockstep* l, const uint8_t* p) {
   l->remote_upto++;
   l->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
   l->have_remote[slot] = true;
+  // The round trip it shows, from its first input that answers one of this side's on.
+  if (f < 2 * static_cast<uint32_t>(l->delay) + 1) return;
+  const uint32_t base = input_base(l, f), now = net_clock();
+  const uint32_t trip = base == kNone || static_cast<int32_t>(now - base) < 0 ? 0 : now - base;
+  l->quickest_trip = std::min(l->quickest_trip, trip);
 }
 
 // The partner's goodbye. With a reason the partner dropped this side (an
@@ -254,7 +269,7 @@ int delay_for(int rtt) { return static_cast<int>(std::ceil(rtt / (2 * FRAME_MS))
 int link_need(NetLockstep* l, uint32_t now) {
   if (now - l->lock_since_ms < NET_SETTLE_MS + NET_PACE_WINDOW_MS / 2) return l->need;
   const Trips t = round_trips(l, now);
-  const int rtt = t.usual >= 0 ? t.usual : net_round_trip(l->sock);
+  const int rtt = t.usual >= 0 ? t.usual : net_trip(l->round_trip, l->sock);
   // The answers since the last call join the share, each as late or not against the usual round
   // trip now; the first ones make a plain share of all so far.
   const int lateBy = std::max(t.usual / 2, NET_LATE_MS);
@@ -277,7 +292,8 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
                  NetToldArgs* args) {
   int helps = link_need(l, now);
   // A ping waiting longer than the need's round trip tells a line that has grown slower since.
-  const int usual = std::max(round_trips(l, now).usual, net_round_trip(l->sock)), rtt = round_trip_now(l, now, usual);
+  const int usual = std::max(round_trips(l, now).usual, net_trip(l->round_trip, l->sock));
+  const int rtt = round_trip_now(l, now, usual);
   if (!helps || rtt > usual) helps = std::max(helps, rtt > 0 ? delay_for(rtt) : 0);
   helps = std::min(helps, NET_MAX_DELAY);
   *told = helps > l->delay ? TOLD_HOST_LINK_DELAY : TOLD_HOST_LINK;
@@ -287,9 +303,12 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
 // A newcomer below the floor (see NET_SLOW_MIN_FPS) pays the time it was
 // judged on (the wait, or the window) beyond what it was given (its link's
 // wait, or one round of the delay's frames) that the reserve has not paid
-// yet; once the reserve is spent, what it was given is paid too, into a
-// debt, and it is let go: true, the kind of drop and the words then set (a
-// silence's number is the caller's). Its link's wait stands on its round
+// yet; once the reserve is spent it is let go: true, the kind of drop and
+// the words then set (a silence's number is the caller's). One let go below
+// the floor's pace pays the round it was given too, into a debt; a silent
+// one pays nothing of its link's wait, which is its link's, not what it held
+// the game: a far friend whose lid closed leaves the reserve out of debt for
+// its next try. Its link's wait stands on its round
 // trip end to end, as its pongs tell (adm_link_wait_ms), never on TCP's,
 // which behind a relay is only the one to the relay; before its first pong
 // a wait up to the longest of a link a game is played on is the link's, and
@@ -307,7 +326,10 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   // round trip: the time of one round at the floor's pace is its own.
   const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
   const bool silent = wait > link;
-  const bool slow = uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
+  // One none of whose inputs has come is not slow but silent (a cut as its game began, say), and
+  // is judged as a silence.
+  const bool heard = l->remote_upto != static_cast<uint32_t>(l->delay);
+  const bool slow = heard && uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
   if (!silent && !slow) return false;
   const uint32_t given = silent ? link : round;
   // What the reserve has paid is a stretch of time, [paid_from, paid_to]: a silence judged, once
@@ -327,7 +349,7 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
     l->paid_to = now;
   }
   const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
-  if (spent) due += given;
+  if (spent && !silent) due += given;
   l->spent += due, l->paid_all += due;
   l->reserve.level -= static_cast<int32_t>(due);
   if (!spent) return false;
@@ -335,23 +357,45 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   return true;
 }
 
+// What the partner's waits for its inputs held this side's game beyond what
+// its link explains, all told (the current wait too): an input is its link's
+// until a round trip and a resend on it after this side's input it answers
+// went out (input_base), at the quickest round trip its inputs showed, or
+// before they showed one at the longest of a link a game is played on. A
+// far link's waits, each within a round trip, and a lossy one's resends are
+// its own; a partner whose inputs came at once and then slowly, or that
+// holds the game where its link would not, held the game the rest.
+uint32_t held_beyond_link(const NetLockstep* l, uint32_t now) {
+  const uint32_t q = std::min(l->quickest_trip, static_cast<uint32_t>(NET_FAR_RTT_MS));
+  const uint32_t slack = 2 * q + NET_RESEND_MS;
+  auto part = [&](uint32_t base, uint32_t end, uint32_t waited) {
+    const int32_t beyond = static_cast<int32_t>(end - (base + slack));
+    return base == kNone || beyond <= 0 ? 0u : std::min(static_cast<uint32_t>(beyond), waited);
+  };
+  uint32_t held = l->waiting ? part(input_base(l, l->frame), now, now - l->wait_since_ms) : 0;
+  const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
+  for (uint32_t k = 1; k <= kept; k++) {
+    const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES;
+    held += part(l->input_by[i], l->ran_at[i], l->waited_ms[i]);
+  }
+  return held;
+}
+
 // A newcomer that leaves (a goodbye, a hang-up, a cut) before it is a
-// partner, its game held below half the host's pace (it waited for its
-// inputs more than half the time): what it waited, beyond what the reserve
-// paid as it passed, is the reserve's too, so that newcomers that each play
-// above the floor for a while and leave before they are judged cost the
-// host's game no more than the reserve pays; into a debt of its link's wait
-// at most, as what a newcomer let go was given. Nothing of it is charged to
-// its address (a leave is what an honest link does). One at half the pace or
-// more (a lossy link) pays nothing, so that the friend after it does not wait
-// out a debt; a partner that stays pays nothing.
+// partner pays what its stay held the host's game beyond its link
+// (held_beyond_link) and the reserve has not paid as it passed, so that
+// newcomers that each play above the floor for a while and leave before
+// they are judged cost the host's game no more than the reserve pays; into
+// a debt of a whole reserve at most. Nothing of it is charged to its address
+// (a leave is what an honest link does); a friend far away or on a lossy
+// link held nothing beyond its link, and pays nothing, so that its next try
+// is not kept waiting for a debt; a partner that stays pays nothing.
 void pay_newcomer_leave(NetLockstep* l, uint32_t now) {
   if (!l->playing || !is_newcomer(l)) return;
-  const uint32_t since = now - l->lock_since_ms, waited = rate_in(l, now, since).waited;
-  if (uint64_t(waited) * 2 <= since || waited <= l->paid_all) return;
-  const int32_t most = bucket_level(&l->reserve, BUCKET_RESERVE, now) +
-                       static_cast<int32_t>(adm_link_wait_ms(round_trips(l, now).usual));
-  const uint32_t due = std::min(waited - l->paid_all, static_cast<uint32_t>(std::max(most, 0)));
+  const uint32_t held = held_beyond_link(l, now);
+  if (held <= l->paid_all) return;
+  const int32_t most = bucket_level(&l->reserve, BUCKET_RESERVE, now) + static_cast<int32_t>(NET_RESERVE_MS);
+  const uint32_t due = std::min(held - l->paid_all, static_cast<uint32_t>(std::max(most, 0)));
   l->spent += due, l->paid_all += due;
   l->reserve.level -= static_cast<int32_t>(due);
 }
@@ -433,7 +477,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   NetPaceFigures f = settled_rate(l, now);
   const Trips t = round_trips(l, now);
   // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
-  f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
+  f.rtt = t.slowest >= 0 ? t.usual : net_trip(l->round_trip, l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
   f.partner_waited = l->partner_waited < 0                                ? -1
                      : now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited
@@ -546,7 +590,9 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->playing = true;
   l->outcome = NetOutcome{};
   l->peer_ip = g.peer_ip;
+  l->round_trip = g.round_trip;
   l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = l->paid_all = 0;
+  l->quickest_trip = NET_NO_TRIP;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);
   for (int f = 0; f < 256; f++) l->have_remote[f] = f < g.delay, l->local[f] = l->remote[f] = 0;
@@ -587,6 +633,7 @@ static bool send_local(NetLockstep* l, uint16_t local) {
   if (l->sent_upto - l->frame > static_cast<uint32_t>(l->delay)) return true;
   uint32_t f = l->sent_upto++;
   l->local[f & 255] = local;
+  l->local_at[f & 255] = net_clock();
   uint8_t msg[6];
   net_put32(msg, f);
   msg[4] = static_cast<uint8_t>(local);
@@ -626,6 +673,7 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
 static void run_frame(NetLockstep* l, int slot, uint32_t now, uint16_t* p1, uint16_t* p2) {
   l->ran_at[l->ran_count % NET_RATE_FRAMES] = now;
   l->waited_ms[l->ran_count % NET_RATE_FRAMES] = l->waiting ? now - l->wait_since_ms : 0;
+  l->input_by[l->ran_count % NET_RATE_FRAMES] = input_base(l, l->frame);
   l->ran_count++;
   l->waiting = false;
   l->have_remote[slot] = false;

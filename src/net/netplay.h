@@ -30,12 +30,14 @@ constexpr uint32_t NET_SILENCE_LEAST_MS = 10000;
 // sooner: once a wait for its input outlasts its link's (adm_link_wait_ms),
 // or its game, since it began and over NET_SLOW_WINDOW_MS at most, ran fewer
 // frames than the floor's pace brings in that time less one round of the
-// delay's frames (2 x delay, which a link at the floor brings at once).
+// delay's frames (2 x delay, which a link at the floor brings at once), once
+// an input of its has come (one none of whose inputs came is silent).
 // Whoever's link it is, no game is played there: the time judged on beyond
 // that is the reserve's at once, and the time after as it passes; once the
 // reserve is spent the newcomer is let go (its words the floor's, with the
-// delay that would help, or its silence's), and what it was given is paid
-// too, into a debt. The lockstep spends its own copy of the reserve and
+// delay that would help, or its silence's), and where it was below the
+// floor's pace, the round it was given is paid too, into a debt (a
+// silence's link's wait is its link's, never paid). The lockstep spends its own copy of the reserve and
 // hands what it spent back to its owner, so that newcomers one after the
 // other cost the host's game no more than the reserve pays.
 constexpr uint32_t NET_SLOW_WINDOW_MS = 20000;
@@ -65,6 +67,7 @@ constexpr int NET_PINGS = 128;  // the round trips kept
 // The last frames the lockstep ran, when and after how long a wait: enough
 // for the slow rule's window at full pace.
 constexpr int NET_RATE_FRAMES = 2048;
+constexpr uint32_t NET_NO_TRIP = 0xFFFFFFFFu;
 
 // How the lockstep ended, for its owner to act on: the visit's figures, the
 // words of the end, and a goodbye to the partner still to send and linger.
@@ -125,13 +128,13 @@ struct NetLockstep {
   uint32_t paid_from, paid_to;  // the stretch of its time the reserve paid (this side's own gaps aside)
   uint32_t spent;       // what it spent that the owner has not taken yet
   uint32_t paid_all;    // what the reserve paid of this game, all told
+  uint32_t local_at[256];       // when each of this side's inputs went out, by frame % 256
+  uint32_t quickest_trip;       // the quickest round trip the partner's inputs showed (NET_NO_TRIP: none yet)
+  uint32_t input_by[NET_RATE_FRAMES];  // of each frame run, when its input could first come, less a round trip
   NetLog joins;         // "connected" and "connection lost"
+  NetRoundTrip round_trip;  // the connection's round trip (NetStarted)
   NetOutcome outcome;
 };
-
-// The round trip of the partner's connection in ms (-1: unknown);
-// plat_round_trip_ms unless a test puts its own in place.
-extern int (*net_round_trip)(PlatSocket);
 
 // The lockstep begins from the game a join started (its connection is the lockstep's then).
 void net_lock_begin(NetLockstep* l, const NetStarted& started);

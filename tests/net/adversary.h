@@ -803,14 +803,12 @@ struct Host {
   int port = 0;
   // What the process had before, put back when the host goes.
   uint32_t (*oldClock)() = net_clock;
-  int (*oldRoundTrip)(PlatSocket) = net_round_trip;
   bool oldLoopback = net_loopback_only;
   int oldLanLoopback = lan_loopback_only, oldLanPort = lan_port;
   uint32_t oldRom = net_rom_crc;
   Host() {
     g_now = 1000000;
     net_clock = clockNow;
-    net_round_trip = lineRoundTrip;
     net_loopback_only = true;
     lan_loopback_only = 1;
     net_rom_crc = kRom;
@@ -823,6 +821,7 @@ struct Host {
     // The machine's first frame after power-on ends no frame of its count.
     snes_runFrame(snes);
     EXPECT_TRUE(net_host_listen(n, 0, 3));
+    n->host.round_trip = lineRoundTrip;  // its connections' round trips are their lines'
     port = n->host.port;
   }
   ~Host() {
@@ -831,7 +830,6 @@ struct Host {
     delete n;
     plat_close(sink);
     net_clock = oldClock;
-    net_round_trip = oldRoundTrip;
     net_loopback_only = oldLoopback;
     lan_loopback_only = oldLanLoopback;
     lan_port = oldLanPort;

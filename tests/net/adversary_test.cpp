@@ -89,6 +89,13 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // about 5 s: the friend's first try comes while one plays, its second is
     // told to come back after the debt (74 s), and it is in then, at its third.
     {"AStrangerDripsThreeInputsASecondItsPongsLateFromANewAddressEachVisit", {2770, 4}},
+    // Their strangers, from many addresses behind a relay 100 ms away each
+    // way, play at the pace their link gives (16 frames a second) and hang up
+    // after 4 s, as a far friend that quits does: their stays held the host's
+    // game no more than their link explains, which the reserve never pays
+    // (44.7 and 49.1 frames a second; the main before paid their waits).
+    {"Drawn4633", {2650, 3}},
+    {"Drawn12072", {2410, 2}},
     // Its worst minute is just under the goal's (2,989 frames) since a
     // guest the host waited for says it catches up and its next is caught up.
     {"Drawn7480", {2690, 5}},

@@ -49,8 +49,7 @@ FarRun runFar(const adv::Shape& shape) {
     own::Proxy proxy(0x7F000002, host.port, shape);
     own::Friend friendly(proxy.address());
     own::g_proxy = &proxy;
-    int (*const oldRoundTrip)(PlatSocket) = net_round_trip;
-    net_round_trip = own::roundTrip;
+    host.n->host.round_trip = own::roundTrip;
     const uint32_t t0 = g_now;
     // Passes of 17, 17 and 16 ms: 60 a second, until it has played 4 minutes
     // (or a minute has gone without it getting in).
@@ -62,7 +61,6 @@ FarRun runFar(const adv::Shape& shape) {
       own::g_guestSock = friendly.n->lock.sock;
       if (friendly.inAt ? g_now - friendly.joinedAt >= kPlayMs : g_now - t0 >= 60000) break;
     }
-    net_round_trip = oldRoundTrip;
     own::g_proxy = nullptr;
     own::g_guestSock = PLAT_NO_SOCKET;
     r.tries = friendly.tries;
@@ -153,14 +151,14 @@ TEST(FarFriend, ANewcomersFirstInputBeforeItsFirstPongIsJudgedByTheLongestLinkNo
     FakeClock clock;
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    int (*const oldRoundTrip)(PlatSocket) = net_round_trip;
-    net_round_trip = [](PlatSocket) { return 10; };
     auto lock = std::make_unique<NetLockstep>();
     NetAdmit admit{};
     adm_begin(&admit, FakeClock::now);
     adm_spend_waits(&admit, NET_RESERVE_MS, FakeClock::now);
     testing::internal::CaptureStdout();
-    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, true, admit.reserve});
+    // Its TCP round trip is the 10 ms to its relay.
+    const NetRoundTrip toRelay = [](PlatSocket) { return 10; };
+    net_lock_begin(lock.get(), {sv[0], true, 2, nullptr, 0, 0x7F0000AB, true, admit.reserve, toRelay});
     const uint32_t began = FakeClock::now;
     uint16_t p1, p2;
     for (bool sent = false; lock->playing && FakeClock::now - began < c.firstAfterMs + 1000; FakeClock::now += 16) {
@@ -176,7 +174,6 @@ TEST(FarFriend, ANewcomersFirstInputBeforeItsFirstPongIsJudgedByTheLongestLinkNo
       net_lock_next_frame(lock.get(), 0, &p1, &p2);
     }
     const std::string out = testing::internal::GetCapturedStdout();
-    net_round_trip = oldRoundTrip;
     EXPECT_EQ(lock->playing, c.plays) << out;
     if (lock->playing) {
       EXPECT_GE(lock->frame, 30u) << out;

@@ -901,7 +901,7 @@ TEST(JoinWire, AGuestWhoseStateCameTooLateToCatchUpIsToldItsLineIsTooSlow) {
     SCOPED_TRACE(c.told);
     testing::internal::CaptureStdout();
     Host h;
-    if (c.roundTrip) net_round_trip = c.roundTrip;
+    if (c.roundTrip) h.n->host.round_trip = c.roundTrip;
     WireGuest g(0x7F000B22);
     g.ask(h.port);
     g_now += 17, h.frame();

@@ -3518,7 +3518,7 @@ LinkRun runLink(const LinkCase& c, int delay) {
   FakeClock clock;
   RawPeer r(c.host, delay);
   g_roundTrip = c.tcpRoundTrip >= 0 ? c.tcpRoundTrip : 2 * c.oneWayMs;
-  net_round_trip = fakeRoundTrip;
+  r.n->lock.round_trip = fakeRoundTrip;
   plat_set_nonblocking(r.peer, true);
   FarPartner partner;
   partner.s = r.peer;
@@ -3558,7 +3558,6 @@ LinkRun runLink(const LinkCase& c, int delay) {
     held = holds;
   }
   run.out = testing::internal::GetCapturedStdout();
-  net_round_trip = plat_round_trip_ms;
   run.state = r.n->state;
   return run;
 }
@@ -5118,10 +5117,6 @@ class HonestNewcomers : public Hosting, public ::testing::WithParamInterface<Hon
  protected:
   FakeClock clock;
   static inline int rtt = 0;
-  void TearDown() override {
-    net_round_trip = plat_round_trip_ms;
-    Hosting::TearDown();
-  }
 };
 
 }  // namespace
@@ -5130,7 +5125,7 @@ TEST_P(HonestNewcomers, PlayOnAndAreNeverCharged) {
   RawGuest friendly = friendGuest();
   GetParam().is(friendly);
   rtt = GetParam().rtt;
-  net_round_trip = [](PlatSocket) { return rtt; };
+  n->host.round_trip = [](PlatSocket) { return rtt; };
   testing::internal::CaptureStdout();
   hostPasses(n, snes, passesIn(12000), {&friendly}, kPort);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -5188,7 +5183,7 @@ TEST_F(AttackedHost, AGuestDroppedForSilenceRejoinsAtItsNextTry) {
 // floor's words and the delay that would cover its round trip, and its
 // address not charged for it.
 TEST_F(AttackedHost, ANewcomerBelowTheFloorGoesOnceTheReserveIsSpentToldTheDelayThatWouldHelp) {
-  net_round_trip = [](PlatSocket) { return 400; };
+  n->host.round_trip = [](PlatSocket) { return 400; };
   RawGuest drip;
   drip.then = RawGuest::DRIP;
   drip.dripMs = 500;
@@ -5199,7 +5194,6 @@ TEST_F(AttackedHost, ANewcomerBelowTheFloorGoesOnceTheReserveIsSpentToldTheDelay
   runUntil(n, snes, 30000, {&drip}, kPort, [&] { return n->state != NET_PLAYING; });
   const uint32_t took = FakeClock::now - joined;
   const std::string out = testing::internal::GetCapturedStdout();
-  net_round_trip = plat_round_trip_ms;
   printf("the newcomer at two inputs a second went %.1f s into its game\n", took / 1000.0);
   EXPECT_NE(out.find("; input delay 14 would help) - continuing single-player"), std::string::npos) << out;
   EXPECT_LT(took, NET_SLOW_WINDOW_MS / 2) << out;
@@ -5398,7 +5392,7 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   // joins next, 200 ms away, gets only what came back by then, but as it
   // plays the reserve comes back, beside its link's wait: a 1.8 s wait (a
   // packet resent twice) 8 s into its game does not end it.
-  net_round_trip = [](PlatSocket) { return 400; };
+  n->host.round_trip = [](PlatSocket) { return 400; };
   testing::internal::CaptureStdout();
   RawGuest stranger;
   stranger.from = 0x7F001400;
@@ -5408,9 +5402,10 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   friendly.pauseAfter = 480;
   friendly.pauseMs = 1800;
   friendly.playFrames = 700;
-  // The stranger's silence ended in a debt of its link's wait (21 s to pay
-  // back): the friend hears so at once, comes back when told, and is in at
-  // its second try.
+  // The stranger's silence spent the reserve, nothing of its link's wait
+  // into a debt: the friend is in at its first try once its hello is 3 s
+  // old. (One told to come back would hear so at once, come back when told,
+  // and be in at its second.)
   friendly.retryMs = 22000;
   uint32_t firstTryMs = 0;
   runUntil(n, snes, 90000, {&friendly}, kPort, [&] {
@@ -5428,7 +5423,6 @@ TEST_F(AttackedHost, ANewcomerAfterAStrangerMayPauseMoreAsTheReserveComesBack) {
   }
   EXPECT_EQ(friendly.sent, 700u) << out;
   EXPECT_EQ(out.find("not responding"), out.rfind("not responding")) << out;
-  net_round_trip = plat_round_trip_ms;
 }
 
 // ---- a friend who comes back: slow lines, a host that stops, a relay ------
@@ -5553,7 +5547,7 @@ TEST_F(AttackedHost, ALateStateIsLoggedAsTheCutOrTheRoundTripThatHeldItBack) {
   const uint32_t stateBytes = static_cast<uint32_t>(snes_saveState(snes, nullptr)) + 6;
   for (const Late& l : lates) {
     SCOPED_TRACE(l.what);
-    net_round_trip = l.roundTrip;
+    n->host.round_trip = l.roundTrip;
     RawGuest slow = friendGuest();
     slow.from = 0x7F000001 + static_cast<uint32_t>(&l - lates) * 0x100;
     slow.reconnect = false;
@@ -5567,7 +5561,6 @@ TEST_F(AttackedHost, ALateStateIsLoggedAsTheCutOrTheRoundTripThatHeldItBack) {
       slow.readPerPass = at >= l.cutFromMs && at < l.cutFromMs + l.cutMs ? 0 : pace;
     });
     const std::string out = testing::internal::GetCapturedStdout();
-    net_round_trip = plat_round_trip_ms;
     EXPECT_EQ(slow.joined, 0);
     EXPECT_TRUE(std::regex_search(out, std::regex(l.logged))) << out;
     EXPECT_EQ(out.find("the host's line is too slow"), std::string::npos) << out;

@@ -71,7 +71,8 @@ struct LockRun {
   bool playedOn = false;  // still playing at the end
   std::string log;
 };
-void runLockstep(LockRun* r, bool newcomer, uint32_t burst, uint32_t everyMs, uint32_t forMs) {
+void runLockstep(LockRun* r, bool newcomer, uint32_t burst, uint32_t everyMs, uint32_t forMs,
+                 NetRoundTrip roundTrip = nullptr) {
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   plat_set_nonblocking(sv[1], true);
@@ -80,7 +81,7 @@ void runLockstep(LockRun* r, bool newcomer, uint32_t burst, uint32_t everyMs, ui
   NetAdmit admit{};
   adm_begin(&admit, FakeClock::now);
   testing::internal::CaptureStdout();
-  net_lock_begin(r->lock.get(), {sv[0], true, 3, nullptr, 0, kPeer, newcomer, admit.reserve});
+  net_lock_begin(r->lock.get(), {sv[0], true, 3, nullptr, 0, kPeer, newcomer, admit.reserve, roundTrip});
   const uint32_t began = FakeClock::now;
   uint16_t p1, p2;
   for (uint32_t last = began - everyMs; r->lock->playing && FakeClock::now - began < forMs; FakeClock::now += kTickMs) {
@@ -122,11 +123,9 @@ TEST(FloorWords, TheDelayThatWouldHelpIsNamedFromOneFrameMore) {
     FakeClock clock;
     static int rtt;
     rtt = c.rtt;
-    net_round_trip = [](PlatSocket) { return rtt; };
     LockRun r;
     // Two inputs a second: below the floor of 4.
-    runLockstep(&r, c.newcomer, 1, 500, 3 * NET_SLOW_WINDOW_MS);
-    net_round_trip = plat_round_trip_ms;
+    runLockstep(&r, c.newcomer, 1, 500, 3 * NET_SLOW_WINDOW_MS, [](PlatSocket) { return rtt; });
     ASSERT_FALSE(r.playedOn) << r.log;
     const std::string why = r.lock->outcome.why;
     EXPECT_EQ(r.lock->outcome.kind, NET_DROP_SLOW) << why;

@@ -142,7 +142,11 @@ TEST(NetParts, ASilentPartnersGoodbyeIsLeftToTheOwnerAndANewcomersSilenceDrawsOn
     if (c.newcomer) {
       EXPECT_GE(took, NET_RESERVE_MS);
       EXPECT_LT(took, NET_SILENCE_MS);
-      EXPECT_GT(lock->spent, NET_RESERVE_MS + took / NET_RESERVE_RATE - 50) << "the silence was paid, into a debt";
+      // The silence was paid from all the reserve held, and nothing of its link's wait into a debt.
+      EXPECT_GE(lock->spent, NET_RESERVE_MS);
+      const int32_t left = bucket_level(&lock->reserve, BUCKET_RESERVE, FakeClock::now);
+      EXPECT_LE(left, 0) << "the reserve was spent";
+      EXPECT_GT(left, -32) << "into a debt of no more than the last step of the wait";
     } else {
       EXPECT_GT(took, NET_SILENCE_MS);
       EXPECT_EQ(lock->spent, 0u) << "nothing was drawn on";

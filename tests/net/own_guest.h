@@ -50,6 +50,10 @@ struct Proxy {
   Resends up, down;
   std::vector<uint8_t> toGuest;
   int connections = 0;
+  // A cut of the line until then: nothing passes either way, and what each
+  // end sent meanwhile waits in its own side's buffers (TCP's resends bring
+  // it once the line is back).
+  uint32_t cutUntil = 0;
 
   Proxy(uint32_t ip, int hostPort, adv::Shape shape) {
     // The connection and the question on one port, as a host has them.
@@ -117,6 +121,7 @@ struct Proxy {
   }
   // One pass of the line.
   void move() {
+    if (static_cast<int32_t>(g_now - cutUntil) < 0) return;
     datagrams();
     PlatSocket c = plat_accept(listener);
     if (c != PLAT_NO_SOCKET) {
@@ -144,6 +149,14 @@ struct Proxy {
   }
 };
 
+// The guest's own connection's round trip is the line's too.
+inline const Proxy* g_proxy = nullptr;
+inline PlatSocket g_guestSock = PLAT_NO_SOCKET;
+inline int roundTrip(PlatSocket s) {
+  if (g_proxy && s == g_guestSock) return static_cast<int>(2 * g_proxy->line.shape.delayMs);
+  return adv::lineRoundTrip(s);
+}
+
 // The game's own guest: its join a step a pass, then its play loop's frames.
 struct Friend {
   Snes* snes = nullptr;
@@ -164,6 +177,7 @@ struct Friend {
     EXPECT_TRUE(snes_loadRom(snes, rom.data(), static_cast<int>(rom.size())));
     snes_runFrame(snes);
     t0 = nextTry = g_now;
+    join.round_trip = roundTrip;  // its connection's round trip is the line's, and its lockstep's
   }
   ~Friend() {
     net_close(n);
@@ -225,13 +239,5 @@ struct Friend {
     return sum;
   }
 };
-
-// The guest's own connection's round trip is the line's too.
-inline const Proxy* g_proxy = nullptr;
-inline PlatSocket g_guestSock = PLAT_NO_SOCKET;
-inline int roundTrip(PlatSocket s) {
-  if (g_proxy && s == g_guestSock) return static_cast<int>(2 * g_proxy->line.shape.delayMs);
-  return adv::lineRoundTrip(s);
-}
 
 }  // namespace own

@@ -47,7 +47,7 @@ struct ScriptedHost {
 std::vector<uint8_t> bye(const char* words) { return adv::wireMsg(MSG_BYE, std::vector<uint8_t>(words, words + strlen(words))); }
 
 // The box after a join of the game's guest, a step a pass on the test's clock, to `address`.
-std::string boxAfterJoin(ScriptedHost* host, const std::string& address) {
+std::string boxAfterJoin(ScriptedHost* host, const std::string& address, NetRoundTrip roundTrip = nullptr) {
   uint32_t (*const oldClock)() = net_clock;
   g_now = 1000000;
   net_clock = adv::clockNow;
@@ -56,6 +56,7 @@ std::string boxAfterJoin(ScriptedHost* host, const std::string& address) {
   EXPECT_TRUE(snes_loadRom(machine, rom.data(), static_cast<int>(rom.size())));
   Net* n = new Net{};
   NetGuest join;
+  join.round_trip = roundTrip;
   testing::internal::CaptureStdout();
   NetGuestPhase phase = GUEST_FAILED;
   if (net_join_begin(n, &join, address.c_str(), machine, 2000)) phase = GUEST_ASK;
@@ -150,21 +151,19 @@ TEST(RefusalBox, AStateTooSlowSaysWhetherALineCutARoundTripOrARateHeldItBack) {
        "The connection stopped for 5 s while the game's state came ("},
   };
   static int roundTrip = 0;
-  int (*const oldRoundTrip)(PlatSocket) = net_round_trip;
-  net_round_trip = [](PlatSocket) { return roundTrip; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     roundTrip = c.roundTrip;
     std::vector<uint8_t> state = adv::wireMsg(MSG_STATE, std::vector<uint8_t>(300000, 3));
     PacedHost host(state);
     host.perStep = c.perStep, host.pauseFrom = c.pauseFrom, host.pauseMs = c.pauseMs;
-    const std::string box = boxAfterJoin(&host, "127.0.0.1:" + std::to_string(host.port));
+    const std::string box =
+        boxAfterJoin(&host, "127.0.0.1:" + std::to_string(host.port), [](PlatSocket) { return roundTrip; });
     EXPECT_NE(box.find(c.shown), std::string::npos) << box;
     if (c.roundTrip > 1000) {
       EXPECT_NE(box.find("; a nearer host helps."), std::string::npos) << box;
     }
   }
-  net_round_trip = oldRoundTrip;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ inline Verdict play(Trial run) {
     const bool own = run.hasFriend && gamesOwn(run.friendPlan);
     if (own) {
       ownFriend = std::make_unique<OwnFriend>(run.friendPlan, host.port);
-      net_round_trip = own::roundTrip;  // the Host puts the simulation's back at its end
+      host.n->host.round_trip = own::roundTrip;
     } else if (run.hasFriend) {
       all.push_back(std::make_unique<Guest>(run.friendPlan, "friend", host.port, seeds.next()));
       friendly = all.back().get();
