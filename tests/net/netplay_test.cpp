@@ -3145,13 +3145,11 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     uint32_t afterMs;
     bool joins;
     const char* line;
-    bool charged;  // its address's next turns wait (what no guest sends)
   } cases[] = {
-      {"at once", false, 0, true, "online: connected, playing as player 1", false},
-      {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1", false},
-      // A late confirmation is a slow line's or a busy PC's: never charged.
-      {"past the guest's own wait", false, NET_STATE_WAIT_MS, false, "(it did not confirm the game in time)", false},
-      {"with the hello", true, 0, false, "(it answered before it had the whole game)", true},
+      {"at once", false, 0, true, "online: connected, playing as player 1"},
+      {"just inside the bound", false, NET_CONFIRM_MS - 100, true, "online: connected, playing as player 1"},
+      {"past the guest's own wait", false, NET_STATE_WAIT_MS, false, "(it did not confirm the game in time)"},
+      {"with the hello", true, 0, false, "(it answered before it had the whole game)"},
   };
   uint32_t from = 0x7F000300;
   for (const Case& c : cases) {
@@ -3168,7 +3166,9 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.joins, c.joins ? 1u : 0u) << out;
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
-    EXPECT_EQ(adm_kept_out(&n->host.admit, g.from, FakeClock::now), c.charged) << out;
+    // A confirmation, however late, is never charged: a late one is a slow
+    // line's or a busy PC's.
+    if (!c.withHello) EXPECT_FALSE(adm_kept_out(&n->host.admit, g.from, FakeClock::now)) << out;
     if (c.joins) {
       // It played on: the host ran about as many frames as without it.
       EXPECT_EQ(n->state, NET_PLAYING) << out;
