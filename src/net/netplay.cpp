@@ -22,6 +22,11 @@ constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 
 void pay_newcomer_leave(NetLockstep* l, uint32_t now);
 
+// The time from `at` to now, 0 where `at` is later: an answer is stamped as
+// it is read, in the call, a moment after the call's own now, and is then
+// the newest there is, not one older than every memory.
+uint32_t age_at(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) > 0 ? now - at : 0; }
+
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
 // dropped: the partner's goodbye said it dropped this side, for what it saw
@@ -219,7 +224,7 @@ Trips round_trips(const NetLockstep* l, uint32_t now) {
   Trips t{-1, -1};
   int quickest = -1, lately = -1;
   for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
-    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
+    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = age_at(now, l->rtt_at[i]);
     if (age > NET_LINK_MEMORY_MS) break;
     const int rtt = static_cast<int>(l->rtt_ms[i]);
     quickest = quickest < 0 ? rtt : std::min(quickest, rtt);
@@ -436,7 +441,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   f.rtt = t.slowest >= 0 ? t.usual : net_round_trip(l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
   f.partner_waited = l->partner_waited < 0                                ? -1
-                     : now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited
+                     : age_at(now, l->partner_said_ms) <= NET_PACE_WINDOW_MS ? l->partner_waited
                                                                       : NET_PARTNER_UNHEARD;
   f.delay = l->delay;
   f.held = l->pace_held;
@@ -445,16 +450,16 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
   // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
   // a pace that wavers about the bounds, some windows above and the next below, would make the
-  // advice come and go.
-  // A line that names no delay has no advice to keep: at full pace it would only say that the
-  // link holds the game to more frames than the game has.
+  // line come and go. Its advice stays only below NET_CLEAR_FPS: at that pace a game is played,
+  // and no delay helps it. At full pace the line goes: it would only say that the link holds the
+  // game to as many frames as the game has, or more.
   if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
     if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
     const uint32_t there = f.window > f.away ? f.window - f.away : 0;
     if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
-    const bool advice = l->named_delay || l->named_fps < NET_FULL_FPS;
-    if (advice && static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS))
-      return pace_line(l, {NET_PACE_LINK, l->named_fps, l->named_delay, 0});
+    const int advice = l->named_fps < NET_CLEAR_FPS ? l->named_delay : 0;
+    if (l->named_fps < NET_FULL_FPS && static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS))
+      return pace_line(l, {NET_PACE_LINK, l->named_fps, advice, 0});
   }
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
