@@ -4463,7 +4463,8 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
-    EXPECT_EQ(r.n->status, "player 2 dropped the game" + (c.away ? " (" + note + ")" : "") +
+    // The title says what the log says.
+    EXPECT_EQ(r.n->status, std::string(c.bye) + (c.away ? "; " + note : "") +
                                " - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->host.listen_sock);
     r.n->host.listen_sock = PLAT_NO_SOCKET;
@@ -4564,7 +4565,8 @@ TEST(Netplay, AfterTheGameTheHostsTitleSaysHowItEnded) {
       {"the host player's step", nullptr, false,
        "ended the game with player 2, not let in again - hosting at 1.2.3.4:7845 - waiting for player 2", true},
       {"a drop this build knows", "player 2 dropped the game: partner too slow: 3 frames in the last 20 s", false,
-       "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
+       "player 2 dropped the game: partner too slow: 3 frames in the last 20 s - hosting at 1.2.3.4:7845 - waiting for "
+       "player 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
