@@ -450,6 +450,23 @@ void pace_line(NetLockstep* l, const NetPace& p) {
              l->play_status, p.fps, kQuits);
 }
 
+// The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
+// a pace that wavers about the bounds, some windows above and the next below, would make the
+// advice come and go. A delay that would help is named only below NET_CLEAR_FPS: at that pace a
+// game is played, and no delay helps it much. A line that names no delay has no advice to keep: at
+// full pace it would only say that the link holds the game to more frames than the game has.
+// Whether the line is kept (it is then shown), with f the pace window's figures.
+bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
+  if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
+  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+  const bool helps = l->named_delay > 0 && l->named_delay <= NET_MAX_DELAY;
+  const bool kept = l->named_delay || l->named_fps < NET_FULL_FPS;
+  if (!kept || static_cast<int32_t>(now - l->full_since_ms) >= static_cast<int32_t>(NET_CLEAR_MS)) return false;
+  pace_line(l, {NET_PACE_LINK, l->named_fps, helps && l->named_fps >= NET_CLEAR_FPS ? 0 : l->named_delay, 0});
+  return true;
+}
+
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
 // pace window and at what pace; unless mayName, no hold newly named.
@@ -467,22 +484,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   const NetPace p = net_pace(f);
   if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
-  // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
-  // a pace that wavers about the bounds, some windows above and the next below, would make the
-  // advice come and go. A delay that would help is named only below NET_CLEAR_FPS: at that pace a
-  // game is played, and no delay helps it much.
-  // A line that names no delay has no advice to keep: at full pace it would only say that the
-  // link holds the game to more frames than the game has.
-  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
-    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
-    const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-    if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
-    const bool helps = l->named_delay > 0 && l->named_delay <= NET_MAX_DELAY;
-    const int named = helps && l->named_fps >= NET_CLEAR_FPS ? 0 : l->named_delay;
-    const bool advice = l->named_delay || l->named_fps < NET_FULL_FPS;
-    if (advice && static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS))
-      return pace_line(l, {NET_PACE_LINK, l->named_fps, named, 0});
-  }
+  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named && keep_link_line(l, f, now)) return;
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
   l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;

@@ -150,12 +150,15 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (n->state != NET_PLAYING) return false;
-  // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile.
-  net_hosting_in_game(&n->host, n->lock.frame);
+  const uint32_t frame = n->lock.frame;
   const bool ran = net_lock_next_frame(&n->lock, local, p1, p2);
   // What a newcomer's game spent of the reserve is the host's admission's.
   if (n->lock.spent) adm_spend_waits(&n->host.admit, std::exchange(n->lock.spent, 0u), net_clock());
   settle(n);
+  // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile. After
+  // the game's own messages: a game that ended while this PC was stopped is read as ended before a
+  // connection that came meanwhile (its friend's again, maybe) is told that a game runs.
+  if (n->state == NET_PLAYING) net_hosting_in_game(&n->host, frame);
   show(n);
   return ran;
 }

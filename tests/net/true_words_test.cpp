@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_clock.h"
+#include "lan.h"
 #include "online.h"
 
 namespace {
@@ -66,6 +67,9 @@ struct End {
     FakeClock::now += ms;
     uint16_t p1, p2;
     net_next_frame(n, 0, &p1, &p2);
+    uint8_t sent[4096];  // what this end sent is read, so that its sends always have room
+    while (peer != PLAT_NO_SOCKET && recv(peer, sent, sizeof sent, MSG_DONTWAIT) > 0) {
+    }
   }
   // Plays `frames` frames with the partner's inputs coming.
   void play(uint32_t frames) {
@@ -178,4 +182,45 @@ TEST(TrueWords, ASilenceIsNamedAsLongAsItWas) {
   char told[NET_REASON_MAX + 1];
   net_told_text(o.bye, o.bye_args, told, sizeof told);
   EXPECT_STREQ(told, "the host dropped this player: no input came from it for 5 s");
+}
+
+// The host's PC stopped while its friend, seeing no input for 12 s, dropped
+// it and tried again: the friend's goodbye and its new connection wait for
+// the host as it wakes. The host reads that its game ended before it answers
+// the connection, so the friend is not told that the host is in a game with
+// another player (itself): the connection is left for the host's wait for
+// player 2.
+TEST(TrueWords, AGameThatEndedWhileTheHostWasStoppedIsReadBeforeANewConnection) {
+  FakeClock clock;
+  const bool wasLoopback = net_loopback_only;
+  const int wasLanLoopback = lan_loopback_only, wasLanPort = lan_port;
+  net_loopback_only = true;
+  lan_loopback_only = 1;
+  const PlatSocket sink = plat_udp_socket();  // takes the host's announcements
+  ASSERT_TRUE(plat_bind(sink, 0x7F000001, 0));
+  lan_port = plat_local_port(sink);
+  End e(true);
+  plat_close(e.n->host.listen_sock);
+  testing::internal::CaptureStdout();
+  const bool open = net_hosting_open(&e.n->host, 0, 2);
+  e.play(NET_PLAYED_FRAMES + 60);
+  const bool playing = e.n->state == NET_PLAYING;
+  const std::string began = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(open) << began;
+  ASSERT_TRUE(playing) << began << e.n->status;
+  testing::internal::CaptureStdout();
+  FakeClock::now += 20000;  // the host's stop
+  say(e.peer, message(MSG_BYE, "player 2 dropped the game: no input came from it for 12 s"));
+  const PlatSocket again = plat_tcp_socket();
+  ASSERT_TRUE(plat_connect(again, 0x7F000001, e.n->host.port, 2000));
+  e.pass();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(e.n->state, NET_HOST_WAITING) << out;
+  uint32_t ip = 0;
+  const PlatSocket waiting = plat_accept(e.n->host.listen_sock, &ip);
+  EXPECT_NE(waiting, PLAT_NO_SOCKET) << "the friend's connection was answered in the game: " << out;
+  if (waiting != PLAT_NO_SOCKET) plat_close(waiting);
+  plat_close(again);
+  plat_close(sink);
+  net_loopback_only = wasLoopback, lan_loopback_only = wasLanLoopback, lan_port = wasLanPort;
 }
