@@ -172,7 +172,12 @@ const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, s
     snprintf(out, size, "%s ended the game while this PC was away %u s", who, l->own_gap_len / 1000);
     return out;
   }
-  if (const uint32_t silent = l->waiting ? now - l->wait_since_ms : 0; silent >= NET_HOLD_SHOWN_MS) {
+  // Or just after such a silence: the inputs that ended it were the partner's from before it, which
+  // the resends brought once the line was whole again.
+  uint32_t silent = l->waiting ? now - l->wait_since_ms : 0;
+  if (silent < NET_HOLD_SHOWN_MS && l->silence_ms && now - l->silence_end_ms <= 2 * NET_RESEND_CAP_MS)
+    silent = l->silence_ms;
+  if (silent >= NET_HOLD_SHOWN_MS) {
     snprintf(out, size, "%s stopped answering (no input came from it for %u s), then the connection ended", who,
              silence_s(silent));
     return out;
@@ -585,6 +590,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
     net_log_line(&l->joins, "this system cannot bound TCP's resend time (Linux 6.15 and later can), "
                             "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
+  l->silence_ms = l->silence_end_ms = 0;
   l->full_since_ms = 0, l->link_named = false;
   l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
@@ -654,6 +660,8 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
 static void run_frame(NetLockstep* l, int slot, uint32_t now, uint16_t* p1, uint16_t* p2) {
   l->ran_at[l->ran_count % NET_RATE_FRAMES] = now;
   l->waited_ms[l->ran_count % NET_RATE_FRAMES] = l->waiting ? now - l->wait_since_ms : 0;
+  if (l->waiting && now - l->wait_since_ms >= NET_HOLD_SHOWN_MS)
+    l->silence_ms = now - l->wait_since_ms, l->silence_end_ms = now;
   l->ran_count++;
   l->waiting = false;
   l->have_remote[slot] = false;

@@ -100,6 +100,7 @@ struct NetLockstep {
   struct { uint32_t frame, hash; } mine[64], theirs[64];  // the work-RAM hashes, by frame / 120 % 64
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
+  uint32_t silence_ms, silence_end_ms;  // the last wait of NET_HOLD_SHOWN_MS or more, and when it ended (0: none)
   uint32_t last_call_ms;   // the last call of net_lock_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began

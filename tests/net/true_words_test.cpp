@@ -101,7 +101,7 @@ std::string loggedEnd(const std::string& out) {
 // plays on alone): the title names the end in the log's words, or, where the
 // partner left in no words this build knows, as the earlier titles did.
 TEST(TrueWords, AnEndsTitleSaysWhatItsLogSaysOnBothSides) {
-  enum How { BYE, HANG_UP, SILENT, AWAY_THEN_HANG_UP, SILENCE_THEN_HANG_UP, AWAY_THEN_BYE };
+  enum How { BYE, HANG_UP, SILENT, AWAY_THEN_HANG_UP, SILENCE_THEN_HANG_UP, SILENCE_INPUTS_HANG_UP, AWAY_THEN_BYE };
   struct Case {
     const char* what;
     bool host;
@@ -139,6 +139,9 @@ TEST(TrueWords, AnEndsTitleSaysWhatItsLogSaysOnBothSides) {
       {"the connection ends after 5 s of silence", false, SILENCE_THEN_HANG_UP, "",
        "the host stopped answering (no input came from it for 5 s), then the connection ended",
        "the host stopped answering (no input came from it for 5 s), then the connection ended"},
+      {"the connection ends just after 5 s of silence and the inputs sent before it", false, SILENCE_INPUTS_HANG_UP,
+       "", "the host stopped answering (no input came from it for 5 s), then the connection ended",
+       "the host stopped answering (no input came from it for 5 s), then the connection ended"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.host ? "the host: " : "the guest: ") + c.what);
@@ -147,9 +150,11 @@ TEST(TrueWords, AnEndsTitleSaysWhatItsLogSaysOnBothSides) {
     testing::internal::CaptureStdout();
     e.play(60);
     if (c.how == AWAY_THEN_HANG_UP || c.how == AWAY_THEN_BYE) FakeClock::now += 30000;
-    if (c.how == SILENCE_THEN_HANG_UP) e.silence(5000);
+    if (c.how == SILENCE_THEN_HANG_UP || c.how == SILENCE_INPUTS_HANG_UP) e.silence(5000);
+    if (c.how == SILENCE_INPUTS_HANG_UP) e.play(2);
     if (c.how == BYE || c.how == AWAY_THEN_BYE) say(e.peer, message(MSG_BYE, c.bye));
-    if (c.how == HANG_UP || c.how == AWAY_THEN_HANG_UP || c.how == SILENCE_THEN_HANG_UP) e.hangUp();
+    if (c.how == HANG_UP || c.how == AWAY_THEN_HANG_UP || c.how == SILENCE_THEN_HANG_UP || c.how == SILENCE_INPUTS_HANG_UP)
+      e.hangUp();
     if (c.how == SILENT) e.silence(NET_SILENCE_MS + 1000);
     e.pass(1);
     const std::string out = testing::internal::GetCapturedStdout();
