@@ -753,16 +753,9 @@ bool net_hosting_poll(NetHost* h, Snes* snes, NetStarted* started) {
   return playing;
 }
 
-void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s, const char* how) {
+void net_hosting_game_ended(NetHost* h, const char* how) {
   h->in_game = false;
-  // Only the guest's own words that it dropped this side, in a text this
-  // build knows, name that; else what this side saw end it.
-  char awayNote[40] = "";
-  if (away_s) snprintf(awayNote, sizeof awayNote, " (this PC was away %u s)", away_s);
-  if (dropped)
-    snprintf(h->status, sizeof h->status, "player 2 dropped the game%s - %.70s", awayNote, h->wait_status);
-  else
-    snprintf(h->status, sizeof h->status, "%.110s - %.60s", how, h->wait_status);
+  snprintf(h->status, sizeof h->status, "%.170s - %.80s", how, h->wait_status);
 }
 
 bool net_hosting_sending(const NetHost* h) {

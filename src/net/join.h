@@ -149,7 +149,7 @@ struct NetHost {
   uint32_t rom_crc;  // the digest the host takes (net_rom_crc when it began)
   bool in_game;      // its guest plays (from the started game it gave until net_hosting_game_ended)
   uint32_t joined_ms;  // when the game was given
-  char status[176];       // the host's title while no game runs
+  char status[256];       // the host's title while no game runs
   char wait_status[96];   // its plain one
   PlatSocket listen_sock = PLAT_NO_SOCKET;
   NetPending pend[NET_MAX_PENDING];  // the connections on their way in, oldest first
@@ -182,10 +182,9 @@ bool net_hosting_poll(NetHost* h, struct Snes* snes, NetStarted* started);
 // the questions, the places kept for guests waiting behind a newcomer, new connections turned away.
 void net_hosting_in_game(NetHost* h, uint32_t frames);
 void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame just run, for guests that catch up
-// The game ended (its visit settled by the owner): the host waits for player 2 again, its title says how
-// it ended (dropped: player 2 said it dropped this side; away_s: this PC's stop that likely made it;
-// else how: what ended it, as this side saw it).
-void net_hosting_game_ended(NetHost* h, bool dropped, uint32_t away_s, const char* how);
+// The game ended (its visit settled by the owner): the host waits for player 2 again, its title
+// saying how it ended (how: the owner's words, as the log gives them).
+void net_hosting_game_ended(NetHost* h, const char* how);
 bool net_hosting_sending(const NetHost* h);  // a state is on its way to a guest
 void net_hosting_close(NetHost* h);
 // Ends a connection from ip: told why (the goodbye goes out and it lingers

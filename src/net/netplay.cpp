@@ -1,6 +1,7 @@
 #include "netplay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,15 @@ constexpr uint32_t NET_PING_MS = 250;
 constexpr uint32_t NET_LINK_MEMORY_MS = 30000;
 
 void pay_newcomer_leave(NetLockstep* l, uint32_t now);
+
+// The time from `at` to now, 0 where `at` is later: an answer is stamped as
+// it is read, in the call, a moment after the call's own now, and is then
+// the newest there is, not one older than every memory.
+uint32_t age_at(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) > 0 ? now - at : 0; }
+
+// A silence of ms as its words name it: to the nearest second (4.6 s is 5), and a newcomer's, which
+// may be let go within its first second, as one, never as "0 s".
+uint32_t silence_s(uint32_t ms) { return std::max<uint32_t>((ms + 500) / 1000, 1); }
 
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
@@ -128,6 +138,7 @@ void take_bye(NetLockstep* l, const uint8_t* p, uint32_t len) {
   const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : framed ? 0 : a.b * 1000;
   pay_newcomer_leave(l, net_clock());
   end_lockstep(l, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
+  l->outcome.parted = code == TOLD_NOTHING;
 }
 
 // Handles the complete messages at the start of rx and moves the rest to its
@@ -165,19 +176,32 @@ bool take_messages(NetLockstep* l) {
 // The words of a connection that closed or failed (otherwise: as it failed). Just after a stop of this side's own longer
 // than a partner of some build waits for a silent one (NET_SILENCE_LEAST_MS), the partner has ended
 // the game while this side was away: its goodbye, if any, was lost with the line, and the
-// connection is found ended only now.
+// connection is found ended only now. One that ends while this side waits for the partner's
+// input through a silence (NET_HOLD_SHOWN_MS or more, as the title says) ended after the partner
+// stopped answering: a cut it dropped this side in (its goodbye lost with the line, its end then
+// refusing the resends), or a program that stopped.
 const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, size_t size) {
   const uint32_t now = net_clock();
+  const char* who = l->is_host ? "player 2" : "the host";
   if (l->own_gap_len > NET_SILENCE_LEAST_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
-    snprintf(out, size, "%s ended the game while this PC was away %u s", l->is_host ? "player 2" : "the host",
-             l->own_gap_len / 1000);
+    snprintf(out, size, "%s ended the game while this PC was away %u s", who, l->own_gap_len / 1000);
+    return out;
+  }
+  // Or just after such a silence: the inputs that ended it were the partner's from before it, which
+  // the resends brought once the line was whole again.
+  uint32_t silent = l->waiting ? now - l->wait_since_ms : 0;
+  if (silent < NET_HOLD_SHOWN_MS && l->silence_ms && now - l->silence_end_ms <= 2 * NET_RESEND_CAP_MS)
+    silent = l->silence_ms;
+  if (silent >= NET_HOLD_SHOWN_MS) {
+    snprintf(out, size, "%s stopped answering (no input came from it for %u s), then the connection ended", who,
+             silence_s(silent));
     return out;
   }
   return otherwise;
 }
 
 void receive_messages(NetLockstep* l) {
-  char why[80];
+  char why[120];
   // What has arrived is parsed as it comes: only a single message longer than
   // the buffer fills it. What arrived before a close or a reset is parsed
   // first: a partner that says goodbye and closes at once has left.
@@ -185,11 +209,16 @@ void receive_messages(NetLockstep* l) {
     if (l->rx_len >= NET_RX_SIZE) return end_lockstep(l, "receive buffer full");
     size_t got = 0;
     PlatIo r = plat_recv(l->sock, l->rx + l->rx_len, NET_RX_SIZE - l->rx_len, &got);
+    // A reset is the partner's end closed with bytes of this side's unread: a hang-up too.
+    const bool hungUp = r == PLAT_IO_CLOSED || (r == PLAT_IO_ERROR && plat_last_error() == ECONNRESET);
     if (r == PLAT_IO_OK) l->rx_len += static_cast<int>(got);
     if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return;
     if (r == PLAT_IO_OK) continue;
     pay_newcomer_leave(l, net_clock());
-    return end_lockstep(l, lost_words(l, r == PLAT_IO_CLOSED ? "partner closed the game" : "network error", why, sizeof why));
+    const char* said = lost_words(l, hungUp ? "partner closed the game" : "network error", why, sizeof why);
+    end_lockstep(l, said);
+    l->outcome.parted = hungUp && said != why;
+    return;
   }
 }
 
@@ -234,7 +263,7 @@ Trips round_trips(const NetLockstep* l, uint32_t now) {
   Trips t{-1, -1};
   int quickest = -1, lately = -1;
   for (uint32_t k = 1; k <= std::min(l->rtt_count, static_cast<uint32_t>(NET_PINGS)); k++) {
-    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = now - l->rtt_at[i];
+    const uint32_t i = (l->rtt_count - k) % NET_PINGS, age = age_at(now, l->rtt_at[i]);
     if (age > NET_LINK_MEMORY_MS) break;
     const int rtt = static_cast<int>(l->rtt_ms[i]);
     quickest = quickest < 0 ? rtt : std::min(quickest, rtt);
@@ -470,6 +499,23 @@ void pace_line(NetLockstep* l, const NetPace& p) {
              l->play_status, p.fps, kQuits);
 }
 
+// The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
+// a pace that wavers about the bounds, some windows above and the next below, would make the
+// advice come and go. A delay that would help is named only below NET_CLEAR_FPS: at that pace a
+// game is played, and no delay helps it much. A line that names no delay has no advice to keep: at
+// full pace it would only say that the link holds the game to more frames than the game has.
+// Whether the line is kept (it is then shown), with f the pace window's figures.
+bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
+  if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
+  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+  const bool helps = l->named_delay > 0 && l->named_delay <= NET_MAX_DELAY;
+  const bool kept = l->named_delay || l->named_fps < NET_FULL_FPS;
+  if (!kept || static_cast<int32_t>(now - l->full_since_ms) >= static_cast<int32_t>(NET_CLEAR_MS)) return false;
+  pace_line(l, {NET_PACE_LINK, l->named_fps, helps && l->named_fps >= NET_CLEAR_FPS ? 0 : l->named_delay, 0});
+  return true;
+}
+
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
 // pace window and at what pace; unless mayName, no hold newly named.
@@ -480,26 +526,14 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   f.rtt = t.slowest >= 0 ? t.usual : net_trip(l->round_trip, l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
   f.partner_waited = l->partner_waited < 0                                ? -1
-                     : now - l->partner_said_ms <= NET_PACE_WINDOW_MS ? l->partner_waited
+                     : age_at(now, l->partner_said_ms) <= NET_PACE_WINDOW_MS ? l->partner_waited
                                                                       : NET_PARTNER_UNHEARD;
   f.delay = l->delay;
   f.held = l->pace_held;
   const NetPace p = net_pace(f);
   if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
-  // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
-  // a pace that wavers about the bounds, some windows above and the next below, would make the
-  // advice come and go.
-  // A line that names no delay has no advice to keep: at full pace it would only say that the
-  // link holds the game to more frames than the game has.
-  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named) {
-    if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
-    const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-    if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
-    const bool advice = l->named_delay || l->named_fps < NET_FULL_FPS;
-    if (advice && static_cast<int32_t>(now - l->full_since_ms) < static_cast<int32_t>(NET_CLEAR_MS))
-      return pace_line(l, {NET_PACE_LINK, l->named_fps, l->named_delay, 0});
-  }
+  if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named && keep_link_line(l, f, now)) return;
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
   l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;
@@ -602,6 +636,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
     net_log_line(&l->joins, "this system cannot bound TCP's resend time (Linux 6.15 and later can), "
                             "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
+  l->silence_ms = l->silence_end_ms = 0;
   l->full_since_ms = 0, l->link_named = false;
   l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
@@ -642,7 +677,7 @@ static bool send_local(NetLockstep* l, uint16_t local) {
   // waiting for room is bounded like waiting for its input.
   if (net_send_msg(l->sock, MSG_INPUT, msg, 6, plat_ticks() + NET_SILENCE_MS)) return true;
   pay_newcomer_leave(l, net_clock());
-  char why[80];
+  char why[120];
   return end_lockstep(l, lost_words(l, "send failed", why, sizeof why)), false;
 }
 
@@ -656,8 +691,7 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
   }
   NetDrop kind = NET_DROP_OTHER;
   NetTold told = TOLD_NOTHING;
-  // A newcomer's silence may be let go within its first second: named as one, never as "0 s".
-  NetToldArgs args{std::max<uint32_t>((now - l->wait_since_ms) / 1000, 1), 0, 0};
+  NetToldArgs args{silence_s(now - l->wait_since_ms), 0, 0};
   if (partner_holds(l, now, &kind, &told, &args)) {
     const bool silent = told == TOLD_HOST_SILENT;
     net_drop(l, kind, silent ? "partner not responding" : nullptr, net_told_drop(l->is_host, told), args);
@@ -674,6 +708,8 @@ static void run_frame(NetLockstep* l, int slot, uint32_t now, uint16_t* p1, uint
   l->ran_at[l->ran_count % NET_RATE_FRAMES] = now;
   l->waited_ms[l->ran_count % NET_RATE_FRAMES] = l->waiting ? now - l->wait_since_ms : 0;
   l->input_by[l->ran_count % NET_RATE_FRAMES] = input_base(l, l->frame);
+  if (l->waiting && now - l->wait_since_ms >= NET_HOLD_SHOWN_MS)
+    l->silence_ms = now - l->wait_since_ms, l->silence_end_ms = now;
   l->ran_count++;
   l->waiting = false;
   l->have_remote[slot] = false;

@@ -75,6 +75,7 @@ struct NetOutcome {
   bool left;         // the partner said goodbye or hung up; otherwise this side dropped it
   NetDrop kind;      // how it was dropped
   bool dropped;      // the partner's goodbye said it dropped this side
+  bool parted;       // it left in no words this build knows (a goodbye without them, a hang-up)
   uint32_t away_s;   // this side's own stop in what the partner looked at, in s (0: none)
   uint32_t frames;   // lockstep frames played
   uint32_t at_ms;    // when it ended
@@ -102,6 +103,7 @@ struct NetLockstep {
   struct { uint32_t frame, hash; } mine[64], theirs[64];  // the work-RAM hashes, by frame / 120 % 64
   bool waiting;            // the awaited frame's input is missing (lockstep)
   uint32_t wait_since_ms;  // since when, less the time this side was away
+  uint32_t silence_ms, silence_end_ms;  // the last wait of NET_HOLD_SHOWN_MS or more, and when it ended (0: none)
   uint32_t last_call_ms;   // the last call of net_lock_next_frame
   char play_status[128];   // the status line while the game is not held
   uint32_t lock_since_ms;  // when the lockstep began

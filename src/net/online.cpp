@@ -19,8 +19,8 @@ namespace {
 // The line shown is the part's in charge: the lockstep's while it runs, the
 // host's while it waits for player 2.
 void show(Net* n) {
-  if (n->state == NET_PLAYING) memcpy(n->status, n->lock.status, sizeof n->status);
-  else if (n->state == NET_HOST_WAITING) memcpy(n->status, n->host.status, sizeof n->status);
+  if (n->state == NET_PLAYING) snprintf(n->status, sizeof n->status, "%s", n->lock.status);
+  else if (n->state == NET_HOST_WAITING) snprintf(n->status, sizeof n->status, "%s", n->host.status);
 }
 
 void begin(Net* n, const NetStarted& started) {
@@ -31,12 +31,15 @@ void begin(Net* n, const NetStarted& started) {
   show(n);
 }
 
-// How the host's title says its game ended: a goodbye or a hang-up as the
-// partner having left, whatever its words (they show only as this side's
-// own, in the log), a drop by this side or its player's step as what it was.
-const char* ended_how(const NetOutcome& o) {
-  if (o.bye == TOLD_ENDED_BY_HOST) return "ended the game with player 2, not let in again";
-  return o.left ? "partner left" : o.why;
+// How a title says the game ended: as the log says it, in its brackets (who
+// ended it and why, and this side's stop where the partner's drop looked at
+// it); a partner that left in no words this build knows as having left (the
+// guest's "partner disconnected"), the host player's own step as that step.
+void ended_how(const NetOutcome& o, bool host, char* out, size_t size) {
+  if (host && o.bye == TOLD_ENDED_BY_HOST) snprintf(out, size, "ended the game with player 2, not let in again");
+  else if (o.parted) snprintf(out, size, "%s", host ? "partner left" : "partner disconnected");
+  else if (o.away_s) snprintf(out, size, "%s; this PC was away %u s", o.why, o.away_s);
+  else snprintf(out, size, "%s", o.why);
 }
 
 // Once the lockstep has ended: its goodbye sent and lingering, and for a
@@ -50,12 +53,19 @@ void settle(Net* n) {
     if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
     const AdmVisit visit{n->lock.peer_ip, o.left, o.kind};
     adm_settle(&n->host.admit, visit, o.at_ms);
-    net_hosting_game_ended(&n->host, o.dropped, o.away_s, ended_how(o));
+    char how[sizeof o.why + 40];
+    ended_how(o, true, how, sizeof how);
+    net_hosting_game_ended(&n->host, how);
     n->state = NET_HOST_WAITING;
-  } else {
+  } else if (n->lock.is_host) {
     n->state = NET_LOST;
-    snprintf(n->status, sizeof n->status,
-             n->lock.is_host ? "partner disconnected" : "partner disconnected - continuing single-player, not saved");
+    snprintf(n->status, sizeof n->status, "partner disconnected");
+  } else {
+    // The game was the host's: this play is not kept.
+    n->state = NET_LOST;
+    char how[sizeof o.why + 40];
+    ended_how(o, false, how, sizeof how);
+    snprintf(n->status, sizeof n->status, "%.200s - continuing single-player, not saved", how);
   }
   show(n);
 }
@@ -140,12 +150,15 @@ void net_join_failure_text(const Net* n, const char* address, char* out, size_t 
 
 bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   if (n->state != NET_PLAYING) return false;
-  // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile.
-  net_hosting_in_game(&n->host, n->lock.frame);
+  const uint32_t frame = n->lock.frame;
   const bool ran = net_lock_next_frame(&n->lock, local, p1, p2);
   // What a newcomer's game spent of the reserve is the host's admission's.
   if (n->lock.spent) adm_spend_waits(&n->host.admit, std::exchange(n->lock.spent, 0u), net_clock());
   settle(n);
+  // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile. After
+  // the game's own messages: a game that ended while this PC was stopped is read as ended before a
+  // connection that came meanwhile (its friend's again, maybe) is told that a game runs.
+  if (n->state == NET_PLAYING) net_hosting_in_game(&n->host, frame);
   show(n);
   return ran;
 }

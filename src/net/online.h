@@ -15,7 +15,7 @@ enum NetState { NET_OFF = 0, NET_HOST_WAITING = 1, NET_PLAYING = 2, NET_LOST = 3
 struct Net {
   NetState state;
   bool is_host;
-  char status[176];      // the line shown: the part's in charge, or how the game ended
+  char status[256];      // the line shown: the part's in charge, or how the game ended
   bool join_unanswered;  // a failed join's reason: no answer from the host, or a different ROM
   NetHost host;          // hosting: its join (listening, places, admission, lingering goodbyes)
   NetLockstep lock;      // the game with the partner

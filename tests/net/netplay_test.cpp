@@ -3168,7 +3168,9 @@ TEST_F(AttackedHost, TheFirstInputConfirmsOnlyUnderTheBoundsOfTheHash) {
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     // A confirmation, however late, is never charged: a late one is a slow
     // line's or a busy PC's.
-    if (!c.withHello) EXPECT_FALSE(adm_kept_out(&n->host.admit, g.from, FakeClock::now)) << out;
+    if (!c.withHello) {
+      EXPECT_FALSE(adm_kept_out(&n->host.admit, g.from, FakeClock::now)) << out;
+    }
     if (c.joins) {
       // It played on: the host ran about as many frames as without it.
       EXPECT_EQ(n->state, NET_PLAYING) << out;
@@ -3739,6 +3741,11 @@ struct TwoEnds {
   uint32_t riseAtMs = 0, risenOneWayMs = 0;  // from riseAtMs into the game, the line takes this long each way ...
   uint32_t fallAtMs = 0;                     // ... until fallAtMs (0: to the end)
   uint32_t begin = 0;                        // when the game began, on the test's clock
+  // With runningClock(), the clock moves on a millisecond within each end's call, after its first
+  // read, as a real one may between the call's start and a message it reads.
+  static inline int reads = -1;  // the reads in the call so far (-1: the clock stands in a call)
+  static uint32_t runningRead() { return FakeClock::now + (reads >= 0 && reads++ > 0 ? 1 : 0); }
+  static void runningClock() { reads = 0, net_clock = runningRead; }
   Net* ends[2] = {new Net{}, new Net{}};
   Way ways[2];
   PlatSocket relay[2];
@@ -3759,6 +3766,7 @@ struct TwoEnds {
     ways[1].from = ways[0].to = relay[1];
   }
   ~TwoEnds() {
+    reads = -1;
     for (int i = 0; i < 2; i++) {
       net_close(ends[i]);
       plat_close(relay[i]);
@@ -3829,6 +3837,7 @@ struct TwoEnds {
         if (FakeClock::now < stopUntil[i] || (lastRan[i] && FakeClock::now < due[i])) continue;
         if (i == stopEnd && t >= stopAtMs && t < stopAtMs + stopMs) continue;
         uint16_t p1, p2;
+        if (reads >= 0) reads = 0;
         lastRan[i] = net_next_frame(ends[i], 0, &p1, &p2);
         if (lastRan[i]) {
           due[i] = std::max(due[i] + 1000 / 60.0988, FakeClock::now - 100.0);
@@ -4040,6 +4049,64 @@ TEST(PartnerLinkAdvice, ACutLeavesTheDelayNamedAsItWasOnBothEnds) {
       }
       EXPECT_GT(cutNamed[0], 0) << "the host never named the cut";
       EXPECT_GT(cutNamed[1], 0) << "the guest never named the cut";
+    }
+  }
+}
+
+// A cut of 5 s on a near line and on a far one, each end's clock moving on
+// within its calls as a real one does, and TCP's own round trip (which
+// counts its resent segments, a cut's whole) above the pings' and far above
+// it after the cut: both ends name the delay they named before the cut, the
+// one the pings' round trip calls for (none where the game's covers it).
+// And a near line that is far for 10 s: the delay it needed then is named,
+// and once the game runs at 57 frames a second or more, no delay is named
+// as helping, on either side.
+TEST(PartnerLinkAdvice, AfterACutTheDelayNamedIsTheOneBeforeItAndNoneAtAPlayedPace) {
+  static int tcpBefore, tcpAfter;  // TCP's round trip, as the kernel reports it, before 15 s and from then on
+  static uint32_t changeAt;
+  const struct {
+    const char* what;
+    uint32_t oneWayMs;
+    bool cut;                 // a 5 s cut 15 s into the game; else 150 ms each way from 15 to 25 s
+    int tcpBefore, tcpAfter;  // TCP's round trip before 15 s and from then on
+    int named;                // what both name (0: no delay; -1: not one)
+  } lines[] = {
+      {"30 ms round trip, TCP's 70", 15, true, 70, 70, 0},
+      {"30 ms round trip, TCP's 70, then 600 after the cut", 15, true, 70, 600, 0},
+      {"200 ms round trip, TCP's 260", 100, true, 260, 260, 8},
+      {"30 ms round trip, 300 ms for 10 s", 15, false, 40, 40, -1},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.what);
+    FakeClock clock;
+    TwoEnds link(3);
+    TwoEnds::runningClock();
+    for (Net* end : link.ends)
+      end->lock.round_trip = [](PlatSocket) { return FakeClock::now < changeAt ? tcpBefore : tcpAfter; };
+    link.oneWayMs = l.oneWayMs;
+    if (l.cut) link.cutAtMs = 15000, link.cutMs = 5000;
+    if (!l.cut) link.riseAtMs = 15000, link.risenOneWayMs = 150, link.fallAtMs = 25000;
+    tcpBefore = l.tcpBefore, tcpAfter = l.tcpAfter, changeAt = FakeClock::now + 15000;
+    const auto [at, titles, ranAt] = link.titlesEvery(1000, 50000, 250);
+    ASSERT_EQ(titles[1].size(), at.size());
+    int helped = 0;
+    for (size_t k = 0; k < at.size(); k++) {
+      for (int i = 0; i < 2; i++) {
+        const std::string& t = titles[i][k];
+        SCOPED_TRACE(testing::Message() << at[k] << " ms, " << (i ? "the guest" : "the host") << ": " << t);
+        if (delayNamed(t) > 0 && l.named >= 0) {
+          EXPECT_EQ(delayNamed(t), l.named);
+        }
+        const size_t shown = t.find("the link holds the game to ");
+        if (t.find(" would help") != std::string::npos) {
+          ASSERT_NE(shown, std::string::npos);
+          EXPECT_LT(atof(t.c_str() + shown + strlen("the link holds the game to ")), NET_CLEAR_FPS);
+          helped++;
+        }
+      }
+    }
+    if (l.named) {
+      EXPECT_GT(helped, 0) << "no delay was named";
     }
   }
 }
@@ -4407,7 +4474,8 @@ TEST(Netplay, AHostWhoseGuestDroppedItAfterItsOwnStallSaysSo) {
               std::string::npos)
         << out;
     EXPECT_EQ(r.n->state, NET_HOST_WAITING);
-    EXPECT_EQ(r.n->status, "player 2 dropped the game" + (c.away ? " (" + note + ")" : "") +
+    // The title says what the log says.
+    EXPECT_EQ(r.n->status, std::string(c.bye) + (c.away ? "; " + note : "") +
                                " - hosting at 1.2.3.4:7845 - waiting for player 2");
     plat_close(r.n->host.listen_sock);
     r.n->host.listen_sock = PLAT_NO_SOCKET;
@@ -4508,7 +4576,8 @@ TEST(Netplay, AfterTheGameTheHostsTitleSaysHowItEnded) {
       {"the host player's step", nullptr, false,
        "ended the game with player 2, not let in again - hosting at 1.2.3.4:7845 - waiting for player 2", true},
       {"a drop this build knows", "player 2 dropped the game: partner too slow: 3 frames in the last 20 s", false,
-       "player 2 dropped the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
+       "player 2 dropped the game: partner too slow: 3 frames in the last 20 s - hosting at 1.2.3.4:7845 - waiting for "
+       "player 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
